@@ -1,0 +1,53 @@
+# Helpers that build libraries and tests from folder contents, so that adding a
+# source file never needs a build-file edit.
+
+# qb_library(NAME FOLDER DEPS...): a static library of FOLDER's sources (tests excluded).
+# A folder with no sources yet gives an interface library, so dependents still link.
+function(qb_library name folder)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC qb_deps ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qb_deps ${ARGN})
+  endif()
+endfunction()
+
+# qb_game_library(NAME DEPS...): every source under src/ outside src/platform.
+function(qb_game_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/src/platform/")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC qb_deps ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qb_deps ${ARGN})
+  endif()
+endfunction()
+
+# qb_tests(ROOT): one executable per folder under ROOT holding *_test.cpp files,
+# named test_<folder path with _>, registered with ctest.
+function(qb_tests root)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${root}/*_test.cpp)
+  set(dirs "")
+  foreach(t ${tests})
+    get_filename_component(d ${t} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d ${dirs})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${d})
+    string(REGEX REPLACE "^src/" "" rel ${rel})
+    string(REPLACE "/" "_" exe ${rel})
+    set(exe test_${exe})
+    file(GLOB dtests CONFIGURE_DEPENDS ${d}/*_test.cpp)
+    add_executable(${exe} ${dtests})
+    target_link_libraries(${exe} PRIVATE test_support game GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QB_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+#pragma once
+// Components: behaviour attached to a GameObject, with the engine's lifecycle.
+//
+// awake      once, when the component first finds its object active in the hierarchy
+// onEnable   each time it becomes active and enabled
+// start      once, before its first update (in the frame after it became active)
+// update, lateUpdate   every frame while active and enabled
+// onDisable  each time it stops being active and enabled (also before destruction)
+// onDestroy  at the frame's destruction step, after destroy() was called
+// onDespawned  when an object pool takes the object back
+#include <functional>
+#include <string>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onDespawned() {}
+    virtual void onTransformParentChanged() {}
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <typename T>
+    T* getComponent() const;
+
+    // Routines on this component. Starting one on an inactive object is refused with a
+    // warning and gives a finished handle.
+    RoutineHandle startRoutine(Routine routine);
+    RoutineHandle startRoutine(const std::string& name, Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopRoutine(const std::string& name);
+    void stopAllRoutines();
+
+    // A delayed call in game time, cancelled when this component is destroyed.
+    void invoke(const std::string& name, std::function<void()> fn, float delaySeconds);
+    void invokeRepeating(const std::string& name, std::function<void()> fn, float delaySeconds, float rate);
+    void cancelInvoke(const std::string& name);
+    void cancelInvoke();
+    bool isInvoking(const std::string& name) const;
+
+private:
+    friend class GameObject;
+    friend class EngineCore;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // onEnable delivered and onDisable not since
+    bool destroyQueued_ = false;
+};
+
+// Script components. The engine does not distinguish them from other components; the
+// name is kept because the game's classes read naturally with it.
+class Behaviour : public Component {};
+using MonoBehaviour = Behaviour;
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// Game objects: a name, an active flag, a render layer, a Transform and components.
+// The engine owns every object; a parent's destruction destroys its children. Keep
+// Ref<GameObject> (never a bare pointer) across frames.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+public:
+    // A new active object at the origin, under parent or as a root of the active scene.
+    static GameObject* create(const std::string& name = "New Game Object", Transform* parent = nullptr);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    std::string tag() const { return tag_; }
+    void setTag(const std::string& t) { tag_ = t; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    // The scene handle of the root (see SceneManager).
+    int scene() const;
+
+    template <typename T, typename... Args>
+    T* addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+
+    // The first live component of type T or derived from it.
+    template <typename T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (c->isAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (c->isAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth-first from this object, children in order.
+    template <typename T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collect<T>(this, includeInactive, out);
+        return out;
+    }
+    template <typename T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        auto all = getComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    template <typename T>
+    T* getComponentInParent() const;
+    template <typename T>
+    T* getOrAddComponent() {
+        if (auto* c = getComponent<T>()) return c;
+        return addComponent<T>();
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // The first live, active-in-hierarchy object with this name (a "/"-path is searched
+    // from the roots down).
+    static GameObject* find(const std::string& name);
+
+private:
+    friend class EngineCore;
+    friend class Transform;
+    explicit GameObject(const std::string& name);
+    void attach(std::unique_ptr<Component> c);
+    void setActiveInternal(bool active);
+
+    template <typename T>
+    static void collect(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
+        if (!go->isAlive() || (!includeInactive && !go->activeInHierarchy())) return;
+        for (auto& c : go->components_)
+            if (c->isAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* child : go->transform_->children()) collect<T>(child->gameObject(), includeInactive, out);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    int scene_ = 0;
+    bool destroyQueued_ = false;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <typename T>
+T* Component::getComponent() const {
+    return gameObject_ ? gameObject_->getComponent<T>() : nullptr;
+}
+
+template <typename T>
+T* GameObject::getComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent())
+        if (auto* c = t->gameObject()->getComponent<T>()) return c;
+    return nullptr;
+}
+
+// Destroys the object (and its children) or the component. Handles read none at once;
+// onDestroy runs and memory is freed at the frame's destruction step. A destroyed
+// Transform is refused: destroy its object.
+void destroy(GameObject* object);
+void destroy(Component* component);
+void destroyImmediate(GameObject* object);
+// Moves the object's root to the scene that survives scene loads.
+void dontDestroyOnLoad(GameObject* object);
+
+// Every live component of type T or derived from it, in objects of loaded scenes.
+std::vector<GameObject*> allObjects(bool includeInactive);
+template <typename T>
+std::vector<T*> findObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (GameObject* go : allObjects(includeInactive))
+        for (auto& c : go->components())
+            if (c->isAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+template <typename T>
+T* findObjectOfType(bool includeInactive = false) {
+    auto all = findObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace engine

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "EngineFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Behaviour {};
+
+struct Trace {
+    std::vector<std::string> events;
+};
+
+Routine recordSteps(std::shared_ptr<Trace> t) {
+    t->events.push_back("first");
+    co_await NextFrame();
+    t->events.push_back("frame" + std::to_string(Time::frameCount()));
+    co_await NextFrame();
+    t->events.push_back("frame" + std::to_string(Time::frameCount()));
+}
+
+Routine waitSeconds(std::shared_ptr<double> doneAt, float seconds) {
+    co_await WaitForSeconds(seconds);
+    *doneAt = Time::time();
+}
+
+Routine waitReal(std::shared_ptr<double> doneAt, float seconds) {
+    co_await WaitForSecondsRealtime(seconds);
+    *doneAt = Time::realtimeSinceStartup();
+}
+
+Routine forever(std::shared_ptr<int> ticks) {
+    for (;;) {
+        ++*ticks;
+        co_await NextFrame();
+    }
+}
+
+Routine thrower() {
+    co_await NextFrame();
+    throw std::runtime_error("boom");
+}
+
+Routine awaitNested(std::shared_ptr<std::string> out) {
+    try {
+        co_await thrower();
+        *out = "no exception";
+    } catch (const std::runtime_error& e) {
+        *out = std::string("caught ") + e.what();
+    }
+}
+
+Routine awaitNestedUncaught(std::shared_ptr<int> after) {
+    co_await thrower();
+    *after = 1;
+}
+
+Routine awaitHandle(RoutineHandle other, std::shared_ptr<std::string> out) {
+    try {
+        co_await other;
+        *out = "finished";
+    } catch (const std::exception& e) {
+        *out = std::string("caught ") + e.what();
+    }
+}
+
+struct Flag {
+    bool done = false;
+    bool isDone() const { return done; }
+};
+
+Routine waitCustom(std::shared_ptr<Flag> f, std::shared_ptr<int64_t> at) {
+    co_await waitFor(f);
+    *at = Time::frameCount();
+}
+
+Routine waitEndOfFrame(std::shared_ptr<std::vector<std::string>> order) {
+    co_await WaitForEndOfFrame();
+    order->push_back("endOfFrame");
+}
+
+class LateRecorder : public Behaviour {
+public:
+    std::shared_ptr<std::vector<std::string>> order;
+    void lateUpdate() override { order->push_back("lateUpdate"); }
+};
+
+}  // namespace
+
+class RoutineTest : public qbtest::EngineTest {};
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartCall) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto trace = std::make_shared<Trace>();
+    auto h = host->startRoutine(recordSteps(trace));
+    ASSERT_EQ(trace->events.size(), 1u);
+    EXPECT_EQ(trace->events[0], "first");
+    step();
+    step();
+    EXPECT_EQ(trace->events, (std::vector<std::string>{"first", "frame1", "frame2"}));
+    EXPECT_TRUE(h.isDone());
+}
+
+TEST_F(RoutineTest, SecondsWaitFollowsTimeScale) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto at = std::make_shared<double>(-1);
+    Time::setTimeScale(0.5f);
+    host->startRoutine(waitSeconds(at, 1.0f));
+    step(19, 0.1f);  // 0.95 s of game time
+    EXPECT_LT(*at, 0);
+    step(1, 0.1f);   // 1.0 s of game time after 2 s of real time
+    EXPECT_NEAR(*at, 1.0, 1e-6);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0, 1e-5);
+}
+
+TEST_F(RoutineTest, RealtimeWaitIgnoresTimeScale) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto at = std::make_shared<double>(-1);
+    Time::setTimeScale(0.0f);
+    host->startRoutine(waitReal(at, 0.3f));
+    step(2, 0.1f);
+    EXPECT_LT(*at, 0);
+    step(1, 0.1f);
+    EXPECT_NEAR(*at, 0.3, 1e-5);
+    EXPECT_EQ(Time::time(), 0.0);
+}
+
+TEST_F(RoutineTest, DeactivatingStopsRoutinesAndReactivatingDoesNotResume) {
+    auto* go = GameObject::create("host");
+    auto* host = go->addComponent<Host>();
+    auto ticks = std::make_shared<int>(0);
+    auto h = host->startRoutine(forever(ticks));
+    step(3);
+    EXPECT_EQ(*ticks, 4);
+    go->setActive(false);
+    EXPECT_TRUE(h.isDone());
+    go->setActive(true);
+    step(3);
+    EXPECT_EQ(*ticks, 4);
+}
+
+TEST_F(RoutineTest, DeactivatingAParentStopsChildRoutines) {
+    auto* parent = GameObject::create("parent");
+    auto* child = GameObject::create("child", parent->transform());
+    auto ticks = std::make_shared<int>(0);
+    auto h = child->addComponent<Host>()->startRoutine(forever(ticks));
+    parent->setActive(false);
+    EXPECT_TRUE(h.isDone());
+}
+
+TEST_F(RoutineTest, StartingOnInactiveObjectIsRefused) {
+    auto* go = GameObject::create("host");
+    auto* host = go->addComponent<Host>();
+    go->setActive(false);
+    auto ticks = std::make_shared<int>(0);
+    auto h = host->startRoutine(forever(ticks));
+    EXPECT_TRUE(h.isDone());
+    EXPECT_EQ(*ticks, 0);
+    EXPECT_TRUE(logs.contains("inactive", LogLevel::Warning));
+}
+
+TEST_F(RoutineTest, DestroyingStopsRoutines) {
+    auto* go = GameObject::create("host");
+    auto ticks = std::make_shared<int>(0);
+    auto h = go->addComponent<Host>()->startRoutine(forever(ticks));
+    destroy(go);
+    EXPECT_TRUE(h.isDone());
+    step(2);
+    EXPECT_EQ(*ticks, 1);
+}
+
+TEST_F(RoutineTest, StopByNameAndStopAll) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto a = std::make_shared<int>(0), b = std::make_shared<int>(0), c = std::make_shared<int>(0);
+    auto ha = host->startRoutine("a", forever(a));
+    auto hb = host->startRoutine("b", forever(b));
+    auto hc = host->startRoutine(forever(c));
+    host->stopRoutine("a");
+    EXPECT_TRUE(ha.isDone());
+    EXPECT_FALSE(hb.isDone());
+    step();
+    EXPECT_EQ(*a, 1);
+    EXPECT_EQ(*b, 2);
+    host->stopAllRoutines();
+    EXPECT_TRUE(hb.isDone());
+    EXPECT_TRUE(hc.isDone());
+}
+
+TEST_F(RoutineTest, NestedExceptionReachesTheAwaitingRoutine) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto out = std::make_shared<std::string>();
+    host->startRoutine(awaitNested(out));
+    step(2);
+    EXPECT_EQ(*out, "caught boom");
+    EXPECT_EQ(logs.countLevel(LogLevel::Exception), 0);
+}
+
+TEST_F(RoutineTest, UncaughtExceptionEndsTheChainIsLoggedOnceAndFrameGoesOn) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto after = std::make_shared<int>(0);
+    auto ticks = std::make_shared<int>(0);
+    auto h = host->startRoutine("outer", awaitNestedUncaught(after));
+    host->startRoutine(forever(ticks));
+    step(3);
+    EXPECT_TRUE(h.isDone());
+    EXPECT_TRUE(h.failed());
+    EXPECT_EQ(*after, 0);
+    EXPECT_EQ(logs.countLevel(LogLevel::Exception), 1) << logs.dump();
+    EXPECT_TRUE(logs.contains("boom", LogLevel::Exception));
+    EXPECT_EQ(*ticks, 4);  // the other routine kept running
+}
+
+TEST_F(RoutineTest, ExceptionOfAStartedRoutineReachesItsAwaiter) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto out = std::make_shared<std::string>();
+    auto inner = host->startRoutine(thrower());
+    host->startRoutine(awaitHandle(inner, out));
+    step(2);
+    EXPECT_EQ(*out, "caught boom");
+    EXPECT_EQ(logs.countLevel(LogLevel::Exception), 0) << logs.dump();
+}
+
+TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsUntilItFinishes) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto at = std::make_shared<double>(-1);
+    auto out = std::make_shared<std::string>();
+    auto inner = host->startRoutine(waitSeconds(at, 0.5f));
+    host->startRoutine(awaitHandle(inner, out));
+    step(4, 0.1f);
+    EXPECT_EQ(*out, "");
+    step(2, 0.1f);
+    EXPECT_EQ(*out, "finished");
+}
+
+TEST_F(RoutineTest, CustomWaitableAndCondition) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto flag = std::make_shared<Flag>();
+    auto at = std::make_shared<int64_t>(-1);
+    host->startRoutine(waitCustom(flag, at));
+    step(3);
+    EXPECT_EQ(*at, -1);
+    flag->done = true;
+    step();
+    EXPECT_EQ(*at, 4);
+}
+
+TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate) {
+    auto* go = GameObject::create("host");
+    auto order = std::make_shared<std::vector<std::string>>();
+    go->addComponent<LateRecorder>()->order = order;
+    auto* host = go->addComponent<Host>();
+    step();
+    host->startRoutine(waitEndOfFrame(order));
+    step();
+    EXPECT_EQ(*order, (std::vector<std::string>{"lateUpdate", "lateUpdate", "endOfFrame"}));
+}
+
+TEST_F(RoutineTest, DelayedCallRunsInGameTimeAndIsCancelledWithItsComponent) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    int calls = 0;
+    host->invoke("later", [&] { ++calls; }, 0.25f);
+    EXPECT_TRUE(host->isInvoking("later"));
+    step(2, 0.1f);
+    EXPECT_EQ(calls, 0);
+    step(1, 0.1f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host->isInvoking("later"));
+
+    auto* other = GameObject::create("other")->addComponent<Host>();
+    other->invoke("later", [&] { ++calls; }, 0.1f);
+    destroy(other);
+    step(3, 0.1f);
+    EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,69 @@
+#include "platform/engine/Time.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+namespace engine {
+
+namespace {
+float dtScaled = 0, dtUnscaled = 0, scale = 1;
+double gameTime = 0, unscaled = 0, realTime = 0;
+int64_t frames = 0;
+
+std::atomic<bool> fixedClock{false};
+std::atomic<int64_t> fixedMs{0};
+std::atomic<int> fixedOffset{0};
+}  // namespace
+
+float Time::deltaTime() { return dtScaled; }
+float Time::unscaledDeltaTime() { return dtUnscaled; }
+double Time::time() { return gameTime; }
+double Time::unscaledTime() { return unscaled; }
+double Time::realtimeSinceStartup() { return realTime; }
+float Time::timeScale() { return scale; }
+void Time::setTimeScale(float s) { scale = s < 0 ? 0 : s; }
+int64_t Time::frameCount() { return frames; }
+
+void Time::advance(float dt, float realDt) {
+    ++frames;
+    dtUnscaled = dt;
+    dtScaled = dt * scale;
+    gameTime += dtScaled;
+    unscaled += dt;
+    realTime += realDt;
+}
+
+void Time::resetForTests() {
+    dtScaled = dtUnscaled = 0;
+    scale = 1;
+    gameTime = unscaled = realTime = 0;
+    frames = 0;
+    Clock::useSystem();
+}
+
+int64_t Clock::utcNowMs() {
+    if (fixedClock) return fixedMs;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int Clock::localOffsetMinutes() {
+    if (fixedClock) return fixedOffset;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int>(local.tm_gmtoff / 60);
+}
+
+void Clock::setFixed(int64_t utcMs, int offsetMinutes) {
+    fixedMs = utcMs;
+    fixedOffset = offsetMinutes;
+    fixedClock = true;
+}
+
+void Clock::advanceFixed(int64_t ms) { fixedMs += ms; }
+
+void Clock::useSystem() { fixedClock = false; }
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Frame time and the wall clock.
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class Time {
+public:
+    static float deltaTime();          // scaled by timeScale
+    static float unscaledDeltaTime();
+    static double time();              // game time: sum of scaled deltas
+    static double unscaledTime();      // sum of unscaled deltas
+    static double realtimeSinceStartup();  // advanced by the real delta of each step
+    static float timeScale();
+    static void setTimeScale(float scale);
+    static int64_t frameCount();
+
+    // Called by the engine at the start of a frame.
+    static void advance(float dt, float realDt);
+    static void resetForTests();
+};
+
+// The wall clock, replaceable so tests fix dates. Milliseconds since the Unix epoch.
+class Clock {
+public:
+    static int64_t utcNowMs();
+    // Local time offset from UTC in minutes (the device's time zone).
+    static int localOffsetMinutes();
+    static void setFixed(int64_t utcMs, int offsetMinutes = 0);
+    static void advanceFixed(int64_t ms);
+    static void useSystem();
+};
+
+}  // namespace engine

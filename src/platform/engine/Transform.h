@@ -1,0 +1,103 @@
+#pragma once
+// Position, rotation and scale in a hierarchy. The world frame is left-handed with y up;
+// Euler angles are in degrees, applied z first, then x, then y, and read back in [0, 360).
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Vector4 = glm::vec4;
+using Quaternion = glm::quat;
+using Matrix4x4 = glm::mat4;
+
+namespace math {
+Quaternion euler(float x, float y, float z);
+inline Quaternion euler(const Vector3& e) { return euler(e.x, e.y, e.z); }
+Vector3 eulerAngles(const Quaternion& q);  // each in [0, 360)
+Quaternion angleAxis(float degrees, const Vector3& axis);
+inline Quaternion identity() { return Quaternion(1, 0, 0, 0); }
+// True when the two rotations turn every vector the same way (q and -q are equal).
+bool sameRotation(const Quaternion& a, const Quaternion& b, float epsilon = 1e-4f);
+float angle(const Quaternion& a, const Quaternion& b);  // degrees between
+inline Vector3 up() { return {0, 1, 0}; }
+inline Vector3 down() { return {0, -1, 0}; }
+inline Vector3 right() { return {1, 0, 0}; }
+inline Vector3 left() { return {-1, 0, 0}; }
+inline Vector3 forward() { return {0, 0, 1}; }
+inline Vector3 back() { return {0, 0, -1}; }
+}  // namespace math
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+public:
+    Transform* parent() const { return parent_; }
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* getChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A direct child by name, or a path "a/b/c" through children.
+    Transform* find(const std::string& path) const;
+    int getSiblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    bool isChildOf(const Transform* other) const;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& q);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
+    void setLocalEulerAngles(const Vector3& e) { setLocalRotation(math::euler(e)); }
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return math::eulerAngles(rotation()); }
+    void setEulerAngles(const Vector3& e) { setRotation(math::euler(e)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * math::forward(); }
+    Vector3 right() const { return rotation() * math::right(); }
+    Vector3 up() const { return rotation() * math::up(); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 transformPoint(const Vector3& p) const;
+    Vector3 inverseTransformPoint(const Vector3& p) const;
+    Vector3 transformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 inverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 transformVector(const Vector3& v) const;
+    Vector3 inverseTransformVector(const Vector3& v) const;
+
+    void rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void rotate(float x, float y, float z, Space space = Space::Self) { rotate(Vector3(x, y, z), space); }
+    void rotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void translate(const Vector3& delta, Space space = Space::Self);
+    void lookAt(const Vector3& worldPoint, const Vector3& worldUp = math::up());
+
+private:
+    friend class GameObject;
+    friend class EngineCore;
+    Matrix4x4 localMatrix() const;
+    void detachFromParent();
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

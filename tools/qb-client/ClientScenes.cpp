@@ -1,0 +1,51 @@
+#include "ClientScenes.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace qbclient {
+
+namespace {
+bool done = false;
+int code = 0;
+
+// The boot scene: shows the engine core working (a routine across frames and game time).
+class BootController : public engine::Behaviour {
+public:
+    void start() override { startRoutine("boot", run()); }
+
+private:
+    engine::Routine run() {
+        engine::Log::log("Boot: engine started, frame " + std::to_string(engine::Time::frameCount()));
+        co_await engine::WaitForSeconds(0.5f);
+        engine::Log::log("Boot: half a second of game time passed at frame " +
+                         std::to_string(engine::Time::frameCount()));
+        co_await engine::NextFrame();
+        engine::Log::log("Boot: done");
+        finish(0);
+    }
+};
+}  // namespace
+
+void registerScenes() {
+    engine::SceneManager::registerScene("BootScene", [](const engine::Scene&) {
+        auto* go = engine::GameObject::create("Boot");
+        go->addComponent<BootController>();
+    });
+}
+
+std::string defaultScene() { return "BootScene"; }
+
+std::vector<std::string> sceneNames() { return {"BootScene"}; }
+
+bool finished() { return done; }
+int exitCode() { return code; }
+void finish(int c) {
+    done = true;
+    code = c;
+}
+
+}  // namespace qbclient

@@ -1,0 +1,95 @@
+// The headless client: boots the engine, runs a start scene in a real-time loop at the
+// target frame rate and exits on a frame count or a signal.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "ClientScenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace {
+std::atomic<bool> stopRequested{false};
+void onSignal(int) { stopRequested = true; }
+
+void usage() {
+    std::cout << "usage: qb-client [--scene NAME] [--frames N] [--fps F] [--fast] [--quiet]\n"
+                 "  --scene NAME  start scene (default: " << qbclient::defaultScene() << ")\n"
+                 "  --frames N    exit after N frames (default: run until the scene ends or a signal)\n"
+                 "  --fps F       target frame rate (default 60)\n"
+                 "  --fast        do not sleep between frames (frames still advance by 1/F seconds)\n"
+                 "  --quiet       log warnings and errors only\n"
+                 "scenes:";
+    for (auto& s : qbclient::sceneNames()) std::cout << " " << s;
+    std::cout << "\n";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene = qbclient::defaultScene();
+    long frames = -1;
+    double fps = 60;
+    bool fast = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "qb-client: " << a << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--scene") scene = next();
+        else if (a == "--frames") frames = std::strtol(next().c_str(), nullptr, 10);
+        else if (a == "--fps") fps = std::strtod(next().c_str(), nullptr);
+        else if (a == "--fast") fast = true;
+        else if (a == "--quiet") engine::Log::setVerbose(false);
+        else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::cerr << "qb-client: unknown argument " << a << "\n";
+            usage();
+            return 2;
+        }
+    }
+    if (fps <= 0 || fps > 1000) fps = 60;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    qbclient::registerScenes();
+    if (!engine::SceneManager::hasScene(scene)) {
+        std::cerr << "qb-client: unknown scene " << scene << "\n";
+        usage();
+        return 2;
+    }
+    engine::Log::log("qb-client: starting scene " + scene + " at " + std::to_string(static_cast<int>(fps)) + " fps");
+    engine::SceneManager::loadSceneImmediately(scene);
+
+    const auto frameTime = std::chrono::duration<double>(1.0 / fps);
+    auto next = std::chrono::steady_clock::now();
+    auto last = next;
+    long frame = 0;
+    while (!stopRequested && !qbclient::finished() && (frames < 0 || frame < frames)) {
+        auto now = std::chrono::steady_clock::now();
+        float realDt = fast ? static_cast<float>(1.0 / fps) : std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine::Engine::step(static_cast<float>(1.0 / fps), realDt);
+        ++frame;
+        if (!fast) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    engine::Log::log("qb-client: stopped after " + std::to_string(frame) + " frames (" +
+                     std::to_string(engine::Time::time()) + " s of game time)" +
+                     (stopRequested ? ", on a signal" : ""));
+    return qbclient::exitCode();
+}
