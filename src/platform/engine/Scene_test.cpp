@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -90,4 +91,18 @@ TEST_F(SceneTest, TemplatesBuildTheirTreeUnderAParent) {
     EXPECT_NE(inst->transform()->find("Title"), nullptr);
     EXPECT_EQ(Templates::instantiate("Missing"), nullptr);
     EXPECT_TRUE(logs.contains("Missing", LogLevel::Error));
+}
+
+TEST_F(SceneTest, RootObjectsAndUnloadUnusedAssetsWaitAFrame) {
+    SceneManager::loadSceneImmediately("First");
+    auto* child = GameObject::create("child", GameObject::find("first-object")->transform());
+    auto roots = SceneManager::rootObjects(SceneManager::activeScene());
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0]->name(), "first-object");
+    EXPECT_EQ(child->scene(), SceneManager::activeScene().handle);
+    auto op = Application::unloadUnusedAssets();
+    EXPECT_FALSE(op->isDone());
+    step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(SceneManager::activeScene().name, "First");
 }
