@@ -106,6 +106,17 @@ SequencePtr Sequence::insertCallback(float atTime, Callback fn) {
     return std::static_pointer_cast<Sequence>(shared_from_this());
 }
 
+void Sequence::releaseCallbacks() {
+    Tween::releaseCallbacks();
+    auto items = std::move(items_);
+    items_.clear();
+    for (auto& it : items)
+        if (it.tween) {
+            it.tween->killed_ = true;
+            it.tween->releaseCallbacks();
+        }
+}
+
 void Sequence::loopRestarted() {
     // Children go back to their start; their start values stay those of the first pass.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)

@@ -200,6 +200,10 @@ public:
 protected:
     void render(int, double, bool) override {}
     void completed() override { call(fn_, "delayed call"); }
+    void releaseCallbacks() override {
+        Tween::releaseCallbacks();
+        fn_ = nullptr;
+    }
 
 private:
     Callback fn_;

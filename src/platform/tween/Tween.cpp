@@ -252,6 +252,14 @@ void Tween::finishKill(bool runCallback) {
     }
 }
 
+void Tween::releaseCallbacks() {
+    onStart_ = nullptr;
+    onUpdate_ = nullptr;
+    onStepComplete_ = nullptr;
+    onComplete_ = nullptr;
+    onKill_ = nullptr;
+}
+
 void Tween::kill(bool completeFirst) {
     if (killed_) return;
     if (completeFirst) complete();

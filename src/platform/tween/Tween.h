@@ -108,6 +108,9 @@ protected:
     virtual void loopRestarted() {}
     // Called when the tween completes, before onComplete.
     virtual void completed() {}
+    // Drops the callbacks (and what they hold) of a killed tween, so a callback that
+    // holds its own tween does not keep it alive. Never called while a callback runs.
+    virtual void releaseCallbacks();
     // The eased fraction at a time within a loop (yoyo loops run backwards).
     float fraction(int loopIndex, double localTime) const;
     bool targetGone() const { return targetLife_ && !targetLife_->object; }
