@@ -34,6 +34,12 @@ TweenPtr Tween::setTarget(const engine::Object* target) {
     return shared_from_this();
 }
 
+TweenPtr Tween::setTargetKey(TweenId target) {
+    target_ = std::move(target);
+    targetLife_.reset();
+    return shared_from_this();
+}
+
 TweenPtr Tween::setEase(Ease ease) {
     ease_ = ease;
     return shared_from_this();
@@ -212,7 +218,7 @@ void Tween::goTo(double time, bool fire) {
                 return;
             }
             if (fire) call(onStepComplete_, "tween onStepComplete");
-            if (killed_) return;
+            if (killed_ || complete_) return;  // the callback may have completed it
             if (loopType_ != LoopType::Yoyo) loopRestarted();
         }
         render(completedLoops_, p - completedLoops_ * duration_, fire);

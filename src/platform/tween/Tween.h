@@ -38,6 +38,9 @@ public:
     // The tween is killed without callbacks once this object is destroyed. Transform
     // shortcuts set their transform as target.
     TweenPtr setTarget(const engine::Object* target);
+    // A target that is not an engine object (a material, a model): found by kill and
+    // isTweening, never killed by a destruction.
+    TweenPtr setTargetKey(TweenId target);
     TweenPtr setEase(Ease ease);
     TweenPtr setDelay(float seconds);
     // loops: 1 plays once, -1 endlessly.
