@@ -139,7 +139,8 @@ float Tween::fraction(int loopIndex, double localTime) const {
 void Tween::call(const Callback& fn, const char* what) {
     if (!fn) return;
     auto keep = shared_from_this();  // a callback may drop the last outside reference
-    engine::Engine::guarded(what, fn);
+    Callback running = fn;           // and may replace itself while it runs
+    engine::Engine::guarded(what, running);
 }
 
 void Tween::goTo(double time, bool fire) {
