@@ -94,3 +94,25 @@ TEST_F(AtlasTest, RelativeBoundsCoverEveryWidgetBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIMathTest, ConstrainRectMovesContentInside) {
+    struct Case {
+        Vector2 min, max, want;
+    } cases[] = {
+        {{-50, -50}, {50, 50}, {0, 0}},         // already inside [-100, 100]
+        {{120, 0}, {150, 10}, {-50, 0}},        // past the right edge
+        {{-130, -150}, {-110, -120}, {30, 50}}, // past the left and bottom edges
+        {{-100, 0}, {300, 10}, {0, 0}},         // wider than the area, left edges aligned
+        {{-50, 0}, {350, 10}, {-50, 0}},        // wider, moved so that its left edge aligns
+        {{-400, 0}, {0, 10}, {100, 0}},         // wider, moved so that its right edge aligns
+    };
+    for (auto& c : cases) {
+        Vector2 got = UIMath::constrainRect(c.min, c.max, {-100, -100}, {100, 100});
+        EXPECT_FLOAT_EQ(got.x, c.want.x) << c.min.x << ".." << c.max.x;
+        EXPECT_FLOAT_EQ(got.y, c.want.y) << c.min.y << ".." << c.max.y;
+    }
+}
+
+}  // namespace

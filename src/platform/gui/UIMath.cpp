@@ -31,6 +31,23 @@ std::optional<UIBounds> UIMath::calculateRelativeWidgetBounds(engine::Transform*
     return bounds(relativeTo, content, considerInactive);
 }
 
+Vector2 UIMath::constrainRect(Vector2 rectMin, Vector2 rectMax, Vector2 areaMin, Vector2 areaMax) {
+    Vector2 offset(0, 0);
+    for (int axis = 0; axis < 2; ++axis) {
+        float content = rectMax[axis] - rectMin[axis];
+        float area = areaMax[axis] - areaMin[axis];
+        if (content > area) {
+            // Grow the area to the content's size so the content can cover it exactly.
+            float extra = content - area;
+            areaMin[axis] -= extra;
+            areaMax[axis] += extra;
+        }
+        if (rectMin[axis] < areaMin[axis]) offset[axis] += areaMin[axis] - rectMin[axis];
+        if (rectMax[axis] > areaMax[axis]) offset[axis] -= rectMax[axis] - areaMax[axis];
+    }
+    return offset;
+}
+
 std::optional<UIBounds> UIMath::calculateAbsoluteWidgetBounds(engine::Transform* content, bool considerInactive) {
     return bounds(nullptr, content, considerInactive);
 }

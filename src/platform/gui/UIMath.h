@@ -25,6 +25,10 @@ public:
                                                                  bool considerInactive = false) {
         return calculateRelativeWidgetBounds(content, content, considerInactive);
     }
+    // The offset that moves the rect [rectMin, rectMax] inside [areaMin, areaMax]; a rect
+    // larger than the area on an axis is moved so that it covers the area, edge to the
+    // nearer side.
+    static Vector2 constrainRect(Vector2 rectMin, Vector2 rectMax, Vector2 areaMin, Vector2 areaMax);
     // The same in world space.
     static std::optional<UIBounds> calculateAbsoluteWidgetBounds(engine::Transform* content,
                                                                  bool considerInactive = false);
