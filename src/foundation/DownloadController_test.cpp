@@ -244,6 +244,19 @@ TEST_F(FakeDownloadTest, NonHashNamesAreRefusedAndFailTheBatch) {
     EXPECT_FALSE(engine::files::exists(outside));
 }
 
+TEST_F(FakeDownloadTest, AFileThatCannotBeWrittenCountsAsFailed) {
+    std::string folder = DownloadController::savingPath_db();
+    engine::files::writeAllText(folder.substr(0, folder.size() - 1), "a file where the folder should be");
+    auto a = file("alpha");
+    fake->script(a.getUrl(), http::FakeReply::ok("alpha"));
+    controller->downloadFilesBatch({a}, recorder);
+    step(6);
+    EXPECT_EQ(fake->sentCount(a.getUrl()), 4);
+    EXPECT_EQ(recorder->fail, 1);
+    EXPECT_EQ(recorder->success, 0);
+    EXPECT_TRUE(logs.contains("Could not write downloaded file", engine::LogLevel::Error));
+}
+
 TEST_F(FakeDownloadTest, StopAbortsAndLateCompletionsAreIgnored) {
     auto a = file("alpha"), b = file("beta");
     fake->script(a.getUrl(), http::FakeReply::ok("alpha", 2));
