@@ -1,0 +1,21 @@
+#pragma once
+// The login-bonus progress ("ub"): the last step claimed and when.
+#include <cstdint>
+#include <memory>
+
+#include "foundation/MemberTable.h"
+#include "foundation/Value.h"
+
+class UserLoginBonusInfo {
+public:
+    virtual ~UserLoginBonusInfo() = default;
+
+    std::shared_ptr<Value> userLoginBonusInfoDict;  // the source block; consumed by init
+    int32_t last_claim_id = 0;
+    int64_t last_claim_ts = 0;
+    bool initiated = false;
+
+    virtual void init(bool forceInit);
+
+    static const MemberTable<UserLoginBonusInfo>& members();
+};

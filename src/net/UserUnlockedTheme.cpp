@@ -1,0 +1,21 @@
+#include "net/UserUnlockedTheme.h"
+
+#include "net/DictReader.h"
+
+void UserUnlockedTheme::init(bool forceInit) {
+    if (!forceInit && initiated) return;
+    initiated = true;
+    if (!dataDict) return;
+    themeId = DictReader::toInt(*dataDict, "theme_id");
+    expiry_ts = DictReader::toInt64(*dataDict, "expiry_ts");
+    DictReader::consume(dataDict);
+}
+
+const MemberTable<UserUnlockedTheme>& UserUnlockedTheme::members() {
+    static const MemberTable<UserUnlockedTheme> table = MemberTable<UserUnlockedTheme>("UserUnlockedTheme")
+                                                            .field("initiated", &UserUnlockedTheme::initiated)
+                                                            .field("dataDict", &UserUnlockedTheme::dataDict)
+                                                            .field("themeId", &UserUnlockedTheme::themeId)
+                                                            .field("expiry_ts", &UserUnlockedTheme::expiry_ts);
+    return table;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// One unlocked theme with the end of its unlock ("uu"; the parser builds the source object
+// from the theme-id-to-expiry map).
+#include <cstdint>
+#include <memory>
+
+#include "foundation/MemberTable.h"
+#include "foundation/Value.h"
+
+class UserUnlockedTheme {
+public:
+    virtual ~UserUnlockedTheme() = default;
+
+    std::shared_ptr<Value> dataDict;  // the source object; consumed by init
+    int32_t themeId = 0;
+    int64_t expiry_ts = 0;
+    bool initiated = false;
+
+    virtual void init(bool forceInit);
+
+    static const MemberTable<UserUnlockedTheme>& members();
+};
