@@ -5,12 +5,6 @@
 #include "net/InfoController.h"
 #include "tutorial/Tuto_Data.h"
 
-bool User::isInitiated(bool forceInit) {
-    if (!forceInit && initiated) return true;
-    initiated = true;
-    return false;
-}
-
 void User::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (!userInfo) return;
@@ -74,7 +68,7 @@ int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t 
 
 const MemberTable<User>& User::members() {
     static const MemberTable<User> table = MemberTable<User>("User")
-                                               .field("initiated", &User::initiated)
+                                               .inherit(DataModelBase::members())
                                                .field("userInfo", &User::userInfo)
                                                .field("payment", &User::payment)
                                                .field("account_id", &User::account_id)

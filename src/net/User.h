@@ -7,14 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Horoscrope.h"
 
-class User {
+class User : public DataModelBase {
 public:
-    User() = default;
-    virtual ~User() = default;
 
     std::shared_ptr<Value> userInfo;  // the source block; consumed by init
     bool payment = false;
@@ -48,12 +47,11 @@ public:
     bool tutor_complete = false;
     int32_t tutor_step = 0;
 
-    bool initiated = false;
 
     // Parses userInfo: every key of the block is required but "default_hero_team_id". A missing
     // key or a value that does not convert raises its error; the block is then kept.
     // Also hands the tutorial mask to the stored tutorial record.
-    virtual void init(bool forceInit);
+    void init(bool forceInit) override;
 
     bool IsExtractingStar() const { return last_constellation_id != 0 && last_star_id != 0; }
     bool IsExtractingStar(int32_t constellationId, int32_t starId) const {
@@ -70,7 +68,4 @@ public:
                                           int32_t refillAmount, int32_t refillTime);
 
     static const MemberTable<User>& members();
-
-private:
-    bool isInitiated(bool forceInit);
 };

@@ -3,8 +3,7 @@
 #include "net/DictReader.h"
 
 void UserGameStatus::init(bool forceInit) {
-    if (!forceInit && initiated) return;
-    initiated = true;
+    if (isInitiated(forceInit)) return;
     if (!userGameStatusDict) return;
     userGameId = DictReader::toInt(*userGameStatusDict, "user_game_id");
     status = static_cast<Status>(DictReader::toInt(*userGameStatusDict, "status"));
@@ -12,7 +11,7 @@ void UserGameStatus::init(bool forceInit) {
 
 const MemberTable<UserGameStatus>& UserGameStatus::members() {
     static const MemberTable<UserGameStatus> table = MemberTable<UserGameStatus>("UserGameStatus")
-                                                         .field("initiated", &UserGameStatus::initiated)
+                                                         .inherit(DataModelBase::members())
                                                          .field("userGameStatusDict", &UserGameStatus::userGameStatusDict)
                                                          .field("userGameId", &UserGameStatus::userGameId)
                                                          .field("status", &UserGameStatus::status);

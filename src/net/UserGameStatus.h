@@ -4,22 +4,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 
-class UserGameStatus {
+class UserGameStatus : public DataModelBase {
 public:
     enum class Status : int32_t { Started = 0, Ended_Normally = 1, Ended_Abnormally = 2 };
 
-    virtual ~UserGameStatus() = default;
 
     std::shared_ptr<Value> userGameStatusDict;  // the source block; kept by init
     int32_t userGameId = 0;
     Status status = Status::Started;
-    bool initiated = false;
 
     // Reads "user_game_id" and "status" (both required).
-    virtual void init(bool forceInit);
+    void init(bool forceInit) override;
 
     static const MemberTable<UserGameStatus>& members();
 };

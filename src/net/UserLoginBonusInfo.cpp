@@ -3,8 +3,7 @@
 #include "net/DictReader.h"
 
 void UserLoginBonusInfo::init(bool forceInit) {
-    if (!forceInit && initiated) return;
-    initiated = true;
+    if (isInitiated(forceInit)) return;
     if (!userLoginBonusInfoDict) return;
     last_claim_id = DictReader::toInt(*userLoginBonusInfoDict, "last_claim_id");
     last_claim_ts = DictReader::toInt64(*userLoginBonusInfoDict, "last_claim_ts");
@@ -14,7 +13,7 @@ void UserLoginBonusInfo::init(bool forceInit) {
 const MemberTable<UserLoginBonusInfo>& UserLoginBonusInfo::members() {
     static const MemberTable<UserLoginBonusInfo> table =
         MemberTable<UserLoginBonusInfo>("UserLoginBonusInfo")
-            .field("initiated", &UserLoginBonusInfo::initiated)
+            .inherit(DataModelBase::members())
             .field("userLoginBonusInfoDict", &UserLoginBonusInfo::userLoginBonusInfoDict)
             .field("last_claim_id", &UserLoginBonusInfo::last_claim_id)
             .field("last_claim_ts", &UserLoginBonusInfo::last_claim_ts);

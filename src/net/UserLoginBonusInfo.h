@@ -3,19 +3,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 
-class UserLoginBonusInfo {
+class UserLoginBonusInfo : public DataModelBase {
 public:
-    virtual ~UserLoginBonusInfo() = default;
 
     std::shared_ptr<Value> userLoginBonusInfoDict;  // the source block; consumed by init
     int32_t last_claim_id = 0;
     int64_t last_claim_ts = 0;
-    bool initiated = false;
 
-    virtual void init(bool forceInit);
+    void init(bool forceInit) override;
 
     static const MemberTable<UserLoginBonusInfo>& members();
 };

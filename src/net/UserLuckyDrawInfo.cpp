@@ -4,8 +4,7 @@
 #include "net/DictReader.h"
 
 void UserLuckyDrawInfo::init(bool forceInit) {
-    if (!forceInit && initiated) return;
-    initiated = true;
+    if (isInitiated(forceInit)) return;
     if (!userLuckyDrawInfoDict) return;
     const Value& d = *userLuckyDrawInfoDict;
     draw_date = DictReader::text(d, "draw_date");
@@ -34,7 +33,7 @@ void UserLuckyDrawInfo::init(bool forceInit) {
 const MemberTable<UserLuckyDrawInfo>& UserLuckyDrawInfo::members() {
     static const MemberTable<UserLuckyDrawInfo> table =
         MemberTable<UserLuckyDrawInfo>("UserLuckyDrawInfo")
-            .field("initiated", &UserLuckyDrawInfo::initiated)
+            .inherit(DataModelBase::members())
             .field("userLuckyDrawInfoDict", &UserLuckyDrawInfo::userLuckyDrawInfoDict)
             .field("draw_date", &UserLuckyDrawInfo::draw_date)
             .field("max_draw_count", &UserLuckyDrawInfo::max_draw_count)

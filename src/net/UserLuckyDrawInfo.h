@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Reward.h"
 
-class UserLuckyDrawInfo {
+class UserLuckyDrawInfo : public DataModelBase {
 public:
-    virtual ~UserLuckyDrawInfo() = default;
 
     std::shared_ptr<Value> userLuckyDrawInfoDict;  // the source block; consumed by init
     std::string draw_date;
@@ -22,9 +22,8 @@ public:
     int32_t require_credit = 0;  // -1 without "requirement", 0 when it is not an object
     std::vector<std::shared_ptr<Reward>> rewardList;
     std::vector<std::string> rewardSpriteNameList;
-    bool initiated = false;
 
-    virtual void init(bool forceInit);
+    void init(bool forceInit) override;
     bool canDraw() const { return today_draw_count < max_draw_count; }
 
     static const MemberTable<UserLuckyDrawInfo>& members();

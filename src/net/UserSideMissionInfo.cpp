@@ -4,8 +4,7 @@
 #include "net/DictReader.h"
 
 void UserSideMissionInfo::init(bool forceInit) {
-    if (!forceInit && initiated) return;
-    initiated = true;
+    if (isInitiated(forceInit)) return;
     if (!sideMissionDict) return;
     const Value& d = *sideMissionDict;
     assign_ts = DictReader::toInt64(d, "assign_ts");
@@ -33,7 +32,7 @@ void UserSideMissionInfo::init(bool forceInit) {
 const MemberTable<UserSideMissionInfo>& UserSideMissionInfo::members() {
     static const MemberTable<UserSideMissionInfo> table =
         MemberTable<UserSideMissionInfo>("UserSideMissionInfo")
-            .field("initiated", &UserSideMissionInfo::initiated)
+            .inherit(DataModelBase::members())
             .field("sideMissionDict", &UserSideMissionInfo::sideMissionDict)
             .field("assign_ts", &UserSideMissionInfo::assign_ts)
             .field("count", &UserSideMissionInfo::count)

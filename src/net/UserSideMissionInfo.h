@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Reward.h"
 
-class UserSideMissionInfo {
+class UserSideMissionInfo : public DataModelBase {
 public:
-    virtual ~UserSideMissionInfo() = default;
 
     std::shared_ptr<Value> sideMissionDict;  // the source block; consumed by init
     int64_t assign_ts = 0;
@@ -22,10 +22,9 @@ public:
     std::shared_ptr<Reward> reward;  // null without "reward"
     int32_t refresh = 0;
     std::shared_ptr<Value> immediate_assign_requirement;  // null when missing or not an object
-    bool initiated = false;
 
     // "task_list" must be a list when present (else InvalidOperationException).
-    virtual void init(bool forceInit);
+    void init(bool forceInit) override;
 
     static const MemberTable<UserSideMissionInfo>& members();
 };

@@ -3,8 +3,7 @@
 #include "net/DictReader.h"
 
 void UserUnlockedTheme::init(bool forceInit) {
-    if (!forceInit && initiated) return;
-    initiated = true;
+    if (isInitiated(forceInit)) return;
     if (!dataDict) return;
     themeId = DictReader::toInt(*dataDict, "theme_id");
     expiry_ts = DictReader::toInt64(*dataDict, "expiry_ts");
@@ -13,7 +12,7 @@ void UserUnlockedTheme::init(bool forceInit) {
 
 const MemberTable<UserUnlockedTheme>& UserUnlockedTheme::members() {
     static const MemberTable<UserUnlockedTheme> table = MemberTable<UserUnlockedTheme>("UserUnlockedTheme")
-                                                            .field("initiated", &UserUnlockedTheme::initiated)
+                                                            .inherit(DataModelBase::members())
                                                             .field("dataDict", &UserUnlockedTheme::dataDict)
                                                             .field("themeId", &UserUnlockedTheme::themeId)
                                                             .field("expiry_ts", &UserUnlockedTheme::expiry_ts);

@@ -4,19 +4,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 
-class UserUnlockedTheme {
+class UserUnlockedTheme : public DataModelBase {
 public:
-    virtual ~UserUnlockedTheme() = default;
 
     std::shared_ptr<Value> dataDict;  // the source object; consumed by init
     int32_t themeId = 0;
     int64_t expiry_ts = 0;
-    bool initiated = false;
 
-    virtual void init(bool forceInit);
+    void init(bool forceInit) override;
 
     static const MemberTable<UserUnlockedTheme>& members();
 };
