@@ -314,8 +314,13 @@ void UICamera::processInput() {
                 case engine::TouchPhase::Ended:
                 case engine::TouchPhase::Canceled:
                     if (MouseOrTouch* mt = getTouch(t.fingerId)) {
-                        if (engine::GameObject* over = raycast(t.position)) mt->current = over;
-                        else mt->current.reset();
+                        // A cancelled touch is over nothing: it neither clicks nor drops.
+                        engine::GameObject* over =
+                            t.phase == engine::TouchPhase::Ended ? raycast(t.position) : nullptr;
+                        if (over)
+                            mt->current = over;
+                        else
+                            mt->current.reset();
                     }
                     release(t.fingerId);
                     break;
@@ -329,8 +334,10 @@ void UICamera::processInput() {
             if (MouseOrTouch* mt = getTouch(-1); mt && mt->pos != pos) moveTouch(pos, -1, raycast(pos));
         } else if (engine::Input::getMouseButtonUp(0)) {
             if (MouseOrTouch* mt = getTouch(-1)) {
-                if (engine::GameObject* over = raycast(pos)) mt->current = over;
-                else mt->current.reset();
+                if (engine::GameObject* over = raycast(pos))
+                    mt->current = over;
+                else
+                    mt->current.reset();
             }
             release(-1);
         } else {
