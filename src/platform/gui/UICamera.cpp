@@ -6,6 +6,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/gui/UIEventSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/UIPanel.h"
@@ -347,7 +348,9 @@ void UICamera::processInput() {
 }
 
 void UICamera::update() {
-    if (first() == this) processInput();
+    // The fuller event system, once installed, feeds the UI itself; feeding it here too
+    // would deliver every touch twice.
+    if (first() == this && !UIEventSystem::installed()) processInput();
 }
 
 void UICamera::onEnable() {
