@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -441,6 +442,18 @@ TEST_F(TweenTest, FromValueAndSnapping) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 3);
     step(1, 0.05f);
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 4);  // 3.5 rounds to 4
+}
+
+TEST_F(TweenTest, AbsurdFrameDeltasNeitherCrashNorJump) {
+    valueTo(10, 1);
+    float tiny = 0;
+    to<float>([&] { return tiny; }, [&](const float& v) { tiny = v; }, 1, 1e-7f)->setLoops(-1);
+    Tweens::update(std::nanf(""), -1);
+    Tweens::update(-5, 0);
+    EXPECT_FLOAT_EQ(value, 0);
+    Tweens::update(1e9f, 1e9f);  // a billion loops in one step
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_EQ(Tweens::activeCount(), 1u);
 }
 
 }  // namespace
