@@ -5,6 +5,7 @@
 #include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -379,7 +380,7 @@ public:
                 if (!op->allowSceneActivation) continue;
             }
             if (!op->allowSceneActivation) continue;
-            doLoad(op->name_, op->mode_);
+            if (!op->noScene_) doLoad(op->name_, op->mode_);
             op->progress_ = 1.0f;
             op->done_ = true;
         }
@@ -983,6 +984,21 @@ Scene SceneManager::sceneByHandle(int handle) {
     return Scene{};
 }
 
+std::vector<GameObject*> SceneManager::rootObjects(const Scene& scene) {
+    std::vector<GameObject*> out;
+    for (auto& [id, go] : EngineCore::get().objects)
+        if (go->isAlive() && !go->transform()->parent() && go->scene() == scene.handle) out.push_back(go.get());
+    return out;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::completeLater() {
+    auto op = std::make_shared<AsyncOperation>();
+    op->requestedFrame_ = Time::frameCount();
+    op->noScene_ = true;
+    EngineCore::get().pendingAsync.push_back(op);
+    return op;
+}
+
 Event<const Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return EngineCore::get().sceneLoaded; }
 
 void SceneManager::processPendingLoads() { EngineCore::get().processLoads(); }
@@ -1064,6 +1080,7 @@ void Engine::resetForTests() {
     auto hooks = EngineCore::get().resetHooks;
     for (auto& [id, fn] : hooks) guarded("reset hook", fn);
     Time::resetForTests();
+    Application::resetForTests();
     Random::resetForTests();
     MainThread::resetForTests();
     Device::resetForTests();

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class GameObject;
+
 enum class LoadSceneMode { Single, Additive };
 
 struct Scene {
@@ -40,6 +42,7 @@ private:
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;
+    bool noScene_ = false;
     int64_t requestedFrame_ = 0;
 };
 
@@ -62,6 +65,10 @@ public:
     static Scene activeScene();
     static std::vector<Scene> loadedScenes();
     static Scene sceneByHandle(int handle);
+    // The live root objects of a loaded scene, in creation order.
+    static std::vector<GameObject*> rootObjects(const Scene& scene);
+    // An operation with no work of its own that completes at the next activation step.
+    static std::shared_ptr<AsyncOperation> completeLater();
 
     // Raised after a scene was built: the scene and the mode it was loaded with.
     static Event<const Scene&, LoadSceneMode>& sceneLoaded();

@@ -1,0 +1,606 @@
+#pragma once
+// MemberTable<T>: the explicit list of a class's data members, standing where a managed
+// runtime would use reflection. One table per class serves three readers:
+//   - the content database, which fills members from columns of the same name;
+//   - the save scheme, which writes and reads every saved member by name and type;
+//   - deep copies (clone), which are a round trip through the same entries.
+//
+// Declaring a table: give the class a static `members()` that builds its table once.
+//
+//     struct HeroData : DataModelBase {
+//         int hero_id = 0;
+//         std::string name;
+//         std::shared_ptr<Element> real_element;
+//         static const MemberTable<HeroData>& members() {
+//             static const MemberTable<HeroData> table = MemberTable<HeroData>("HeroData")
+//                 .inherit(DataModelBase::members())       // the base's entries come first
+//                 .field("hero_id", &HeroData::hero_id)
+//                 .field("name", &HeroData::name)
+//                 .field("real_element", &HeroData::real_element);
+//             return table;
+//         }
+//     };
+//
+// A member's type decides its kind (see TypeDesc). Supported member types:
+//   bool, int32_t, int64_t, float, double, std::string, Bytes (std::vector<uint8_t>),
+//   any enum (saved as its integer), Value (a loose value of any shape),
+//   a class with its own static members() (nested by value),
+//   std::optional<X> and std::shared_ptr<X> of any of these (nullable; a null is Value null),
+//   std::vector<X> (a list) and std::map<K, V> with K text or integral (a dictionary).
+// `std::shared_ptr<Value>` is the loose string-keyed dictionary of the models
+// (TypeDesc::isLooseDictionary).
+//
+// Computed members use property(name, getter, setter); such an entry has no address, so
+// ptr<M>() gives null for it, while get/set/toValue/fromValue work as for fields.
+//
+// Value forms (toValue/fromValue): numbers and texts as themselves; a float as the double of
+// its shortest single-precision text (0.67f gives 0.67, not 0.6700000166893005); enums as
+// their integer; Bytes as a JSON binary; nested classes as an object of their entries in
+// table order; lists as arrays; dictionaries as objects whose keys are the keys' decimal
+// text. fromValue throws std::invalid_argument with the member's name when a value has
+// the wrong shape or does not fit the member's type.
+//
+// Flags: MemberFlags::NoSave marks a private cache that copies and saves leave out (the
+// database may still fill it).
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "platform/engine/TypeName.h"
+
+using Bytes = std::vector<uint8_t>;
+
+enum class MemberKind {
+    Bool,
+    Int32,
+    Int64,
+    Float,
+    Double,
+    String,
+    Bytes,
+    Enum,
+    Value,     // a loose value of any shape
+    Object,    // a nested class with its own member table
+    List,      // std::vector<element>
+    Map,       // std::map<key, element>
+    Nullable,  // std::optional<element> or std::shared_ptr<element>
+};
+
+const char* memberKindName(MemberKind kind);
+
+class MemberTableBase;
+
+// The static description of a member's type, recursive for lists, maps and nullables.
+struct TypeDesc {
+    MemberKind kind = MemberKind::Value;
+    std::string name;                      // "int", "string", the enum's or the class's name, "List<int>", ...
+    const TypeDesc* element = nullptr;     // List: element; Map: value; Nullable: inner type
+    const TypeDesc* key = nullptr;         // Map: key
+    const MemberTableBase* (*table)() = nullptr;  // Object: the nested class's table
+
+    bool isLooseDictionary() const {
+        return kind == MemberKind::Nullable && element && element->kind == MemberKind::Value;
+    }
+    const MemberTableBase* nestedTable() const { return table ? table() : nullptr; }
+};
+
+namespace MemberFlags {
+constexpr unsigned None = 0;
+constexpr unsigned NoSave = 1u << 0;  // left out of saves and clones
+}  // namespace MemberFlags
+
+// A member's table seen without its class: what nested objects and generic writers need.
+class MemberTableBase {
+public:
+    struct EntryInfo {
+        std::string name;
+        const TypeDesc* type;
+        unsigned flags;
+    };
+    virtual ~MemberTableBase() = default;
+    const std::string& className() const { return className_; }
+    const std::vector<EntryInfo>& entryInfos() const { return infos_; }
+    // Type-erased conversions over an object of the table's class.
+    virtual Value toValueErased(const void* object) const = 0;
+    virtual void fromValueErased(void* object, const Value& value) const = 0;
+
+protected:
+    explicit MemberTableBase(std::string className) : className_(std::move(className)) {}
+    std::string className_;
+    std::vector<EntryInfo> infos_;
+};
+
+namespace member_detail {
+
+template <typename M>
+concept HasMembers = requires { M::members(); };
+
+template <typename M> struct IsOptional : std::false_type {};
+template <typename X> struct IsOptional<std::optional<X>> : std::true_type {};
+template <typename M> struct IsShared : std::false_type {};
+template <typename X> struct IsShared<std::shared_ptr<X>> : std::true_type {};
+template <typename M> struct IsVector : std::false_type {};
+template <typename X> struct IsVector<std::vector<X>> : std::true_type {};
+template <typename M> struct IsMap : std::false_type {};
+template <typename K, typename V> struct IsMap<std::map<K, V>> : std::true_type {};
+
+[[noreturn]] inline void fail(const std::string& what) { throw std::invalid_argument(what); }
+
+inline std::string describe(const Value& v) {
+    std::string d = v.dump();
+    if (d.size() > 60) d = d.substr(0, 57) + "...";
+    return d;
+}
+
+inline int64_t toInteger(const Value& v, int64_t lo, int64_t hi, const char* typeName) {
+    int64_t out = 0;
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            uint64_t u = v.get<uint64_t>();
+            if (u > static_cast<uint64_t>(hi)) fail(std::string("value ") + describe(v) + " does not fit " + typeName);
+            return static_cast<int64_t>(u);
+        }
+        out = v.get<int64_t>();
+    } else if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::floor(d) != d || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
+            fail(std::string("value ") + describe(v) + " is not a whole number for " + typeName);
+        out = static_cast<int64_t>(d);
+    } else {
+        fail(std::string("expected a number for ") + typeName + ", got " + describe(v));
+    }
+    if (out < lo || out > hi) fail(std::string("value ") + describe(v) + " does not fit " + typeName);
+    return out;
+}
+
+// The double whose shortest text equals the float's shortest text.
+inline double floatToDouble(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
+
+template <typename M, typename = void> struct Codec;
+
+template <typename M>
+const TypeDesc& descOf() { return Codec<M>::desc(); }
+
+template <typename M>
+inline const TypeDesc& simpleDesc(MemberKind kind, const char* name) {
+    static const TypeDesc d{kind, name, nullptr, nullptr, nullptr};
+    return d;
+}
+
+template <> struct Codec<bool> {
+    static const TypeDesc& desc() { return simpleDesc<bool>(MemberKind::Bool, "bool"); }
+    static Value toValue(bool v) { return v; }
+    static void fromValue(const Value& v, bool& out) {
+        if (!v.is_boolean()) fail("expected a boolean, got " + describe(v));
+        out = v.get<bool>();
+    }
+};
+template <> struct Codec<int32_t> {
+    static const TypeDesc& desc() { return simpleDesc<int32_t>(MemberKind::Int32, "int"); }
+    static Value toValue(int32_t v) { return v; }
+    static void fromValue(const Value& v, int32_t& out) {
+        out = static_cast<int32_t>(toInteger(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), "int"));
+    }
+};
+template <> struct Codec<int64_t> {
+    static const TypeDesc& desc() { return simpleDesc<int64_t>(MemberKind::Int64, "long"); }
+    static Value toValue(int64_t v) { return v; }
+    static void fromValue(const Value& v, int64_t& out) {
+        out = toInteger(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "long");
+    }
+};
+template <> struct Codec<float> {
+    static const TypeDesc& desc() { return simpleDesc<float>(MemberKind::Float, "float"); }
+    static Value toValue(float v) { return floatToDouble(v); }
+    static void fromValue(const Value& v, float& out) {
+        if (!v.is_number()) fail("expected a number for float, got " + describe(v));
+        out = static_cast<float>(v.get<double>());
+    }
+};
+template <> struct Codec<double> {
+    static const TypeDesc& desc() { return simpleDesc<double>(MemberKind::Double, "double"); }
+    static Value toValue(double v) { return v; }
+    static void fromValue(const Value& v, double& out) {
+        if (!v.is_number()) fail("expected a number for double, got " + describe(v));
+        out = v.get<double>();
+    }
+};
+template <> struct Codec<std::string> {
+    static const TypeDesc& desc() { return simpleDesc<std::string>(MemberKind::String, "string"); }
+    static Value toValue(const std::string& v) { return v; }
+    static void fromValue(const Value& v, std::string& out) {
+        if (!v.is_string()) fail("expected a text, got " + describe(v));
+        out = v.get<std::string>();
+    }
+};
+template <> struct Codec<Bytes> {
+    static const TypeDesc& desc() { return simpleDesc<Bytes>(MemberKind::Bytes, "byte[]"); }
+    static Value toValue(const Bytes& v) { return Value::binary(v); }
+    static void fromValue(const Value& v, Bytes& out) {
+        if (v.is_binary()) {
+            const auto& b = v.get_binary();
+            out.assign(b.begin(), b.end());
+        } else if (v.is_array()) {
+            out.clear();
+            for (const auto& e : v) out.push_back(static_cast<uint8_t>(toInteger(e, 0, 255, "byte")));
+        } else {
+            fail("expected bytes, got " + describe(v));
+        }
+    }
+};
+template <> struct Codec<Value> {
+    static const TypeDesc& desc() { return simpleDesc<Value>(MemberKind::Value, "object"); }
+    static Value toValue(const Value& v) { return v; }
+    static void fromValue(const Value& v, Value& out) { out = v; }
+};
+
+template <typename E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    using U = std::underlying_type_t<E>;
+    static const TypeDesc& desc() {
+        static const TypeDesc d{MemberKind::Enum, engine::fullTypeName(typeid(E)), nullptr, nullptr, nullptr};
+        return d;
+    }
+    static Value toValue(E v) { return static_cast<int64_t>(v); }
+    static void fromValue(const Value& v, E& out) {
+        out = static_cast<E>(toInteger(v, static_cast<int64_t>(std::numeric_limits<U>::min()),
+                                       static_cast<int64_t>(std::numeric_limits<U>::max()), desc().name.c_str()));
+    }
+};
+
+template <typename C>
+struct Codec<C, std::enable_if_t<HasMembers<C>>> {
+    static const MemberTableBase* table() { return &C::members(); }
+    static const TypeDesc& desc() {
+        // The name comes from the type, not the table, so a class may hold members of its own type.
+        static const TypeDesc d{MemberKind::Object, engine::typeName<C>(), nullptr, nullptr, &Codec::table};
+        return d;
+    }
+    static Value toValue(const C& v) { return C::members().toValue(v); }
+    static void fromValue(const Value& v, C& out) { C::members().fromValue(out, v); }
+};
+
+template <typename X>
+struct Codec<std::optional<X>> {
+    static const TypeDesc& desc() {
+        static const TypeDesc d{MemberKind::Nullable, descOf<X>().name + "?", &descOf<X>(), nullptr, nullptr};
+        return d;
+    }
+    static Value toValue(const std::optional<X>& v) { return v ? Codec<X>::toValue(*v) : Value(); }
+    static void fromValue(const Value& v, std::optional<X>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return;
+        }
+        X x{};
+        Codec<X>::fromValue(v, x);
+        out = std::move(x);
+    }
+};
+
+template <typename X>
+struct Codec<std::shared_ptr<X>> {
+    static const TypeDesc& desc() {
+        static const TypeDesc d{MemberKind::Nullable, descOf<X>().name, &descOf<X>(), nullptr, nullptr};
+        return d;
+    }
+    static Value toValue(const std::shared_ptr<X>& v) { return v ? Codec<X>::toValue(*v) : Value(); }
+    static void fromValue(const Value& v, std::shared_ptr<X>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return;
+        }
+        auto x = std::make_shared<X>();
+        Codec<X>::fromValue(v, *x);
+        out = std::move(x);
+    }
+};
+
+template <typename X>
+struct Codec<std::vector<X>, std::enable_if_t<!std::is_same_v<X, uint8_t>>> {
+    static const TypeDesc& desc() {
+        static const TypeDesc d{MemberKind::List, "List<" + descOf<X>().name + ">", &descOf<X>(), nullptr, nullptr};
+        return d;
+    }
+    static Value toValue(const std::vector<X>& v) {
+        Value out = Value::array();
+        for (const auto& e : v) out.push_back(Codec<X>::toValue(e));
+        return out;
+    }
+    static void fromValue(const Value& v, std::vector<X>& out) {
+        if (!v.is_array()) fail("expected a list, got " + describe(v));
+        std::vector<X> tmp;
+        tmp.reserve(v.size());
+        for (const auto& e : v) {
+            X x{};
+            Codec<X>::fromValue(e, x);
+            tmp.push_back(std::move(x));
+        }
+        out = std::move(tmp);
+    }
+};
+
+template <typename K>
+std::string keyToText(const K& k) {
+    if constexpr (std::is_same_v<K, std::string>) return k;
+    else if constexpr (std::is_enum_v<K>) return std::to_string(static_cast<int64_t>(k));
+    else return std::to_string(k);
+}
+
+template <typename K>
+K keyFromText(const std::string& text) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        return text;
+    } else {
+        using I = std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>;
+        typename I::type out{};
+        auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size()) fail("dictionary key \"" + text + "\" is not a whole number");
+        return static_cast<K>(out);
+    }
+}
+
+template <typename K, typename V>
+struct Codec<std::map<K, V>> {
+    static_assert(std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>,
+                  "dictionary keys must be text, integers or enums");
+    static const TypeDesc& desc() {
+        static const TypeDesc d{MemberKind::Map, "Dictionary<" + descOf<K>().name + "," + descOf<V>().name + ">",
+                                &descOf<V>(), &descOf<K>(), nullptr};
+        return d;
+    }
+    static Value toValue(const std::map<K, V>& v) {
+        Value out = Value::object();
+        for (const auto& [k, e] : v) out[keyToText(k)] = Codec<V>::toValue(e);
+        return out;
+    }
+    static void fromValue(const Value& v, std::map<K, V>& out) {
+        if (!v.is_object()) fail("expected a dictionary, got " + describe(v));
+        std::map<K, V> tmp;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            V e{};
+            Codec<V>::fromValue(it.value(), e);
+            tmp[keyFromText<K>(it.key())] = std::move(e);
+        }
+        out = std::move(tmp);
+    }
+};
+
+}  // namespace member_detail
+
+// The converter of one member type, for code that writes or reads values of a TypeDesc.
+template <typename M>
+using MemberCodec = member_detail::Codec<M>;
+
+template <typename M>
+const TypeDesc& typeDescOf() { return member_detail::descOf<M>(); }
+
+// One member of T: name, kind, typed access and the Value conversions.
+template <typename T>
+class MemberEntry {
+public:
+    const std::string& name() const { return name_; }
+    MemberKind kind() const { return type_->kind; }
+    const TypeDesc& type() const { return *type_; }
+    std::type_index cppType() const { return cppType_; }
+    unsigned flags() const { return flags_; }
+    bool saved() const { return (flags_ & MemberFlags::NoSave) == 0; }
+    bool isField() const { return static_cast<bool>(mptr_); }
+
+    // The member's address when it is a field of exactly type M, else null.
+    template <typename M>
+    M* ptr(T& object) const {
+        return (mptr_ && cppType_ == typeid(M)) ? static_cast<M*>(mptr_(object)) : nullptr;
+    }
+    template <typename M>
+    const M* ptr(const T& object) const {
+        return (mptr_ && cppType_ == typeid(M)) ? static_cast<const M*>(mptr_(const_cast<T&>(object))) : nullptr;
+    }
+    // The member's value when it is of exactly type M, else none.
+    template <typename M>
+    std::optional<M> get(const T& object) const {
+        if (cppType_ != typeid(M)) return std::nullopt;
+        M out{};
+        getInto_(object, &out);
+        return out;
+    }
+    // Sets the member when it is of exactly type M; false (and no change) otherwise.
+    template <typename M>
+    bool set(T& object, M value) const {
+        if (cppType_ != typeid(M)) return false;
+        setFrom_(object, &value);
+        return true;
+    }
+    Value toValue(const T& object) const { return toValue_(object); }
+    // Throws std::invalid_argument naming the member when the value does not fit.
+    void fromValue(T& object, const Value& value) const {
+        try {
+            fromValue_(object, value);
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(name_ + ": " + e.what());
+        }
+    }
+
+private:
+    template <typename> friend class MemberTable;
+    std::string name_;
+    const TypeDesc* type_ = nullptr;
+    std::type_index cppType_ = typeid(void);
+    unsigned flags_ = 0;
+    std::function<void*(T&)> mptr_;  // empty for properties
+    std::function<void(const T&, void*)> getInto_;
+    std::function<void(T&, const void*)> setFrom_;
+    std::function<Value(const T&)> toValue_;
+    std::function<void(T&, const Value&)> fromValue_;
+};
+
+template <typename T>
+class MemberTable : public MemberTableBase {
+public:
+    using Entry = MemberEntry<T>;
+
+    explicit MemberTable(std::string className) : MemberTableBase(std::move(className)) {}
+
+    // A data member. Repeating a name replaces the earlier entry (a derived class may
+    // redeclare a base member), keeping its place.
+    template <typename M, typename C>
+    MemberTable&& field(std::string name, M C::*member, unsigned flags = MemberFlags::None) && {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the class or one of its bases");
+        Entry e;
+        e.name_ = std::move(name);
+        e.type_ = &typeDescOf<M>();
+        e.cppType_ = typeid(M);
+        e.flags_ = flags;
+        e.mptr_ = [member](T& o) -> void* { return &(o.*member); };
+        e.getInto_ = [member](const T& o, void* out) { *static_cast<M*>(out) = o.*member; };
+        e.setFrom_ = [member](T& o, const void* in) { o.*member = *static_cast<const M*>(in); };
+        e.toValue_ = [member](const T& o) { return MemberCodec<M>::toValue(o.*member); };
+        e.fromValue_ = [member](T& o, const Value& v) { MemberCodec<M>::fromValue(v, o.*member); };
+        add(std::move(e));
+        return std::move(*this);
+    }
+
+    // A computed member with a getter and a setter.
+    template <typename M>
+    MemberTable&& property(std::string name, std::function<M(const T&)> getter, std::function<void(T&, M)> setter,
+                           unsigned flags = MemberFlags::None) && {
+        Entry e;
+        e.name_ = std::move(name);
+        e.type_ = &typeDescOf<M>();
+        e.cppType_ = typeid(M);
+        e.flags_ = flags;
+        e.getInto_ = [getter](const T& o, void* out) { *static_cast<M*>(out) = getter(o); };
+        e.setFrom_ = [setter](T& o, const void* in) { setter(o, *static_cast<const M*>(in)); };
+        e.toValue_ = [getter](const T& o) { return MemberCodec<M>::toValue(getter(o)); };
+        e.fromValue_ = [setter](T& o, const Value& v) {
+            M m{};
+            MemberCodec<M>::fromValue(v, m);
+            setter(o, std::move(m));
+        };
+        add(std::move(e));
+        return std::move(*this);
+    }
+
+    // Takes over every entry of a base class's table, in its order, before this class's own.
+    template <typename B>
+    MemberTable&& inherit(const MemberTable<B>& base) && {
+        static_assert(std::is_base_of_v<B, T>, "inherit takes the table of a base class");
+        for (const auto& be : base.entries()) {
+            Entry e;
+            e.name_ = be.name_;
+            e.type_ = be.type_;
+            e.cppType_ = be.cppType_;
+            e.flags_ = be.flags_;
+            if (be.mptr_) e.mptr_ = [f = be.mptr_](T& o) { return f(static_cast<B&>(o)); };
+            e.getInto_ = [f = be.getInto_](const T& o, void* out) { f(static_cast<const B&>(o), out); };
+            e.setFrom_ = [f = be.setFrom_](T& o, const void* in) { f(static_cast<B&>(o), in); };
+            e.toValue_ = [f = be.toValue_](const T& o) { return f(static_cast<const B&>(o)); };
+            e.fromValue_ = [f = be.fromValue_](T& o, const Value& v) { f(static_cast<B&>(o), v); };
+            add(std::move(e));
+        }
+        return std::move(*this);
+    }
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    size_t size() const { return entries_.size(); }
+    const Entry* find(const std::string& name) const {
+        for (const auto& e : entries_)
+            if (e.name_ == name) return &e;
+        return nullptr;
+    }
+
+    // An object of every saved entry, in table order.
+    Value toValue(const T& object) const {
+        Value out = Value::object();
+        for (const auto& e : entries_)
+            if (e.saved()) out[e.name_] = e.toValue(object);
+        return out;
+    }
+    // Sets the saved entries present in `value` (an object). With requireAll, an entry
+    // missing from `value` is an error; otherwise it keeps its current value. Throws
+    // std::invalid_argument on a value that does not fit; members set before the bad one
+    // keep their new values.
+    void fromValue(T& object, const Value& value, bool requireAll = false) const {
+        if (!value.is_object()) member_detail::fail(className_ + ": expected an object, got " + member_detail::describe(value));
+        for (const auto& e : entries_) {
+            if (!e.saved()) continue;
+            auto it = value.find(e.name_);
+            if (it == value.end()) {
+                if (requireAll) member_detail::fail(className_ + ": missing entry " + e.name_);
+                continue;
+            }
+            e.fromValue(object, *it);
+        }
+    }
+    // A deep copy through the saved entries: NoSave members keep the new object's defaults.
+    T clone(const T& object) const
+        requires std::is_default_constructible_v<T>
+    {
+        T copy{};
+        fromValue(copy, toValue(object));
+        return copy;
+    }
+    std::shared_ptr<T> cloneShared(const T& object) const
+        requires std::is_default_constructible_v<T>
+    {
+        auto copy = std::make_shared<T>();
+        fromValue(*copy, toValue(object));
+        return copy;
+    }
+
+    Value toValueErased(const void* object) const override { return toValue(*static_cast<const T*>(object)); }
+    void fromValueErased(void* object, const Value& value) const override { fromValue(*static_cast<T*>(object), value); }
+
+private:
+    void add(Entry e) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].name_ == e.name_) {
+                infos_[i] = {e.name_, e.type_, e.flags_};
+                entries_[i] = std::move(e);
+                return;
+            }
+        }
+        infos_.push_back({e.name_, e.type_, e.flags_});
+        entries_.push_back(std::move(e));
+    }
+    std::vector<Entry> entries_;
+};
+
+inline const char* memberKindName(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Bool: return "Bool";
+        case MemberKind::Int32: return "Int32";
+        case MemberKind::Int64: return "Int64";
+        case MemberKind::Float: return "Float";
+        case MemberKind::Double: return "Double";
+        case MemberKind::String: return "String";
+        case MemberKind::Bytes: return "Bytes";
+        case MemberKind::Enum: return "Enum";
+        case MemberKind::Value: return "Value";
+        case MemberKind::Object: return "Object";
+        case MemberKind::List: return "List";
+        case MemberKind::Map: return "Map";
+        case MemberKind::Nullable: return "Nullable";
+    }
+    return "?";
+}

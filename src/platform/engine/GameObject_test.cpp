@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
+
+using namespace engine;
+
+namespace {
+
+struct Journal {
+    std::vector<std::string> lines;
+    void add(const std::string& s) { lines.push_back(s); }
+    int count(const std::string& s) const { return static_cast<int>(std::count(lines.begin(), lines.end(), s)); }
+};
+
+class Probe : public Behaviour {
+public:
+    explicit Probe(std::shared_ptr<Journal> j, std::string tag = "p") : j_(std::move(j)), tag_(std::move(tag)) {}
+    void awake() override { j_->add(tag_ + ".awake"); }
+    void onEnable() override { j_->add(tag_ + ".onEnable"); }
+    void start() override { j_->add(tag_ + ".start"); }
+    void update() override { j_->add(tag_ + ".update"); }
+    void lateUpdate() override { j_->add(tag_ + ".lateUpdate"); }
+    void onDisable() override { j_->add(tag_ + ".onDisable"); }
+    void onDestroy() override { j_->add(tag_ + ".onDestroy"); }
+
+private:
+    std::shared_ptr<Journal> j_;
+    std::string tag_;
+};
+
+class Base : public Behaviour {};
+class Derived : public Base {};
+
+class Spawner : public Behaviour {
+public:
+    std::shared_ptr<Journal> j;
+    bool spawned = false;
+    void update() override {
+        if (spawned) return;
+        spawned = true;
+        GameObject::create("late")->addComponent<Probe>(j, "late");
+    }
+};
+
+class Thrower : public Behaviour {
+public:
+    void update() override { throw std::runtime_error("update failed"); }
+};
+
+class SelfDestroyer : public Behaviour {
+public:
+    void awake() override { destroy(gameObject()); }
+};
+
+}  // namespace
+
+class GameObjectTest : public qbtest::EngineTest {};
+
+TEST_F(GameObjectTest, LifecycleOrderAcrossFrames) {
+    auto j = std::make_shared<Journal>();
+    GameObject::create("a")->addComponent<Probe>(j);
+    EXPECT_EQ(j->lines, (std::vector<std::string>{"p.awake", "p.onEnable"}));
+    step();
+    EXPECT_EQ(j->lines, (std::vector<std::string>{"p.awake", "p.onEnable", "p.start", "p.update", "p.lateUpdate"}));
+    step();
+    EXPECT_EQ(j->count("p.start"), 1);
+    EXPECT_EQ(j->count("p.update"), 2);
+}
+
+TEST_F(GameObjectTest, AwakeWaitsForFirstActivation) {
+    auto j = std::make_shared<Journal>();
+    auto* go = GameObject::create("a");
+    go->setActive(false);
+    go->addComponent<Probe>(j);
+    step();
+    EXPECT_TRUE(j->lines.empty());
+    go->setActive(true);
+    EXPECT_EQ(j->lines, (std::vector<std::string>{"p.awake", "p.onEnable"}));
+    go->setActive(false);
+    go->setActive(true);
+    EXPECT_EQ(j->count("p.awake"), 1);
+    EXPECT_EQ(j->count("p.onEnable"), 2);
+    EXPECT_EQ(j->count("p.onDisable"), 1);
+}
+
+TEST_F(GameObjectTest, ActiveInHierarchyFollowsParents) {
+    auto j = std::make_shared<Journal>();
+    auto* parent = GameObject::create("parent");
+    auto* child = GameObject::create("child", parent->transform());
+    child->addComponent<Probe>(j, "c");
+    parent->setActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(j->count("c.onDisable"), 1);
+    // A child that is itself inactive stays inactive when the parent comes back.
+    child->setActive(false);
+    parent->setActive(true);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(j->count("c.onEnable"), 1);
+    child->setActive(true);
+    EXPECT_EQ(j->count("c.onEnable"), 2);
+}
+
+TEST_F(GameObjectTest, DisabledComponentGetsNoUpdateButKeepsObjectActive) {
+    auto j = std::make_shared<Journal>();
+    auto* p = GameObject::create("a")->addComponent<Probe>(j);
+    p->setEnabled(false);
+    step(2);
+    EXPECT_EQ(j->count("p.update"), 0);
+    EXPECT_EQ(j->count("p.onDisable"), 1);
+    p->setEnabled(true);
+    step();
+    EXPECT_EQ(j->count("p.start"), 1);
+    EXPECT_EQ(j->count("p.update"), 1);
+}
+
+TEST_F(GameObjectTest, HandleReadsNoneRightAfterDestroyAndMemoryIsFreedAtFrameEnd) {
+    auto j = std::make_shared<Journal>();
+    auto* go = GameObject::create("a");
+    auto* p = go->addComponent<Probe>(j);
+    Ref<GameObject> ref(go);
+    Ref<Probe> pref(p);
+    std::weak_ptr<Liveness> life = go->liveness();
+    size_t before = Engine::objectCount();
+    destroy(go);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_FALSE(pref);
+    EXPECT_EQ(Engine::objectCount(), before - 1);
+    EXPECT_EQ(j->count("p.onDestroy"), 0);  // not yet: at the frame's destruction step
+    step();
+    EXPECT_EQ(j->count("p.onDisable"), 1);
+    EXPECT_EQ(j->count("p.onDestroy"), 1);
+    EXPECT_EQ(j->count("p.update"), 0);  // destroyed before the frame: never updated
+    ref.reset();
+    pref.reset();
+    EXPECT_TRUE(life.expired());  // the object and its record are gone
+}
+
+TEST_F(GameObjectTest, DestroyingAParentDestroysChildren) {
+    auto j = std::make_shared<Journal>();
+    auto* parent = GameObject::create("parent");
+    auto* child = GameObject::create("child", parent->transform());
+    child->addComponent<Probe>(j, "c");
+    Ref<GameObject> c(child);
+    destroy(parent);
+    EXPECT_FALSE(c);
+    step();
+    EXPECT_EQ(j->count("c.onDestroy"), 1);
+}
+
+TEST_F(GameObjectTest, DestroyingAComponentKeepsTheObject) {
+    auto j = std::make_shared<Journal>();
+    auto* go = GameObject::create("a");
+    auto* p = go->addComponent<Probe>(j);
+    destroy(p);
+    EXPECT_EQ(go->getComponent<Probe>(), nullptr);
+    step();
+    EXPECT_EQ(j->count("p.onDestroy"), 1);
+    EXPECT_TRUE(go->isAlive());
+    destroy(go->transform());
+    EXPECT_TRUE(logs.contains("transform", LogLevel::Error));
+}
+
+TEST_F(GameObjectTest, DestroyInsideAwakeIsSafe) {
+    auto* go = GameObject::create("a");
+    Ref<GameObject> ref(go);
+    go->addComponent<SelfDestroyer>();
+    EXPECT_FALSE(ref);
+    step();
+    EXPECT_EQ(Engine::objectCount(), 0u);
+}
+
+TEST_F(GameObjectTest, ObjectsCreatedDuringUpdateStartNextFrame) {
+    auto j = std::make_shared<Journal>();
+    GameObject::create("spawner")->addComponent<Spawner>()->j = j;
+    step();
+    // Not started yet, so no lateUpdate either in the frame it was made.
+    EXPECT_EQ(j->lines, (std::vector<std::string>{"late.awake", "late.onEnable"}));
+    step();
+    EXPECT_EQ(j->count("late.start"), 1);
+    EXPECT_EQ(j->count("late.update"), 1);
+}
+
+TEST_F(GameObjectTest, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
+    auto j = std::make_shared<Journal>();
+    GameObject::create("bad")->addComponent<Thrower>();
+    GameObject::create("good")->addComponent<Probe>(j);
+    step();
+    EXPECT_EQ(j->count("p.update"), 1);
+    EXPECT_EQ(logs.count("update failed", LogLevel::Exception), 1);
+}
+
+TEST_F(GameObjectTest, QueriesMatchDerivedTypesAndRespectActivity) {
+    auto* a = GameObject::create("a");
+    a->addComponent<Derived>();
+    auto* b = GameObject::create("b");
+    b->addComponent<Base>();
+    auto* c = GameObject::create("c", a->transform());
+    c->addComponent<Derived>();
+    c->setActive(false);
+    EXPECT_EQ(findObjectsOfType<Base>().size(), 2u);
+    EXPECT_EQ(findObjectsOfType<Base>(true).size(), 3u);
+    EXPECT_EQ(findObjectsOfType<Derived>().size(), 1u);
+    EXPECT_EQ(a->getComponentsInChildren<Base>().size(), 1u);
+    EXPECT_EQ(a->getComponentsInChildren<Base>(true).size(), 2u);
+    EXPECT_NE(c->getComponentInParent<Derived>(), nullptr);
+    EXPECT_EQ(GameObject::find("b"), b);
+    EXPECT_EQ(GameObject::find("c"), nullptr);  // inactive objects are not found
+    c->setActive(true);
+    EXPECT_EQ(GameObject::find("a/c"), c);
+    EXPECT_EQ(a->transform()->find("c"), c->transform());
+}
+
+TEST_F(GameObjectTest, RenderLayersByName) {
+    auto* go = GameObject::create("a");
+    go->setLayer(Layers::nameToLayer("Dice"));
+    EXPECT_EQ(Layers::layerToName(go->layer()), "Dice");
+    for (const char* n : {"Default", "Dice", "Indicator", "FX_Beyond", "Dialog", "UI"}) EXPECT_GE(Layers::nameToLayer(n), 0) << n;
+    EXPECT_EQ(Layers::nameToLayer("NoSuchLayer"), -1);
+}
+
+TEST_F(GameObjectTest, ReparentingUnderInactiveParentDisables) {
+    auto j = std::make_shared<Journal>();
+    auto* hidden = GameObject::create("hidden");
+    hidden->setActive(false);
+    auto* go = GameObject::create("a");
+    go->addComponent<Probe>(j);
+    go->transform()->setParent(hidden->transform());
+    EXPECT_FALSE(go->activeInHierarchy());
+    EXPECT_EQ(j->count("p.onDisable"), 1);
+    // A cycle is refused.
+    hidden->transform()->setParent(go->transform());
+    EXPECT_EQ(hidden->transform()->parent(), nullptr);
+    EXPECT_TRUE(logs.contains("descendant", LogLevel::Error));
+}

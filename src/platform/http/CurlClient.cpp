@@ -1,0 +1,382 @@
+#include "platform/http/CurlClient.h"
+
+#include <curl/curl.h>
+#include <openssl/sha.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
+
+namespace http {
+
+namespace {
+
+std::string hexOf(const unsigned char* data, size_t size) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
+    }
+    return out;
+}
+
+std::string publicKeySha1(X509* cert) {
+    if (!cert) return {};
+    X509_PUBKEY* key = X509_get_X509_PUBKEY(cert);
+    if (!key) return {};
+    unsigned char* der = nullptr;
+    int len = i2d_X509_PUBKEY(key, &der);
+    if (len <= 0 || !der) return {};
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(der, static_cast<size_t>(len), digest);
+    OPENSSL_free(der);
+    return hexOf(digest, sizeof digest);
+}
+
+int pinIndex() {
+    static int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// Accepts the chain exactly when the server's own certificate carries a pinned key.
+int verifyPinned(int preverifyOk, X509_STORE_CTX* store) {
+    (void)preverifyOk;
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* pins = ssl ? static_cast<const std::vector<std::string>*>(
+                           SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), pinIndex()))
+                     : nullptr;
+    if (!pins) return 0;
+    if (X509_STORE_CTX_get_error_depth(store) != 0) {
+        // The intermediate and root certificates are not what is pinned.
+        X509_STORE_CTX_set_error(store, X509_V_OK);
+        return 1;
+    }
+    std::string hash = publicKeySha1(X509_STORE_CTX_get_current_cert(store));
+    if (hash.empty()) {
+        engine::Log::error("http: the server certificate's public key cannot be read");
+        return 0;
+    }
+    if (std::find(pins->begin(), pins->end(), hash) == pins->end()) {
+        engine::Log::error("http: the server certificate's public key matches no pin");
+        X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
+        return 0;
+    }
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    return 1;
+}
+
+CURLcode installPinCheck(CURL*, void* sslCtx, void* pins) {
+    auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+    SSL_CTX_set_ex_data(ctx, pinIndex(), pins);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verifyPinned);
+    return CURLE_OK;
+}
+
+struct Transfer {
+    std::shared_ptr<Request> request;  // handed back to the main thread with the outcome
+    const Request* key = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
+    std::string postBody;
+    std::vector<uint8_t> body;
+    std::vector<Header> responseHeaders;
+    bool https = false;
+    bool wantsProgress = false;
+    curl_off_t lastReported = -1;
+    std::atomic<bool> cancelled{false};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (mime) curl_mime_free(mime);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->cancelled) return 0;
+    t->body.insert(t->body.end(), data, data + size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->responseHeaders.clear();  // a new reply (after a redirect or 100-continue)
+    } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        auto trim = [](std::string s) {
+            while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
+            size_t i = 0;
+            while (i < s.size() && s[i] == ' ') ++i;
+            return s.substr(i);
+        };
+        t->responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->cancelled) return 1;
+    if (t->wantsProgress && dlNow > 0 && dlNow != t->lastReported) {
+        t->lastReported = dlNow;
+        std::weak_ptr<Request> weak = t->request;
+        engine::MainThread::post([weak, dlNow, dlTotal] {
+            if (auto r = weak.lock()) r->reportProgress(dlNow, dlTotal);
+        });
+    }
+    return 0;
+}
+
+Outcome outcomeOf(Transfer& t, CURLcode code) {
+    Outcome out;
+    if (t.cancelled || code == CURLE_ABORTED_BY_CALLBACK) {
+        out.state = RequestState::Aborted;
+        out.errorText = "aborted";
+        return out;
+    }
+    if (code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        out.state = RequestState::Finished;
+        out.statusCode = static_cast<int>(status);
+        out.body = std::move(t.body);
+        out.headers = std::move(t.responseHeaders);
+        return out;
+    }
+    out.errorText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        // One code for both time-outs: the connection counts as made once TCP (and TLS,
+        // for https) was set up.
+        curl_off_t connected = 0;
+        curl_easy_getinfo(t.easy, t.https ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected);
+        out.state = connected > 0 ? RequestState::TimedOut : RequestState::ConnectionTimedOut;
+    } else {
+        out.state = RequestState::Error;
+    }
+    return out;
+}
+
+void postResult(std::shared_ptr<Transfer>& t, Outcome outcome) {
+    auto request = std::move(t->request);
+    engine::MainThread::post([request = std::move(request), outcome = std::move(outcome)]() mutable {
+        request->deliver(std::move(outcome));
+    });
+}
+
+}  // namespace
+
+class CurlClient::Lane {
+public:
+    explicit Lane(CertificateCheck check) : check_(std::move(check)) {
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~Lane() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        thread_.join();
+        // Whatever did not end is reported as aborted.
+        for (auto& [easy, t] : active_) {
+            curl_multi_remove_handle(multi_, easy);
+            postResult(t, Outcome{RequestState::Aborted, 0, {}, {}, "client closed"});
+        }
+        active_.clear();
+        for (auto& t : incoming_) postResult(t, Outcome{RequestState::Aborted, 0, {}, {}, "client closed"});
+        incoming_.clear();
+        curl_multi_cleanup(multi_);
+    }
+
+    const std::vector<std::string>* pins() const { return &check_.publicKeySha1Pins; }
+    const CertificateCheck& check() const { return check_; }
+
+    void add(std::shared_ptr<Transfer> t) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            known_[t->key] = t;
+            incoming_.push_back(std::move(t));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    bool cancel(const Request* key) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = known_.find(key);
+            if (it == known_.end()) return false;
+            if (auto t = it->second.lock()) t->cancelled = true;
+        }
+        curl_multi_wakeup(multi_);
+        return true;
+    }
+
+private:
+    void run() {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stop_) return;
+                for (auto& t : incoming_) {
+                    active_[t->easy] = t;
+                    curl_multi_add_handle(multi_, t->easy);
+                }
+                incoming_.clear();
+            }
+            for (auto it = active_.begin(); it != active_.end();) {
+                if (it->second->cancelled) {
+                    curl_multi_remove_handle(multi_, it->first);
+                    finish(it->second, outcomeOf(*it->second, CURLE_ABORTED_BY_CALLBACK));
+                    it = active_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = active_.find(msg->easy_handle);
+                if (it == active_.end()) continue;
+                CURLcode code = msg->data.result;
+                auto t = it->second;
+                active_.erase(it);
+                curl_multi_remove_handle(multi_, t->easy);
+                finish(t, outcomeOf(*t, code));
+            }
+            curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+        }
+    }
+
+    void finish(std::shared_ptr<Transfer> t, Outcome outcome) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            known_.erase(t->key);
+        }
+        postResult(t, std::move(outcome));
+    }
+
+    CertificateCheck check_;
+    CURLM* multi_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    bool stop_ = false;
+    std::deque<std::shared_ptr<Transfer>> incoming_;
+    std::map<CURL*, std::shared_ptr<Transfer>> active_;  // worker thread only
+    std::map<const Request*, std::weak_ptr<Transfer>> known_;
+};
+
+CurlClient::CurlClient() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlClient::~CurlClient() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lanes_.clear();
+}
+
+std::string CurlClient::publicKeySha1OfPemFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
+    std::fclose(f);
+    std::string hash = publicKeySha1(cert);
+    X509_free(cert);
+    return hash;
+}
+
+void CurlClient::start(const std::shared_ptr<Request>& request) {
+    auto t = std::make_shared<Transfer>();
+    t->request = request;
+    t->key = request.get();
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        engine::Log::error("http: no transfer handle for " + request->uri());
+        postOutcome(request, Outcome{RequestState::Error, 0, {}, {}, "no transfer handle"});
+        return;
+    }
+    t->https = request->uri().rfind("https:", 0) == 0;
+    t->wantsProgress = static_cast<bool>(request->onProgress);
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, request->uri().c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->connectTimeoutSeconds * 1000.0));
+    if (request->timeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeoutSeconds * 1000.0));
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, request->keepAlive ? 1L : 0L);
+    if (!request->keepAlive) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+
+    for (auto& [name, value] : request->headers) t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
+    if (request->disableCache) t->headerList = curl_slist_append(t->headerList, "Cache-Control: no-cache");
+    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+    if (request->method() == Method::Post) {
+        if (request->usesMultipart()) {
+            t->mime = curl_mime_init(e);
+            for (auto& f : request->fields) {
+                curl_mimepart* part = curl_mime_addpart(t->mime);
+                curl_mime_name(part, f.name.c_str());
+                curl_mime_data(part, f.value.data(), f.value.size());
+                curl_mime_type(part, "text/plain; charset=utf-8");
+            }
+            curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
+        } else {
+            t->postBody = urlEncodeForm(request->fields);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->postBody.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
+        }
+    }
+
+    const CertificateCheck& check = request->certificateCheck;
+    Lane* lane = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto& slot = lanes_[check.profileKey()];
+        if (!slot) slot = std::make_unique<Lane>(check);
+        lane = slot.get();
+    }
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!check.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, check.caFile.c_str());
+    if (!check.publicKeySha1Pins.empty()) {
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, installPinCheck);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::vector<std::string>*>(lane->pins()));
+    }
+    lane->add(std::move(t));
+}
+
+void CurlClient::cancel(const std::shared_ptr<Request>& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [key, lane] : lanes_)
+        if (lane->cancel(request.get())) return;
+}
+
+}  // namespace http
