@@ -248,6 +248,15 @@ void Tween::goTo(double time, bool fire) {
     }
 }
 
+void Tween::rewind() {
+    if (killed_ || targetGone()) return;
+    elapsed_ = 0;
+    completedLoops_ = 0;
+    complete_ = false;
+    // An instant tween has no start state to show; it writes its end again when passed.
+    if (started_ && duration_ > 0) render(0, 0, false);
+}
+
 bool Tween::advance(float scaledDt, float unscaledDt) {
     if (killed_) return false;
     if (parent_) return false;  // its sequence drives it

@@ -432,6 +432,18 @@ TEST_F(TweenTest, CompletingASequenceRunsWhatItJumpsOver) {
     EXPECT_FALSE(Tweens::isTweening("cut"));
 }
 
+TEST_F(TweenTest, InstantTweenInALoopingSequenceActsOnEveryLoop) {
+    int sets = 0;
+    auto seq = Sequence::create();
+    seq->append(valueTo(5, 1));
+    seq->append(to<int>([] { return 0; }, [&](const int&) { ++sets; }, 1, 0));
+    seq->appendInterval(0.5f);
+    seq->setLoops(3);
+    step(50, 0.1f);
+    EXPECT_EQ(sets, 3);
+    EXPECT_TRUE(seq->isDone());
+}
+
 TEST_F(TweenTest, FromValueAndSnapping) {
     valueTo(10, 1)->from(4);
     step(5, 0.1f);
