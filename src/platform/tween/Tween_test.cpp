@@ -444,6 +444,17 @@ TEST_F(TweenTest, InstantTweenInALoopingSequenceActsOnEveryLoop) {
     EXPECT_TRUE(seq->isDone());
 }
 
+TEST_F(TweenTest, CallbacksInAnEndlessSequenceSeeTheLoopsDoneSoFar) {
+    std::vector<int> seen;
+    auto seq = Sequence::create();
+    auto* raw = seq.get();
+    seq->appendInterval(0.5f);
+    seq->appendCallback([&seen, raw] { seen.push_back(raw->completedLoops()); });
+    seq->setLoops(-1, LoopType::Restart);
+    step(16, 0.1f);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(TweenTest, FromValueAndSnapping) {
     valueTo(10, 1)->from(4);
     step(5, 0.1f);
