@@ -94,7 +94,7 @@ protected:
     template <typename T, typename F>
     std::vector<int> ids(Q q, std::vector<DBParam> params, F id) {
         std::vector<int> out;
-        for (const auto& row : db.getDataFromDB<T>(q, params.empty() ? nullptr : &params)) out.push_back(id(*row));
+        for (const auto& row : db.getDataFromDB<T>(q, params)) out.push_back(id(*row));
         return out;
     }
 
@@ -260,7 +260,7 @@ TEST_F(DatabaseTest, ArgumentCountMismatchIsReportedAndStillRuns) {
     EXPECT_EQ(logs.count(mismatch, LogLevel::Error), 3);
     // Unbound kinds leave their placeholder NULL.
     EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {int64_t{1}}).empty());
-    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {nullptr}).empty());
+    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, std::vector<DBParam>{nullptr}).empty());
     // Reals and blobs bind as such.
     EXPECT_EQ(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {1.0}).size(), 1u);
     EXPECT_EQ(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {1.0f}).size(), 1u);
@@ -330,7 +330,7 @@ TEST_F(DatabaseTest, UnknownClassOrQueryIdIsRefused) {
     EXPECT_EQ(logs.count("Get sql query FAIL. Check if Key or c_queryDict is implemented correctly.", LogLevel::Error), 2);
 }
 
-TEST_F(DatabaseTest, WithoutAFileMapTheModelStoresIsUsed) {
+TEST_F(DatabaseTest, WithoutAFileMapTheModelStoresMapIsUsed) {
     DatabaseGManager fresh;
     fresh.savingPath_db = content->folder();
     EXPECT_TRUE(fresh.getDataFromDB<HeroData>(Q::GetHeroList).empty());

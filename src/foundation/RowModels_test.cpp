@@ -40,7 +40,7 @@ protected:
     // Rows as the model store hands them out: each initialised with force.
     template <typename T>
     std::vector<std::shared_ptr<T>> load(Q q, std::vector<DBParam> params = {}) {
-        auto rows = db.getDataFromDB<T>(q, params.empty() ? nullptr : &params);
+        auto rows = db.getDataFromDB<T>(q, params);
         for (auto& r : rows) r->init(true);
         return rows;
     }
