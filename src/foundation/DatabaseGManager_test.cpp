@@ -69,6 +69,26 @@ struct Probe : DataModelBase {
     }
 };
 
+// A row class whose member refuses some values, as a setter with a check would.
+struct Picky : DataModelBase {
+    int id = 0;
+    int level_ = 0;
+    std::string asset_key;
+    void init(bool) override {}
+    static const MemberTable<Picky>& members() {
+        static const MemberTable<Picky> t = MemberTable<Picky>("Picky")
+                                                .field("tile_id", &Picky::id)
+                                                .property<int>(
+                                                    "type", [](const Picky& p) { return p.level_; },
+                                                    [](Picky& p, int v) {
+                                                        if (v > 1) throw std::out_of_range("type too high");
+                                                        p.level_ = v;
+                                                    })
+                                                .field("asset_key", &Picky::asset_key);
+        return t;
+    }
+};
+
 // A row class the manager knows no table for.
 struct Stranger : DataModelBase {
     int id = 0;
@@ -241,6 +261,17 @@ TEST_F(DatabaseTest, ContentRowsWithNullAndExtraColumns) {
     ASSERT_EQ(hero.size(), 1u);
     EXPECT_EQ(hero[0]->base_critical_chance, 0.05f);
     EXPECT_EQ(hero[0]->cv, "A. Voice");
+}
+
+TEST_F(DatabaseTest, AMemberThatFailsToSetIsWarnedAndTheRowGoesOn) {
+    db.c_tableNameDict["Picky"] = "tbl_tile";
+    auto rows = db.getDataFromDB<Picky>(Q::GetTileList);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2]->id, 3);
+    EXPECT_EQ(rows[2]->level_, 0);  // type 2 refused
+    EXPECT_EQ(rows[2]->asset_key, "tile_330");  // the members after it are still set
+    EXPECT_EQ(rows[0]->level_, 1);
+    EXPECT_EQ(logs.count("Catched Error:type too high", LogLevel::Warning), 1) << logs.dump();
 }
 
 TEST_F(DatabaseTest, TextArgumentsAreBoundNotSpliced) {
