@@ -8,6 +8,7 @@
 // onDisable  each time it stops being active and enabled (also before destruction)
 // onDestroy  at the frame's destruction step, after destroy() was called
 // onDespawned  when an object pool takes the object back
+// onSpawned    each time an object pool hands the object out
 #include <functional>
 #include <string>
 
@@ -35,6 +36,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onDespawned() {}
+    virtual void onSpawned() {}
     virtual void onTransformParentChanged() {}
 
     bool enabled() const { return enabled_; }

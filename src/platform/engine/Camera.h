@@ -1,0 +1,72 @@
+#pragma once
+// Cameras: the projection between the world, the viewport and the screen.
+//
+// Camera space: x right, y up, z along the camera's forward (the world frame is
+// left-handed with y up; a camera with no rotation looks along +z). Viewport points run
+// from (0, 0) at the bottom-left of the camera's rect to (1, 1) at its top-right; their z
+// is the distance in world units in front of the camera along its forward. Screen points
+// are pixels from the bottom-left of the screen, with the same z. The camera's position
+// and rotation come from its transform; its scale is ignored.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Physics.h"
+#include "platform/engine/Rect.h"
+
+namespace engine {
+
+class Camera : public Behaviour {
+public:
+    static constexpr uint32_t kEverything = 0xFFFFFFFFu;
+
+    // The first enabled camera, active in the hierarchy, whose object is tagged
+    // "MainCamera"; none when there is no such camera.
+    static Camera* main();
+    // Every enabled camera active in the hierarchy, by depth (lower first), then in the
+    // order in which they were enabled.
+    static std::vector<Camera*> allCameras();
+    static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
+    // The first of allCameras whose culling mask holds the layer.
+    static Camera* findForLayer(int layer);
+
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  // half the view height in world units
+    float fieldOfView = 60.0f;      // vertical, in degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    uint32_t cullingMask = kEverything;
+    float depth = 0;
+    // The part of the screen the camera draws into, in viewport units of the screen.
+    Rect rect{0, 0, 1, 1};
+
+    // Width over height of the camera's pixel rect, unless set.
+    float aspect() const;
+    void setAspect(float aspect) { aspect_ = aspect; }
+    void resetAspect() { aspect_ = 0; }
+    Rect pixelRect() const;
+    int pixelWidth() const { return static_cast<int>(pixelRect().width); }
+    int pixelHeight() const { return static_cast<int>(pixelRect().height); }
+    bool rendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
+
+    Vector3 worldToCameraPoint(const Vector3& world) const;
+    Vector3 cameraToWorldPoint(const Vector3& cameraPoint) const;
+
+    Vector3 worldToViewportPoint(const Vector3& world) const;
+    Vector3 viewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 worldToScreenPoint(const Vector3& world) const;
+    Vector3 screenToWorldPoint(const Vector3& screen) const;
+    Vector3 screenToViewportPoint(const Vector3& screen) const;
+    Vector3 viewportToScreenPoint(const Vector3& viewport) const;
+    // A ray from the near plane through the point (z is ignored).
+    Ray viewportPointToRay(const Vector3& viewport) const;
+    Ray screenPointToRay(const Vector3& screen) const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    float aspect_ = 0;
+    uint64_t enableOrder_ = 0;
+};
+
+}  // namespace engine

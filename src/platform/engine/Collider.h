@@ -1,0 +1,27 @@
+#pragma once
+// The base of the shapes that ray casts hit. A collider takes part while it is enabled
+// and its object is active in the hierarchy; its shape follows the object's transform
+// (position, rotation and scale).
+#include "platform/engine/Physics.h"
+
+namespace engine {
+
+class Collider : public Behaviour {
+public:
+    bool isTrigger = false;
+
+    // Intersects a world ray with this shape; on a hit within maxDistance fills the hit
+    // (collider included) and returns true.
+    bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    // The shape test in the object's local space: the local ray's direction is not unit
+    // length, and the returned t is in units of it (so it equals the world distance for a
+    // unit world direction). The normal is in local space.
+    virtual bool intersectLocal(const Vector3& origin, const Vector3& direction, float& t, Vector3& normal) const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "platform/engine/DebugGui.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+
+using namespace engine;
+
+namespace {
+
+class DebugGuiTest : public qbtest::EngineTest {};
+
+class Overlay : public GuiBehaviour {
+public:
+    std::string text = "Step : 1";
+    bool fail = false;
+    void onGUI() override {
+        if (fail) throw std::runtime_error("overlay broke");
+        GuiStyle style;
+        style.fontSize = Screen::height() / 50;
+        style.alignment = TextAnchor::LowerLeft;
+        DebugGui::label(Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())), text, style);
+    }
+};
+
+TEST_F(DebugGuiTest, EachFrameRecordsWhatItsPassDrew) {
+    Screen::setResolution(1000, 500);
+    auto* a = GameObject::create("fps")->addComponent<Overlay>();
+    auto* b = GameObject::create("tuto")->addComponent<Overlay>();
+    b->text = "Phase : intro";
+    step();
+    ASSERT_EQ(DebugGui::labels().size(), 2u);
+    EXPECT_EQ(DebugGui::labels()[0].text, "Step : 1");
+    EXPECT_EQ(DebugGui::labels()[0].owner, "fps");
+    EXPECT_EQ(DebugGui::labels()[0].style.fontSize, 10);
+    EXPECT_EQ(DebugGui::labels()[1].text, "Phase : intro");
+
+    // A label drawn outside a pass joins the frame's record; a disabled drawer draws nothing.
+    a->text = "Step : 2";
+    b->setEnabled(false);
+    DebugGui::label(Rect(1, 2, 3, 4), "direct");
+    step();
+    ASSERT_EQ(DebugGui::labels().size(), 2u);
+    EXPECT_EQ(DebugGui::labels()[0].text, "direct");
+    EXPECT_EQ(DebugGui::labels()[0].owner, "");
+    EXPECT_EQ(DebugGui::find("Step").size(), 1u);
+    EXPECT_EQ(DebugGui::find("Step")[0].text, "Step : 2");
+    EXPECT_TRUE(DebugGui::find("Phase").empty());
+}
+
+TEST_F(DebugGuiTest, AThrowingDrawerIsLoggedAndOthersStillDraw) {
+    GameObject::create("bad")->addComponent<Overlay>()->fail = true;
+    GameObject::create("good")->addComponent<Overlay>();
+    step();
+    EXPECT_EQ(DebugGui::labels().size(), 1u);
+    EXPECT_TRUE(logs.contains("overlay broke", LogLevel::Exception)) << logs.dump();
+}
+
+}  // namespace

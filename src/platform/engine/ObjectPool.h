@@ -1,0 +1,82 @@
+#pragma once
+// Named object pools. A pool is a scene object (its holder, named after the pool) under
+// which despawned instances wait, inactive. It keeps, per template, the instances made
+// from it and whether each is spawned.
+//
+//   auto* pool = ObjectPool::get("FX");
+//   Transform* fx = pool->spawn("Template_GFX_0007", parent);   // an engine::Templates name
+//   pool->despawn(fx);   // onDespawned on its components, back under the holder, inactive
+//
+// Spawning prefers a despawned instance of the same template and instantiates a new one
+// when none is free; either way the instance's components get onSpawned. Pools live until
+// resetForTests; a holder destroyed with its scene is made again on the next use, and
+// instances that died with it are forgotten.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PoolTemplate.h"
+
+namespace engine {
+
+class ObjectPool {
+public:
+    // The pool of this name, made when missing (its holder goes under parentIfNew, or
+    // to the root of the active scene).
+    static ObjectPool* get(const std::string& name, Transform* parentIfNew = nullptr);
+    // The pool of this name, or none.
+    static ObjectPool* find(const std::string& name);
+    static std::vector<std::string> names();
+    static void resetForTests();
+
+    const std::string& name() const { return name_; }
+    GameObject* holder();
+
+    // An active instance of the template, under parent (or the holder when none is
+    // given). None, with a logged error, for a null template or one that builds nothing.
+    Transform* spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform* parent = nullptr);
+    // Same with an engine::Templates name.
+    Transform* spawn(const std::string& templateName, Transform* parent = nullptr);
+    // Takes a spawned instance back. An instance that is not a spawned one of this pool
+    // is logged and left alone (false).
+    bool despawn(Transform* instance);
+    bool despawn(GameObject* instance) { return despawn(instance ? instance->transform() : nullptr); }
+    // Makes despawned instances until the template has `count` instances in all.
+    void preload(const std::shared_ptr<PoolTemplate>& tpl, int count);
+
+    bool isSpawned(const Transform* instance) const;
+    bool contains(const Transform* instance) const;  // spawned or not
+    // The template registered under this name (the first one), or none.
+    std::shared_ptr<PoolTemplate> templateNamed(const std::string& name) const;
+    int spawnedCount(const std::string& templateName) const;
+    int despawnedCount(const std::string& templateName) const;
+    int instanceCount(const std::string& templateName) const;
+
+    explicit ObjectPool(std::string name, Transform* parent);
+
+private:
+    struct Instance {
+        Ref<Transform> transform;
+        bool spawned = false;
+    };
+    struct Group {
+        std::shared_ptr<PoolTemplate> tpl;
+        std::vector<Instance> instances;
+    };
+    Group& groupFor(const std::shared_ptr<PoolTemplate>& tpl);
+    Instance* findInstance(const Transform* t);
+    const Instance* findInstance(const Transform* t) const;
+    void prune();
+    int count(const std::string& templateName, int which) const;
+
+    std::string name_;
+    Ref<GameObject> holder_;
+    Ref<Transform> holderParent_;
+    std::vector<Group> groups_;
+    std::map<std::string, std::shared_ptr<PoolTemplate>> registeredTemplates_;
+};
+
+}  // namespace engine

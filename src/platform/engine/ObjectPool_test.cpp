@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Templates.h"
+
+using namespace engine;
+
+namespace {
+
+struct Trace {
+    std::vector<std::string> events;
+};
+Trace* gTrace = nullptr;
+
+class Hooked : public Behaviour {
+public:
+    void onSpawned() override { gTrace->events.push_back("spawned:" + gameObject()->name()); }
+    void onDespawned() override { gTrace->events.push_back("despawned:" + gameObject()->name()); }
+    void onDisable() override { gTrace->events.push_back("disable:" + gameObject()->name()); }
+};
+
+class ObjectPoolTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Templates::resetForTests();
+        gTrace = &trace;
+        Templates::registerTemplate("dice", [](GameObject* root) {
+            root->addComponent<Hooked>();
+            GameObject::create("face", root->transform())->addComponent<Hooked>();
+        });
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Templates::resetForTests();
+        gTrace = nullptr;
+    }
+    Trace trace;
+};
+
+TEST_F(ObjectPoolTest, SpawnDespawnAndReuse) {
+    ObjectPool* pool = ObjectPool::get("InGame");
+    ASSERT_EQ(ObjectPool::find("InGame"), pool);
+    EXPECT_EQ(pool->holder()->name(), "InGame");
+    auto* parent = GameObject::create("board")->transform();
+
+    Transform* a = pool->spawn("dice", parent);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->gameObject()->activeInHierarchy());
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_TRUE(pool->isSpawned(a));
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"spawned:dice", "spawned:face"}));
+
+    trace.events.clear();
+    EXPECT_TRUE(pool->despawn(a));
+    // Every component of the instance hears of it before the object is deactivated.
+    ASSERT_GE(trace.events.size(), 2u);
+    EXPECT_EQ(trace.events[0], "despawned:dice");
+    EXPECT_EQ(trace.events[1], "despawned:face");
+    EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_EQ(a->parent(), pool->holder()->transform());
+    EXPECT_FALSE(pool->isSpawned(a));
+    EXPECT_EQ(pool->despawnedCount("dice"), 1);
+
+    Transform* b = pool->spawn("dice");
+    EXPECT_EQ(b, a);  // reused
+    EXPECT_TRUE(b->gameObject()->activeSelf());
+    Transform* c = pool->spawn("dice");
+    EXPECT_NE(c, a);
+    EXPECT_EQ(pool->instanceCount("dice"), 2);
+    EXPECT_EQ(pool->spawnedCount("dice"), 2);
+}
+
+TEST_F(ObjectPoolTest, DespawnOfAStrangerIsLoggedAndLeftAlone) {
+    ObjectPool* pool = ObjectPool::get("FX");
+    auto* stranger = GameObject::create("stranger");
+    EXPECT_FALSE(pool->despawn(stranger));
+    EXPECT_TRUE(logs.contains("was not spawned by this pool", LogLevel::Error));
+    EXPECT_TRUE(stranger->activeSelf());
+    EXPECT_EQ(stranger->transform()->parent(), nullptr);
+
+    Transform* a = pool->spawn("dice");
+    EXPECT_TRUE(pool->despawn(a));
+    EXPECT_FALSE(pool->despawn(a));
+    EXPECT_TRUE(logs.contains("already despawned", LogLevel::Warning));
+    EXPECT_FALSE(pool->despawn(static_cast<Transform*>(nullptr)));
+}
+
+TEST_F(ObjectPoolTest, UnknownTemplateAndFailingFactoryGiveNone) {
+    ObjectPool* pool = ObjectPool::get("UI");
+    EXPECT_EQ(pool->spawn("missing"), nullptr);
+    EXPECT_TRUE(logs.contains("'missing' is not registered", LogLevel::Error));
+    auto broken = PoolTemplate::fromFactory("broken", [](Transform*) -> GameObject* { throw std::runtime_error("x"); });
+    EXPECT_EQ(pool->spawn(broken), nullptr);
+    EXPECT_TRUE(logs.contains("built no object", LogLevel::Error));
+    EXPECT_EQ(pool->spawn(std::shared_ptr<PoolTemplate>()), nullptr);
+}
+
+TEST_F(ObjectPoolTest, TemplatesWithTheSameNameArePooledApart) {
+    ObjectPool* pool = ObjectPool::get("UI");
+    auto first = PoolTemplate::fromFactory("popup", [](Transform* p) { return GameObject::create("first", p); });
+    auto second = PoolTemplate::fromFactory("popup", [](Transform* p) { return GameObject::create("second", p); });
+    Transform* a = pool->spawn(first);
+    pool->despawn(a);
+    Transform* b = pool->spawn(second);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->gameObject()->name(), "second");
+    EXPECT_EQ(pool->templateNamed("popup"), first);
+    EXPECT_EQ(pool->spawn(first), a);
+}
+
+TEST_F(ObjectPoolTest, PreloadIsIdempotentAndDestroyedHolderIsRebuilt) {
+    ObjectPool* pool = ObjectPool::get("UI");
+    auto tpl = PoolTemplate::registered("dice");
+    pool->preload(tpl, 3);
+    pool->preload(tpl, 3);
+    EXPECT_EQ(pool->despawnedCount("dice"), 3);
+    for (auto& e : trace.events) EXPECT_EQ(e.rfind("disable:", 0), 0u) << e;  // no spawn notices
+
+    destroy(pool->holder());
+    step();
+    EXPECT_EQ(pool->instanceCount("dice"), 0);
+    Transform* a = pool->spawn(tpl);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(pool->holder()->isAlive());
+    EXPECT_EQ(pool->instanceCount("dice"), 1);
+}
+
+}  // namespace

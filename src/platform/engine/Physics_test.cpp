@@ -1,0 +1,192 @@
+#include "platform/engine/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/MeshCollider.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+class PhysicsTest : public qbtest::EngineTest {};
+
+std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (auto& h : hits) out.push_back(h.collider->gameObject()->name());
+    return out;
+}
+
+BoxCollider* box(const char* name, Vector3 pos, Vector3 size = {1, 1, 1}, Transform* parent = nullptr) {
+    auto* go = GameObject::create(name, parent);
+    go->transform()->setLocalPosition(pos);
+    auto* b = go->addComponent<BoxCollider>();
+    b->size = size;
+    return b;
+}
+
+std::shared_ptr<Mesh> cornerTriangle() {
+    auto m = std::make_shared<Mesh>();
+    m->name = "corner";
+    m->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    m->triangles = {0, 2, 1};
+    m->normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    return m;
+}
+
+// Reads the first touch each frame and casts it through the main camera.
+class TouchCaster : public Behaviour {
+public:
+    std::vector<std::vector<std::string>> casts;
+    std::vector<RaycastHit> lastHits;
+    void update() override {
+        if (Input::touchCount() == 0) return;
+        Touch t = Input::getTouch(0);
+        if (t.phase != TouchPhase::Began) return;
+        Ray r = Camera::main()->screenPointToRay(Vector3(t.position, 0));
+        lastHits = Physics::raycastAll(r);
+        casts.push_back(names(lastHits));
+    }
+};
+
+TEST_F(PhysicsTest, TouchThroughTopDownCameraHitsBoxAndMeshInOneCast) {
+    Screen::setResolution(1000, 1000);
+    auto* camGo = GameObject::create("Main Camera");
+    camGo->setTag("MainCamera");
+    camGo->transform()->setPosition({0, 10, 0});
+    camGo->transform()->setEulerAngles({90, 0, 0});
+    auto* cam = camGo->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    ASSERT_NEAR(cam->transform()->forward().y, -1, 1e-5);
+
+    // A tile with its hit detector, over a board mesh, and decoys that must not be hit.
+    auto* tile = GameObject::create("Tile");
+    tile->transform()->setPosition({2, 0, 3});
+    auto* detector = box("HitDetector", {0, 0.25f, 0}, {1, 0.1f, 0.2f}, tile->transform());
+    detector->transform()->setLocalScale({1, 1, 5});
+    auto* body = GameObject::create("Grid Body");
+    body->transform()->setPosition({1.2f, 0, 2.2f});
+    body->transform()->setLocalScale({2, 1, 2});
+    body->addComponent<MeshCollider>()->setSharedMesh(cornerTriangle());
+    box("Elsewhere", {-3, 0, -3});
+    box("Hidden", {2, 1, 3})->gameObject()->setActive(false);
+    box("Switched off", {2, 2, 3})->setEnabled(false);
+
+    auto* caster = GameObject::create("caster")->addComponent<TouchCaster>();
+    Vector3 aim = cam->worldToScreenPoint({2, 0, 3});
+    Input::scriptTap({aim.x, aim.y});
+    step(3);
+
+    ASSERT_EQ(caster->casts.size(), 1u);
+    EXPECT_EQ(caster->casts[0], (std::vector<std::string>{"HitDetector", "Grid Body"}));
+    const auto& hits = caster->lastHits;
+    // The ray starts on the near plane, 0.3 below the camera.
+    EXPECT_NEAR(hits[0].distance, 9.7f - 0.3f, 1e-4);
+    EXPECT_NEAR(hits[0].point.y, 0.3f, 1e-4);
+    EXPECT_NEAR(hits[1].point.x, 2, 1e-4);
+    EXPECT_NEAR(hits[1].point.z, 3, 1e-4);
+    EXPECT_NEAR(hits[1].normal.y, 1, 1e-5);
+    EXPECT_EQ(hits[0].transform()->parent()->gameObject(), tile);
+}
+
+TEST_F(PhysicsTest, LayerMaskAndDistanceFilterHits) {
+    auto* dice = box("die", {0, 0, 5});
+    dice->gameObject()->setLayer(Layers::nameToLayer("Dice"));
+    box("wall", {0, 0, 2});
+    Ray r({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(names(Physics::raycastAll(r)), (std::vector<std::string>{"wall", "die"}));
+    EXPECT_EQ(names(Physics::raycastAll(r, 200, Physics::layerMask({"Dice"}))), std::vector<std::string>{"die"});
+    EXPECT_EQ(names(Physics::raycastAll(r, 200, Physics::layerMask({"Default"}))), std::vector<std::string>{"wall"});
+    EXPECT_TRUE(Physics::raycastAll(r, 200, Physics::layerMask({"UI"})).empty());
+    EXPECT_EQ(names(Physics::raycastAll(r, 3)), std::vector<std::string>{"wall"});
+    RaycastHit nearest;
+    ASSERT_TRUE(Physics::raycast(r, nearest, 200, Physics::layerMask({"Dice"})));
+    EXPECT_NEAR(nearest.distance, 4.5f, 1e-5);
+    EXPECT_FALSE(Physics::raycast(r, 1.0f));
+    EXPECT_EQ(Physics::layerMask({"NoSuchLayer"}), 0u);
+    EXPECT_TRUE(logs.contains("no layer named 'NoSuchLayer'", LogLevel::Error));
+}
+
+TEST_F(PhysicsTest, BoxFollowsRotationAndScale) {
+    auto* b = box("long", {0, 0, 0}, {2, 1, 0.2f});
+    b->transform()->setEulerAngles({0, 45, 0});
+    b->transform()->setLocalScale({2, 1, 1});  // 4 units long along its own x
+    auto down = [](Vector3 p) { return Ray(p + Vector3(0, 5, 0), {0, -1, 0}); };
+    Transform* t = b->transform();
+    EXPECT_EQ(Physics::raycastAll(down(t->transformPoint({0.9f, 0, 0}))).size(), 1u);
+    EXPECT_EQ(Physics::raycastAll(down(t->transformPoint({-0.9f, 0, 0.09f}))).size(), 1u);
+    EXPECT_TRUE(Physics::raycastAll(down(t->transformPoint({0, 0, 0.2f}))).empty());
+    EXPECT_TRUE(Physics::raycastAll(down(t->transformPoint({1.1f, 0, 0}))).empty());
+    RaycastHit h;
+    ASSERT_TRUE(Physics::raycast(Ray({0, 5, 0}, {0, -1, 0}), h));
+    EXPECT_NEAR(h.point.y, 0.5f, 1e-5);
+    EXPECT_NEAR(h.normal.y, 1, 1e-5);
+}
+
+TEST_F(PhysicsTest, RayStartingInsideOrPointingAwayMisses) {
+    box("b", {0, 0, 0}, {2, 2, 2});
+    EXPECT_TRUE(Physics::raycastAll(Ray({0, 0, 0}, {1, 0, 0})).empty());
+    EXPECT_TRUE(Physics::raycastAll(Ray({0, 0, -5}, {0, 0, -1})).empty());
+    auto hits = Physics::raycastAll(Ray({0, 0, -5}, {0, 0, 1}));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].normal.z, -1, 1e-5);
+}
+
+TEST_F(PhysicsTest, MeshIsHitFromItsFrontOnly) {
+    auto* go = GameObject::create("tri");
+    go->addComponent<MeshCollider>()->setSharedMesh(cornerTriangle());
+    EXPECT_EQ(Physics::raycastAll(Ray({0.2f, 1, 0.2f}, {0, -1, 0})).size(), 1u);
+    EXPECT_TRUE(Physics::raycastAll(Ray({0.2f, -1, 0.2f}, {0, 1, 0})).empty());
+    EXPECT_TRUE(Physics::raycastAll(Ray({0.6f, 1, 0.6f}, {0, -1, 0})).empty());  // outside the triangle
+}
+
+TEST_F(PhysicsTest, MeshWithBadIndicesIsRefused) {
+    auto m = cornerTriangle();
+    m->triangles = {0, 2, 9};
+    auto* mc = GameObject::create("bad")->addComponent<MeshCollider>();
+    mc->setSharedMesh(m);
+    EXPECT_EQ(mc->sharedMesh(), nullptr);
+    EXPECT_TRUE(logs.contains("index 9 is outside the 3 vertices", LogLevel::Error)) << logs.dump();
+    // A mesh broken after it was set is skipped triangle by triangle, never read out of range.
+    auto good = cornerTriangle();
+    mc->setSharedMesh(good);
+    good->triangles = {0, 2, 1, 0, 2, 40};
+    EXPECT_EQ(Physics::raycastAll(Ray({0.2f, 1, 0.2f}, {0, -1, 0})).size(), 1u);
+}
+
+TEST_F(PhysicsTest, SphereHitsAtItsSurface) {
+    auto* go = GameObject::create("ball");
+    go->transform()->setPosition({0, 0, 10});
+    go->addComponent<SphereCollider>()->radius = 2;
+    RaycastHit h;
+    ASSERT_TRUE(Physics::raycast(Ray({0, 0, 0}, {0, 0, 1}), h));
+    EXPECT_NEAR(h.distance, 8, 1e-4);
+    EXPECT_NEAR(h.normal.z, -1, 1e-5);
+    EXPECT_FALSE(Physics::raycast(Ray({0, 2.5f, 0}, {0, 0, 1})));
+}
+
+TEST_F(PhysicsTest, DestroyedCollidersAreNotHitAndHitsReadNoneAfterwards) {
+    auto* b = box("gone", {0, 0, 3});
+    Ray r({0, 0, 0}, {0, 0, 1});
+    auto hits = Physics::raycastAll(r);
+    ASSERT_EQ(hits.size(), 1u);
+    destroy(b->gameObject());
+    EXPECT_TRUE(Physics::raycastAll(r).empty());
+    EXPECT_EQ(hits[0].collider, nullptr);
+    EXPECT_EQ(hits[0].gameObject(), nullptr);
+    step();
+    EXPECT_EQ(Physics::colliderCount(), 0u);
+}
+
+}  // namespace

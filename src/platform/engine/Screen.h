@@ -1,0 +1,21 @@
+#pragma once
+// The screen: its size in pixels and its density. Headless, so tests and the client
+// set them; the defaults are a landscape phone screen.
+namespace engine {
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static float dpi();
+    // Sizes below one pixel are refused with a logged error.
+    static void setResolution(int width, int height);
+    static void setDpi(float dpi);
+    static void resetForTests();
+
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+    static constexpr float kDefaultDpi = 320.0f;
+};
+
+}  // namespace engine

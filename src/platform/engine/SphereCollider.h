@@ -1,0 +1,17 @@
+#pragma once
+// A sphere in the object's local space; under a non-uniform scale it stretches with
+// the object.
+#include "platform/engine/Collider.h"
+
+namespace engine {
+
+class SphereCollider : public Collider {
+public:
+    Vector3 center{0, 0, 0};
+    float radius = 0.5f;
+
+protected:
+    bool intersectLocal(const Vector3& origin, const Vector3& direction, float& t, Vector3& normal) const override;
+};
+
+}  // namespace engine

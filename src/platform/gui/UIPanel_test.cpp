@@ -1,0 +1,268 @@
+// Panels and widgets: membership, re-parenting, depth order, render queues, alpha,
+// clipping and anchors.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/gui/UIAtlas.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIRoot.h"
+#include "platform/gui/UISprite.h"
+
+using engine::GameObject;
+using namespace gui;
+
+namespace {
+
+class PanelTest : public qbtest::EngineTest {
+protected:
+    UIPanel* panel(const std::string& name, int depth, engine::Transform* parent = nullptr) {
+        auto* p = GameObject::create(name, parent)->addComponent<UIPanel>();
+        p->setDepth(depth);
+        return p;
+    }
+    UISprite* sprite(const std::string& name, engine::Transform* parent, int depth, UIAtlas* atlas) {
+        auto* s = GameObject::create(name, parent)->addComponent<UISprite>();
+        s->setAtlas(atlas);
+        s->setDepth(depth);
+        return s;
+    }
+    UILabel* label(const std::string& name, engine::Transform* parent, int depth) {
+        auto* l = GameObject::create(name, parent)->addComponent<UILabel>();
+        l->setDepth(depth);
+        return l;
+    }
+    UIAtlas* atlas(const std::string& name) { return GameObject::create(name)->addComponent<UIAtlas>(); }
+};
+
+TEST_F(PanelTest, WidgetFindsItsPanelAgainAfterReparenting) {
+    UIPanel* a = panel("A", 0);
+    UIPanel* b = panel("B", 1);
+    auto* holder = GameObject::create("holder", a->transform());
+    UILabel* l = label("label", holder->transform(), 0);
+    EXPECT_EQ(l->panel(), a);
+    ASSERT_EQ(a->widgets().size(), 1u);
+
+    // Moving an ancestor reaches the widget below it.
+    holder->transform()->setParent(b->transform());
+    EXPECT_EQ(l->panel(), b);
+    EXPECT_TRUE(a->widgets().empty());
+    ASSERT_EQ(b->widgets().size(), 1u);
+    EXPECT_EQ(b->widgets()[0], l);
+
+    // Out from under every panel.
+    holder->transform()->setParent(nullptr);
+    EXPECT_EQ(l->panel(), nullptr);
+    EXPECT_TRUE(b->widgets().empty());
+    EXPECT_EQ(l->drawCall(), nullptr);
+}
+
+TEST_F(PanelTest, PanelAddedAboveExistingWidgetsCollectsThem) {
+    auto* root = GameObject::create("root");
+    UILabel* l = label("label", root->transform(), 0);
+    EXPECT_EQ(l->panel(), nullptr);
+    UIPanel* p = root->addComponent<UIPanel>();
+    EXPECT_EQ(l->panel(), p);
+    EXPECT_EQ(p->widgets().size(), 1u);
+}
+
+TEST_F(PanelTest, MarkParentAsChangedRefindsThePanelOfTheWholeTree) {
+    UIPanel* a = panel("A", 0);
+    auto* child = GameObject::create("child", a->transform());
+    UILabel* l = label("label", child->transform(), 0);
+    // A panel put between the widget and its old panel is only seen after the notice.
+    UIPanel* inner = child->addComponent<UIPanel>();
+    UIRect::markParentAsChanged(child);
+    EXPECT_EQ(l->panel(), inner);
+    EXPECT_TRUE(a->widgets().empty());
+}
+
+TEST_F(PanelTest, InactiveWidgetsAreNotDrawn) {
+    UIPanel* p = panel("P", 0);
+    UILabel* l = label("label", p->transform(), 0);
+    ASSERT_NE(l->drawCall(), nullptr);
+    l->gameObject()->setActive(false);
+    EXPECT_EQ(l->drawCall(), nullptr);
+    EXPECT_TRUE(p->widgets().empty());
+    l->gameObject()->setActive(true);
+    EXPECT_NE(l->drawCall(), nullptr);
+}
+
+TEST_F(PanelTest, PanelsSortByDepthThenCreation) {
+    UIPanel* a = panel("A", 5);
+    UIPanel* b = panel("B", 1);
+    UIPanel* c = panel("C", 5);
+    UIPanel* d = panel("D", -2);
+    auto l = UIPanel::list();
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0], d);
+    EXPECT_EQ(l[1], b);
+    EXPECT_EQ(l[2], a);
+    EXPECT_EQ(l[3], c);
+    EXPECT_LT(UIPanel::compareFunc(a, c), 0);
+    EXPECT_GT(UIPanel::compareFunc(c, a), 0);
+    EXPECT_EQ(UIPanel::compareFunc(a, a), 0);
+    c->setDepth(0);
+    EXPECT_EQ(UIPanel::list()[1], c);
+}
+
+TEST_F(PanelTest, DrawCallsFollowDepthAndShareMaterials) {
+    UIAtlas* atlasA = atlas("AtlasA");
+    UIPanel* p = panel("P", 0);
+    UILabel* l1 = label("l1", p->transform(), 1);
+    UISprite* s2 = sprite("s2", p->transform(), 2, atlasA);
+    UISprite* s3 = sprite("s3", p->transform(), 3, atlasA);
+    UILabel* l4 = label("l4", p->transform(), 4);
+
+    auto calls = p->drawCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(l1->drawCall()->renderQueue, 3000);
+    EXPECT_EQ(s2->drawCall(), s3->drawCall());  // one batch for the two sprites
+    EXPECT_EQ(s2->drawCall()->renderQueue, 3001);
+    EXPECT_EQ(l4->drawCall()->renderQueue, 3002);
+
+    // Moving the last label below the sprites joins it to the first label's batch.
+    l4->setDepth(0);
+    EXPECT_EQ(l4->drawCall(), l1->drawCall());
+    EXPECT_EQ(s2->drawCall()->renderQueue, 3001);
+    EXPECT_EQ(p->drawCalls().size(), 2u);
+}
+
+TEST_F(PanelTest, RenderQueuesRunAcrossPanelsByMode) {
+    UIPanel* first = panel("first", 0);
+    UIPanel* second = panel("second", 1);
+    UIPanel* startAt = panel("startAt", 2);
+    UIPanel* explicitQ = panel("explicit", 3);
+    UIPanel* after = panel("after", 4);
+    UIAtlas* at = atlas("Atlas");
+    UILabel* a = label("a", first->transform(), 0);
+    sprite("b", first->transform(), 1, at);
+    UILabel* c = label("c", second->transform(), 0);
+    startAt->setRenderQueue(UIPanel::RenderQueue::StartAt);
+    startAt->setStartingRenderQueue(4000);
+    UILabel* d = label("d", startAt->transform(), 0);
+    UISprite* e = sprite("e", startAt->transform(), 1, at);
+    explicitQ->setRenderQueue(UIPanel::RenderQueue::Explicit);
+    explicitQ->setStartingRenderQueue(5000);
+    UILabel* f = label("f", explicitQ->transform(), 0);
+    UISprite* g = sprite("g", explicitQ->transform(), 1, at);
+    UILabel* h = label("h", after->transform(), 0);
+
+    EXPECT_EQ(a->drawCall()->renderQueue, 3000);
+    EXPECT_EQ(c->drawCall()->renderQueue, 3002);
+    EXPECT_EQ(d->drawCall()->renderQueue, 4000);
+    EXPECT_EQ(e->drawCall()->renderQueue, 4001);
+    EXPECT_EQ(f->drawCall()->renderQueue, 5000);
+    EXPECT_EQ(g->drawCall()->renderQueue, 5000);
+    EXPECT_EQ(h->drawCall()->renderQueue, 5001);
+
+    // Raising the first panel above the second swaps their queues.
+    first->setDepth(2);
+    second->setDepth(-1);
+    EXPECT_EQ(c->drawCall()->renderQueue, 3000);
+    EXPECT_EQ(a->drawCall()->renderQueue, 3001);
+}
+
+TEST_F(PanelTest, FinalAlphaMultipliesThroughParentsAndPanels) {
+    UIPanel* outer = panel("outer", 0);
+    outer->setAlpha(0.5f);
+    UIPanel* inner = panel("inner", 1, outer->transform());
+    inner->setAlpha(0.8f);
+    UISprite* parentWidget = sprite("parent", inner->transform(), 0, nullptr);
+    parentWidget->setAlpha(0.5f);
+    UILabel* child = label("child", parentWidget->transform(), 1);
+    child->setAlpha(0.5f);
+
+    EXPECT_FLOAT_EQ(outer->finalAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(inner->finalAlpha(), 0.4f);
+    EXPECT_FLOAT_EQ(parentWidget->finalAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(child->finalAlpha(), 0.1f);
+    EXPECT_FLOAT_EQ(child->alpha(), 0.5f);
+
+    outer->setAlpha(0);
+    EXPECT_FLOAT_EQ(child->finalAlpha(), 0);
+    EXPECT_FALSE(child->isVisible());
+    outer->setAlpha(7);  // clamped
+    EXPECT_FLOAT_EQ(outer->alpha(), 1);
+}
+
+TEST_F(PanelTest, ClipOffsetMovesTheRegionAndCallsTheSingleSlot) {
+    UIPanel* p = panel("P", 0);
+    p->setClipping(UIPanel::Clipping::SoftClip);
+    p->setBaseClipRegion({0, 0, 200, 100});
+    int first = 0, second = 0;
+    p->onClipMove = [&](UIPanel*) { ++first; };
+    p->onClipMove = [&](UIPanel* moved) {
+        EXPECT_EQ(moved, p);
+        ++second;
+    };
+    p->setClipOffset({50, 0});
+    p->setClipOffset({50, 0});  // unchanged: no notice
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    Corners c = p->worldCorners();
+    EXPECT_FLOAT_EQ(c[0].x, -50);
+    EXPECT_FLOAT_EQ(c[0].y, -50);
+    EXPECT_FLOAT_EQ(c[2].x, 150);
+    EXPECT_FLOAT_EQ(c[2].y, 50);
+    EXPECT_TRUE(p->isVisible(engine::Vector3(140, 0, 0)));
+    EXPECT_FALSE(p->isVisible(engine::Vector3(-60, 0, 0)));
+    // Content is kept inside the region less the softness border (4 by default).
+    EXPECT_FLOAT_EQ(p->calculateConstrainOffset({140, 0}, {150, 10}).x, -4);
+    p->softBorderPadding = false;
+    EXPECT_FLOAT_EQ(p->calculateConstrainOffset({140, 0}, {150, 10}).x, 0);
+
+    UILabel* l = label("l", p->transform(), 0);
+    l->setDimensions(20, 20);
+    l->transform()->setLocalPosition({-80, 0, 0});
+    EXPECT_FALSE(l->isVisible());
+    l->transform()->setLocalPosition({-45, 0, 0});
+    EXPECT_TRUE(l->isVisible());
+}
+
+TEST_F(PanelTest, UnclippedPanelCoversTheScreenInUiPixels) {
+    UIRoot::setScreenSize(1920, 1080);
+    auto* rootGo = GameObject::create("UI Root");
+    rootGo->addComponent<UIRoot>();  // 720 UI pixels tall
+    UIPanel* p = panel("P", 0, rootGo->transform());
+    EXPECT_FLOAT_EQ(p->height(), 720);
+    EXPECT_FLOAT_EQ(p->width(), 1280);
+    Corners c = p->localCorners();
+    EXPECT_NEAR(c[0].x, -640, 1e-2);
+    EXPECT_NEAR(c[2].y, 360, 1e-2);
+}
+
+TEST_F(PanelTest, AnchorsPlaceAWidgetAgainstItsTarget) {
+    UIPanel* p = panel("P", 0);
+    UISprite* target = sprite("target", p->transform(), 0, nullptr);
+    target->setDimensions(200, 100);  // centred: -100..100, -50..50
+    UISprite* w = sprite("w", p->transform(), 1, nullptr);
+    w->setAnchor(target->transform(), 10, 5, -10, -5);
+    w->updateAnchors();
+    EXPECT_EQ(w->width(), 180);
+    EXPECT_EQ(w->height(), 90);
+    EXPECT_FLOAT_EQ(w->transform()->localPosition().x, 0);
+
+    // Only the left side anchored, to the target's centre: the right side stays.
+    UISprite* half = sprite("half", p->transform(), 2, nullptr);
+    half->setPivot(Pivot::Left);
+    half->setDimensions(50, 20);
+    half->transform()->setLocalPosition({0, 0, 0});  // spans 0..50
+    half->leftAnchor.set(target->transform(), 0.5f, 20);
+    half->updateAnchors();
+    EXPECT_EQ(half->width(), 30);
+    EXPECT_FLOAT_EQ(half->transform()->localPosition().x, 20);
+
+    // Anchors follow the target every frame; clearing them leaves the widget in place.
+    target->setDimensions(300, 100);
+    step();
+    EXPECT_EQ(w->width(), 280);
+    w->setAnchor(nullptr);
+    w->resetAndUpdateAnchors();
+    target->setDimensions(100, 100);
+    step();
+    EXPECT_EQ(w->width(), 280);
+}
+
+}  // namespace

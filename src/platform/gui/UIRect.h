@@ -1,0 +1,106 @@
+#pragma once
+// The base of everything the UI draws or lays out: panels and widgets.
+//
+// A rect has four anchor points (left, right, bottom, top). An anchor with a target
+// ties that side to a point between the target's matching sides: relative 0 is the
+// target's left (bottom) side, 1 its right (top) side, plus `absolute` pixels. A target
+// without a rect of its own counts as a point at its position. Anchors are applied
+// when the rect starts, every frame while `anchorUpdate` is OnUpdate, and on
+// updateAnchors().
+//
+// Alpha travels down the hierarchy: a rect's final alpha is its own alpha times the
+// final alpha of the nearest rect above it (its parent rect).
+//
+// Corners are always in the order bottom-left, top-left, top-right, bottom-right.
+#include <array>
+#include <glm/glm.hpp>
+
+#include "platform/engine/GameObject.h"
+
+namespace gui {
+
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Vector4 = glm::vec4;
+// Colours are RGBA in [0, 1].
+using Color = glm::vec4;
+
+namespace colors {
+inline constexpr Color white{1, 1, 1, 1};
+inline constexpr Color black{0, 0, 0, 1};
+inline constexpr Color grey{0.5f, 0.5f, 0.5f, 1};
+inline constexpr Color clear{0, 0, 0, 0};
+// An 8-bit colour, as content tools write them.
+inline Color rgba32(int r, int g, int b, int a = 255) {
+    return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+}
+}  // namespace colors
+
+using Corners = std::array<Vector3, 4>;
+
+class UIRect : public engine::Behaviour {
+public:
+    struct AnchorPoint {
+        engine::Ref<engine::Transform> target;
+        float relative = 0;
+        float absolute = 0;
+        void set(engine::Transform* t, float rel, float abs) {
+            target = t;
+            relative = rel;
+            absolute = abs;
+        }
+        void set(float rel, float abs) {
+            relative = rel;
+            absolute = abs;
+        }
+    };
+    enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
+
+    AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+    AnchorUpdate anchorUpdate = AnchorUpdate::OnUpdate;
+
+    bool isAnchored() const;
+    bool isAnchoredHorizontally() const { return leftAnchor.target || rightAnchor.target; }
+    bool isAnchoredVertically() const { return bottomAnchor.target || topAnchor.target; }
+    // Anchors all four sides to the target with the given pixel offsets (left, bottom,
+    // right, top), relative 0/0/1/1; none clears every anchor target.
+    void setAnchor(engine::Transform* target, float left = 0, float bottom = 0, float right = 0, float top = 0);
+    // Re-reads the anchor targets' rects (after targets changed).
+    void resetAnchors();
+    // Applies the anchors now.
+    void updateAnchors();
+    void resetAndUpdateAnchors() {
+        resetAnchors();
+        updateAnchors();
+    }
+
+    virtual float alpha() const = 0;
+    virtual void setAlpha(float a) = 0;
+    // Own alpha times the parent rect's final alpha.
+    virtual float finalAlpha() const;
+    // The nearest rect on the objects above this one (not on this object).
+    UIRect* parentRect() const;
+
+    virtual Corners localCorners() const = 0;
+    virtual Corners worldCorners() const = 0;
+
+    // Called when the object's parent (or an ancestor's) changed; widgets re-find
+    // their panel here.
+    virtual void parentHasChanged() {}
+    // Tells every rect on the object and below it that the parent changed.
+    static void markParentAsChanged(engine::GameObject* go);
+
+    void start() override;
+    void update() override;
+    void onEnable() override;
+    void onTransformParentChanged() override { parentHasChanged(); }
+
+protected:
+    // Applies edges given in the parent's local space (NaN for a side without a target).
+    virtual void onAnchor(float left, float bottom, float right, float top) = 0;
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace gui

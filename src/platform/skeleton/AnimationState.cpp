@@ -1,0 +1,244 @@
+#include "platform/skeleton/AnimationState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace skeleton {
+
+namespace {
+// Tracks beyond this are refused: a track index from bad data must not allocate wildly.
+constexpr int kMaxTracks = 64;
+// Passes of a looping entry raised in one update at most (a very short loop and a long
+// frame must not stall the frame).
+constexpr int kMaxPassesPerUpdate = 1000;
+}  // namespace
+
+const Animation& TrackEntry::emptyAnimation() {
+    static const Animation empty{"<empty>", 0, {}};
+    return empty;
+}
+
+float TrackEntry::animationTime() const {
+    float d = animation_->duration;
+    if (trackTime_ <= 0 || d <= 0) return 0;
+    if (loop) return std::fmod(trackTime_, d);
+    return std::min(trackTime_, d);
+}
+
+AnimationState::AnimationState(SkeletonDataPtr data)
+    : data_(data ? std::move(data) : std::make_shared<SkeletonData>()) {}
+
+bool AnimationState::validTrack(int track, const char* what) const {
+    if (track >= 0 && track < kMaxTracks) return true;
+    engine::Log::error(std::string("AnimationState: ") + what + " on track " + std::to_string(track) +
+                       " refused (tracks are 0.." + std::to_string(kMaxTracks - 1) + ")");
+    return false;
+}
+
+void AnimationState::ensureTrack(int track) {
+    if (static_cast<int>(tracks_.size()) <= track) tracks_.resize(static_cast<size_t>(track) + 1);
+}
+
+TrackEntryPtr AnimationState::makeEntry(int track, const Animation* anim, bool loop) {
+    return std::make_shared<TrackEntry>(data_, anim, track, loop);
+}
+
+bool AnimationState::stillCurrent(int track, const TrackEntry* e) const {
+    return track < static_cast<int>(tracks_.size()) && tracks_[track].get() == e && !e->ended_;
+}
+
+void AnimationState::finish(const TrackEntryPtr& e, bool interrupted) {
+    if (e->ended_) return;
+    e->ended_ = true;
+    int track = e->trackIndex_;
+    // Queued entries behind it never play.
+    for (auto n = e->next_; n; n = n->next_) n->ended_ = true;
+    e->next_ = nullptr;
+    if (interrupted) {
+        engine::Engine::guarded("skeleton interrupt handler", [&] { e->interrupt.invoke(*this, track); });
+        engine::Engine::guarded("skeleton interrupt handler", [&] { interrupt.invoke(*this, track); });
+    }
+    engine::Engine::guarded("skeleton end handler", [&] { e->end.invoke(*this, track); });
+    engine::Engine::guarded("skeleton end handler", [&] { end.invoke(*this, track); });
+}
+
+void AnimationState::replace(int track, const TrackEntryPtr& entry, bool interrupted) {
+    ensureTrack(track);
+    TrackEntryPtr old = tracks_[track];
+    tracks_[track] = entry;
+    if (old) finish(old, interrupted);
+}
+
+TrackEntryPtr AnimationState::setAnimation(int track, const std::string& name, bool loop) {
+    if (!validTrack(track, "setAnimation")) return nullptr;
+    const Animation* anim = data_->findAnimation(name);
+    if (!anim) {
+        engine::Log::error("AnimationState: animation '" + name + "' not found in '" + data_->name + "'");
+        return nullptr;
+    }
+    auto entry = makeEntry(track, anim, loop);
+    replace(track, entry, true);
+    return entry;
+}
+
+TrackEntryPtr AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
+    if (!validTrack(track, "addAnimation")) return nullptr;
+    const Animation* anim = data_->findAnimation(name);
+    if (!anim) {
+        engine::Log::error("AnimationState: animation '" + name + "' not found in '" + data_->name + "'");
+        return nullptr;
+    }
+    ensureTrack(track);
+    auto entry = makeEntry(track, anim, loop);
+    TrackEntryPtr last = tracks_[track];
+    if (!last) {
+        tracks_[track] = entry;
+        if (delay > 0) entry->trackTime_ = -delay;
+        return entry;
+    }
+    while (last->next_) last = last->next_;
+    if (delay <= 0) delay = std::max(0.0f, last->animation_->duration + delay);
+    entry->delay = delay;
+    last->next_ = entry;
+    return entry;
+}
+
+TrackEntryPtr AnimationState::setEmptyAnimation(int track, float mixDuration) {
+    if (!validTrack(track, "setEmptyAnimation")) return nullptr;
+    auto entry = makeEntry(track, &TrackEntry::emptyAnimation(), false);
+    entry->mixDuration = mixDuration;
+    replace(track, entry, true);
+    return entry;
+}
+
+TrackEntryPtr AnimationState::addEmptyAnimation(int track, float mixDuration, float delay) {
+    if (!validTrack(track, "addEmptyAnimation")) return nullptr;
+    ensureTrack(track);
+    auto entry = makeEntry(track, &TrackEntry::emptyAnimation(), false);
+    entry->mixDuration = mixDuration;
+    TrackEntryPtr last = tracks_[track];
+    if (!last) {
+        tracks_[track] = entry;
+        return entry;
+    }
+    while (last->next_) last = last->next_;
+    if (delay <= 0) delay = std::max(0.0f, last->animation_->duration + delay);
+    entry->delay = delay;
+    last->next_ = entry;
+    return entry;
+}
+
+void AnimationState::clearTrack(int track) {
+    if (track < 0 || track >= static_cast<int>(tracks_.size()) || !tracks_[track]) return;
+    TrackEntryPtr old = tracks_[track];
+    tracks_[track] = nullptr;
+    finish(old, false);
+}
+
+void AnimationState::clearTracks() {
+    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) clearTrack(i);
+}
+
+TrackEntryPtr AnimationState::getCurrent(int track) const {
+    if (track < 0 || track >= static_cast<int>(tracks_.size())) return nullptr;
+    return tracks_[track];
+}
+
+void AnimationState::clearHandlers() {
+    start.clear();
+    interrupt.clear();
+    end.clear();
+    complete.clear();
+    event.clear();
+}
+
+void AnimationState::fireStart(const TrackEntryPtr& e) {
+    if (e->started_) return;
+    e->started_ = true;
+    int track = e->trackIndex_;
+    engine::Engine::guarded("skeleton start handler", [&] { e->start.invoke(*this, track); });
+    engine::Engine::guarded("skeleton start handler", [&] { start.invoke(*this, track); });
+}
+
+void AnimationState::raiseEvents(const TrackEntryPtr& e, float from, float to, bool inclusiveEnd) {
+    int track = e->trackIndex_;
+    for (const Event& ev : e->animation_->events) {
+        if (ev.time < from) continue;
+        if (ev.time > to || (ev.time == to && !inclusiveEnd)) break;
+        engine::Engine::guarded("skeleton event handler", [&] { e->event.invoke(*this, track, ev); });
+        if (!stillCurrent(track, e.get())) return;
+        engine::Engine::guarded("skeleton event handler", [&] { event.invoke(*this, track, ev); });
+        if (!stillCurrent(track, e.get())) return;
+    }
+}
+
+void AnimationState::advance(int track, float delta) {
+    TrackEntryPtr e = tracks_[track];
+    if (!e) return;
+    fireStart(e);
+    if (!stillCurrent(track, e.get())) return;
+
+    auto fireComplete = [&](int loops) {
+        e->completedLoops_ = loops;
+        engine::Engine::guarded("skeleton complete handler", [&] { e->complete.invoke(*this, track, loops); });
+        if (!stillCurrent(track, e.get())) return false;
+        engine::Engine::guarded("skeleton complete handler", [&] { complete.invoke(*this, track, loops); });
+        return stillCurrent(track, e.get());
+    };
+
+    float prev = e->trackTime_;
+    float now = prev + delta * e->timeScale;
+    e->trackTime_ = now;
+    float dur = e->animation_->duration;
+    if (now >= 0) {
+        float from = std::max(prev, 0.0f);
+        if (dur <= 0) {
+            if (e->loop || e->completedLoops_ == 0) {
+                if (e->completedLoops_ == 0) {
+                    raiseEvents(e, 0, 0, true);
+                    if (!stillCurrent(track, e.get())) return;
+                }
+                if (!fireComplete(e->completedLoops_ + 1)) return;
+            }
+        } else if (e->loop) {
+            float t = from;
+            for (int passes = 0;; ++passes) {
+                int pass = static_cast<int>(std::floor(t / dur));
+                float passEnd = static_cast<float>(pass + 1) * dur;
+                if (now < passEnd || passes >= kMaxPassesPerUpdate) {
+                    raiseEvents(e, t - static_cast<float>(pass) * dur, now - static_cast<float>(pass) * dur, false);
+                    if (!stillCurrent(track, e.get())) return;
+                    break;
+                }
+                raiseEvents(e, t - static_cast<float>(pass) * dur, dur, true);
+                if (!stillCurrent(track, e.get())) return;
+                if (!fireComplete(pass + 1)) return;
+                t = passEnd;
+            }
+        } else if (from < dur || (from == 0 && e->completedLoops_ == 0)) {
+            bool reachesEnd = now >= dur;
+            raiseEvents(e, from, std::min(now, dur), reachesEnd);
+            if (!stillCurrent(track, e.get())) return;
+            if (reachesEnd && e->completedLoops_ == 0 && !fireComplete(1)) return;
+        }
+    }
+
+    if (TrackEntryPtr n = e->next_; n && e->trackTime_ >= n->delay) {
+        float leftover = e->trackTime_ - n->delay;
+        float raw = e->timeScale > 0 ? leftover / e->timeScale : 0;
+        e->next_ = nullptr;
+        tracks_[track] = n;
+        finish(e, true);
+        if (stillCurrent(track, n.get())) advance(track, raw);
+    }
+}
+
+void AnimationState::update(float delta) {
+    float d = delta * timeScale;
+    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) advance(i, d);
+}
+
+}  // namespace skeleton

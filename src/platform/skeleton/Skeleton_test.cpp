@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/skeleton/BoneFollower.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+
+using namespace engine;
+using namespace skeleton;
+
+namespace {
+
+const char* kModel = R"({
+  "name": "hero_1", "width": 120, "height": 200, "scale": 0.01,
+  "bones": [{"name": "root"},
+            {"name": "hip", "parent": "root", "x": 10, "y": 20},
+            {"name": "Ground", "parent": "hip", "x": 0, "y": -5, "rotation": 90},
+            {"name": "Gfxhelper", "parent": "Ground", "x": 2, "y": 0}],
+  "slots": [{"name": "body", "bone": "hip", "color": [1, 0.5, 0.5, 1], "attachment": "body"}],
+  "events": [{"name": "hit", "int": 3}],
+  "animations": [
+    {"name": "idle00", "duration": 1.0},
+    {"name": "attack", "duration": 0.5, "events": [{"time": 0.3, "name": "hit"}, {"time": 0.1, "name": "hit"},
+                                                     {"time": 0.3, "name": "hit"}, {"time": 0.4}]},
+    {"name": "walk00", "duration": 0.25}]
+})";
+
+class SkeletonTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        data = SkeletonData::fromText(kModel);
+        ASSERT_NE(data, nullptr);
+        go = GameObject::create("model");
+        model = go->addComponent<SkeletonAnimation>(data);
+        step(1, 0);  // start
+    }
+    std::shared_ptr<SkeletonData> data;
+    GameObject* go = nullptr;
+    SkeletonAnimation* model = nullptr;
+    std::vector<std::string> trace;
+};
+
+TEST_F(SkeletonTest, NonLoopingAnimationCompletesOnceAfterItsDuration) {
+    auto e = model->state().setAnimation(0, "attack", false);
+    ASSERT_NE(e, nullptr);
+    e->complete += [&](AnimationState&, int track, int loops) {
+        trace.push_back("complete " + std::to_string(track) + " " + std::to_string(loops));
+    };
+    step(4, 0.1f);
+    EXPECT_TRUE(trace.empty());
+    step(1, 0.1f);
+    step(1, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"complete 0 1"}));
+    step(20, 0.1f);
+    EXPECT_EQ(trace.size(), 1u);
+    EXPECT_TRUE(e->isComplete());
+    EXPECT_FLOAT_EQ(e->animationTime(), 0.5f);
+}
+
+TEST_F(SkeletonTest, LoopingAnimationCompletesEveryPassWithItsLoopCount) {
+    auto e = model->state().setAnimation(0, "walk00", true);
+    std::vector<int> counts;
+    e->complete += [&](AnimationState&, int, int loops) { counts.push_back(loops); };
+    step(8, 0.1f);  // 0.8 s of 0.25 s passes
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+    step(1, 1.0f);  // one long frame passes four more
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(SkeletonTest, ReplacedEntryIsInterruptedAndEndedButNeverCompletes) {
+    auto first = model->state().setAnimation(0, "attack", false);
+    first->complete += [&](AnimationState&, int, int) { trace.push_back("first complete"); };
+    first->interrupt += [&](AnimationState&, int) { trace.push_back("first interrupt"); };
+    first->end += [&](AnimationState& s, int track) {
+        trace.push_back("first end, current " + s.getCurrent(track)->animationName());
+    };
+    step(3, 0.1f);
+    auto second = model->state().setAnimation(0, "idle00", true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"first interrupt", "first end, current idle00"}));
+    EXPECT_FALSE(first->isActive());
+    step(20, 0.1f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "first complete"), 0);
+    EXPECT_EQ(model->state().getCurrent(0), second);
+}
+
+TEST_F(SkeletonTest, RemovedHandlerIsNotCalledAndAHandlerCanRemoveItself) {
+    auto e = model->state().setAnimation(0, "walk00", true);
+    int removedCalls = 0, selfCalls = 0;
+    EventToken removed = e->complete += [&](AnimationState&, int, int) { ++removedCalls; };
+    auto self = std::make_shared<EventToken>();
+    *self = e->complete += [&, self](AnimationState& s, int track, int) {
+        ++selfCalls;
+        s.getCurrent(track)->complete.unsubscribe(*self);  // report the end of a loop only once
+    };
+    EXPECT_TRUE(e->complete.unsubscribe(removed));
+    step(10, 0.1f);
+    EXPECT_EQ(removedCalls, 0);
+    EXPECT_EQ(selfCalls, 1);
+}
+
+TEST_F(SkeletonTest, EventsAreRaisedWhenTheirTimesArePassed) {
+    auto e = model->state().setAnimation(0, "attack", true);
+    e->event += [&](AnimationState&, int, const skeleton::Event& ev) {
+        trace.push_back("entry " + ev.name + " " + std::to_string(ev.intValue));
+    };
+    model->state().event += [&](AnimationState&, int, const skeleton::Event& ev) { trace.push_back("state " + ev.name); };
+    step(2, 0.1f);  // 0.1 passed at the second frame's end? events in [0.1, 0.2)
+    EXPECT_EQ(trace, (std::vector<std::string>{"entry hit 3", "state hit"}));
+    trace.clear();
+    step(3, 0.1f);  // up to 0.5: both 0.3 hits (duplicates kept) and the unnamed one at 0.4
+    EXPECT_EQ(trace, (std::vector<std::string>{"entry hit 3", "state hit", "entry hit 3", "state hit", "entry  0",
+                                               "state "}));
+    trace.clear();
+    step(2, 0.1f);  // the second pass raises the 0.1 hit again
+    EXPECT_EQ(trace, (std::vector<std::string>{"entry hit 3", "state hit"}));
+}
+
+TEST_F(SkeletonTest, QueuedEntryFollowsTheEndOfTheCurrentOne) {
+    auto first = model->state().setAnimation(0, "attack", false);
+    auto next = model->state().addAnimation(0, "idle00", true, 0);
+    first->complete += [&](AnimationState&, int, int) { trace.push_back("attack complete"); };
+    first->end += [&](AnimationState&, int) { trace.push_back("attack end"); };
+    next->start += [&](AnimationState&, int) { trace.push_back("idle start"); };
+    step(4, 0.1f);
+    EXPECT_EQ(model->state().getCurrent(0), first);
+    step(2, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"attack complete", "attack end", "idle start"}));
+    EXPECT_EQ(model->state().getCurrent(0), next);
+    EXPECT_NEAR(next->trackTime(), 0.1f, 1e-4);
+}
+
+TEST_F(SkeletonTest, ComponentAndEngineTimeScalesBothApply) {
+    auto e = model->state().setAnimation(0, "idle00", false);
+    model->timeScale = 2;
+    Time::setTimeScale(0.5f);
+    step(9, 0.1f);
+    EXPECT_FALSE(e->isComplete());
+    step(1, 0.1f);
+    EXPECT_TRUE(e->isComplete());
+}
+
+TEST_F(SkeletonTest, ClearTrackEndsWithoutInterruptAndEmptyAnimation) {
+    auto e = model->state().setAnimation(1, "idle00", true);
+    e->interrupt += [&](AnimationState&, int) { trace.push_back("interrupt"); };
+    e->end += [&](AnimationState&, int track) { trace.push_back("end " + std::to_string(track)); };
+    model->state().clearTrack(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"end 1"}));
+    EXPECT_EQ(model->state().getCurrent(1), nullptr);
+    auto empty = model->state().setEmptyAnimation(0, 0.2f);
+    EXPECT_TRUE(empty->isEmptyAnimation());
+    EXPECT_FLOAT_EQ(empty->mixDuration, 0.2f);
+}
+
+TEST_F(SkeletonTest, UnknownAnimationAndBadTrackAreRefused) {
+    EXPECT_EQ(model->state().setAnimation(0, "dance", true), nullptr);
+    EXPECT_TRUE(logs.contains("animation 'dance' not found in 'hero_1'", LogLevel::Error));
+    EXPECT_EQ(model->state().setAnimation(-1, "idle00", true), nullptr);
+    EXPECT_EQ(model->state().addAnimation(1000000, "idle00", true, 0), nullptr);
+    EXPECT_FALSE(data->hasAnimation("dance"));
+    EXPECT_TRUE(data->hasAnimation("emo_happy") == false && data->hasAnimation("idle00"));
+}
+
+TEST_F(SkeletonTest, BonesSetupPoseTintAndReset) {
+    Skeleton& s = model->skeleton();
+    ASSERT_NE(s.findBone("Ground"), nullptr);
+    EXPECT_EQ(s.findBone("Nope"), nullptr);
+    EXPECT_EQ(s.rootBone()->name(), "root");
+    EXPECT_FLOAT_EQ(s.findBone("Ground")->data().y, -5);
+    // Gfxhelper: hip (10, 20) + Ground (0, -5) + Ground's 90 degree turn of (2, 0) -> (10, 17).
+    EXPECT_NEAR(s.findBone("Gfxhelper")->worldX(), 10, 1e-4);
+    EXPECT_NEAR(s.findBone("Gfxhelper")->worldY(), 17, 1e-4);
+    EXPECT_FLOAT_EQ(s.findSlot("body")->color.g, 0.5f);
+
+    s.findBone("hip")->y = 100;
+    s.color = {50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1};
+    s.setAlpha(0.3f);
+    s.findSlot("body")->color = {0, 0, 0, 0};
+    int calls = 0;
+    model->state().setAnimation(0, "walk00", true)->complete += [&](AnimationState&, int, int) { ++calls; };
+    model->state().complete += [&](AnimationState&, int, int) { ++calls; };
+    model->timeScale = 3;
+    model->reset();
+    EXPECT_FLOAT_EQ(s.findBone("hip")->y, 20);
+    EXPECT_EQ(s.color, Color(1, 1, 1, 1));
+    EXPECT_FLOAT_EQ(s.findSlot("body")->color.g, 0.5f);
+    EXPECT_FLOAT_EQ(model->timeScale, 1);
+    EXPECT_EQ(model->state().getCurrent(0), nullptr);
+    model->state().setAnimation(0, "walk00", true);
+    step(10, 0.1f);
+    EXPECT_EQ(calls, 0);  // the reset state has no handlers
+}
+
+TEST_F(SkeletonTest, BoneFollowerKeepsItsObjectOnTheBone) {
+    go->transform()->setPosition({100, 0, 5});
+    go->transform()->setLocalScale({2, 2, 2});
+    auto* marker = GameObject::create("boneAnchor");
+    auto* follower = marker->addComponent<BoneFollower>();
+    EXPECT_TRUE(follower->setBone(model, "Gfxhelper"));
+    step(1);
+    EXPECT_NEAR(marker->transform()->position().x, 120, 1e-3);
+    EXPECT_NEAR(marker->transform()->position().y, 34, 1e-3);
+    model->skeleton().findBone("hip")->x = 20;
+    step(1);
+    EXPECT_NEAR(marker->transform()->position().x, 140, 1e-3);
+
+    auto* lost = GameObject::create("lost")->addComponent<BoneFollower>();
+    EXPECT_FALSE(lost->setBone(model, "Missing"));
+    EXPECT_TRUE(logs.contains("bone 'Missing' not found", LogLevel::Error));
+    destroy(go);
+    step(2);  // a destroyed model leaves the follower where it was
+    EXPECT_NEAR(marker->transform()->position().x, 140, 1e-3);
+}
+
+TEST_F(SkeletonTest, MalformedModelsAreRefusedWithAClearError) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "not JSON"},
+        {R"([1, 2])", "the model is not an object"},
+        {R"({"bones": [{"name": "a", "parent": "b"}]})", "before it is defined"},
+        {R"({"bones": [{"name": "a"}, {"name": "a"}]})", "appears twice"},
+        {R"({"animations": [{"name": "x", "duration": -1}]})", "negative duration"},
+        {R"({"animations": [{"name": "x", "duration": "long"}]})", "'duration' is not a number"},
+        {R"({"slots": [{"name": "s", "bone": "nowhere"}]})", "unknown bone"},
+        {R"({"animations": [{"duration": 1}]})", "missing 'name'"},
+    };
+    for (const auto& c : cases) {
+        logs.clear();
+        EXPECT_EQ(SkeletonData::fromText(c.text), nullptr) << c.text;
+        EXPECT_TRUE(logs.contains(c.message, LogLevel::Error)) << c.text << "\n" << logs.dump();
+    }
+}
+
+TEST_F(SkeletonTest, CompleteHandlerCanPlayTheNextAnimation) {
+    auto state = &model->state();
+    state->start += [&](AnimationState& s, int track) { trace.push_back("start " + s.getCurrent(track)->animationName()); };
+    state->end += [&](AnimationState&, int) { trace.push_back("end"); };
+    auto e = state->setAnimation(0, "attack", false);
+    e->complete += [&](AnimationState& s, int track, int) {
+        trace.push_back("attack complete");
+        s.setAnimation(track, "idle00", true);
+    };
+    step(6, 0.1f);
+    step(1, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"start attack", "attack complete", "end", "start idle00"}));
+    EXPECT_EQ(state->getCurrent(0)->animationName(), "idle00");
+}
+
+TEST_F(SkeletonTest, ModelWithoutDataIsEmptyNotACrash) {
+    auto* bare = GameObject::create("bare")->addComponent<SkeletonAnimation>();
+    EXPECT_EQ(bare->skeleton().rootBone(), nullptr);
+    EXPECT_EQ(bare->state().setAnimation(0, "idle00", true), nullptr);
+    EXPECT_TRUE(logs.contains("no skeleton data", LogLevel::Error));
+    step(3);
+}
+
+}  // namespace

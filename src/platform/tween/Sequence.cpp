@@ -1,0 +1,155 @@
+#include "platform/tween/Sequence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/tween/Tweens.h"
+
+namespace tween {
+
+Sequence::Sequence() : Tween(0) { ease_ = Ease::Linear; }
+
+SequencePtr Sequence::create() {
+    auto s = std::make_shared<Sequence>();
+    Tweens::add(s);
+    return s;
+}
+
+bool Sequence::refuse(const char* what) {
+    if (!hasStarted() && !killed_) return false;
+    engine::Log::error(std::string("Sequence: ") + what + " refused: the sequence has already started");
+    return true;
+}
+
+bool Sequence::adopt(const TweenPtr& t, const char* what) {
+    if (refuse(what)) return false;
+    if (!t) {
+        engine::Log::error(std::string("Sequence: ") + what + " of a null tween ignored");
+        return false;
+    }
+    if (t.get() == this || t->parent_ || t->hasStarted() || !t->isActive()) {
+        engine::Log::error(std::string("Sequence: ") + what +
+                           " refused: the tween is this sequence, already nested, started or killed");
+        return false;
+    }
+    if (t->loops_ < 0) {
+        engine::Log::warning("Sequence: an endless tween inside a sequence plays one loop");
+        t->loops_ = 1;
+    }
+    t->parent_ = this;
+    t->playing_ = true;
+    return true;
+}
+
+void Sequence::updateDuration() {
+    double d = duration_;
+    for (auto& it : items_)
+        if (it.tween) d = std::max(d, it.start + it.tween->fullDuration());
+    duration_ = d;
+}
+
+void Sequence::place(double at, const TweenPtr& t) {
+    items_.push_back({at, t, {}});
+    lastStart_ = at;
+    updateDuration();
+}
+
+SequencePtr Sequence::append(const TweenPtr& t) {
+    if (adopt(t, "append")) place(duration_, t);
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+SequencePtr Sequence::join(const TweenPtr& t) {
+    if (adopt(t, "join")) place(lastStart_, t);
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+SequencePtr Sequence::insert(float atTime, const TweenPtr& t) {
+    if (adopt(t, "insert")) place(std::max(0.0f, atTime), t);
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+SequencePtr Sequence::prepend(const TweenPtr& t) {
+    if (adopt(t, "prepend")) {
+        double shift = t->fullDuration();
+        for (auto& it : items_) it.start += shift;
+        duration_ += shift;
+        items_.insert(items_.begin(), Item{0, t, {}});
+        lastStart_ = 0;
+        updateDuration();
+    }
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+SequencePtr Sequence::appendInterval(float seconds) {
+    if (!refuse("appendInterval") && seconds > 0) duration_ += seconds;
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+SequencePtr Sequence::prependInterval(float seconds) {
+    if (!refuse("prependInterval") && seconds > 0) {
+        for (auto& it : items_) it.start += seconds;
+        duration_ += seconds;
+    }
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+SequencePtr Sequence::appendCallback(Callback fn) { return insertCallback(static_cast<float>(duration_), std::move(fn)); }
+
+SequencePtr Sequence::insertCallback(float atTime, Callback fn) {
+    if (!refuse("insertCallback") && fn) {
+        double at = std::max(0.0f, atTime);
+        items_.push_back({at, nullptr, std::move(fn)});
+        duration_ = std::max(duration_, at);
+    }
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
+
+void Sequence::releaseCallbacks() {
+    Tween::releaseCallbacks();
+    auto items = std::move(items_);
+    items_.clear();
+    for (auto& it : items)
+        if (it.tween) {
+            it.tween->killed_ = true;
+            it.tween->releaseCallbacks();
+        }
+}
+
+void Sequence::loopRestarted() {
+    // Children go back to their start; their start values stay those of the first pass.
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->tween && it->tween->hasStarted()) it->tween->goTo(0, false);
+    position_ = 0;
+    freshLoop_ = true;
+}
+
+void Sequence::render(int loopIndex, double localTime, bool fire) {
+    double t = duration_ > 0 ? fraction(loopIndex, localTime) * duration_ : 0;
+    auto keep = shared_from_this();
+    if (t >= position_ || freshLoop_) {
+        double from = position_;
+        bool inclusive = freshLoop_;
+        freshLoop_ = false;
+        position_ = t;
+        for (size_t i = 0; i < items_.size() && !killed_; ++i) {
+            const Item& it = items_[i];  // the list is fixed once the sequence has started
+            if (it.callback) {
+                bool due = (inclusive ? it.start >= from : it.start > from) && it.start <= t;
+                if (due && fire) call(it.callback, "sequence callback");
+                continue;
+            }
+            if (t < it.start && !it.tween->hasStarted()) continue;
+            it.tween->goTo(t - it.start, fire);
+        }
+    } else {
+        position_ = t;
+        for (size_t i = items_.size(); i-- > 0 && !killed_;) {
+            const Item& it = items_[i];
+            if (it.tween && it.tween->hasStarted()) it.tween->goTo(std::max(0.0, t - it.start), false);
+        }
+    }
+}
+
+}  // namespace tween

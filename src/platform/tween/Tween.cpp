@@ -1,0 +1,326 @@
+#include "platform/tween/Tween.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tweens.h"
+
+namespace tween {
+
+namespace {
+// Loops crossed in one step beyond this are skipped without their step callbacks, so a
+// very short endless tween cannot stall a frame.
+constexpr int kMaxLoopsPerStep = 10000;
+}  // namespace
+
+Tween::Tween(float duration) : duration_(duration > 0 ? duration : 0) {}
+
+bool Tween::lockedBySequence(const char* what) const {
+    if (!parent_) return false;
+    engine::Log::warning(std::string("Tween: ") + what + " ignored on a tween nested in a sequence");
+    return true;
+}
+
+TweenPtr Tween::setId(TweenId id) {
+    id_ = std::move(id);
+    return shared_from_this();
+}
+
+TweenPtr Tween::setTarget(const engine::Object* target) {
+    target_ = TweenId(target);
+    targetLife_ = target ? target->liveness() : nullptr;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setTargetKey(TweenId target) {
+    target_ = std::move(target);
+    targetLife_.reset();
+    return shared_from_this();
+}
+
+TweenPtr Tween::setEase(Ease ease) {
+    ease_ = ease;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setDelay(float seconds) {
+    if (!started_) delay_ = seconds > 0 ? seconds : 0;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setLoops(int loops, LoopType type) {
+    if (!started_) {
+        loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+        loopType_ = type;
+    }
+    return shared_from_this();
+}
+
+TweenPtr Tween::setRelative(bool relative) {
+    if (!started_) relative_ = relative;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setSpeedBased(bool speedBased) {
+    if (!started_) speedBased_ = speedBased;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setUpdate(bool ignoreTimeScale) {
+    ignoreTimeScale_ = ignoreTimeScale;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setAutoKill(bool autoKill) {
+    autoKill_ = autoKill;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setTimeScale(float scale) {
+    timeScale_ = scale >= 0 ? scale : 0;
+    return shared_from_this();
+}
+
+TweenPtr Tween::setSnapping(bool snapping) {
+    snapping_ = snapping;
+    return shared_from_this();
+}
+
+TweenPtr Tween::onStart(Callback fn) {
+    onStart_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::onUpdate(Callback fn) {
+    onUpdate_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::onStepComplete(Callback fn) {
+    onStepComplete_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::onComplete(Callback fn) {
+    onComplete_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::onKill(Callback fn) {
+    onKill_ = std::move(fn);
+    return shared_from_this();
+}
+
+Ease Tween::ease() const { return ease_ == Ease::Unset ? Tweens::defaultEase() : ease_; }
+
+double Tween::duration(bool includeLoops) const {
+    if (!includeLoops) return duration_;
+    if (loops_ < 0) return std::numeric_limits<double>::infinity();
+    return duration_ * loops_;
+}
+
+double Tween::elapsed(bool includeLoops) const {
+    double p = elapsed_ - delay_;
+    if (p < 0) return 0;
+    if (includeLoops) return p;
+    if (complete_) return duration_;
+    return p - completedLoops_ * duration_;
+}
+
+double Tween::fullDuration() const {
+    if (loops_ < 0) return std::numeric_limits<double>::infinity();
+    return delay_ + duration_ * loops_;
+}
+
+float Tween::fraction(int loopIndex, double localTime) const {
+    double t = duration_ > 0 ? localTime / duration_ : 1.0;
+    if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) t = 1 - t;
+    return evaluate(ease(), static_cast<float>(t));
+}
+
+void Tween::call(const Callback& fn, const char* what) {
+    if (!fn) return;
+    auto keep = shared_from_this();  // a callback may drop the last outside reference
+    Callback running = fn;           // and may replace itself while it runs
+    engine::Engine::guarded(what, running);
+}
+
+void Tween::goTo(double time, bool fire) {
+    if (killed_) return;
+    if (targetGone()) {
+        finishKill(false);
+        return;
+    }
+    auto keep = shared_from_this();
+    if (time < 0) time = 0;
+    double full = fullDuration();
+    if (time > full) time = full;
+    double previous = elapsed_;
+    elapsed_ = time;
+
+    if (time < delay_ || (!started_ && delay_ > 0 && time == 0)) {
+        if (started_ && time < previous) {
+            completedLoops_ = 0;
+            complete_ = false;
+            render(0, 0, false);
+        }
+        return;
+    }
+    if (!started_) {
+        started_ = true;
+        startup();
+        if (killed_) return;
+        if (fire) call(onStart_, "tween onStart");
+        if (killed_) return;
+        // A speed-based tween knows its duration only now.
+        full = fullDuration();
+        if (time > full) elapsed_ = time = full;
+    }
+
+    double p = time - delay_;
+    if (duration_ <= 0) {
+        // Instant: every loop passes at once (an endless one counts one loop per step).
+        if (complete_) return;
+        int total = loops_ < 0 ? completedLoops_ + 1 : loops_;
+        render(total - 1, 0, fire);
+        completedLoops_ = total;
+        if (fire) call(onUpdate_, "tween onUpdate");
+        if (killed_) return;
+        if (fire) call(onStepComplete_, "tween onStepComplete");
+        if (killed_ || loops_ < 0) return;
+        complete_ = true;
+        completed();
+        if (fire && !killed_) call(onComplete_, "tween onComplete");
+        return;
+    }
+
+    if (time >= previous) {
+        if (complete_) return;
+        int crossed = 0;
+        for (;;) {
+            bool last = loops_ >= 0 && completedLoops_ >= loops_ - 1;
+            double loopEnd = (completedLoops_ + 1) * duration_;
+            if (p < loopEnd) break;
+            if (++crossed > kMaxLoopsPerStep) {
+                completedLoops_ = static_cast<int>(std::floor(p / duration_));
+                if (loops_ >= 0 && completedLoops_ > loops_ - 1) completedLoops_ = loops_ - 1;
+                crossed = 0;
+                continue;
+            }
+            render(completedLoops_, duration_, fire);
+            if (killed_) return;
+            ++completedLoops_;
+            if (last) {
+                complete_ = true;
+                if (fire) call(onUpdate_, "tween onUpdate");
+                if (killed_) return;
+                if (fire) call(onStepComplete_, "tween onStepComplete");
+                if (killed_) return;
+                completed();
+                if (fire && !killed_) call(onComplete_, "tween onComplete");
+                return;
+            }
+            if (fire) call(onStepComplete_, "tween onStepComplete");
+            if (killed_ || complete_) return;  // the callback may have completed it
+            if (loopType_ != LoopType::Yoyo) loopRestarted();
+        }
+        render(completedLoops_, p - completedLoops_ * duration_, fire);
+        if (killed_) return;
+        if (fire) call(onUpdate_, "tween onUpdate");
+    } else {
+        // Backwards (a yoyo sequence or a seek): no callbacks.
+        int index = static_cast<int>(std::floor(p / duration_));
+        if (loops_ >= 0 && index > loops_ - 1) index = loops_ - 1;
+        completedLoops_ = index;
+        complete_ = false;
+        render(index, p - index * duration_, false);
+    }
+}
+
+bool Tween::advance(float scaledDt, float unscaledDt) {
+    if (killed_) return false;
+    if (parent_) return false;  // its sequence drives it
+    if (targetGone()) {
+        finishKill(false);
+        return false;
+    }
+    if (!playing_ || complete_) return true;
+    double dt = static_cast<double>(ignoreTimeScale_ ? unscaledDt : scaledDt) * timeScale_;
+    goTo(elapsed_ + dt, true);
+    if (complete_ && autoKill_ && !killed_) finishKill(true);
+    return !killed_;
+}
+
+void Tween::finishKill(bool runCallback) {
+    if (killed_) return;
+    killed_ = true;
+    playing_ = false;
+    if (runCallback && !killCallbackRun_) {
+        killCallbackRun_ = true;
+        call(onKill_, "tween onKill");
+    }
+}
+
+void Tween::releaseCallbacks() {
+    onStart_ = nullptr;
+    onUpdate_ = nullptr;
+    onStepComplete_ = nullptr;
+    onComplete_ = nullptr;
+    onKill_ = nullptr;
+}
+
+void Tween::kill(bool completeFirst) {
+    if (killed_) return;
+    if (completeFirst) complete();
+    finishKill(!targetGone());
+}
+
+void Tween::complete() {
+    if (killed_ || complete_) return;
+    if (targetGone()) {
+        finishKill(false);
+        return;
+    }
+    if (loops_ < 0) loops_ = completedLoops_ + 1;
+    goTo(fullDuration(), true);
+    if (complete_ && autoKill_ && !parent_ && !killed_) finishKill(true);
+}
+
+void Tween::pause() {
+    if (lockedBySequence("pause")) return;
+    playing_ = false;
+}
+
+void Tween::play() {
+    if (lockedBySequence("play")) return;
+    playing_ = true;
+}
+
+void Tween::togglePause() {
+    if (playing_)
+        pause();
+    else
+        play();
+}
+
+void Tween::restart() {
+    if (killed_ || lockedBySequence("restart")) return;
+    elapsed_ = 0;
+    completedLoops_ = 0;
+    complete_ = false;
+    playing_ = true;
+    if (started_) render(0, 0, false);
+}
+
+void Tween::seek(float time) {
+    if (killed_ || lockedBySequence("seek")) return;
+    bool wasComplete = complete_;
+    complete_ = false;
+    if (static_cast<double>(time) < elapsed_ || wasComplete) {
+        // Go back through the backward path so no callbacks run.
+        goTo(time, false);
+        if (wasComplete && static_cast<double>(time) >= fullDuration()) complete_ = true;
+    } else {
+        goTo(time, false);
+    }
+}
+
+}  // namespace tween

@@ -1,0 +1,165 @@
+#pragma once
+// A tween: something that changes over time, with a delay, an ease, loops, callbacks, an
+// id and a target. Tweens are held by shared_ptr (TweenPtr); the manager (Tweens) keeps
+// the running ones and advances them in the engine's tween phase with the scaled frame
+// delta, or the unscaled one after setUpdate(true).
+//
+// Option setters return the tween, so they chain:
+//   tween::localMoveY(t, 30, 0.5f)->setRelative()->setEase(Ease::OutCubic)->setId(t);
+//
+// Time of a tween runs from 0 to delay + duration * loops. Start values are read when
+// the delay has passed (so a tween appended to a sequence starts from where the previous
+// one left its target). An endless tween (loops -1) never completes by itself.
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "platform/engine/Object.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TweenId.h"
+
+namespace tween {
+
+enum class LoopType { Restart, Yoyo, Incremental };
+
+class Tween;
+class Sequence;
+using TweenPtr = std::shared_ptr<Tween>;
+using Callback = std::function<void()>;
+
+class Tween : public std::enable_shared_from_this<Tween> {
+public:
+    virtual ~Tween() = default;
+    Tween(const Tween&) = delete;
+    Tween& operator=(const Tween&) = delete;
+
+    // --- options ---
+    TweenPtr setId(TweenId id);
+    // The tween is killed without callbacks once this object is destroyed. Transform
+    // shortcuts set their transform as target.
+    TweenPtr setTarget(const engine::Object* target);
+    // A target that is not an engine object (a material, a model): found by kill and
+    // isTweening, never killed by a destruction.
+    TweenPtr setTargetKey(TweenId target);
+    TweenPtr setEase(Ease ease);
+    TweenPtr setDelay(float seconds);
+    // loops: 1 plays once, -1 endlessly.
+    TweenPtr setLoops(int loops, LoopType type = LoopType::Restart);
+    // The end value is an offset from the start value.
+    TweenPtr setRelative(bool relative = true);
+    // The duration is a speed in units per second; the real duration follows from the
+    // distance when the tween starts.
+    TweenPtr setSpeedBased(bool speedBased = true);
+    // True: advance with the unscaled frame delta.
+    TweenPtr setUpdate(bool ignoreTimeScale);
+    // False: a completed tween stays alive (and can be restarted) until killed.
+    TweenPtr setAutoKill(bool autoKill);
+    TweenPtr setTimeScale(float scale);
+    // Rounds written values to whole numbers (vector and float tweens).
+    TweenPtr setSnapping(bool snapping = true);
+
+    TweenPtr onStart(Callback fn);
+    TweenPtr onUpdate(Callback fn);
+    TweenPtr onStepComplete(Callback fn);
+    TweenPtr onComplete(Callback fn);
+    TweenPtr onKill(Callback fn);
+
+    // --- control ---
+    // Stops the tween for good; complete=true first jumps to the end (running onComplete).
+    // onKill runs in both cases.
+    void kill(bool complete = false);
+    // Jumps to the end, running the step and complete callbacks. An endless tween ends
+    // with the loop it is in.
+    void complete();
+    void pause();
+    void play();
+    void togglePause();
+    // Back to the start and playing again (values rewritten at the next update).
+    void restart();
+    // Moves to a time (delay included) without running callbacks.
+    void seek(float time);
+
+    // --- state ---
+    const TweenId& id() const { return id_; }
+    const TweenId& target() const { return target_; }
+    bool isActive() const { return !killed_; }
+    bool isPlaying() const { return !killed_ && playing_ && !complete_; }
+    bool isComplete() const { return complete_; }
+    // Complete or killed: routines can wait on it (engine::waitFor).
+    bool isDone() const { return complete_ || killed_; }
+    bool isNested() const { return parent_ != nullptr; }
+    bool hasStarted() const { return started_; }
+    int completedLoops() const { return completedLoops_; }
+    int loops() const { return loops_; }
+    LoopType loopType() const { return loopType_; }
+    Ease ease() const;
+    float delay() const { return delay_; }
+    // One loop, or all loops (infinity when endless).
+    double duration(bool includeLoops = true) const;
+    // Time since the delay ended, within the current loop or over all loops.
+    double elapsed(bool includeLoops = true) const;
+    bool ignoresTimeScale() const { return ignoreTimeScale_; }
+
+protected:
+    explicit Tween(float duration);
+
+    // Reads the start values, once, when the delay has passed.
+    virtual void startup() {}
+    // Writes the state at a time within a loop (0..duration).
+    virtual void render(int loopIndex, double localTime, bool fireCallbacks) = 0;
+    // A new loop of a Restart or Incremental tween begins.
+    virtual void loopRestarted() {}
+    // Called when the tween completes, before onComplete.
+    virtual void completed() {}
+    // Drops the callbacks (and what they hold) of a killed tween, so a callback that
+    // holds its own tween does not keep it alive. Never called while a callback runs.
+    virtual void releaseCallbacks();
+    // The eased fraction at a time within a loop (yoyo loops run backwards).
+    float fraction(int loopIndex, double localTime) const;
+    bool targetGone() const { return targetLife_ && !targetLife_->object; }
+    bool relative() const { return relative_; }
+    bool speedBased() const { return speedBased_; }
+    bool snapping() const { return snapping_; }
+    void setDurationInternal(double d) { duration_ = d; }
+    void call(const Callback& fn, const char* what);
+
+    double duration_;
+    bool killed_ = false;
+
+private:
+    friend class Sequence;
+    friend class Tweens;
+
+    // The manager's step: false once the tween should leave the running list.
+    bool advance(float scaledDt, float unscaledDt);
+    void goTo(double time, bool fireCallbacks);
+    void finishKill(bool runCallback);
+    double fullDuration() const;
+    bool lockedBySequence(const char* what) const;
+
+    TweenId id_;
+    TweenId target_;
+    std::shared_ptr<engine::Liveness> targetLife_;
+    Ease ease_ = Ease::Unset;
+    float delay_ = 0;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    bool relative_ = false;
+    bool speedBased_ = false;
+    bool ignoreTimeScale_ = false;
+    bool autoKill_ = true;
+    bool snapping_ = false;
+    float timeScale_ = 1;
+
+    Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
+
+    double elapsed_ = 0;  // delay included
+    int completedLoops_ = 0;
+    bool started_ = false;
+    bool playing_ = true;
+    bool complete_ = false;
+    bool killCallbackRun_ = false;
+    Sequence* parent_ = nullptr;
+};
+
+}  // namespace tween

@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTween.h"
+
+using namespace engine;
+using namespace tween;
+
+namespace {
+
+class TweenTest : public qbtest::EngineTest {
+protected:
+    float value = 0;
+    std::shared_ptr<ValueTween<float>> valueTo(float end, float d) {
+        return to<float>([this] { return value; }, [this](const float& v) { value = v; }, end, d);
+    }
+};
+
+TEST_F(TweenTest, DefaultEaseIsLinearAndCanBeChanged) {
+    valueTo(10, 1);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 5.0f, 1e-4);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 10.0f, 1e-4);
+    EXPECT_EQ(Tweens::activeCount(), 0u);
+
+    Tweens::setDefaultEase(Ease::InCubic);
+    value = 0;
+    auto t = valueTo(10, 1);
+    EXPECT_EQ(t->ease(), Ease::InCubic);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 1.25f, 1e-3);
+}
+
+TEST_F(TweenTest, EaseCurvesHitTheirKnownValues) {
+    struct Case {
+        Ease ease;
+        float t;
+        float expected;
+    };
+    const Case cases[] = {
+        {Ease::Linear, 0.3f, 0.3f},        {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},    {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutQuad, 0.75f, 0.875f},  {Ease::OutSine, 0.5f, 0.70710678f}, {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(evaluate(c.ease, c.t), c.expected, 1e-5) << easeName(c.ease);
+    // OutBack overshoots before settling.
+    EXPECT_GT(evaluate(Ease::OutBack, 0.7f), 1.0f);
+    for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e) {
+        EXPECT_NEAR(evaluate(static_cast<Ease>(e), 0), 0, 1e-5) << easeName(static_cast<Ease>(e));
+        EXPECT_NEAR(evaluate(static_cast<Ease>(e), 1), 1, 1e-5) << easeName(static_cast<Ease>(e));
+    }
+}
+
+TEST_F(TweenTest, EasedTweenUsesItsCurve) {
+    valueTo(8, 1)->setEase(Ease::OutCubic);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 7.0f, 1e-3);
+}
+
+TEST_F(TweenTest, IntegerTweenRoundsAndStartValueIsReadAfterTheDelay) {
+    int count = 0;
+    to<int>([&] { return count; }, [&](const int& v) { count = v; }, 10, 1)->setDelay(0.5f);
+    step(2, 0.1f);
+    count = 4;  // changed during the delay: the tween starts from here
+    step(3, 0.1f);
+    EXPECT_EQ(count, 4);
+    step(3, 0.1f);  // 0.3 of 1 s from 4 to 10 -> 5.8 -> 6
+    EXPECT_EQ(count, 6);
+    step(10, 0.1f);
+    EXPECT_EQ(count, 10);
+}
+
+TEST_F(TweenTest, PunchSwingsOutPastTheStartAndEndsOnIt) {
+    auto* go = GameObject::create("die");
+    go->transform()->setLocalPosition({1, 2, 3});
+    bool done = false;
+    punchPosition(go->transform(), {0, 0.5f, 0}, 0.3f, 1, 1)->onComplete([&] { done = true; });
+    float maxY = -100, minY = 100;
+    for (int i = 0; i < 300 && !done; ++i) {
+        step(1, 0.001f);
+        float y = go->transform()->localPosition().y;
+        maxY = std::max(maxY, y);
+        minY = std::min(minY, y);
+        EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 1);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(maxY, 2.5f, 0.01f);  // reaches the full punch
+    EXPECT_LT(minY, 2.0f);           // swings back past the start
+    EXPECT_NEAR(go->transform()->localPosition().y, 2.0f, 1e-5);
+}
+
+TEST_F(TweenTest, PunchScaleWithoutElasticityNeverDipsBelowStart) {
+    auto* go = GameObject::create("icon");
+    punchScale(go->transform(), {-0.1f, -0.1f, -0.1f}, 0.5f, 1, 0);
+    float maxS = 0;
+    for (int i = 0; i < 60; ++i) {
+        step(1, 0.01f);
+        maxS = std::max(maxS, go->transform()->localScale().x);
+    }
+    EXPECT_LE(maxS, 1.0f + 1e-6f);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.0f, 1e-5);
+}
+
+TEST_F(TweenTest, ShakeStaysWithinStrengthAndReturns) {
+    auto* cam = GameObject::create("camera");
+    cam->transform()->setLocalPosition({5, 5, -10});
+    bool moved = false;
+    shakePosition(cam->transform(), 0.3f, Vector3(2, 3, 0), 50, 130, true);
+    for (int i = 0; i < 40; ++i) {
+        step(1, 0.01f);
+        Vector3 d = cam->transform()->localPosition() - Vector3(5, 5, -10);
+        EXPECT_LE(std::abs(d.x), 2.0f + 1e-4f);
+        EXPECT_LE(std::abs(d.y), 3.0f + 1e-4f);
+        EXPECT_FLOAT_EQ(d.z, 0);
+        if (glm::length(d) > 0.1f) moved = true;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_NEAR(glm::length(cam->transform()->localPosition() - Vector3(5, 5, -10)), 0, 1e-5);
+}
+
+TEST_F(TweenTest, RelativeAndSpeedBasedMoves) {
+    auto* go = GameObject::create("button");
+    go->transform()->setLocalPosition({0, 10, 0});
+    localMoveY(go->transform(), 30, 0.5f)->setRelative();
+    step(30, 1.0f / 60);
+    EXPECT_NEAR(go->transform()->localPosition().y, 40, 1e-3);
+
+    // 1000 units at 5000 units per second take 0.2 s.
+    auto* arrow = GameObject::create("arrow");
+    bool done = false;
+    move(arrow->transform(), {1000, 0, 0}, 5000)->setSpeedBased()->onComplete([&] { done = true; });
+    step(1, 0.1f);
+    EXPECT_NEAR(arrow->transform()->position().x, 500, 0.1);
+    EXPECT_FALSE(done);
+    step(1, 0.1f);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(arrow->transform()->position().x, 1000, 1e-3);
+}
+
+TEST_F(TweenTest, LoopsRestartYoyoAndIncremental) {
+    struct Case {
+        LoopType type;
+        float afterOnePointFive;
+        float end;
+    };
+    const Case cases[] = {{LoopType::Restart, 5, 10}, {LoopType::Yoyo, 5, 0}, {LoopType::Incremental, 15, 20}};
+    for (const auto& c : cases) {
+        value = 0;
+        std::vector<int> steps;
+        std::shared_ptr<Tween> t = valueTo(10, 1);
+        t->setLoops(2, c.type)->onStepComplete([&steps, t] { steps.push_back(t->completedLoops()); });
+        step(15, 0.1f);
+        EXPECT_NEAR(value, c.afterOnePointFive, 1e-3);
+        step(10, 0.1f);
+        EXPECT_NEAR(value, c.end, 1e-3);
+        EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+        EXPECT_TRUE(t->isComplete());
+    }
+}
+
+TEST_F(TweenTest, IncrementalLocalRotationKeepsTurning) {
+    auto* go = GameObject::create("spinner");
+    localRotate(go->transform(), {0, 0, -90}, 1)->setLoops(-1, LoopType::Incremental);
+    step(25, 0.1f);  // two and a half turns of -90
+    EXPECT_NEAR(go->transform()->localEulerAngles().z, 360 - 225, 1e-2);
+}
+
+TEST_F(TweenTest, FastRotationTakesTheShortWay) {
+    auto* go = GameObject::create("pivot");
+    go->transform()->setLocalEulerAngles({0, 0, 350});
+    localRotate(go->transform(), {0, 0, 10}, 1);
+    step(5, 0.1f);
+    EXPECT_NEAR(go->transform()->localEulerAngles().z, 0, 1e-2);  // via 360, not back through 180
+}
+
+TEST_F(TweenTest, SequenceWithInsertsAndEndlessLoopsReportsCompletedLoops) {
+    auto* go = GameObject::create("flight");
+    std::vector<std::string> trace;
+    std::vector<int> loops;
+    auto seq = Sequence::create();
+    seq->insert(0, localMoveX(go->transform(), 10, 1));
+    seq->insert(0, scale(go->transform(), 2, 0.5f));
+    seq->insertCallback(0.5f, [&] { trace.push_back("half"); });
+    seq->append(localMoveY(go->transform(), 5, 1));
+    seq->appendCallback([&] { trace.push_back("end"); });
+    seq->setLoops(-1, LoopType::Restart);
+    seq->onStepComplete([&] { loops.push_back(seq->completedLoops()); });
+    EXPECT_NEAR(seq->duration(false), 2.0, 1e-6);
+    EXPECT_EQ(Tweens::activeCount(), 1u);  // the nested tweens run through the sequence
+
+    step(5, 0.1f);
+    EXPECT_NEAR(go->transform()->localPosition().x, 5, 1e-3);
+    EXPECT_NEAR(go->transform()->localScale().x, 2, 1e-3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"half"}));
+    step(10, 0.1f);  // 1.5 s: the appended move is half way
+    EXPECT_NEAR(go->transform()->localPosition().y, 2.5f, 1e-3);
+    step(5, 0.1f);
+    EXPECT_EQ(loops, (std::vector<int>{1}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"half", "end"}));
+    step(3, 0.1f);  // restarted: the moves begin again from their first start values
+    EXPECT_NEAR(go->transform()->localPosition().x, 3, 1e-3);
+    EXPECT_NEAR(go->transform()->localPosition().y, 0, 1e-3);
+    step(37, 0.1f);
+    EXPECT_EQ(loops, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(seq->isPlaying());
+}
+
+TEST_F(TweenTest, SequenceJoinPrependAndIntervals) {
+    auto* go = GameObject::create("x");
+    auto seq = Sequence::create();
+    seq->append(localMoveX(go->transform(), 1, 1));
+    seq->join(localMoveY(go->transform(), 1, 1));
+    seq->appendInterval(0.5f);
+    seq->prependInterval(0.5f);
+    EXPECT_NEAR(seq->duration(), 2.0, 1e-6);
+    step(10, 0.1f);  // 1.0: half of both
+    EXPECT_NEAR(go->transform()->localPosition().x, 0.5f, 1e-3);
+    EXPECT_NEAR(go->transform()->localPosition().y, 0.5f, 1e-3);
+    step(10, 0.1f);
+    EXPECT_TRUE(seq->isDone());
+}
+
+TEST_F(TweenTest, SequenceWithOnlyACallbackCompletesAtOnce) {
+    int calls = 0;
+    bool done = false;
+    Sequence::create()->appendCallback([&] { ++calls; })->onComplete([&] { done = true; });
+    step(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(done);
+    step(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TweenTest, SequenceRefusesChangesAfterItStarted) {
+    auto* go = GameObject::create("x");
+    auto seq = Sequence::create();
+    seq->append(localMoveX(go->transform(), 1, 1));
+    step(1);
+    auto late = localMoveY(go->transform(), 1, 1);
+    seq->append(late);
+    EXPECT_TRUE(logs.contains("already started", LogLevel::Error));
+    EXPECT_FALSE(late->isNested());
+    EXPECT_EQ(seq->itemCount(), 1u);
+}
+
+TEST_F(TweenTest, KillCompleteAndIsTweeningByIdAndByTarget) {
+    auto* go = GameObject::create("unit");
+    std::vector<std::string> trace;
+    localMoveX(go->transform(), 10, 1)->setId("unitdamagedMove")->onComplete([&] { trace.push_back("move"); });
+    valueTo(10, 1)->setId(std::string("bar"))->onComplete([&] { trace.push_back("bar"); });
+    int numericId = 7;
+    valueTo(10, 1)->setId(numericId)->onKill([&] { trace.push_back("killed7"); });
+    step(1);
+    EXPECT_TRUE(Tweens::isTweening("unitdamagedMove"));
+    EXPECT_TRUE(Tweens::isTweening(go->transform()));  // by target
+    EXPECT_FALSE(Tweens::isTweening(go));              // the object is not the target
+
+    EXPECT_EQ(Tweens::kill(go->transform()), 1);  // by target, without completing
+    EXPECT_FALSE(Tweens::isTweening("unitdamagedMove"));
+    EXPECT_EQ(Tweens::complete("bar"), 1);  // jumps to the end
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_EQ(Tweens::kill(7), 1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"bar", "killed7"}));
+    EXPECT_EQ(Tweens::kill("bar"), 0);
+    step(100);
+    EXPECT_EQ(trace.size(), 2u);
+    EXPECT_LT(go->transform()->localPosition().x, 10);
+
+    localMoveX(go->transform(), 10, 1)->setId(go)->onComplete([&] { trace.push_back("complete-on-kill"); });
+    EXPECT_EQ(Tweens::kill(go, true), 1);
+    EXPECT_EQ(trace.back(), "complete-on-kill");
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 10);
+}
+
+TEST_F(TweenTest, PauseAndPlayById) {
+    valueTo(10, 1)->setId("timer");
+    step(3, 0.1f);
+    EXPECT_EQ(Tweens::pause("timer"), 1);
+    EXPECT_TRUE(Tweens::isTweening("timer"));
+    EXPECT_FALSE(Tweens::isTweening("timer", true));
+    step(10, 0.1f);
+    EXPECT_NEAR(value, 3, 1e-3);
+    EXPECT_EQ(Tweens::play("timer"), 1);
+    step(2, 0.1f);
+    EXPECT_NEAR(value, 5, 1e-3);
+}
+
+TEST_F(TweenTest, DestroyedTargetKillsItsTweensSilently) {
+    auto* go = GameObject::create("effect");
+    bool called = false;
+    auto t = localMoveX(go->transform(), 10, 1);
+    t->onComplete([&] { called = true; })->onKill([&] { called = true; })->onUpdate([&] { called = true; });
+    auto seq = Sequence::create();
+    seq->append(scale(go->transform(), 3, 1));
+    destroy(go);
+    step(100);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(t->isActive());
+    EXPECT_TRUE(seq->isDone());  // the sequence ran on without writing to the dead transform
+    EXPECT_EQ(Tweens::activeCount(), 0u);
+    EXPECT_EQ(logs.countLevel(LogLevel::Error) + logs.countLevel(LogLevel::Exception), 0);
+}
+
+TEST_F(TweenTest, TweensFollowTheTimeScaleUnlessToldNotTo) {
+    float unscaled = 0;
+    valueTo(10, 1);
+    to<float>([&] { return unscaled; }, [&](const float& v) { unscaled = v; }, 10, 1)->setUpdate(true);
+    Time::setTimeScale(0.5f);
+    step(10, 0.1f);
+    EXPECT_NEAR(value, 5, 1e-3);
+    EXPECT_NEAR(unscaled, 10, 1e-3);
+    Time::setTimeScale(0);
+    step(10, 0.1f);
+    EXPECT_NEAR(value, 5, 1e-3);
+}
+
+TEST_F(TweenTest, DelayedCallIgnoresTheTimeScaleByDefault) {
+    int real = 0, scaled = 0;
+    delayedCall(3.0f, [&] { ++real; })->setId("hint");
+    delayedCall(3.0f, [&] { ++scaled; }, false);
+    Time::setTimeScale(0);
+    step(29, 0.1f);
+    EXPECT_EQ(real, 0);
+    EXPECT_TRUE(Tweens::isTweening("hint"));
+    step(1, 0.1f);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(scaled, 0);
+    step(100, 0.1f);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(scaled, 0);
+
+    delayedCall(1.0f, [&] { ++real; })->setId("hint");
+    Tweens::kill("hint");
+    step(20, 0.1f);
+    EXPECT_EQ(real, 1);
+}
+
+TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+    valueTo(10, 0.1f)->onComplete([] { throw std::runtime_error("boom"); });
+    float other = 0;
+    to<float>([&] { return other; }, [&](const float& v) { other = v; }, 1, 0.1f);
+    step(1, 0.1f);
+    EXPECT_TRUE(logs.contains("boom", LogLevel::Exception));
+    EXPECT_FLOAT_EQ(other, 1);
+}
+
+TEST_F(TweenTest, NullTransformGivesAKilledTweenAndAnError) {
+    auto t = localMoveX(nullptr, 1, 1)->setId("x")->setEase(Ease::OutCubic);
+    EXPECT_FALSE(t->isActive());
+    EXPECT_TRUE(logs.contains("null target", LogLevel::Error));
+    EXPECT_FALSE(Tweens::isTweening("x"));
+}
+
+Routine waitTween(TweenPtr t, std::shared_ptr<double> doneAt) {
+    co_await waitFor(t);
+    *doneAt = Time::time();
+}
+
+TEST_F(TweenTest, RoutineCanWaitForATween) {
+    class Host : public Behaviour {};
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto doneAt = std::make_shared<double>(-1);
+    host->startRoutine(waitTween(valueTo(1, 0.5f), doneAt));
+    step(10, 0.1f);
+    EXPECT_NEAR(*doneAt, 0.6, 1e-3);  // resumed in the frame after the tween ended
+}
+
+TEST_F(TweenTest, ZeroDurationTweenCompletesOnItsFirstUpdate) {
+    bool done = false;
+    valueTo(4, 0)->onComplete([&] { done = true; });
+    step(1);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(value, 4);
+}
+
+TEST_F(TweenTest, MaterialColourAndFadeAreFoundByTheMaterial) {
+    auto mat = Material::create("Dice_Fire");
+    color(mat, Color(0.5f, 0.5f, 0.5f, 1), 1);
+    step(5, 0.1f);
+    EXPECT_NEAR(mat->color().r, 0.75f, 1e-3);
+    EXPECT_TRUE(Tweens::isTweening(mat.get()));
+    EXPECT_EQ(Tweens::kill(mat.get()), 1);
+    fade(mat, 0, 0.5f);
+    step(5, 0.1f);
+    EXPECT_NEAR(mat->color().a, 0, 1e-4);
+    EXPECT_NEAR(mat->color().r, 0.75f, 1e-3);  // the fade leaves the colour alone
+}
+
+TEST_F(TweenTest, NestedAndYoyoSequences) {
+    std::vector<std::string> trace;
+    auto inner = Sequence::create();
+    inner->append(valueTo(10, 1));
+    inner->appendCallback([&] { trace.push_back("inner end"); });
+    auto outer = Sequence::create();
+    outer->appendCallback([&] { trace.push_back("outer start"); });
+    outer->append(inner);
+    outer->setLoops(2, LoopType::Yoyo);
+    outer->onComplete([&] { trace.push_back("outer complete"); });
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 5, 1e-3);
+    step(10, 0.1f);  // 1.5 s: half way back
+    EXPECT_NEAR(value, 5, 1e-3);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 0, 1e-3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner end", "outer complete"}));
+}
+
+TEST_F(TweenTest, CompletingASequenceRunsWhatItJumpsOver) {
+    std::vector<std::string> trace;
+    auto seq = Sequence::create();
+    seq->append(valueTo(10, 1)->onComplete([&] { trace.push_back("move"); }));
+    seq->insertCallback(0.5f, [&] { trace.push_back("cue"); });
+    seq->setId("cut");
+    seq->onComplete([&] { trace.push_back("done"); });
+    step(1, 0.1f);
+    EXPECT_EQ(Tweens::complete("cut"), 1);
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_EQ(trace, (std::vector<std::string>{"move", "cue", "done"}));
+    EXPECT_FALSE(Tweens::isTweening("cut"));
+}
+
+TEST_F(TweenTest, FromValueAndSnapping) {
+    valueTo(10, 1)->from(4);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 7, 1e-3);
+    auto* go = GameObject::create("row");
+    localMoveX(go->transform(), 10, 1, true);
+    step(3, 0.1f);
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 3);
+    step(1, 0.05f);
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 4);  // 3.5 rounds to 4
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The tween manager: keeps the running tweens, advances them once per frame in the
+// engine's tween phase (registered on first use) and finds them by id or target.
+//
+// Every "idOrTarget" query matches a running top-level tween whose id equals the given
+// value or whose target is that object (tweens inside a sequence are reached through
+// their sequence).
+#include <memory>
+#include <vector>
+
+#include "platform/tween/Tween.h"
+
+namespace tween {
+
+class Tweens {
+public:
+    // Puts a new tween in the running list (the factories do this).
+    static void add(const TweenPtr& t);
+
+    // The number of tweens killed / completed / paused / played.
+    static int kill(const TweenId& idOrTarget, bool complete = false);
+    static int complete(const TweenId& idOrTarget);
+    static int pause(const TweenId& idOrTarget);
+    static int play(const TweenId& idOrTarget);
+    static int killAll(bool complete = false);
+    // A live, unfinished tween matches; alsoPlaying also asks that it is not paused.
+    static bool isTweening(const TweenId& idOrTarget, bool alsoPlaying = false);
+    static std::vector<TweenPtr> find(const TweenId& idOrTarget);
+
+    // The ease of tweens that set none (Linear at start-up and after a reset).
+    static void setDefaultEase(Ease ease);
+    static Ease defaultEase();
+
+    // Live top-level tweens.
+    static size_t activeCount();
+    // One manager step; the frame hook calls it with the frame's deltas.
+    static void update(float scaledDt, float unscaledDt);
+    // Drops every tween without callbacks and restores the defaults.
+    static void resetForTests();
+};
+
+}  // namespace tween
