@@ -57,7 +57,7 @@ Value convert(const msgpack::object& o) {
             // dictionary filled entry by entry would. The ordered map looks keys up one by
             // one, so large maps (id-keyed lists) get an index to stay linear.
             std::unordered_map<std::string, size_t> index;
-            const bool indexed = o.via.map.size > 16;
+            const bool indexed = o.via.map.size > 48;
             for (uint32_t i = 0; i < o.via.map.size; ++i) {
                 const auto& kv = o.via.map.ptr[i];
                 std::string key = keyText(kv.key);

@@ -50,7 +50,7 @@ TEST(MsgPackReader, ReadsEveryKindIntoTheLooseValue) {
 }
 
 TEST(MsgPackReader, KeepsKeyOrderAndTakesTheLastOfARepeatedKey) {
-    for (int n : {3, 40}) {  // small maps and indexed large maps
+    for (int n : {3, 60}) {  // small maps and indexed large maps
         msgpack::sbuffer buf;
         msgpack::packer<msgpack::sbuffer> pk(buf);
         pk.pack_map(n + 1);
