@@ -16,9 +16,9 @@ using ModelList = std::vector<std::shared_ptr<M>>;
 template <typename T>
 struct InfoSlot;  // left undefined: not a slot type
 
-#define QB_INFO_SLOT(TYPE, INDEX, NAME)                 \
-    template <>                                         \
-    struct InfoSlot<TYPE> {                             \
-        static constexpr int index = INDEX;             \
-        static constexpr const char* name = NAME;       \
+#define QB_INFO_SLOT(TYPE, INDEX, NAME)                            \
+    template <>                                                    \
+    struct InfoSlot<TYPE> {                                        \
+        static constexpr int index = INDEX;                        \
+        [[maybe_unused]] static constexpr const char* name = NAME; \
     };
