@@ -7,6 +7,7 @@
 #include "ActionTestKit_test.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
+#include "foundation/DateTimeHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/HashHelper.h"
 #include "foundation/QB_Setting.h"
@@ -85,7 +86,7 @@ std::string fieldOf(const std::vector<http::FormField>& fields, const std::strin
 }
 
 TEST_F(ActionFake, SignsTheEnvelopeByteForByte) {
-    NetHooks::loadAccessToken = [] { return std::string("tok123"); };
+    nettest::storeToken("tok123");
     script({reply(qbtest::GameServer::success())});
     auto a = makeAction();
     a->setParams("Zo\xc3\xab \"Q\"");
@@ -120,7 +121,7 @@ TEST_F(ActionFake, TokenPlacement) {
     };
     for (const auto& c : cases) {
         std::string token = c.token;
-        NetHooks::loadAccessToken = [token] { return token; };
+        nettest::storeToken(token);
         auto a = makeAction();
         a->setParams("x");
         if (c.clearTokenAfter) a->params().set("t", "");
@@ -313,9 +314,9 @@ TEST_F(ActionFake, SuccessStoresBadgesAndServerTimeThenTellsTheSender) {
     EXPECT_EQ(notice->messageAvailable, 1);
     EXPECT_EQ(notice->starInvitationCount, 2);
     EXPECT_EQ(notice->FriendRequestAvailable, 0);
-    EXPECT_EQ(NetHooks::localServerTime(), 1699999990);
-    EXPECT_EQ(NetHooks::localServerTimeDiff(), 10);
-    EXPECT_EQ(NetHooks::currentServerTimestamp(), 1699999990);
+    EXPECT_EQ(DateTimeHelper::localServerTime.load(), 1699999990);
+    EXPECT_EQ(DateTimeHelper::localServerTimeDiff.load(), 10);
+    EXPECT_EQ(DateTimeHelper::getCurrentTimeStamp(true, true), 1699999990);
 }
 
 TEST_F(ActionFake, AReplyThatCannotBeAppliedEndsAsAFailureWithoutAResend) {
@@ -361,7 +362,7 @@ TEST_F(ActionFake, AnErrorInTheSendersSuccessHandlerIsLoggedNotReportedAsFailure
 
 TEST_F(ActionFake, DebugDumpMasksSecrets) {
     QB_Setting::SHOW_DEBUG_LOG = true;
-    NetHooks::loadAccessToken = [] { return std::string("SECRETTOKEN"); };
+    nettest::storeToken("SECRETTOKEN");
     script({reply(qbtest::GameServer::success())});
     auto a = makeAction();
     a->setParams("x", Value{{"p", "hunter2"}, {"k", "fbtoken"}});

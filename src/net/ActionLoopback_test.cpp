@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnTheSignature) {
-    NetHooks::loadAccessToken = [] { return std::string("at-9c1d"); };
+    nettest::storeToken("at-9c1d");
     server->reply("u/n", GameServer::ok(GameServer::success(Value{{"i", {{"us", Value::object()}}}})));
     auto a = makeAction(true);
     a->send();

@@ -4,12 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "net/InfoSlot.h"
-
 class User {
 public:
     int32_t account_id = 0;
     std::string name;
 };
-
-QB_INFO_SLOT(User, 3, "user")
