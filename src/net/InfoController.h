@@ -19,6 +19,7 @@
 #include <typeindex>
 
 #include "foundation/Clone.h"
+#include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/PlainSingleton.h"
 #include "net/InfoSlot.h"
@@ -146,6 +147,26 @@ public:
         slots_[slot] = Slot{};
     }
 
+    // Runs a content-database query and prepares its rows (init(true) on each, in order).
+    // NULL_ENUM is refused with a logged error and gives none; a query that fails or
+    // matches nothing gives an empty list (the database logs its failures).
+    template <typename T>
+    std::shared_ptr<ModelList<T>> getDBInfoList(DatabaseGManager::QueryEnum queryEnum,
+                                                const std::vector<DBParam>& paramList = {}) {
+        if (queryEnum == DatabaseGManager::QueryEnum::NULL_ENUM) {
+            DebugHelper::LogError("queryEnum cannot be NULL_ENUM.");
+            return nullptr;
+        }
+        return getInfoFromDB<T>(queryEnum, paramList);
+    }
+    // The first row of getDBInfoList, or none.
+    template <typename T>
+    std::shared_ptr<T> getDBInfo(DatabaseGManager::QueryEnum queryEnum, const std::vector<DBParam>& paramList = {}) {
+        auto rows = getDBInfoList<T>(queryEnum, paramList);
+        if (!rows || rows->empty()) return nullptr;
+        return rows->front();
+    }
+
     // Deep copy of a model or a list of models (null stays null).
     template <typename T>
     static std::shared_ptr<T> cloneModel(const std::shared_ptr<T>& value) {
@@ -185,6 +206,16 @@ private:
         } else {
             return -1;
         }
+    }
+
+    template <typename T>
+    static std::shared_ptr<ModelList<T>> getInfoFromDB(DatabaseGManager::QueryEnum queryEnum,
+                                                       const std::vector<DBParam>& paramList) {
+        auto rows = std::make_shared<ModelList<T>>(DatabaseGManager::GetInstance()->getDataFromDB<T>(
+            queryEnum, paramList.empty() ? nullptr : &paramList));
+        for (auto& row : *rows)
+            if (row) row->init(true);
+        return rows;
     }
 
     template <typename T>
