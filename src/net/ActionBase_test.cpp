@@ -463,4 +463,26 @@ TEST_F(ActionFake, JsonRepliesAreReadWhenAsked) {
     EXPECT_EQ(a->lastReply["x"], 1);
 }
 
+TEST_F(ActionFake, ARequestLivesAsLongAsItsErrorPopupNeedsIt) {
+    std::weak_ptr<TestAction> weak;
+    {
+        auto a = makeAction();
+        a->ShowError(ErrorType::SKIP, "x", a);
+        weak = a;
+    }
+    ASSERT_FALSE(weak.expired());  // the popup's answer still reaches it
+    openPopup()->onCenterBtnClick();
+    EXPECT_TRUE(weak.expired());  // answered and back in the pool: the request is gone
+    EXPECT_TRUE(Loading::sceneLoads().empty());
+
+    {
+        auto b = makeAction();
+        b->ShowError(ErrorType::NETWORK_DISCONNECTED, "x", b);
+        weak = b;
+    }
+    PopupGManager::resetForTests();  // frees the request, whose destructor returns its popup
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(PopupGManager::openPopups().empty());
+}
+
 }  // namespace
