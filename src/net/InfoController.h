@@ -24,61 +24,6 @@
 #include "foundation/PlainSingleton.h"
 #include "net/InfoSlot.h"
 
-// The slot record's model types.
-class DBFileNames;
-class ABFileNames;
-class TextFileNames;
-class User;
-class Notice;
-class UserHero;
-class UserItem;
-class UserHeroTeam;
-class ThemeBonus;
-class Promotion;
-class UserFriend;
-class StarData;
-class ShopProduct;
-class ShopPaymentProduct;
-class MissionAchievement;
-class SpecialMission;
-class InGameData;
-class Tuto_Data;
-class EndGameTempData;
-class UserStarExtract;
-class LocalSettingData;
-class UserGameStatus;
-class UserLuckyDrawInfo;
-class UserUnlockedTheme;
-class UserLoginBonusInfo;
-class UserSideMissionInfo;
-
-QB_INFO_SLOT(DBFileNames, 0, "dbFileNames")
-QB_INFO_SLOT(ABFileNames, 1, "abFileNames")
-QB_INFO_SLOT(TextFileNames, 2, "textFileNames")
-QB_INFO_SLOT(User, 3, "user")
-QB_INFO_SLOT(Notice, 4, "notice")
-QB_INFO_SLOT(ModelList<UserHero>, 5, "userHeroList")
-QB_INFO_SLOT(ModelList<UserItem>, 6, "userItemList")
-QB_INFO_SLOT(ModelList<UserHeroTeam>, 7, "userHeroTeamList")
-QB_INFO_SLOT(ModelList<ThemeBonus>, 8, "themeBonusList")
-QB_INFO_SLOT(ModelList<Promotion>, 9, "promotionList")
-QB_INFO_SLOT(ModelList<UserFriend>, 10, "userFriendList")
-QB_INFO_SLOT(ModelList<StarData>, 11, "starDataList")
-QB_INFO_SLOT(ModelList<ShopProduct>, 12, "productDataList")
-QB_INFO_SLOT(ModelList<ShopPaymentProduct>, 13, "ShopPaymentProductList")
-QB_INFO_SLOT(ModelList<MissionAchievement>, 14, "missionAchievementList")
-QB_INFO_SLOT(SpecialMission, 15, "specialMission")
-QB_INFO_SLOT(InGameData, 16, "inGameData")
-QB_INFO_SLOT(Tuto_Data, 17, "tutoData")
-QB_INFO_SLOT(EndGameTempData, 18, "endGameTempData")
-QB_INFO_SLOT(UserStarExtract, 19, "userStarExtract")
-QB_INFO_SLOT(LocalSettingData, 20, "localSettingData")
-QB_INFO_SLOT(UserGameStatus, 21, "userGameStatus")
-QB_INFO_SLOT(UserLuckyDrawInfo, 22, "userLuckyDrawInfo")
-QB_INFO_SLOT(ModelList<UserUnlockedTheme>, 23, "userUnlockedThemeList")
-QB_INFO_SLOT(UserLoginBonusInfo, 24, "userLoginBonusInfo")
-QB_INFO_SLOT(UserSideMissionInfo, 25, "userSideMissionInfo")
-
 class InfoController : public PlainSingleton<InfoController> {
 public:
     // The slot record, in declaration order.

@@ -1,5 +1,5 @@
 #pragma once
-// The model store's slot of a type, named once in InfoController.h:
+// The model store's slot of a type, named once in the model's header:
 //
 //     QB_INFO_SLOT(Notice, 4, "notice")
 //     QB_INFO_SLOT(ModelList<UserHero>, 5, "userHeroList")

@@ -6,6 +6,7 @@
 
 #include "foundation/DataModelBase.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class Notice : public DataModelBase {
 public:
@@ -21,3 +22,5 @@ public:
     void init(bool forceInit) override;
     static const MemberTable<Notice>& members();
 };
+
+QB_INFO_SLOT(Notice, 4, "notice")
