@@ -156,8 +156,7 @@ private:
     template <typename T>
     static std::shared_ptr<ModelList<T>> getInfoFromDB(DatabaseGManager::QueryEnum queryEnum,
                                                        const std::vector<DBParam>& paramList) {
-        auto rows = std::make_shared<ModelList<T>>(DatabaseGManager::GetInstance()->getDataFromDB<T>(
-            queryEnum, paramList.empty() ? nullptr : &paramList));
+        auto rows = std::make_shared<ModelList<T>>(DatabaseGManager::GetInstance()->getDataFromDB<T>(queryEnum, paramList));
         for (auto& row : *rows)
             if (row) row->init(true);
         return rows;
