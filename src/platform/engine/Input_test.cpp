@@ -157,3 +157,23 @@ TEST_F(InputTest, ResetDropsTouchesAndQueuedEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+class InputSampleTest : public qbtest::EngineTest {};
+
+// Reads input from the input phase itself, before or after the engine's own sampling.
+TEST_F(InputSampleTest, ConsumersInTheInputPhaseSeeTheFramesEventsOnce) {
+    std::vector<int> counts;
+    int hook = Engine::addFrameHook(FramePhase::Input, [&] {
+        Input::ensureSampled();
+        counts.push_back(Input::touchCount());
+    });
+    Input::injectTouch(TouchPhase::Began, {1, 1});
+    Input::injectTouch(TouchPhase::Ended, {1, 1}, 0, 1);
+    step(3);
+    Engine::removeFrameHook(hook);
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 0}));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EngineFixture.h"
@@ -222,6 +223,37 @@ TEST_F(UIScrollViewTest, ScrollBarFollowsTheViewAndMovesIt) {
     EXPECT_EQ(finished, 0);  // the bar's own object was not pressed
     UICamera::click(barGo);
     EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIScrollViewTest, WrapContentRecyclesItemsAsTheClipMoves) {
+    Strip s(8);
+    s.scroll->restrictWithinPanel = false;
+    auto* wrap = s.grid->addComponent<UIWrapContent>();
+    wrap->itemSize = 200;
+    std::vector<int> realIndices;
+    wrap->onInitializeItem = [&](GameObject*, int, int real) { realIndices.push_back(real); };
+    step();
+    // Scroll the content 1250 pixels left, in moves of the view (each one a clip move).
+    for (int i = 0; i < 25; ++i) {
+        s.scroll->moveRelative({-50, 0, 0});
+        step();
+    }
+    // The items that fell behind came round to the front, numbered onwards.
+    ASSERT_FALSE(realIndices.empty());
+    EXPECT_EQ(realIndices.back(), 10);
+    std::vector<float> xs;
+    for (auto* it : s.items) xs.push_back(it->transform()->localPosition().x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{600, 800, 1000, 1200, 1400, 1600, 1800, 2000}));
+    // Only items within one item of the 400-wide clip region (centred at 1250) stay on.
+    for (auto* it : s.items) {
+        float x = it->transform()->localPosition().x;
+        EXPECT_EQ(it->gameObject()->activeSelf(), std::fabs(x - 1250) < 400) << x;
+    }
 }
 
 }  // namespace
