@@ -88,7 +88,6 @@ void UICenterOnChild::recenter() {
 
     float best = std::numeric_limits<float>::max();
     engine::Transform* closest = nullptr;
-    int closestIndex = -1, index = 0;
     for (engine::Transform* t : trans->children()) {
         if (!t->gameObject()->activeInHierarchy()) continue;
         Vector3 d = t->position() - pickingPoint;
@@ -96,9 +95,7 @@ void UICenterOnChild::recenter() {
         if (sq < best) {
             best = sq;
             closest = t;
-            closestIndex = index;
         }
-        ++index;
     }
 
     MouseOrTouch* touch = UICamera::currentTouch();
@@ -130,7 +127,6 @@ void UICenterOnChild::recenter() {
             }
         }
     }
-    (void)closestIndex;
     centerOn(closest, panelCenter);
 }
 
