@@ -87,10 +87,11 @@ TEST_F(UIFollowTargetTest, DestroyedTargetLeavesTheMarkerAloneOrTakesItAlong) {
     auto* hero2 = GameObject::create("Hero2");
     follow->target = hero2->transform();
     follow->destroyWithTarget = true;
+    Ref<GameObject> markerRef(marker);
     step();
     destroy(hero2);
     step(2);
-    EXPECT_FALSE(marker->isAlive());
+    EXPECT_EQ(markerRef, nullptr);
 }
 
 }  // namespace
