@@ -1,55 +1,42 @@
 #include "platform/gui/UIFollowTarget.h"
 
-#include <cmath>
-
-#include "platform/engine/GameObject.h"
-
 namespace gui {
 
-void UIFollowTarget::findCameras() {
+void UIFollowTarget::start() {
     if (!gameCamera && target) gameCamera = engine::Camera::findForLayer(target->gameObject()->layer());
     if (!uiCamera) uiCamera = engine::Camera::findForLayer(gameObject()->layer());
+    updatePosition();
 }
 
-bool UIFollowTarget::targetInView() const {
-    engine::Camera* gc = gameCamera.get();
+void UIFollowTarget::updatePosition() {
     engine::Transform* t = target.get();
-    if (!gc || !t) return false;
-    Vector3 v = gc->worldToViewportPoint(t->position());
-    return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    engine::Camera* game = gameCamera.get();
+    engine::Camera* ui = uiCamera.get();
+    if (!t || !game || !ui) return;
+    engine::Vector3 vp = game->worldToViewportPoint(t->position());
+    bool inFront = game->orthographic || vp.z > 0;
+    bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
+    if (visible) {
+        engine::Vector3 world = ui->viewportToWorldPoint(engine::Vector3(vp.x, vp.y, ui->orthographic ? 0 : 1));
+        engine::Transform* parent = transform()->parent();
+        engine::Vector3 local = parent ? parent->inverseTransformPoint(world) : world;
+        local.z = 0;
+        transform()->setLocalPosition(local);
+    }
+    setVisible(visible);
 }
-
-void UIFollowTarget::start() { findCameras(); }
 
 void UIFollowTarget::setVisible(bool v) {
     int now = v ? 1 : 0;
     if (now == visible_) return;
     visible_ = now;
     if (disableIfInvisible)
-        for (engine::Transform* c : transform()->children()) c->gameObject()->setActive(v);
-    onChange.invoke(v);
-}
-
-void UIFollowTarget::lateUpdate() {
-    if (!target) {
-        if (destroyWithTarget) engine::destroy(gameObject());
-        return;
+        for (engine::Transform* child : std::vector<engine::Transform*>(transform()->children()))
+            child->gameObject()->setActive(v);
+    if (onChange) {
+        auto slot = onChange;
+        slot(v);
     }
-    findCameras();
-    engine::Camera* gc = gameCamera.get();
-    engine::Camera* uc = uiCamera.get();
-    if (!gc || !uc) return;
-    Vector3 v = gc->worldToViewportPoint(target->position());
-    bool visible = v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
-    if (visible || !disableIfInvisible) {
-        engine::Transform* t = transform();
-        // Keep the UI object's own distance from the UI camera.
-        float depth = uc->worldToViewportPoint(t->position()).z;
-        t->setPosition(uc->viewportToWorldPoint(Vector3(v.x, v.y, depth)));
-        Vector3 local = t->localPosition();
-        t->setLocalPosition(Vector3(std::round(local.x), std::round(local.y), 0));
-    }
-    setVisible(visible);
 }
 
 }  // namespace gui

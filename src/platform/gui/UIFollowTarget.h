@@ -1,14 +1,18 @@
 #pragma once
-// Keeps a UI object over a world object: every frame (late) the target's position is
-// projected through the game camera to the viewport and back out through the UI camera;
-// the object takes that position (local z 0, x and y rounded to whole UI pixels).
-// The target is in view when it lies in front of the game camera and inside its
-// viewport. With disableIfInvisible the object's children are switched off while the
-// target is out of view; onChange(visible) runs when that changes. The cameras default
-// to the first cameras rendering the target's and this object's layers.
+// Keeps a UI object over a world object: every frame the target's position is taken
+// through the game camera to the viewport and back out through the UI camera, and the
+// object is placed there (z = 0 in its parent's space).
+//
+// The target is in view when its viewport point lies within [0, 1] on both axes (and in
+// front of a perspective camera). With disableIfInvisible the object's children are
+// switched off while the target is out of view. onChange (a single slot) is called with
+// the new state whenever it changes, the first update included.
+// Cameras left empty are found at start: the first camera drawing the target's layer
+// (game) and the first drawing this object's layer (UI).
+#include <functional>
+
 #include "platform/engine/Camera.h"
-#include "platform/engine/Event.h"
-#include "platform/gui/UIRect.h"
+#include "platform/engine/GameObject.h"
 
 namespace gui {
 
@@ -18,20 +22,19 @@ public:
     engine::Ref<engine::Camera> gameCamera;
     engine::Ref<engine::Camera> uiCamera;
     bool disableIfInvisible = true;
-    bool destroyWithTarget = false;
-    engine::Event<bool> onChange;
+    std::function<void(bool isVisible)> onChange;
 
+    // Whether the target was in view at the last update.
     bool isVisible() const { return visible_ == 1; }
-    // Whether the target is in the game camera's view now.
-    bool targetInView() const;
+    // Places the object now.
+    void updatePosition();
 
     void start() override;
-    void lateUpdate() override;
+    void update() override { updatePosition(); }
 
 private:
-    void findCameras();
     void setVisible(bool v);
-    int visible_ = -1;  // unknown until the first frame
+    int visible_ = -1;  // unknown until the first update
 };
 
 }  // namespace gui

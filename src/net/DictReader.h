@@ -1,0 +1,52 @@
+#pragma once
+// Reads of a reply object's keys with the rules every player-state model follows: a key
+// read without a presence test must be present (KeyNotFoundException naming it), numbers
+// convert through ObjectExtensions (a null or unparsable value raises its error), and text
+// is the value's text form (a null value where text is taken is an error).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/Exceptions.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/Value.h"
+
+class DictReader {
+public:
+    // The value under key; raises KeyNotFoundException when the key is missing or the
+    // dictionary is not an object.
+    static const Value& require(const Value& dict, const std::string& key) {
+        if (dict.is_object()) {
+            auto it = dict.find(key);
+            if (it != dict.end()) return *it;
+        }
+        throw KeyNotFoundException("The given key '" + key + "' was not present in the dictionary.");
+    }
+    static bool has(const Value& dict, const std::string& key) { return dict.is_object() && dict.contains(key); }
+    // Present and not null.
+    static bool hasValue(const Value& dict, const std::string& key) {
+        if (!dict.is_object()) return false;
+        auto it = dict.find(key);
+        return it != dict.end() && !it->is_null();
+    }
+
+    static int32_t toInt(const Value& dict, const std::string& key) { return ObjectExtensions::ToInt(require(dict, key)); }
+    static int64_t toInt64(const Value& dict, const std::string& key) {
+        return ObjectExtensions::ToInt64(require(dict, key));
+    }
+    static float toFloat(const Value& dict, const std::string& key) { return ObjectExtensions::ToFloat(require(dict, key)); }
+    // True only for a value whose integer is 1.
+    static bool isOne(const Value& dict, const std::string& key) { return toInt(dict, key) == 1; }
+    // The text form of the value; a null value raises NullReferenceException.
+    static std::string text(const Value& dict, const std::string& key) {
+        const Value& v = require(dict, key);
+        if (v.is_null()) throw NullReferenceException("The value of '" + key + "' is null.");
+        return ObjectExtensions::ToString(v);
+    }
+
+    // Empties a consumed source dictionary in place and drops it.
+    static void consume(std::shared_ptr<Value>& source) {
+        if (source) source->clear();
+        source.reset();
+    }
+};

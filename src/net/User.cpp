@@ -1,0 +1,104 @@
+#include "net/User.h"
+
+#include "foundation/DebugHelper.h"
+#include "net/DictReader.h"
+#include "net/InfoController.h"
+#include "tutorial/Tuto_Data.h"
+
+void User::init(bool forceInit) {
+    if (isInitiated(forceInit)) return;
+    if (!userInfo) return;
+    const Value& d = *userInfo;
+    account_id = DictReader::toInt(d, "account_id");
+    name = DictReader::text(d, "name");
+    credit = DictReader::toInt(d, "credit");
+    coin = DictReader::toInt(d, "coin");
+    level = DictReader::toInt(d, "level");
+    exp = DictReader::toInt(d, "exp");
+    level_up_exp = DictReader::toInt(d, "level_up_exp");
+    energy = DictReader::toInt(d, "energy");
+    max_energy = DictReader::toInt(d, "max_energy");
+    energy_refill_ts = DictReader::toInt64(d, "energy_refill_ts");
+    power = DictReader::toInt(d, "power");
+    max_power = DictReader::toInt(d, "max_power");
+    power_refill_ts = DictReader::toInt64(d, "power_refill_ts");
+    gender = DictReader::toInt(d, "gender");
+    horoscrope = Horoscrope(DictReader::toInt(d, "zodiac"));
+    hero_limit = DictReader::toInt(d, "hero_limit");
+    friend_limit = DictReader::toInt(d, "friend_limit");
+    language = DictReader::text(d, "language");
+    referral_code = DictReader::text(d, "referral_code");
+    referral_count = DictReader::toInt(d, "referral_count");
+    referred = DictReader::toInt(d, "referred");
+    last_constellation_id = DictReader::toInt(d, "last_constellation_id");
+    last_star_id = DictReader::toInt(d, "last_star_id");
+    last_map_id = DictReader::toInt(d, "last_map_id");
+    facebook_id = DictReader::text(d, "facebook_id");
+    password = DictReader::toInt(d, "password");
+    tutor_complete = DictReader::isOne(d, "tutor_complete");
+    tutor_step = DictReader::toInt(d, "tutor_step");
+    payment = DictReader::isOne(d, "payment");
+
+    // Every profile block carries the tutorial mask. The stored record also holds the
+    // tutorial's current phase, which no profile block carries: keep it and update the
+    // mask only, so a reward's profile block does not send the tutorial back a phase.
+    auto* store = InfoController::GetInstance();
+    auto stored = store->getInstanceInfo<Tuto_Data>();
+    auto tuto = stored ? Tuto_Data::members().cloneShared(*stored) : std::make_shared<Tuto_Data>();
+    tuto->tutor_step = tutor_step;
+    store->setInstanceInfo(tuto);
+
+    if (DictReader::hasValue(d, "default_hero_team_id")) defaultHeroTeamId = DictReader::toInt(d, "default_hero_team_id");
+    DictReader::consume(userInfo);
+}
+
+int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,
+                                     int32_t refillAmount, int32_t refillTime) {
+    if (refillAmount <= 0) {
+        DebugHelper::LogWarning("Energy refill amount is " + std::to_string(refillAmount) +
+                                ": energy never fills, answering now");
+        return 0;
+    }
+    // Passes of the server's refill: at least one, then until energy reaches the cap.
+    int64_t missing = static_cast<int64_t>(maxEnergy) - static_cast<int64_t>(energy);
+    int64_t passes = 1;
+    if (missing > refillAmount) passes = (missing + refillAmount - 1) / refillAmount;
+    return refillTs + passes * static_cast<int64_t>(refillTime) - serverNow;
+}
+
+const MemberTable<User>& User::members() {
+    static const MemberTable<User> table = MemberTable<User>("User")
+                                               .inherit(DataModelBase::members())
+                                               .field("userInfo", &User::userInfo)
+                                               .field("payment", &User::payment)
+                                               .field("account_id", &User::account_id)
+                                               .field("name", &User::name)
+                                               .field("credit", &User::credit)
+                                               .field("coin", &User::coin)
+                                               .field("level", &User::level)
+                                               .field("exp", &User::exp)
+                                               .field("level_up_exp", &User::level_up_exp)
+                                               .field("energy", &User::energy)
+                                               .field("gender", &User::gender)
+                                               .field("max_energy", &User::max_energy)
+                                               .field("energy_refill_ts", &User::energy_refill_ts)
+                                               .field("power", &User::power)
+                                               .field("power_refill_ts", &User::power_refill_ts)
+                                               .field("max_power", &User::max_power)
+                                               .field("horoscrope", &User::horoscrope)
+                                               .field("hero_limit", &User::hero_limit)
+                                               .field("friend_limit", &User::friend_limit)
+                                               .field("defaultHeroTeamId", &User::defaultHeroTeamId)
+                                               .field("language", &User::language)
+                                               .field("referral_code", &User::referral_code)
+                                               .field("referral_count", &User::referral_count)
+                                               .field("referred", &User::referred)
+                                               .field("last_constellation_id", &User::last_constellation_id)
+                                               .field("last_star_id", &User::last_star_id)
+                                               .field("last_map_id", &User::last_map_id)
+                                               .field("facebook_id", &User::facebook_id)
+                                               .field("password", &User::password)
+                                               .field("tutor_complete", &User::tutor_complete)
+                                               .field("tutor_step", &User::tutor_step);
+    return table;
+}
