@@ -89,6 +89,8 @@ public:
     // Input, also reached through UIDragScrollView.
     void press(bool pressed);
     void drag();
+    // A wheel step: the content moves delta * scrollWheelFactor * 100 UI pixels (down
+    // for a vertical view, sideways otherwise), kept within the panel when restricted.
     void scroll(float delta);
 
     static std::vector<UIScrollView*> list();
