@@ -290,7 +290,7 @@ TEST_F(DatabaseTest, ArgumentCountMismatchIsReportedAndStillRuns) {
     EXPECT_EQ(db.getDataFromDB<Map>(Q::GetMapListByThemeIdAndDiff, {1, 2, 3}).size(), 1u);
     EXPECT_EQ(logs.count(mismatch, LogLevel::Error), 3);
     // Unbound kinds leave their placeholder NULL.
-    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {int64_t{1}}).empty());
+    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {static_cast<int64_t>(1)}).empty());
     EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, std::vector<DBParam>{nullptr}).empty());
     // Reals and blobs bind as such.
     EXPECT_EQ(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {1.0}).size(), 1u);
