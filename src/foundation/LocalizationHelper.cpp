@@ -146,7 +146,12 @@ std::optional<LocalizationHelper::DataDict> LocalizationHelper::getDataDictByZip
 void LocalizationHelper::updateLocalizationByDataDict(const DataDict& dataDict) {
     installLocalizeHooks();
     gui::Localization::clearReplacements();
-    if (dataDict.empty()) return;
+    if (dataDict.empty()) {
+        // No downloaded texts for the language: drop an earlier language's table too, so
+        // that the built-in texts are what remains.
+        gui::Localization::set(gui::Localization::language(), {});
+        return;
+    }
     const auto& [language, table] = *dataDict.begin();
     gui::Localization::set(language, table);
     for (const auto& [token, text] : table) gui::Localization::replaceKey(token, text);

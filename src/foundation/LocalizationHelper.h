@@ -40,7 +40,8 @@ public:
     static std::optional<DataDict> getDataDictByZipNameAsync(const std::string& language, const std::string& zipFolder);
 
     // Main thread: clears the replacement entries, then makes the first language's table
-    // current under its name and adds each of its entries as a replacement.
+    // current under its name and adds each of its entries as a replacement. An empty map
+    // leaves the built-in texts alone in force.
     static void updateLocalizationByDataDict(const DataDict& dataDict);
 
     // Replaces every "[[...]]" match (greedy, within a line) by its localised text.
