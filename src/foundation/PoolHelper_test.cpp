@@ -117,7 +117,7 @@ class TemplateTest : public qbtest::EngineTest {};
 TEST_F(TemplateTest, BuiltInFieldsAreRegisteredFromWhatShips) {
     engine::Templates::registerTemplate("GeneralPopup", [](GameObject*) {});
     engine::Templates::registerTemplate("Template_GFX_0196", [](GameObject*) {});
-    engine::Resources::registerAudioClip("Template_SFX_0001", 0.2f);
+    engine::Resources::registerAudioClip(TemplateGManager::ClickSoundResource, 0.2f);
     auto* t = TemplateGManager::GetInstance();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->templateCount(), 3u);

@@ -6,6 +6,7 @@
 
 #include "foundation/ObjectExtensions.h"
 #include "foundation/StringFormat.h"
+#include "platform/engine/Log.h"
 #include "platform/gui/Localization.h"
 
 namespace {
@@ -89,7 +90,12 @@ std::string TagsConversionHelper::convertTalentTags(const std::string& talentId,
         value = "[00FF00FF]" + displayValue + "[-]";
     }
     description = replaceMatches(description, re, [&](const std::smatch&) { return value; });
-    return StringFormat::format(detail, rateText, description);
+    try {
+        return StringFormat::format(detail, rateText, description);
+    } catch (const std::exception& ex) {
+        engine::Log::error("The talent detail text is not a valid format (" + std::string(ex.what()) + ")");
+        return description;
+    }
 }
 
 std::string TagsConversionHelper::replaceG11NText(const std::string& input,

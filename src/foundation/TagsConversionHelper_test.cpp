@@ -65,6 +65,10 @@ TEST_F(TagsTest, TalentTextsPlainAndColoured) {
     EXPECT_EQ(TagsConversionHelper::ConvertTalentTags(talent), "Rare: -10% damage");
     EXPECT_EQ(TagsConversionHelper::ConvertTalentTagsWithColor(*talent),
               "Rare: [00FF00FF]-[-][00FF00FF]10%[-] damage");
+    // A detail text that is no valid format shows the description alone, with an error.
+    gui::Localization::replaceKey("[[common_talent_detail]]", "{0 broken");
+    EXPECT_EQ(TagsConversionHelper::ConvertTalentTags(talent), "-10% damage");
+    EXPECT_TRUE(logs.contains("talent detail text is not a valid format", engine::LogLevel::Error));
 }
 
 TEST_F(TagsTest, MessageTagsAndReplacements) {

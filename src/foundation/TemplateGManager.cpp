@@ -118,7 +118,7 @@ void TemplateGManager::awake() {
         TemplateEntry& f = fields_[name];
         if (f) continue;
         if (name == "Template_SFX_0001")
-            f.asset = engine::Resources::load<engine::AudioClipAsset>(name);
+            f.asset = engine::Resources::load<engine::AudioClipAsset>(ClickSoundResource);
         else if (engine::Templates::has(name))
             f.object = engine::PoolTemplate::registered(name);
     }

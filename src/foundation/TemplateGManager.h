@@ -4,8 +4,8 @@
 //
 // The built-in template fields are `builtInTemplateNames()`, in declaration order. When
 // the component is created each field is filled from what the application ships under
-// that name: an engine::Templates factory for an object template, the built-in audio
-// resource for `Template_SFX_0001`; a field with nothing behind it stays empty and is
+// that name: an engine::Templates factory for an object template, the built-in click
+// sound resource (ClickSoundResource) for `Template_SFX_0001`; a field with nothing behind it stays empty and is
 // not registered. Fields may also be set before the component awakes (setField).
 #include <map>
 #include <memory>
@@ -27,6 +27,7 @@ struct TemplateEntry {
 
 class TemplateGManager : public Singleton<TemplateGManager> {
 public:
+    static constexpr const char* ClickSoundResource = "Sounds/SFX0001";
     // The ~330 built-in template fields in declaration order.
     static const std::vector<std::string>& builtInTemplateNames();
     static bool isBuiltInTemplateName(const std::string& name);
