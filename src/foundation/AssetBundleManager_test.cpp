@@ -9,6 +9,8 @@
 #include "EngineFixture.h"
 #include "LoopbackServer.h"
 #include "foundation/ABFileNames.h"
+#include "foundation/Clone.h"
+#include "foundation/TextFileNames.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DownloadController.h"
 #include "foundation/HashHelper.h"
@@ -157,6 +159,16 @@ TEST_F(AssetBundleTest, InitializeReadsTheAssetTable) {
     // The manager reads the model store's own map.
     (*names->bundleNameToHash)["late"] = std::string(40, 'b');
     EXPECT_EQ(AssetBundleManager::StringToHash("late"), std::string(40, 'b'));
+}
+
+TEST_F(AssetBundleTest, FileNameListsCopyThroughTheSaveScheme) {
+    auto copy = Clone(names);
+    ASSERT_TRUE(copy && copy->bundleNameToHash);
+    EXPECT_NE(copy->bundleNameToHash, names->bundleNameToHash);
+    EXPECT_EQ(*copy->bundleNameToHash, *names->bundleNameToHash);
+    auto texts = std::make_shared<TextFileNames>();
+    texts->textNameToHash["en"] = std::string(40, 'c');
+    EXPECT_EQ(Clone(texts)->textNameToHash, texts->textNameToHash);
 }
 
 TEST_F(AssetBundleTest, SyncLoadsOpenAndCloseTheBundleAndCacheTheirObjects) {
