@@ -162,7 +162,10 @@ void LocalSettingData::setupLocalSettingData() {
         {"locked_mission_horoscope", &lockedMissionHoroscopeDict},
         {"zodiac_hero_mapping", &zodiacHeroDict},
     };
-    for (auto& [key, member] : dicts) with(key, [&](const GameSetting& s) { *member = s.valueDict; });
+    for (const auto& entry : dicts) {
+        Dict* member = entry.second;
+        with(entry.first, [member](const GameSetting& s) { *member = s.valueDict; });
+    }
 
     themeList = loadTable<Theme>(Q::GetThemeList);
     mapList = loadTable<Map>(Q::GetMapList);
