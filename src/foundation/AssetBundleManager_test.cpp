@@ -171,6 +171,18 @@ TEST_F(AssetBundleTest, FileNameListsCopyThroughTheSaveScheme) {
     EXPECT_EQ(Clone(texts)->textNameToHash, texts->textNameToHash);
 }
 
+TEST_F(AssetBundleTest, AnAssetNamedTwiceStopsTheRebuildWithALoggedError) {
+    content->rows("tbl_asset_mapping",
+                  {Value{{"asset_mapping_id", 1}, {"key", "a"}, {"asset_bundle_info", R"({"name": "#sfx_024", "bid": "sfx"})"}},
+                   Value{{"asset_mapping_id", 2}, {"key", "b"},
+                         {"asset_bundle_info", R"({"x": {"name": "#twice", "bid": "sfx"}, "y": {"name": "#twice", "bid": "sfx"}})"}}});
+    DatabaseGManager::GetInstance()->SetDBFileNames(content->fileNames());
+    initialize();
+    EXPECT_TRUE(logs.contains("Duplicate asset key #twice in asset row b", engine::LogLevel::Exception)) << logs.dump();
+    EXPECT_EQ(manager->findDescription("#sfx_024"), nullptr);
+    EXPECT_FALSE(manager->Load<engine::AudioClipAsset>("#sfx_024"));
+}
+
 TEST_F(AssetBundleTest, SyncLoadsOpenAndCloseTheBundleAndCacheTheirObjects) {
     initialize();
     auto clip = manager->Load<engine::AudioClipAsset>("#sfx_024");
