@@ -3,6 +3,7 @@
 #include "foundation/DebugHelper.h"
 #include "net/DictReader.h"
 #include "net/InfoController.h"
+#include "net/UserHeroTeam.h"
 #include "tutorial/Tuto_Data.h"
 
 void User::init(bool forceInit) {
@@ -50,6 +51,14 @@ void User::init(bool forceInit) {
 
     if (DictReader::hasValue(d, "default_hero_team_id")) defaultHeroTeamId = DictReader::toInt(d, "default_hero_team_id");
     DictReader::consume(userInfo);
+}
+
+std::shared_ptr<UserHeroTeam> User::getDefaultUserHeroTeam() const {
+    auto teams = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>();
+    if (!teams) return nullptr;
+    for (const auto& team : *teams)
+        if (team && team->team_id == defaultHeroTeamId) return UserHeroTeam::members().cloneShared(*team);
+    return nullptr;
 }
 
 int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,

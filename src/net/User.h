@@ -12,6 +12,8 @@
 #include "foundation/Value.h"
 #include "net/Horoscrope.h"
 
+class UserHeroTeam;
+
 class User : public DataModelBase {
 public:
 
@@ -60,6 +62,9 @@ public:
     bool IsBindedWithFacebook() const { return !facebook_id.empty() && facebook_id != "0"; }
     bool IsBindedWithPassword() const { return password == 1; }
     bool IsBinded() const { return IsBindedWithFacebook() || IsBindedWithPassword(); }
+    // A copy of the stored team whose id is defaultHeroTeamId; null when no teams are stored
+    // or none matches.
+    std::shared_ptr<UserHeroTeam> getDefaultUserHeroTeam() const;
 
     // Seconds from serverNow until the server adds the refill step that brings energy to
     // maxEnergy: at least one step of refillTime after refillTs. A refill amount of zero or
