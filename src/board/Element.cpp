@@ -1,10 +1,10 @@
 #include "board/Element.h"
 
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
 #include "platform/engine/Random.h"
 
 namespace {
-void logError(const char* message) { engine::Log::error(message); }
+void logError(const char* message) { DebugHelper::LogError(message); }
 
 const Element::Type kCandidates[] = {Element::Type::Fire, Element::Type::Water, Element::Type::Wood,
                                      Element::Type::Thunder, Element::Type::Heart};

@@ -1,12 +1,12 @@
 #include "foundation/DataModelBase.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include "foundation/ObjectExtensions.h"
+
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
 
 namespace {
 
@@ -97,49 +97,17 @@ int64_t DataModelBase::parseServerDate(const std::string& text) {
     return daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 + mi * 60 + s;
 }
 
-int DataModelBase::toInt(const Value& v) {
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) {
-            uint64_t u = v.get<uint64_t>();
-            if (u <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
-        } else {
-            int64_t i = v.get<int64_t>();
-            if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
-        }
-        throw std::invalid_argument("Value is not a int: " + v.dump());
-    }
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d) && std::floor(d) == d && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
-            return static_cast<int>(d);
-        throw std::invalid_argument("Value is not a int: " + v.dump());
-    }
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        size_t b = s.find_first_not_of(" \t\r\n");
-        size_t e = s.find_last_not_of(" \t\r\n");
-        if (b != std::string::npos) {
-            int out = 0;
-            const char* first = s.data() + b;
-            if (*first == '+') ++first;
-            auto res = std::from_chars(first, s.data() + e + 1, out);
-            if (res.ec == std::errc() && res.ptr == s.data() + e + 1) return out;
-        }
-    }
-    throw std::invalid_argument("Value is not a int: " + v.dump());
-}
-
 void DataModelBase::safely(const std::string& context, const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception& ex) {
-        engine::Log::warning(context + ": " + ex.what());
+        DebugHelper::LogWarning(context + ": " + ex.what());
     }
 }
 
 std::map<int, int> DataModelBase::toIntMap(const Value& object) {
     std::map<int, int> out;
     if (!object.is_object()) throw std::invalid_argument("expected an object: " + object.dump());
-    for (auto it = object.begin(); it != object.end(); ++it) out[toInt(Value(it.key()))] = toInt(it.value());
+    for (auto it = object.begin(); it != object.end(); ++it) out[ObjectExtensions::ToInt(Value(it.key()))] = ObjectExtensions::ToInt(it.value());
     return out;
 }

@@ -46,10 +46,8 @@ public:
     // Gregorian rules whatever the device's locale; a text that does not parse (also the
     // empty text) gives MinDateUnixSeconds.
     static int64_t parseServerDate(const std::string& text);
-    // A loose number as int, as content columns hold counts and ids: integers, whole
-    // doubles and decimal texts. Throws std::invalid_argument for anything else.
-    static int toInt(const Value& v);
-    // A JSON object of id to count, keys and values converted with toInt.
+    // A JSON object of id to count, keys and values converted with ObjectExtensions::ToInt
+    // (throws on a key or count that is not a whole number).
     static std::map<int, int> toIntMap(const Value& object);
     // Runs one step of an init; an error from a bad content value is logged as a warning
     // naming the context, and the step's member keeps what it had.

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
+#include "net/InfoController.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ std::function<std::string()>& savingPathSource() {
     static std::function<std::string()> f;
     return f;
 }
-std::function<std::shared_ptr<DBFileNames>()>& modelStoreSource() {
-    static std::function<std::shared_ptr<DBFileNames>()> f;
-    return f;
-}
-
-void logError(const std::string& message) { engine::Log::error(message); }
+void logError(const std::string& message) { DebugHelper::LogError(message); }
 
 // Table files are named by their content hash; anything else (a path, "../") is refused so a
 // server-supplied name never reads outside the database folder.
@@ -35,7 +31,7 @@ sqlite3_stmt* stmtOf(void* p) { return static_cast<sqlite3_stmt*>(p); }
 }  // namespace
 
 namespace database_detail {
-void logMemberError(const std::string& what) { engine::Log::warning("Catched Error:" + what); }
+void logMemberError(const std::string& what) { DebugHelper::LogWarning("Catched Error:" + what); }
 }  // namespace database_detail
 
 int DBRow::columnCount() const { return sqlite3_column_count(stmtOf(stmt_)); }
@@ -163,11 +159,6 @@ void DatabaseGManager::setSavingPathSource(std::function<std::string()> source) 
     savingPathSource() = std::move(source);
 }
 
-void DatabaseGManager::setModelStoreSource(std::function<std::shared_ptr<DBFileNames>()> source) {
-    std::lock_guard<std::mutex> lock(sourcesMutex());
-    modelStoreSource() = std::move(source);
-}
-
 std::string DatabaseGManager::buildSql(QueryEnum queryEnum, size_t argumentCount) const {
     auto it = c_queryDict.find(queryEnum);
     if (it == c_queryDict.end()) return {};
@@ -183,14 +174,7 @@ bool DatabaseGManager::runQuery(QueryEnum queryEnum, const std::string& classNam
                                 const std::function<void(const DBRow&)>& onRow) const {
     // 1. The file map: ours, else the model store's.
     std::shared_ptr<DBFileNames> fileNames = getDBFileNames();
-    if (!fileNames) {
-        std::function<std::shared_ptr<DBFileNames>()> source;
-        {
-            std::lock_guard<std::mutex> lock(sourcesMutex());
-            source = modelStoreSource();
-        }
-        if (source) fileNames = source();
-    }
+    if (!fileNames) fileNames = InfoController::GetInstance()->getInstanceInfo<DBFileNames>();
     if (!fileNames) {
         logError("Error: cannot use DatabaseGManager when InfoController: <DBFileNames> is not defined.");
         return false;
@@ -268,7 +252,7 @@ bool DatabaseGManager::runQuery(QueryEnum queryEnum, const std::string& classNam
             case DBParam::Kind::Null:
             case DBParam::Kind::Unbound: rc = SQLITE_OK; break;  // the placeholder stays NULL
         }
-        if (rc != SQLITE_OK) engine::Log::warning("Bind FAIL for argument " + std::to_string(index) + ": " + sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) DebugHelper::LogWarning("Bind FAIL for argument " + std::to_string(index) + ": " + sqlite3_errmsg(db));
     }
     bool ok = true;
     DBRow row(stmt);

@@ -18,6 +18,7 @@
 
 #include "foundation/DBFileNames.h"
 #include "foundation/MemberTable.h"
+#include "foundation/PlainSingleton.h"
 
 // One query argument. Ints bind as integers, floats (widened) and doubles as reals, texts
 // as text and bytes as a blob; 64-bit integers and booleans are not bound, so their
@@ -65,7 +66,7 @@ private:
     void* stmt_;
 };
 
-class DatabaseGManager {
+class DatabaseGManager : public PlainSingleton<DatabaseGManager> {
 public:
     enum class QueryEnum : int {
         NULL_ENUM = 0,
@@ -132,13 +133,12 @@ public:
     // Row-model class name (its member table's name) to table.
     std::map<std::string, std::string> c_tableNameDict;
 
+    // The file map; when none is set, queries use the one the model store (InfoController) holds.
     void SetDBFileNames(std::shared_ptr<DBFileNames> dbFileNames);
     std::shared_ptr<DBFileNames> getDBFileNames() const;
 
     // Where the constructor takes the database folder from (the content download fills it).
     static void setSavingPathSource(std::function<std::string()> source);
-    // The model store's file map, used when none was set here.
-    static void setModelStoreSource(std::function<std::shared_ptr<DBFileNames>()> source);
 
     // Rows of the query as new, not yet initialised models; empty when nothing matched or
     // the query failed (the failure is logged). T must have a member table whose class name

@@ -93,3 +93,20 @@ TEST(DebugHelperDumpTest, NullMapOrListLeavesResultUnchanged) {
 }
 
 }  // namespace
+
+#include <map>
+#include <vector>
+
+#include "foundation/TypeExtensions.h"
+
+namespace {
+TEST(TypeExtensionsTest, ReadableNames) {
+    EXPECT_EQ(TypeExtensions::ToGenericTypeString<int32_t>(), "Int32");
+    EXPECT_EQ(TypeExtensions::ToGenericTypeString<std::vector<std::string>>(), "List<String>");
+    EXPECT_EQ((TypeExtensions::ToGenericTypeString<std::map<std::string, Value>>()), "Dictionary<String,Object>");
+    EXPECT_EQ((TypeExtensions::ToGenericTypeString<std::map<int32_t, std::vector<double>>>()), "Dictionary<Int32,List<Double>>");
+    EXPECT_EQ(TypeExtensions::ToGenericTypeString(Value::object()), "Dictionary<String,Object>");
+    EXPECT_EQ(TypeExtensions::ToGenericTypeString(Value::array()), "List<Object>");
+    EXPECT_EQ(TypeExtensions::ToGenericTypeString(Value("s")), "String");
+}
+}  // namespace

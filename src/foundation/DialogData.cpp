@@ -1,5 +1,8 @@
 #include "foundation/DialogData.h"
 
+#include "foundation/ObjectExtensions.h"
+#include "foundation/QB_Setting.h"
+
 void DialogData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     assetKey = paper_doll_asset_key;
@@ -21,7 +24,7 @@ void DialogData::init(bool forceInit) {
         Emotion emotion = Emotion::None;
         auto e = line.find("emotion");
         if (e != line.end())
-            safely("DialogData " + std::to_string(dialog_id) + " emotion", [&] { emotion = static_cast<Emotion>(toInt(*e)); });
+            safely("DialogData " + std::to_string(dialog_id) + " emotion", [&] { emotion = static_cast<Emotion>(ObjectExtensions::ToInt(*e)); });
         sentenceList.push_back(localize(sentence));
         emotionList.push_back(emotion);
     }
@@ -45,7 +48,7 @@ std::shared_ptr<DialogData> DialogData::__Tuto__setDialogData(bool isGaCha, std:
                                                               std::vector<Emotion> emotionList, Position pos, bool showGachaName,
                                                               const std::optional<std::string>& heroAssetKey,
                                                               const std::optional<std::string>& displayName) {
-    const std::string key = heroAssetKey ? *heroAssetKey : (isGaCha ? std::string("#npc_002-spine") : std::string("#hero_154-spine"));
+    const std::string key = heroAssetKey ? *heroAssetKey : (isGaCha ? QB_Setting::gachaNPC_assetKey : std::string("#hero_154-spine"));
     const std::string name =
         displayName ? *displayName : ((isGaCha && showGachaName) ? localize("[[common_gacha]]") : std::string("？？？"));
     return setDialogData(key, name, std::move(sentenceList), std::move(emotionList), isGaCha, pos, true);

@@ -244,6 +244,19 @@ TEST_F(FakeDownloadTest, NonHashNamesAreRefusedAndFailTheBatch) {
     EXPECT_FALSE(engine::files::exists(outside));
 }
 
+TEST_F(FakeDownloadTest, AFileThatCannotBeWrittenCountsAsFailed) {
+    std::string folder = DownloadController::savingPath_db();
+    engine::files::writeAllText(folder.substr(0, folder.size() - 1), "a file where the folder should be");
+    auto a = file("alpha");
+    fake->script(a.getUrl(), http::FakeReply::ok("alpha"));
+    controller->downloadFilesBatch({a}, recorder);
+    step(6);
+    EXPECT_EQ(fake->sentCount(a.getUrl()), 4);
+    EXPECT_EQ(recorder->fail, 1);
+    EXPECT_EQ(recorder->success, 0);
+    EXPECT_TRUE(logs.contains("Could not write downloaded file", engine::LogLevel::Error));
+}
+
 TEST_F(FakeDownloadTest, StopAbortsAndLateCompletionsAreIgnored) {
     auto a = file("alpha"), b = file("beta");
     fake->script(a.getUrl(), http::FakeReply::ok("alpha", 2));
@@ -284,7 +297,9 @@ protected:
     std::string pathOf(const std::string& content) { return "/db/" + sha1(content); }
     bool runUntilEnded(std::chrono::milliseconds limit = std::chrono::seconds(15)) {
         auto end = std::chrono::steady_clock::now() + limit;
+        progress.clear();
         while (!recorder->ended() && std::chrono::steady_clock::now() < end) {
+            progress.push_back(controller->progressOfProcessingBundles());
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -292,6 +307,7 @@ protected:
     }
     qbtest::LoopbackServer server;
     std::unique_ptr<DownloadController> controller;
+    std::vector<float> progress;  // sampled once per frame while the batch ran
 };
 
 TEST_F(LoopbackDownloadTest, BatchRunsTwoAtATimeAndInstallsEveryFile) {
@@ -308,6 +324,11 @@ TEST_F(LoopbackDownloadTest, BatchRunsTwoAtATimeAndInstallsEveryFile) {
     EXPECT_EQ(recorder->success, 1);
     EXPECT_EQ(server.maxInProgress(), 2);
     EXPECT_EQ(server.requests().size(), 4u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    for (float p : progress) EXPECT_TRUE(p == 0.0f || p == 0.25f || p == 0.5f || p == 0.75f) << p;
+    EXPECT_EQ(controller->progressOfProcessingBundles(), 1.0f);
     for (auto& c : contents) EXPECT_EQ(installed(FileType::DBFile, c), c);
     for (auto& c : contents) EXPECT_TRUE(DownloadController::checkFilesExistsAndVerify(FileType::DBFile, sha1(c), true));
 }

@@ -1,5 +1,7 @@
 #include "foundation/HeroData.h"
 
+#include "foundation/ObjectExtensions.h"
+
 namespace {
 
 std::optional<std::vector<std::string>> textList(const std::string& json) {
@@ -38,7 +40,7 @@ void HeroData::init(bool forceInit) {
             auto v = parseJson(swallow_require_group);
             if (!v || !v->is_array()) return;
             std::vector<int> groups;
-            for (const auto& e : *v) groups.push_back(toInt(e));
+            for (const auto& e : *v) groups.push_back(ObjectExtensions::ToInt(e));
             swallowRequireGroupList = std::move(groups);
         });
     }

@@ -1,5 +1,7 @@
 #include "foundation/HeroEvolveData.h"
 
+#include "foundation/ObjectExtensions.h"
+
 void HeroEvolveData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     auto req = parseJsonObject(requirement);
@@ -7,7 +9,7 @@ void HeroEvolveData::init(bool forceInit) {
     const std::string context = "HeroEvolveData " + std::to_string(hero_evolve_id);
     safely(context + " coin", [&] {
         auto it = req->find("coin");
-        cost = it != req->end() ? toInt(*it) : 0;
+        cost = it != req->end() ? ObjectExtensions::ToInt(*it) : 0;
     });
     auto items = req->find("item");
     if (items != req->end() && items->is_object()) safely(context + " item", [&] { requireItems = toIntMap(*items); });

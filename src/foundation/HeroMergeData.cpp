@@ -1,5 +1,7 @@
 #include "foundation/HeroMergeData.h"
 
+#include "foundation/ObjectExtensions.h"
+
 void HeroMergeData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     auto req = parseJsonObject(requirement);
@@ -7,7 +9,7 @@ void HeroMergeData::init(bool forceInit) {
     const std::string context = "HeroMergeData " + std::to_string(hero_merge_id);
     safely(context + " coin", [&] {
         auto it = req->find("coin");
-        cost = it != req->end() ? toInt(*it) : 0;
+        cost = it != req->end() ? ObjectExtensions::ToInt(*it) : 0;
     });
     auto heroes = req->find("hero");
     if (heroes != req->end() && heroes->is_object()) safely(context + " hero", [&] { requireHeroes = toIntMap(*heroes); });

@@ -1,12 +1,14 @@
 #include "foundation/HeroSkillLevel.h"
 
+#include "foundation/ObjectExtensions.h"
+
 void HeroSkillLevel::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     auto extraDict = parseJsonObject(extra);
     if (!extraDict) return;
     auto it = extraDict->find("skill_countdown");
     if (it != extraDict->end())
-        safely("HeroSkillLevel " + std::to_string(hero_skill_level_id) + " skill_countdown", [&] { skillCountdown = toInt(*it); });
+        safely("HeroSkillLevel " + std::to_string(hero_skill_level_id) + " skill_countdown", [&] { skillCountdown = ObjectExtensions::ToInt(*it); });
 }
 
 const MemberTable<HeroSkillLevel>& HeroSkillLevel::members() {

@@ -1,5 +1,7 @@
 #include "foundation/HeroSwallowData.h"
 
+#include "foundation/ObjectExtensions.h"
+
 void HeroSwallowData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     auto req = parseJsonObject(requirement);
@@ -8,7 +10,7 @@ void HeroSwallowData::init(bool forceInit) {
     auto heroes = req->find("hero");
     if (heroes != req->end() && heroes->is_object()) safely(context + " hero", [&] { heroRequirementDict = toIntMap(*heroes); });
     auto group = req->find("swallow_require_group");
-    if (group != req->end()) safely(context + " swallow_require_group", [&] { swallowRequireGroupQty = toInt(*group); });
+    if (group != req->end()) safely(context + " swallow_require_group", [&] { swallowRequireGroupQty = ObjectExtensions::ToInt(*group); });
 }
 
 const MemberTable<HeroSwallowData>& HeroSwallowData::members() {

@@ -1,5 +1,7 @@
 #include "foundation/HeroTalentLevelData.h"
 
+#include "foundation/ObjectExtensions.h"
+
 bool HeroTalentLevelData::tryGetOption1_subDict(int type, std::shared_ptr<Value>& itemDict) const {
     itemDict = std::make_shared<Value>(Value::object());
     if (!option1Dict) return false;
@@ -16,7 +18,7 @@ bool HeroTalentLevelData::tryGetOption2_credit(int& creditNeeded) const {
     auto it = option2Dict->find("credit");
     if (it == option2Dict->end()) return false;
     try {
-        creditNeeded = toInt(*it);
+        creditNeeded = ObjectExtensions::ToInt(*it);
     } catch (const std::exception&) {
         return false;
     }

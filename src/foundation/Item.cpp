@@ -1,5 +1,7 @@
 #include "foundation/Item.h"
 
+#include "foundation/QB_Setting.h"
+
 Item::ItemDisplay Item::itemDisplay() const {
     if (itemType == ItemType::Chip) {
         if (subtype <= 2) return ItemDisplay::Normal;
@@ -15,9 +17,9 @@ Item::ItemDisplay Item::itemDisplay() const {
 }
 
 std::string Item::unknownChipSpriteName(int chipRate) {
-    if (chipRate > 3) return "IconChipGold";
-    if (chipRate == 3) return "IconChipSilver";
-    return "IconChipNormal";
+    if (chipRate > 3) return QB_Setting::UNKNOWN_GOLD_CHIP;
+    if (chipRate == 3) return QB_Setting::UNKNOWN_SILVER_CHIP;
+    return QB_Setting::UNKNOWN_NORMAL_CHIP;
 }
 
 void Item::init(bool forceInit) {

@@ -391,19 +391,19 @@ std::string StringFormat::formatList(std::string_view fmt, const std::vector<For
             if (wd == 0) throw FormatException(kBadFormat);
             while (i < fmt.size() && fmt[i] == ' ') ++i;
         }
-        std::string spec;
+        std::string itemFormat;
         if (i < fmt.size() && fmt[i] == ':') {
             ++i;
             while (i < fmt.size() && fmt[i] != '}') {
                 if (fmt[i] == '{') throw FormatException(kBadFormat);
-                spec += fmt[i++];
+                itemFormat += fmt[i++];
             }
         }
         if (i >= fmt.size() || fmt[i] != '}') throw FormatException(kBadFormat);
         ++i;
         if (index >= args.size())
             throw FormatException("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
-        std::string text = args[index].toString(spec);
+        std::string text = args[index].toString(itemFormat);
         int length = utf16Length(text);
         if (length < width) {
             std::string padding(static_cast<size_t>(width - length), ' ');

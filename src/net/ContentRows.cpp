@@ -1,15 +1,32 @@
 #include "net/ContentRows.h"
 
+#include <mutex>
+
 #include "foundation/DatabaseGManager.h"
 
 namespace {
 
 using Q = DatabaseGManager::QueryEnum;
 
+std::mutex& databaseMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<DatabaseGManager>& configuredDatabase() {
+    static std::shared_ptr<DatabaseGManager> db;
+    return db;
+}
+
 template <typename T>
 std::vector<std::shared_ptr<T>> query(Q q, const std::vector<DBParam>& params = {}) {
-    DatabaseGManager db;
-    auto rows = db.getDataFromDB<T>(q, params);
+    std::shared_ptr<DatabaseGManager> db;
+    {
+        std::lock_guard<std::mutex> lock(databaseMutex());
+        db = configuredDatabase();
+    }
+    if (!db) db = std::make_shared<DatabaseGManager>();
+    auto rows = db->getDataFromDB<T>(q, params);
     for (auto& r : rows)
         if (r) r->init(true);
     return rows;
@@ -23,6 +40,11 @@ std::shared_ptr<T> first(const std::vector<std::shared_ptr<T>>& rows, Pred pred)
 }
 
 }  // namespace
+
+void ContentRows::setDatabase(std::shared_ptr<DatabaseGManager> database) {
+    std::lock_guard<std::mutex> lock(databaseMutex());
+    configuredDatabase() = std::move(database);
+}
 
 std::shared_ptr<HeroData> ContentRows::heroData(int32_t heroId) {
     return first(query<HeroData>(Q::GetHeroByHeroId, {heroId}), [&](const HeroData& h) { return h.hero_id == heroId; });

@@ -6,6 +6,7 @@
 // cache keeps whole tables of them once it is built).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/HeroData.h"
@@ -16,8 +17,14 @@
 #include "foundation/Item.h"
 #include "foundation/SkillData.h"
 
+class DatabaseGManager;
+
 class ContentRows {
 public:
+    // The database the rows are read from; null (the default) makes a fresh DatabaseGManager
+    // per read, which follows the model store's file map and the download folder.
+    static void setDatabase(std::shared_ptr<DatabaseGManager> database);
+
     // Null when there is no such row (or the content cannot be read, which is logged).
     static std::shared_ptr<HeroData> heroData(int32_t heroId);
     static std::shared_ptr<HeroLevelData> heroLevel(int32_t expType, int32_t level);

@@ -7,6 +7,7 @@
 #include "EngineFixture.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/QB_Setting.h"
+#include "net/ContentRows.h"
 #include "net/InfoController.h"
 #include "net/UserHero.h"
 
@@ -47,14 +48,13 @@ protected:
         content->rows("tbl_hero_skill_level", levels);
         content->rows("tbl_hero_talent", {Value{{"hero_talent_id", 3}, {"type", 6}, {"group", 2}, {"rate", 4}}});
         content->rows("tbl_item", {Value{{"item_id", 5}, {"type", 1}, {"subtype", 3}, {"asset_key", "chip"}}});
-        auto folder = content->folder();
-        auto names = content->fileNames();
-        DatabaseGManager::setSavingPathSource([folder] { return folder; });
-        DatabaseGManager::setModelStoreSource([names] { return names; });
+        auto db = std::make_shared<DatabaseGManager>();
+        db->savingPath_db = content->folder();
+        db->SetDBFileNames(content->fileNames());
+        ContentRows::setDatabase(db);
     }
     void TearDown() override {
-        DatabaseGManager::setSavingPathSource(nullptr);
-        DatabaseGManager::setModelStoreSource(nullptr);
+        ContentRows::setDatabase(nullptr);
         qbtest::EngineTest::TearDown();
     }
 

@@ -1,6 +1,6 @@
 #include "net/InfoController.h"
 
-void InfoController::clearAll() {
+void InfoController::init() {
     std::lock_guard<std::mutex> lock(mutex_);
-    slots_.clear();
+    slots_ = {};
 }

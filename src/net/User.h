@@ -11,6 +11,7 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Horoscrope.h"
+#include "net/InfoSlot.h"
 
 class UserHeroTeam;
 
@@ -74,3 +75,5 @@ public:
 
     static const MemberTable<User>& members();
 };
+
+QB_INFO_SLOT(User, 3, "user")

@@ -9,6 +9,7 @@
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class UserHero;
 
@@ -32,4 +33,6 @@ public:
     static const MemberTable<UserFriend>& members();
 };
 
-using UserFriendList = std::vector<std::shared_ptr<UserFriend>>;
+using UserFriendList = ModelList<UserFriend>;
+
+QB_INFO_SLOT(ModelList<UserFriend>, 10, "userFriendList")

@@ -7,6 +7,7 @@
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class UserGameStatus : public DataModelBase {
 public:
@@ -22,3 +23,5 @@ public:
 
     static const MemberTable<UserGameStatus>& members();
 };
+
+QB_INFO_SLOT(UserGameStatus, 21, "userGameStatus")

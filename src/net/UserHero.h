@@ -20,6 +20,7 @@
 #include "foundation/Value.h"
 #include "net/UserFriend.h"
 #include "net/UserHeroTalentData.h"
+#include "net/InfoSlot.h"
 
 class UserHero : public DataModelBase {
 public:
@@ -101,4 +102,6 @@ private:
     mutable bool updateFlag_ = true;
 };
 
-using UserHeroList = std::vector<std::shared_ptr<UserHero>>;
+using UserHeroList = ModelList<UserHero>;
+
+QB_INFO_SLOT(ModelList<UserHero>, 5, "userHeroList")

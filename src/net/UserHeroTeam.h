@@ -11,6 +11,7 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/UserHero.h"
+#include "net/InfoSlot.h"
 
 class UserHeroTeam : public DataModelBase {
 public:
@@ -36,4 +37,6 @@ public:
     static const MemberTable<UserHeroTeam>& members();
 };
 
-using UserHeroTeamList = std::vector<std::shared_ptr<UserHeroTeam>>;
+using UserHeroTeamList = ModelList<UserHeroTeam>;
+
+QB_INFO_SLOT(ModelList<UserHeroTeam>, 7, "userHeroTeamList")

@@ -9,6 +9,7 @@
 #include "foundation/Item.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class UserItem : public DataModelBase {
 public:
@@ -26,4 +27,6 @@ public:
     static const MemberTable<UserItem>& members();
 };
 
-using UserItemList = std::vector<std::shared_ptr<UserItem>>;
+using UserItemList = ModelList<UserItem>;
+
+QB_INFO_SLOT(ModelList<UserItem>, 6, "userItemList")

@@ -6,6 +6,7 @@
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class UserLoginBonusInfo : public DataModelBase {
 public:
@@ -18,3 +19,5 @@ public:
 
     static const MemberTable<UserLoginBonusInfo>& members();
 };
+
+QB_INFO_SLOT(UserLoginBonusInfo, 24, "userLoginBonusInfo")

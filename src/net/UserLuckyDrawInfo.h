@@ -10,6 +10,7 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Reward.h"
+#include "net/InfoSlot.h"
 
 class UserLuckyDrawInfo : public DataModelBase {
 public:
@@ -28,3 +29,5 @@ public:
 
     static const MemberTable<UserLuckyDrawInfo>& members();
 };
+
+QB_INFO_SLOT(UserLuckyDrawInfo, 22, "userLuckyDrawInfo")

@@ -9,6 +9,7 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Reward.h"
+#include "net/InfoSlot.h"
 
 class UserSideMissionInfo : public DataModelBase {
 public:
@@ -28,3 +29,5 @@ public:
 
     static const MemberTable<UserSideMissionInfo>& members();
 };
+
+QB_INFO_SLOT(UserSideMissionInfo, 25, "userSideMissionInfo")

@@ -7,6 +7,7 @@
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class UserUnlockedTheme : public DataModelBase {
 public:
@@ -19,3 +20,7 @@ public:
 
     static const MemberTable<UserUnlockedTheme>& members();
 };
+
+using UserUnlockedThemeList = ModelList<UserUnlockedTheme>;
+
+QB_INFO_SLOT(ModelList<UserUnlockedTheme>, 23, "userUnlockedThemeList")

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/MemberTable.h"
+#include "net/InfoSlot.h"
 
 class Tuto_Data {
 public:
@@ -25,3 +26,5 @@ public:
         return table;
     }
 };
+
+QB_INFO_SLOT(Tuto_Data, 17, "tutoData")

@@ -100,6 +100,8 @@ std::string ContentBuilder::table(const std::string& name, const std::vector<std
     std::string create = "CREATE TABLE " + quote(name) + " (";
     for (size_t i = 0; i < columns.size(); ++i) create += (i ? ", " : "") + quote(columns[i]);
     create += ")";
+    // A test file needs no crash safety: skip the journal and the disk syncs.
+    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr), db, "pragmas");
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, create);
     std::string insert = "INSERT INTO " + quote(name) + " VALUES (";

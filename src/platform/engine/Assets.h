@@ -34,6 +34,8 @@ inline const char* assetKindName(AssetKind kind) {
 
 struct Asset {
     std::string name;
+    // Set when its bundle was unloaded with unloadAllLoadedObjects: holders should let go.
+    bool unloaded = false;
     virtual ~Asset() = default;
     virtual AssetKind kind() const = 0;
 };
@@ -80,6 +82,9 @@ struct AtlasAsset final : Asset {
 // `factory` (engine::Templates); the template's own name is the asset name.
 struct TemplateAsset final : Asset {
     std::string factory;
+    // An atlas the template carries (the atlas record of the same bundle), or none.
+    std::string atlasName;
+    std::shared_ptr<AtlasAsset> atlas;
     AssetKind kind() const override { return AssetKind::Template; }
 };
 

@@ -48,6 +48,7 @@ struct State {
     bool buttonsUp[3] = {false, false, false};
     Vector2 scroll{0, 0};
     uint64_t nextOrder = 0;
+    int64_t sampledFrame = -1;
     bool installed = false;
 };
 
@@ -71,13 +72,14 @@ void clearState(State& s) {
     s.mousePresent = false;
     for (int i = 0; i < 3; ++i) s.buttons[i] = s.buttonsDown[i] = s.buttonsUp[i] = false;
     s.scroll = {0, 0};
+    s.sampledFrame = -1;
 }
 
 void install() {
     State& s = state();
     if (s.installed) return;
     s.installed = true;
-    Engine::addFrameHook(FramePhase::Input, [] { Input::sample(); });
+    Engine::addFrameHook(FramePhase::Input, [] { Input::ensureSampled(); });
     Engine::addResetHook([] { clearState(state()); });
 }
 
@@ -148,9 +150,16 @@ const char* touchPhaseName(TouchPhase phase) {
     return "?";
 }
 
+void Input::ensureSampled() {
+    install();
+    if (state().sampledFrame == Time::frameCount()) return;
+    sample();
+}
+
 void Input::sample() {
     install();
     State& s = state();
+    s.sampledFrame = Time::frameCount();
     std::vector<Event> events;
     {
         std::lock_guard<std::mutex> lock(s.m);

@@ -99,9 +99,12 @@ public:
     // Drops everything: touches, keys, queued events.
     static void resetForTests();
 
-    // Runs in the engine's input phase; exposed for the client's own loop and tests that
-    // sample without a full frame.
+    // Takes the next frame of injected events; the engine's input phase runs it once a
+    // frame. Exposed for tests that sample without a full frame.
     static void sample();
+    // Samples unless this frame was sampled already: input consumers that run in the
+    // input phase call it first, whatever order the phase's hooks run in.
+    static void ensureSampled();
 };
 
 }  // namespace engine

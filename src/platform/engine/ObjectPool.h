@@ -18,29 +18,9 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PoolTemplate.h"
 
 namespace engine {
-
-// What a pool makes instances of: a registered template or a factory. Pools tell
-// templates apart by identity; the name is what queries and logs use.
-class PoolTemplate {
-public:
-    using Factory = std::function<GameObject*(Transform* parent)>;
-    // Instances of the engine::Templates entry of this name.
-    static std::shared_ptr<PoolTemplate> registered(const std::string& templateName);
-    // Instances built by the factory (which creates the object under the given parent).
-    static std::shared_ptr<PoolTemplate> fromFactory(const std::string& name, Factory factory);
-
-    const std::string& name() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
-    // A new instance under parent, or none (logged) when the template cannot build one.
-    GameObject* instantiate(Transform* parent) const;
-
-private:
-    std::string name_;
-    std::string registeredName_;
-    Factory factory_;
-};
 
 class ObjectPool {
 public:

@@ -1,5 +1,7 @@
 #include "platform/gui/UIAtlas.h"
 
+#include "platform/engine/Log.h"
+#include "platform/engine/Templates.h"
 #include "platform/gui/UIPanel.h"
 
 namespace gui {
@@ -50,6 +52,29 @@ void UIAtlas::loadFrom(const engine::AtlasAsset& asset) {
     tex->width = asset.textureWidth;
     tex->height = asset.textureHeight;
     setTexture(std::move(tex));
+}
+
+UIAtlas* UIAtlas::create(const engine::AtlasAsset& asset, engine::Transform* parent) {
+    auto* go = engine::GameObject::create(asset.name, parent);
+    auto* atlas = go->addComponent<UIAtlas>();
+    atlas->loadFrom(asset);
+    return atlas;
+}
+
+engine::GameObject* UIAtlas::instantiate(const engine::TemplateAsset& asset, engine::Transform* parent) {
+    engine::GameObject* go = nullptr;
+    if (!asset.factory.empty() && engine::Templates::has(asset.factory)) {
+        go = engine::Templates::instantiate(asset.factory, parent);
+        if (go) go->setName(asset.name);
+    } else if (asset.atlas) {
+        go = engine::GameObject::create(asset.name, parent);
+    }
+    if (!go) {
+        engine::Log::error("Template '" + asset.name + "' names no registered factory ('" + asset.factory + "')");
+        return nullptr;
+    }
+    if (asset.atlas) go->getOrAddComponent<UIAtlas>()->loadFrom(*asset.atlas);
+    return go;
 }
 
 }  // namespace gui

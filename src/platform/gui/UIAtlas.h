@@ -41,6 +41,13 @@ public:
 
     // Takes the sprites and the texture size from a loaded atlas record.
     void loadFrom(const engine::AtlasAsset& asset);
+    // A new object named after the record, carrying an atlas loaded from it.
+    static UIAtlas* create(const engine::AtlasAsset& asset, engine::Transform* parent = nullptr);
+    // Instances a template loaded from a bundle: its registered factory builds the tree
+    // (an object named after the template when the factory is not registered and the
+    // template carries an atlas); a carried atlas is loaded into the root's UIAtlas
+    // (added when missing). None, with a logged error, when nothing can be built.
+    static engine::GameObject* instantiate(const engine::TemplateAsset& asset, engine::Transform* parent = nullptr);
 
 private:
     std::vector<UISpriteData> sprites_;

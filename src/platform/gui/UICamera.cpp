@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIWidget.h"
 
 namespace gui {
 
@@ -273,6 +278,69 @@ void UICamera::resetForTests() {
     onDrag = nullptr;
     dragThreshold = 10;
     fallThrough.reset();
+}
+
+engine::GameObject* UICamera::raycast(Vector2 screenPos) const {
+    auto* cam = gameObject()->getComponent<engine::Camera>();
+    if (!cam || !cam->isActiveAndEnabled()) return fallThrough.get();
+    engine::Ray ray = cam->screenPointToRay(engine::Vector3(screenPos, 0));
+    auto hits = engine::Physics::raycastAll(ray, cam->farClipPlane, cam->cullingMask);
+    engine::GameObject* best = nullptr;
+    int bestPanel = 0, bestDepth = 0;
+    for (auto& h : hits) {  // nearest first: a later hit must be drawn strictly above
+        engine::GameObject* go = h.gameObject();
+        if (!go) continue;
+        int panelDepth = 0, depth = 0;
+        if (auto* w = go->getComponent<UIWidget>()) {
+            depth = w->depth();
+            if (UIPanel* p = w->panel()) panelDepth = p->depth();
+        }
+        if (!best || panelDepth > bestPanel || (panelDepth == bestPanel && depth > bestDepth)) {
+            best = go;
+            bestPanel = panelDepth;
+            bestDepth = depth;
+        }
+    }
+    return best ? best : fallThrough.get();
+}
+
+void UICamera::processInput() {
+    if (useTouch)
+        for (const engine::Touch& t : engine::Input::touches()) {
+            switch (t.phase) {
+                case engine::TouchPhase::Began: press(raycast(t.position), t.position, t.fingerId); break;
+                case engine::TouchPhase::Moved: moveTouch(t.position, t.fingerId, raycast(t.position)); break;
+                case engine::TouchPhase::Stationary: break;
+                case engine::TouchPhase::Ended:
+                case engine::TouchPhase::Canceled:
+                    if (MouseOrTouch* mt = getTouch(t.fingerId)) {
+                        if (engine::GameObject* over = raycast(t.position)) mt->current = over;
+                        else mt->current.reset();
+                    }
+                    release(t.fingerId);
+                    break;
+            }
+        }
+    if (useMouse && engine::Input::mousePresent()) {
+        Vector2 pos(engine::Input::mousePosition());
+        if (engine::Input::getMouseButtonDown(0)) {
+            press(raycast(pos), pos, -1, true);
+        } else if (engine::Input::getMouseButton(0)) {
+            if (MouseOrTouch* mt = getTouch(-1); mt && mt->pos != pos) moveTouch(pos, -1, raycast(pos));
+        } else if (engine::Input::getMouseButtonUp(0)) {
+            if (MouseOrTouch* mt = getTouch(-1)) {
+                if (engine::GameObject* over = raycast(pos)) mt->current = over;
+                else mt->current.reset();
+            }
+            release(-1);
+        } else {
+            hover(raycast(pos));
+        }
+    }
+}
+
+void UICamera::update() {
+    if (first() == this) processInput();
 }
 
 void UICamera::onEnable() {

@@ -14,6 +14,13 @@
 // The global slots are single settable functions: assigning one replaces the previous
 // handler. They are called before the object's own handlers.
 //
+// The engine's input reaches the UI through the first enabled UI camera: each frame
+// it takes engine::Input's touches (and mouse button 0, as touch id -1) and finds the
+// object under each through a ray cast from the engine::Camera on its own object,
+// limited to that camera's culling mask. Among the hits, the object whose widget is
+// drawn on top (panel depth, then widget depth) wins, then the nearest; no hit means
+// the fall-through object. Began presses, Moved moves, Ended and Canceled release.
+//
 // While an event is delivered, currentTouch() is its touch; outside delivery it is none.
 // Touches are refused while UI cameras exist and none of them takes touches (useTouch;
 // useMouse for mouse events).
@@ -97,8 +104,15 @@ public:
     static UICamera* first();
     static void resetForTests();
 
+    // The object under a screen point for this camera (none without an engine camera).
+    engine::GameObject* raycast(Vector2 screenPos) const;
+    // Feeds engine::Input's touches and mouse to the UI (run by the first UI camera's
+    // update; public for tests and custom loops).
+    void processInput();
+
     void onEnable() override;
     void onDisable() override;
+    void update() override;
 };
 
 }  // namespace gui

@@ -1,9 +1,16 @@
 // Event delivery, the global single slots and the selection and touch state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
 #include "platform/gui/UICamera.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "platform/gui/UISprite.h"
 
 using engine::GameObject;
 using namespace gui;
@@ -134,6 +141,79 @@ TEST_F(CameraTest, IsOverUiSeesTheHoveredObjectButNotTheFallThrough) {
     Recorder* r = recorder("r");
     UICamera::hover(r->gameObject());
     EXPECT_TRUE(UICamera::isOverUI());
+}
+
+// Engine input reaches widgets through the UI camera's ray casts.
+class CameraInputTest : public CameraTest {
+protected:
+    void SetUp() override {
+        CameraTest::SetUp();
+        auto* go = GameObject::create("UICamera");
+        go->transform()->setPosition({0, 0, -10});
+        auto* cam = go->addComponent<engine::Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 360;  // one world unit per pixel on a 1280 x 720 screen
+        go->addComponent<UICamera>();
+        panel = GameObject::create("panel")->addComponent<UIPanel>();
+    }
+    // A widget with a collider, centred at (x, y) in world units.
+    Recorder* button(const std::string& name, float x, float y, int depth) {
+        Recorder* r = recorder(name);
+        r->transform()->setParent(panel->transform());
+        r->transform()->setPosition({x, y, 0});
+        auto* s = r->gameObject()->addComponent<UISprite>();
+        s->setDepth(depth);
+        r->gameObject()->addComponent<engine::BoxCollider>()->size = {100, 40, 1};
+        return r;
+    }
+    static engine::Vector2 screen(float x, float y) { return {640 + x, 360 + y}; }
+    UIPanel* panel = nullptr;
+};
+
+TEST_F(CameraInputTest, ATapOnAWidgetClicksIt) {
+    Recorder* b = button("ok", 100, 50, 0);
+    std::vector<GameObject*> clicked;
+    UICamera::onClick = [&](GameObject* go) { clicked.push_back(go); };
+    int frames = engine::Input::scriptTap(screen(110, 45));
+    step(frames + 1);
+    EXPECT_EQ(clicked, std::vector<GameObject*>{b->gameObject()});
+    // A tap beside it reaches nothing.
+    frames = engine::Input::scriptTap(screen(300, 45));
+    step(frames + 1);
+    EXPECT_EQ(clicked.size(), 1u);
+}
+
+TEST_F(CameraInputTest, TheWidgetDrawnOnTopTakesTheTouch) {
+    Recorder* under = button("under", 0, 0, 1);
+    Recorder* over = button("over", 0, 0, 5);
+    std::vector<GameObject*> clicked;
+    UICamera::onClick = [&](GameObject* go) { clicked.push_back(go); };
+    step(engine::Input::scriptTap(screen(0, 0)) + 1);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], over->gameObject());
+    // Raising the lower one's panel puts it on top.
+    auto* top = GameObject::create("top")->addComponent<UIPanel>();
+    top->setDepth(3);
+    under->transform()->setParent(top->transform());
+    step(engine::Input::scriptTap(screen(0, 0)) + 1);
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_EQ(clicked[1], under->gameObject());
+}
+
+TEST_F(CameraInputTest, ADragReportsItsStartAndNoClick) {
+    Recorder* item = button("item", 0, 0, 0);
+    std::vector<GameObject*> drags;
+    int clicks = 0;
+    UICamera::onDragStart = [&](GameObject* go) { drags.push_back(go); };
+    UICamera::onClick = [&](GameObject*) { ++clicks; };
+    step(engine::Input::scriptDrag(screen(0, 0), screen(200, 0), 4) + 1);
+    EXPECT_EQ(drags, std::vector<GameObject*>{item->gameObject()});
+    EXPECT_EQ(clicks, 0);
+    // Released away from every widget: the drag ends, nothing receives a drop.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "dragEnd"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "drop"), 0);
+    EXPECT_EQ(events.back(), "unpress");
+    EXPECT_FALSE(UICamera::touchInProgress());
 }
 
 TEST(UIRootTest, ActiveHeightAndPixelSizeAdjustment) {

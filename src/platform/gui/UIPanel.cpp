@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/gui/UIMath.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIWidget.h"
 
@@ -106,6 +107,16 @@ Corners UIPanel::worldCorners() const {
     if (gameObject())
         for (auto& p : c) p = transform()->transformPoint(p);
     return c;
+}
+
+Vector2 UIPanel::calculateConstrainOffset(const Vector2& min, const Vector2& max) const {
+    Vector4 r = finalClipRegion();
+    Vector2 areaMin(r.x - r.z * 0.5f, r.y - r.w * 0.5f), areaMax(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    if (softBorderPadding && clipping_ == Clipping::SoftClip) {
+        areaMin += clipSoftness_;
+        areaMax -= clipSoftness_;
+    }
+    return UIMath::constrainRect(min, max, areaMin, areaMax);
 }
 
 bool UIPanel::isVisible(const Vector3& worldPosition) const {

@@ -62,6 +62,12 @@ public:
     // Single slot: called after the clip offset moved.
     std::function<void(UIPanel*)> onClipMove;
 
+    // With soft clipping, content is kept inside the softness border too.
+    bool softBorderPadding = true;
+    // How far content spanning [min, max] (panel-local) must move to sit inside the
+    // clip region: content larger than the region is aligned to the nearer edge.
+    Vector2 calculateConstrainOffset(const Vector2& min, const Vector2& max) const;
+
     float width() const { return finalClipRegion().z; }
     float height() const { return finalClipRegion().w; }
     Vector2 viewSize() const { return {width(), height()}; }

@@ -208,6 +208,10 @@ TEST_F(PanelTest, ClipOffsetMovesTheRegionAndCallsTheSingleSlot) {
     EXPECT_FLOAT_EQ(c[2].y, 50);
     EXPECT_TRUE(p->isVisible(engine::Vector3(140, 0, 0)));
     EXPECT_FALSE(p->isVisible(engine::Vector3(-60, 0, 0)));
+    // Content is kept inside the region less the softness border (4 by default).
+    EXPECT_FLOAT_EQ(p->calculateConstrainOffset({140, 0}, {150, 10}).x, -4);
+    p->softBorderPadding = false;
+    EXPECT_FLOAT_EQ(p->calculateConstrainOffset({140, 0}, {150, 10}).x, 0);
 
     UILabel* l = label("l", p->transform(), 0);
     l->setDimensions(20, 20);

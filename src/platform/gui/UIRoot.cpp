@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Screen.h"
 
 namespace gui {
 
 namespace {
 struct RootState {
     std::vector<engine::Ref<UIRoot>> roots;
-    int screenWidth = 1280;
-    int screenHeight = 720;
 };
 RootState& state() {
     static RootState s;
@@ -74,19 +73,11 @@ UIRoot* UIRoot::first() {
     return state().roots.empty() ? nullptr : state().roots.front().get();
 }
 
-Vector2 UIRoot::screenSize() { return {float(state().screenWidth), float(state().screenHeight)}; }
+Vector2 UIRoot::screenSize() { return {float(engine::Screen::width()), float(engine::Screen::height())}; }
 
-void UIRoot::setScreenSize(int width, int height) {
-    state().screenWidth = std::max(1, width);
-    state().screenHeight = std::max(1, height);
-}
+void UIRoot::setScreenSize(int width, int height) { engine::Screen::setResolution(width, height); }
 
-void UIRoot::resetForTests() {
-    auto& s = state();
-    s.roots.clear();
-    s.screenWidth = 1280;
-    s.screenHeight = 720;
-}
+void UIRoot::resetForTests() { state().roots.clear(); }
 
 void UIRoot::awake() { updateScale(); }
 

@@ -10,8 +10,8 @@
 //             larger of the two fits (the one that keeps the whole manual area on screen).
 // pixelSizeAdjustment = activeHeight / screen height: UI pixels per screen pixel.
 //
-// The screen size is a setting of the toolkit (default 1280 x 720), set by the client
-// or by tests.
+// The screen size is engine::Screen's (setScreenSize is a shorthand for its
+// setResolution).
 #include <vector>
 
 #include "platform/gui/UIRect.h"

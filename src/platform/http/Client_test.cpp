@@ -180,11 +180,13 @@ TEST_F(CurlClientTest, CertificateCheck) {
         std::string caFile;
         RequestState expected;
     };
+    // In this order, so that a pinned request follows a kept-alive connection that was
+    // verified another way and must not reuse it.
     std::vector<Case> cases = {
+        {"no pin, CA file trusts the server", {}, cert.certPath, RequestState::Finished},
+        {"pin differs, CA file trusts the server", {std::string(40, 'a')}, cert.certPath, RequestState::Error},
         {"pin matches", {std::string(40, '0'), cert.publicKeySha1}, "", RequestState::Finished},
         {"pin differs", {std::string(40, 'a')}, "", RequestState::Error},
-        {"pin differs, CA file trusts the server", {std::string(40, 'a')}, cert.certPath, RequestState::Error},
-        {"no pin, CA file trusts the server", {}, cert.certPath, RequestState::Finished},
         {"no pin, system roots", {}, "", RequestState::Error},
     };
     for (auto& c : cases) {

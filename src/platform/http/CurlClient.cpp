@@ -309,6 +309,11 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
     t->request = request;
     t->key = request.get();
     t->easy = curl_easy_init();
+    if (!t->easy) {
+        engine::Log::error("http: no transfer handle for " + request->uri());
+        postOutcome(request, Outcome{RequestState::Error, 0, {}, {}, "no transfer handle"});
+        return;
+    }
     t->https = request->uri().rfind("https:", 0) == 0;
     t->wantsProgress = static_cast<bool>(request->onProgress);
     CURL* e = t->easy;

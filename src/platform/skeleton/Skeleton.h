@@ -5,55 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/skeleton/Bone.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "platform/skeleton/Slot.h"
 
 namespace skeleton {
-
-class Bone {
-public:
-    Bone(const BoneData& data, Bone* parent) : data_(&data), parent_(parent) { setToSetupPose(); }
-
-    const BoneData& data() const { return *data_; }
-    const std::string& name() const { return data_->name; }
-    Bone* parent() const { return parent_; }
-
-    // Local pose.
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-    void setToSetupPose();
-
-    // World transform, valid after Skeleton::updateWorldTransform.
-    float worldX() const { return worldX_; }
-    float worldY() const { return worldY_; }
-    float worldRotation() const;
-    glm::vec2 localToWorld(glm::vec2 local) const;
-    glm::vec2 worldToLocal(glm::vec2 world) const;
-
-private:
-    friend class Skeleton;
-    void updateWorld(float skelX, float skelY, float skelScaleX, float skelScaleY);
-
-    const BoneData* data_;
-    Bone* parent_;
-    float a_ = 1, b_ = 0, c_ = 0, d_ = 1, worldX_ = 0, worldY_ = 0;
-};
-
-class Slot {
-public:
-    Slot(const SlotData& data, Bone* bone) : data_(&data), bone_(bone) { setToSetupPose(); }
-    const SlotData& data() const { return *data_; }
-    const std::string& name() const { return data_->name; }
-    Bone* bone() const { return bone_; }
-    Color color{1, 1, 1, 1};
-    std::string attachment;
-    void setToSetupPose() {
-        color = data_->color;
-        attachment = data_->attachment;
-    }
-
-private:
-    const SlotData* data_;
-    Bone* bone_;
-};
 
 class Skeleton {
 public:

@@ -16,6 +16,16 @@ void SkeletonAnimation::initialize(SkeletonDataPtr data, bool overwrite) {
     state_ = std::make_unique<AnimationState>(data_);
 }
 
+Skeleton& SkeletonAnimation::skeleton() {
+    if (!skeleton_) initialize(nullptr);
+    return *skeleton_;
+}
+
+AnimationState& SkeletonAnimation::state() {
+    if (!state_) initialize(nullptr);
+    return *state_;
+}
+
 void SkeletonAnimation::reset() {
     if (!skeleton_) initialize(nullptr);
     // Clear handlers first, so the ends raised by clearing the tracks reach nobody.

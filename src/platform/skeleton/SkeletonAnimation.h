@@ -23,10 +23,11 @@ public:
     bool valid() const { return skeleton_ != nullptr; }
     const SkeletonDataPtr& skeletonData() const { return data_; }
 
-    Skeleton& skeleton() { return *skeleton_; }
-    AnimationState& state() { return *state_; }
+    // Before initialize these give an empty model (and log that it has no data).
+    Skeleton& skeleton();
+    AnimationState& state();
     // Same as state(): the name the game uses.
-    AnimationState& animationState() { return *state_; }
+    AnimationState& animationState() { return state(); }
 
     float timeScale = 1;
     // Played looping (or not) from the first update when set before it.

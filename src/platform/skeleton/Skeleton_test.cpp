@@ -238,4 +238,27 @@ TEST_F(SkeletonTest, MalformedModelsAreRefusedWithAClearError) {
     }
 }
 
+TEST_F(SkeletonTest, CompleteHandlerCanPlayTheNextAnimation) {
+    auto state = &model->state();
+    state->start += [&](AnimationState& s, int track) { trace.push_back("start " + s.getCurrent(track)->animationName()); };
+    state->end += [&](AnimationState&, int) { trace.push_back("end"); };
+    auto e = state->setAnimation(0, "attack", false);
+    e->complete += [&](AnimationState& s, int track, int) {
+        trace.push_back("attack complete");
+        s.setAnimation(track, "idle00", true);
+    };
+    step(6, 0.1f);
+    step(1, 0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"start attack", "attack complete", "end", "start idle00"}));
+    EXPECT_EQ(state->getCurrent(0)->animationName(), "idle00");
+}
+
+TEST_F(SkeletonTest, ModelWithoutDataIsEmptyNotACrash) {
+    auto* bare = GameObject::create("bare")->addComponent<SkeletonAnimation>();
+    EXPECT_EQ(bare->skeleton().rootBone(), nullptr);
+    EXPECT_EQ(bare->state().setAnimation(0, "idle00", true), nullptr);
+    EXPECT_TRUE(logs.contains("no skeleton data", LogLevel::Error));
+    step(3);
+}
+
 }  // namespace

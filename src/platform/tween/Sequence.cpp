@@ -106,6 +106,17 @@ SequencePtr Sequence::insertCallback(float atTime, Callback fn) {
     return std::static_pointer_cast<Sequence>(shared_from_this());
 }
 
+void Sequence::releaseCallbacks() {
+    Tween::releaseCallbacks();
+    auto items = std::move(items_);
+    items_.clear();
+    for (auto& it : items)
+        if (it.tween) {
+            it.tween->killed_ = true;
+            it.tween->releaseCallbacks();
+        }
+}
+
 void Sequence::loopRestarted() {
     // Children go back to their start; their start values stay those of the first pass.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
@@ -123,7 +134,7 @@ void Sequence::render(int loopIndex, double localTime, bool fire) {
         freshLoop_ = false;
         position_ = t;
         for (size_t i = 0; i < items_.size() && !killed_; ++i) {
-            Item it = items_[i];  // a callback may not change the list, but keep a copy anyway
+            const Item& it = items_[i];  // the list is fixed once the sequence has started
             if (it.callback) {
                 bool due = (inclusive ? it.start >= from : it.start > from) && it.start <= t;
                 if (due && fire) call(it.callback, "sequence callback");
@@ -135,7 +146,7 @@ void Sequence::render(int loopIndex, double localTime, bool fire) {
     } else {
         position_ = t;
         for (size_t i = items_.size(); i-- > 0 && !killed_;) {
-            Item it = items_[i];
+            const Item& it = items_[i];
             if (it.tween && it.tween->hasStarted()) it.tween->goTo(std::max(0.0, t - it.start), false);
         }
     }

@@ -42,6 +42,7 @@ public:
 protected:
     void render(int loopIndex, double localTime, bool fireCallbacks) override;
     void loopRestarted() override;
+    void releaseCallbacks() override;
 
 private:
     struct Item {

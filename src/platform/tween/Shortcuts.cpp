@@ -26,7 +26,7 @@ protected:
 };
 
 TweenPtr dead(const char* what) {
-    engine::Log::error(std::string("Tween: ") + what + " of a null transform ignored");
+    engine::Log::error(std::string("Tween: ") + what + " of a null target ignored");
     return std::make_shared<DeadTween>();
 }
 
@@ -200,6 +200,10 @@ public:
 protected:
     void render(int, double, bool) override {}
     void completed() override { call(fn_, "delayed call"); }
+    void releaseCallbacks() override {
+        Tween::releaseCallbacks();
+        fn_ = nullptr;
+    }
 
 private:
     Callback fn_;
@@ -362,6 +366,27 @@ TweenPtr shakeRotation(Transform* t, float d, const Vector3& strength, int vibra
     return offsetTween(
         t, [t] { return t->localEulerAngles(); }, [t](const Vector3& v) { t->setLocalEulerAngles(v); }, d,
         shakeCurve(d, strength, vibrato, randomness, fadeOut));
+}
+
+TweenPtr color(const engine::MaterialPtr& m, const engine::Color& end, float d) {
+    if (!m) return dead("color");
+    auto tw = std::make_shared<ValueTween<engine::Color>>([m] { return m->color(); },
+                                                          [m](const engine::Color& c) { m->setColor(c); }, end, d);
+    Tweens::add(tw);
+    return tw->setTargetKey(TweenId(m.get()));
+}
+
+TweenPtr fade(const engine::MaterialPtr& m, float endAlpha, float d) {
+    if (!m) return dead("fade");
+    auto tw = std::make_shared<ValueTween<float>>([m] { return m->color().a; },
+                                                  [m](const float& a) {
+                                                      auto c = m->color();
+                                                      c.a = a;
+                                                      m->setColor(c);
+                                                  },
+                                                  endAlpha, d);
+    Tweens::add(tw);
+    return tw->setTargetKey(TweenId(m.get()));
 }
 
 TweenPtr delayedCall(float delay, Callback fn, bool ignoreTimeScale) {

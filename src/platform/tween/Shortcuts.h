@@ -1,10 +1,11 @@
 #pragma once
 // Tweens of transforms and delayed calls. Each returns a running tween whose target is
 // the transform, so destroying the object kills its tweens silently, and
-// Tweens::kill(transform) stops them. A null transform gives a killed tween and a logged
+// Tweens::kill(transform) stops them. A null target gives a killed tween and a logged
 // error, so chained option calls stay safe.
 #include <glm/glm.hpp>
 
+#include "platform/engine/Material.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
 
@@ -58,6 +59,11 @@ TweenPtr shakePosition(Transform* t, float duration, float strength = 1, int vib
                        bool fadeOut = true);
 TweenPtr shakeRotation(Transform* t, float duration, const Vector3& strength, int vibrato = 10,
                        float randomness = 90, bool fadeOut = true);
+
+// A material's colour, or only its alpha. The tween holds the material (shared with its
+// renderers) and has it as target.
+TweenPtr color(const engine::MaterialPtr& m, const engine::Color& end, float duration);
+TweenPtr fade(const engine::MaterialPtr& m, float endAlpha, float duration);
 
 // Calls fn after `delay` seconds, in real time unless ignoreTimeScale is false.
 TweenPtr delayedCall(float delay, Callback fn, bool ignoreTimeScale = true);

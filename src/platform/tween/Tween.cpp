@@ -34,6 +34,12 @@ TweenPtr Tween::setTarget(const engine::Object* target) {
     return shared_from_this();
 }
 
+TweenPtr Tween::setTargetKey(TweenId target) {
+    target_ = std::move(target);
+    targetLife_.reset();
+    return shared_from_this();
+}
+
 TweenPtr Tween::setEase(Ease ease) {
     ease_ = ease;
     return shared_from_this();
@@ -133,7 +139,8 @@ float Tween::fraction(int loopIndex, double localTime) const {
 void Tween::call(const Callback& fn, const char* what) {
     if (!fn) return;
     auto keep = shared_from_this();  // a callback may drop the last outside reference
-    engine::Engine::guarded(what, fn);
+    Callback running = fn;           // and may replace itself while it runs
+    engine::Engine::guarded(what, running);
 }
 
 void Tween::goTo(double time, bool fire) {
@@ -212,7 +219,7 @@ void Tween::goTo(double time, bool fire) {
                 return;
             }
             if (fire) call(onStepComplete_, "tween onStepComplete");
-            if (killed_) return;
+            if (killed_ || complete_) return;  // the callback may have completed it
             if (loopType_ != LoopType::Yoyo) loopRestarted();
         }
         render(completedLoops_, p - completedLoops_ * duration_, fire);
@@ -250,6 +257,14 @@ void Tween::finishKill(bool runCallback) {
         killCallbackRun_ = true;
         call(onKill_, "tween onKill");
     }
+}
+
+void Tween::releaseCallbacks() {
+    onStart_ = nullptr;
+    onUpdate_ = nullptr;
+    onStepComplete_ = nullptr;
+    onComplete_ = nullptr;
+    onKill_ = nullptr;
 }
 
 void Tween::kill(bool completeFirst) {

@@ -38,6 +38,9 @@ public:
     // The tween is killed without callbacks once this object is destroyed. Transform
     // shortcuts set their transform as target.
     TweenPtr setTarget(const engine::Object* target);
+    // A target that is not an engine object (a material, a model): found by kill and
+    // isTweening, never killed by a destruction.
+    TweenPtr setTargetKey(TweenId target);
     TweenPtr setEase(Ease ease);
     TweenPtr setDelay(float seconds);
     // loops: 1 plays once, -1 endlessly.
@@ -108,6 +111,9 @@ protected:
     virtual void loopRestarted() {}
     // Called when the tween completes, before onComplete.
     virtual void completed() {}
+    // Drops the callbacks (and what they hold) of a killed tween, so a callback that
+    // holds its own tween does not keep it alive. Never called while a callback runs.
+    virtual void releaseCallbacks();
     // The eased fraction at a time within a loop (yoyo loops run backwards).
     float fraction(int loopIndex, double localTime) const;
     bool targetGone() const { return targetLife_ && !targetLife_->object; }

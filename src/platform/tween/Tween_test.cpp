@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
@@ -358,7 +359,7 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
 TEST_F(TweenTest, NullTransformGivesAKilledTweenAndAnError) {
     auto t = localMoveX(nullptr, 1, 1)->setId("x")->setEase(Ease::OutCubic);
     EXPECT_FALSE(t->isActive());
-    EXPECT_TRUE(logs.contains("null transform", LogLevel::Error));
+    EXPECT_TRUE(logs.contains("null target", LogLevel::Error));
     EXPECT_FALSE(Tweens::isTweening("x"));
 }
 
@@ -382,6 +383,64 @@ TEST_F(TweenTest, ZeroDurationTweenCompletesOnItsFirstUpdate) {
     step(1);
     EXPECT_TRUE(done);
     EXPECT_FLOAT_EQ(value, 4);
+}
+
+TEST_F(TweenTest, MaterialColourAndFadeAreFoundByTheMaterial) {
+    auto mat = Material::create("Dice_Fire");
+    color(mat, Color(0.5f, 0.5f, 0.5f, 1), 1);
+    step(5, 0.1f);
+    EXPECT_NEAR(mat->color().r, 0.75f, 1e-3);
+    EXPECT_TRUE(Tweens::isTweening(mat.get()));
+    EXPECT_EQ(Tweens::kill(mat.get()), 1);
+    fade(mat, 0, 0.5f);
+    step(5, 0.1f);
+    EXPECT_NEAR(mat->color().a, 0, 1e-4);
+    EXPECT_NEAR(mat->color().r, 0.75f, 1e-3);  // the fade leaves the colour alone
+}
+
+TEST_F(TweenTest, NestedAndYoyoSequences) {
+    std::vector<std::string> trace;
+    auto inner = Sequence::create();
+    inner->append(valueTo(10, 1));
+    inner->appendCallback([&] { trace.push_back("inner end"); });
+    auto outer = Sequence::create();
+    outer->appendCallback([&] { trace.push_back("outer start"); });
+    outer->append(inner);
+    outer->setLoops(2, LoopType::Yoyo);
+    outer->onComplete([&] { trace.push_back("outer complete"); });
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 5, 1e-3);
+    step(10, 0.1f);  // 1.5 s: half way back
+    EXPECT_NEAR(value, 5, 1e-3);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 0, 1e-3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner end", "outer complete"}));
+}
+
+TEST_F(TweenTest, CompletingASequenceRunsWhatItJumpsOver) {
+    std::vector<std::string> trace;
+    auto seq = Sequence::create();
+    seq->append(valueTo(10, 1)->onComplete([&] { trace.push_back("move"); }));
+    seq->insertCallback(0.5f, [&] { trace.push_back("cue"); });
+    seq->setId("cut");
+    seq->onComplete([&] { trace.push_back("done"); });
+    step(1, 0.1f);
+    EXPECT_EQ(Tweens::complete("cut"), 1);
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_EQ(trace, (std::vector<std::string>{"move", "cue", "done"}));
+    EXPECT_FALSE(Tweens::isTweening("cut"));
+}
+
+TEST_F(TweenTest, FromValueAndSnapping) {
+    valueTo(10, 1)->from(4);
+    step(5, 0.1f);
+    EXPECT_NEAR(value, 7, 1e-3);
+    auto* go = GameObject::create("row");
+    localMoveX(go->transform(), 10, 1, true);
+    step(3, 0.1f);
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 3);
+    step(1, 0.05f);
+    EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 4);  // 3.5 rounds to 4
 }
 
 }  // namespace

@@ -136,8 +136,13 @@ void Tweens::update(float scaledDt, float unscaledDt) {
     }
     if (dropped || m.running.size() != count) {
         auto& r = m.running;
-        r.erase(std::remove_if(r.begin(), r.end(), [](const TweenPtr& t) { return !t->isActive() || t->isNested(); }),
-                r.end());
+        std::vector<TweenPtr> dead;
+        auto keep = std::stable_partition(r.begin(), r.end(), [](const TweenPtr& t) { return t->isActive() && !t->isNested(); });
+        for (auto it = keep; it != r.end(); ++it)
+            if (!(*it)->isActive()) dead.push_back(*it);
+        r.erase(keep, r.end());
+        // Outside every callback now: let go of what the dead tweens' callbacks hold.
+        for (auto& t : dead) t->releaseCallbacks();
     }
     m.updating = false;
 }
@@ -147,6 +152,7 @@ void Tweens::resetForTests() {
     auto old = std::move(m.running);
     m.running.clear();
     for (auto& t : old) t->killed_ = true;
+    for (auto& t : old) t->releaseCallbacks();
     m.defaultEase = Ease::Linear;
 }
 

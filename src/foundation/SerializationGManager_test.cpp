@@ -1,0 +1,212 @@
+#include "foundation/SerializationGManager.h"
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "EngineFixture.h"
+#include "foundation/QB_Setting.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Settings.h"
+
+namespace {
+
+std::string sha1(const std::string& text) {
+    unsigned char d[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
+    static const char* x = "0123456789abcdef";
+    std::string out;
+    for (auto c : d) {
+        out += x[c >> 4];
+        out += x[c & 15];
+    }
+    return out;
+}
+
+std::shared_ptr<InGameData> battle(int round) {
+    auto d = std::make_shared<InGameData>();
+    d->missionId = 42;
+    d->round = round;
+    d->stageCode = "stage-secret-text";
+    d->serializableGridInfoDict["1_2"] = {1, 2, "Ready"};
+    d->team = std::make_shared<InGameData::TeamRecord>();
+    d->team->heroIds = {7, 8};
+    d->team->hpByHero = {{7, 120}};
+    d->extraInfo = std::make_shared<Value>(Value::parse(R"({"k":1})"));
+    return d;
+}
+
+class SaveFileTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        persistent = engine::Device::persistentDataPath();
+        engine::Device::setDeviceUniqueIdentifier("device-A");
+    }
+    SerializationGManager& manager() { return *SerializationGManager::GetInstance(); }
+    std::string mainFile() { return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData(); }
+    std::string backupFile() {
+        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData_backup();
+    }
+    void truncate(const std::string& path, size_t keep) {
+        auto bytes = *engine::files::readAllBytes(path);
+        bytes.resize(keep);
+        engine::files::writeAllBytes(path, bytes);
+    }
+    std::string persistent;
+};
+
+TEST_F(SaveFileTest, FolderAndNamesDependOnTheDeviceId) {
+    EXPECT_EQ(SerializationGManager::persistentDataFolderPath(), persistent + "/" + sha1("device-ApelkarininGameData") + "/");
+    EXPECT_EQ(SerializationGManager::savingPath_inGameData(), sha1("inGameDatadevice-A"));
+    manager().SerializeInGameData(battle(1), false);
+    std::string folderA = SerializationGManager::persistentDataFolderPath();
+    std::string nameA = SerializationGManager::savingPath_inGameData();
+
+    engine::Engine::resetForTests();  // another run on another device, same storage
+    engine::Device::setPersistentDataPath(persistent);
+    engine::Device::setDeviceUniqueIdentifier("device-B");
+    EXPECT_NE(SerializationGManager::persistentDataFolderPath(), folderA);
+    EXPECT_NE(SerializationGManager::savingPath_inGameData(), nameA);
+    EXPECT_EQ(manager().DeserializeInGameData(), nullptr);
+    EXPECT_TRUE(engine::files::exists(folderA + nameA));
+}
+
+TEST_F(SaveFileTest, EncryptedRoundTripOfANestedSave) {
+    auto d = battle(3);
+    d->cachedScore = 5;
+    manager().SerializeInGameData(d, false);
+    EXPECT_TRUE(logs.contains("SerializeData :InGameData(persistent)"));
+    auto raw = engine::files::readAllBytes(mainFile());
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->size() % 16, 0u);
+    std::string text(raw->begin(), raw->end());
+    EXPECT_EQ(text.find("stage-secret-text"), std::string::npos);
+    EXPECT_EQ(text.find("serializableGridInfoDict"), std::string::npos);
+    EXPECT_FALSE(engine::files::exists(backupFile()));
+
+    auto back = manager().DeserializeInGameData();
+    ASSERT_TRUE(back) << logs.dump();
+    EXPECT_EQ(back->round, 3);
+    EXPECT_EQ(back->stageCode, "stage-secret-text");
+    EXPECT_EQ(back->serializableGridInfoDict.at("1_2").state, "Ready");
+    ASSERT_TRUE(back->team);
+    EXPECT_EQ(back->team->hpByHero.at(7), 120);
+    EXPECT_EQ((*back->extraInfo)["k"], 1);
+    EXPECT_EQ(back->cachedScore, 0);
+    EXPECT_TRUE(logs.contains("DeserializeData :InGameData(persistent)"));
+}
+
+TEST_F(SaveFileTest, BackupWritesTheSamePlainText) {
+    manager().SerializeInGameData(battle(2), true);
+    auto a = *engine::files::readAllBytes(mainFile());
+    auto b = *engine::files::readAllBytes(backupFile());
+    EXPECT_EQ(manager().decrypt(a), manager().decrypt(b));
+}
+
+TEST_F(SaveFileTest, UnreadableMainFileFallsBackToTheBackup) {
+    struct Case {
+        const char* what;
+        bool cutInsideBlock;
+    };
+    for (Case c : {Case{"cut inside a block", true}, Case{"last block missing", false}}) {
+        logs.clear();
+        manager().SerializeInGameData(battle(1), true);
+        manager().SerializeInGameData(battle(2), false);
+        size_t size = engine::files::readAllBytes(mainFile())->size();
+        truncate(mainFile(), c.cutInsideBlock ? size - 5 : size - 16);
+        auto back = manager().DeserializeInGameData();
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_EQ(back->round, 1) << c.what;
+        EXPECT_TRUE(logs.contains("DeserializeInGameData Exception: InGameData ,ex:", engine::LogLevel::Error)) << c.what;
+    }
+    // Both unreadable: nothing to resume.
+    truncate(backupFile(), 7);
+    EXPECT_EQ(manager().DeserializeInGameData(), nullptr);
+}
+
+TEST_F(SaveFileTest, MissingMainFileOffersNoBattleEvenWithABackup) {
+    manager().SerializeInGameData(battle(1), true);
+    engine::files::remove(mainFile());
+    logs.clear();
+    EXPECT_EQ(manager().DeserializeInGameData(), nullptr);
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0);
+}
+
+TEST_F(SaveFileTest, ASaveWhileOneIsRunningIsSkipped) {
+    manager().SerializeInGameData(battle(1), false);
+    SerializationGManager::thread_lock = true;  // a save in progress
+    manager().SerializeInGameData(battle(2), true);
+    SerializationGManager::thread_lock = false;
+    EXPECT_EQ(manager().DeserializeInGameData()->round, 1);
+    EXPECT_FALSE(engine::files::exists(backupFile()));
+    manager().SerializeInGameData(battle(3), false);
+    EXPECT_EQ(manager().DeserializeInGameData()->round, 3);
+    EXPECT_FALSE(SerializationGManager::thread_lock);
+}
+
+TEST_F(SaveFileTest, AnInterruptedWriteKeepsTheLastGoodFile) {
+    manager().SerializeInGameData(battle(1), false);
+    auto big = battle(2);
+    for (int i = 0; i < 2000; ++i) big->bestTurnCounts.push_back(i);
+    // The disk "fills up" after 64 bytes of any file written from now on.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    manager().SerializeInGameData(big, false);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(logs.contains("Serialization Exception:InGameData ,ex:", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_FALSE(SerializationGManager::thread_lock);
+    auto back = manager().DeserializeInGameData();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->round, 1);
+    EXPECT_EQ(engine::files::listFiles(SerializationGManager::persistentDataFolderPath()).size(), 1u);  // no leftovers
+}
+
+TEST_F(SaveFileTest, KeyAndVectorComeFromTheSettings) {
+    manager().SerializeInGameData(battle(4), false);
+    engine::Engine::resetForTests();
+    engine::Device::setPersistentDataPath(persistent);
+    engine::Device::setDeviceUniqueIdentifier("device-A");
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    engine::Settings::set("SAVE_FILE_KEY", std::string(64, 'b'));
+    EXPECT_EQ(manager().DeserializeInGameData(), nullptr);  // another key cannot read it
+    EXPECT_TRUE(logs.contains("DeserializeInGameData Exception", engine::LogLevel::Error));
+
+    engine::Engine::resetForTests();
+    engine::Device::setPersistentDataPath(persistent);
+    engine::Device::setDeviceUniqueIdentifier("device-A");
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    logs.clear();
+    engine::Settings::set("SAVE_FILE_KEY", "short");
+    ASSERT_TRUE(manager().DeserializeInGameData());  // a malformed setting falls back to the built-in key
+    EXPECT_TRUE(logs.contains("SAVE_FILE_KEY is not 64 hex digits", engine::LogLevel::Error));
+}
+
+TEST_F(SaveFileTest, ClearDeletesPerUserFilesAndTheBattleOnly) {
+    manager().ClearInGameDataAndUserDefault();  // nothing there: nothing happens
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0);
+    manager().SerializeInGameData(battle(1), true);
+    for (int t = 0; t <= 5; ++t)
+        manager().SerializeUserDefault(std::make_shared<UserDefaultData>(), static_cast<UserDefaultFileType>(t));
+    manager().ClearInGameDataAndUserDefault();
+    using F = UserDefaultFileType;
+    for (F f : {F::UserDefault, F::MapExploration, F::MapCompletion, F::ThemeExploration})
+        EXPECT_FALSE(manager().CheckIfUserDefaultFileExist(f)) << static_cast<int>(f);
+    EXPECT_TRUE(manager().CheckIfUserDefaultFileExist(F::AndroidLocalNotification));
+    EXPECT_TRUE(manager().CheckIfUserDefaultFileExist(F::GlobalDefault));
+    EXPECT_FALSE(engine::files::exists(mainFile()));
+    EXPECT_TRUE(engine::files::exists(backupFile()));
+    // Values outside the known kinds use the global file.
+    EXPECT_TRUE(manager().CheckIfUserDefaultFileExist(static_cast<F>(17)));
+}
+
+}  // namespace

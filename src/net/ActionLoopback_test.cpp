@@ -1,0 +1,335 @@
+// The request frame over real HTTPS against the loopback game server: the server checks
+// every envelope and signature, and the client's reply handling meets real transfers,
+// real certificate pins and real time-outs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ActionTestKit_test.h"
+#include "EngineFixture.h"
+#include "GameServer.h"
+#include "foundation/QB_Setting.h"
+#include "net/ActionBase.h"
+#include "net/FindNetworkPopupController.h"
+#include "net/InfoController.h"
+#include "net/NetHooks.h"
+#include "net/NetworkGManager.h"
+#include "net/Notice.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Time.h"
+#include "ui/GeneralPopupController.h"
+#include "ui/Loading.h"
+#include "ui/PopupGManager.h"
+
+namespace {
+
+using nettest::Sender;
+using nettest::TestAction;
+using qbtest::CannedReply;
+using qbtest::GameServer;
+
+class ActionLoopback : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        engine::Settings::set("SECRET_SALT", "Q7w8E9r0T1y2");
+        engine::Settings::set("SECRET_TS_DIFF", "86400");
+        engine::Settings::set("publicHashKey_P", GameServer::publicKeySha1());
+        engine::Settings::set("publicHashKey_R", std::string(40, 'e'));
+        engine::Device::setDeviceUniqueIdentifier("device-7f3a");
+        engine::Device::setDeviceModel("Pixel 9");
+        engine::Device::setOperatingSystem("Android OS 14");
+        engine::Device::setGraphicsDeviceName("Adreno (TM) 740");
+        server = std::make_unique<GameServer>();
+        engine::Settings::set("APP_SERVER_URL", server->baseUrl());
+        sender = std::make_shared<Sender>();
+    }
+    void TearDown() override {
+        server->releaseStalled();
+        engine::Engine::resetForTests();  // drops the HTTP client before the server goes
+        server.reset();
+        qbtest::EngineTest::TearDown();
+    }
+
+    std::shared_ptr<TestAction> makeAction(bool handlers) {
+        auto a = std::make_shared<TestAction>();
+        a->setCallback(sender);
+        if (handlers) sender->attachFailureHandlers(*a);
+        a->setParams("Ren\xc3\xa9");
+        return a;
+    }
+    // Frames of 50 ms (game and real time) with a short real pause, until the predicate
+    // holds or the real time-out passes.
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (pred()) return true;
+            step(1, 0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return pred();
+    }
+    std::shared_ptr<PopupBaseControllerV2> openPopup() {
+        auto open = PopupGManager::openPopups();
+        return open.empty() ? nullptr : open.back();
+    }
+
+    std::unique_ptr<GameServer> server;
+    std::shared_ptr<Sender> sender;
+};
+
+TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnTheSignature) {
+    NetHooks::loadAccessToken = [] { return std::string("at-9c1d"); };
+    server->reply("u/n", GameServer::ok(GameServer::success(Value{{"i", {{"us", Value::object()}}}})));
+    auto a = makeAction(true);
+    a->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    const auto& r = reqs[0];
+    EXPECT_TRUE(r.accepted) << r.rejectReason;
+    EXPECT_EQ(r.route, "u/n");
+    EXPECT_EQ(r.fieldNames(), (std::vector<std::string>{"d", "e", "ts", "t", "c", "a", "n", "i", "zz"}));
+    EXPECT_EQ(r.field("d"), "device-7f3a");
+    EXPECT_EQ(r.field("e"), "m");
+    EXPECT_EQ(r.field("t"), "at-9c1d");
+    EXPECT_EQ(r.field("n"), "Ren\xc3\xa9");
+    EXPECT_EQ(r.field("zz"), r.expectedSignature);
+    EXPECT_EQ(r.field("zz"), a->requestParams().text("zz"));
+    EXPECT_FALSE(r.multipart);
+    EXPECT_EQ(r.header("User-Agent"), "QB/2.1.3 (5; Pixel 9; Android OS 14)");
+    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_TRUE(sender->failures.empty());
+}
+
+TEST_F(ActionLoopback, AServerWithOtherSigningValuesRefusesTheRequest) {
+    server->setSigning("Q7w8E9r0T1y3", 86400);
+    server->reply("u/n", GameServer::ok(GameServer::success()));
+    auto a = makeAction(true);
+    a->send();
+    ASSERT_TRUE(pump([&] { return !sender->failures.empty(); }));
+    EXPECT_EQ(server->rejectedCount(), 2);  // the first post and its automatic re-send
+    EXPECT_EQ(server->requests()[0].rejectReason, "bad signature");
+    EXPECT_EQ(sender->failures[0], std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(sender->successes, 0);
+}
+
+TEST_F(ActionLoopback, LongValuesGoAsAMultipartFormThatStillVerifies) {
+    server->reply("u/n", GameServer::ok(GameServer::success()));
+    auto a = std::make_shared<TestAction>();
+    a->setCallback(sender);
+    std::string longName;
+    for (int i = 0; i < 129; ++i) longName += "\xc3\xa9\xe2\x82\xac";  // 258 UTF-16 units
+    a->setParams(longName);
+    a->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    auto r = server->requests().at(0);
+    EXPECT_TRUE(r.multipart);
+    EXPECT_TRUE(r.accepted) << r.rejectReason;
+    EXPECT_EQ(r.field("n"), longName);
+}
+
+TEST_F(ActionLoopback, AFailureCodeIsSentOnceMoreAfterTwoSecondsThenReachesTheSender) {
+    for (bool withHandler : {true, false}) {
+        server->clear();
+        PopupGManager::resetForTests();
+        sender->failures.clear();
+        server->reply("u/n", GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")));
+        auto a = makeAction(withHandler);
+        a->send();
+        ASSERT_TRUE(server->waitForRequests(1));
+        ASSERT_TRUE(pump([&] { return a->retryCount == 0; }));
+        double failedAt = engine::Time::realtimeSinceStartup();
+        ASSERT_TRUE(pump([&] { return server->requestCount("u/n") == 2; }));
+        EXPECT_GE(engine::Time::realtimeSinceStartup() - failedAt, 2.0 - 1e-6);
+        ASSERT_TRUE(pump([&] { return !sender->failures.empty() || openPopup(); }));
+        auto reqs = server->requests();
+        EXPECT_EQ(reqs[0].field("zz"), reqs[1].field("zz"));
+        EXPECT_EQ(reqs[0].field("ts"), reqs[1].field("ts"));
+        if (withHandler) {
+            ASSERT_EQ(sender->failures.size(), 1u);
+            EXPECT_EQ(sender->failures[0], std::make_pair(std::string("100002"), std::string("[[popup_busy]]")));
+            EXPECT_EQ(openPopup(), nullptr);
+        } else {
+            auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+            ASSERT_TRUE(popup);
+            EXPECT_EQ(popup->popupName, PopupName::POPUP_GENERAL_OK);
+            EXPECT_EQ(popup->description, "[[popup_busy]]");
+        }
+        EXPECT_FALSE(Loading::IsActive());
+        EXPECT_EQ(sender->successes, 0);
+    }
+}
+
+TEST_F(ActionLoopback, AnInvalidTokenClearsTheUserDataAndShowsTheLoginAgainPopup) {
+    auto notice = std::make_shared<Notice>();
+    InfoController::GetInstance()->setInstanceInfo(notice);
+    int wipes = 0;
+    NetHooks::clearAllUserData = [&] {
+        ++wipes;
+        InfoController::GetInstance()->resetInfoController();
+    };
+    server->reply("u/n", GameServer::ok(GameServer::failure("100000", "token expired")));
+    auto a = makeAction(true);  // the sender's handler is not asked for this code
+    a->send();
+    ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
+    EXPECT_EQ(server->requestCount("u/n"), 2);
+    EXPECT_TRUE(sender->failures.empty());
+    auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->popupName, PopupName::POPUP_INVALID_ACCESS_TOKEN);
+    EXPECT_EQ(popup->description, "[[popup_login_again]]");
+    EXPECT_EQ(wipes, 0);
+    popup->onCenterBtnClick();
+    EXPECT_EQ(wipes, 1);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<Notice>(), nullptr);
+    ASSERT_EQ(Loading::sceneLoads().size(), 1u);
+    EXPECT_EQ(Loading::sceneLoads()[0].sceneName, "StartupScene");
+    EXPECT_FALSE(PopupGManager::ENABLE_POPUP);
+}
+
+TEST_F(ActionLoopback, BadRepliesAreFailuresAndACutTransferIsANetworkError) {
+    Value notAMap = Value::array({1, 2});
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        bool serverFailure;  // else a transport failure
+    };
+    const Case cases[] = {
+        {"HTTP 500 with a body", CannedReply::withStatus(500, GameServer::msgpack(GameServer::success())), true},
+        {"HTTP 404", CannedReply::withStatus(404, "nope"), true},
+        {"undecodable body", CannedReply::of(CannedReply::Mode::Garbage), true},
+        {"a reply that is not a map", CannedReply::ok(GameServer::msgpack(notAMap)), true},
+        {"empty body", CannedReply::ok(""), true},
+        {"connection dropped mid-reply", CannedReply::of(CannedReply::Mode::Drop), false},
+    };
+    for (const auto& c : cases) {
+        server->clear();
+        sender->failures.clear();
+        sender->disconnects.clear();
+        server->reply("u/n", c.reply);
+        auto a = makeAction(true);
+        a->send();
+        ASSERT_TRUE(pump([&] { return !sender->failures.empty() || !sender->disconnects.empty(); })) << c.name;
+        EXPECT_EQ(server->requestCount("u/n"), 2) << c.name;
+        if (c.serverFailure) {
+            ASSERT_EQ(sender->failures.size(), 1u) << c.name;
+            EXPECT_EQ(sender->failures[0], std::make_pair(std::string(), std::string())) << c.name;
+        } else {
+            ASSERT_EQ(sender->disconnects.size(), 1u) << c.name;
+            EXPECT_EQ(sender->disconnects[0], "[[popup_error]]") << c.name;
+        }
+        EXPECT_EQ(sender->successes, 0) << c.name;
+        EXPECT_FALSE(Loading::IsActive()) << c.name;
+    }
+    EXPECT_TRUE(logs.contains("the reply cannot be read", engine::LogLevel::Error));
+}
+
+TEST_F(ActionLoopback, AServerKeyThatMatchesNoPinGivesTheNoNetworkPopupLockedOnItsSecondShowing) {
+    engine::Settings::set("publicHashKey_P", std::string(40, 'a'));
+    engine::Clock::setFixed(1800000000000LL);
+    server->reply("u/n", GameServer::ok(GameServer::success()));
+    auto a = makeAction(false);
+    a->send();
+    ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
+    EXPECT_EQ(server->requestCount(), 0);  // refused in the handshake: no request reached it
+    auto popup = std::dynamic_pointer_cast<FindNetworkPopupController>(openPopup());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->popupName, PopupName::POPUP_FIND_NETWORK);
+    EXPECT_EQ(popup->description(), "[[popup_error]]");
+    EXPECT_TRUE(popup->enableRetry);
+    EXPECT_TRUE(popup->centerBtnEnabled);
+    popup->onBackBtnClick();  // the back key never closes it
+    EXPECT_TRUE(popup->isShown());
+
+    popup->onCenterBtnClick();  // re-post; no automatic re-send is left
+    EXPECT_TRUE(Loading::IsActive());
+    ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
+    popup = std::dynamic_pointer_cast<FindNetworkPopupController>(openPopup());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(a->findNetworkCount, 2);
+    EXPECT_FALSE(popup->enableRetry);
+    EXPECT_FALSE(popup->centerBtnEnabled);
+    step(1);
+    EXPECT_EQ(popup->centerButtonText, "30");
+    popup->onCenterBtnClick();  // locked: nothing happens
+    EXPECT_TRUE(popup->isShown());
+    engine::Clock::advanceFixed(21000);
+    step(1);
+    EXPECT_EQ(popup->centerButtonText, "09");
+    engine::Clock::advanceFixed(9000);
+    step(2);
+    EXPECT_TRUE(popup->enableRetry);
+    EXPECT_TRUE(popup->centerBtnEnabled);
+    EXPECT_EQ(popup->centerButtonText, "[[common_ok_button]]");
+    int before = static_cast<int>(PopupGManager::shownHistory().size());
+    popup->onCenterBtnClick();
+    EXPECT_FALSE(popup->isShown());
+    ASSERT_TRUE(pump([&] { return static_cast<int>(PopupGManager::shownHistory().size()) > before; }));
+    EXPECT_EQ(server->requestCount(), 0);
+
+    // With the right pin the same request goes through.
+    engine::Settings::set("publicHashKey_R", GameServer::publicKeySha1());
+    openPopup()->onCenterBtnClick();
+    step(1);
+    engine::Clock::advanceFixed(31000);
+    step(2);
+    openPopup()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    EXPECT_EQ(server->requestCount("u/n"), 1);
+}
+
+TEST_F(ActionLoopback, ATooOldApplicationIsSentToTheUpdateAddress) {
+    std::vector<std::string> opened;
+    NetHooks::openUrl = [&](const std::string& url) { opened.push_back(url); };
+    NetHooks::createForceUpdateRequest = [] {
+        auto update = std::make_shared<nettest::ForceUpdateAction>();
+        update->setParams();
+        return update;
+    };
+    server->reply("u/n", GameServer::ok(GameServer::success(Value::object(), "2.1.4")));
+    server->reply("i:au", GameServer::ok(GameServer::success(
+                              Value{{"i", {{"au", {{"url", "https://store.test/qb"}}}}}}, "2.1.4")));
+    auto a = makeAction(true);
+    a->send();
+    ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
+    EXPECT_EQ(server->requestCount("u/n"), 1);
+    EXPECT_EQ(server->requestCount("i:au"), 1);
+    EXPECT_TRUE(server->requests()[1].accepted);
+    EXPECT_EQ(sender->successes, 0);
+    EXPECT_TRUE(sender->failures.empty());
+    auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->popupName, PopupName::POPUP_FORCE_UPDATE);
+    EXPECT_EQ(popup->description, "[[popup_force_update]]");
+    EXPECT_FALSE(Loading::IsActive());
+    popup->onCenterBtnClick();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/qb"}));
+    ASSERT_EQ(Loading::sceneLoads().size(), 1u);
+    EXPECT_EQ(Loading::sceneLoads()[0].sceneName, "StartupScene");
+}
+
+TEST_F(ActionLoopback, AStalledServerEndsInTheTimeOutPopup) {
+    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "0.5");
+    server->reply("u/n", CannedReply::of(CannedReply::Mode::Stall));
+    auto a = makeAction(false);
+    a->send();
+    ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }, std::chrono::seconds(15)));
+    EXPECT_EQ(server->requestCount("u/n"), 2);
+    auto popup = std::dynamic_pointer_cast<FindNetworkPopupController>(openPopup());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->description(), "[[popup_time_out]]");
+    EXPECT_FALSE(Loading::IsActive());
+}
+
+TEST_F(ActionLoopback, ADelayedReplyWithinTheTimeOutSucceeds) {
+    server->reply("u/n", GameServer::ok(GameServer::success()).delayed(300));
+    auto a = makeAction(true);
+    a->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    EXPECT_EQ(server->requestCount("u/n"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "net/MsgPackReader.h"
+
+#include <gtest/gtest.h>
+
+#include <msgpack.hpp>
+
+#include <string>
+
+#include "net/JsonWriter.h"
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const msgpack::sbuffer& buf) {
+    return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(buf.data()),
+                                reinterpret_cast<const uint8_t*>(buf.data()) + buf.size());
+}
+
+std::vector<uint8_t> hex(const std::string& h) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+TEST(MsgPackReader, ReadsEveryKindIntoTheLooseValue) {
+    msgpack::sbuffer buf;
+    msgpack::packer<msgpack::sbuffer> pk(buf);
+    pk.pack_map(10);
+    pk.pack(std::string("suc")), pk.pack(1);
+    pk.pack(std::string("neg")), pk.pack(int64_t{-5000000000});
+    pk.pack(std::string("big")), pk.pack(uint64_t{18446744073709551615ull});
+    pk.pack(std::string("f32")), pk.pack(0.1f);
+    pk.pack(std::string("f64")), pk.pack(0.1);
+    pk.pack(std::string("nil")), pk.pack_nil();
+    pk.pack(std::string("yes")), pk.pack(true);
+    pk.pack(std::string("bin")), pk.pack_bin(3), pk.pack_bin_body("abc", 3);
+    pk.pack(std::string("list")), pk.pack_array(2), pk.pack(std::string("x")), pk.pack_array(0);
+    pk.pack(std::string("item"));
+    pk.pack_map(2);
+    pk.pack(5), pk.pack(2);        // integer keys of an id-keyed map
+    pk.pack(-7), pk.pack(std::string("n"));
+
+    std::string error;
+    auto v = MsgPackReader::decode(bytesOf(buf), &error);
+    ASSERT_TRUE(v) << error;
+    EXPECT_EQ(JsonWriter::Serialize(*v),
+              R"({"suc":1,"neg":-5000000000,"big":18446744073709551615,"f32":0.1,"f64":0.1,"nil":null,"yes":true,)"
+              R"("bin":"abc","list":["x",[]],"item":{"5":2,"-7":"n"}})");
+    EXPECT_TRUE((*v)["neg"].is_number_integer());
+    EXPECT_TRUE((*v)["big"].is_number_unsigned());
+}
+
+TEST(MsgPackReader, KeepsKeyOrderAndTakesTheLastOfARepeatedKey) {
+    for (int n : {3, 60}) {  // small maps and indexed large maps
+        msgpack::sbuffer buf;
+        msgpack::packer<msgpack::sbuffer> pk(buf);
+        pk.pack_map(n + 1);
+        for (int i = n; i > 0; --i) pk.pack(std::to_string(i)), pk.pack(i);
+        pk.pack(std::to_string(n)), pk.pack(-1);
+        auto v = MsgPackReader::decode(bytesOf(buf));
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->size(), static_cast<size_t>(n));
+        EXPECT_EQ(v->begin().key(), std::to_string(n));
+        EXPECT_EQ(v->begin().value(), -1);
+        EXPECT_EQ((--v->end()).key(), "1");
+    }
+}
+
+struct BadCase {
+    const char* name;
+    std::string hexBytes;
+};
+
+TEST(MsgPackReader, RefusesMalformedBodiesWithAReason) {
+    const BadCase cases[] = {
+        {"empty", ""},
+        {"truncated map", "82a373756301"},                 // {"suc":1, ...missing
+        {"truncated string", "a5616263"},
+        {"trailing bytes", "c0c0"},
+        {"extension type", "d40100"},
+        {"float key", "81ca3f80000001"},
+        {"forged huge array", "dd7fffffff"},
+        {"reserved byte", "c1"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(MsgPackReader::decode(hex(c.hexBytes), &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(MsgPackReader, RefusesNestingDeeperThanTheLimit) {
+    std::vector<uint8_t> deep(MsgPackReader::kMaxDepth + 10, 0x91);  // [[[[...
+    deep.push_back(0xc0);
+    std::string error;
+    EXPECT_FALSE(MsgPackReader::decode(deep, &error));
+    std::vector<uint8_t> fine(50, 0x91);
+    fine.push_back(0xc0);
+    EXPECT_TRUE(MsgPackReader::decode(fine));
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "net/NetworkGManager.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "foundation/QB_Setting.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Settings.h"
+
+namespace {
+
+class NetworkGManagerTest : public qbtest::EngineTest {};
+
+TEST_F(NetworkGManagerTest, UserAgentNamesTheGraphicsFamily) {
+    engine::Device::setDeviceModel("iPhone15,2");
+    engine::Device::setOperatingSystem("iOS 17.1");
+    engine::Device::setGraphicsDeviceName("Apple A16 GPU");
+    EXPECT_EQ(NetworkGManager::getUserAgent(), "QB/2.1.3 (3; iPhone15,2; iOS 17.1)");
+    engine::Device::setGraphicsDeviceName("Adreno (TM) 650");
+    EXPECT_EQ(NetworkGManager::getUserAgent(), "QB/2.1.3 (5; iPhone15,2; iOS 17.1)");
+}
+
+TEST_F(NetworkGManagerTest, PinsAcceptedByBuildCode) {
+    const std::string u(40, '1'), p(40, '2'), r(40, '3'), other(40, '4');
+    engine::Settings::set("publicHashKey_U", u);
+    engine::Settings::set("publicHashKey_P", p);
+    engine::Settings::set("publicHashKey_R", r);
+    struct Case {
+        const char* code;
+        std::vector<std::string> valid;
+    };
+    const Case cases[] = {{"U", {u}}, {"D", {u}}, {"P", {p, r}}, {"X", {}}, {"", {}}};
+    for (const auto& c : cases) {
+        QB_Setting::APP_VERSION_CODE = c.code;
+        NetworkGManager::CustomVerifier verifier;
+        for (const auto& key : {u, p, r, other}) {
+            bool expected = std::find(c.valid.begin(), c.valid.end(), key) != c.valid.end();
+            EXPECT_EQ(verifier.IsValid("https://x", {key, other}), expected) << c.code << " " << key;
+            auto pins = verifier.acceptedPins();
+            EXPECT_EQ(std::find(pins.begin(), pins.end(), key) != pins.end(), expected) << c.code;
+        }
+        EXPECT_FALSE(verifier.acceptedPins().empty()) << c.code;  // empty would mean "any trusted chain"
+    }
+    QB_Setting::APP_VERSION_CODE = "P";
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    NetworkGManager::CustomVerifier verifier;
+    EXPECT_FALSE(verifier.IsValid("https://x", {other, p}));  // only the server's own certificate counts
+    EXPECT_FALSE(verifier.IsValid("https://x", {}));
+    EXPECT_TRUE(logs.contains("no readable certificate"));
+}
+
+TEST_F(NetworkGManagerTest, SecureAddresses) {
+    for (const char* good : {"https://a.test", "https://a.test/", "https://127.0.0.1:8443/x?y", "HTTPS://Host-1.test",
+                             "https://[::1]:443/"})
+        EXPECT_TRUE(NetworkGManager::isSecureAddress(good)) << good;
+    for (const char* bad : {"", "http://a.test", "https://", "https:///path", "ftp://a.test", "javascript:alert(1)",
+                            "https://user:pw@a.test", "https://a.test:port", "https://a test", "//a.test"})
+        EXPECT_FALSE(NetworkGManager::isSecureAddress(bad)) << bad;
+}
+
+TEST_F(NetworkGManagerTest, RequestTimeOutComesFromSettings) {
+    EXPECT_DOUBLE_EQ(NetworkGManager::requestTimeoutSeconds(), NetworkGManager::kDefaultRequestTimeoutSeconds);
+    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "4.5");
+    EXPECT_DOUBLE_EQ(NetworkGManager::requestTimeoutSeconds(), 4.5);
+    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "-1");
+    EXPECT_DOUBLE_EQ(NetworkGManager::requestTimeoutSeconds(), NetworkGManager::kDefaultRequestTimeoutSeconds);
+}
+
+}  // namespace

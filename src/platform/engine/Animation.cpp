@@ -1,0 +1,85 @@
+#include "platform/engine/Animation.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+void Animation::addClip(const AnimationClipPtr& c, const std::string& name) {
+    if (!c) {
+        Log::warning("Animation: addClip of a null clip as '" + name + "' ignored");
+        return;
+    }
+    for (auto& n : clips_)
+        if (n.name == name) {
+            n.clip = c;
+            return;
+        }
+    clips_.push_back({name, c});
+}
+
+void Animation::removeClip(const std::string& name) {
+    if (playing_ == name) stop();
+    clips_.erase(std::remove_if(clips_.begin(), clips_.end(), [&](const Named& n) { return n.name == name; }),
+                 clips_.end());
+}
+
+AnimationClipPtr Animation::getClip(const std::string& name) const {
+    for (auto& n : clips_)
+        if (n.name == name) return n.clip;
+    return nullptr;
+}
+
+WrapMode Animation::effectiveWrap(const AnimationClip& c) const {
+    return wrapMode != WrapMode::Default ? wrapMode : c.wrapMode;
+}
+
+bool Animation::play() {
+    if (!clip) return false;
+    for (auto& n : clips_)
+        if (n.clip == clip) return play(n.name);
+    // The default clip is playable under its own name even when never added.
+    addClip(clip, clip->name);
+    return play(clip->name);
+}
+
+bool Animation::play(const std::string& name) {
+    AnimationClipPtr c = getClip(name);
+    if (!c) {
+        Log::warning("Animation: no clip named '" + name + "'");
+        return false;
+    }
+    playing_ = name;
+    playingClip_ = c;
+    time_ = 0;
+    history_.push_back(name);
+    return true;
+}
+
+void Animation::stop() {
+    playing_.clear();
+    playingClip_.reset();
+    time_ = 0;
+}
+
+void Animation::stop(const std::string& name) {
+    if (playing_ == name) stop();
+}
+
+void Animation::onEnable() {
+    if (playAutomatically && clip) play();
+}
+
+void Animation::onDisable() { stop(); }
+
+void Animation::update() {
+    if (playing_.empty() || !playingClip_) return;
+    time_ += Time::deltaTime();
+    WrapMode w = effectiveWrap(*playingClip_);
+    bool once = w == WrapMode::Once || w == WrapMode::Default;
+    if (once && time_ + 1e-5f >= playingClip_->length) stop();  // float frame deltas
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "platform/engine/PoolTemplate.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Templates.h"
+
+namespace engine {
+
+std::shared_ptr<PoolTemplate> PoolTemplate::registered(const std::string& templateName) {
+    auto t = std::make_shared<PoolTemplate>();
+    t->name_ = templateName;
+    t->registeredName_ = templateName;
+    return t;
+}
+
+std::shared_ptr<PoolTemplate> PoolTemplate::fromFactory(const std::string& name, Factory factory) {
+    auto t = std::make_shared<PoolTemplate>();
+    t->name_ = name;
+    t->factory_ = std::move(factory);
+    return t;
+}
+
+GameObject* PoolTemplate::instantiate(Transform* parent) const {
+    GameObject* go = nullptr;
+    if (factory_) {
+        Engine::guarded("pool template factory", [&] { go = factory_(parent); });
+        if (go && go->transform()->parent() != parent) go->transform()->setParent(parent, false);
+    } else if (!registeredName_.empty()) {
+        go = Templates::instantiate(registeredName_, parent);
+    }
+    if (!go) Log::error("PoolTemplate '" + name_ + "' built no object");
+    return go;
+}
+
+}  // namespace engine

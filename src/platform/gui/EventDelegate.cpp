@@ -1,0 +1,42 @@
+#include "platform/gui/EventDelegate.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+
+namespace gui {
+
+void EventDelegate::execute() const {
+    if (!callback_) return;
+    auto cb = callback_;
+    engine::Engine::guarded("UI event delegate", cb);
+}
+
+void EventDelegate::execute(const List& list) {
+    auto snapshot = list;
+    for (auto& d : snapshot) d.execute();
+}
+
+void EventDelegate::set(List& list, EventDelegate d) {
+    list.clear();
+    list.push_back(std::move(d));
+}
+
+void EventDelegate::add(List& list, EventDelegate d) {
+    for (auto& e : list)
+        if (e.sameAs(d)) return;
+    list.push_back(std::move(d));
+}
+
+bool EventDelegate::remove(List& list, const EventDelegate& d) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const EventDelegate& e) { return e.sameAs(d); });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+bool EventDelegate::isValid(const List& list) {
+    return std::any_of(list.begin(), list.end(), [](const EventDelegate& d) { return d.isValid(); });
+}
+
+}  // namespace gui

@@ -1,0 +1,42 @@
+#include "platform/gui/UIFollowTarget.h"
+
+namespace gui {
+
+void UIFollowTarget::start() {
+    if (!gameCamera && target) gameCamera = engine::Camera::findForLayer(target->gameObject()->layer());
+    if (!uiCamera) uiCamera = engine::Camera::findForLayer(gameObject()->layer());
+    updatePosition();
+}
+
+void UIFollowTarget::updatePosition() {
+    engine::Transform* t = target.get();
+    engine::Camera* game = gameCamera.get();
+    engine::Camera* ui = uiCamera.get();
+    if (!t || !game || !ui) return;
+    engine::Vector3 vp = game->worldToViewportPoint(t->position());
+    bool inFront = game->orthographic || vp.z > 0;
+    bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
+    if (visible) {
+        engine::Vector3 world = ui->viewportToWorldPoint(engine::Vector3(vp.x, vp.y, ui->orthographic ? 0 : 1));
+        engine::Transform* parent = transform()->parent();
+        engine::Vector3 local = parent ? parent->inverseTransformPoint(world) : world;
+        local.z = 0;
+        transform()->setLocalPosition(local);
+    }
+    setVisible(visible);
+}
+
+void UIFollowTarget::setVisible(bool v) {
+    int now = v ? 1 : 0;
+    if (now == visible_) return;
+    visible_ = now;
+    if (disableIfInvisible)
+        for (engine::Transform* child : std::vector<engine::Transform*>(transform()->children()))
+            child->gameObject()->setActive(v);
+    if (onChange) {
+        auto slot = onChange;
+        slot(v);
+    }
+}
+
+}  // namespace gui

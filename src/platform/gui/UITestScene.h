@@ -1,0 +1,67 @@
+#pragma once
+// Test helper for the interactive widgets: a UI root at the screen's pixel scale, seen
+// by an orthographic UI camera, so that one UI pixel is one screen pixel and the root's
+// origin is the screen's centre. Only the *_test.cpp files of this folder include it.
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UIEventSystem.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIRoot.h"
+#include "platform/gui/UISprite.h"
+
+namespace gui::testing {
+
+struct UITestScene {
+    static constexpr int kUILayer = 5;
+    engine::GameObject* root = nullptr;
+    UIRoot* uiRoot = nullptr;
+    UIPanel* rootPanel = nullptr;
+    engine::Camera* camera = nullptr;
+    UICamera* uiCamera = nullptr;
+
+    UITestScene() {
+        engine::Screen::setResolution(1280, 720);
+        UIRoot::setScreenSize(1280, 720);
+        root = engine::GameObject::create("UI Root");
+        root->setLayer(kUILayer);
+        uiRoot = root->addComponent<UIRoot>();
+        uiRoot->updateScale();
+        rootPanel = root->addComponent<UIPanel>();
+        auto* camGo = engine::GameObject::create("Camera", root->transform());
+        camGo->setLayer(kUILayer);
+        camera = camGo->addComponent<engine::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 1;
+        camera->nearClipPlane = -10;
+        camera->farClipPlane = 10;
+        camera->cullingMask = 1u << kUILayer;
+        uiCamera = camGo->addComponent<UICamera>();
+        UIEventSystem::install();
+    }
+
+    // An object with a sprite of the given size and a collider covering it.
+    static UISprite* widget(const std::string& name, engine::Transform* parent, Vector2 localPos, int w = 100,
+                            int h = 100) {
+        auto* go = engine::GameObject::create(name, parent);
+        go->setLayer(kUILayer);
+        go->transform()->setLocalPosition(Vector3(localPos, 0));
+        auto* s = go->addComponent<UISprite>();
+        s->setDimensions(w, h);
+        go->addComponent<engine::BoxCollider>()->size = Vector3(float(w), float(h), 1);
+        return s;
+    }
+    static engine::GameObject* node(const std::string& name, engine::Transform* parent, Vector2 localPos = {0, 0}) {
+        auto* go = engine::GameObject::create(name, parent);
+        go->setLayer(kUILayer);
+        go->transform()->setLocalPosition(Vector3(localPos, 0));
+        return go;
+    }
+    Vector2 screenOf(const engine::Transform* t) const { return Vector2(camera->worldToScreenPoint(t->position())); }
+    Vector2 screenOf(const Vector3& world) const { return Vector2(camera->worldToScreenPoint(world)); }
+};
+
+}  // namespace gui::testing
