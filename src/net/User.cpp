@@ -1,6 +1,9 @@
 #include "net/User.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/SerializationGManager.h"
+#include "foundation/UserDefaultGManager.h"
+#include "net/HeroCollectionHelper.h"
 #include "net/DictReader.h"
 #include "net/InfoController.h"
 #include "net/UserHeroTeam.h"
@@ -59,6 +62,14 @@ std::shared_ptr<UserHeroTeam> User::getDefaultUserHeroTeam() const {
     for (const auto& team : *teams)
         if (team && team->team_id == defaultHeroTeamId) return UserHeroTeam::members().cloneShared(*team);
     return nullptr;
+}
+
+void User::ClearAllUserData() {
+    InfoController::GetInstance()->resetInfoController();
+    UserDefaultGManager::GetInstance()->ClearCache();
+    SerializationGManager::GetInstance()->ClearInGameDataAndUserDefault();
+    HeroCollectionHelper::Clear();
+    UserDefaultGManager::GetInstance()->Save(true, "global_logout_flag", UserDefaultGManager::FileType::GlobalDefault);
 }
 
 int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,

@@ -70,6 +70,11 @@ public:
     // Seconds from serverNow until the server adds the refill step that brings energy to
     // maxEnergy: at least one step of refillTime after refillTs. A refill amount of zero or
     // less never fills energy; the answer is then 0 (now) and a warning is logged.
+    // Logout: empties the model store, forgets the cached settings files, deletes the saved
+    // battle and the per-user settings and map files, empties the seen-hero record, and
+    // marks the device as logged out ("global_logout_flag" in the device's settings file).
+    static void ClearAllUserData();
+
     static int64_t secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,
                                           int32_t refillAmount, int32_t refillTime);
 
