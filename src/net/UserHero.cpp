@@ -9,6 +9,8 @@
 #include "foundation/QB_Setting.h"
 #include "net/ContentRows.h"
 #include "net/DictReader.h"
+#include "net/InfoController.h"
+#include "net/User.h"
 #include "net/UserHeroHelper.h"
 
 namespace {
@@ -286,6 +288,21 @@ std::shared_ptr<UserHero> UserHero::CreateDummyHero(int32_t hero_id, const std::
                                        hero->activeSkillExp, hero->activeSkillCountdown);
     }
     return hero;
+}
+
+bool UserHero::checkIfSameZodiacWithUser(const std::shared_ptr<UserHero>& userHero, const Value& heroAttributeBonusDict) {
+    if (!userHero || userHero->isFriendUserHero || userHero->isDummyUserHero) return false;
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>();
+    if (!user || !heroAttributeBonusDict.is_object()) return false;
+    auto it = heroAttributeBonusDict.find(std::to_string(userHero->heroId));
+    if (it == heroAttributeBonusDict.end() || !it->is_array()) return false;
+    int32_t zodiac = static_cast<int32_t>(user->horoscrope.type);
+    for (const auto& entry : *it) {
+        if (!entry.is_object() || !entry.contains("requirement")) continue;
+        const Value& req = entry.at("requirement");
+        if (req.is_object() && req.contains("zodiac") && ObjectExtensions::ToInt(req.at("zodiac")) == zodiac) return true;
+    }
+    return false;
 }
 
 const MemberTable<UserHero>& UserHero::members() {

@@ -85,6 +85,10 @@ public:
     // feedings; raises ArgumentNullException for a null source.
     static std::shared_ptr<UserHero> CreateDummyHero(int32_t hero_id, const std::shared_ptr<UserHero>& userHero,
                                                      int32_t level, int32_t swallowCount);
+    // True when the hero kind's attribute bonus (heroAttributeBonusDict of the game settings:
+    // hero id text -> list of {"requirement": {"zodiac": n}}) asks for the stored player's
+    // zodiac sign. False for a null, friend's or preview hero.
+    static bool checkIfSameZodiacWithUser(const std::shared_ptr<UserHero>& userHero, const Value& heroAttributeBonusDict);
     // The skill level reached with curExp experience from skillLevel, the experience left and
     // the resulting countdown. A missing level step stops the climb (logged).
     static void calculateActiveSkillProperties(const SkillData& activeSkillData, int32_t skillLevel, int32_t curExp,
