@@ -11,6 +11,7 @@
 
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 
 class InGameData {
 public:
@@ -75,3 +76,5 @@ public:
         return table;
     }
 };
+
+QB_INFO_SLOT(InGameData, 16, "inGameData")

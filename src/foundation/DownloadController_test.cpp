@@ -355,7 +355,9 @@ TEST_F(LoopbackDownloadTest, RetriesGoFirstAndSucceedAfterThreeFailures) {
 
 TEST_F(LoopbackDownloadTest, FourthFailureEndsTheBatchAndEarlierArrivalsStay) {
     server.reply(pathOf("alpha"), CannedReply::ok("alpha"));
-    server.reply(pathOf("beta"), CannedReply::withStatus(503));
+    // Each failure of beta is slowed down so that alpha, in flight beside it, has surely
+    // arrived before beta's last failure ends the batch, even on a loaded machine.
+    server.reply(pathOf("beta"), CannedReply::withStatus(503).delayed(200));
     server.reply(pathOf("gamma"), CannedReply::of(CannedReply::Mode::Stall));
     controller->downloadFilesBatch({file("alpha"), file("beta"), file("gamma")}, recorder);
     ASSERT_TRUE(runUntilEnded()) << logs.dump();

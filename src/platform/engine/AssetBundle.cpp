@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <mutex>
-#include <set>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

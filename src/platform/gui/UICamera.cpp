@@ -6,6 +6,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/gui/UIEventSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/UIPanel.h"
@@ -314,8 +315,13 @@ void UICamera::processInput() {
                 case engine::TouchPhase::Ended:
                 case engine::TouchPhase::Canceled:
                     if (MouseOrTouch* mt = getTouch(t.fingerId)) {
-                        if (engine::GameObject* over = raycast(t.position)) mt->current = over;
-                        else mt->current.reset();
+                        // A cancelled touch is over nothing: it neither clicks nor drops.
+                        engine::GameObject* over =
+                            t.phase == engine::TouchPhase::Ended ? raycast(t.position) : nullptr;
+                        if (over)
+                            mt->current = over;
+                        else
+                            mt->current.reset();
                     }
                     release(t.fingerId);
                     break;
@@ -329,8 +335,10 @@ void UICamera::processInput() {
             if (MouseOrTouch* mt = getTouch(-1); mt && mt->pos != pos) moveTouch(pos, -1, raycast(pos));
         } else if (engine::Input::getMouseButtonUp(0)) {
             if (MouseOrTouch* mt = getTouch(-1)) {
-                if (engine::GameObject* over = raycast(pos)) mt->current = over;
-                else mt->current.reset();
+                if (engine::GameObject* over = raycast(pos))
+                    mt->current = over;
+                else
+                    mt->current.reset();
             }
             release(-1);
         } else {
@@ -340,7 +348,9 @@ void UICamera::processInput() {
 }
 
 void UICamera::update() {
-    if (first() == this) processInput();
+    // The fuller event system, once installed, feeds the UI itself; feeding it here too
+    // would deliver every touch twice.
+    if (first() == this && !UIEventSystem::installed()) processInput();
 }
 
 void UICamera::onEnable() {

@@ -19,7 +19,8 @@
 // object under each through a ray cast from the engine::Camera on its own object,
 // limited to that camera's culling mask. Among the hits, the object whose widget is
 // drawn on top (panel depth, then widget depth) wins, then the nearest; no hit means
-// the fall-through object. Began presses, Moved moves, Ended and Canceled release.
+// the fall-through object. Began presses, Moved moves, Ended releases; Canceled
+// releases without a click or a drop.
 //
 // While an event is delivered, currentTouch() is its touch; outside delivery it is none.
 // Touches are refused while UI cameras exist and none of them takes touches (useTouch;

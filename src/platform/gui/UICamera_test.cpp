@@ -183,6 +183,18 @@ TEST_F(CameraInputTest, ATapOnAWidgetClicksIt) {
     EXPECT_EQ(clicked.size(), 1u);
 }
 
+TEST_F(CameraInputTest, ACancelledTouchDoesNotClick) {
+    button("ok", 0, 0, 0);
+    int clicks = 0;
+    UICamera::onClick = [&](GameObject*) { ++clicks; };
+    engine::Input::injectTouch(engine::TouchPhase::Began, screen(0, 0));
+    engine::Input::injectTouch(engine::TouchPhase::Canceled, screen(0, 0), 0, 1);
+    step(3);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"select", "press", "unpress"}));
+    EXPECT_FALSE(UICamera::touchInProgress());
+}
+
 TEST_F(CameraInputTest, TheWidgetDrawnOnTopTakesTheTouch) {
     Recorder* under = button("under", 0, 0, 1);
     Recorder* over = button("over", 0, 0, 5);

@@ -18,7 +18,8 @@
 //   ClampContent   wrap to the width; drop the lines that do not fit;
 //   ResizeFreely   no wrapping; the widget takes the printed size (rounded up);
 //   ResizeHeight   wrap to the width; the height takes the printed height.
-// The printed size is the widest line by the height of the lines shown.
+// maxLineCount (0: no limit) caps the lines in every mode. The printed size is the
+// widest line by the height of the lines shown.
 #include <string>
 #include <vector>
 

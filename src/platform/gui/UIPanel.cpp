@@ -251,8 +251,6 @@ void UIPanel::resetForTests() {
     s.building = false;
 }
 
-void UIPanel::awake() {}
-
 void UIPanel::onEnable() {
     UIRect::onEnable();
     prune();

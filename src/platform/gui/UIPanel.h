@@ -98,7 +98,6 @@ public:
     static void ensureLayout();
     static void resetForTests();
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

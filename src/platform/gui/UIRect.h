@@ -12,6 +12,9 @@
 // final alpha of the nearest rect above it (its parent rect).
 //
 // Corners are always in the order bottom-left, top-left, top-right, bottom-right.
+//
+// Subclasses that override start, update or onEnable call the base version, which
+// applies the anchors. Main thread only, as all of the UI.
 #include <array>
 #include <glm/glm.hpp>
 

@@ -85,7 +85,6 @@ public:
     // Order within and across panels: panel depth, then widget depth, then material,
     // then creation order. Negative when a is drawn first.
     static int panelCompareFunc(const UIWidget* a, const UIWidget* b);
-    static int fullCompareFunc(const UIWidget* a, const UIWidget* b) { return panelCompareFunc(a, b); }
 
     void parentHasChanged() override;
     void onEnable() override;
