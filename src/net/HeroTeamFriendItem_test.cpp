@@ -231,3 +231,31 @@ TEST_F(HeroModelsTest, ItemStacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TeamTest, CopiesFromTheStoreAreIndependent) {
+    auto heroes = storeHeroes({ownHero(101), ownHero(102)});
+    auto teams = std::make_shared<UserHeroTeamList>();
+    teams->push_back(team(R"({"user_hero_team_id": 1, "leader": 101})"));
+    InfoController::GetInstance()->setInstanceInfo(teams);
+    auto* store = InfoController::GetInstance();
+
+    auto heroCopy = store->getInstanceInfo<UserHeroList>(true);
+    ASSERT_TRUE(heroCopy);
+    ASSERT_EQ(heroCopy->size(), 2u);
+    EXPECT_NE((*heroCopy)[0].get(), (*heroes)[0].get());
+    (*heroCopy)[0]->locked = true;
+    heroCopy->pop_back();
+    EXPECT_FALSE((*heroes)[0]->locked);
+    EXPECT_EQ(store->getInstanceInfo<UserHeroList>()->size(), 2u);
+
+    auto teamCopy = store->getInstanceInfo<UserHeroTeamList>(true);
+    teamCopy->at(0)->teamHeroDict.at(UserHeroTeam::JobRoll::Leader)->level = 2;
+    EXPECT_EQ(teams->at(0)->teamHeroDict.at(UserHeroTeam::JobRoll::Leader)->level, 10);
+    // Storing the changed copy makes it the stored list.
+    store->setInstanceInfo(teamCopy);
+    EXPECT_EQ(store->getInstanceInfo<UserHeroTeamList>()->at(0)->teamHeroDict.at(UserHeroTeam::JobRoll::Leader)->level, 2);
+}
+
+}  // namespace
