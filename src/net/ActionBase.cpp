@@ -57,7 +57,10 @@ ActionBase::ActionBase()
 }
 
 ActionBase::~ActionBase() {
-    if (_errorPopupController) PopupGManager::DespawnPopup(_errorPopupController);
+    // A pooled popup that went back by itself may already serve someone else: hand it
+    // back only while it still answers this request.
+    if (_errorPopupController && _errorPopupController->popupCallBack.get() == static_cast<IPopupCallBack*>(this))
+        PopupGManager::DespawnPopup(_errorPopupController);
 }
 
 void ActionBase::setCallback(std::shared_ptr<ActionCallBack> callback) {
@@ -371,13 +374,15 @@ void ActionBase::ShowError(ErrorType errorType, const std::string& errorMsg, std
             showErrorPopup(PopupName::POPUP_FORCE_UPDATE, orDefault("[[popup_force_update]]"), popUpCallBack);
             break;
         case ErrorType::NETWORK_DISCONNECTED: {
+            PopupGManager::registerPopupTemplate("FindNetworkPopup", FindNetworkPopupController::buildTemplate);
             auto popup = PopupGManager::Create<FindNetworkPopupController>("FindNetworkPopup");
+            if (!popup) break;
             popup->popupName = PopupName::POPUP_FIND_NETWORK;
             popup->popupCallBack = popUpCallBack;
             popup->setDescription(msg);
             popup->enableRetry = findNetworkCount == 0;
             popup->returnToPoolWhenClosed = true;
-            _errorPopupController = popup;
+            _errorPopupController = engine::Ref<PopupBaseControllerV2>(popup);
             ++findNetworkCount;
             PopupGManager::ShowPopUp(popup, true);
             break;
@@ -391,14 +396,15 @@ void ActionBase::ShowError(ErrorType errorType, const std::string& errorMsg, std
 
 void ActionBase::showErrorPopup(PopupName popupName, const std::string& description, std::shared_ptr<IPopupCallBack> popUpCallBack) {
     auto popup = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
+    if (!popup) return;
     popup->popupName = popupName;
     popup->popupCallBack = std::move(popUpCallBack);
     const char* titleKey = "[[popup_title]]";
     std::string title = NetHooks::hasLocalizationKey && NetHooks::hasLocalizationKey(titleKey) ? NetHooks::localize(titleKey) : "";
-    if (popup->title != title) popup->title = title;
-    if (popup->description != description) popup->description = description;
+    popup->setTitle(title);
+    popup->setDescription(description);
     popup->returnToPoolWhenClosed = true;
-    _errorPopupController = popup;
+    _errorPopupController = engine::Ref<PopupBaseControllerV2>(popup);
     PopupGManager::ShowPopUp(popup, true);
 }
 

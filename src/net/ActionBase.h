@@ -92,7 +92,7 @@ public:
     void loadScene(const std::string& levelName);
 
     // --- reading ---
-    const std::shared_ptr<PopupBaseControllerV2>& ErrorPopup() const { return _errorPopupController; }
+    PopupBaseControllerV2* ErrorPopup() const { return _errorPopupController.get(); }
     ActionName actionName() const { return _actionName; }
     void setActionName(ActionName name) { _actionName = name; }
     const RequestParams& requestParams() const { return _requestParam; }
@@ -113,7 +113,7 @@ protected:
     std::function<ActionCallBack*()> _callBack;
     std::string _requestType = "m";
     std::string _deviceId;
-    std::shared_ptr<PopupBaseControllerV2> _errorPopupController;
+    engine::Ref<PopupBaseControllerV2> _errorPopupController;
     bool _showLoading = false;
     ActionName _actionName = ActionName::ACTION_CREATEUSER;
 

@@ -23,6 +23,7 @@
 #include "platform/http/FakeClient.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/Loading.h"
+#include "ui/LoadingPopupController.h"
 #include "ui/PopupGManager.h"
 
 namespace {
@@ -64,9 +65,11 @@ protected:
         }
         return pred();
     }
-    std::shared_ptr<PopupBaseControllerV2> openPopup() {
+    // The loading overlay is up and not on its way down (its close fades for 0.3 s).
+    static bool overlayUp() { return Loading::IsActive() && Loading::overlay()->getPopStatus() != PopupState::CLOSING; }
+    PopupBaseControllerV2* openPopup() {
         auto open = PopupGManager::openPopups();
-        return open.empty() ? nullptr : open.back();
+        return open.empty() ? nullptr : open.back().get();
     }
 
     std::shared_ptr<http::FakeClient> fake;
@@ -154,7 +157,7 @@ TEST_F(ActionFake, AutomaticResendAfterTwoSecondsCarriesTheSameTimestampAndSigna
     engine::Clock::advanceFixed(5000);  // the clock moves on; the re-post keeps its "ts"
     step(18, 0.1f);                     // 1.8 s after the failure: not yet
     EXPECT_EQ(fake->sent().size(), 1u);
-    EXPECT_TRUE(Loading::IsActive());   // the overlay stays up meanwhile
+    EXPECT_TRUE(overlayUp());   // the overlay stays up meanwhile
     ASSERT_TRUE(pump([&] { return fake->sent().size() == 2; }, 10));
     EXPECT_EQ(fake->sent()[0].fields.size(), fake->sent()[1].fields.size());
     for (size_t i = 0; i < fake->sent()[0].fields.size(); ++i) {
@@ -162,11 +165,11 @@ TEST_F(ActionFake, AutomaticResendAfterTwoSecondsCarriesTheSameTimestampAndSigna
         EXPECT_EQ(fake->sent()[0].fields[i].value, fake->sent()[1].fields[i].value);
     }
     ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
-    auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+    auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_GENERAL_OK);
-    EXPECT_EQ(popup->description, "busy");
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_EQ(popup->description(), "busy");
+    EXPECT_FALSE(overlayUp());
     EXPECT_EQ(sender->successes, 0);
     step(40, 0.1f);
     EXPECT_EQ(fake->sent().size(), 2u);  // one automatic re-send only
@@ -222,10 +225,10 @@ TEST_F(ActionFake, ServerFailureCodesChooseTheirPopup) {
             EXPECT_EQ(sender->failures[0], std::make_pair(std::string(c.code), std::string("stale")));
         } else {
             EXPECT_TRUE(sender->failures.empty()) << c.code;
-            auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+            auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
             ASSERT_TRUE(popup) << c.code;
             EXPECT_EQ(popup->popupName, c.popup) << c.code;
-            EXPECT_EQ(popup->description, c.text) << c.code;
+            EXPECT_EQ(popup->description(), c.text) << c.code;
             EXPECT_EQ(a->ErrorPopup(), popup);
         }
     }
@@ -257,12 +260,12 @@ TEST_F(ActionFake, SkipPopupButtonRepostsWhenForcedElseHidesTheOverlay) {
         a->setParams("x");
         a->send();
         ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
-        auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
-        EXPECT_EQ(popup->description, "[[popup_try_again_later]]");
+        auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
+        EXPECT_EQ(popup->description(), "[[popup_try_again_later]]");
         Loading::Show();  // a later screen's overlay: only a re-post keeps it
         popup->onCenterBtnClick();
         EXPECT_EQ(fake->sent().size(), forceRetry ? 2u : 1u);
-        EXPECT_EQ(Loading::IsActive(), forceRetry);
+        EXPECT_EQ(overlayUp(), forceRetry);
         Loading::Hide();
     }
 }
@@ -276,12 +279,13 @@ TEST_F(ActionFake, ShowErrorKinds) {
     NetHooks::hasLocalizationKey = [](const std::string& k) { return k == "[[popup_title]]" || k == "[[k]]"; };
     NetHooks::localize = [](const std::string& k) { return k == "[[popup_title]]" ? std::string("Notice") : k == "[[k]]" ? std::string("Text") : k; };
     a->ShowError(ErrorType::RETRY, "[[k]]", a);
-    auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+    step(1);  // the popup's one-frame show
+    auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_GENERAL_CONFIRM);
     EXPECT_TRUE(popup->hasTwoButtons());
-    EXPECT_EQ(popup->title, "Notice");
-    EXPECT_EQ(popup->description, "Text");
+    EXPECT_EQ(popup->title(), "Notice");
+    EXPECT_EQ(popup->description(), "Text");
 }
 
 TEST_F(ActionFake, AFailedReplyStillUpdatesTheContentVersions) {
@@ -306,9 +310,9 @@ TEST_F(ActionFake, SuccessStoresBadgesAndServerTimeThenTellsTheSender) {
     auto a = makeAction();
     a->setParams("x");
     a->send();
-    EXPECT_TRUE(Loading::IsActive());
+    EXPECT_TRUE(overlayUp());
     ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_FALSE(overlayUp());
     auto notice = InfoController::GetInstance()->getInstanceInfo<Notice>();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->messageAvailable, 1);
@@ -331,7 +335,7 @@ TEST_F(ActionFake, AReplyThatCannotBeAppliedEndsAsAFailureWithoutAResend) {
     ASSERT_TRUE(pump([&] { return !sender->failures.empty(); }));
     EXPECT_EQ(sender->failures[0], std::make_pair(std::string(), std::string()));
     EXPECT_EQ(sender->successes, 0);
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_FALSE(overlayUp());
     EXPECT_EQ(a->parsed, 0);
     EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<Notice>(), stored);
     EXPECT_EQ(stored->messageAvailable, 1);
@@ -420,7 +424,7 @@ TEST_F(ActionFake, AMalformedMinimumVersionIsAFailureNotAHang) {
     a->setParams("x");
     a->send();
     ASSERT_TRUE(pump([&] { return !sender->failures.empty(); }));
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_FALSE(overlayUp());
     EXPECT_EQ(sender->successes, 0);
 }
 
@@ -433,9 +437,10 @@ TEST_F(ActionFake, ForceUpdatePopupOpensOnlyAnHttpsAddress) {
         auto update = std::make_shared<nettest::ForceUpdateAction>();
         update->forceUpdateUrl = url;
         update->ShowError(ErrorType::APP_FORCE_UPDATE, "", update);
-        auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+        step(1);  // the popup's one-frame show
+        auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
         ASSERT_TRUE(popup);
-        EXPECT_EQ(popup->description, "[[popup_force_update]]");
+        EXPECT_EQ(popup->description(), "[[popup_force_update]]");
         popup->onCenterBtnClick();
         EXPECT_EQ(opened.size(), url.rfind("https", 0) == 0 ? 1u : 0u) << url;
         ASSERT_EQ(Loading::sceneLoads().size(), 1u);
@@ -447,6 +452,7 @@ TEST_F(ActionFake, APopupOfAnotherRequestIsIgnored) {
     auto a = makeAction();
     auto b = makeAction();
     b->ShowError(ErrorType::SKIP, "x", a);  // a answers for b's popup
+    step(1);                                // the popup's one-frame show
     openPopup()->onCenterBtnClick();
     EXPECT_TRUE(Loading::sceneLoads().empty());
     EXPECT_TRUE(fake->sent().empty());
@@ -470,8 +476,10 @@ TEST_F(ActionFake, ARequestLivesAsLongAsItsErrorPopupNeedsIt) {
         a->ShowError(ErrorType::SKIP, "x", a);
         weak = a;
     }
+    step(1);                       // the popup's one-frame show
     ASSERT_FALSE(weak.expired());  // the popup's answer still reaches it
     openPopup()->onCenterBtnClick();
+    step(3);                      // the one-frame close, then the pool lets go of the answer
     EXPECT_TRUE(weak.expired());  // answered and back in the pool: the request is gone
     EXPECT_TRUE(Loading::sceneLoads().empty());
 
@@ -480,7 +488,9 @@ TEST_F(ActionFake, ARequestLivesAsLongAsItsErrorPopupNeedsIt) {
         b->ShowError(ErrorType::NETWORK_DISCONNECTED, "x", b);
         weak = b;
     }
-    PopupGManager::resetForTests();  // frees the request, whose destructor returns its popup
+    step(1);
+    PopupGManager::CloseAllPopups(false);  // closed, back in the pool: the request goes with it
+    step(2);
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(PopupGManager::openPopups().empty());
 }

@@ -21,6 +21,7 @@
 #include "platform/engine/Time.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/Loading.h"
+#include "ui/LoadingPopupController.h"
 #include "ui/PopupGManager.h"
 
 namespace {
@@ -71,9 +72,11 @@ protected:
         }
         return pred();
     }
-    std::shared_ptr<PopupBaseControllerV2> openPopup() {
+    // The loading overlay is up and not on its way down (its close fades for 0.3 s).
+    static bool overlayUp() { return Loading::IsActive() && Loading::overlay()->getPopStatus() != PopupState::CLOSING; }
+    PopupBaseControllerV2* openPopup() {
         auto open = PopupGManager::openPopups();
-        return open.empty() ? nullptr : open.back();
+        return open.empty() ? nullptr : open.back().get();
     }
 
     std::unique_ptr<GameServer> server;
@@ -100,7 +103,7 @@ TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnT
     EXPECT_EQ(r.field("zz"), a->requestParams().text("zz"));
     EXPECT_FALSE(r.multipart);
     EXPECT_EQ(r.header("User-Agent"), "QB/2.1.3 (5; Pixel 9; Android OS 14)");
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_FALSE(overlayUp());
     EXPECT_TRUE(sender->failures.empty());
 }
 
@@ -153,12 +156,12 @@ TEST_F(ActionLoopback, AFailureCodeIsSentOnceMoreAfterTwoSecondsThenReachesTheSe
             EXPECT_EQ(sender->failures[0], std::make_pair(std::string("100002"), std::string("[[popup_busy]]")));
             EXPECT_EQ(openPopup(), nullptr);
         } else {
-            auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+            auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
             ASSERT_TRUE(popup);
             EXPECT_EQ(popup->popupName, PopupName::POPUP_GENERAL_OK);
-            EXPECT_EQ(popup->description, "[[popup_busy]]");
+            EXPECT_EQ(popup->description(), "[[popup_busy]]");
         }
-        EXPECT_FALSE(Loading::IsActive());
+        EXPECT_FALSE(overlayUp());
         EXPECT_EQ(sender->successes, 0);
     }
 }
@@ -177,10 +180,10 @@ TEST_F(ActionLoopback, AnInvalidTokenClearsTheUserDataAndShowsTheLoginAgainPopup
     ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
     EXPECT_EQ(server->requestCount("u/n"), 2);
     EXPECT_TRUE(sender->failures.empty());
-    auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+    auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_INVALID_ACCESS_TOKEN);
-    EXPECT_EQ(popup->description, "[[popup_login_again]]");
+    EXPECT_EQ(popup->description(), "[[popup_login_again]]");
     EXPECT_EQ(wipes, 0);
     popup->onCenterBtnClick();
     EXPECT_EQ(wipes, 1);
@@ -222,7 +225,7 @@ TEST_F(ActionLoopback, BadRepliesAreFailuresAndACutTransferIsANetworkError) {
             EXPECT_EQ(sender->disconnects[0], "[[popup_error]]") << c.name;
         }
         EXPECT_EQ(sender->successes, 0) << c.name;
-        EXPECT_FALSE(Loading::IsActive()) << c.name;
+        EXPECT_FALSE(overlayUp()) << c.name;
     }
     EXPECT_TRUE(logs.contains("the reply cannot be read", engine::LogLevel::Error));
 }
@@ -235,7 +238,7 @@ TEST_F(ActionLoopback, AServerKeyThatMatchesNoPinGivesTheNoNetworkPopupLockedOnI
     a->send();
     ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
     EXPECT_EQ(server->requestCount(), 0);  // refused in the handshake: no request reached it
-    auto popup = std::dynamic_pointer_cast<FindNetworkPopupController>(openPopup());
+    auto popup = dynamic_cast<FindNetworkPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_FIND_NETWORK);
     EXPECT_EQ(popup->description(), "[[popup_error]]");
@@ -244,10 +247,11 @@ TEST_F(ActionLoopback, AServerKeyThatMatchesNoPinGivesTheNoNetworkPopupLockedOnI
     popup->onBackBtnClick();  // the back key never closes it
     EXPECT_TRUE(popup->isShown());
 
+    step(4, 0.1f);              // the overlay's 0.3 s fade-out ends
     popup->onCenterBtnClick();  // re-post; no automatic re-send is left
-    EXPECT_TRUE(Loading::IsActive());
+    EXPECT_TRUE(overlayUp());
     ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }));
-    popup = std::dynamic_pointer_cast<FindNetworkPopupController>(openPopup());
+    popup = dynamic_cast<FindNetworkPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(a->findNetworkCount, 2);
     EXPECT_FALSE(popup->enableRetry);
@@ -300,11 +304,11 @@ TEST_F(ActionLoopback, ATooOldApplicationIsSentToTheUpdateAddress) {
     EXPECT_TRUE(server->requests()[1].accepted);
     EXPECT_EQ(sender->successes, 0);
     EXPECT_TRUE(sender->failures.empty());
-    auto popup = std::dynamic_pointer_cast<GeneralPopupController>(openPopup());
+    auto popup = dynamic_cast<GeneralPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_FORCE_UPDATE);
-    EXPECT_EQ(popup->description, "[[popup_force_update]]");
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_EQ(popup->description(), "[[popup_force_update]]");
+    EXPECT_FALSE(overlayUp());
     popup->onCenterBtnClick();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/qb"}));
     ASSERT_EQ(Loading::sceneLoads().size(), 1u);
@@ -318,10 +322,10 @@ TEST_F(ActionLoopback, AStalledServerEndsInTheTimeOutPopup) {
     a->send();
     ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }, std::chrono::seconds(15)));
     EXPECT_EQ(server->requestCount("u/n"), 2);
-    auto popup = std::dynamic_pointer_cast<FindNetworkPopupController>(openPopup());
+    auto popup = dynamic_cast<FindNetworkPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->description(), "[[popup_time_out]]");
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_FALSE(overlayUp());
 }
 
 TEST_F(ActionLoopback, ADelayedReplyWithinTheTimeOutSucceeds) {

@@ -6,12 +6,13 @@
 #include "foundation/DateTimeHelper.h"
 #include "net/NetHooks.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/UIPanel.h"
 
 namespace {
 
-engine::Routine countdownRoutine(std::weak_ptr<PopupBaseControllerV2> popup, int64_t end) {
+engine::Routine countdownRoutine(engine::Ref<FindNetworkPopupController> popup, int64_t end) {
     for (;;) {
-        auto p = std::dynamic_pointer_cast<FindNetworkPopupController>(popup.lock());
+        FindNetworkPopupController* p = popup.get();
         if (!p || !p->isShown() || p->enableRetry) co_return;
         int64_t remaining = std::max<int64_t>(0, end - DateTimeHelper::getCurrentTimeStamp(true, true));
         char label[24];
@@ -23,7 +24,6 @@ engine::Routine countdownRoutine(std::weak_ptr<PopupBaseControllerV2> popup, int
             p->centerButtonText = NetHooks::localize("[[common_ok_button]]");
             co_return;
         }
-        p.reset();
         co_await engine::NextFrame{};
     }
 }
@@ -37,14 +37,19 @@ void FindNetworkPopupController::showPopUp() {
     centerBtnEnabled = enableRetry;
     if (!enableRetry) {
         countdown_.stop();
-        countdown_ = engine::Engine::startRoutine(
-            countdownRoutine(weak_from_this(), DateTimeHelper::getCurrentTimeStamp(true, true) + DELAY_TIME), "FindNetworkCountdown");
+        countdown_ = startRoutine("FindNetworkCountdown",
+            countdownRoutine(engine::Ref<FindNetworkPopupController>(this), DateTimeHelper::getCurrentTimeStamp(true, true) + DELAY_TIME));
     }
 }
 
-void FindNetworkPopupController::closePopUp(bool animated) {
+void FindNetworkPopupController::closePopUp() {
     countdown_.stop();
-    PopupBaseControllerV2::closePopUp(animated);
+    PopupBaseControllerV2::closePopUp();
+}
+
+void FindNetworkPopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    root->addComponent<FindNetworkPopupController>();
 }
 
 void FindNetworkPopupController::onCenterBtnClick() {

@@ -5,6 +5,7 @@
 // closes it.
 #include <string>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "ui/PopupBaseControllerV2.h"
 
@@ -24,11 +25,13 @@ public:
 
     void init() override;
     void showPopUp() override;
-    void closePopUp(bool animated = true) override;
+    void closePopUp() override;
     void onCenterBtnClick() override;
     void onBackBtnClick() override {}
 
+    // The popup's template: a root panel and this component.
+    static void buildTemplate(engine::GameObject* root);
+
 private:
-    void updateCountdown(int64_t end);
     engine::RoutineHandle countdown_;
 };

@@ -1,13 +1,15 @@
 #include "ui/Loading.h"
 
+#include "foundation/DebugHelper.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "ui/LoadingPopupController.h"
+#include "ui/PopupGManager.h"
 
 namespace {
 
 struct State {
-    bool active = false;
-    int shows = 0;
-    int hides = 0;
+    engine::Ref<LoadingPopupController> overlay;
     std::vector<Loading::SceneLoad> loads;
 };
 
@@ -20,24 +22,61 @@ State& state() {
 
 }  // namespace
 
-void Loading::Show(bool, bool, bool) {
-    state().active = true;
-    ++state().shows;
+LoadingPopupController* Loading::overlay() { return state().overlay.get(); }
+std::vector<Loading::SceneLoad> Loading::sceneLoads() { return state().loads; }
+void Loading::resetForTests() { state() = State{}; }
+
+LoadingPopupController* Loading::ensureOverlay() {
+    if (LoadingPopupController* o = state().overlay.get()) return o;
+    LoadingPopupController* o = PopupGManager::Create<LoadingPopupController>("LoadingPopup");
+    if (o) o->popupName = PopupName::POPUP_LOADING;
+    state().overlay = engine::Ref<LoadingPopupController>(o);
+    return o;
+}
+
+bool Loading::IsActive() {
+    LoadingPopupController* o = state().overlay.get();
+    return o && o->isActive();
+}
+
+void Loading::Show(bool opaqueBG, bool runFadeInTweening, bool runFadeOutTweening) {
+    LoadingPopupController* o = ensureOverlay();
+    if (!o) return;
+    if (o->isActive()) {
+        engine::Log::warning("Duplicated Loading. This one will not be executed.");
+        return;
+    }
+    o->setLevelName("");
+    o->setOpaqueBG(opaqueBG);
+    o->setRunFadeInTweening(runFadeInTweening);
+    o->setRunFadeOutTweening(runFadeOutTweening);
+    PopupGManager::ShowPopUp(o, true);
 }
 
 void Loading::Hide() {
-    if (state().active) ++state().hides;
-    state().active = false;
+    if (LoadingPopupController* o = state().overlay.get()) PopupGManager::ClosePopUp(o, true);
 }
 
-bool Loading::IsActive() { return state().active; }
-
-void Loading::LoadScene(const std::string& sceneName, bool opaque, bool fadeIn, bool fadeOut, std::function<void()> onLoaded) {
-    state().loads.push_back({sceneName, opaque, fadeIn, fadeOut});
-    if (onLoaded) onLoaded();
+void Loading::LoadScene(const std::string& levelName, bool opaqueBG, bool runFadeInTweening, bool runFadeOutTweening,
+                        std::function<void()> onLoadComplete) {
+    state().loads.push_back({levelName, opaqueBG, runFadeInTweening, runFadeOutTweening});
+    bool existed = static_cast<bool>(state().overlay);
+    LoadingPopupController* o = ensureOverlay();
+    if (!o) {
+        DebugHelper::LogError("Loading: no loading popup template; the scene " + levelName + " is not loaded");
+        return;
+    }
+    if (existed) o->reset();
+    o->setLevelName(levelName);
+    o->setOpaqueBG(opaqueBG);
+    o->setRunFadeInTweening(runFadeInTweening);
+    o->setRunFadeOutTweening(runFadeOutTweening);
+    o->onLoadComplete = std::move(onLoadComplete);
+    if (!o->isActive()) {
+        if (PopupGManager* m = PopupGManager::GetInstance()) m->showPopup(o, true);
+        return;
+    }
+    engine::Log::warning("Duplicated Loading. Override current loading to load scene.");
+    o->setLevelName(levelName);
+    o->startSceneLoad();
 }
-
-int Loading::showCount() { return state().shows; }
-int Loading::hideCount() { return state().hides; }
-std::vector<Loading::SceneLoad> Loading::sceneLoads() { return state().loads; }
-void Loading::resetForTests() { state() = State{}; }

@@ -1,9 +1,13 @@
 #pragma once
-// Stand-in of the screen framework's loading overlay: a recorded flag, and scene loads
-// recorded by name (the load action, when given, runs at once). Reset with the engine.
+// The loading overlay's class-wide facade: Show while a request runs, Hide when its
+// reply is in, LoadScene to change scene behind the overlay, IsActive to ask whether it
+// is up. The overlay is created on first use and made again when its object died with
+// a scene.
 #include <functional>
 #include <string>
 #include <vector>
+
+class LoadingPopupController;
 
 class Loading {
 public:
@@ -14,14 +18,20 @@ public:
         bool fadeOut = false;
     };
 
-    static void Show(bool opaque = false, bool fadeIn = true, bool fadeOut = true);
-    static void Hide();
     static bool IsActive();
-    static void LoadScene(const std::string& sceneName, bool opaque, bool fadeIn, bool fadeOut,
-                          std::function<void()> onLoaded = nullptr);
+    static void Show(bool opaqueBG = false, bool runFadeInTweening = true, bool runFadeOutTweening = true);
+    static void Hide();
+    // A scene load always shows its overlay, even while popups are switched off:
+    // otherwise the load, which starts when the overlay has shown, would never run.
+    static void LoadScene(const std::string& levelName, bool opaqueBG, bool runFadeInTweening, bool runFadeOutTweening,
+                          std::function<void()> onLoadComplete);
 
-    static int showCount();
-    static int hideCount();
+    // The overlay, or none.
+    static LoadingPopupController* overlay();
+    // Every LoadScene call since the last reset, in order.
     static std::vector<SceneLoad> sceneLoads();
     static void resetForTests();
+
+private:
+    static LoadingPopupController* ensureOverlay();
 };

@@ -1,3 +1,5 @@
 #pragma once
-// Stand-in of the screen framework: which popup button was pressed.
-enum class PopupButton { LEFT = 0, RIGHT = 1, CENTER = 2, BACK = 3 };
+// Which popup button answered (BACK also for the device's back key).
+#include <cstdint>
+
+enum class PopupButton : int32_t { LEFT = 0, RIGHT = 1, CENTER = 2, BACK = 3 };

@@ -3,91 +3,163 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIRoot.h"
+#include "ui/GeneralPopupController.h"
 #include "ui/PopupQueueController.h"
+#include "ui/LoadingPopupController.h"
+#include "ui/WidgetHelper.h"
 
 bool PopupGManager::ENABLE_POPUP = true;
-bool PopupQueueController::ENABLE_POPUP = true;
+const bool PopupGManager::supportMultiplePopups = true;
+bool PopupGManager::enableBackKey = true;
 
 namespace {
 
-struct State {
-    std::vector<std::shared_ptr<PopupBaseControllerV2>> open;
-    std::vector<std::shared_ptr<PopupBaseControllerV2>> history;
-    std::map<std::string, std::vector<std::shared_ptr<PopupBaseControllerV2>>> pool;
+struct ListState {
+    std::vector<engine::Ref<PopupBaseControllerV2>> listed;
+    std::vector<engine::Ref<PopupBaseControllerV2>> history;
 };
 
-State& state() {
-    static State s;
+ListState& listState() {
+    static ListState s;
     static int hook = engine::Engine::addResetHook([] { PopupGManager::resetForTests(); });
     (void)hook;
     return s;
 }
 
+void prune(std::vector<engine::Ref<PopupBaseControllerV2>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& p) { return !p; }), list.end());
+}
+
 }  // namespace
 
-void PopupQueueController::resetForTests() { ENABLE_POPUP = true; }
-
-std::shared_ptr<PopupBaseControllerV2> PopupGManager::takeIdle(const std::string& templateName) {
-    auto& idle = state().pool[templateName];
-    if (idle.empty()) return nullptr;
-    auto p = idle.back();
-    idle.pop_back();
-    return p;
+void PopupGManager::listPopup(PopupBaseControllerV2* p) {
+    auto& l = listState().listed;
+    prune(l);
+    if (std::none_of(l.begin(), l.end(), [p](const auto& r) { return r.get() == p; })) l.emplace_back(p);
 }
 
-void PopupGManager::ShowPopUp(const std::shared_ptr<PopupBaseControllerV2>& popup, bool) {
-    if (!popup || !ENABLE_POPUP) return;
-    State& s = state();
-    // One popup at a time: the ones open now close first.
-    auto open = s.open;
-    for (auto& p : open)
-        if (p != popup) p->closePopUp(true);
-    s.open.erase(std::remove_if(s.open.begin(), s.open.end(), [](auto& p) { return !p->isShown(); }), s.open.end());
-    popup->showPopUp();
-    if (std::find(s.open.begin(), s.open.end(), popup) == s.open.end()) s.open.push_back(popup);
-    s.history.push_back(popup);
+void PopupGManager::unlistPopup(PopupBaseControllerV2* p) {
+    auto& l = listState().listed;
+    l.erase(std::remove_if(l.begin(), l.end(), [p](const auto& r) { return !r || r.get() == p; }), l.end());
 }
 
-void PopupGManager::DespawnPopup(std::shared_ptr<PopupBaseControllerV2>& popup) {
-    if (!popup) return;
-    auto p = popup;
-    popup.reset();
-    State& s = state();
-    p->returnToPoolWhenClosed = false;  // closing below must not despawn it again
-    p->closePopUp(false);
-    p->popupCallBack.reset();
-    p->onPopupDidClose = nullptr;
-    s.open.erase(std::remove(s.open.begin(), s.open.end(), p), s.open.end());
-    auto& idle = s.pool[p->templateName];
-    if (std::find(idle.begin(), idle.end(), p) == idle.end()) idle.push_back(p);
+const std::vector<engine::Ref<PopupBaseControllerV2>>& PopupGManager::popupControllers() {
+    prune(listState().listed);
+    return listState().listed;
 }
 
-void PopupGManager::CloseAllPopups(bool animated) {
-    auto open = state().open;
-    for (auto& p : open) p->closePopUp(animated);
-    State& s = state();
-    s.open.erase(std::remove_if(s.open.begin(), s.open.end(), [](auto& p) { return !p->isShown(); }), s.open.end());
+std::vector<engine::Ref<PopupBaseControllerV2>> PopupGManager::openPopups() {
+    std::vector<engine::Ref<PopupBaseControllerV2>> out;
+    for (const auto& p : popupControllers())
+        if (p && p->getPopStatus() == PopupState::NORMAL && p->popupName != PopupName::POPUP_LOADING) out.push_back(p);
+    return out;
 }
 
-std::vector<std::shared_ptr<PopupBaseControllerV2>> PopupGManager::openPopups() {
-    State& s = state();
-    s.open.erase(std::remove_if(s.open.begin(), s.open.end(), [](auto& p) { return !p->isShown(); }), s.open.end());
-    return s.open;
-}
-
-std::vector<std::shared_ptr<PopupBaseControllerV2>> PopupGManager::shownHistory() { return state().history; }
+std::vector<engine::Ref<PopupBaseControllerV2>> PopupGManager::shownHistory() { return listState().history; }
 
 void PopupGManager::resetForTests() {
     ENABLE_POPUP = true;
     PopupQueueController::resetForTests();
-    // Take everything out first: dropping a callback can destroy a request, whose
-    // destructor hands its popup back to this manager.
-    State old;
-    std::swap(old, state());
-    for (auto* list : {&old.open, &old.history})
-        for (auto& p : *list) p->popupCallBack.reset();
-    for (auto& [name, idle] : old.pool)
-        for (auto& p : idle) p->popupCallBack.reset();
-    old = State{};
-    state() = State{};
+    enableBackKey = true;
+    listState() = ListState{};
+}
+
+void PopupGManager::attachUnderUIRoot(engine::GameObject* go) {
+    if (gui::UIRoot* root = gui::UIRoot::first()) WidgetHelper::AddChild(root->gameObject(), go);
+}
+
+PopupBaseControllerV2* PopupGManager::getLatestPopup() {
+    const auto& l = popupControllers();
+    for (auto it = l.rbegin(); it != l.rend(); ++it)
+        if (*it && (*it)->isActive()) return it->get();
+    return nullptr;
+}
+
+void PopupGManager::ShowPopUp(PopupBaseControllerV2* popUpController, bool animated) {
+    if (!ENABLE_POPUP || !popUpController) return;
+    if (PopupGManager* m = GetInstance()) m->showPopup(popUpController, animated);
+}
+
+void PopupGManager::showPopup(PopupBaseControllerV2* popUpController, bool animated) {
+    const auto& l = popupControllers();
+    if (std::any_of(l.begin(), l.end(), [popUpController](const auto& r) { return r.get() == popUpController; })) {
+        DebugHelper::LogWarning("The same popup is already showing.");
+        return;
+    }
+    startRoutine(showRoutine(engine::Ref<PopupGManager>(this), engine::Ref<PopupBaseControllerV2>(popUpController), animated));
+}
+
+engine::Routine PopupGManager::showRoutine(engine::Ref<PopupGManager> self, engine::Ref<PopupBaseControllerV2> popup,
+                                           bool animated) {
+    if (!supportMultiplePopups) {
+        auto snapshot = popupControllers();
+        for (auto& p : snapshot)
+            if (p && p->isActive()) self->closePopup(p.get(), true);
+        co_await engine::WaitUntil([] { return popupControllers().empty(); });
+    }
+    if (!popup) co_return;
+    DebugHelper::Log("showPopup: " + popup->gameObject()->name());
+    listState().history.push_back(popup);
+    popup->show(animated);
+}
+
+void PopupGManager::ClosePopUp(PopupBaseControllerV2* popUpController, bool animated) {
+    if (!popUpController) return;
+    if (PopupGManager* m = GetInstance()) m->closePopup(popUpController, animated);
+}
+
+void PopupGManager::closePopup(PopupBaseControllerV2* popupController, bool animated) {
+    if (popupController) popupController->close(animated);
+}
+
+void PopupGManager::CloseAllPopups(bool animated) {
+    auto snapshot = popupControllers();  // a close without animation unlists during the walk
+    for (auto& p : snapshot)
+        if (p && p->isActive() && !p->parentPopupController()) ClosePopUp(p.get(), animated);
+}
+
+void PopupGManager::despawnPopup(PopupBaseControllerV2* popupController) { despawnInstance(popupController); }
+
+void PopupGManager::despawnInstance(PopupBaseControllerV2* p) {
+    if (p && p->isAlive()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, p->gameObject());
+}
+
+void PopupGManager::updateAllPopupDepths() {
+    int depth = 10000;
+    int order = 10;
+    auto layOut = [&](PopupBaseControllerV2* p) {
+        WidgetHelper::setPanelDepth(p->basePanel.get(), depth);
+        depth += p->panelCount();
+        p->updateSortingOrder(order);
+        order += p->sortingOrderBuffer();
+        p->onDepthChanged();
+        if (p->onPopupDepthChanged) p->onPopupDepthChanged();
+    };
+    auto snapshot = popupControllers();
+    for (auto& r : snapshot) {
+        PopupBaseControllerV2* p = r.get();
+        if (!p || !p->isActive() || p->parentPopupController()) continue;
+        layOut(p);
+        for (auto* child : p->childPopupControllers())
+            if (child->isActive()) layOut(child);
+    }
+}
+
+void PopupGManager::registerPopupTemplate(const std::string& name, engine::Templates::Factory factory) {
+    if (!engine::Templates::has(name)) engine::Templates::registerTemplate(name, std::move(factory));
+    if (TemplateGManager* registry = TemplateGManager::GetInstance())
+        if (!registry->hasTemplate(name)) registry->addTemplate(name, engine::PoolTemplate::registered(name));
+}
+
+void PopupGManager::awake() {
+    registerPopupTemplate("GeneralPopup", GeneralPopupController::buildTemplate);
+    registerPopupTemplate("LoadingPopup", LoadingPopupController::buildTemplate);
+}
+
+void PopupGManager::update() {
+    if (!enableBackKey || !engine::Input::getKeyDown(engine::KeyCode::Escape)) return;
+    if (PopupBaseControllerV2* latest = getLatestPopup()) latest->onBackBtnClick();
 }

@@ -1,11 +1,50 @@
 #pragma once
-// Stand-in of the screen framework: the popup names the request frame uses.
-enum class PopupName {
-    NONE = 0,
+// The tag of a popup instance: what it is for, not which class it is. The general popups
+// choose their button panel by it and answer handlers branch on it.
+#include <cstdint>
+
+enum class PopupName : int32_t {
+    POPUP_GENERAL_NONE = 0,
+    NONE = POPUP_GENERAL_NONE,  // shorter spelling of the default tag
     POPUP_GENERAL_OK = 1,
     POPUP_GENERAL_CONFIRM = 2,
+    POPUP_DOWNLOAD = 3,
+    POPUP_LOADING = 4,
+    POPUP_HERODETAIL = 5,
+    POPUP_HERO_SELECTOR = 6,
+    POPUP_HERO_MULTIPLE_SELECTOR = 7,
+    POPUP_HERO_TEAM_SELECTOR = 8,
+    POPUP_HERO_SELECTED_INFO = 9,
+    POPUP_HERO_FIRST_TIME_APPEAR = 10,
+    POPUP_HERO_SALE = 11,
+    POPUP_PAUSE_GAME = 12,
     POPUP_DOWNLOAD_FAIL = 13,
+    POPUP_HEROSUMMON_NORMAL = 14,
+    POPUP_HEROSUMMON_SPECIAL = 15,
+    POPUP_HERO_MERGE_TO = 16,
+    POPUP_HERO_MERGE_FROM = 17,
+    POPUP_HERO_MERGE = 18,
+    POPUP_FRIEND_EXTRACT_REQUEST = 19,
+    POPUP_CHOOSE_LOGIN = 20,
+    POPUP_ACCOUNT_LOGIN = 21,
+    POPUP_CREATE_ACCOUNT = 22,
+    POPUP_BIND_ACCOUNT = 23,
+    POPUP_READ_MESSAGE = 24,
+    POPUP_DIALOG = 25,
+    POPUP_EXTRACT_OPTIONS = 26,
+    POPUP_EXTRACT_INVITATION = 27,
+    POPUP_MAILBOX = 28,
     POPUP_INVALID_ACCESS_TOKEN = 29,
     POPUP_FORCE_UPDATE = 30,
+    POPUP_WEBVIEW = 31,
+    POPUP_TUTO_STARTUP = 32,
+    POPUP_TUTO_BOSSINFO = 33,
+    POPUP_COORDINATE = 34,
+    POPUP_HERO_LIMIT = 35,
     POPUP_FIND_NETWORK = 36,
+    POPUP_CREDIT_PAGE = 37,
+    POPUP_BUY_QUORVEL_IOS = 38,
+    POPUP_BUY_QUORVEL_ANDROID = 39,
+    POPUP_MISSION_BONUS = 40,
+    POPUP_EVOLUTION_OPTIONS = 41,
 };

@@ -1,0 +1,16 @@
+#pragma once
+// The lobby scene's controller, reduced to what the screen framework reads of it: the
+// full-screen fade panel that covers screen transitions. The application shell grows
+// it into the real scene controller behind the same names.
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace gui {
+class UIPanel;
+}
+
+class LobbySceneController : public engine::MonoBehaviour {
+public:
+    // Inactive except while a screen transition runs; alpha 1 hides everything below it.
+    engine::Ref<gui::UIPanel> fadePanel;
+};
