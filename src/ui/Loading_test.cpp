@@ -1,0 +1,126 @@
+#include "ui/Loading.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "foundation/QB_Setting.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIRoot.h"
+#include "platform/gui/UIWidget.h"
+#include "ui/LoadingPopupController.h"
+#include "ui/PopupGManager.h"
+
+using engine::GameObject;
+
+namespace {
+
+class LoadingTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+        engine::SceneManager::registerScene("LobbyScene", [](const engine::Scene&) { GameObject::create("lobby-object"); });
+    }
+    float bg() const { return Loading::overlay()->bgSprite->alpha(); }
+    bool lobbyLoaded() const { return engine::SceneManager::activeScene().name == "LobbyScene"; }
+};
+
+TEST_F(LoadingTest, TheDimmedOverlayFadesInAnimatesItsTextAndFadesOut) {
+    EXPECT_FALSE(Loading::IsActive());
+    Loading::Show(false, true, true);
+    ASSERT_TRUE(Loading::IsActive());
+    LoadingPopupController* o = Loading::overlay();
+    EXPECT_EQ(o->popupName, PopupName::POPUP_LOADING);
+    EXPECT_EQ(bg(), 0.0f);
+    step(7, 0.02f);
+    EXPECT_GT(bg(), 0.0f);
+    EXPECT_LT(bg(), LoadingPopupController::kDimAlpha);
+    EXPECT_EQ(o->loadingLabel->text(), "");
+    step(10, 0.02f);
+    EXPECT_FLOAT_EQ(bg(), 180.0f / 255.0f);
+    EXPECT_EQ(o->getPopStatus(), PopupState::NORMAL);
+    EXPECT_EQ(o->loadingLabel->text(), "[[common_loading]].");
+    step(10, 0.02f);
+    EXPECT_EQ(o->loadingLabel->text(), "[[common_loading]]..");
+    step(10, 0.02f);
+    EXPECT_EQ(o->loadingLabel->text(), "[[common_loading]]...");
+    step(10, 0.02f);
+    EXPECT_EQ(o->loadingLabel->text(), "[[common_loading]].");
+
+    Loading::Hide();
+    step(10, 0.02f);
+    EXPECT_TRUE(Loading::IsActive());  // up until the fade-out has ended
+    EXPECT_GT(bg(), 0.0f);
+    step(8, 0.02f);
+    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_EQ(bg(), 0.0f);
+    EXPECT_FALSE(o->gameObject()->activeSelf());
+}
+
+TEST_F(LoadingTest, AnOpaqueOverlayWithoutFadeInIsOpaqueAtOnceAndASecondShowIsRefused) {
+    Loading::Show(true, false, true);
+    EXPECT_FLOAT_EQ(bg(), 1.0f);
+    logs.clear();
+    Loading::Show(false, true, true);
+    EXPECT_TRUE(logs.contains("Duplicated Loading. This one will not be executed.", engine::LogLevel::Warning));
+    EXPECT_FLOAT_EQ(bg(), 1.0f);
+    EXPECT_FALSE(Loading::overlay()->getOpaqueBG() == false);
+}
+
+TEST_F(LoadingTest, TheBackKeyDoesNothingWhileTheOverlayIsUp) {
+    Loading::Show(false, false, false);
+    step(2);
+    engine::Input::injectKeyDown(engine::KeyCode::Escape);
+    step(1);
+    engine::Input::injectKeyUp(engine::KeyCode::Escape);
+    step(1);
+    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::NORMAL);
+}
+
+TEST_F(LoadingTest, ASceneLoadsAfterTheFadeInAndTheActionRunsOneFrameEndBeforeActivation) {
+    std::vector<std::string> events;
+    bool lobbyAtAction = true;
+    Loading::LoadScene("LobbyScene", false, true, true, [&] {
+        events.push_back("onLoadComplete");
+        lobbyAtAction = lobbyLoaded();
+    });
+    ASSERT_EQ(Loading::sceneLoads().size(), 1u);
+    EXPECT_EQ(Loading::sceneLoads()[0].sceneName, "LobbyScene");
+    step(10, 0.02f);
+    EXPECT_TRUE(events.empty());  // still fading in
+    int frames = 0;
+    while (!lobbyLoaded() && frames < 60) {
+        step(1, 0.02f);
+        ++frames;
+    }
+    ASSERT_TRUE(lobbyLoaded());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(lobbyAtAction);
+    EXPECT_TRUE(logs.contains("LoadLevelAsync: levelName:LobbyScene"));
+    EXPECT_TRUE(logs.contains("allowSceneActivation"));
+}
+
+TEST_F(LoadingTest, ASceneLoadStillHappensWhilePopupsAreSwitchedOff) {
+    PopupGManager::ENABLE_POPUP = false;
+    Loading::LoadScene("LobbyScene", false, true, true, nullptr);
+    EXPECT_TRUE(Loading::IsActive());
+    EXPECT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 100, 0.02f));
+    Loading::Show(false, true, true);  // plain shows stay refused
+}
+
+TEST_F(LoadingTest, ALoadWhileTheOverlayIsUpStartsAtOnce) {
+    Loading::Show(false, true, true);
+    step(3, 0.02f);
+    logs.clear();
+    Loading::LoadScene("LobbyScene", true, true, true, nullptr);
+    EXPECT_TRUE(logs.contains("Duplicated Loading. Override current loading to load scene.", engine::LogLevel::Warning));
+    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::POPING);  // its show animation was stopped
+    EXPECT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 10, 0.02f));
+}
+
+}  // namespace
