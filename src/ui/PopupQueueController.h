@@ -1,7 +1,44 @@
 #pragma once
-// Stand-in of the screen framework's story popup queue: only its on/off switch.
-class PopupQueueController {
+// The older popup queue: at most one current popup (a story dialog, or the
+// constellation's extraction options), shown from its payload; showing another closes or
+// hides the current one first. Hidden popups come back last hidden, first shown.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Singleton.h"
+#include "platform/engine/Object.h"
+#include "ui/Popup.h"
+#include "ui/PopupBaseController.h"
+
+class PopupQueueController : public Singleton<PopupQueueController> {
 public:
     static bool ENABLE_POPUP;
+
+    std::vector<engine::Ref<PopupBaseController>> popupControllers;
+    engine::Ref<PopupBaseController> currentPopup;
+
+    PopupBaseController* addPopupNow(std::shared_ptr<Popup> popup, bool closeCurrentPopup, bool hideCurrentPopup);
+    PopupBaseController* showPopup(std::shared_ptr<Popup> popup);
+    void addPopupController(PopupBaseController* popup, bool closeCurrentPopup, bool hideCurrentPopup);
+    void closePopup();
+    void closePopup(PopupBaseController* popup, bool checkQueueAfterClose);
+    void hidePopup();
+    void RevealLastHiddenPopup();
+    void Clear();
+    PopupBaseController* getCurrentPopup() const { return currentPopup.get(); }
+    void setCurrentPopup(PopupBaseController* p) { currentPopup = engine::Ref<PopupBaseController>(p); }
+
+    // The template shown for a payload: "DialogPopup" for a story dialog,
+    // "ExtractOptionsPopup" for the extraction options; empty for anything else.
+    static std::string templateNameFor(const Popup& popup);
     static void resetForTests();
+
+    void awake() override;
+
+private:
+    void runShowPopupAnimation(PopupBaseController* popup);
+    void runClosePopupAnimation(PopupBaseController* popup, bool checkQueueAfterClose);
+    void unlist(const PopupBaseController* popup);
+    bool listed(const PopupBaseController* popup) const;
 };
