@@ -25,13 +25,13 @@ public:
 class Listener : public PopupCallBack {
 public:
     std::vector<std::string> got;
-    std::vector<std::shared_ptr<Popup>> payloads;
+    std::vector<const Popup*> payloads;  // not owned: a payload holds its listener
     void onLeftBtnClick(std::shared_ptr<Popup> p) override { record("left", p); }
     void onRightBtnClick(std::shared_ptr<Popup> p) override { record("right", p); }
     void onCenterBtnClick(std::shared_ptr<Popup> p) override { record("center", p); }
-    void record(const char* what, std::shared_ptr<Popup> p) {
+    void record(const char* what, const std::shared_ptr<Popup>& p) {
         got.push_back(what);
-        payloads.push_back(std::move(p));
+        payloads.push_back(p.get());
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(PopupQueueTest, ADialogIsShownAndItsButtonClosesItAndAnswers) {
     EXPECT_TRUE(q->popupControllers.empty());
     EXPECT_FALSE(engine::ObjectPool::get("UI")->isSpawned(p->transform()));
     ASSERT_EQ(listener->got, std::vector<std::string>{"left"});
-    EXPECT_EQ(listener->payloads[0], payload);
+    EXPECT_EQ(listener->payloads[0], payload.get());
     EXPECT_EQ(closed, 0);  // the dialog itself reports onDialogClose, not the base
 }
 
