@@ -1,0 +1,42 @@
+#pragma once
+// The board's one door to object pools, child attachment, atlas sprites and sounds, so
+// that the shared services (pools by type, the widget helper, the atlas manager, the
+// sound manager) can take over in one place once they are available.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PoolTemplate.h"
+
+namespace gui {
+class UISprite;
+}
+
+class BoardObjects {
+public:
+    // Pool names, as the pool types name them.
+    static constexpr const char* InGame = "InGame";
+    static constexpr const char* UI = "UI";
+    static constexpr const char* FX = "FX";
+
+    // An active instance of the template from the named pool, under parent; none (logged)
+    // without a template.
+    static engine::Transform* spawn(const char* pool, const std::shared_ptr<engine::PoolTemplate>& tpl,
+                                    engine::Transform* parent);
+    // Back to the named pool; an object that did not come from it is destroyed.
+    static void despawn(const char* pool, engine::Transform* instance);
+    // Parents the instance with a clean local transform; layer -1 keeps its layers,
+    // kParentLayer takes the parent's.
+    static constexpr int kParentLayer = -2;
+    static void addChild(engine::Transform* parent, engine::Transform* instance, int layer = kParentLayer);
+    static void setLayerRecursively(engine::Transform* root, int layer);
+    // Sets the sprite from the first loaded atlas that holds the name; false when none does.
+    static bool setSprite(gui::UISprite* sprite, const std::string& spriteName);
+    // Plays a sound once at a pitch drawn in [minPitch, maxPitch]. Until the sound manager
+    // is present the call goes to this hook (none: silent).
+    using SoundHook = std::function<void(const std::string& key, float minPitch, float maxPitch)>;
+    static SoundHook soundHook;
+    static void playWithVaryPitch(const std::string& key, float minPitch, float maxPitch);
+    static void play(const std::string& key) { playWithVaryPitch(key, 1, 1); }
+};
