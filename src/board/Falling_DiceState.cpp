@@ -2,7 +2,6 @@
 
 #include "board/BoardObjects.h"
 #include "board/Dice.h"
-#include "foundation/RoutineHelper.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Shortcuts.h"
@@ -31,7 +30,12 @@ engine::Routine landing(engine::Ref<Dice> dice) {
         int i = engine::Random::range(0, n);
         if (i < 0 || i >= n) i = 0;
         if (dice->fallingAnimationList[static_cast<size_t>(i)]) anim->play(dice->fallingAnimationList[static_cast<size_t>(i)]->name);
-        co_await RoutineHelper::WaitForAnimation(anim);
+        // As RoutineHelper::WaitForAnimation, written out: clang 14 cannot emit the debug
+        // information of that template coroutine inside this one.
+        engine::Ref<engine::Animation> animation(anim);
+        do {
+            co_await engine::NextFrame{};
+        } while (animation && animation->isPlaying());
         if (!dice) co_return;
         if (animRef) {
             t->setParent(animRef->parent(), true);
