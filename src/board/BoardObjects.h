@@ -1,11 +1,12 @@
 #pragma once
-// The board's one door to object pools, child attachment, atlas sprites and sounds, so
-// that the shared services (pools by type, the widget helper, the atlas manager, the
-// sound manager) can take over in one place once they are available.
+// The board's one door to object pools, child attachment, atlas sprites and sounds: the
+// pools by type, the widget helper and the atlas manager serve it; sounds go through a
+// hook until the sound manager is available, so that it takes over in one place.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/PoolHelper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 
@@ -16,16 +17,17 @@ class UISprite;
 class BoardObjects {
 public:
     // Pool names, as the pool types name them.
-    static constexpr const char* InGame = "InGame";
-    static constexpr const char* UI = "UI";
-    static constexpr const char* FX = "FX";
+    using PoolType = PoolHelper::PoolType;
+    static constexpr PoolType InGame = PoolType::InGame;
+    static constexpr PoolType UI = PoolType::UI;
+    static constexpr PoolType FX = PoolType::FX;
 
-    // An active instance of the template from the named pool, under parent; none (logged)
-    // without a template.
-    static engine::Transform* spawn(const char* pool, const std::shared_ptr<engine::PoolTemplate>& tpl,
+    // An active instance of the template from the pool, under parent with a clean local
+    // transform; none (logged) without a template.
+    static engine::Transform* spawn(PoolType pool, const std::shared_ptr<engine::PoolTemplate>& tpl,
                                     engine::Transform* parent);
-    // Back to the named pool; an object that did not come from it is destroyed.
-    static void despawn(const char* pool, engine::Transform* instance);
+    // Back to the pool; an object that did not come from it is destroyed.
+    static void despawn(PoolType pool, engine::Transform* instance);
     // Parents the instance with a clean local transform; layer -1 keeps its layers,
     // kParentLayer takes the parent's.
     static constexpr int kParentLayer = -2;

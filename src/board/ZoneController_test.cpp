@@ -7,6 +7,7 @@
 #include "board/DecorationController.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/UIAtlasManager.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
@@ -248,6 +249,7 @@ TEST_F(DecorationTest, DecorationsStandOnTheirTilesMirroredWhenAsked) {
     gui::UISpriteData sprite;
     sprite.name = "#tree-props";
     atlas->addSprite(sprite);
+    QuorvelBrevint::UIAtlasManager::GetInstance()->SaveAtlas("props", atlas);
     auto* ui = engine::GameObject::create("UIController")->addComponent<UIController>();
     auto* anchorParent = engine::GameObject::create("Anchors");
     ui->anchorParent = anchorParent->transform();

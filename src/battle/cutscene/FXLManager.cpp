@@ -3,38 +3,33 @@
 #include <algorithm>
 
 #include "foundation/DebugHelper.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/TemplateGManager.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Templates.h"
+#include "ui/WidgetHelper.h"
 
-namespace {
-const char* const kFxPool = "FX";
-
-void setLayerRecursively(engine::Transform* root, int layer) {
-    root->gameObject()->setLayer(layer);
-    for (engine::Transform* child : root->children()) setLayerRecursively(child, layer);
-}
-}  // namespace
-
-std::string FXLManager::templateNameOf(const std::string& fxId) {
-    std::string digits = fxId.size() > 4 ? fxId.substr(fxId.size() - 4) : fxId;
-    return "Template_GFX_" + digits;
-}
+std::string FXLManager::templateNameOf(const std::string& fxId) { return TemplateGManager::effectTemplateName(fxId); }
 
 FXLManager* FXLManager::playGFX(const std::string& fxId, engine::GameObject* parent, int layer) {
     const std::string name = templateNameOf(fxId);
-    if (!engine::Templates::has(name)) {
+    TemplateGManager* registry = TemplateGManager::GetInstance();
+    std::shared_ptr<engine::PoolTemplate> tpl =
+        registry ? registry->getTemplate<engine::PoolTemplate>(name) : std::shared_ptr<engine::PoolTemplate>();
+    if (!tpl && engine::Templates::has(name)) {
+        tpl = engine::PoolTemplate::registered(name);
+        if (registry) registry->addTemplate(name, tpl);
+    }
+    if (!tpl) {
         DebugHelper::LogWarning("FXLManager: no effect for " + fxId);
         return nullptr;
     }
-    engine::Transform* parentT = parent ? parent->transform() : nullptr;
-    engine::Transform* fx = engine::ObjectPool::get(kFxPool)->spawn(name, parentT);
+    engine::Transform* fx = PoolHelper::QuickSpawn(PoolHelper::PoolType::FX, tpl, nullptr);
     if (!fx) return nullptr;
-    fx->setLocalPosition({0, 0, 0});
-    fx->setLocalRotation(engine::math::identity());
-    fx->setLocalScale({1, 1, 1});
-    if (layer != -1) setLayerRecursively(fx, layer);
+    if (parent) WidgetHelper::AddChild(parent, fx->gameObject(), layer);
+    else if (layer != -1) WidgetHelper::setLayerRecursively(fx, layer);
     auto* manager = fx->gameObject()->getOrAddComponent<FXLManager>();
     manager->fxId_ = fxId;
     manager->playFX(PlayType::Default);
@@ -63,9 +58,10 @@ float FXLManager::duration() const {
 
 void FXLManager::despanwnFXImmediately() {
     cancelInvoke();
-    engine::ObjectPool* pool = engine::ObjectPool::find(kFxPool);
-    if (pool && pool->isSpawned(transform())) pool->despawn(transform());
-    else engine::destroy(gameObject());
+    if (PoolHelper::pool(PoolHelper::PoolType::FX)->isSpawned(transform()))
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, transform());
+    else
+        engine::destroy(gameObject());
 }
 
 void FXLManager::setEmissionEnabled(bool enabled) {

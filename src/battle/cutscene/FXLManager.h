@@ -3,10 +3,11 @@
 // under a parent and played; the component on the effect's root answers its length,
 // ends it, and sets its sorting orders.
 //
-// A small stand-in until the cut-scene and effect services land: effects come only from
-// the engine's template registry under "Template_GFX_" and the id's four digits (no
-// content bundles yet). The public operations keep the names and meaning of the full
-// service, which replaces this file in place.
+// A small stand-in until the cut-scene and effect services land: an effect's template is
+// the one the template registry holds under "Template_GFX_" and the id's four digits, or
+// else the engine template of that name, which is then added to the registry (the full
+// service loads the content asset "#gfx_" + digits there instead). The public operations
+// keep the names and meaning of the full service, which replaces this file in place.
 #include <functional>
 #include <map>
 #include <string>
