@@ -124,14 +124,14 @@ inline std::shared_ptr<engine::PoolTemplate> tileTemplate() {
 
 // A layout JSON of a side x side floor starting at 0 (cells listed in `inactive` get
 // "active" 0, the others `active`), with "rotate" 90, tile 175, and two wall layers.
-struct LayoutSpec {
+struct LayoutShape {
     int startX = 0, mapWidth = 6, startY = 0, mapHeight = 6, activezone = 6;
     std::vector<std::pair<int, int>> inactive;
     int active = 1;
     int wallRows = 3, wallWidth = 4;
 };
 
-inline Value layoutJson(const LayoutSpec& s) {
+inline Value layoutJson(const LayoutShape& s) {
     Value j = Value::object();
     j["startX"] = s.startX;
     j["mapWidth"] = s.mapWidth;

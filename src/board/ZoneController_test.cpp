@@ -119,10 +119,10 @@ TEST_F(ZoneControllerTest, MissingTileRowFallsBackToTheFirstRow) {
 }
 
 TEST_F(ZoneControllerTest, OnlyActiveOneCellsGetATouchTarget) {
-    boardtest::LayoutSpec spec;
-    spec.active = 2;
-    spec.inactive = {{0, 0}};
-    Value j = boardtest::layoutJson(spec);
+    boardtest::LayoutShape shape;
+    shape.active = 2;
+    shape.inactive = {{0, 0}};
+    Value j = boardtest::layoutJson(shape);
     j["layer0Data"]["3"]["3"]["active"] = 1;
     auto layout = parse(j);
     Zone z;
@@ -143,9 +143,9 @@ TEST_F(ZoneControllerTest, BoardCentreForEvenAndOddSides) {
 
     auto* other = engine::GameObject::create("Zone5")->addComponent<ZoneController>();
     other->gridTemplate = boardtest::tileTemplate();
-    boardtest::LayoutSpec spec;
-    spec.mapWidth = spec.mapHeight = spec.activezone = 5;
-    auto five = parse(boardtest::layoutJson(spec));
+    boardtest::LayoutShape shape;
+    shape.mapWidth = shape.mapHeight = shape.activezone = 5;
+    auto five = parse(boardtest::layoutJson(shape));
     other->init(*five);
     std::vector<Grid*> deco;
     other->generateGameZone(*five, 1, deco);
@@ -153,9 +153,9 @@ TEST_F(ZoneControllerTest, BoardCentreForEvenAndOddSides) {
 }
 
 TEST_F(ZoneControllerTest, KeyCellIsNeverDrawnOnADisabledCell) {
-    boardtest::LayoutSpec spec;
-    spec.inactive = {{0, 0}, {2, 3}, {5, 5}};
-    auto layout = parse(boardtest::layoutJson(spec));
+    boardtest::LayoutShape shape;
+    shape.inactive = {{0, 0}, {2, 3}, {5, 5}};
+    auto layout = parse(boardtest::layoutJson(shape));
     build(*layout);
     for (int i = 0; i < 40; ++i) {
         engine::Random::script({double(i)});  // every index, and some beyond the list
@@ -172,10 +172,10 @@ TEST_F(ZoneControllerTest, KeyCellIsNeverDrawnOnADisabledCell) {
 }
 
 TEST_F(ZoneControllerTest, ZoneWithoutActiveCellsGivesNoKeyInsteadOfHanging) {
-    boardtest::LayoutSpec spec;
-    spec.mapWidth = spec.mapHeight = spec.activezone = 2;
-    spec.inactive = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-    auto layout = parse(boardtest::layoutJson(spec));
+    boardtest::LayoutShape shape;
+    shape.mapWidth = shape.mapHeight = shape.activezone = 2;
+    shape.inactive = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    auto layout = parse(boardtest::layoutJson(shape));
     build(*layout);
     EXPECT_EQ(zone->generateKeyGrid({-1, -1}), IntVector2(-1, -1));
     EXPECT_TRUE(logs.contains("no active cell for the key"));
@@ -216,10 +216,10 @@ TEST_F(ZoneControllerTest, PreloadedTilesAreUsedFirstAndResetPutsThemBack) {
     ASSERT_TRUE(stepUntil([&] { return handle.isDone(); }, 10));
     ASSERT_TRUE(zone->preloadGrids);
     engine::Transform* holder = zone->preloadGrids.get();
-    boardtest::LayoutSpec spec;
-    spec.mapWidth = spec.mapHeight = spec.activezone = 2;
-    spec.wallRows = 0;
-    build(*parse(boardtest::layoutJson(spec)));
+    boardtest::LayoutShape shape;
+    shape.mapWidth = shape.mapHeight = shape.activezone = 2;
+    shape.wallRows = 0;
+    build(*parse(boardtest::layoutJson(shape)));
     EXPECT_EQ(holder->childCount(), 0);
     EXPECT_EQ(engine::ObjectPool::find("InGame")->spawnedCount("Grid"), 1);  // 3 preloaded + 1
     zone->resetAllGrids();

@@ -27,9 +27,9 @@ Zone zoneOf(const Value& layout) {
 }
 
 TEST_F(ZoneTest, FloorCellsTurnAQuarterLessAndInactiveCellsAreListedInOrder) {
-    boardtest::LayoutSpec spec;
-    spec.inactive = {{4, 1}, {1, 5}};
-    Value j = boardtest::layoutJson(spec);
+    boardtest::LayoutShape shape;
+    shape.inactive = {{4, 1}, {1, 5}};
+    Value j = boardtest::layoutJson(shape);
     j["layer0Data"]["2"]["3"]["rotate"] = 0;
     j["layer0Data"]["2"]["3"]["scaleX"] = -1;
     j["layer0Data"]["2"]["3"]["decoId"] = 12;
@@ -61,11 +61,11 @@ TEST_F(ZoneTest, FloorCellsTurnAQuarterLessAndInactiveCellsAreListedInOrder) {
 }
 
 TEST_F(ZoneTest, ActiveRectangleComesFromActivezoneWhateverTheMapSize) {
-    boardtest::LayoutSpec spec;
-    spec.mapWidth = 6;
-    spec.mapHeight = 7;
-    spec.activezone = 5;
-    Zone zone = zoneOf(boardtest::layoutJson(spec));
+    boardtest::LayoutShape shape;
+    shape.mapWidth = 6;
+    shape.mapHeight = 7;
+    shape.activezone = 5;
+    Zone zone = zoneOf(boardtest::layoutJson(shape));
     auto layout = zone.getParsedZoneDataDict();
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->activeZone.xMin, 0);
@@ -78,10 +78,10 @@ TEST_F(ZoneTest, ActiveRectangleComesFromActivezoneWhateverTheMapSize) {
 }
 
 TEST_F(ZoneTest, FloorStartsAtTheLayoutsOffsets) {
-    boardtest::LayoutSpec spec;
-    spec.startX = 1;  // first z
-    spec.startY = 2;  // first x
-    Zone zone = zoneOf(boardtest::layoutJson(spec));
+    boardtest::LayoutShape shape;
+    shape.startX = 1;  // first z
+    shape.startY = 2;  // first x
+    Zone zone = zoneOf(boardtest::layoutJson(shape));
     auto layout = zone.getParsedZoneDataDict();
     ASSERT_TRUE(layout);
     ASSERT_EQ(layout->zoneData.size(), 4u);
@@ -91,10 +91,10 @@ TEST_F(ZoneTest, FloorStartsAtTheLayoutsOffsets) {
 }
 
 TEST_F(ZoneTest, WallRowsDescendInDepthAndKeepTheirRotation) {
-    boardtest::LayoutSpec spec;
-    spec.wallRows = 3;
-    spec.wallWidth = 4;
-    Zone zone = zoneOf(boardtest::layoutJson(spec));
+    boardtest::LayoutShape shape;
+    shape.wallRows = 3;
+    shape.wallWidth = 4;
+    Zone zone = zoneOf(boardtest::layoutJson(shape));
     auto layout = zone.getParsedZoneDataDict();
     ASSERT_TRUE(layout);
     for (const GridRows* wall : {&layout->layer0XYData, &layout->layer0YZdata}) {
