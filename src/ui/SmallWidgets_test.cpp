@@ -13,6 +13,8 @@
 #include "ui/UI_EdgeControl.h"
 #include "ui/UI_ItemInfo.h"
 #include "ui/UI_KeepPressingButton.h"
+#include "ui/UI_ScrollThumb.h"
+#include "ui/UI_ScrollingTextBanner.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -240,6 +242,58 @@ TEST_F(SmallWidgetsTest, BracketedKeyIsLocalisedOnlyWhenTheWholeTextIsAKey) {
         step();
         EXPECT_EQ(l->text(), c.expected) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class MoreWidgetsTest : public qbtest::EngineTest {};
+
+TEST_F(MoreWidgetsTest, ScrollThumbStretchesToItsTarget) {
+    GameObject* go = GameObject::create("thumb");
+    auto* own = go->addComponent<engine::BoxCollider>();
+    auto* thumb = go->addComponent<UI_ScrollThumb>();
+    auto* tgt = GameObject::create("target")->addComponent<engine::BoxCollider>();
+    auto piece = [&](const char* n, int h) {
+        auto* s = GameObject::create(n, go->transform())->addComponent<gui::UISprite>();
+        s->setDimensions(20, h);
+        return s;
+    };
+    thumb->top = piece("top", 10);
+    thumb->middle = piece("middle", 10);
+    thumb->bottom = piece("bottom", 6);
+    thumb->target = tgt;
+    tgt->size = {30, 120.7f, 1};
+    step();
+    EXPECT_EQ(thumb->middle->height(), 104);
+    EXPECT_EQ(own->size, tgt->size);
+    EXPECT_FLOAT_EQ(thumb->top->transform()->localPosition().y, 57);
+    EXPECT_FLOAT_EQ(thumb->bottom->transform()->localPosition().y, -55);
+}
+
+TEST_F(MoreWidgetsTest, MarqueeMovesLeftAndStartsOver) {
+    GameObject* go = GameObject::create("banner");
+    auto* banner = go->addComponent<UI_ScrollingTextBanner>();
+    auto* label = GameObject::create("label", go->transform())->addComponent<gui::UILabel>();
+    label->setDimensions(100, 20);
+    banner->textToShow = label;
+    banner->labelObj = label->transform();
+    banner->localPos = {10, 0, 0};
+    banner->expandedWidth = 100;
+    banner->collapsedWidth = 40;
+    banner->text = "News";
+    banner->checkPos();
+    EXPECT_EQ(label->text(), "News");
+    EXPECT_FLOAT_EQ(banner->moveTo.x, -90);
+    step(60, 1.0f / 60);
+    EXPECT_NEAR(label->transform()->localPosition().x, -40, 0.01f);
+    step(61, 1.0f / 60);  // reaches -90, then jumps back
+    EXPECT_LE(label->transform()->localPosition().x, 10);
+    EXPECT_GT(label->transform()->localPosition().x, -90);
+    banner->reset();
+    EXPECT_FALSE(banner->labelBool);
+    EXPECT_EQ(label->width(), 40);
 }
 
 }  // namespace
