@@ -141,6 +141,16 @@ TEST_F(UIBetterGridTest, CullingFollowsTheVisibleRegion) {
     EXPECT_TRUE(g->isCellVisible(g->transform()->children()[3]));
     EXPECT_FALSE(g->isCellVisible(g->transform()->children()[1]));
 
+    // A cell being pressed keeps its state while culling runs.
+    svGo->transform()->setLocalPosition({0, 0, 0});
+    panel->setClipOffset({0, 0});
+    EXPECT_EQ(on(), "110001");
+    gui::UICamera::press(g->transform()->children()[1]->gameObject());
+    svGo->transform()->setLocalPosition({0, 300, 0});
+    panel->setClipOffset({0, -300});
+    EXPECT_EQ(on(), "111111");
+    gui::UICamera::release();
+
     // Removing a cell lays the rest out without it; it stays a child.
     engine::Transform* removed = g->transform()->children()[0];
     EXPECT_TRUE(g->RemoveChild(removed));
