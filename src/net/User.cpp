@@ -5,6 +5,7 @@
 
 #include "foundation/DateTimeHelper.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/SerializationGManager.h"
@@ -96,6 +97,13 @@ int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t 
     return static_cast<int64_t>(wait);
 }
 
+DateTime User::getEnergyFullyRecoveredDate_Local() const {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings) DebugHelper::LogError("getEnergyFullyRecoveredDate_Local: no game settings are stored");
+    return getEnergyFullyRecoveredDate_Local(settings ? settings->autoRefillAmount : 0,
+                                             settings ? settings->autoRefillTime : 0);
+}
+
 DateTime User::getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32_t autoRefillTime) const {
     int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
     DebugHelper::Log("currentEnergy: " + std::to_string(energy) + "\ncurrent_energy_refill_ts: " +
@@ -110,6 +118,13 @@ DateTime User::getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32
     int64_t x = sum < 0 ? 0 : (sum > kLastSecond ? kLastSecond : static_cast<int64_t>(sum));
     DebugHelper::Log("x: " + std::to_string(x));
     return DateTimeHelper::ConvertFromUnixTimestamp(x).withKind(DateTimeKind::Utc).toLocalTime();
+}
+
+void User::checkIfFeatureUnlocked() {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings) DebugHelper::LogError("checkIfFeatureUnlocked: no game settings are stored");
+    checkIfFeatureUnlocked(settings && settings->gameFeatureUnlockedDict ? *settings->gameFeatureUnlockedDict
+                                                                         : Value::object());
 }
 
 void User::checkIfFeatureUnlocked(const Value& gameFeatureUnlockedDict) {
