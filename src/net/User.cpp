@@ -13,6 +13,7 @@
 #include "net/HeroCollectionHelper.h"
 #include "net/DictReader.h"
 #include "net/InfoController.h"
+#include "net/StarData.h"
 #include "net/UserHeroTeam.h"
 #include "tutorial/Tuto_Data.h"
 
@@ -61,6 +62,10 @@ void User::init(bool forceInit) {
 
     if (DictReader::hasValue(d, "default_hero_team_id")) defaultHeroTeamId = DictReader::toInt(d, "default_hero_team_id");
     DictReader::consume(userInfo);
+}
+
+bool User::IsExtractingStar(const StarData& starData) const {
+    return IsExtractingStar(starData.constellationId, starData.starId);
 }
 
 std::shared_ptr<UserHeroTeam> User::getDefaultUserHeroTeam() const {

@@ -14,6 +14,7 @@
 #include "net/Horoscrope.h"
 #include "net/InfoSlot.h"
 
+class StarData;
 class UserHeroTeam;
 
 class User : public DataModelBase {
@@ -61,6 +62,8 @@ public:
     bool IsExtractingStar(int32_t constellationId, int32_t starId) const {
         return last_constellation_id == constellationId && last_star_id == starId;
     }
+    // True when the running extraction is of this star (its constellation and star ids).
+    bool IsExtractingStar(const StarData& starData) const;
     bool IsBindedWithFacebook() const { return !facebook_id.empty() && facebook_id != "0"; }
     bool IsBindedWithPassword() const { return password == 1; }
     bool IsBinded() const { return IsBindedWithFacebook() || IsBindedWithPassword(); }
