@@ -143,12 +143,9 @@ public:
     // Rows of the query as new, not yet initialised models; empty when nothing matched or
     // the query failed (the failure is logged). T must have a member table whose class name
     // is in c_tableNameDict.
+    // paramList holds the arguments in placeholder order; empty when the query has none.
     template <typename T>
-    std::vector<std::shared_ptr<T>> getDataFromDB(QueryEnum queryEnum, const std::vector<DBParam>* paramList = nullptr) const;
-    template <typename T>
-    std::vector<std::shared_ptr<T>> getDataFromDB(QueryEnum queryEnum, const std::vector<DBParam>& paramList) const {
-        return getDataFromDB<T>(queryEnum, &paramList);
-    }
+    std::vector<std::shared_ptr<T>> getDataFromDB(QueryEnum queryEnum, const std::vector<DBParam>& paramList = {}) const;
 
     // The finished SQL of a query for n arguments (batch ids completed); empty when unknown.
     std::string buildSql(QueryEnum queryEnum, size_t argumentCount) const;
@@ -218,7 +215,7 @@ void setFromColumn(const MemberEntry<T>& e, ColumnSet how, T& object, const DBRo
 }  // namespace database_detail
 
 template <typename T>
-std::vector<std::shared_ptr<T>> DatabaseGManager::getDataFromDB(QueryEnum queryEnum, const std::vector<DBParam>* paramList) const {
+std::vector<std::shared_ptr<T>> DatabaseGManager::getDataFromDB(QueryEnum queryEnum, const std::vector<DBParam>& paramList) const {
     using namespace database_detail;
     const MemberTable<T>& table = T::members();
     struct Mapped {
@@ -229,7 +226,7 @@ std::vector<std::shared_ptr<T>> DatabaseGManager::getDataFromDB(QueryEnum queryE
     std::vector<Mapped> mapping;
     bool mapped = false;
     std::vector<std::shared_ptr<T>> out;
-    const bool ok = runQuery(queryEnum, table.className(), paramList, [&](const DBRow& row) {
+    const bool ok = runQuery(queryEnum, table.className(), paramList.empty() ? nullptr : &paramList, [&](const DBRow& row) {
         if (!mapped) {
             // Column names are the same for every row of a statement: match them once.
             mapped = true;

@@ -69,6 +69,26 @@ struct Probe : DataModelBase {
     }
 };
 
+// A row class whose member refuses some values, as a setter with a check would.
+struct Picky : DataModelBase {
+    int id = 0;
+    int level_ = 0;
+    std::string asset_key;
+    void init(bool) override {}
+    static const MemberTable<Picky>& members() {
+        static const MemberTable<Picky> t = MemberTable<Picky>("Picky")
+                                                .field("tile_id", &Picky::id)
+                                                .property<int>(
+                                                    "type", [](const Picky& p) { return p.level_; },
+                                                    [](Picky& p, int v) {
+                                                        if (v > 1) throw std::out_of_range("type too high");
+                                                        p.level_ = v;
+                                                    })
+                                                .field("asset_key", &Picky::asset_key);
+        return t;
+    }
+};
+
 // A row class the manager knows no table for.
 struct Stranger : DataModelBase {
     int id = 0;
@@ -94,7 +114,7 @@ protected:
     template <typename T, typename F>
     std::vector<int> ids(Q q, std::vector<DBParam> params, F id) {
         std::vector<int> out;
-        for (const auto& row : db.getDataFromDB<T>(q, params.empty() ? nullptr : &params)) out.push_back(id(*row));
+        for (const auto& row : db.getDataFromDB<T>(q, params)) out.push_back(id(*row));
         return out;
     }
 
@@ -243,6 +263,17 @@ TEST_F(DatabaseTest, ContentRowsWithNullAndExtraColumns) {
     EXPECT_EQ(hero[0]->cv, "A. Voice");
 }
 
+TEST_F(DatabaseTest, AMemberThatFailsToSetIsWarnedAndTheRowGoesOn) {
+    db.c_tableNameDict["Picky"] = "tbl_tile";
+    auto rows = db.getDataFromDB<Picky>(Q::GetTileList);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2]->id, 3);
+    EXPECT_EQ(rows[2]->level_, 0);  // type 2 refused
+    EXPECT_EQ(rows[2]->asset_key, "tile_330");  // the members after it are still set
+    EXPECT_EQ(rows[0]->level_, 1);
+    EXPECT_EQ(logs.count("Catched Error:type too high", LogLevel::Warning), 1) << logs.dump();
+}
+
 TEST_F(DatabaseTest, TextArgumentsAreBoundNotSpliced) {
     EXPECT_TRUE(db.getDataFromDB<GameSetting>(Q::GetGameSettingByKey, {"x' OR '1'='1"}).empty());
     EXPECT_TRUE(db.getDataFromDB<GameSetting>(Q::GetGameSettingByKey, {"x\"; DROP TABLE tbl_game_setting; --"}).empty());
@@ -259,8 +290,8 @@ TEST_F(DatabaseTest, ArgumentCountMismatchIsReportedAndStillRuns) {
     EXPECT_EQ(db.getDataFromDB<Map>(Q::GetMapListByThemeIdAndDiff, {1, 2, 3}).size(), 1u);
     EXPECT_EQ(logs.count(mismatch, LogLevel::Error), 3);
     // Unbound kinds leave their placeholder NULL.
-    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {int64_t{1}}).empty());
-    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {nullptr}).empty());
+    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {static_cast<int64_t>(1)}).empty());
+    EXPECT_TRUE(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, std::vector<DBParam>{nullptr}).empty());
     // Reals and blobs bind as such.
     EXPECT_EQ(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {1.0}).size(), 1u);
     EXPECT_EQ(db.getDataFromDB<HeroData>(Q::GetHeroByHeroId, {1.0f}).size(), 1u);
@@ -330,7 +361,7 @@ TEST_F(DatabaseTest, UnknownClassOrQueryIdIsRefused) {
     EXPECT_EQ(logs.count("Get sql query FAIL. Check if Key or c_queryDict is implemented correctly.", LogLevel::Error), 2);
 }
 
-TEST_F(DatabaseTest, WithoutAFileMapTheModelStoresIsUsed) {
+TEST_F(DatabaseTest, WithoutAFileMapTheModelStoresMapIsUsed) {
     DatabaseGManager fresh;
     fresh.savingPath_db = content->folder();
     EXPECT_TRUE(fresh.getDataFromDB<HeroData>(Q::GetHeroList).empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -31,14 +32,29 @@ Wide absWide(Wide v) { return v < 0 ? -v : v; }
 
 int digitCount(Wide v) {
     v = absWide(v);
-    int n = 1;
+    if (v <= static_cast<Wide>(UINT64_MAX)) {
+        // 64-bit compares are much cheaper than 128-bit ones on the hot path.
+        uint64_t u = static_cast<uint64_t>(v);
+        int n = 1;
+        uint64_t p = 10;
+        while (n < 20 && u >= p) {
+            ++n;
+            if (n < 20) p *= 10;
+        }
+        return n;
+    }
+    int n = 20;
     while (n < kPowerCount && v >= pow10(n)) ++n;
     return n;
 }
 
 std::string wideToDigits(Wide v) {
     // v >= 0
-    if (v == 0) return "0";
+    if (v <= static_cast<Wide>(UINT64_MAX)) {
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(v));
+        return std::string(buf, static_cast<size_t>(res.ptr - buf));
+    }
     std::string s;
     while (v > 0) {
         s.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
@@ -70,6 +86,16 @@ void Decimal::normalize() {
         return;
     }
     shrink(mantissa_, exponent_, kMaxDigits);
+    Wide a = absWide(mantissa_);
+    if (a <= static_cast<Wide>(UINT64_MAX)) {
+        uint64_t u = static_cast<uint64_t>(a);
+        while (u % 10 == 0) {
+            u /= 10;
+            ++exponent_;
+        }
+        mantissa_ = mantissa_ < 0 ? -static_cast<Wide>(u) : static_cast<Wide>(u);
+        return;
+    }
     while (mantissa_ % 10 == 0) {
         mantissa_ /= 10;
         ++exponent_;

@@ -1,5 +1,9 @@
 #include "foundation/GameSetting.h"
 
+#include <limits>
+
+#include "foundation/DateTimeHelper.h"
+
 void GameSetting::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     valueDict = parseJsonObject(value);
@@ -17,4 +21,27 @@ const MemberTable<GameSetting>& GameSetting::members() {
         .field("valid_to", &C::valid_to)
         .field("valueDict", &C::valueDict);
     return table;
+}
+
+bool GameSetting::valid() const {
+    auto bound = [](const std::optional<std::string>& text) -> int64_t { return text ? parseServerDate(*text) : 0; };
+    const int64_t from = bound(valid_from);
+    int64_t to = bound(valid_to);
+    if (from == 0 && to == 0) return true;
+    const int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
+    if (to == 0) to = std::numeric_limits<int64_t>::max();
+    return from <= now && now <= to;
+}
+
+bool GameSetting::TryGetValidGameSetting(const std::vector<std::shared_ptr<GameSetting>>* gameSettings,
+                                         std::shared_ptr<GameSetting>& validSetting) {
+    validSetting = nullptr;
+    if (!gameSettings) return false;
+    for (const auto& s : *gameSettings) {
+        if (s && s->valid()) {
+            validSetting = s;
+            return true;
+        }
+    }
+    return false;
 }

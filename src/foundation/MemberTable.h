@@ -521,6 +521,24 @@ public:
         return std::move(*this);
     }
 
+    // The same three on a named table, for tables built step by step.
+    template <typename M, typename C>
+    MemberTable& field(std::string name, M C::*member, unsigned flags = MemberFlags::None) & {
+        std::move(*this).field(std::move(name), member, flags);
+        return *this;
+    }
+    template <typename M>
+    MemberTable& property(std::string name, std::function<M(const T&)> getter, std::function<void(T&, M)> setter,
+                          unsigned flags = MemberFlags::None) & {
+        std::move(*this).template property<M>(std::move(name), std::move(getter), std::move(setter), flags);
+        return *this;
+    }
+    template <typename B>
+    MemberTable& inherit(const MemberTable<B>& base) & {
+        std::move(*this).inherit(base);
+        return *this;
+    }
+
     const std::vector<Entry>& entries() const { return entries_; }
     size_t size() const { return entries_.size(); }
     const Entry* find(const std::string& name) const {

@@ -150,6 +150,14 @@ TEST(MemberTable, BaseEntriesComeFirstAndRedeclaringReplaces) {
     EXPECT_EQ(r.id, 0);
 }
 
+TEST(MemberTable, StepByStepTablesMatchChainedOnes) {
+    MemberTable<Point> t("Point");
+    t.field("x", &Point::x);
+    t.property<int>("z", [](const Point& p) { return p.z; }, [](Point& p, int v) { p.z = v; });
+    Point p{1, 2};
+    EXPECT_EQ(t.toValue(p), Point::members().toValue(p));
+}
+
 TEST(MemberTable, TypedAccessChecksTheExactType) {
     const auto& t = Sample::members();
     Sample s;

@@ -15,7 +15,11 @@
 #include "foundation/HeroTalentLevelData.h"
 #include "foundation/Item.h"
 #include "foundation/Level.h"
+#include "foundation/Map.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/SerializationHelper.h"
+#include "foundation/SummonChipData.h"
+#include "foundation/SummonPromoData.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ protected:
     // Rows as the model store hands them out: each initialised with force.
     template <typename T>
     std::vector<std::shared_ptr<T>> load(Q q, std::vector<DBParam> params = {}) {
-        auto rows = db.getDataFromDB<T>(q, params.empty() ? nullptr : &params);
+        auto rows = db.getDataFromDB<T>(q, params);
         for (auto& r : rows) r->init(true);
         return rows;
     }
@@ -373,6 +377,26 @@ TEST_F(RowModelsTest, SavedRowsCopyThroughTheirTables) {
     auto dialogCopy = DialogData::members().clone(*dialogs[0]);
     EXPECT_EQ(dialogCopy.emotionList, dialogs[0]->emotionList);
     EXPECT_EQ(DialogData::members().toValue(*dialogs[0])["real_Direction"], 7);
+}
+
+// The saveable rows through the save scheme's bytes and back.
+template <typename T>
+void expectSavedRoundTrip(const std::shared_ptr<T>& row) {
+    ASSERT_TRUE(row);
+    auto back = SerializationHelper::decode<T>(SerializationHelper::encode(*row));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(T::members().toValue(*back), T::members().toValue(*row)) << T::members().className();
+}
+
+TEST_F(RowModelsTest, SaveableRowsSurviveTheSaveScheme) {
+    expectSavedRoundTrip(load<HeroData>(Q::GetHeroByHeroId, {1}).at(0));
+    expectSavedRoundTrip(load<HeroData>(Q::GetHeroByHeroId, {2}).at(0));  // null lists and texts
+    expectSavedRoundTrip(load<DialogData>(Q::GetDialogDataByDialogId, {1}).at(0));
+    expectSavedRoundTrip(load<Map>(Q::GetMapListByMapId, {101}).at(0));
+    expectSavedRoundTrip(load<SummonPromoData>(Q::GetSummonPromoList).at(1));
+    expectSavedRoundTrip(load<SummonChipData>(Q::GetSummonChipList).at(0));
+    expectSavedRoundTrip(content->fileNames());
+    expectSavedRoundTrip(std::make_shared<Element>(Element::Type::Heart));
 }
 
 }  // namespace

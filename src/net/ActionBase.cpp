@@ -2,11 +2,13 @@
 
 #include <exception>
 
+#include "foundation/DateTimeHelper.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/HashHelper.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/UserDefaultGManager.h"
 #include "net/FindNetworkPopupController.h"
 #include "net/InfoController.h"
 #include "net/JsonWriter.h"
@@ -80,7 +82,7 @@ void ActionBase::setActionParams(Value actionParams) {
     _requestParam.clear();
     _requestParam.set("d", _deviceId);
     _requestParam.set("e", _requestType);
-    int64_t ts = NetHooks::currentServerTimestamp();
+    int64_t ts = DateTimeHelper::getCurrentTimeStamp(true, true);
     if (actionParams.is_object()) {
         auto it = actionParams.find("ts");
         if (it != actionParams.end()) {
@@ -89,7 +91,8 @@ void ActionBase::setActionParams(Value actionParams) {
         }
     }
     _requestParam.set("ts", ts);
-    std::string token = NetHooks::loadAccessToken ? NetHooks::loadAccessToken() : std::string();
+    std::string token =
+        UserDefaultGManager::GetInstance()->Load<std::string>("access_token", UserDefaultFileType::UserDefault, "", false);
     if (!token.empty()) _requestParam.set("t", token);
     if (actionParams.is_object())
         for (auto it = actionParams.begin(); it != actionParams.end(); ++it) _requestParam.set(it.key(), paramText(it.value()));
@@ -297,8 +300,8 @@ void ActionBase::parseResponse(Value& responseDict) {
     auto ts = responseDict.find("ts");
     if (ts != responseDict.end()) {
         int64_t serverTs = ObjectExtensions::ToInt64(*ts);
-        NetHooks::setLocalServerTime(serverTs);
-        NetHooks::setLocalServerTimeDiff(serverTs);
+        DateTimeHelper::setLocalServerTime(serverTs);
+        DateTimeHelper::setLocalServerTimeDiff(serverTs);
     }
     if (ActionCallBack* cb = callback()) {
         successReported_ = true;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DelayHelper.h"
 #include "foundation/Value.h"
 #include "net/ActionCallBack.h"
 #include "net/ActionName.h"
@@ -31,7 +32,7 @@
 #include "ui/PopupBaseControllerV2.h"
 #include "ui/PopupName.h"
 
-class ActionBase : public IPopupCallBack, public std::enable_shared_from_this<ActionBase> {
+class ActionBase : public IPopupCallBack, public DelayCallBack, public std::enable_shared_from_this<ActionBase> {
 public:
     ActionBase();
     ~ActionBase() override;
@@ -83,7 +84,7 @@ public:
 
     virtual void parseResponse(Value& responseDict);
     virtual void actionFail(NetworkStatus status, const std::string& errCode, const std::string& errMsg);
-    virtual void delayCallBack();
+    void delayCallBack() override;
     void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override;
 
     void ShowError(ErrorType errorType, const std::string& errorMsg, std::shared_ptr<IPopupCallBack> popUpCallBack);

@@ -7,6 +7,7 @@
 #include "ActionTestKit_test.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
+#include "foundation/DateTimeHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/HashHelper.h"
 #include "foundation/QB_Setting.h"
@@ -85,7 +86,7 @@ std::string fieldOf(const std::vector<http::FormField>& fields, const std::strin
 }
 
 TEST_F(ActionFake, SignsTheEnvelopeByteForByte) {
-    NetHooks::loadAccessToken = [] { return std::string("tok123"); };
+    nettest::storeToken("tok123");
     script({reply(qbtest::GameServer::success())});
     auto a = makeAction();
     a->setParams("Zo\xc3\xab \"Q\"");
@@ -120,7 +121,7 @@ TEST_F(ActionFake, TokenPlacement) {
     };
     for (const auto& c : cases) {
         std::string token = c.token;
-        NetHooks::loadAccessToken = [token] { return token; };
+        nettest::storeToken(token);
         auto a = makeAction();
         a->setParams("x");
         if (c.clearTokenAfter) a->params().set("t", "");
@@ -313,9 +314,9 @@ TEST_F(ActionFake, SuccessStoresBadgesAndServerTimeThenTellsTheSender) {
     EXPECT_EQ(notice->messageAvailable, 1);
     EXPECT_EQ(notice->starInvitationCount, 2);
     EXPECT_EQ(notice->FriendRequestAvailable, 0);
-    EXPECT_EQ(NetHooks::localServerTime(), 1699999990);
-    EXPECT_EQ(NetHooks::localServerTimeDiff(), 10);
-    EXPECT_EQ(NetHooks::currentServerTimestamp(), 1699999990);
+    EXPECT_EQ(DateTimeHelper::localServerTime.load(), 1699999990);
+    EXPECT_EQ(DateTimeHelper::localServerTimeDiff.load(), 10);
+    EXPECT_EQ(DateTimeHelper::getCurrentTimeStamp(true, true), 1699999990);
 }
 
 TEST_F(ActionFake, AReplyThatCannotBeAppliedEndsAsAFailureWithoutAResend) {
@@ -361,7 +362,7 @@ TEST_F(ActionFake, AnErrorInTheSendersSuccessHandlerIsLoggedNotReportedAsFailure
 
 TEST_F(ActionFake, DebugDumpMasksSecrets) {
     QB_Setting::SHOW_DEBUG_LOG = true;
-    NetHooks::loadAccessToken = [] { return std::string("SECRETTOKEN"); };
+    nettest::storeToken("SECRETTOKEN");
     script({reply(qbtest::GameServer::success())});
     auto a = makeAction();
     a->setParams("x", Value{{"p", "hunter2"}, {"k", "fbtoken"}});
@@ -460,6 +461,28 @@ TEST_F(ActionFake, JsonRepliesAreReadWhenAsked) {
     ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
     EXPECT_EQ(fieldOf(fake->sent()[0].fields, "e"), "j");
     EXPECT_EQ(a->lastReply["x"], 1);
+}
+
+TEST_F(ActionFake, ARequestLivesAsLongAsItsErrorPopupNeedsIt) {
+    std::weak_ptr<TestAction> weak;
+    {
+        auto a = makeAction();
+        a->ShowError(ErrorType::SKIP, "x", a);
+        weak = a;
+    }
+    ASSERT_FALSE(weak.expired());  // the popup's answer still reaches it
+    openPopup()->onCenterBtnClick();
+    EXPECT_TRUE(weak.expired());  // answered and back in the pool: the request is gone
+    EXPECT_TRUE(Loading::sceneLoads().empty());
+
+    {
+        auto b = makeAction();
+        b->ShowError(ErrorType::NETWORK_DISCONNECTED, "x", b);
+        weak = b;
+    }
+    PopupGManager::resetForTests();  // frees the request, whose destructor returns its popup
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(PopupGManager::openPopups().empty());
 }
 
 }  // namespace

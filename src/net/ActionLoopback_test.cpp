@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnTheSignature) {
-    NetHooks::loadAccessToken = [] { return std::string("at-9c1d"); };
+    nettest::storeToken("at-9c1d");
     server->reply("u/n", GameServer::ok(GameServer::success(Value{{"i", {{"us", Value::object()}}}})));
     auto a = makeAction(true);
     a->send();
@@ -330,6 +330,18 @@ TEST_F(ActionLoopback, ADelayedReplyWithinTheTimeOutSucceeds) {
     a->send();
     ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
     EXPECT_EQ(server->requestCount("u/n"), 1);
+}
+
+TEST_F(ActionLoopback, AJsonReplyIsReadWhenTheRequestAsksForJson) {
+    server->reply("u/n", GameServer::okJson(GameServer::success(Value{{"i", {{"us", {{"name", "R\u00e9"}}}}}})));
+    auto a = makeAction(true);
+    a->setRequestType("j");
+    a->setParams("x");
+    a->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    EXPECT_EQ(server->requests().at(0).field("e"), "j");
+    EXPECT_TRUE(server->requests().at(0).accepted);
+    EXPECT_EQ(a->lastReply["i"]["us"]["name"], "R\u00e9");
 }
 
 }  // namespace

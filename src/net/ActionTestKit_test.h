@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/UserDefaultGManager.h"
 #include "foundation/Value.h"
 #include "net/ActionBase.h"
 #include "net/JsonWriter.h"
 
 namespace nettest {
+
+// The access token as the login stores it, in the per-user settings file.
+inline void storeToken(const std::string& token) {
+    UserDefaultGManager::GetInstance()->Save(token, "access_token", UserDefaultFileType::UserDefault);
+}
 
 // "u"/"n" with a name and the "us" block: a rename-like request with a reply block.
 class TestAction : public ActionBase {

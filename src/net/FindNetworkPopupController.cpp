@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/DateTimeHelper.h"
 #include "net/NetHooks.h"
 #include "platform/engine/Engine.h"
 
@@ -12,7 +13,7 @@ engine::Routine countdownRoutine(std::weak_ptr<PopupBaseControllerV2> popup, int
     for (;;) {
         auto p = std::dynamic_pointer_cast<FindNetworkPopupController>(popup.lock());
         if (!p || !p->isShown() || p->enableRetry) co_return;
-        int64_t remaining = std::max<int64_t>(0, end - NetHooks::currentServerTimestamp());
+        int64_t remaining = std::max<int64_t>(0, end - DateTimeHelper::getCurrentTimeStamp(true, true));
         char label[24];
         std::snprintf(label, sizeof label, "%02lld", static_cast<long long>(remaining));
         if (p->centerButtonText != label) p->centerButtonText = label;
@@ -37,7 +38,7 @@ void FindNetworkPopupController::showPopUp() {
     if (!enableRetry) {
         countdown_.stop();
         countdown_ = engine::Engine::startRoutine(
-            countdownRoutine(weak_from_this(), NetHooks::currentServerTimestamp() + DELAY_TIME), "FindNetworkCountdown");
+            countdownRoutine(weak_from_this(), DateTimeHelper::getCurrentTimeStamp(true, true) + DELAY_TIME), "FindNetworkCountdown");
     }
 }
 

@@ -11,12 +11,15 @@
 // nothing; the store itself never throws, while an exception from a model's init reaches
 // the caller and leaves the slot as it was.
 #include <array>
+#include <concepts>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 
+#include "foundation/Clone.h"
+#include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/PlainSingleton.h"
 #include "net/InfoSlot.h"
@@ -89,6 +92,26 @@ public:
         slots_[slot] = Slot{};
     }
 
+    // Runs a content-database query and prepares its rows (init(true) on each, in order).
+    // NULL_ENUM is refused with a logged error and gives none; a query that fails or
+    // matches nothing gives an empty list (the database logs its failures).
+    template <typename T>
+    std::shared_ptr<ModelList<T>> getDBInfoList(DatabaseGManager::QueryEnum queryEnum,
+                                                const std::vector<DBParam>& paramList = {}) {
+        if (queryEnum == DatabaseGManager::QueryEnum::NULL_ENUM) {
+            DebugHelper::LogError("queryEnum cannot be NULL_ENUM.");
+            return nullptr;
+        }
+        return getInfoFromDB<T>(queryEnum, paramList);
+    }
+    // The first row of getDBInfoList, or none.
+    template <typename T>
+    std::shared_ptr<T> getDBInfo(DatabaseGManager::QueryEnum queryEnum, const std::vector<DBParam>& paramList = {}) {
+        auto rows = getDBInfoList<T>(queryEnum, paramList);
+        if (!rows || rows->empty()) return nullptr;
+        return rows->front();
+    }
+
     // Deep copy of a model or a list of models (null stays null).
     template <typename T>
     static std::shared_ptr<T> cloneModel(const std::shared_ptr<T>& value) {
@@ -98,8 +121,11 @@ public:
             out->reserve(value->size());
             for (const auto& e : *value) out->push_back(cloneModel(e));
             return out;
-        } else if constexpr (requires { T::members().cloneShared(*value); }) {
-            return T::members().cloneShared(*value);
+        } else if constexpr (requires {
+                                 { T::members() } -> std::same_as<const MemberTable<T>&>;
+                             } && std::is_default_constructible_v<T>) {
+            // The class's own member table: the save scheme's round trip.
+            return Clone(value);
         } else {
             static_assert(std::is_copy_constructible_v<T>, "a stored model must be copyable or have a member table");
             return std::make_shared<T>(*value);
@@ -125,6 +151,15 @@ private:
         } else {
             return -1;
         }
+    }
+
+    template <typename T>
+    static std::shared_ptr<ModelList<T>> getInfoFromDB(DatabaseGManager::QueryEnum queryEnum,
+                                                       const std::vector<DBParam>& paramList) {
+        auto rows = std::make_shared<ModelList<T>>(DatabaseGManager::GetInstance()->getDataFromDB<T>(queryEnum, paramList));
+        for (auto& row : *rows)
+            if (row) row->init(true);
+        return rows;
     }
 
     template <typename T>

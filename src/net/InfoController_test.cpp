@@ -4,7 +4,10 @@
 
 #include <stdexcept>
 
+#include "ContentBuilder.h"
 #include "EngineFixture.h"
+#include "foundation/DatabaseGManager.h"
+#include "foundation/Item.h"
 #include "foundation/QB_Setting.h"
 #include "net/Notice.h"
 #include "net/User.h"
@@ -150,6 +153,36 @@ TEST_F(InfoControllerTest, NoticeRefusesIncompleteOrNonNumericBlocks) {
     n.noticeDataDict["c"] = 9;
     n.init(false);  // already parsed: skipped
     EXPECT_EQ(n.starInvitationCount, 3);
+}
+
+TEST_F(InfoControllerTest, DatabaseRowsArePreparedBeforeTheyAreHandedOut) {
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    qbtest::ContentBuilder content(tempDir() + "/db");
+    content.writeSampleContent();
+    auto* db = DatabaseGManager::GetInstance();
+    db->savingPath_db = content.folder();
+    db->SetDBFileNames(content.fileNames());
+    using Q = DatabaseGManager::QueryEnum;
+
+    auto item = store().getDBInfo<Item>(Q::GetItemByItemId, {200003});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->item_id, 200003);
+    EXPECT_TRUE(item->initiated);  // init(true) ran on the row
+    EXPECT_EQ(static_cast<int>(item->itemType), item->type);
+
+    auto all = store().getDBInfoList<Item>(Q::GetItemList);
+    ASSERT_TRUE(all);
+    EXPECT_GT(all->size(), 1u);
+    for (auto& row : *all) EXPECT_TRUE(row->initiated);
+
+    EXPECT_EQ(store().getDBInfo<Item>(Q::GetItemByItemId, {999999}), nullptr);  // no row
+    auto none = store().getDBInfoList<Item>(Q::GetItemByItemId, {999999});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+
+    EXPECT_EQ(store().getDBInfoList<Item>(Q::NULL_ENUM), nullptr);
+    EXPECT_EQ(store().getDBInfo<Item>(Q::NULL_ENUM), nullptr);
+    EXPECT_EQ(logs.count("queryEnum cannot be NULL_ENUM."), 2);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The model store's slot of a type. A model header names its slot once:
+// The model store's slot of a type, named once in the model's header:
 //
 //     QB_INFO_SLOT(Notice, 4, "notice")
 //     QB_INFO_SLOT(ModelList<UserHero>, 5, "userHeroList")
@@ -16,9 +16,9 @@ using ModelList = std::vector<std::shared_ptr<M>>;
 template <typename T>
 struct InfoSlot;  // left undefined: not a slot type
 
-#define QB_INFO_SLOT(TYPE, INDEX, NAME)                 \
-    template <>                                         \
-    struct InfoSlot<TYPE> {                             \
-        static constexpr int index = INDEX;             \
-        static constexpr const char* name = NAME;       \
+#define QB_INFO_SLOT(TYPE, INDEX, NAME)                            \
+    template <>                                                    \
+    struct InfoSlot<TYPE> {                                        \
+        static constexpr int index = INDEX;                        \
+        [[maybe_unused]] static constexpr const char* name = NAME; \
     };

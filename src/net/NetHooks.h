@@ -3,7 +3,6 @@
 // exist yet, or that tests replace. Each is a settable function with a safe default;
 // resetForTests (run by engine::Engine::resetForTests) puts the defaults back, and also
 // resets the popup and loading stand-ins the frame drives.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,28 +11,21 @@ class ActionBase;
 
 class NetHooks {
 public:
-    // The stored access token (per-user setting "access_token"); empty when none.
-    static std::function<std::string()> loadAccessToken;
-    // Localisation lookup: the text of a "[[key]]", or the input itself when it is no key.
+    // Localisation lookup: the text of a "[[key]]", or the input itself when it is no
+    // key. Default: the shared lookup the localisation table fills (DataModelBase).
     static std::function<std::string(const std::string&)> localize;
+    // Default: a key exists when the lookup gives something else than the key.
     static std::function<bool(const std::string&)> hasLocalizationKey;
     // Opens an address in the platform browser (only ever called with https addresses).
     static std::function<void(const std::string&)> openUrl;
-    // The wipe of the player's local state behind the invalid-token popup. Default: the
-    // model store is emptied (the rest of the wipe belongs to the profile class).
+    // The wipe of the player's local state behind the invalid-token popup
+    // (User.ClearAllUserData). Default: the model store is emptied.
     static std::function<void()> clearAllUserData;
     // Destroys the board's tiles and zone controller when a board exists.
     static std::function<void()> destroyBoardZone;
     // Makes the force-update-address request that a too-old application sends. When none
     // is installed the force-update popup is shown at once, without an update address.
     static std::function<std::shared_ptr<ActionBase>()> createForceUpdateRequest;
-
-    // The server-corrected clock: device UTC seconds minus the offset of the last reply.
-    static int64_t currentServerTimestamp();
-    static void setLocalServerTime(int64_t serverTs);
-    static void setLocalServerTimeDiff(int64_t serverTs);
-    static int64_t localServerTime();
-    static int64_t localServerTimeDiff();
 
     // Registers the reset with the engine (idempotent; the request frame calls it).
     static void ensureRegistered();

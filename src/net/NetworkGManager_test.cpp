@@ -6,6 +6,7 @@
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
+#include "platform/http/FakeClient.h"
 
 namespace {
 
@@ -64,6 +65,27 @@ TEST_F(NetworkGManagerTest, RequestTimeOutComesFromSettings) {
     EXPECT_DOUBLE_EQ(NetworkGManager::requestTimeoutSeconds(), 4.5);
     engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "-1");
     EXPECT_DOUBLE_EQ(NetworkGManager::requestTimeoutSeconds(), NetworkGManager::kDefaultRequestTimeoutSeconds);
+}
+
+TEST_F(NetworkGManagerTest, DownloadRequestsAreUnsentPlainGets) {
+    auto fake = std::make_shared<http::FakeClient>();
+    http::Client::setShared(fake);
+    fake->script("https://cdn.test/f", http::FakeReply::ok("bytes"));
+    int finished = 0;
+    auto request = NetworkGManager::GetInstance()->CreateDownloadRequest(
+        "https://cdn.test/f", [&](const std::shared_ptr<http::Request>&, const std::shared_ptr<http::Response>& r) {
+            ++finished;
+            EXPECT_EQ(r->dataAsText(), "bytes");
+        });
+    EXPECT_EQ(request->state(), http::RequestState::Initial);
+    EXPECT_TRUE(fake->sent().empty());
+    request->send();
+    step(2);
+    EXPECT_EQ(finished, 1);
+    ASSERT_EQ(fake->sent().size(), 1u);
+    EXPECT_EQ(fake->sent()[0].method, http::Method::Get);
+    EXPECT_TRUE(fake->sent()[0].headers.empty());  // no User-Agent
+    EXPECT_TRUE(fake->sent()[0].certificateCheck.publicKeySha1Pins.empty());  // no pin check
 }
 
 }  // namespace

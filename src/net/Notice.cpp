@@ -3,10 +3,16 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
 
-bool Notice::isInitiated(bool forceInit) {
-    if (!forceInit && initiated_) return true;
-    initiated_ = true;
-    return false;
+const MemberTable<Notice>& Notice::members() {
+    static const MemberTable<Notice> table = MemberTable<Notice>("Notice")
+                                                 .inherit(DataModelBase::members())
+                                                 .field("noticeDataDict", &Notice::noticeDataDict)
+                                                 .field("messageAvailable", &Notice::messageAvailable)
+                                                 .field("achieveAvailable", &Notice::achieveAvailable)
+                                                 .field("missionAvailable", &Notice::missionAvailable)
+                                                 .field("starInvitationCount", &Notice::starInvitationCount)
+                                                 .field("FriendRequestAvailable", &Notice::FriendRequestAvailable);
+    return table;
 }
 
 void Notice::init(bool forceInit) {

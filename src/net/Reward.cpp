@@ -1,7 +1,9 @@
 #include "net/Reward.h"
 
+#include "foundation/DebugHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
+#include "net/ContentRows.h"
 
 namespace {
 
@@ -50,6 +52,38 @@ bool Reward::TryGetHeroActiveSkill(std::optional<std::map<int32_t, int32_t>>& he
     std::map<int32_t, int32_t> out;
     for (const auto& [k, e] : v->items()) out[ObjectExtensions::ToInt(Value(k))] = ObjectExtensions::ToInt(e);
     heroExp = std::move(out);
+    return true;
+}
+
+bool Reward::TryGetItem(std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>>& items) const {
+    items.reset();
+    const Value* v = find(rewardDict, kItem);
+    if (!v) return false;
+    requireObject(*v, kItem);
+    std::vector<std::pair<std::shared_ptr<Item>, int32_t>> out;
+    for (const auto& [key, qty] : v->items()) {
+        int32_t id = ObjectExtensions::ToInt(Value(key));
+        int32_t amount = ObjectExtensions::ToInt(qty);
+        if (auto row = ContentRows::item(id)) out.emplace_back(row, amount);
+        else DebugHelper::LogError("Item " + std::to_string(id) + " not found");
+    }
+    items = std::move(out);
+    return true;
+}
+
+bool Reward::TryGetHero(std::optional<std::vector<std::shared_ptr<HeroData>>>& heroes) const {
+    heroes.reset();
+    const Value* v = find(rewardDict, kHero);
+    if (!v) return false;
+    requireList(*v, kHero);
+    std::vector<std::shared_ptr<HeroData>> out;
+    for (const auto& e : *v) {
+        if (!e.is_object() || !e.contains("hero_id")) throw KeyNotFoundException("Reward hero entry without \"hero_id\".");
+        int32_t id = ObjectExtensions::ToInt(e.at("hero_id"));
+        if (auto row = ContentRows::heroData(id)) out.push_back(row);
+        else DebugHelper::LogError("Hero " + std::to_string(id) + " not found");
+    }
+    heroes = std::move(out);
     return true;
 }
 

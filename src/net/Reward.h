@@ -9,7 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/HeroData.h"
+#include "foundation/Item.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 
@@ -51,6 +55,12 @@ public:
     // Hero id to experience; false and none without the key; a value that is not an object
     // raises InvalidOperationException.
     bool TryGetHeroActiveSkill(std::optional<std::map<int32_t, int32_t>>& heroExp) const;
+
+    // The item rows with their quantities, in the object's order; an id without a row is
+    // logged ("Item {0} not found") and left out. False and none without "item".
+    bool TryGetItem(std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>>& items) const;
+    // One hero row per entry of "hero"; an id without a row is logged and left out.
+    bool TryGetHero(std::optional<std::vector<std::shared_ptr<HeroData>>>& heroes) const;
 
     // This bundle now also holds the other's amounts, items and heroes (a deep copy of them).
     void addReward(const std::shared_ptr<Reward>& reward);

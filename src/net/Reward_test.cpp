@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Exceptions.h"
+#include "foundation/SerializationHelper.h"
 
 namespace {
 
@@ -106,6 +107,18 @@ TEST(Reward, CopyThroughItsMemberTableIsIndependentAndDropsTheCallback) {
     EXPECT_TRUE(shared.TryGetExp(v));
     EXPECT_EQ(v, 7);
     EXPECT_EQ(called, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RewardSave, RoundTripThroughTheSaveFormat) {
+    Reward r(std::make_shared<Value>(Value::parse(R"({"coin":10,"item":{"5":2},"hero":[{"hero_id":8}]})")));
+    auto back = SerializationHelper::decode<Reward>(SerializationHelper::encode(r));
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->rewardDict);
+    EXPECT_EQ(back->rewardDict->dump(), r.rewardDict->dump());
 }
 
 }  // namespace

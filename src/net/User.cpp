@@ -1,8 +1,18 @@
 #include "net/User.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "foundation/DateTimeHelper.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/SerializationGManager.h"
+#include "foundation/UserDefaultGManager.h"
+#include "net/HeroCollectionHelper.h"
 #include "net/DictReader.h"
 #include "net/InfoController.h"
+#include "net/UserHeroTeam.h"
 #include "tutorial/Tuto_Data.h"
 
 void User::init(bool forceInit) {
@@ -52,6 +62,22 @@ void User::init(bool forceInit) {
     DictReader::consume(userInfo);
 }
 
+std::shared_ptr<UserHeroTeam> User::getDefaultUserHeroTeam() const {
+    auto teams = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>();
+    if (!teams) return nullptr;
+    for (const auto& team : *teams)
+        if (team && team->team_id == defaultHeroTeamId) return UserHeroTeam::members().cloneShared(*team);
+    return nullptr;
+}
+
+void User::ClearAllUserData() {
+    InfoController::GetInstance()->resetInfoController();
+    UserDefaultGManager::GetInstance()->ClearCache();
+    SerializationGManager::GetInstance()->ClearInGameDataAndUserDefault();
+    HeroCollectionHelper::Clear();
+    UserDefaultGManager::GetInstance()->Save(true, "global_logout_flag", UserDefaultGManager::FileType::GlobalDefault);
+}
+
 int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,
                                      int32_t refillAmount, int32_t refillTime) {
     if (refillAmount <= 0) {
@@ -63,7 +89,45 @@ int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t 
     int64_t missing = static_cast<int64_t>(maxEnergy) - static_cast<int64_t>(energy);
     int64_t passes = 1;
     if (missing > refillAmount) passes = (missing + refillAmount - 1) / refillAmount;
-    return refillTs + passes * static_cast<int64_t>(refillTime) - serverNow;
+    __extension__ typedef __int128 Wide;
+    Wide wait = static_cast<Wide>(refillTs) + static_cast<Wide>(passes) * refillTime - serverNow;
+    if (wait > INT64_MAX) return INT64_MAX;
+    if (wait < INT64_MIN) return INT64_MIN;
+    return static_cast<int64_t>(wait);
+}
+
+DateTime User::getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32_t autoRefillTime) const {
+    int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
+    DebugHelper::Log("currentEnergy: " + std::to_string(energy) + "\ncurrent_energy_refill_ts: " +
+                     std::to_string(energy_refill_ts) + "\ncurrent_timeStamp: " + std::to_string(now));
+    int64_t wait = secondsUntilEnergyFull(energy, max_energy, energy_refill_ts, now, autoRefillAmount, autoRefillTime);
+    // The device clock without the server correction, as the notification is scheduled on it.
+    int64_t device = DateTimeHelper::getCurrentTimeStamp(false, true);
+    // A day short of the last representable date, so the local-time shift stays in range.
+    constexpr int64_t kLastSecond = 253402214399LL;  // 9999-12-30 23:59:59
+    __extension__ typedef __int128 Wide;
+    Wide sum = static_cast<Wide>(device) + wait;
+    int64_t x = sum < 0 ? 0 : (sum > kLastSecond ? kLastSecond : static_cast<int64_t>(sum));
+    DebugHelper::Log("x: " + std::to_string(x));
+    return DateTimeHelper::ConvertFromUnixTimestamp(x).withKind(DateTimeKind::Utc).toLocalTime();
+}
+
+void User::checkIfFeatureUnlocked(const Value& gameFeatureUnlockedDict) {
+    std::vector<std::string> unlocked;
+    for (const auto& feature : QB_Setting::lockedFeatureList) {
+        if (!gameFeatureUnlockedDict.is_object() || !gameFeatureUnlockedDict.contains(feature)) continue;
+        std::string mapId = ObjectExtensions::ToString(gameFeatureUnlockedDict.at(feature));
+        if (mapId.empty()) continue;
+        bool completed = UserDefaultGManager::GetInstance()->Load<bool>(mapId, UserDefaultGManager::FileType::MapCompletion,
+                                                                        false, true);
+        if (completed && std::find(unlocked.begin(), unlocked.end(), feature) == unlocked.end())
+            unlocked.push_back(feature);
+    }
+    std::string joined;
+    for (size_t i = 0; i < unlocked.size(); ++i) joined += (i ? "|" : "") + unlocked[i];
+    if (!unlocked.empty())
+        UserDefaultGManager::GetInstance()->Save(joined, "FeatureUnLock", UserDefaultGManager::FileType::UserDefault);
+    DebugHelper::Log("Unlocked Feature => " + joined);
 }
 
 const MemberTable<User>& User::members() {

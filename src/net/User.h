@@ -8,10 +8,13 @@
 #include <string>
 
 #include "foundation/DataModelBase.h"
+#include "foundation/DateTime.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/Horoscrope.h"
 #include "net/InfoSlot.h"
+
+class UserHeroTeam;
 
 class User : public DataModelBase {
 public:
@@ -61,10 +64,26 @@ public:
     bool IsBindedWithFacebook() const { return !facebook_id.empty() && facebook_id != "0"; }
     bool IsBindedWithPassword() const { return password == 1; }
     bool IsBinded() const { return IsBindedWithFacebook() || IsBindedWithPassword(); }
+    // A copy of the stored team whose id is defaultHeroTeamId; null when no teams are stored
+    // or none matches.
+    std::shared_ptr<UserHeroTeam> getDefaultUserHeroTeam() const;
 
     // Seconds from serverNow until the server adds the refill step that brings energy to
     // maxEnergy: at least one step of refillTime after refillTs. A refill amount of zero or
     // less never fills energy; the answer is then 0 (now) and a warning is logged.
+    // The device-clock moment, in local time, at which the server will have added the refill
+    // step that fills energy (the refill amount and time come from the game settings). With a
+    // refill amount of zero or less energy never fills: the answer is now.
+    DateTime getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32_t autoRefillTime) const;
+    // Records under "FeatureUnLock" ("a|b") the features of QB_Setting::lockedFeatureList
+    // whose unlocking map (feature name -> map id text, from the game settings) is completed.
+    static void checkIfFeatureUnlocked(const Value& gameFeatureUnlockedDict);
+
+    // Logout: empties the model store, forgets the cached settings files, deletes the saved
+    // battle and the per-user settings and map files, empties the seen-hero record, and
+    // marks the device as logged out ("global_logout_flag" in the device's settings file).
+    static void ClearAllUserData();
+
     static int64_t secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,
                                           int32_t refillAmount, int32_t refillTime);
 

@@ -21,4 +21,6 @@ public:
     static const MemberTable<UserUnlockedTheme>& members();
 };
 
+using UserUnlockedThemeList = ModelList<UserUnlockedTheme>;
+
 QB_INFO_SLOT(ModelList<UserUnlockedTheme>, 23, "userUnlockedThemeList")

@@ -80,13 +80,14 @@ std::vector<std::shared_ptr<PopupBaseControllerV2>> PopupGManager::shownHistory(
 void PopupGManager::resetForTests() {
     ENABLE_POPUP = true;
     PopupQueueController::resetForTests();
-    State& s = state();
-    // Break popup -> callback -> request -> popup cycles before dropping everything.
-    for (auto* list : {&s.open, &s.history})
+    // Take everything out first: dropping a callback can destroy a request, whose
+    // destructor hands its popup back to this manager.
+    State old;
+    std::swap(old, state());
+    for (auto* list : {&old.open, &old.history})
         for (auto& p : *list) p->popupCallBack.reset();
-    for (auto& [name, idle] : s.pool)
+    for (auto& [name, idle] : old.pool)
         for (auto& p : idle) p->popupCallBack.reset();
-    s.open.clear();
-    s.history.clear();
-    s.pool.clear();
+    old = State{};
+    state() = State{};
 }

@@ -1,6 +1,12 @@
 #include "platform/engine/AudioClip.h"
 
+#include "platform/engine/Assets.h"
+
 namespace engine {
+
+std::shared_ptr<AudioClip> AudioClip::fromAsset(const AudioClipAsset& asset) {
+    return create(asset.name, asset.length, AudioDataLoadState::Loaded);
+}
 
 bool AudioClip::loadAudioData() {
     ++loadAttempts_;

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct AudioClipAsset;
+
 enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
 
 class AudioClip {
@@ -17,6 +19,9 @@ public:
                                              AudioDataLoadState state = AudioDataLoadState::Loaded) {
         return std::make_shared<AudioClip>(name, length, state);
     }
+
+    // A loaded clip for a record out of an asset bundle.
+    static std::shared_ptr<AudioClip> fromAsset(const AudioClipAsset& asset);
 
     const std::string& name() const { return name_; }
     void setName(const std::string& n) { name_ = n; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
@@ -17,7 +18,11 @@ TEST_F(AudioSourceTest, RecordsClipLoopVolumePitchAndGroup) {
     auto sfx = mixer->addGroup("sfxMixer");
     EXPECT_EQ(mixer->findMatchingGroups("sfx").front(), sfx);
     auto* src = GameObject::create("Sound")->addComponent<AudioSource>();
-    src->clip = AudioClip::create("#sfx_023", 0.5f);
+    AudioClipAsset asset;
+    asset.name = "#sfx_023";
+    asset.length = 0.5f;
+    src->clip = AudioClip::fromAsset(asset);
+    EXPECT_EQ(src->clip->loadState(), AudioDataLoadState::Loaded);
     src->loop = false;
     src->setVolume(0.8f);
     src->setPitch(1.15f);

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Time.h"
@@ -16,7 +17,11 @@ class EffectsTest : public qbtest::EngineTest {};
 TEST_F(EffectsTest, ParticleSystemEndsAfterItsDurationInGameTime) {
     auto* fx = GameObject::create("GFX0007")->addComponent<ParticleSystem>();
     fx->playOnAwake = false;
-    fx->duration = 0.5f;
+    ParticleEffectAsset asset;
+    asset.duration = 0.5f;
+    asset.looping = true;
+    fx->configure(asset);
+    EXPECT_TRUE(fx->loop);
     int ends = 0;
     fx->ended += [&](ParticleSystem&) { ++ends; };
     fx->play(ParticleSystem::PlayMode::Once);

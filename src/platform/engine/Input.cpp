@@ -49,6 +49,12 @@ struct State {
     Vector2 scroll{0, 0};
     uint64_t nextOrder = 0;
     int64_t sampledFrame = -1;
+    struct LastTap {
+        double time;
+        Vector2 position;
+        int count;
+    };
+    std::map<int, LastTap> lastTaps;  // per finger: its last touch that ended
     bool installed = false;
 };
 
@@ -73,6 +79,7 @@ void clearState(State& s) {
     for (int i = 0; i < 3; ++i) s.buttons[i] = s.buttonsDown[i] = s.buttonsUp[i] = false;
     s.scroll = {0, 0};
     s.sampledFrame = -1;
+    s.lastTaps.clear();
 }
 
 void install() {
@@ -112,6 +119,10 @@ bool applyTouch(State& s, const Event& e, double now, std::set<int>& changed) {
         f.touch.phase = TouchPhase::Began;
         f.lastChange = now;
         f.order = s.nextOrder++;
+        auto last = s.lastTaps.find(e.fingerId);
+        if (last != s.lastTaps.end() && now - last->second.time <= Input::kMultiTapSeconds + 1e-6 &&
+            glm::length(e.position - last->second.position) <= Input::kMultiTapPixels)
+            f.touch.tapCount = last->second.count + 1;
         s.fingers[e.fingerId] = f;
         changed.insert(e.fingerId);
         return true;
@@ -173,10 +184,15 @@ void Input::sample() {
     // Last frame's ends are gone; the rest stand still unless an event moves them.
     for (auto it = s.fingers.begin(); it != s.fingers.end();) {
         TouchPhase p = it->second.touch.phase;
-        if (p == TouchPhase::Ended || p == TouchPhase::Canceled)
+        if (p == TouchPhase::Ended || p == TouchPhase::Canceled) {
+            if (p == TouchPhase::Ended)
+                s.lastTaps[it->first] = {it->second.lastChange, it->second.touch.position, it->second.touch.tapCount};
+            else
+                s.lastTaps.erase(it->first);
             it = s.fingers.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     s.down.clear();
     s.up.clear();

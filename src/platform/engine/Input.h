@@ -27,6 +27,8 @@ struct Touch {
     Vector2 rawPosition{0, 0};  // where the touch began
     Vector2 deltaPosition{0, 0};
     float deltaTime = 0;  // unscaled time since the touch last changed
+    // 2 or more when the finger went down again soon after a tap near the same place
+    // (within kMultiTapSeconds of unscaled time and kMultiTapPixels).
     int tapCount = 1;
     TouchPhase phase = TouchPhase::Began;
 };
@@ -50,6 +52,9 @@ enum class KeyCode {
 
 class Input {
 public:
+    static constexpr float kMultiTapSeconds = 0.3f;
+    static constexpr float kMultiTapPixels = 40.0f;
+
     // --- what the frame sees -------------------------------------------------------------
     static int touchCount();
     // The i-th touch of this frame in platform order (began first); a default touch and a

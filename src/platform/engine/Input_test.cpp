@@ -157,3 +157,42 @@ TEST_F(InputTest, ResetDropsTouchesAndQueuedEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+class InputSampleTest : public qbtest::EngineTest {};
+
+// Reads input from the input phase itself, before or after the engine's own sampling.
+TEST_F(InputSampleTest, ConsumersInTheInputPhaseSeeTheFramesEventsOnce) {
+    std::vector<int> counts;
+    int hook = Engine::addFrameHook(FramePhase::Input, [&] {
+        Input::ensureSampled();
+        counts.push_back(Input::touchCount());
+    });
+    Input::injectTouch(TouchPhase::Began, {1, 1});
+    Input::injectTouch(TouchPhase::Ended, {1, 1}, 0, 1);
+    step(3);
+    Engine::removeFrameHook(hook);
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class InputTapTest : public qbtest::EngineTest {};
+
+TEST_F(InputTapTest, QuickTapsNearbyCountUp) {
+    Input::scriptTap({100, 100});
+    Input::scriptTap({110, 95}, 0, 3);   // 2 frames after the first one ended
+    Input::scriptTap({300, 300}, 0, 6);  // far away: a new first tap
+    Input::scriptTap({300, 300}, 0, 40); // too late
+    std::vector<int> counts;
+    for (int i = 0; i < 42; ++i) {
+        step();
+        if (Input::touchCount() && Input::getTouch(0).phase == TouchPhase::Began) counts.push_back(Input::getTouch(0).tapCount);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 1}));
+}
+
+}  // namespace

@@ -91,6 +91,11 @@ GameObject* ObjectPool::holder() {
     return holder_.get();
 }
 
+void ObjectPool::setHolderParent(Transform* parent) {
+    holderParent_ = parent;
+    if (holder_ && holder_->transform()->parent() != parent) holder_->transform()->setParent(parent, false);
+}
+
 void ObjectPool::prune() {
     for (auto& g : groups_)
         g.instances.erase(std::remove_if(g.instances.begin(), g.instances.end(),

@@ -33,7 +33,10 @@ public:
     static void resetForTests();
 
     const std::string& name() const { return name_; }
+    // The holder, made again (under the holder parent) when it was destroyed.
     GameObject* holder();
+    // Where the holder goes (now, and when it is made again).
+    void setHolderParent(Transform* parent);
 
     // An active instance of the template, under parent (or the holder when none is
     // given). None, with a logged error, for a null template or one that builds nothing.

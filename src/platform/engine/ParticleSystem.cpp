@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -20,6 +21,11 @@ void ParticleSystem::each(bool withChildren, Fn fn) {
         return;
     }
     for (ParticleSystem* p : gameObject()->getComponentsInChildren<ParticleSystem>(true)) fn(*p);
+}
+
+void ParticleSystem::configure(const ParticleEffectAsset& asset) {
+    duration = asset.duration > 0 ? asset.duration : 0;
+    loop = asset.looping;
 }
 
 void ParticleSystem::play(bool withChildren) {

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct ParticleEffectAsset;
+
 class ParticleSystem : public Component {
 public:
     enum class PlayMode { Default, Once, Loop };  // Default keeps the loop flag
@@ -28,6 +30,9 @@ public:
     float simulationSpeed = 1;
     EmissionModule& emission() { return emission_; }
     const EmissionModule& emission() const { return emission_; }
+
+    // Duration and loop flag from an effect record out of an asset bundle.
+    void configure(const ParticleEffectAsset& asset);
 
     void play(bool withChildren = true);
     void play(PlayMode mode, bool withChildren = true);

@@ -36,7 +36,8 @@ void UICenterOnChild::hook() {
     auto handler = [self] {
         if (self) self->onDragFinishedNotice();
     };
-    tokens_.emplace_back(&sv->onDragFinished, sv->onDragFinished.subscribe(handler));
+    // The scroll view itself asks for recenter() when its press ends; its bars only
+    // tell through their notices.
     if (UIScrollBar* h = sv->horizontalScrollBar.get()) tokens_.emplace_back(&h->onDragFinished, h->onDragFinished.subscribe(handler));
     if (UIScrollBar* v = sv->verticalScrollBar.get()) tokens_.emplace_back(&v->onDragFinished, v->onDragFinished.subscribe(handler));
 }
@@ -45,7 +46,7 @@ void UICenterOnChild::unhook() {
     // The events live in the scroll view and its bars: only touch them while it lives.
     if (UIScrollView* sv = hookedTo_.get()) {
         for (auto& [ev, token] : tokens_) {
-            bool barAlive = ev == &sv->onDragFinished || (sv->horizontalScrollBar && ev == &sv->horizontalScrollBar->onDragFinished) ||
+            bool barAlive = (sv->horizontalScrollBar && ev == &sv->horizontalScrollBar->onDragFinished) ||
                             (sv->verticalScrollBar && ev == &sv->verticalScrollBar->onDragFinished);
             if (barAlive) ev->unsubscribe(token);
         }
@@ -87,7 +88,6 @@ void UICenterOnChild::recenter() {
 
     float best = std::numeric_limits<float>::max();
     engine::Transform* closest = nullptr;
-    int closestIndex = -1, index = 0;
     for (engine::Transform* t : trans->children()) {
         if (!t->gameObject()->activeInHierarchy()) continue;
         Vector3 d = t->position() - pickingPoint;
@@ -95,9 +95,7 @@ void UICenterOnChild::recenter() {
         if (sq < best) {
             best = sq;
             closest = t;
-            closestIndex = index;
         }
-        ++index;
     }
 
     MouseOrTouch* touch = UICamera::currentTouch();
@@ -129,7 +127,6 @@ void UICenterOnChild::recenter() {
             }
         }
     }
-    (void)closestIndex;
     centerOn(closest, panelCenter);
 }
 

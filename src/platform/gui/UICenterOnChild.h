@@ -4,8 +4,8 @@
 // heading and springs the panel to it.
 //
 // recenter(): finds the scroll view above (none: the component disables itself with a
-// warning), registers with it and listens to its (and its scroll bars') drag-finished
-// notices. The picking point is the centre of the panel's world corners minus
+// warning), registers with it (the scroll view calls recenter() when a press ends) and
+// listens to its scroll bars' drag-finished notices. The picking point is the centre of the panel's world corners minus
 // 0.01 * springDampen(currentMomentum * momentumAmount, 9, 2): where the glide would
 // carry the content. The nearest active child to it wins (the first one on a tie). With
 // nextPageThreshold > 0 a drag longer than it (UI units, along the scroll view's

@@ -40,6 +40,7 @@ public:
     static int utf16Length(const std::string& utf8);
 
     void onEnable() override;
+    void start() override { updateLabel(); }
     void onDisable() override;
     void update() override;
 

@@ -187,7 +187,6 @@ void UIScrollView::press(bool pressed) {
         if (disableDragIfFits && !shouldMoveHorizontally() && !shouldMoveVertically()) return;
         pressed_ = true;
         dragStarted_ = false;
-        hasLast_ = false;
         currentMomentum = {0, 0, 0};
         disableSpring();
         return;
@@ -286,8 +285,6 @@ void UIScrollView::lateUpdate() {
     finishMoving();
 }
 
-void UIScrollView::awake() {}
-
 void UIScrollView::onEnable() {
     UIEventSystem::install();
     auto& r = registry();
@@ -325,8 +322,6 @@ void UIDragScrollView::start() { target(); }
 void UIDragScrollView::onPress(bool pressed) {
     if (UIScrollView* sv = target()) sv->press(pressed);
 }
-
-void UIDragScrollView::onDragStart() {}
 
 void UIDragScrollView::onDrag(Vector2) {
     if (UIScrollView* sv = target()) sv->drag();

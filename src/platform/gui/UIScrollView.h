@@ -33,7 +33,6 @@ class UIScrollView : public engine::Behaviour {
 public:
     enum class Movement { Horizontal, Vertical, Unrestricted, Custom };
     enum class DragEffect { None, Momentum, MomentumAndSpring };
-    enum class ShowCondition { Always, OnlyIfNeeded, WhenDragging };
 
     Movement movement = Movement::Horizontal;
     DragEffect dragEffect = DragEffect::MomentumAndSpring;
@@ -44,7 +43,6 @@ public:
     float dampenStrength = 9;
     Vector2 customMovement{1, 0};
     Pivot contentPivot = Pivot::TopLeft;
-    ShowCondition showScrollBars = ShowCondition::OnlyIfNeeded;
     engine::Ref<UIScrollBar> horizontalScrollBar;
     engine::Ref<UIScrollBar> verticalScrollBar;
     // The centring component asked to recentre when a press ends.
@@ -67,7 +65,6 @@ public:
     bool shouldMoveVertically() const;
     // Content bounds in the panel's local space.
     Bounds bounds() const;
-    void invalidateBounds() {}
 
     // Moves the content by an offset in the panel object's parent space (local) or in
     // world space (absolute).
@@ -85,16 +82,19 @@ public:
     void resetPosition();
     // Re-reads the scroll bars' values and applies them.
     void updatePosition();
+    // Sets the bars' values and sizes from where the content is (bounds are always
+    // measured afresh; the flag is kept for callers that pass it).
     void updateScrollbars(bool recalculateBounds = true);
 
     // Input, also reached through UIDragScrollView.
     void press(bool pressed);
     void drag();
+    // A wheel step: the content moves delta * scrollWheelFactor * 100 UI pixels (down
+    // for a vertical view, sideways otherwise), kept within the panel when restricted.
     void scroll(float delta);
 
     static std::vector<UIScrollView*> list();
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void start() override;
@@ -111,8 +111,6 @@ private:
     bool draggedThisFrame_ = false;
     bool moving_ = false;  // a drag's glide or spring has not come to rest yet
     bool updatingBars_ = false;
-    Vector3 lastWorld_{0, 0, 0};
-    bool hasLast_ = false;
 };
 
 // Forwards the press, drag and scroll of a content item to its scroll view.
@@ -124,7 +122,6 @@ public:
     void start() override;
     void onPress(bool pressed) override;
     void onDrag(Vector2 delta) override;
-    void onDragStart() override;
     void onScroll(float delta) override;
 
 private:

@@ -206,7 +206,8 @@ void AnimationState::advance(int track, float delta) {
         } else if (e->loop) {
             float t = from;
             for (int passes = 0;; ++passes) {
-                int pass = static_cast<int>(std::floor(t / dur));
+                double whole = std::floor(static_cast<double>(t) / dur);
+                int pass = whole > 1e9 ? 1000000000 : static_cast<int>(whole);
                 float passEnd = static_cast<float>(pass + 1) * dur;
                 if (now < passEnd || passes >= kMaxPassesPerUpdate) {
                     raiseEvents(e, t - static_cast<float>(pass) * dur, now - static_cast<float>(pass) * dur, false);
@@ -238,6 +239,7 @@ void AnimationState::advance(int track, float delta) {
 
 void AnimationState::update(float delta) {
     float d = delta * timeScale;
+    if (!std::isfinite(d) || d < 0) return;  // animations do not run backwards
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) advance(i, d);
 }
 

@@ -38,6 +38,7 @@ public:
     TrackEntryPtr getCurrent(int track) const;
     int trackCount() const { return static_cast<int>(tracks_.size()); }
 
+    // A negative or non-finite step (time scale included) is ignored.
     void update(float delta);
 
     float timeScale = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
 
 namespace skeleton {
@@ -192,6 +193,38 @@ std::shared_ptr<SkeletonData> SkeletonData::fromJson(const Value& json) {
     } catch (const std::exception& e) {
         engine::Log::error("SkeletonData: malformed model '" + d->name + "': " + e.what());
         return nullptr;
+    }
+    return d;
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::fromAsset(const engine::SkeletonDataAsset& asset) {
+    auto d = std::make_shared<SkeletonData>();
+    d->name = asset.name;
+    d->width = asset.width;
+    d->height = asset.height;
+    for (size_t i = 0; i < asset.bones.size(); ++i) {
+        const auto& b = asset.bones[i];
+        BoneData bd;
+        bd.name = b.name;
+        bd.index = static_cast<int>(i);
+        bd.parent = b.parent;
+        if (bd.parent >= static_cast<int>(i) || bd.parent < -1) {
+            engine::Log::error("SkeletonData '" + asset.name + "': bone '" + b.name + "' has parent index " +
+                               std::to_string(b.parent) + " that does not come before it; made a root");
+            bd.parent = -1;
+        }
+        bd.x = b.x;
+        bd.y = b.y;
+        bd.rotation = b.rotation;
+        bd.scaleX = b.scaleX;
+        bd.scaleY = b.scaleY;
+        d->bones.push_back(bd);
+    }
+    for (const auto& skin : asset.skins) d->skins.push_back({skin, {}});
+    for (const auto& a : asset.animations) {
+        std::vector<Event> evs;
+        for (const auto& e : a.events) evs.push_back({e.name, e.time, e.intValue, e.floatValue, e.stringValue});
+        d->addAnimation(a.name, a.duration, std::move(evs));
     }
     return d;
 }

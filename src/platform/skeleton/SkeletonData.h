@@ -19,6 +19,10 @@
 
 #include "foundation/Value.h"
 
+namespace engine {
+struct SkeletonDataAsset;
+}
+
 namespace skeleton {
 
 using Color = glm::vec4;
@@ -94,6 +98,9 @@ public:
     // None, with a logged error naming the problem, for a malformed model.
     static std::shared_ptr<SkeletonData> fromJson(const Value& json);
     static std::shared_ptr<SkeletonData> fromText(const std::string& text);
+    // From a model loaded out of an asset bundle. A bone whose parent index does not
+    // come before it becomes a root (logged).
+    static std::shared_ptr<SkeletonData> fromAsset(const engine::SkeletonDataAsset& asset);
 };
 
 using SkeletonDataPtr = std::shared_ptr<const SkeletonData>;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/skeleton/BoneFollower.h"
@@ -259,6 +260,31 @@ TEST_F(SkeletonTest, ModelWithoutDataIsEmptyNotACrash) {
     EXPECT_EQ(bare->state().setAnimation(0, "idle00", true), nullptr);
     EXPECT_TRUE(logs.contains("no skeleton data", LogLevel::Error));
     step(3);
+}
+
+TEST_F(SkeletonTest, ModelFromABundleRecord) {
+    engine::SkeletonDataAsset asset;
+    asset.name = "#npc_008-spine";
+    asset.width = 80;
+    asset.bones = {{"root", -1, 0, 0, 0, 1, 1}, {"Ground", 0, 0, 4, 0, 1, 1}, {"bad", 7, 1, 1, 0, 1, 1}};
+    asset.skins = {"default"};
+    asset.animations = {{"2.1", 1.5f, {{"event00_zoomout", 0.5f, 0, 0, ""}, {"", 1.0f, 0, 0, ""}}}};
+    auto d = SkeletonData::fromAsset(asset);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->bones[1].parent, 0);
+    EXPECT_EQ(d->bones[2].parent, -1);
+    EXPECT_TRUE(logs.contains("bone 'bad' has parent index 7", LogLevel::Error));
+    ASSERT_NE(d->findAnimation("2.1"), nullptr);
+    EXPECT_EQ(d->findAnimation("2.1")->events.size(), 2u);
+
+    auto* m = GameObject::create("npc")->addComponent<SkeletonAnimation>(d);
+    std::vector<std::string> names;
+    m->state().setAnimation(0, "2.1", false)->event += [&](AnimationState&, int, const skeleton::Event& e) {
+        names.push_back(e.name);
+    };
+    step(16, 0.1f);
+    EXPECT_EQ(names, (std::vector<std::string>{"event00_zoomout", ""}));
+    EXPECT_NEAR(m->skeleton().findBone("Ground")->worldY(), 4, 1e-5);
 }
 
 }  // namespace

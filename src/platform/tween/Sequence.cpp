@@ -120,7 +120,7 @@ void Sequence::releaseCallbacks() {
 void Sequence::loopRestarted() {
     // Children go back to their start; their start values stay those of the first pass.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (it->tween && it->tween->hasStarted()) it->tween->goTo(0, false);
+        if (it->tween && it->tween->hasStarted()) it->tween->rewind();
     position_ = 0;
     freshLoop_ = true;
 }

@@ -13,6 +13,14 @@ namespace {
 // Loops crossed in one step beyond this are skipped without their step callbacks, so a
 // very short endless tween cannot stall a frame.
 constexpr int kMaxLoopsPerStep = 10000;
+
+// The loop a time falls in, kept inside int range for absurd times.
+int loopIndex(double p, double duration) {
+    double i = std::floor(p / duration);
+    if (!(i >= 0)) return 0;
+    if (i > 1e9) return 1000000000;
+    return static_cast<int>(i);
+}
 }  // namespace
 
 Tween::Tween(float duration) : duration_(duration > 0 ? duration : 0) {}
@@ -150,7 +158,7 @@ void Tween::goTo(double time, bool fire) {
         return;
     }
     auto keep = shared_from_this();
-    if (time < 0) time = 0;
+    if (!(time >= 0)) time = 0;  // negative or NaN
     double full = fullDuration();
     if (time > full) time = full;
     double previous = elapsed_;
@@ -200,10 +208,15 @@ void Tween::goTo(double time, bool fire) {
             double loopEnd = (completedLoops_ + 1) * duration_;
             if (p < loopEnd) break;
             if (++crossed > kMaxLoopsPerStep) {
-                completedLoops_ = static_cast<int>(std::floor(p / duration_));
-                if (loops_ >= 0 && completedLoops_ > loops_ - 1) completedLoops_ = loops_ - 1;
-                crossed = 0;
-                continue;
+                int index = loopIndex(p, duration_);
+                if (loops_ >= 0 && index >= loops_ - 1) {
+                    completedLoops_ = loops_ - 1;  // the last loop: the next pass completes it
+                    continue;
+                }
+                completedLoops_ = index;
+                render(index, std::fmod(p, duration_), fire);
+                if (!killed_ && fire) call(onUpdate_, "tween onUpdate");
+                return;
             }
             render(completedLoops_, duration_, fire);
             if (killed_) return;
@@ -227,12 +240,21 @@ void Tween::goTo(double time, bool fire) {
         if (fire) call(onUpdate_, "tween onUpdate");
     } else {
         // Backwards (a yoyo sequence or a seek): no callbacks.
-        int index = static_cast<int>(std::floor(p / duration_));
+        int index = loopIndex(p, duration_);
         if (loops_ >= 0 && index > loops_ - 1) index = loops_ - 1;
         completedLoops_ = index;
         complete_ = false;
         render(index, p - index * duration_, false);
     }
+}
+
+void Tween::rewind() {
+    if (killed_ || targetGone()) return;
+    elapsed_ = 0;
+    completedLoops_ = 0;
+    complete_ = false;
+    // An instant tween has no start state to show; it writes its end again when passed.
+    if (started_ && duration_ > 0) render(0, 0, false);
 }
 
 bool Tween::advance(float scaledDt, float unscaledDt) {

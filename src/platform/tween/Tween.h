@@ -133,6 +133,8 @@ private:
     // The manager's step: false once the tween should leave the running list.
     bool advance(float scaledDt, float unscaledDt);
     void goTo(double time, bool fireCallbacks);
+    // Back to time 0 without callbacks (a new loop of the sequence it is in).
+    void rewind();
     void finishKill(bool runCallback);
     double fullDuration() const;
     bool lockedBySequence(const char* what) const;

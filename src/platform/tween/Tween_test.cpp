@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -431,6 +432,29 @@ TEST_F(TweenTest, CompletingASequenceRunsWhatItJumpsOver) {
     EXPECT_FALSE(Tweens::isTweening("cut"));
 }
 
+TEST_F(TweenTest, InstantTweenInALoopingSequenceActsOnEveryLoop) {
+    int sets = 0;
+    auto seq = Sequence::create();
+    seq->append(valueTo(5, 1));
+    seq->append(to<int>([] { return 0; }, [&](const int&) { ++sets; }, 1, 0));
+    seq->appendInterval(0.5f);
+    seq->setLoops(3);
+    step(50, 0.1f);
+    EXPECT_EQ(sets, 3);
+    EXPECT_TRUE(seq->isDone());
+}
+
+TEST_F(TweenTest, CallbacksInAnEndlessSequenceSeeTheLoopsDoneSoFar) {
+    std::vector<int> seen;
+    auto seq = Sequence::create();
+    auto* raw = seq.get();
+    seq->appendInterval(0.5f);
+    seq->appendCallback([&seen, raw] { seen.push_back(raw->completedLoops()); });
+    seq->setLoops(-1, LoopType::Restart);
+    step(16, 0.1f);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(TweenTest, FromValueAndSnapping) {
     valueTo(10, 1)->from(4);
     step(5, 0.1f);
@@ -441,6 +465,18 @@ TEST_F(TweenTest, FromValueAndSnapping) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 3);
     step(1, 0.05f);
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 4);  // 3.5 rounds to 4
+}
+
+TEST_F(TweenTest, AbsurdFrameDeltasNeitherCrashNorJump) {
+    valueTo(10, 1);
+    float tiny = 0;
+    to<float>([&] { return tiny; }, [&](const float& v) { tiny = v; }, 1, 1e-7f)->setLoops(-1);
+    Tweens::update(std::nanf(""), -1);
+    Tweens::update(-5, 0);
+    EXPECT_FLOAT_EQ(value, 0);
+    Tweens::update(1e9f, 1e9f);  // a billion loops in one step
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_EQ(Tweens::activeCount(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -126,6 +127,8 @@ size_t Tweens::activeCount() {
 void Tweens::update(float scaledDt, float unscaledDt) {
     auto& m = manager();
     if (m.updating) return;
+    if (!(scaledDt >= 0) || !std::isfinite(scaledDt)) scaledDt = 0;
+    if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
     m.updating = true;
     // Tweens added by callbacks during this step join the list and run from the next one.
     size_t count = m.running.size();

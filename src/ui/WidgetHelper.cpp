@@ -1,0 +1,93 @@
+#include "ui/WidgetHelper.h"
+
+#include <memory>
+
+#include "foundation/ObjectExtensions.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIRect.h"
+#include "platform/gui/UIWidget.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTween.h"
+
+namespace {
+
+std::string removeAll(std::string text, const std::string& what) {
+    if (what.empty()) return text;
+    size_t pos;
+    while ((pos = text.find(what)) != std::string::npos) text.erase(pos, what.size());
+    return text;
+}
+
+template <typename T>
+void moveDepth(T* root, int depth) {
+    if (!root || !root->gameObject()) return;
+    const int d0 = root->depth();
+    auto others = root->gameObject()->template getComponentsInChildren<T>(true);
+    root->setDepth(depth);
+    for (T* other : others)
+        if (other != root) other->setDepth(depth + (other->depth() - d0));
+}
+
+}  // namespace
+
+void WidgetHelper::AddChild(engine::GameObject* parent, engine::GameObject* instance) {
+    if (!parent || !instance) return;
+    AddChild(parent, instance, parent->layer());
+}
+
+void WidgetHelper::AddChild(engine::GameObject* parent, engine::GameObject* instance, int layer) {
+    if (!parent || !instance) return;
+    engine::Transform* t = instance->transform();
+    t->setParent(parent->transform(), false);
+    t->setLocalPosition({0, 0, 0});
+    t->setLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    t->setLocalScale({1, 1, 1});
+    gui::UIRect::markParentAsChanged(instance);
+    if (layer != -1) setLayerRecursively(t, layer);
+}
+
+void WidgetHelper::setLayerRecursively(engine::Transform* root, int layer) {
+    if (!root || !root->gameObject()) return;
+    root->gameObject()->setLayer(layer);
+    for (engine::Transform* child : root->children()) setLayerRecursively(child, layer);
+}
+
+void WidgetHelper::DisableAnchor(gui::UIWidget* widget) {
+    if (!widget) return;
+    widget->leftAnchor.target = nullptr;
+    widget->rightAnchor.target = nullptr;
+    widget->topAnchor.target = nullptr;
+    widget->bottomAnchor.target = nullptr;
+    widget->resetAndUpdateAnchors();
+}
+
+void WidgetHelper::setPanelDepth(gui::UIPanel* panel, int depth) { moveDepth(panel, depth); }
+
+void WidgetHelper::setWidgetDepth(gui::UIWidget* widget, int depth) { moveDepth(widget, depth); }
+
+engine::Routine WidgetHelper::updateLabelWithNewValue(engine::Ref<gui::UILabel> label, int newValue, float duration,
+                                                      std::optional<std::string> preFix,
+                                                      std::optional<std::string> postFix) {
+    if (!label) co_return;
+    std::string text = label->text();
+    if (preFix) text = removeAll(text, *preFix);
+    if (postFix) text = removeAll(text, *postFix);
+    const int shown = ObjectExtensions::ToInt(Value(text));
+    if (shown == newValue) co_return;
+
+    tween::Tweens::kill(tween::TweenId(label.get()), false);
+    auto show = [label, preFix, postFix](int v) {
+        if (auto* l = label.get()) l->setText(preFix.value_or("") + std::to_string(v) + postFix.value_or(""));
+    };
+    auto current = std::make_shared<int>(shown);
+    auto tw = tween::to<int>([current] { return *current; },
+                             [current, show](const int& v) {
+                                 *current = v;
+                                 show(v);
+                             },
+                             newValue, duration);
+    tw->setId(tween::TweenId(label.get()));
+    tw->onComplete([show, newValue] { show(newValue); });
+    co_await engine::waitFor(tw);
+}
