@@ -14,7 +14,9 @@
 #include "ContentTables.h"
 #include "FuzzSupport.h"
 #include "GameServer.h"
+#include "SevenZipBuilder.h"
 #include "battle/InGameData.h"
+#include "foundation/HashHelper.h"
 #include "foundation/SerializationGManager.h"
 #include "foundation/SerializationHelper.h"
 #include "foundation/UserDefaultData.h"
@@ -82,6 +84,8 @@ void saveSeeds() {
     seed("settings", "dictionary", {1}, dict.dump());
     seed("settings", "other-device", {1}, Value{{"device_id", "another"}, {"access_token", "tok"}}.dump());
     seed("settings", "tree", {0}, prefsPlain);
+    seed("settings", "map-progress", {3},
+         qbtest::GameServer::msgpack(Value{{"1", {{"explored", {1, 2, 3}}, {"star", 2}}}, {"2", 0.5}}));
 }
 
 void bundleSeeds() {
@@ -179,6 +183,25 @@ void contentSeeds() {
     std::cerr << "fuzz_seeds: " << tables.size() << " sample tables, " << texts.size() << " texts\n";
 }
 
+void textArchiveSeeds() {
+    const std::vector<std::pair<std::string, std::string>> categories = {
+        {"achievement", "{\"a1\": \"First steps\"}"},
+        {"common", "{\"ok\": \"OK\",\n\"cancel\": \"Cancel\"}"},
+        {"popup", "{\"title\": \"Notice\", \"error\": \"Try again [[common_ok]]\"}"},
+    };
+    seed("textarchive", "archive", {0}, qbtest::SevenZipBuilder::textArchive(categories).bytes());
+    std::string texts;
+    for (const auto& category : {"{\"a1\": \"x\"}", "{\"ok\": \"OK\"}", "{}", "{\"k\": \"v\"}"}) {
+        texts += category;
+        texts += '\0';
+    }
+    seed("textarchive", "texts", {1}, texts);
+    qbtest::SevenZipBuilder odd;
+    odd.add("sub/" + HashHelper::SHA1::getHashByString("common"), "{\"ok\": \"OK\"}");
+    odd.add("../escape", "x");
+    seed("textarchive", "odd-names", {0}, odd.bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,5 +215,6 @@ int main(int argc, char** argv) {
     saveSeeds();
     bundleSeeds();
     contentSeeds();
+    textArchiveSeeds();
     return 0;
 }

@@ -4,7 +4,9 @@
 //
 // Input: byte 0 bit 0 set: the rest is the JSON text of the settings dictionary, stored
 // as a well-formed, encrypted settings file (the reader's conversions are reached); clear:
-// the rest is the stored file itself (damaged, truncated or foreign bytes).
+// the rest is the stored file itself (damaged, truncated or foreign bytes). Bits 0 and 1
+// both set: the rest is a MessagePack map from a server reply, which the login handling
+// stores whole as map progress; it must read back as it was given.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "foundation/SerializationGManager.h"
 #include "foundation/SerializationHelper.h"
 #include "foundation/UserDefaultGManager.h"
+#include "net/MsgPackReader.h"
 
 namespace {
 
@@ -40,6 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     qbfuzz::resetEngine();
     auto& saves = *SerializationGManager::GetInstance();
+    if ((data[0] & 3) == 3) {
+        auto dict = MsgPackReader::decode(data + 1, size - 1);
+        if (!dict || !dict->is_object()) return 0;
+        auto& prefs = *UserDefaultGManager::GetInstance();
+        prefs.SaveMapExploration(*dict);
+        prefs.ClearCache();
+        for (auto it = dict->begin(); it != dict->end(); ++it) {
+            Value back = prefs.Load<Value>(it.key(), F::MapExploration, Value(), false);
+            // Compared as JSON text: the file keeps its values as JSON (a NaN as null).
+            const auto text = [](const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); };
+            if (text(back) != text(it.value())) {
+                std::fprintf(stderr, "stored map progress did not read back: key of %zu bytes\n", it.key().size());
+                std::abort();
+            }
+        }
+        return 0;
+    }
     qbfuzz::Bytes file;
     if (data[0] & 1) {
         std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
