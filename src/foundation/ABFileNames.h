@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/DataModelBase.h"
+#include "net/InfoSlot.h"
 
 class ABFileNames : public DataModelBase {
 public:
@@ -16,3 +17,5 @@ public:
     void init(bool forceInit) override;
     static const MemberTable<ABFileNames>& members();
 };
+
+QB_INFO_SLOT(ABFileNames, 1, "abFileNames")

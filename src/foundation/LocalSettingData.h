@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "foundation/DataModelBase.h"
+#include "net/InfoSlot.h"
 
 class GameSetting;
 class Theme;
@@ -113,3 +114,5 @@ public:
     // DateTimeHelper::timeZoneHook reads the timeZone of the cache in the model store.
     static void installTimeZoneHook();
 };
+
+QB_INFO_SLOT(LocalSettingData, 20, "localSettingData")

@@ -103,7 +103,7 @@ TEST_F(LocalizationTest, FailuresLeaveTheBuiltInTextsWithAClearLog) {
         engine::LogLevel level;
     };
     const std::vector<Case> cases = {
-        {"no text list", [](LocalizationTest&) { InfoController::GetInstance()->setInstanceInfo<TextFileNames>(nullptr); },
+        {"no text list", [](LocalizationTest&) { InfoController::GetInstance()->resetInstanceInfo<TextFileNames>(); },
          true, "Text File Data Not Found", engine::LogLevel::Warning},
         {"language not listed", [](LocalizationTest&) {}, false, "No Text File found on language : en",
          engine::LogLevel::Warning},

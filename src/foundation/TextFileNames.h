@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/DataModelBase.h"
+#include "net/InfoSlot.h"
 
 class TextFileNames : public DataModelBase {
 public:
@@ -13,3 +14,5 @@ public:
     void init(bool forceInit) override;
     static const MemberTable<TextFileNames>& members();
 };
+
+QB_INFO_SLOT(TextFileNames, 2, "textFileNames")
