@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "board/Zone.h"
 #include "foundation/ConstellationData.h"
 #include "foundation/DecorationData.h"
 #include "foundation/DialogData.h"
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     everyModel<ConstellationData, DecorationData, DialogData, EnemyData, EnemySkillData, GameSetting, HeroData,
                HeroEvolveData, HeroLevelData, HeroMergeData, HeroSkillLevel, HeroSwallowData, HeroTalentData,
-               HeroTalentLevelData, Item, Level, Map, SkillData, SummonChipData, SummonPromoData, Theme, TileData>(
+               HeroTalentLevelData, Item, Level, Map, SkillData, SummonChipData, SummonPromoData, Theme, TileData, Zone>(
         data[0], text);
     return 0;
 }

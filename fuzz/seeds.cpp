@@ -16,6 +16,7 @@
 #include "GameServer.h"
 #include "SevenZipBuilder.h"
 #include "battle/InGameData.h"
+#include "board/BoardTestKit_test.h"
 #include "foundation/HashHelper.h"
 #include "foundation/SerializationGManager.h"
 #include "foundation/SerializationHelper.h"
@@ -173,6 +174,8 @@ void contentSeeds() {
             if (!rows.empty()) seed("sqlite", std::to_string(i) + "-rows", {pick, 1}, rows.dump());
         }
         for (const auto& row : rows) {
+            if (table == "tbl_zone" && row.contains("data") && row["data"].is_string())
+                seed("zone", "zone-" + std::to_string(&row - &rows[0]), {}, row["data"].get<std::string>());
             seed("rows", table + "-row-" + std::to_string(&row - &rows[0]), {1}, row.dump());
             for (const auto& cell : row)
                 if (cell.is_string() && !cell.get<std::string>().empty()) texts.insert(cell.get<std::string>());
@@ -202,6 +205,16 @@ void textArchiveSeeds() {
     seed("textarchive", "odd-names", {0}, odd.bytes());
 }
 
+void zoneSeeds() {
+    boardtest::LayoutShape full;
+    seed("zone", "full", {}, boardtest::layoutJson(full).dump());
+    boardtest::LayoutShape holes;
+    holes.inactive = {{4, 1}, {1, 5}};
+    holes.mapWidth = 7;
+    holes.wallRows = 1;
+    seed("zone", "holes", {}, boardtest::layoutJson(holes).dump());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,5 +229,6 @@ int main(int argc, char** argv) {
     bundleSeeds();
     contentSeeds();
     textArchiveSeeds();
+    zoneSeeds();
     return 0;
 }
