@@ -1,5 +1,7 @@
 #pragma once
-// A mission map row ("tbl_map"). The map walk adds the graph it parses from it.
+// A mission map row ("tbl_map"), and the graph the game-start reply fills in: districts,
+// boss zones, the map reward and the explored share. The graph members are run-time
+// state: they are not columns and not saved.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +10,10 @@
 #include <vector>
 
 #include "foundation/DataModelBase.h"
+
+class District;
+class BossZone;
+class Reward;
 
 class Map : public DataModelBase {
 public:
@@ -25,6 +31,16 @@ public:
     std::string turn_limit_reward;
     std::string dialog;
     std::string continue_requirement;
+
+    int start_district_id = 0;
+    std::vector<int> end_district_id_List;
+    // The districts by their id as decimal text, in the map data's order.
+    std::vector<std::pair<std::string, std::shared_ptr<District>>> districtDict;
+    std::vector<std::shared_ptr<BossZone>> bossZoneList;
+    std::shared_ptr<Reward> mapReward;
+    // The explored share in percent (0 to 100): the MapExploration file's number type.
+    float exploration = 0;
+    Value leaveMap_DialogDataList = Value::array();
 
     void init(bool forceInit) override;
 

@@ -14,6 +14,8 @@
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionAddTrack.h"
 #include "net/ActionClaimLoginBonus.h"
+#include "net/ActionCompleteConstellationTutorial.h"
+#include "net/ActionCompleteTutorial.h"
 #include "net/ActionCreateUser.h"
 #include "net/ActionDailyLuckyDraw.h"
 #include "net/ActionGetLoadBalancerInfo.h"
@@ -270,6 +272,34 @@ TEST_F(RequestsLoopback, LoginBonusTakesTheInnerRewardAndTheNewRecord) {
     EXPECT_TRUE(claim->userHeroList->empty());
     EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 88);
     EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserLoginBonusInfo>()->last_claim_id, 7);
+}
+
+TEST_F(RequestsLoopback, TutorialCompletionAppliesTheFirstPlayerStateAndKeepsTheInnerReward) {
+    server->reply("u/t", GameServer::ok(GameServer::success(Value{{"reward", {{"reward", {{"coin", 50}}}, {"exp", 1}}},
+                                                                   {"i", {{"us", userBlock(61, "en")}}}})));
+    server->reply("u/e", GameServer::ok(GameServer::success(Value{{"reward", {{"credit", 3}}}})));
+    auto done = make<ActionCompleteTutorial>();
+    done->layerToCall = engine::Ref<engine::Behaviour>(layer);
+    done->setParams("Aster", 1, 5, 1001, "");
+    done->send();
+    auto constellation = make<ActionCompleteConstellationTutorial>();
+    constellation->setParams(1);
+    constellation->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 2; })) << logs.dump();
+    auto reqs = server->requests();
+    for (const auto& r : reqs) {
+        EXPECT_TRUE(r.accepted) << r.rejectReason;
+        if (r.route == "u/t") {
+            EXPECT_FALSE(r.hasField("r"));
+            EXPECT_EQ(r.field("h"), "1001");
+        }
+    }
+    ASSERT_TRUE(done->completeTutoReward && done->completeTutoReward->rewardDict);
+    EXPECT_EQ(*done->completeTutoReward->rewardDict, (Value{{"coin", 50}}));
+    ASSERT_TRUE(constellation->completeTutoReward);
+    EXPECT_EQ(*constellation->completeTutoReward->rewardDict, (Value{{"credit", 3}}));
+    ASSERT_TRUE(InfoController::GetInstance()->getInstanceInfo<User>());
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 61);
 }
 
 TEST_F(RequestsLoopback, NotificationAndTrackingFields) {

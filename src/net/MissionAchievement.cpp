@@ -1,0 +1,51 @@
+#include "net/MissionAchievement.h"
+
+#include "net/DictReader.h"
+#include "net/Reward.h"
+
+namespace {
+
+std::shared_ptr<Value> objectOf(const Value& v) {
+    if (v.is_object()) return std::make_shared<Value>(v);
+    if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
+    return nullptr;
+}
+
+std::shared_ptr<Reward> rewardOf(const Value& v) {
+    auto dict = objectOf(v);
+    return dict ? std::make_shared<Reward>(dict) : nullptr;
+}
+
+}  // namespace
+
+void MissionAchievement::init(bool forceInit) {
+    if (isInitiated(forceInit)) return;
+    if (!dataDict) return;
+    const Value& d = *dataDict;
+    achievement_id = DictReader::toInt(d, "achievement_id");
+    if (DictReader::hasValue(d, "name")) name = DictReader::text(d, "name");
+    if (DictReader::hasValue(d, "description")) description = DictReader::text(d, "description");
+    if (DictReader::hasValue(d, "step")) step = DictReader::toInt(d, "step");
+    if (DictReader::hasValue(d, "progress")) progress = DictReader::toFloat(d, "progress");
+    if (DictReader::hasValue(d, "unlocked")) unlocked = DictReader::isOne(d, "unlocked");
+    if (DictReader::hasValue(d, "reward")) reward = rewardOf(d["reward"]);
+    if (DictReader::hasValue(d, "claimed")) claimed = DictReader::isOne(d, "claimed");
+}
+
+const MemberTable<MissionAchievement>& MissionAchievement::members() {
+    static const MemberTable<MissionAchievement> table = MemberTable<MissionAchievement>("MissionAchievement")
+        .inherit(DataModelBase::members())
+        .field("dataDict", &MissionAchievement::dataDict)
+        .field("theme_id", &MissionAchievement::theme_id)
+        .field("map_id", &MissionAchievement::map_id)
+        .field("mapAchiList", &MissionAchievement::mapAchiList)
+        .field("achievement_id", &MissionAchievement::achievement_id)
+        .field("name", &MissionAchievement::name)
+        .field("description", &MissionAchievement::description)
+        .field("step", &MissionAchievement::step)
+        .field("progress", &MissionAchievement::progress)
+        .field("unlocked", &MissionAchievement::unlocked)
+        .field("reward", &MissionAchievement::reward)
+        .field("claimed", &MissionAchievement::claimed);
+    return table;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One per-map achievement (an element of a map's list in the "ua" block). The parser sets
+// theme_id, map_id and mapAchiList (the map's whole list) before init.
+// The source object is kept; keys other than the required ones are read when present.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/DataModelBase.h"
+#include "foundation/MemberTable.h"
+#include "foundation/Value.h"
+#include "net/InfoSlot.h"
+
+class Reward;
+
+class MissionAchievement : public DataModelBase {
+public:
+    std::shared_ptr<Value> dataDict;  // the source object; kept by init
+    int32_t theme_id = 0;
+    int32_t map_id = 0;
+    std::shared_ptr<Value> mapAchiList;
+    int32_t achievement_id = 0;
+    std::string name;
+    std::string description;
+    int32_t step = 0;
+    float progress = 0;
+    bool unlocked = false;
+    std::shared_ptr<Reward> reward;
+    bool claimed = false;
+
+    // Requires "achievement_id".
+    void init(bool forceInit) override;
+
+    static const MemberTable<MissionAchievement>& members();
+};
+
+QB_INFO_SLOT(ModelList<MissionAchievement>, 14, "missionAchievementList")

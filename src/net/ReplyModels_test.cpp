@@ -1,0 +1,98 @@
+// The models that reply blocks fill for other subsystems: what each reads, the keys it
+// requires, and that the model store keeps and copies them.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "net/AchievementData.h"
+#include "net/DailyMissionData.h"
+#include "net/InfoController.h"
+#include "net/MessageData.h"
+#include "net/MissionAchievement.h"
+#include "net/PaymentBonusData.h"
+#include "net/Reward.h"
+#include "net/ShopPaymentProduct.h"
+#include "net/UserFriendExtractData.h"
+
+namespace {
+
+template <typename M>
+std::shared_ptr<M> parse(const char* json) {
+    auto m = std::make_shared<M>();
+    m->dataDict = std::make_shared<Value>(Value::parse(json));
+    m->init(true);
+    return m;
+}
+
+class ReplyModelsTest : public qbtest::EngineTest {};
+
+TEST_F(ReplyModelsTest, MailMessagesReadTheirTypeByNameOrNumberAndTheRewardOfTheirExtra) {
+    struct Case {
+        const char* json;
+        MessageData::MessageType type;
+        bool read, hasReward;
+    } cases[] = {
+        {R"({"user_message_id": 1, "type": "Gift", "status": 2, "extra": "{\"reward\":{\"coin\":5}}",
+             "valid_to": "2027-01-01 00:00:00", "message_ts": 1700000000})", MessageData::MessageType::Gift, false, true},
+        {R"({"user_message_id": 2, "type": 3, "read": 1, "extra": "not json"})", MessageData::MessageType::Constellation, true,
+         false},
+    };
+    for (const auto& c : cases) {
+        MessageData m;
+        m.messageDict = std::make_shared<Value>(Value::parse(c.json));
+        m.init(true);
+        EXPECT_EQ(m.type, c.type) << c.json;
+        EXPECT_EQ(m.read, c.read) << c.json;
+        EXPECT_EQ(bool(m.reward), c.hasReward) << c.json;
+    }
+    MessageData first;
+    first.messageDict = std::make_shared<Value>(Value::parse(cases[0].json));
+    first.init(true);
+    EXPECT_EQ(first.valid_to_ts, 1798761600);
+    EXPECT_EQ((*first.reward->rewardDict)["coin"], 5);
+    MessageData bad;
+    bad.messageDict = std::make_shared<Value>(Value::parse(R"({"user_message_id": 1, "type": "Letter"})"));
+    EXPECT_ANY_THROW(bad.init(true));
+}
+
+TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
+    auto achi = parse<MissionAchievement>(
+        R"({"achievement_id": 4, "step": 3, "progress": 0.5, "unlocked": 1, "claimed": 0, "reward": {"coin": 1}})");
+    EXPECT_EQ(achi->achievement_id, 4);
+    EXPECT_FLOAT_EQ(achi->progress, 0.5f);
+    EXPECT_TRUE(achi->unlocked);
+    EXPECT_FALSE(achi->claimed);
+    ASSERT_TRUE(achi->reward);
+
+    auto daily = parse<DailyMissionData>(
+        R"({"mission_id": 8, "completed": 1, "extra": "{\"incomplete_redirect\":{\"layer\":2}}"})");
+    ASSERT_TRUE(daily->extra);
+    EXPECT_EQ((*daily->extra)["incomplete_redirect"]["layer"], 2);
+    EXPECT_TRUE(daily->completed);
+
+    auto extract = parse<UserFriendExtractData>(
+        R"({"user_star_extract_id": 12, "account_id": 7, "requirement": {"power": 3}, "end_ts": 1700000000})");
+    EXPECT_EQ(extract->power, 3);
+    EXPECT_EQ(extract->end_ts, 1700000000);
+
+    for (const char* json : {R"({"name": "no id"})", R"({"payment_bonus_id": "x"})"})
+        EXPECT_ANY_THROW(parse<PaymentBonusData>(json)) << json;
+    EXPECT_ANY_THROW(parse<AchievementData>(R"({"achievement_id": null})"));
+
+    auto products = std::make_shared<ModelList<ShopPaymentProduct>>();
+    products->push_back(std::make_shared<ShopPaymentProduct>());
+    products->back()->dataDict = std::make_shared<Value>(Value::parse(
+        R"({"payment_product_id": 31, "payment_store_id": "2", "product_id": "gem_small", "sale_reward": "{\"credit\":10}",
+            "reward": {"credit": 100}, "purchase_limit_overall": 1})"));
+    InfoController::GetInstance()->setInstanceInfo(products);
+    auto copy = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopPaymentProduct>>(true);
+    ASSERT_TRUE(copy && copy->size() == 1);
+    EXPECT_NE(copy->at(0), products->at(0));
+    EXPECT_EQ(copy->at(0)->payment_product_id, "31");
+    EXPECT_EQ(copy->at(0)->product_id, "gem_small");
+    ASSERT_TRUE(copy->at(0)->sale_reward);
+    EXPECT_EQ((*copy->at(0)->sale_reward)["credit"], 10);
+    ASSERT_TRUE(copy->at(0)->reward);
+    EXPECT_EQ((*copy->at(0)->reward->rewardDict)["credit"], 100);
+}
+
+}  // namespace
