@@ -1,0 +1,22 @@
+#include "net/ActionGetDailyMissionList.h"
+
+#include "net/JsonWriter.h"
+
+void ActionGetDailyMissionList::setParams() {
+    Value i = Value::object();
+    i["up"] = Value{{"type", 1}};
+    i["um"] = Value::array();
+    Value p = Value::object();
+    p["i"] = JsonWriter::Serialize(i);
+    setActionParams(p);
+}
+
+void ActionGetDailyMissionList::send() {
+    _actionName = ActionName::ACTION_GET_DAILYMISSION_LIST;
+    postRequest(true);
+}
+
+void ActionGetDailyMissionList::parseResponse(Value& responseDict) {
+    //@@PARSE
+    ActionBase::parseResponse(responseDict);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Lists the daily missions and the payment bonuses shown above them.
+#include <memory>
+#include <vector>
+
+#include "net/ActionBase.h"
+//@@INCLUDE
+
+class ActionGetDailyMissionList : public ActionBase {
+public:
+    //@@FIELDS
+
+    void setParams();
+    void send();
+    void parseResponse(Value& responseDict) override;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Fetches one message's details when it is opened.
+#include <cstdint>
+#include <memory>
+
+#include "net/ActionBase.h"
+//@@MSGINCLUDE
+
+class ActionGetMessageInfo : public ActionBase {
+public:
+    //@@MSGFIELD
+
+    void setParams(int32_t messageId);
+    void send();
+    void parseResponse(Value& responseDict) override;
+};
