@@ -3,6 +3,7 @@
 #include "foundation/DataModelBase.h"
 #include "foundation/DebugHelper.h"
 #include "net/InfoController.h"
+#include "net/User.h"
 #include "platform/engine/Engine.h"
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
@@ -12,7 +13,8 @@ namespace {
 std::string defaultLocalize(const std::string& key) { return DataModelBase::localize(key); }
 bool defaultHasKey(const std::string& key) { return !key.empty() && DataModelBase::localize(key) != key; }
 void defaultOpenUrl(const std::string&) { DebugHelper::LogWarning("no platform browser to open the update address"); }
-void defaultClearAllUserData() { InfoController::GetInstance()->resetInfoController(); }
+// The code-100000 path wipes everything the client keeps of the player.
+void defaultClearAllUserData() { User::ClearAllUserData(); }
 
 }  // namespace
 

@@ -138,10 +138,8 @@ std::string GameRequest::header(const std::string& name) const {
     return {};
 }
 
-GameServer::GameServer() : salt_(QB_Setting::SECRET_SALT()), tsDiff_(QB_Setting::SECRET_TS_DIFF()) {
-    const TestCertificate& cert = TestCertificate::get();
-    server_ = std::make_unique<httplib::SSLServer>(cert.certPath.c_str(), cert.keyPath.c_str());
-    if (!server_->is_valid()) throw std::runtime_error("game server: TLS set-up failed");
+GameServer::GameServer()
+    : HttpsTestHost("game server"), salt_(QB_Setting::SECRET_SALT()), tsDiff_(QB_Setting::SECRET_TS_DIFF()) {
     server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         handle(req, res, reader);
     });
@@ -149,23 +147,10 @@ GameServer::GameServer() : salt_(QB_Setting::SECRET_SALT()), tsDiff_(QB_Setting:
         res.status = 405;
         res.set_content("the API takes form posts only", "text/plain");
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("game server: no port");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    listen();
 }
 
-GameServer::~GameServer() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    cv_.notify_all();
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
-}
-
-std::string GameServer::baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+GameServer::~GameServer() { stop(); }
 
 void GameServer::setSigning(std::string salt, int32_t tsDiff) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -310,13 +295,6 @@ GameRequest GameServer::check(const httplib::Request& req, const httplib::Conten
     return rec;
 }
 
-bool GameServer::waitFor(std::chrono::milliseconds ms, bool untilReleased) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    int generation = releaseGeneration_;
-    cv_.wait_for(lock, ms, [&] { return stopping_ || (untilReleased && releaseGeneration_ != generation); });
-    return !stopping_;
-}
-
 void GameServer::handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
     GameRequest rec = check(req, &reader);
     CannedReply reply;
@@ -347,26 +325,7 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res, con
         res.set_content("no reply for " + rec.route, "text/plain");
         return;
     }
-    if (reply.delayMs > 0 && !waitFor(std::chrono::milliseconds(reply.delayMs), false)) return;
-    if (reply.mode == CannedReply::Mode::Stall && !waitFor(std::chrono::seconds(60), true)) return;
-    for (auto& [k, v] : reply.headers) res.set_header(k, v);
-    res.status = reply.status;
-    switch (reply.mode) {
-        case CannedReply::Mode::Garbage: {
-            size_t n = std::max<size_t>(16, reply.body.size());
-            std::string junk(n, '\0');
-            // 0xc1 is never valid MessagePack, and no JSON starts with it.
-            for (size_t i = 0; i < n; ++i) junk[i] = static_cast<char>(i == 0 ? 0xc1 : (i * 131 + 7) & 0xff);
-            res.status = 200;
-            res.set_content(junk, "application/octet-stream");
-            break;
-        }
-        case CannedReply::Mode::Drop:
-            res.set_content_provider(std::max<size_t>(64, reply.body.size()), reply.contentType,
-                                     [](size_t, size_t, httplib::DataSink&) { return false; });
-            break;
-        default: res.set_content(reply.body, reply.contentType); break;
-    }
+    deliver(reply, res);
 }
 
 std::vector<GameRequest> GameServer::requests() const {
@@ -383,14 +342,6 @@ int GameServer::requestCount(const std::string& route) const {
 int GameServer::rejectedCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [](auto& r) { return !r.accepted; }));
-}
-
-void GameServer::releaseStalled() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++releaseGeneration_;
-    }
-    cv_.notify_all();
 }
 
 bool GameServer::waitForRequests(int n, std::chrono::milliseconds timeout) const {

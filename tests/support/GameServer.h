@@ -45,7 +45,7 @@ struct GameRequest {
     std::string header(const std::string& name) const;
 };
 
-class GameServer {
+class GameServer : public HttpsTestHost {
 public:
     // The signing values default to the client's settings at construction.
     GameServer();
@@ -53,8 +53,7 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    std::string baseUrl() const;  // "https://127.0.0.1:<port>", the client's APP_SERVER_URL
-    int port() const { return port_; }
+    // baseUrl() ("https://127.0.0.1:<port>") is the client's APP_SERVER_URL.
     static std::string publicKeySha1() { return TestCertificate::get().publicKeySha1; }
 
     void setSigning(std::string salt, int32_t tsDiff);
@@ -78,23 +77,13 @@ public:
     std::vector<GameRequest> requests() const;
     int requestCount(const std::string& route = "") const;
     int rejectedCount() const;
-    void releaseStalled();
     bool waitForRequests(int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
 private:
     void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
     GameRequest check(const httplib::Request& req, const httplib::ContentReader* reader) const;
-    bool waitFor(std::chrono::milliseconds ms, bool untilReleased);
-
-    std::unique_ptr<httplib::SSLServer> server_;
-    std::thread thread_;
-    int port_ = 0;
     std::string salt_;
     int32_t tsDiff_ = 0;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable cv_;
-    bool stopping_ = false;
-    int releaseGeneration_ = 0;
     std::map<std::string, std::vector<CannedReply>> replies_;
     std::map<std::string, size_t> used_;
     std::vector<GameRequest> requests_;

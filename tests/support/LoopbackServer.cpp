@@ -132,31 +132,81 @@ std::string RecordedRequest::field(const std::string& name) const {
     return {};
 }
 
-LoopbackServer::LoopbackServer() {
+HttpsTestHost::HttpsTestHost(const char* who) : who_(who) {
     const TestCertificate& cert = TestCertificate::get();
     server_ = std::make_unique<httplib::SSLServer>(cert.certPath.c_str(), cert.keyPath.c_str());
-    if (!server_->is_valid()) throw std::runtime_error("loopback server: TLS set-up failed");
-    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res, nullptr); });
-    server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-        handle(req, res, &reader);
-    });
+    if (!server_->is_valid()) throw std::runtime_error(who_ + ": TLS set-up failed");
+}
+
+HttpsTestHost::~HttpsTestHost() { stop(); }
+
+void HttpsTestHost::listen() {
     port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("loopback server: no port");
+    if (port_ <= 0) throw std::runtime_error(who_ + ": no port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-LoopbackServer::~LoopbackServer() {
+void HttpsTestHost::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     cv_.notify_all();
-    server_->stop();
+    if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
 }
 
-std::string LoopbackServer::baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+std::string HttpsTestHost::baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+void HttpsTestHost::releaseStalled() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++releaseGeneration_;
+    }
+    cv_.notify_all();
+}
+
+bool HttpsTestHost::waitFor(std::chrono::milliseconds ms, bool untilReleased) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    int generation = releaseGeneration_;
+    cv_.wait_for(lock, ms, [&] { return stopping_ || (untilReleased && releaseGeneration_ != generation); });
+    return !stopping_;
+}
+
+void HttpsTestHost::deliver(const CannedReply& reply, httplib::Response& res) {
+    if (reply.delayMs > 0 && !waitFor(std::chrono::milliseconds(reply.delayMs), false)) return;
+    if (reply.mode == CannedReply::Mode::Stall && !waitFor(std::chrono::seconds(60), true)) return;
+    for (auto& [k, v] : reply.headers) res.set_header(k, v);
+    res.status = reply.status;
+    switch (reply.mode) {
+        case CannedReply::Mode::Garbage: {
+            size_t n = std::max<size_t>(16, reply.body.size());
+            std::string junk(n, '\0');
+            // 0xc1 is never valid MessagePack, and no JSON starts with it.
+            for (size_t i = 0; i < n; ++i) junk[i] = static_cast<char>(i == 0 ? 0xc1 : (i * 131 + 7) & 0xff);
+            if (junk == reply.body) junk[1] = static_cast<char>(junk[1] ^ 1);
+            res.status = 200;
+            res.set_content(junk, "application/octet-stream");
+            break;
+        }
+        case CannedReply::Mode::Drop:
+            res.set_content_provider(std::max<size_t>(64, reply.body.size()), reply.contentType,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            break;
+        default: res.set_content(reply.body, reply.contentType); break;
+    }
+}
+
+LoopbackServer::LoopbackServer() : HttpsTestHost("loopback server") {
+    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res, nullptr); });
+    server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        handle(req, res, &reader);
+    });
+    listen();
+}
+
+LoopbackServer::~LoopbackServer() { stop(); }
 
 void LoopbackServer::serveFile(const std::string& path, std::string content) { reply(path, CannedReply::ok(std::move(content))); }
 
@@ -195,26 +245,11 @@ int LoopbackServer::maxInProgress() const {
     return maxInProgress_;
 }
 
-void LoopbackServer::releaseStalled() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++releaseGeneration_;
-    }
-    cv_.notify_all();
-}
-
 bool LoopbackServer::waitForRequests(const std::string& path, int n, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, timeout, [&] {
         return std::count_if(requests_.begin(), requests_.end(), [&](auto& r) { return r.path == path; }) >= n;
     });
-}
-
-bool LoopbackServer::waitFor(std::chrono::milliseconds ms, bool untilReleased) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    int generation = releaseGeneration_;
-    cv_.wait_for(lock, ms, [&] { return stopping_ || (untilReleased && releaseGeneration_ != generation); });
-    return !stopping_;
 }
 
 void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
@@ -285,29 +320,7 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res,
         res.set_content("not found", "text/plain");
         return;
     }
-    if (reply.delayMs > 0 && !waitFor(std::chrono::milliseconds(reply.delayMs), false)) return;
-    if (reply.mode == CannedReply::Mode::Stall && !waitFor(std::chrono::seconds(60), true)) return;
-    for (auto& [k, v] : reply.headers) res.set_header(k, v);
-    res.status = reply.status;
-    switch (reply.mode) {
-        case CannedReply::Mode::Garbage: {
-            size_t n = std::max<size_t>(16, reply.body.size());
-            std::string junk(n, '\0');
-            for (size_t i = 0; i < n; ++i) junk[i] = static_cast<char>((i * 131 + 7) & 0xff);
-            if (junk == reply.body) junk[0] = static_cast<char>(junk[0] ^ 1);
-            res.status = 200;
-            res.set_content(junk, "application/octet-stream");
-            break;
-        }
-        case CannedReply::Mode::Drop:
-            res.set_content_provider(
-                std::max<size_t>(64, reply.body.size()), reply.contentType,
-                [](size_t, size_t, httplib::DataSink&) { return false; });
-            break;
-        default:
-            res.set_content(reply.body, reply.contentType);
-            break;
-    }
+    deliver(reply, res);
 }
 
 SilentListener::SilentListener() {

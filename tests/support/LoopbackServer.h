@@ -68,6 +68,45 @@ struct CannedReply {
     }
 };
 
+// What both loopback servers share: the TLS server on 127.0.0.1 at a free port with the
+// test certificate, its thread, real-time waits that end when the server stops or when
+// stalled requests are released, and the sending of a canned reply.
+class HttpsTestHost {
+public:
+    HttpsTestHost(const HttpsTestHost&) = delete;
+    HttpsTestHost& operator=(const HttpsTestHost&) = delete;
+
+    int port() const { return port_; }
+    std::string baseUrl() const;  // "https://127.0.0.1:<port>"
+    // Lets every stalled request end (with its reply's status and body).
+    void releaseStalled();
+
+protected:
+    explicit HttpsTestHost(const char* who);  // throws when TLS cannot be set up
+    ~HttpsTestHost();
+    // Binds and starts serving; call once the routes are installed.
+    void listen();
+    // Stops serving and joins the thread. Subclasses call it first in their destructor,
+    // so no handler runs while their members go away.
+    void stop();
+    // Waits in real time; false when the server is stopping.
+    bool waitFor(std::chrono::milliseconds ms, bool untilReleased);
+    // Sends the reply: its delay, a stall until released, its headers and status, then
+    // the body its mode asks for.
+    void deliver(const CannedReply& reply, httplib::Response& res);
+
+    std::unique_ptr<httplib::SSLServer> server_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+    bool stopping_ = false;
+
+private:
+    std::string who_;
+    std::thread thread_;
+    int port_ = 0;
+    int releaseGeneration_ = 0;
+};
+
 struct RecordedRequest {
     std::string method;
     std::string path;
@@ -81,15 +120,13 @@ struct RecordedRequest {
     std::string field(const std::string& name) const;
 };
 
-class LoopbackServer {
+class LoopbackServer : public HttpsTestHost {
 public:
     LoopbackServer();
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int port() const { return port_; }
-    std::string baseUrl() const;                // "https://127.0.0.1:<port>"
     std::string url(const std::string& path) const { return baseUrl() + path; }
 
     void serveFile(const std::string& path, std::string content);
@@ -103,22 +140,12 @@ public:
     // Requests being handled right now (entered the handler, reply not yet sent).
     int inProgress() const;
     int maxInProgress() const;
-    // Lets every stalled request end (with its reply's status and body).
-    void releaseStalled();
     // Waits (real time) until the number of requests to the path reaches n.
     bool waitForRequests(const std::string& path, int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
 private:
     void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
-    bool waitFor(std::chrono::milliseconds ms, bool untilReleased);
 
-    std::unique_ptr<httplib::SSLServer> server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable cv_;
-    bool stopping_ = false;
-    int releaseGeneration_ = 0;
     int inProgress_ = 0;
     int maxInProgress_ = 0;
     std::map<std::string, std::vector<CannedReply>> replies_;
