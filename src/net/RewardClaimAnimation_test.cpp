@@ -121,6 +121,8 @@ TEST_F(RewardClaimAnimationTest, CellsSlotsDepthsAndEndPointFollowTheBundle) {
           {"S:IconKeySilver", {-30, 60, 0}, 0.75f}, {"S:IconKeyGold", {30, 60, 0}, 0.75f}, {"S:", {0, 60, 0}, 0.75f}},
          {0, 20, 0}},
         {"experience only", R"({"exp":50})", {}, {0, 41.3f, 0}},
+        // A hero kind without a content row makes no cell and breaks nothing.
+        {"hero without a row", R"({"hero":[{"hero_id":99}],"coin":1})", {{"S:item2", {-30, 8, 0}, 1}}, {0, 41.3f, 0}},
     };
     for (const auto& c : cases) {
         for (auto* t : std::vector<engine::Transform*>(createPos->transform()->children()))
