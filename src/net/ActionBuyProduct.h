@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "net/ActionBase.h"
-//@@INCLUDE
+#include "net/ShopProduct.h"
 
 class ActionBuyProduct : public ActionBase {
 public:
-    //@@OVERLOAD
+    // A shop product: asks for the items too when the product is priced in items.
+    void setParams(const ShopProduct& product, int32_t quantity);
     // A product known by its id: asks for the profile alone.
     void setParams(int32_t productId, int32_t quantity);
     void send();

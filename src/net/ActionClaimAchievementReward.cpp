@@ -1,4 +1,5 @@
 #include "net/ActionClaimAchievementReward.h"
+#include "net/ResponseParserHelper.h"
 
 #include <algorithm>
 
@@ -42,12 +43,12 @@ void ActionClaimAchievementReward::parseResponse(Value& responseDict) {
                 if (auto items = block->find("user_item_list"); items != block->end()) pending.addItems(*items);
                 if (auto heroes = block->find("user_hero_list"); heroes != block->end()) pending.addHeroes(*heroes);
             }
-            //@@NEXT
+            // The next step ("next") becomes an AchievementData once that model exists.
         }
         rewardClaimed = sum;
         claimedRewardList = std::move(perId);
         pending.apply();
     }
-    //@@USER
+    if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);
     ActionBase::parseResponse(responseDict);
 }

@@ -8,14 +8,12 @@
 
 #include "net/ActionBase.h"
 #include "net/Reward.h"
-//@@INCLUDE
 
 class ActionClaimAchievementReward : public ActionBase {
 public:
     std::vector<int32_t> achievementIdList;
     std::shared_ptr<Reward> rewardClaimed;
     std::map<int32_t, std::shared_ptr<Reward>> claimedRewardList;
-    //@@FIELDS
 
     void setParams(const std::vector<int32_t>& achievementIds);
     void send();

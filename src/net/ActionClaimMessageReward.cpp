@@ -1,4 +1,5 @@
 #include "net/ActionClaimMessageReward.h"
+#include "net/ResponseParserHelper.h"
 
 #include "foundation/ObjectExtensions.h"
 #include "net/ClaimedStateMerge.h"
@@ -46,6 +47,6 @@ void ActionClaimMessageReward::parseResponse(Value& responseDict) {
         claimedMessage = std::move(ids);
         pending.apply();
     }
-    //@@USER
+    if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);
     ActionBase::parseResponse(responseDict);
 }

@@ -1,4 +1,5 @@
 #include "net/ActionClaimPaymentBonus.h"
+#include "net/ResponseParserHelper.h"
 
 #include "net/ClaimedStateMerge.h"
 #include "net/JsonWriter.h"
@@ -21,6 +22,6 @@ void ActionClaimPaymentBonus::send() {
 void ActionClaimPaymentBonus::parseResponse(Value& responseDict) {
     auto granted = ClaimedStateMerge::applyClaimReward(responseDict);
     if (granted) rewardClaimed = granted;
-    //@@USER
+    if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);
     ActionBase::parseResponse(responseDict);
 }

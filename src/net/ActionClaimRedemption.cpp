@@ -1,4 +1,5 @@
 #include "net/ActionClaimRedemption.h"
+#include "net/ResponseParserHelper.h"
 
 void ActionClaimRedemption::setParams(const std::string& code) {
     Value p = Value::object();
@@ -14,6 +15,6 @@ void ActionClaimRedemption::send() {
 }
 
 void ActionClaimRedemption::parseResponse(Value& responseDict) {
-    //@@REWARD
+    ResponseParserHelper::updateReward(responseDict);  // its player-state blocks reach the store
     ActionBase::parseResponse(responseDict);
 }

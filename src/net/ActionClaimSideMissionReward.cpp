@@ -1,4 +1,5 @@
 #include "net/ActionClaimSideMissionReward.h"
+#include "net/ResponseParserHelper.h"
 
 #include "net/ClaimedStateMerge.h"
 #include "net/JsonWriter.h"
@@ -19,6 +20,9 @@ void ActionClaimSideMissionReward::send() {
 void ActionClaimSideMissionReward::parseResponse(Value& responseDict) {
     auto granted = ClaimedStateMerge::applyClaimReward(responseDict);
     if (granted) rewardClaimed = granted;
-    //@@USERSIDE
+    if (auto i = responseDict.find("i"); i != responseDict.end()) {
+        ResponseParserHelper::updateUserInfo(*i);
+        ResponseParserHelper::updateUserSideMissionInfo(*i);
+    }
     ActionBase::parseResponse(responseDict);
 }

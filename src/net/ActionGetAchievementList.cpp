@@ -23,6 +23,7 @@ void ActionGetAchievementList::send() {
 }
 
 void ActionGetAchievementList::parseResponse(Value& responseDict) {
-    //@@PARSE
+    // The achievement rows (AchievementData, MissionAchievement) are built here once their model exists; until then the reply
+    // only runs the base handling.
     ActionBase::parseResponse(responseDict);
 }

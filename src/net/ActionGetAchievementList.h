@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "net/ActionBase.h"
-//@@INCLUDE
 
 class ActionGetAchievementList : public ActionBase {
 public:
     int32_t separate = 0;
     int32_t map = 0;
-    //@@FIELDS
 
     void setParams(int32_t s, int32_t m);
     void send();

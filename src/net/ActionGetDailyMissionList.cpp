@@ -17,6 +17,7 @@ void ActionGetDailyMissionList::send() {
 }
 
 void ActionGetDailyMissionList::parseResponse(Value& responseDict) {
-    //@@PARSE
+    // The daily mission and payment bonus rows (DailyMissionData, PaymentBonusData) are built here once their model exists; until then the reply
+    // only runs the base handling.
     ActionBase::parseResponse(responseDict);
 }

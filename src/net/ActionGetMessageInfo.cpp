@@ -13,12 +13,12 @@ void ActionGetMessageInfo::setParams(int32_t messageId) {
 }
 
 void ActionGetMessageInfo::send() {
-    //@@MSGSEND
     _actionName = ActionName::ACTION_GET_MESSAGE_INFO;
     postRequest(true);
 }
 
 void ActionGetMessageInfo::parseResponse(Value& responseDict) {
-    //@@MSGPARSE
+    // The message row (MessageData) are built here once their model exists; until then the reply
+    // only runs the base handling.
     ActionBase::parseResponse(responseDict);
 }

@@ -4,11 +4,9 @@
 #include <memory>
 
 #include "net/ActionBase.h"
-//@@MSGINCLUDE
 
 class ActionGetMessageInfo : public ActionBase {
 public:
-    //@@MSGFIELD
 
     void setParams(int32_t messageId);
     void send();

@@ -24,6 +24,7 @@ void ActionGetMessageList::send() {
 }
 
 void ActionGetMessageList::parseResponse(Value& responseDict) {
-    //@@MSGPARSE
+    // The message rows (MessageData) are built here once their model exists; until then the reply
+    // only runs the base handling.
     ActionBase::parseResponse(responseDict);
 }

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "net/ActionBase.h"
-//@@MSGINCLUDE
 
 class ActionGetMessageList : public ActionBase {
 public:
-    //@@MSGFIELD
 
     // The id and time of the last message shown (0 and 0 for the first page), the message
     // type (0: all) and the page size.

@@ -14,6 +14,7 @@ void ActionGetNewbieMissionList::send() {
 }
 
 void ActionGetNewbieMissionList::parseResponse(Value& responseDict) {
-    //@@PARSE
+    // The newbie mission rows (NewbieMissionData) are built here once their model exists; until then the reply
+    // only runs the base handling.
     ActionBase::parseResponse(responseDict);
 }

@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "net/ActionBase.h"
-//@@INCLUDE
 
 class ActionGetNewbieMissionList : public ActionBase {
 public:
-    //@@FIELDS
 
     void setParams();
     void send();

@@ -1,4 +1,5 @@
 #include "net/ActionGetNextSideMission.h"
+#include "net/ResponseParserHelper.h"
 
 #include "net/JsonWriter.h"
 
@@ -19,6 +20,9 @@ void ActionGetNextSideMission::send() {
 }
 
 void ActionGetNextSideMission::parseResponse(Value& responseDict) {
-    //@@USERSIDE
+    if (auto i = responseDict.find("i"); i != responseDict.end()) {
+        ResponseParserHelper::updateUserInfo(*i);
+        if (auto stored = ResponseParserHelper::updateUserSideMissionInfo(*i)) userSideMissionInfo = stored;
+    }
     ActionBase::parseResponse(responseDict);
 }

@@ -11,7 +11,7 @@ void ActionGetShopProductList::setParams(int32_t productType) {
 }
 
 void ActionGetShopProductList::send() {
-    //@@SEND
+    product = nullptr;
     _actionName = ActionName::ACTION_GET_SHOP_PRODUCT;
     postRequest(true);
 }
@@ -22,7 +22,12 @@ void ActionGetShopProductList::parseResponse(Value& responseDict) {
         auto sp = i->find("sp");
         if (sp != i->end() && sp->is_array()) {
             shopProductList = *sp;
-            //@@PRODUCT
+            if (!sp->empty()) {
+                auto first = std::make_shared<ShopProduct>();
+                first->productDict = std::make_shared<Value>((*sp)[0]);
+                first->init(true);
+                product = first;
+            }
         }
     }
     ActionBase::parseResponse(responseDict);

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "net/ActionBase.h"
-//@@INCLUDE
+#include "net/ShopProduct.h"
 
 class ActionGetShopProductList : public ActionBase {
 public:
     std::optional<Value> shopProductList;  // the reply's "sp" list as sent
-    //@@FIELDS
+    std::shared_ptr<ShopProduct> product;  // the first product; none for an empty list
 
     // A ShopProductType value.
     void setParams(int32_t productType);

@@ -1,4 +1,5 @@
 #include "net/ActionGetSideMissionList.h"
+#include "net/ResponseParserHelper.h"
 
 #include "net/JsonWriter.h"
 
@@ -14,6 +15,8 @@ void ActionGetSideMissionList::send() {
 }
 
 void ActionGetSideMissionList::parseResponse(Value& responseDict) {
-    //@@SIDE
+    if (auto i = responseDict.find("i"); i != responseDict.end()) {
+        if (auto stored = ResponseParserHelper::updateUserSideMissionInfo(*i)) userSideMissionInfo = stored;
+    }
     ActionBase::parseResponse(responseDict);
 }

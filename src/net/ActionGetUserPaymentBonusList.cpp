@@ -16,6 +16,7 @@ void ActionGetUserPaymentBonusList::send() {
 }
 
 void ActionGetUserPaymentBonusList::parseResponse(Value& responseDict) {
-    //@@PARSE
+    // The payment bonus rows (PaymentBonusData) are built here once their model exists; until then the reply
+    // only runs the base handling.
     ActionBase::parseResponse(responseDict);
 }

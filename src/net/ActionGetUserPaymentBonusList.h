@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "net/ActionBase.h"
-//@@INCLUDE
 
 class ActionGetUserPaymentBonusList : public ActionBase {
 public:
-    //@@FIELDS
 
     void setParams(int32_t bonusType);
     void send();

@@ -1,4 +1,5 @@
 #include "net/ActionUnlockTheme.h"
+#include "net/ResponseParserHelper.h"
 
 #include "net/JsonWriter.h"
 
@@ -23,7 +24,7 @@ void ActionUnlockTheme::send() {
 void ActionUnlockTheme::parseResponse(Value& responseDict) {
     auto i = responseDict.find("i");
     if (i != responseDict.end() && i->is_object()) {
-        //@@THEMES
+        ResponseParserHelper::updateUserUnlockedThemes(*i);
     }
     ActionBase::parseResponse(responseDict);
 }

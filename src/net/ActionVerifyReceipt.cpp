@@ -1,4 +1,5 @@
 #include "net/ActionVerifyReceipt.h"
+#include "net/ResponseParserHelper.h"
 
 #include "foundation/ObjectExtensions.h"
 #include "net/JsonWriter.h"
@@ -24,9 +25,9 @@ void ActionVerifyReceipt::send() {
 }
 
 void ActionVerifyReceipt::parseResponse(Value& responseDict) {
-    //@@REWARD
+    ResponseParserHelper::updateReward(responseDict);  // its player-state blocks reach the store
     auto price = responseDict.find("ref_price");
     if (price != responseDict.end() && !price->is_null()) ref_price = ObjectExtensions::ToString(*price);
-    //@@USER
+    if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);
     ActionBase::parseResponse(responseDict);
 }

@@ -1,4 +1,5 @@
 #include "net/ClaimedStateMerge.h"
+#include "net/ResponseParserHelper.h"
 
 #include "foundation/ObjectExtensions.h"
 #include "platform/engine/Log.h"
@@ -53,10 +54,26 @@ void ClaimedStateMerge::addHeroes(const Value& userHeroList) {
 }
 
 void ClaimedStateMerge::apply() const {
-    //@@APPLY
+    if (!items_.empty()) {
+        Value block = Value::object();
+        block["user_item_list"] = items_;
+        ResponseParserHelper::updateUserItem(block);
+    }
+    if (!heroes_.empty()) {
+        Value block = Value::object();
+        block["user_hero_list"] = heroes_;
+        ResponseParserHelper::updateUserHeroes(block, true);  // new kinds join the seen-hero record
+    }
 }
 
 std::shared_ptr<Reward> ClaimedStateMerge::applyClaimReward(Value& responseDict) {
-    //@@CLAIM
-    return nullptr;
+    auto block = responseDict.find("reward");
+    if (block == responseDict.end() || !block->is_object()) return nullptr;
+    // The bundle alone, read before the parser empties the blocks its models consume.
+    std::shared_ptr<Value> bundle;
+    if (auto inner = block->find("reward"); inner != block->end() && inner->is_object()) bundle = std::make_shared<Value>(*inner);
+    auto reward = ResponseParserHelper::updateReward(responseDict);
+    if (!reward) return nullptr;
+    reward->rewardDict = bundle;
+    return reward;
 }
