@@ -9,6 +9,9 @@
 #include "net/ActionGetHoroscopeInfo.h"
 #include "net/ActionGetMessageInfo.h"
 #include "net/ActionGetMessageList.h"
+#include "net/InfoController.h"
+#include "net/User.h"
+#include "net/UserItem.h"
 
 namespace {
 
@@ -100,6 +103,65 @@ TEST_F(MailRequests, AClaimReplyWithoutARewardListLeavesTheResultsUnset) {
     ASSERT_TRUE(exchange(*a, "m/g", Value::object()));
     EXPECT_FALSE(a->claimedMessage.has_value());
     EXPECT_EQ(a->rewardClaimed, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using nettest::profileBlock;
+
+int32_t storedAccount() {
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>();
+    return user ? user->account_id : -1;
+}
+
+std::vector<std::pair<int32_t, int32_t>> storedItems() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    if (auto list = InfoController::GetInstance()->getInstanceInfo<ModelList<UserItem>>())
+        for (const auto& i : *list) out.emplace_back(i->userItemId, i->qty);
+    return out;
+}
+
+TEST_F(MailRequests, ClaimedItemsAreMergedOnceWithTheirLatestQuantityAndTheProfileReplaced) {
+    auto a = std::make_shared<ActionClaimMessageReward>();
+    a->setParams({55, 56});
+    Value list = Value::object();
+    list["55"] = Value{{"reward", {{"coin", 100}}},
+                       {"user_item_list", Value::array({Value{{"user_item_id", 5}, {"item_id", 10}, {"item_type", 1}, {"qty", 2}, {"extra", nullptr}}})}};
+    list["56"] = Value{{"reward", {{"coin", 100}}},
+                       {"user_item_list", Value::array({Value{{"user_item_id", 5}, {"item_id", 10}, {"item_type", 1}, {"qty", 4}, {"extra", nullptr}},
+                                                        Value{{"user_item_id", 6}, {"item_id", 11}, {"item_type", 1}, {"qty", 0}, {"extra", nullptr}}})}};
+    ASSERT_TRUE(exchange(*a, "m/g", Value{{"reward_list", list}, {"i", {{"us", profileBlock(77, 1200)}}}}));
+    EXPECT_EQ(storedItems(), (std::vector<std::pair<int32_t, int32_t>>{{5, 4}}));
+    EXPECT_EQ(storedAccount(), 77);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->coin, 1200);
+}
+
+TEST_F(MailRequests, ARedeemedCodeAppliesTheRewardBlockToTheStore) {
+    auto a = std::make_shared<ActionClaimRedemption>();
+    a->setParams("GIFT");
+    ASSERT_TRUE(exchange(*a, "r/g",
+                         Value{{"reward",
+                                {{"coin", 5},
+                                 {"user_info", profileBlock(12)},
+                                 {"user_item_list", Value::array({Value{{"user_item_id", 9}, {"item_id", 3}, {"item_type", 1}, {"qty", 1}, {"extra", nullptr}}})}}}}));
+    EXPECT_EQ(storedAccount(), 12);
+    EXPECT_EQ(storedItems(), (std::vector<std::pair<int32_t, int32_t>>{{9, 1}}));
+}
+
+TEST_F(MailRequests, AMalformedClaimIsAFailureThatLeavesTheStoreAsItWas) {
+    auto a = std::make_shared<ActionClaimMessageReward>();
+    a->setParams({55});
+    server->reply("m/g", qbtest::GameServer::ok(qbtest::GameServer::success(Value{
+                             {"reward_list", {{"55", {{"user_item_list", Value::array({Value{{"qty", "many"}, {"user_item_id", 5}}})}}}}}})));
+    a->setCallback(sender);
+    sender->attachFailureHandlers(*a);
+    a->send();
+    ASSERT_TRUE(pump([&] { return !sender->failures.empty(); }));
+    EXPECT_EQ(sender->successes, 0);
+    EXPECT_TRUE(storedItems().empty());
+    EXPECT_TRUE(logs.contains("the reply could not be applied"));
 }
 
 }  // namespace

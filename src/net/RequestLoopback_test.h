@@ -31,6 +31,18 @@ inline Fields ownFields(const ActionBase& action) {
     return out;
 }
 
+// A whole profile block as the server sends it.
+inline Value profileBlock(int accountId, int coin = 2) {
+    Value u = Value::parse(R"({"account_id": 1, "name": "Aster", "credit": 1, "coin": 2, "level": 3, "exp": 4,
+        "level_up_exp": 5, "energy": 6, "max_energy": 10, "energy_refill_ts": 0, "power": 1, "max_power": 2,
+        "power_refill_ts": 0, "gender": 1, "zodiac": 5, "hero_limit": 60, "friend_limit": 30, "language": "en",
+        "referral_code": "R", "referral_count": 0, "referred": 0, "last_constellation_id": 0, "last_star_id": 0,
+        "last_map_id": 0, "facebook_id": "0", "password": 0, "tutor_complete": 1, "tutor_step": 1, "payment": 0})");
+    u["account_id"] = accountId;
+    u["coin"] = coin;
+    return u;
+}
+
 class RequestLoopback : public qbtest::EngineTest {
 protected:
     void SetUp() override {
@@ -74,7 +86,7 @@ protected:
         action.send();
         if (!pump([&] { return sender->successes > 0 || !sender->failures.empty() || !sender->disconnects.empty(); }))
             return ::testing::AssertionFailure() << "no answer for " << route;
-        if (sender->successes != 1) return ::testing::AssertionFailure() << "no success for " << route;
+        if (sender->successes != 1) return ::testing::AssertionFailure() << "no success for " << route << "\n" << logs.dump();
         auto reqs = server->requests();
         if (reqs.size() != 1 || !reqs[0].accepted) return ::testing::AssertionFailure() << "request refused for " << route;
         return ::testing::AssertionSuccess();
