@@ -5,7 +5,14 @@
 
 #include "RequestLoopback_test.h"
 #include "foundation/UserDefaultGManager.h"
+#include "net/ActionBuyProduct.h"
 #include "net/ActionClaimPaymentBonus.h"
+#include "net/ActionGetShopProductList.h"
+#include "net/ActionGetUserPaymentBonusList.h"
+#include "net/InfoController.h"
+#include "net/ShopProduct.h"
+#include "net/User.h"
+#include "net/UserUnlockedTheme.h"
 #include "net/ActionGetPayLoad.h"
 #include "net/ActionPaymentProductList.h"
 #include "net/ActionRemovePayLoad.h"
@@ -287,6 +294,109 @@ TEST_F(AppStorePurchase, AnUnreadableSavedListIsLoggedAndSendsNothing) {
     EXPECT_TRUE(logs.contains("Saved store transactions are unreadable", engine::LogLevel::Error));
     EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<std::string>("iapDataDict", UserDefaultFileType::GlobalDefault, ""),
               "{not json");
+}
+
+}  // namespace
+
+namespace {
+
+using nettest::profileBlock;
+
+std::shared_ptr<ShopProduct> product(const std::string& id, const std::string& requirement) {
+    auto p = std::make_shared<ShopProduct>();
+    p->productDict = std::make_shared<Value>(Value{{"shop_product_id", id}, {"type", 3}, {"requirement", requirement}});
+    p->init(true);
+    return p;
+}
+
+TEST(StoreRequestParams, ABuyAsksForItemsOnlyForAnItemPricedProduct) {
+    struct Case {
+        const char* name;
+        std::function<void(ActionBuyProduct&)> setup;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"item-priced product", [](ActionBuyProduct& a) { a.setParams(*product("42", R"({"item":{"5":1}})"), 1); },
+         {{"c", "b"}, {"a", "b"}, {"p", "42"}, {"q", "1"}, {"i", R"({"us":[],"ui":[]})"}}},
+        {"credit-priced product", [](ActionBuyProduct& a) { a.setParams(*product("43", R"({"credit":30})"), 3); },
+         {{"c", "b"}, {"a", "b"}, {"p", "43"}, {"q", "3"}, {"i", R"({"us":[]})"}}},
+        {"by id", [](ActionBuyProduct& a) { a.setParams(42, 1); },
+         {{"c", "b"}, {"a", "b"}, {"p", "42"}, {"q", "1"}, {"i", R"({"us":[]})"}}},
+    };
+    for (const auto& c : cases) {
+        ActionBuyProduct a;
+        c.setup(a);
+        EXPECT_EQ(ownFields(a), c.fields) << c.name;
+    }
+    ActionGetShopProductList list;
+    list.setParams(6);
+    EXPECT_EQ(ownFields(list), (Fields{{"i", R"({"sp":{"type":6}})"}}));
+    ActionGetUserPaymentBonusList bonuses;
+    bonuses.setParams(2);
+    EXPECT_EQ(ownFields(bonuses), (Fields{{"i", R"({"up":{"type":2}})"}}));
+}
+
+TEST_F(StoreRequests, TheShopListKeepsItsFirstProduct) {
+    auto a = std::make_shared<ActionGetShopProductList>();
+    a->setParams(3);
+    Value sp = Value::array({Value{{"shop_product_id", 7}, {"type", 3}, {"name", "Energy"}},
+                             Value{{"shop_product_id", 8}, {"type", 3}}});
+    ASSERT_TRUE(exchange(*a, "i:sp", Value{{"i", {{"sp", sp}}}}));
+    ASSERT_TRUE(a->shopProductList.has_value());
+    EXPECT_EQ(a->shopProductList->size(), 2u);
+    ASSERT_TRUE(a->product);
+    EXPECT_EQ(a->product->product_ID, "7");
+    EXPECT_EQ(a->product->name, "Energy");
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<ShopProduct>>(), nullptr);  // nothing stored
+
+    a->setParams(3);
+    ASSERT_TRUE(exchange(*a, "i:sp", Value{{"i", {{"sp", Value::array()}}}}));
+    EXPECT_TRUE(a->shopProductList->empty());
+    EXPECT_EQ(a->product, nullptr);
+}
+
+TEST_F(StoreRequests, RewardBlocksReachTheStoreAndClaimsKeepTheBundleAlone) {
+    {
+        auto a = std::make_shared<ActionVerifyReceipt>();
+        a->setParams("gem_pack_1", "r", "s", 2, "");
+        ASSERT_TRUE(exchange(*a, "p/v", Value{{"reward", {{"credit", 60}, {"user_info", profileBlock(31)}}}}));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 31);
+    }
+    {
+        auto a = std::make_shared<ActionBuyProduct>();
+        a->setParams(42, 1);
+        ASSERT_TRUE(exchange(*a, "b/b", Value{{"i", {{"us", profileBlock(32, 900)}}}}));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->coin, 900);
+    }
+    {
+        auto a = std::make_shared<ActionClaimPaymentBonus>();
+        a->setParams(31);
+        ASSERT_TRUE(exchange(*a, "p/g", Value{{"reward", {{"reward", {{"credit", 3}}}, {"user_info", profileBlock(33)}}},
+                                              {"i", {{"us", profileBlock(34)}}}}));
+        ASSERT_TRUE(a->rewardClaimed && a->rewardClaimed->rewardDict);
+        EXPECT_EQ(*a->rewardClaimed->rewardDict, (Value{{"credit", 3}}));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 34);  // "i" comes last
+    }
+    {
+        auto a = std::make_shared<ActionClaimPaymentBonus>();
+        a->setParams(31);
+        ASSERT_TRUE(exchange(*a, "p/g", Value{{"reward", "none"}}));  // still a success
+        EXPECT_EQ(a->rewardClaimed, nullptr);
+    }
+}
+
+TEST_F(StoreRequests, AnUnlockedThemeJoinsTheStoredList) {
+    auto a = std::make_shared<ActionUnlockTheme>();
+    a->setParams(12);
+    ASSERT_TRUE(exchange(*a, "g/u", Value{{"i", "not a block"}}));
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<UserUnlockedTheme>>(), nullptr);
+    a->setParams(12);
+    ASSERT_TRUE(exchange(*a, "g/u", Value{{"i", {{"uu", {{"12", 1800000000}}}}}}));
+    auto themes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserUnlockedTheme>>();
+    ASSERT_TRUE(themes);
+    ASSERT_EQ(themes->size(), 1u);
+    EXPECT_EQ((*themes)[0]->themeId, 12);
+    EXPECT_EQ((*themes)[0]->expiry_ts, 1800000000);
 }
 
 }  // namespace
