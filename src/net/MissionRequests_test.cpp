@@ -13,6 +13,10 @@
 #include "net/ActionGetNextSideMission.h"
 #include "net/ActionGetSideMissionList.h"
 #include "net/ClaimedStateMerge.h"
+#include "net/InfoController.h"
+#include "net/User.h"
+#include "net/UserItem.h"
+#include "net/UserSideMissionInfo.h"
 
 namespace {
 
@@ -102,6 +106,95 @@ TEST_F(MissionRequests, AchievementClaimsAreKeptPerIdAndSummedInTheClaimedOrder)
         for (const auto& [id, reward] : a->claimedRewardList) ids.push_back(id);
         EXPECT_EQ(ids, c.perId) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using nettest::profileBlock;
+
+Value sideMission(int count) {
+    return Value{{"assign_ts", 1700000000}, {"count", count}, {"difficulty", 2}, {"task_list", Value::array()}, {"refresh", 0}};
+}
+
+std::shared_ptr<User> storedUser() { return InfoController::GetInstance()->getInstanceInfo<User>(); }
+std::shared_ptr<UserSideMissionInfo> storedSide() { return InfoController::GetInstance()->getInstanceInfo<UserSideMissionInfo>(); }
+
+class TaskClaims : public nettest::RequestLoopback {
+protected:
+    template <typename A>
+    void checkClaim(const std::string& name, const std::function<void(A&)>& setup, const std::string& route) {
+        InfoController::GetInstance()->resetInfoController();
+        auto a = std::make_shared<A>();
+        setup(*a);
+        Value reply{{"reward", {{"reward", {{"coin", 40}, {"exp", 3}}}, {"user_info", profileBlock(50)}}},
+                    {"i", {{"us", profileBlock(51, 700)}, {"ux", sideMission(4)}}}};
+        ASSERT_TRUE(exchange(*a, route, reply)) << name;
+        ASSERT_TRUE(a->rewardClaimed && a->rewardClaimed->rewardDict) << name;
+        EXPECT_EQ(*a->rewardClaimed->rewardDict, (Value{{"coin", 40}, {"exp", 3}})) << name;
+        ASSERT_TRUE(storedUser()) << name;
+        EXPECT_EQ(storedUser()->account_id, 51) << name;
+        // Only the side-mission claim takes the new side mission from "i".
+        EXPECT_EQ(storedSide() != nullptr, name == "side") << name;
+
+        auto empty = std::make_shared<A>();
+        setup(*empty);
+        ASSERT_TRUE(exchange(*empty, route, Value::object())) << name;  // no reward: still a success
+        EXPECT_EQ(empty->rewardClaimed, nullptr) << name;
+    }
+};
+
+TEST_F(TaskClaims, KeepTheInnerBundleAndApplyTheProfile) {
+    checkClaim<ActionClaimNewbieMissionReward>("newbie", [](auto& a) { a.setParams(7); }, "a/g");
+    checkClaim<ActionClaimDailyMissionReward>("daily", [](auto& a) { a.setParams(12); }, "q/g");
+    checkClaim<ActionClaimSideMissionReward>("side", [](auto& a) { a.setParams(); }, "x/g");
+    ASSERT_TRUE(storedSide());
+    EXPECT_EQ(storedSide()->count, 4);
+}
+
+TEST_F(MissionRequests, TheSideMissionIsStoredFromItsBlockAndKeptWithoutOne) {
+    auto list = std::make_shared<ActionGetSideMissionList>();
+    list->setParams();
+    ASSERT_TRUE(exchange(*list, "i:ux", Value{{"i", {{"ux", sideMission(2)}}}}));
+    EXPECT_EQ(list->userSideMissionInfo->count, 2);
+    EXPECT_EQ(storedSide()->count, 2);
+    list->setParams();
+    ASSERT_TRUE(exchange(*list, "i:ux", Value{{"i", {{"us", profileBlock(5)}}}}));
+    EXPECT_EQ(list->userSideMissionInfo->count, 2);
+    EXPECT_EQ(storedSide()->count, 2);
+
+    auto next = std::make_shared<ActionGetNextSideMission>();
+    next->setParams(2);
+    ASSERT_TRUE(exchange(*next, "x/i", Value{{"i", {{"us", profileBlock(6, 10)}, {"ux", sideMission(3)}}}}));
+    EXPECT_EQ(next->userSideMissionInfo->count, 3);
+    EXPECT_EQ(storedSide()->count, 3);
+    EXPECT_EQ(storedUser()->coin, 10);
+}
+
+TEST_F(MissionRequests, AchievementClaimItemsAreMergedOnceAndOnlyTheTopProfileApplies) {
+    auto item = [](int userItemId, int qty) {
+        return Value{{"user_item_id", userItemId}, {"item_id", 5}, {"item_type", 1}, {"qty", qty}, {"extra", nullptr}};
+    };
+    Value results = Value::object();
+    results["101"] = Value{{"reward",
+                            {{"reward", {{"credit", 10}}},
+                             {"user_info", profileBlock(90)},
+                             {"user_item_list", Value::array({item(5, 2), item(6, 1)})}}}};
+    results["102"] = Value{{"reward", {{"reward", {{"credit", 10}}}, {"user_item_list", Value::array({item(5, 7), item(6, 0)})}}}};
+    auto a = std::make_shared<ActionClaimAchievementReward>();
+    a->setParams({101, 102});
+    ASSERT_TRUE(exchange(*a, "a/g", Value{{"claim_result_list", results}, {"i", {{"us", profileBlock(91)}}}}));
+    auto items = InfoController::GetInstance()->getInstanceInfo<ModelList<UserItem>>();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ((*items)[0]->userItemId, 5);
+    EXPECT_EQ((*items)[0]->qty, 7);
+    EXPECT_EQ(storedUser()->account_id, 91);
+    ASSERT_EQ(a->claimedRewardList.size(), 2u);
+    int32_t credit = 0;
+    a->claimedRewardList[101]->TryGetCredit(credit);
+    EXPECT_EQ(credit, 10);
 }
 
 }  // namespace
