@@ -4,10 +4,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "ContentBuilder.h"
 #include "EngineFixture.h"
-#include "foundation/DatabaseGManager.h"
-#include "net/ContentRows.h"
+#include "foundation/LocalSettingData.h"
+#include "net/InfoController.h"
 #include "net/RewardClaimAnimation.h"
 #include "net/RewardItemCell.h"
 #include "platform/engine/Assets.h"
@@ -28,21 +27,31 @@ class RewardClaimAnimationTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
         qbtest::EngineTest::SetUp();
-        content = std::make_unique<qbtest::ContentBuilder>(tempDir() + "/db");
-        std::vector<Value> heroes;
-        for (const char* key : {"h1", "h2", "h3", "h4", "h5"})
-            heroes.push_back(Value{{"hero_id", key[1] - '0'}, {"asset_key", key}});
-        content->rows("tbl_hero", heroes);
-        content->rows("tbl_item", {Value{{"item_id", 5}, {"type", 1}, {"subtype", 3}, {"asset_key", "chip"}},
-                                   Value{{"item_id", 6}, {"type", 1}, {"subtype", 1}, {"asset_key", "chip"}},
-                                   Value{{"item_id", 7}, {"type", 5}, {"subtype", 1}, {"asset_key", "key"}},
-                                   Value{{"item_id", 8}, {"type", 5}, {"subtype", 2}, {"asset_key", "key"}},
-                                   Value{{"item_id", 9}, {"type", 5}, {"subtype", 7}, {"asset_key", "key"}},
-                                   Value{{"item_id", 10}, {"type", 3}, {"subtype", 0}, {"asset_key", "stone"}}});
-        auto db = std::make_shared<DatabaseGManager>();
-        db->savingPath_db = content->folder();
-        db->SetDBFileNames(content->fileNames());
-        ContentRows::setDatabase(db);
+        // The rows the bundle's heroes and items are looked up in: the settings cache.
+        auto settings = std::make_shared<LocalSettingData>();
+        settings->heroDataList = std::make_shared<std::vector<std::shared_ptr<HeroData>>>();
+        for (const char* key : {"h1", "h2", "h3", "h4", "h5"}) {
+            auto h = std::make_shared<HeroData>();
+            h->hero_id = key[1] - '0';
+            h->asset_key = key;
+            settings->heroDataList->push_back(h);
+        }
+        settings->itemList = std::make_shared<std::vector<std::shared_ptr<Item>>>();
+        struct Row {
+            int id, type, subtype;
+            const char* key;
+        };
+        for (const Row& r : {Row{5, 1, 3, "chip"}, Row{6, 1, 1, "chip"}, Row{7, 5, 1, "key"}, Row{8, 5, 2, "key"},
+                             Row{9, 5, 7, "key"}, Row{10, 3, 0, "stone"}}) {
+            auto item = std::make_shared<Item>();
+            item->item_id = r.id;
+            item->type = r.type;
+            item->subtype = r.subtype;
+            item->asset_key = r.key;
+            item->init(true);
+            settings->itemList->push_back(item);
+        }
+        InfoController::GetInstance()->setInstanceInfo(settings);
         for (const char* t : {"#h1-icon", "#h2-icon", "#h3-icon", "#h4-icon", "#h5-icon", "#stone-icon"})
             engine::Resources::registerAsset(t, std::make_shared<engine::TextureAsset>());
 
@@ -57,10 +66,6 @@ protected:
         cellTemplate = engine::PoolTemplate::fromFactory("UI_ItemInfo", [](engine::Transform* parent) {
             return RewardItemCell::createCell(parent);
         });
-    }
-    void TearDown() override {
-        ContentRows::setDatabase(nullptr);
-        qbtest::EngineTest::TearDown();
     }
     std::shared_ptr<Reward> bundle(const std::string& json) {
         return std::make_shared<Reward>(std::make_shared<Value>(Value::parse(json)));
@@ -78,7 +83,6 @@ protected:
         return "T:" + w->gameObject()->name();
     }
 
-    std::unique_ptr<qbtest::ContentBuilder> content;
     engine::GameObject* root = nullptr;
     engine::GameObject* iconGo = nullptr;
     gui::UISprite* icon = nullptr;
