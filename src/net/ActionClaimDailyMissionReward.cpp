@@ -1,0 +1,27 @@
+#include "net/ActionClaimDailyMissionReward.h"
+#include "net/ResponseParserHelper.h"
+
+#include "net/ClaimedStateMerge.h"
+#include "net/JsonWriter.h"
+
+void ActionClaimDailyMissionReward::setParams(int32_t missionId) {
+    mission_id = missionId;
+    Value p = Value::object();
+    p["c"] = "q";
+    p["a"] = "g";
+    p["v"] = missionId;
+    p["i"] = JsonWriter::Serialize(Value{{"us", Value::array()}});
+    setActionParams(p);
+}
+
+void ActionClaimDailyMissionReward::send() {
+    _actionName = ActionName::ACTION_CLAIM_DAILYMISSION_REWARD;
+    postRequest(true);
+}
+
+void ActionClaimDailyMissionReward::parseResponse(Value& responseDict) {
+    auto granted = ClaimedStateMerge::applyClaimReward(responseDict);
+    if (granted) rewardClaimed = granted;
+    if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);
+    ActionBase::parseResponse(responseDict);
+}

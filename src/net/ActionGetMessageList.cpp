@@ -1,0 +1,30 @@
+#include "net/ActionGetMessageList.h"
+
+#include <algorithm>
+
+#include "net/JsonWriter.h"
+
+void ActionGetMessageList::setParams(int32_t lastMessageId, int64_t lastMessageTs, int32_t type, int32_t limit) {
+    Value ml = Value::object();
+    ml["last_user_message_id"] = lastMessageId;
+    // The whole 64-bit time: a time cut to 32 bits turns negative in 2038.
+    ml["last_message_ts"] = lastMessageTs;
+    if (type > 0) ml["type"] = type;
+    ml["limit"] = std::max(limit, 0);
+    Value i = Value::object();
+    i["ml"] = ml;
+    Value p = Value::object();
+    p["i"] = JsonWriter::Serialize(i);
+    setActionParams(p);
+}
+
+void ActionGetMessageList::send() {
+    _actionName = ActionName::ACTION_GET_MESSAGE_LIST;
+    postRequest(true);
+}
+
+void ActionGetMessageList::parseResponse(Value& responseDict) {
+    // The message rows (MessageData) are built here once their model exists; until then the reply
+    // only runs the base handling.
+    ActionBase::parseResponse(responseDict);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Fetches one page of the mailbox: the messages after the last one shown.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/ActionBase.h"
+
+class ActionGetMessageList : public ActionBase {
+public:
+
+    // The id and time of the last message shown (0 and 0 for the first page), the message
+    // type (0: all) and the page size.
+    void setParams(int32_t lastMessageId, int64_t lastMessageTs, int32_t type, int32_t limit);
+    void send();
+    void parseResponse(Value& responseDict) override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Lists the player's payment bonuses of one type.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/ActionBase.h"
+
+class ActionGetUserPaymentBonusList : public ActionBase {
+public:
+
+    void setParams(int32_t bonusType);
+    void send();
+    void parseResponse(Value& responseDict) override;
+};

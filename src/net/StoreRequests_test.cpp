@@ -1,0 +1,402 @@
+// The shop and store-payment requests: the keys each one sends, what each reply leaves in
+// its result fields, and a real-money purchase driven over the loopback server against the
+// recording store.
+#include <gtest/gtest.h>
+
+#include "RequestLoopback_test.h"
+#include "foundation/UserDefaultGManager.h"
+#include "net/ActionBuyProduct.h"
+#include "net/ActionClaimPaymentBonus.h"
+#include "net/ActionGetShopProductList.h"
+#include "net/ActionGetUserPaymentBonusList.h"
+#include "net/InfoController.h"
+#include "net/ShopProduct.h"
+#include "net/User.h"
+#include "net/UserUnlockedTheme.h"
+#include "net/ActionGetPayLoad.h"
+#include "net/ActionPaymentProductList.h"
+#include "net/ActionRemovePayLoad.h"
+#include "net/ActionUnlockTheme.h"
+#include "net/ActionVerifyReceipt.h"
+#include "net/StorePurchaseFlow.h"
+#include "platform/services/RecordingStoreBilling.h"
+
+namespace {
+
+using nettest::Fields;
+using nettest::ownFields;
+using qbtest::GameServer;
+
+TEST(StoreRequestParams, EachRequestSendsItsKeysInOrder) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ActionBase>()> make;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"payment products",
+         [] {
+             auto a = std::make_shared<ActionPaymentProductList>();
+             a->setParams(1, 2, 0);
+             return a;
+         },
+         {{"i", R"({"pp":{"y":1,"s":2}})"}}},
+        {"limited payment products",
+         [] {
+             auto a = std::make_shared<ActionPaymentProductList>();
+             a->setParams(1, 2, 1);
+             return a;
+         },
+         {{"i", R"({"pp":{"y":1,"s":2,"f":1}})"}}},
+        {"payload",
+         [] {
+             auto a = std::make_shared<ActionGetPayLoad>();
+             a->setParams("pp-17");
+             return a;
+         },
+         {{"c", "p"}, {"a", "p"}, {"k", "pp-17"}}},
+        {"payload removal",
+         [] {
+             auto a = std::make_shared<ActionRemovePayLoad>();
+             a->setParams("pl-9c");
+             return a;
+         },
+         {{"c", "p"}, {"a", "d"}, {"p", "pl-9c"}}},
+        {"receipt",
+         [] {
+             auto a = std::make_shared<ActionVerifyReceipt>();
+             a->setParams("gem_pack_1", R"({"orderId":"x"})", "c2ln", 2, "");
+             return a;
+         },
+         {{"c", "p"}, {"a", "v"}, {"m", "2"}, {"p", "gem_pack_1"}, {"r", R"({"orderId":"x"})"}, {"s", "c2ln"}, {"i", R"({"us":[]})"}}},
+        {"payment bonus claim",
+         [] {
+             auto a = std::make_shared<ActionClaimPaymentBonus>();
+             a->setParams(31);
+             return a;
+         },
+         {{"c", "p"}, {"a", "g"}, {"k", "31"}, {"i", R"({"us":[]})"}}},
+        {"theme unlock",
+         [] {
+             auto a = std::make_shared<ActionUnlockTheme>();
+             a->setParams(12);
+             return a;
+         },
+         {{"c", "g"}, {"a", "u"}, {"m", "12"}, {"i", R"({"uu":"[12]"})"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ownFields(*c.make()), c.fields) << c.name;
+}
+
+TEST(StoreRequestParams, TheReceiptKeepsItsProductAndTransactionOnTheClient) {
+    ActionVerifyReceipt a;
+    a.setParams("com.game.gems", "receipt-text", "", 1, "tx-1000");
+    EXPECT_EQ(a.product_id, "com.game.gems");
+    EXPECT_EQ(a.transactionIdentifier, "tx-1000");
+    for (const auto& f : ownFields(a)) EXPECT_NE(f.second, "tx-1000") << f.first;
+}
+
+class StoreRequests : public nettest::RequestLoopback {};
+
+TEST_F(StoreRequests, RepliesFillTheResultFields) {
+    {
+        auto a = std::make_shared<ActionPaymentProductList>();
+        a->setParams(1, 2, 0);
+        ASSERT_TRUE(exchange(*a, "i:pp", Value{{"i", {{"us", Value::object()}}}}));
+        EXPECT_FALSE(a->paymentProductList.has_value());
+    }
+    {
+        auto a = std::make_shared<ActionPaymentProductList>();
+        a->setParams(1, 2, 0);
+        Value pp = Value::array({Value{{"payment_product_id", "7"}, {"product_id", "gem_pack_1"}},
+                                 Value{{"payment_product_id", "8"}, {"product_id", "gem_pack_2"}}});
+        ASSERT_TRUE(exchange(*a, "i:pp", Value{{"i", {{"pp", pp}}}}));
+        ASSERT_TRUE(a->paymentProductList.has_value());
+        EXPECT_EQ(*a->paymentProductList, pp);
+    }
+    {
+        auto a = std::make_shared<ActionGetPayLoad>();
+        a->setParams("7");
+        ASSERT_TRUE(exchange(*a, "p/p", Value{{"payment_payload", "pl-1"}, {"product_id", "gem_pack_1"}}));
+        EXPECT_EQ(a->payLoad, "pl-1");
+        EXPECT_EQ(a->product_id, "gem_pack_1");
+    }
+    for (bool withPrice : {true, false}) {
+        auto a = std::make_shared<ActionVerifyReceipt>();
+        a->setParams("gem_pack_1", "r", "s", 2, "");
+        Value reply = Value::object();
+        if (withPrice) reply["ref_price"] = "4.99";
+        ASSERT_TRUE(exchange(*a, "p/v", reply));
+        if (withPrice)
+            EXPECT_EQ(a->ref_price, std::optional<std::string>("4.99"));
+        else
+            EXPECT_FALSE(a->ref_price.has_value());
+    }
+}
+
+// A Google Play purchase against the recording store.
+class GooglePlayPurchase : public nettest::RequestLoopback {
+protected:
+    void SetUp() override {
+        RequestLoopback::SetUp();
+        reset();
+    }
+    // A fresh store, flow and server script.
+    void reset() {
+        server->clear();
+        verified.clear();
+        failed.clear();
+        store = std::make_shared<services::RecordingStoreBilling>();
+        store->registerProduct({"gem_pack_1", "60 gems", "$0.99"});
+        services::StoreBilling::install(store);
+        flow = StorePurchaseFlow::create(StorePurchaseFlow::Store::GooglePlay);
+        flow->onVerified = [this](const std::string& sku, const std::optional<std::string>& price) {
+            verified.emplace_back(sku, price.value_or("-"));
+        };
+        flow->onFailed = [this](const std::string& sku, const std::string& code, const std::string&, bool kept) {
+            failed.push_back(sku + "|" + code + "|" + (kept ? "kept" : "settled"));
+        };
+        server->reply("p/p", GameServer::ok(GameServer::success(Value{{"payment_payload", "pl-77"}, {"product_id", "gem_pack_1"}})));
+        server->reply("p/d", GameServer::ok(GameServer::success()));
+    }
+    void TearDown() override {
+        services::StoreBilling::install(nullptr);
+        RequestLoopback::TearDown();
+    }
+    std::vector<std::string> routes() {
+        std::vector<std::string> out;
+        for (const auto& r : server->requests()) out.push_back(r.route);
+        return out;
+    }
+    bool settled() {
+        return !verified.empty() || !failed.empty();
+    }
+
+    std::shared_ptr<services::RecordingStoreBilling> store;
+    std::shared_ptr<StorePurchaseFlow> flow;
+    std::vector<std::pair<std::string, std::string>> verified;
+    std::vector<std::string> failed;
+};
+
+TEST_F(GooglePlayPurchase, PayloadThenStorePurchaseThenVerifiedReceiptThenConsumption) {
+    server->reply("p/v", GameServer::ok(GameServer::success(Value{{"ref_price", "0.99"}})));
+    flow->buy("7");
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_EQ(routes(), (std::vector<std::string>{"p/p", "p/v"}));
+    auto reqs = server->requests();
+    EXPECT_EQ(reqs[0].field("k"), "7");
+    ASSERT_EQ(store->calls().size(), 2u);
+    EXPECT_EQ(store->calls()[0], "purchase gem_pack_1 pl-77");
+    // The receipt the server saw is the store's JSON text with its valid signature.
+    EXPECT_EQ(reqs[1].field("m"), "2");
+    EXPECT_EQ(reqs[1].field("p"), "gem_pack_1");
+    EXPECT_NE(reqs[1].field("r").find("\"developerPayload\":\"pl-77\""), std::string::npos);
+    EXPECT_TRUE(store->verify(reqs[1].field("r"), reqs[1].field("s")));
+    EXPECT_EQ(store->calls()[1], "consume token-1");
+    EXPECT_TRUE(store->ownedPurchases().empty());
+    EXPECT_EQ(verified, (std::vector<std::pair<std::string, std::string>>{{"gem_pack_1", "0.99"}}));
+}
+
+TEST_F(GooglePlayPurchase, AFailedStorePurchaseHandsThePayloadBack) {
+    store->failNextPurchase("user cancelled");
+    flow->buy("7");
+    ASSERT_TRUE(pump([&] { return server->requestCount("p/d") == 1; }));
+    EXPECT_EQ(routes(), (std::vector<std::string>{"p/p", "p/d"}));
+    EXPECT_EQ(server->requests()[1].field("p"), "pl-77");
+    EXPECT_EQ(failed, (std::vector<std::string>{"gem_pack_1||settled"}));
+    EXPECT_TRUE(store->consumed().empty());
+}
+
+TEST_F(GooglePlayPurchase, AReceiptTheServerCouldNotVerifyStaysOwnedUntilAVerificationSucceeds) {
+    struct Case {
+        const char* name;
+        qbtest::CannedReply reply;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"server busy", GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")), "gem_pack_1|100002|kept"},
+        {"server error page", qbtest::CannedReply::withStatus(500, "oops"), "gem_pack_1||kept"},
+        {"connection dropped", qbtest::CannedReply::of(qbtest::CannedReply::Mode::Drop), "gem_pack_1||kept"},
+    };
+    for (const auto& c : cases) {
+        reset();
+        server->reply("p/v", c.reply);
+        flow->buy("7");
+        ASSERT_TRUE(pump([&] { return settled(); })) << c.name;
+        EXPECT_EQ(failed, std::vector<std::string>{c.failure}) << c.name;
+        EXPECT_EQ(server->requestCount("p/v"), 2) << c.name;  // with its automatic re-send
+        EXPECT_TRUE(store->consumed().empty()) << c.name;
+        ASSERT_EQ(store->ownedPurchases().size(), 1u) << c.name;
+
+        // The next opening of the shop sends the kept receipt again; now it is credited.
+        failed.clear();
+        server->reply("p/v", GameServer::ok(GameServer::success()));
+        flow->reverifyPending();
+        ASSERT_TRUE(pump([&] { return !verified.empty(); })) << c.name;
+        EXPECT_EQ(store->consumed(), std::vector<std::string>{"token-1"}) << c.name;
+        EXPECT_TRUE(store->ownedPurchases().empty()) << c.name;
+    }
+}
+
+TEST_F(GooglePlayPurchase, AReceiptRefusedForGoodIsConsumedWithoutCredit) {
+    engine::Settings::set("IAP_RECEIPT_REJECT_CODES", "300010,300011");
+    server->reply("p/v", GameServer::ok(GameServer::failure("300011", "receipt invalid")));
+    flow->buy("7");
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    EXPECT_EQ(failed, std::vector<std::string>{"gem_pack_1|300011|settled"});
+    EXPECT_EQ(store->consumed(), std::vector<std::string>{"token-1"});
+    EXPECT_TRUE(verified.empty());
+}
+
+class AppStorePurchase : public nettest::RequestLoopback {
+protected:
+    void SetUp() override {
+        RequestLoopback::SetUp();
+        flow = StorePurchaseFlow::create(StorePurchaseFlow::Store::AppStore);
+        flow->onVerified = [this](const std::string& sku, const std::optional<std::string>&) { verified.push_back(sku); };
+        flow->onFailed = [this](const std::string& sku, const std::string& code, const std::string&, bool kept) {
+            failed.push_back(sku + "|" + code + "|" + (kept ? "kept" : "settled"));
+        };
+    }
+    std::shared_ptr<StorePurchaseFlow> flow;
+    std::vector<std::string> verified, failed;
+};
+
+TEST_F(AppStorePurchase, TheSavedTransactionIsRemovedOnlyOnceCredited) {
+    server->reply("p/v", GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")));
+    flow->finishAppStoreTransaction("tx-1000", "com.game.gems", "base64-receipt", "acc-5");
+    Value saved = StorePurchaseFlow::savedTransactions();
+    EXPECT_EQ(saved, (Value{{"tx-1000",
+                             {{"account_id", "acc-5"},
+                              {"product_identifier", "com.game.gems"},
+                              {"transaction_identifier", "tx-1000"},
+                              {"receipt", "base64-receipt"}}}}));
+    ASSERT_TRUE(pump([&] { return !failed.empty(); }));
+    auto req = server->requests().at(0);
+    EXPECT_EQ(req.field("m"), "1");
+    EXPECT_EQ(req.field("p"), "com.game.gems");
+    EXPECT_EQ(req.field("r"), "base64-receipt");
+    EXPECT_EQ(req.field("s"), "");
+    EXPECT_EQ(StorePurchaseFlow::savedTransactions(), saved);  // kept after a server error
+
+    server->clear();
+    server->reply("p/v", GameServer::ok(GameServer::success()));
+    flow->reverifyPending();
+    ASSERT_TRUE(pump([&] { return !verified.empty(); }));
+    EXPECT_EQ(verified, std::vector<std::string>{"com.game.gems"});
+    EXPECT_EQ(StorePurchaseFlow::savedTransactions(), Value::object());
+}
+
+TEST_F(AppStorePurchase, AnUnreadableSavedListIsLoggedAndSendsNothing) {
+    UserDefaultGManager::GetInstance()->Save(std::string("{not json"), "iapDataDict", UserDefaultFileType::GlobalDefault);
+    flow->reverifyPending();
+    step(3, 0.05f);
+    EXPECT_EQ(server->requestCount(), 0);
+    EXPECT_TRUE(logs.contains("Saved store transactions are unreadable", engine::LogLevel::Error));
+    EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<std::string>("iapDataDict", UserDefaultFileType::GlobalDefault, ""),
+              "{not json");
+}
+
+}  // namespace
+
+namespace {
+
+using nettest::profileBlock;
+
+std::shared_ptr<ShopProduct> product(const std::string& id, const std::string& requirement) {
+    auto p = std::make_shared<ShopProduct>();
+    p->productDict = std::make_shared<Value>(Value{{"shop_product_id", id}, {"type", 3}, {"requirement", requirement}});
+    p->init(true);
+    return p;
+}
+
+TEST(StoreRequestParams, ABuyAsksForItemsOnlyForAnItemPricedProduct) {
+    struct Case {
+        const char* name;
+        std::function<void(ActionBuyProduct&)> setup;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"item-priced product", [](ActionBuyProduct& a) { a.setParams(*product("42", R"({"item":{"5":1}})"), 1); },
+         {{"c", "b"}, {"a", "b"}, {"p", "42"}, {"q", "1"}, {"i", R"({"us":[],"ui":[]})"}}},
+        {"credit-priced product", [](ActionBuyProduct& a) { a.setParams(*product("43", R"({"credit":30})"), 3); },
+         {{"c", "b"}, {"a", "b"}, {"p", "43"}, {"q", "3"}, {"i", R"({"us":[]})"}}},
+        {"by id", [](ActionBuyProduct& a) { a.setParams(42, 1); },
+         {{"c", "b"}, {"a", "b"}, {"p", "42"}, {"q", "1"}, {"i", R"({"us":[]})"}}},
+    };
+    for (const auto& c : cases) {
+        ActionBuyProduct a;
+        c.setup(a);
+        EXPECT_EQ(ownFields(a), c.fields) << c.name;
+    }
+    ActionGetShopProductList list;
+    list.setParams(6);
+    EXPECT_EQ(ownFields(list), (Fields{{"i", R"({"sp":{"type":6}})"}}));
+    ActionGetUserPaymentBonusList bonuses;
+    bonuses.setParams(2);
+    EXPECT_EQ(ownFields(bonuses), (Fields{{"i", R"({"up":{"type":2}})"}}));
+}
+
+TEST_F(StoreRequests, TheShopListKeepsItsFirstProduct) {
+    auto a = std::make_shared<ActionGetShopProductList>();
+    a->setParams(3);
+    Value sp = Value::array({Value{{"shop_product_id", 7}, {"type", 3}, {"name", "Energy"}},
+                             Value{{"shop_product_id", 8}, {"type", 3}}});
+    ASSERT_TRUE(exchange(*a, "i:sp", Value{{"i", {{"sp", sp}}}}));
+    ASSERT_TRUE(a->shopProductList.has_value());
+    EXPECT_EQ(a->shopProductList->size(), 2u);
+    ASSERT_TRUE(a->product);
+    EXPECT_EQ(a->product->product_ID, "7");
+    EXPECT_EQ(a->product->name, "Energy");
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<ShopProduct>>(), nullptr);  // nothing stored
+
+    a->setParams(3);
+    ASSERT_TRUE(exchange(*a, "i:sp", Value{{"i", {{"sp", Value::array()}}}}));
+    EXPECT_TRUE(a->shopProductList->empty());
+    EXPECT_EQ(a->product, nullptr);
+}
+
+TEST_F(StoreRequests, RewardBlocksReachTheStoreAndClaimsKeepTheBundleAlone) {
+    {
+        auto a = std::make_shared<ActionVerifyReceipt>();
+        a->setParams("gem_pack_1", "r", "s", 2, "");
+        ASSERT_TRUE(exchange(*a, "p/v", Value{{"reward", {{"credit", 60}, {"user_info", profileBlock(31)}}}}));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 31);
+    }
+    {
+        auto a = std::make_shared<ActionBuyProduct>();
+        a->setParams(42, 1);
+        ASSERT_TRUE(exchange(*a, "b/b", Value{{"i", {{"us", profileBlock(32, 900)}}}}));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->coin, 900);
+    }
+    {
+        auto a = std::make_shared<ActionClaimPaymentBonus>();
+        a->setParams(31);
+        ASSERT_TRUE(exchange(*a, "p/g", Value{{"reward", {{"reward", {{"credit", 3}}}, {"user_info", profileBlock(33)}}},
+                                              {"i", {{"us", profileBlock(34)}}}}));
+        ASSERT_TRUE(a->rewardClaimed && a->rewardClaimed->rewardDict);
+        EXPECT_EQ(*a->rewardClaimed->rewardDict, (Value{{"credit", 3}}));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 34);  // "i" comes last
+    }
+    {
+        auto a = std::make_shared<ActionClaimPaymentBonus>();
+        a->setParams(31);
+        ASSERT_TRUE(exchange(*a, "p/g", Value{{"reward", "none"}}));  // still a success
+        EXPECT_EQ(a->rewardClaimed, nullptr);
+    }
+}
+
+TEST_F(StoreRequests, AnUnlockedThemeJoinsTheStoredList) {
+    auto a = std::make_shared<ActionUnlockTheme>();
+    a->setParams(12);
+    ASSERT_TRUE(exchange(*a, "g/u", Value{{"i", "not a block"}}));
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<UserUnlockedTheme>>(), nullptr);
+    a->setParams(12);
+    ASSERT_TRUE(exchange(*a, "g/u", Value{{"i", {{"uu", {{"12", 1800000000}}}}}}));
+    auto themes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserUnlockedTheme>>();
+    ASSERT_TRUE(themes);
+    ASSERT_EQ(themes->size(), 1u);
+    EXPECT_EQ((*themes)[0]->themeId, 12);
+    EXPECT_EQ((*themes)[0]->expiry_ts, 1800000000);
+}
+
+}  // namespace
