@@ -1,0 +1,25 @@
+#pragma once
+// One page of friends' extraction requests (only "i": {"fe": {"offset": n}}).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/ActionBase.h"
+#include "net/UserFriendExtractData.h"
+
+class ActionGetFriendExtractList : public ActionBase {
+public:
+    std::shared_ptr<ModelList<UserFriendExtractData>> friendList;
+    int32_t next_offset = 0;
+    int32_t total_count = 0;
+
+    void setParams(int32_t offset);
+    void send();
+    void parseResponse(Value& responseDict) override;
+
+    // Reads the page under block of the reply's "i" into the three fields; untouched when
+    // "i" has no such block.
+    static void readPage(Value& responseDict, const std::string& block,
+                         std::shared_ptr<ModelList<UserFriendExtractData>>& friendList, int32_t& next_offset,
+                         int32_t& total_count);
+};
