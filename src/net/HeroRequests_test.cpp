@@ -92,7 +92,7 @@ TEST_F(HeroRequests, SetParamsGiveTheExactOrderedFields) {
 }
 
 TEST_F(HeroRequests, RepliesSetTheResultFieldsAndTheStore) {
-    auto heroesAndTeam = [this] {
+    auto heroesAndTeam = [] {
         storeHeroes({ownHero(3, 1001, 5), ownHero(5, 1002), ownHero(7), ownHero(8, 1003), ownHero(11, 1001), ownHero(12, 1002)});
         storeTeams({Value{{"user_hero_team_id", 1}, {"leader", 5}, {"member_1", 3}, {"member_2", 7}},
                     Value{{"user_hero_team_id", 2}, {"leader", 12}}});
@@ -100,7 +100,7 @@ TEST_F(HeroRequests, RepliesSetTheResultFieldsAndTheStore) {
     const std::vector<ReplyCase> cases = {
         {"lock: the stored hero and its team copy are locked", heroesAndTeam,
          [] { return made<ActionHeroLock>([](auto& a) { a.setParams({5}, {}); }); }, "h/l", Value::object(),
-         [this](ActionBase&) {
+         [](ActionBase&) {
              ASSERT_TRUE(storedHero(5));
              EXPECT_TRUE(storedHero(5)->locked);
              EXPECT_FALSE(storedHero(3)->locked);
@@ -109,7 +109,7 @@ TEST_F(HeroRequests, RepliesSetTheResultFieldsAndTheStore) {
          }},
         {"unlock wins over lock for an id in both lists", heroesAndTeam,
          [] { return made<ActionHeroLock>([](auto& a) { a.setParams({5, 7}, {7}); }); }, "h/l", Value::object(),
-         [this](ActionBase&) {
+         [](ActionBase&) {
              EXPECT_TRUE(storedHero(5)->locked);
              EXPECT_FALSE(storedHero(7)->locked);
              EXPECT_FALSE(teamMember(1, JobRoll::Member_2)->locked);
@@ -117,7 +117,7 @@ TEST_F(HeroRequests, RepliesSetTheResultFieldsAndTheStore) {
         {"a lock refused by the server changes nothing", heroesAndTeam,
          [] { return made<ActionHeroLock>([](auto& a) { a.setParams({5}, {}); }); }, "h/l",
          Value{{"suc", 0}, {"err_code", "100002"}},
-         [this](ActionBase&) {
+         [](ActionBase&) {
              EXPECT_FALSE(storedHero(5)->locked);
              EXPECT_FALSE(teamMember(1, JobRoll::Leader)->locked);
          },
@@ -141,7 +141,7 @@ TEST_F(HeroRequests, RepliesSetTheResultFieldsAndTheStore) {
         {"the level-up reply is only kept", heroesAndTeam,
          [] { return made<ActionHeroUpgrade>([](auto& a) { a.setParams(4, 15, 3, 2, 5, 0); }); }, "h/u",
          Value{{"reward", {{"coin", -100}}}, {"i", {{"us", userBlock(100, 1900)}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              auto& a = static_cast<ActionHeroUpgrade&>(b);
              ASSERT_TRUE(a.responseDict);
              EXPECT_EQ((*a.responseDict)["reward"]["coin"], -100);
@@ -175,7 +175,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
                 if (i && i->userItemId == userItemId) return i->qty;
         return -1;
     };
-    auto heroesAndTeam = [this] {
+    auto heroesAndTeam = [] {
         storeHeroes({ownHero(3, 1001, 5), ownHero(5, 1002), ownHero(7), ownHero(8, 1003), ownHero(11, 1001), ownHero(12, 1002)});
         storeTeams({Value{{"user_hero_team_id", 1}, {"leader", 5}, {"member_1", 3}, {"member_2", 7}}});
     };
@@ -184,7 +184,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
          [] { return made<ActionHeroSummon>([](auto& a) { a.setParams(3, 0); }); }, "h/c",
          Value{{"reward", {{"hero", {{{"hero_id", 1003}}}}, {"user_hero_list", {ownHero(40, 1003)}}}},
                {"i", {{"us", userBlock(80)}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              auto& a = static_cast<ActionHeroSummon&>(b);
              ASSERT_TRUE(a.summonedHeroList);
              ASSERT_EQ(a.summonedHeroList->size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"sell: the reward's profile is applied, the sold heroes stay for the screen", heroesAndTeam,
          [] { return made<ActionHeroSell>([](auto& a) { a.setParams({7, 8}); }); }, "h/s",
          Value{{"reward", {{"coin", 300}, {"user_info", userBlock(100, 2300)}}}},
-         [this](ActionBase&) {
+         [](ActionBase&) {
              EXPECT_EQ(storedCredit(), 100);
              EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->coin, 2300);
              EXPECT_TRUE(storedHero(7));
@@ -204,7 +204,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"evolution: the evolved hero is merged, then profile and items", heroesAndTeam,
          [] { return made<ActionHeroEvolution>([](auto& a) { a.setParams(3, 8); }); }, "h/e",
          Value{{"user_hero", ownHero(3, 1002, 1)}, {"i", {{"us", userBlock(60)}, {"ui", {item(1, 4)}}}}},
-         [&, this](ActionBase& b) {
+         [&](ActionBase& b) {
              EXPECT_EQ(static_cast<ActionHeroEvolution&>(b).evolvedUserHeroId, 3);
              ASSERT_TRUE(storedHero(3));
              EXPECT_EQ(storedHero(3)->heroId, 1002);
@@ -215,7 +215,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"evolution without \"user_hero\" still applies \"i\"", heroesAndTeam,
          [] { return made<ActionHeroEvolution>([](auto& a) { a.setParams(3, 8); }); }, "h/e",
          Value{{"i", {{"us", userBlock(61)}, {"ui", Value::array()}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              EXPECT_EQ(static_cast<ActionHeroEvolution&>(b).evolvedUserHeroId, -1);
              EXPECT_EQ(storedHero(3)->heroId, 1001);
              EXPECT_EQ(storedCredit(), 61);
@@ -223,7 +223,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"evolution with a null \"i\"", heroesAndTeam,
          [] { return made<ActionHeroEvolution>([](auto& a) { a.setParams(3, 8); }); }, "h/e",
          Value{{"user_hero", ownHero(3, 1002, 1)}, {"i", nullptr}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              EXPECT_EQ(static_cast<ActionHeroEvolution&>(b).evolvedUserHeroId, 3);
              EXPECT_EQ(storedCredit(), -1);
          }},
@@ -233,7 +233,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"feeding: the materials go, the fed hero takes its new state", heroesAndTeam,
          [] { return made<ActionHeroSwallow>([](auto& a) { a.setParams(3, {7, 8}); }); }, "h/w",
          Value{{"i", {{"us", userBlock(90)}, {"uh", {ownHero(3, 1001, 9)}}}}},
-         [this](ActionBase&) {
+         [](ActionBase&) {
              EXPECT_EQ(storedHeroIds(), (std::vector<int32_t>{5, 11, 12, 3}));
              EXPECT_EQ(storedHero(3)->level, 9);
              EXPECT_FALSE(storedHero(3)->isNew);
@@ -245,7 +245,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"merge: the new hero stays, the consumed heroes go", heroesAndTeam,
          [] { return made<ActionHeroMerge>([](auto& a) { a.setParams(6, {11, 12}); }); }, "h/m",
          Value{{"user_hero", ownHero(40, 1003)}, {"i", {{"us", userBlock(70)}, {"ui", {item(1, 2)}}}}},
-         [&, this](ActionBase& b) {
+         [&](ActionBase& b) {
              auto& a = static_cast<ActionHeroMerge&>(b);
              EXPECT_EQ(a.mergedUserHeroId, 40);
              EXPECT_EQ(a.mergedHeroIDs, (std::vector<int32_t>{1001, 1002}));
@@ -266,14 +266,14 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
          }},
         {"merge without \"user_hero\"", heroesAndTeam,
          [] { return made<ActionHeroMerge>([](auto& a) { a.setParams(6, {11}); }); }, "h/m", Value::object(),
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              EXPECT_EQ(static_cast<ActionHeroMerge&>(b).mergedUserHeroId, -1);
              EXPECT_EQ(storedHeroIds(), (std::vector<int32_t>{3, 5, 7, 8, 12}));
          }},
         {"level-up: the tab applies the kept reply", heroesAndTeam,
          [] { return made<ActionHeroUpgrade>([](auto& a) { a.setParams(4, 15, 3, 2, 5, 0); }); }, "h/u",
          Value{{"reward", {{"coin", -100}, {"user_hero_list", {ownHero(3, 1001, 6)}}}}, {"i", {{"us", userBlock(100, 1900)}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              auto& a = static_cast<ActionHeroUpgrade&>(b);
              a.updateUserHero();
              ASSERT_TRUE(a.updatedHeroList);
@@ -287,7 +287,7 @@ TEST_F(HeroRequests, RepliesAppliedThroughTheReplyParser) {
         {"team save with the profile", nullptr,
          [] { return made<ActionManageTeam>([](auto& a) { a.setParams({{1, team(12, {})}}, 12); }); }, "h/t",
          Value{{"user_hero_team_id_list", {12}}, {"i", {{"us", userBlock(55)}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              EXPECT_EQ(static_cast<ActionManageTeam&>(b).teamIds, (std::vector<int32_t>{12}));
              EXPECT_EQ(storedCredit(), 55);
          }},

@@ -71,7 +71,7 @@ TEST_F(TalentRequests, BonusRepliesSetTheResultFields) {
 }
 
 TEST_F(TalentRequests, RepliesAppliedThroughTheReplyParser) {
-    auto heroAndTeams = [this] {
+    auto heroAndTeams = [] {
         storeHeroes({ownHero(21), ownHero(22, 1002)});
         storedHero(21)->talentSlot = 2;
         storeTeams({Value{{"user_hero_team_id", 1}, {"leader", 21}}, Value{{"user_hero_team_id", 2}, {"member_3", 21}},
@@ -86,7 +86,7 @@ TEST_F(TalentRequests, RepliesAppliedThroughTheReplyParser) {
         {"a successful awakening opens a slot on the stored hero and its team copies", heroAndTeams,
          [] { return made<ActionTalentAwake>([](auto& a) { a.setParams(21); }); }, "h/a",
          Value{{"awake_suc", 1}, {"i", {{"us", userBlock(40)}, {"ab", {{"fail", 0}, {"shop", 0.1}}}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              auto& a = static_cast<ActionTalentAwake&>(b);
              EXPECT_TRUE(a.success);
              EXPECT_EQ(storedHero(21)->talentSlot, 3);
@@ -100,7 +100,7 @@ TEST_F(TalentRequests, RepliesAppliedThroughTheReplyParser) {
         {"a failed awakening keeps the slots and brings the bonuses", heroAndTeams,
          [] { return made<ActionTalentAwake>([](auto& a) { a.setParams(21); }); }, "h/a",
          Value{{"awake_suc", 0}, {"i", {{"us", userBlock(41)}, {"ab", {{"fail", 0.05}, {"shop", 0.1}}}}}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              auto& a = static_cast<ActionTalentAwake&>(b);
              EXPECT_FALSE(a.success);
              EXPECT_EQ(storedHero(21)->talentSlot, 2);
@@ -111,7 +111,7 @@ TEST_F(TalentRequests, RepliesAppliedThroughTheReplyParser) {
          }},
         {"a reply without \"awake_suc\" is no success", heroAndTeams,
          [] { return made<ActionTalentAwake>([](auto& a) { a.setParams(21); }); }, "h/a", Value{{"i", nullptr}},
-         [this](ActionBase& b) {
+         [](ActionBase& b) {
              EXPECT_FALSE(static_cast<ActionTalentAwake&>(b).success);
              EXPECT_EQ(storedHero(21)->talentSlot, 2);
          }},
