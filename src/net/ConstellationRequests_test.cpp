@@ -162,7 +162,7 @@ TEST_F(ConstellationRequests, StarAndOverviewRepliesSetTheResultFieldsAndTheStor
              EXPECT_EQ(a.user_friend_extract_count, 2);
              EXPECT_EQ(a.user_friend_invite_extract_count, 5);
              ASSERT_TRUE(storedExtract());
-             EXPECT_EQ(storedExtract()->userStarExtractId, 900);
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 900);
          }},
         {"a null \"se\" empties the stored extraction", [] { storeExtract(900); },
          [] { return made<ActionGetConstellationInfo>([](auto& a) { a.setParams(Value{{"se", Value::array()}}); }); },
@@ -176,7 +176,7 @@ TEST_F(ConstellationRequests, StarAndOverviewRepliesSetTheResultFieldsAndTheStor
          "i:es", Value{{"i", {{"es", Value::object()}}}},
          [](ActionBase& b) {
              ASSERT_TRUE(storedExtract());
-             EXPECT_EQ(storedExtract()->userStarExtractId, 900);
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 900);
              auto& a = static_cast<ActionGetConstellationInfo&>(b);
              EXPECT_FALSE(a.reward_notice);
              EXPECT_FALSE(a.reward);
@@ -232,7 +232,7 @@ TEST_F(ConstellationRequests, ExtractionRepliesSetTheResultFieldsAndTheStore) {
              EXPECT_EQ(a.starData->starId, 44);
              EXPECT_EQ(storedCredit(), 14);
              ASSERT_TRUE(storedExtract());
-             EXPECT_EQ(storedExtract()->userStarExtractId, 900);
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 900);
          }},
         {"extract without the optional keys or \"se\" keeps the stored extraction", [] { storeExtract(800); },
          [&] { return made<ActionStarExtract>([&](auto& a) { a.setParams(star44(), false); }); }, "s/e",
@@ -242,7 +242,7 @@ TEST_F(ConstellationRequests, ExtractionRepliesSetTheResultFieldsAndTheStore) {
              EXPECT_EQ(a.user_star_extract_id, 0);
              EXPECT_EQ(a.end_ts, 0);
              ASSERT_TRUE(storedExtract());
-             EXPECT_EQ(storedExtract()->userStarExtractId, 800);
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 800);
          }},
         {"join stores the joined extraction", nullptr,
          [] { return made<ActionStarJoinExtract>([](auto& a) { a.setParams(7002, 901, false); }); }, "s/j",
@@ -250,7 +250,7 @@ TEST_F(ConstellationRequests, ExtractionRepliesSetTheResultFieldsAndTheStore) {
          [](ActionBase&) {
              EXPECT_EQ(storedCredit(), 16);
              ASSERT_TRUE(storedExtract());
-             EXPECT_EQ(storedExtract()->userStarExtractId, 901);
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 901);
          }},
         {"instant: the reward and the profile", nullptr,
          [] { return made<ActionStarInstantExtract>([](auto& a) { a.setParams(900, false); }); }, "s/i",
