@@ -2,6 +2,7 @@
 
 #include "foundation/DataModelBase.h"
 #include "foundation/DebugHelper.h"
+#include "net/ActionGetForceUpdateURL.h"
 #include "net/InfoController.h"
 #include "net/User.h"
 #include "platform/engine/Engine.h"
@@ -13,6 +14,12 @@ namespace {
 std::string defaultLocalize(const std::string& key) { return DataModelBase::localize(key); }
 bool defaultHasKey(const std::string& key) { return !key.empty() && DataModelBase::localize(key) != key; }
 void defaultOpenUrl(const std::string&) { DebugHelper::LogWarning("no platform browser to open the update address"); }
+std::shared_ptr<ActionBase> defaultForceUpdateRequest() {
+    auto request = std::make_shared<ActionGetForceUpdateURL>();
+    request->setParams();
+    return request;
+}
+
 // The code-100000 path wipes everything the client keeps of the player.
 void defaultClearAllUserData() { User::ClearAllUserData(); }
 
@@ -23,9 +30,7 @@ std::function<bool(const std::string&)> NetHooks::hasLocalizationKey = defaultHa
 std::function<void(const std::string&)> NetHooks::openUrl = defaultOpenUrl;
 std::function<void()> NetHooks::clearAllUserData = defaultClearAllUserData;
 std::function<void()> NetHooks::destroyBoardZone = [] {};
-std::function<std::shared_ptr<ActionBase>()> NetHooks::createForceUpdateRequest = [] {
-    return std::shared_ptr<ActionBase>();
-};
+std::function<std::shared_ptr<ActionBase>()> NetHooks::createForceUpdateRequest = defaultForceUpdateRequest;
 
 void NetHooks::ensureRegistered() {
     static int hook = engine::Engine::addResetHook([] { NetHooks::resetForTests(); });
@@ -38,7 +43,7 @@ void NetHooks::resetForTests() {
     openUrl = defaultOpenUrl;
     clearAllUserData = defaultClearAllUserData;
     destroyBoardZone = [] {};
-    createForceUpdateRequest = [] { return std::shared_ptr<ActionBase>(); };
+    createForceUpdateRequest = defaultForceUpdateRequest;
     PopupGManager::resetForTests();
     Loading::resetForTests();
 }

@@ -23,8 +23,9 @@ public:
     static std::function<void()> clearAllUserData;
     // Destroys the board's tiles and zone controller when a board exists.
     static std::function<void()> destroyBoardZone;
-    // Makes the force-update-address request that a too-old application sends. When none
-    // is installed the force-update popup is shown at once, without an update address.
+    // Makes the force-update-address request that a too-old application sends (default:
+    // ActionGetForceUpdateURL). When it gives none the force-update popup is shown at
+    // once, without an update address.
     static std::function<std::shared_ptr<ActionBase>()> createForceUpdateRequest;
 
     // Registers the reset with the engine (idempotent; the request frame calls it).

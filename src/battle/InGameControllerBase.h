@@ -1,0 +1,44 @@
+#pragma once
+// The scene-singleton base of the battle scene's controllers (the board, its input, the
+// zone view, the decorations, the battle and map controllers). GetInstance answers the
+// cached instance or, when there is none or it was destroyed, the one object of type T in
+// the loaded scenes, found under a per-type lock.
+//
+// Kept small until the battle rules provide their own: only the lookup lives here.
+#include <mutex>
+#include <string>
+
+#include "foundation/DebugHelper.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/TypeName.h"
+
+template <typename T>
+class InGameControllerBase : public engine::MonoBehaviour {
+public:
+    static T* GetInstance() {
+        std::lock_guard<std::mutex> lock(lockObject());
+        engine::Ref<T>& cached = instanceRef();
+        if (cached) return cached.get();
+        auto found = engine::findObjectsOfType<T>(true);
+        if (found.size() > 1)
+            DebugHelper::LogError(
+                "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning "
+                "the scene might fix it.");
+        if (found.empty()) {
+            DebugHelper::LogError("[Singleton] An instance of " + engine::typeName<T>() + " is needed in the scene.");
+            return nullptr;
+        }
+        cached = engine::Ref<T>(found.front());
+        return found.front();
+    }
+
+protected:
+    static engine::Ref<T>& instanceRef() {
+        static engine::Ref<T> instance;
+        return instance;
+    }
+    static std::mutex& lockObject() {
+        static std::mutex m;
+        return m;
+    }
+};

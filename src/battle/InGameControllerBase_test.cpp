@@ -1,0 +1,37 @@
+#include "battle/InGameControllerBase.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "battle/GameController.h"
+#include "foundation/QB_Setting.h"
+
+namespace {
+
+class InGameControllerBaseTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+    }
+};
+
+TEST_F(InGameControllerBaseTest, FindsTheOneInstanceAndForgetsADestroyedOne) {
+    EXPECT_EQ(GameController::GetInstance(), nullptr);
+    EXPECT_TRUE(logs.contains("[Singleton] An instance of GameController is needed in the scene."));
+    auto* first = engine::GameObject::create("Game")->addComponent<GameController>();
+    EXPECT_EQ(GameController::GetInstance(), first);
+    engine::destroy(first->gameObject());
+    step();
+    auto* second = engine::GameObject::create("Game2")->addComponent<GameController>();
+    EXPECT_EQ(GameController::GetInstance(), second);
+}
+
+TEST_F(InGameControllerBaseTest, TwoInstancesAreReported) {
+    auto* a = engine::GameObject::create("A")->addComponent<GameController>();
+    engine::GameObject::create("B")->addComponent<GameController>();
+    EXPECT_EQ(GameController::GetInstance(), a);
+    EXPECT_TRUE(logs.contains("there should never be more than 1 singleton!"));
+}
+
+}  // namespace

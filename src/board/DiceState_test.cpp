@@ -1,0 +1,214 @@
+#include "board/Destroying_DiceState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/BoardObjects.h"
+#include "board/BoardTestKit_test.h"
+#include "board/Falling_DiceState.h"
+#include "board/Shaking_DiceState.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Random.h"
+#include "EngineFixture.h"
+
+namespace {
+
+using T = Element::Type;
+using QuorvelBrevint::Direction;
+
+struct Sound {
+    std::string key;
+    float min, max;
+};
+
+class DiceStateTest : public qbtest::EngineTest {
+protected:
+    boardtest::DiceMaterials m;
+    engine::GameObject* board = nullptr;
+    std::vector<Sound> sounds;
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        board = engine::GameObject::create("Dices");
+        BoardObjects::soundHook = [this](const std::string& k, float lo, float hi) { sounds.push_back({k, lo, hi}); };
+    }
+    void TearDown() override {
+        BoardObjects::soundHook = nullptr;
+        Shaking_DiceState::oscillatingObj.reset();
+        qbtest::EngineTest::TearDown();
+    }
+    Dice* die(int x, int z, T top = T::Water) {
+        Dice* d = boardtest::makeDice(m, board->transform());
+        d->init(x, z, boardtest::faces(top, top, top), engine::math::identity());
+        return d;
+    }
+    Dice* standing(int x, int z, T top = T::Water) {
+        Dice* d = die(x, z, top);
+        d->transform()->setLocalPosition({float(x), 0, float(z)});
+        return d;
+    }
+};
+
+TEST_F(DiceStateTest, FallTakesPointFourSecondsOrPointTwoInFeverThenTheLandingClip) {
+    for (bool fever : {false, true}) {
+        sounds.clear();
+        const float d = fever ? 0.2f : 0.4f;
+        Dice* dice = die(2, 3);
+        int doneCalls = 0;
+        engine::Random::script({1});  // the second landing clip, 0.5 s
+        dice->fall(fever, [&](Dice*) { ++doneCalls; });
+        EXPECT_EQ(dice->_diceState, fever ? Dice::feverFallingState() : Dice::fallingState());
+        step(int(d / 0.01f) / 2, 0.01f);
+        const float halfway = dice->transform()->position().y;
+        EXPECT_GT(halfway, 15.0f);  // ease-in cubic: slow at first (20 * (1 - 0.125) = 17.5)
+        EXPECT_LT(halfway, 18.0f);
+        step(int(d / 0.01f) / 2 + 1, 0.01f);
+        // Landed: the die sits at the origin of the landing animation, the clip runs.
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].key, "#sfx_041");
+        EXPECT_FLOAT_EQ(sounds[0].min, 0.9f);
+        EXPECT_FLOAT_EQ(sounds[0].max, 1.1f);
+        EXPECT_EQ(dice->transform()->parent()->gameObject()->name(), "origin");
+        EXPECT_EQ(doneCalls, 0);
+        auto* anim = dice->transform()->parent()->parent()->gameObject()->getComponent<engine::Animation>();
+        ASSERT_TRUE(anim);
+        EXPECT_EQ(anim->playingClip(), "land_b");
+        EXPECT_EQ(anim->getClipCount(), 2);
+        step(45, 0.01f);
+        EXPECT_EQ(doneCalls, 0);
+        ASSERT_TRUE(stepUntil([&] { return doneCalls == 1; }, 20, 0.01f));
+        EXPECT_EQ(dice->transform()->parent(), board->transform());
+        EXPECT_EQ(dice->transform()->position(), engine::Vector3(2, 0, 3));
+        EXPECT_EQ(engine::ObjectPool::find("InGame")->spawnedCount("FallAnim"), 0);
+    }
+}
+
+TEST_F(DiceStateTest, RollTakesSeventyMillisecondsOneCellOver) {
+    Dice* d = standing(1, 1);
+    bool done = false;
+    d->updateCoordinate(Direction(Direction::right));
+    d->move([&](Dice* who) { done = who != nullptr; }, Direction(Direction::right));
+    EXPECT_EQ(d->transform()->parent()->gameObject()->name(), "moveAnchor");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].key, "#sfx_041");
+    step(6, 0.01f);
+    EXPECT_FALSE(done);
+    EXPECT_GT(d->transform()->position().y, 0.05f);  // still over the edge
+    step(3, 0.01f);  // the turn ends at 0.07 s; the routine takes it up on the next frame
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(d->transform()->position().x, 2, 1e-4);
+    EXPECT_NEAR(d->transform()->position().y, 0, 1e-4);
+    EXPECT_EQ(d->transform()->parent(), board->transform());
+    EXPECT_EQ(d->diceTopFace(), Dice::FaceName::Left);
+}
+
+TEST_F(DiceStateTest, ShakingHopsAndPulsesWithTheSharedPulseObject) {
+    auto* pulse = engine::GameObject::create("oscillatingObj");
+    Shaking_DiceState::oscillatingObj = pulse->transform();
+    Dice* a = standing(0, 0);
+    Dice* b = standing(1, 0);
+    a->shake();
+    b->shake();
+    engine::Transform* pivot = a->transform()->parent();
+    ASSERT_EQ(pivot->gameObject()->name(), "shakeAnchor");
+    EXPECT_NEAR(pivot->position().y, -0.5f, 1e-4);  // the bottom face's centre
+    float highest = -1;
+    for (int i = 0; i < 30; ++i) {
+        step(1, 0.01f);
+        highest = std::max(highest, pivot->localPosition().y);
+    }
+    EXPECT_NEAR(highest, 0.0f, 0.05f);  // the hop of half a unit
+    step(5, 0.03f);
+    EXPECT_NEAR(pivot->localPosition().y, -0.5f, 1e-3);  // settled
+    pulse->transform()->setLocalScale(engine::Vector3(1.2f));
+    step();
+    EXPECT_EQ(pivot->localScale(), engine::Vector3(1.2f));
+    EXPECT_EQ(b->transform()->parent()->localScale(), engine::Vector3(1.2f));
+    EXPECT_NEAR(a->transform()->lossyScale().x, 3.0f, 1e-4);
+
+    // Into a roll: scale 2.5 at once, no pivot left.
+    bool rolled = false;
+    a->move([&](Dice*) { rolled = true; }, Direction(Direction::front));
+    EXPECT_EQ(a->transform()->localScale(), engine::Vector3(2.5f));
+    // Back to standing: the scale grows back over 0.2 s.
+    b->stand();
+    EXPECT_EQ(b->transform()->parent(), board->transform());
+    EXPECT_NEAR(b->transform()->localScale().x, 3.0f, 1e-4);
+    step(10, 0.01f);
+    EXPECT_GT(b->transform()->localScale().x, 2.6f);
+    step(11, 0.01f);
+    EXPECT_NEAR(b->transform()->localScale().x, 2.5f, 1e-4);
+    EXPECT_NEAR(b->transform()->position().y, 0, 1e-4);
+    EXPECT_TRUE(rolled);
+    EXPECT_TRUE(engine::findObjectsOfType<LocalScaleBinding>().empty());
+}
+
+TEST_F(DiceStateTest, ShakenAgainGetsAFreshPivot) {
+    Dice* d = standing(0, 0);
+    d->shake();
+    engine::Transform* first = d->transform()->parent();
+    d->shake();
+    EXPECT_NE(d->transform()->parent(), first);
+    EXPECT_EQ(d->transform()->parent()->gameObject()->name(), "shakeAnchor");
+    EXPECT_EQ(d->transform()->parent()->parent(), board->transform());
+}
+
+TEST(DestroyEffectTest, EffectByBlockSizeAndElement) {
+    struct Case {
+        int size;
+        T top;
+        const char* fx;
+    };
+    const Case cases[] = {
+        {3, T::Water, "GFX0001"},  {4, T::Water, "GFX0113"},   {6, T::Water, "GFX0118"},   {10, T::Water, "GFX0123"},
+        {1, T::Fire, "GFX0000"},   {3, T::Heart, "GFX0028"},   {5, T::Thunder, "GFX0115"}, {9, T::Wood, "GFX0119"},
+        {12, T::Heart, "GFX0126"}, {7, T::Fire, "GFX0117"},    {3, T::Chest, ""},          {10, T::Other, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Destroying_DiceState::effectIdFor(c.size, c.top), c.fx) << c.size;
+}
+
+TEST_F(DiceStateTest, DestroyVanishesAtOnceAndReportsAfterTheEffect) {
+    boardtest::registerEffect("0113", 0.5f);
+    Dice* d = standing(2, 1);
+    int done = 0;
+    d->destroy([&](Dice*) { ++done; }, 4);
+    EXPECT_EQ(d->transform()->localScale(), engine::Vector3(0));
+    auto* pool = engine::ObjectPool::find("FX");
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->spawnedCount("Template_GFX_0113"), 1);
+    engine::GameObject* fx = engine::GameObject::find("Template_GFX_0113");
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(fx->transform()->parent(), board->transform());
+    EXPECT_EQ(fx->transform()->position(), engine::Vector3(2, 0, 1));
+    EXPECT_EQ(fx->layer(), engine::Layers::nameToLayer("Indicator"));
+    step(24, 0.02f);
+    EXPECT_EQ(done, 0);
+    step(2, 0.02f);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(DiceStateTest, ChestAndMissingEffectsReportOnTheNextFrame) {
+    Dice* chest = boardtest::makeDice(m, board->transform());
+    chest->init(0, 0, boardtest::faces(T::Chest, T::Chest, T::Chest), engine::math::identity());
+    Dice* plain = standing(1, 0, T::Fire);  // "GFX0000" is not registered
+    int done = 0;
+    chest->destroy([&](Dice*) { ++done; }, 3);
+    plain->destroy([&](Dice*) { ++done; }, 3);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(chest->transform()->localScale(), engine::Vector3(0));
+    step();
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(engine::ObjectPool::find("FX"), nullptr);
+}
+
+TEST_F(DiceStateTest, ARoutineStopsWithItsDieAndNeverCallsBack) {
+    Dice* d = standing(0, 0);
+    bool done = false;
+    d->move([&](Dice*) { done = true; }, Direction(Direction::front));
+    d->gameObject()->setActive(false);
+    step(20, 0.01f);
+    EXPECT_FALSE(done);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// One run-time cell of the board: its state, the die falling into or standing on it, and
+// the planned die's rotation and face elements. The board controller drives the
+// transitions (Free -> Ready -> Falling -> Taken -> Free, or Free -> Taken by a roll).
+#include <memory>
+
+#include "board/Dice.h"
+#include "board/GridInfoForSerialization.h"
+#include "board/GridState.h"
+#include "platform/engine/Transform.h"
+
+class GridInfo {
+public:
+    using Grid_State = ::Grid_State;
+
+    GridInfo() = default;
+    // From a saved cell: its state, its rotation when it has angles, the same face map object.
+    explicit GridInfo(const GridInfoForSerialization& saved);
+
+    void Ready(const engine::Quaternion& rotation, Dice::FaceElementDictPtr faceMap);
+    void Falling(Dice* dice);
+    void Taken(Dice* dice);
+    void Free();
+
+    bool isReady() const { return _state == Grid_State::Ready; }
+    bool isFalling() const { return _state == Grid_State::Falling; }
+    bool isTaken() const { return _state == Grid_State::Taken; }
+    bool isFree() const { return _state == Grid_State::Free; }
+
+    Grid_State state() const { return _state; }
+    Dice* dice() const { return _dice.get(); }
+    engine::Quaternion localRotation() const { return _localRotation; }
+    const Dice::FaceElementDictPtr& faceElementDict() const { return _faceElementDict; }
+
+    // The number of different element types among the face map's values.
+    int getNumOfElementOfDice() const;
+    std::shared_ptr<GridInfoForSerialization> toSerializableObj() const;
+
+private:
+    void setState(Grid_State s) {
+        if (_state != s) _state = s;
+    }
+
+    Grid_State _state = Grid_State::Free;
+    engine::Ref<Dice> _dice;
+    engine::Quaternion _localRotation = engine::math::identity();
+    Dice::FaceElementDictPtr _faceElementDict;
+};

@@ -1,0 +1,281 @@
+// The start-up, account, daily-bonus and tracking requests over loopback HTTPS: what each
+// sends (the server checks every envelope and signature) and what it stores.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ActionTestKit_test.h"
+#include "EngineFixture.h"
+#include "GameServer.h"
+#include "foundation/HashHelper.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/TextFileNames.h"
+#include "foundation/UserDefaultGManager.h"
+#include "net/ActionAddTrack.h"
+#include "net/ActionClaimLoginBonus.h"
+#include "net/ActionCreateUser.h"
+#include "net/ActionDailyLuckyDraw.h"
+#include "net/ActionGetLoadBalancerInfo.h"
+#include "net/ActionLogin.h"
+#include "net/ActionUpdateNotificationToken.h"
+#include "net/InfoController.h"
+#include "net/NetworkGManager.h"
+#include "net/ResponseParserHelper.h"
+#include "net/Reward.h"
+#include "net/User.h"
+#include "net/UserLoginBonusInfo.h"
+#include "net/UserLuckyDrawInfo.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Settings.h"
+
+namespace {
+
+using nettest::Sender;
+using qbtest::GameServer;
+using F = UserDefaultGManager::FileType;
+
+Value userBlock(int accountId, const std::string& language) {
+    Value u = Value::parse(R"({"account_id": 1, "name": "Aster", "credit": 1, "coin": 2, "level": 3, "exp": 4,
+        "level_up_exp": 5, "energy": 6, "max_energy": 10, "energy_refill_ts": 0, "power": 1, "max_power": 2,
+        "power_refill_ts": 0, "gender": 1, "zodiac": 5, "hero_limit": 60, "friend_limit": 30, "language": "en",
+        "referral_code": "R", "referral_count": 0, "referred": 0, "last_constellation_id": 0, "last_star_id": 0,
+        "last_map_id": 0, "facebook_id": "0", "password": 0, "tutor_complete": 1, "tutor_step": 1, "payment": 0})");
+    u["account_id"] = accountId;
+    u["language"] = language;
+    return u;
+}
+
+struct Layer : engine::Behaviour {};
+
+class RequestsLoopback : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        engine::Settings::set("SECRET_SALT", "Q7w8E9r0T1y2");
+        engine::Settings::set("SECRET_TS_DIFF", "86400");
+        engine::Settings::set("SECRET_TS_DIFF_UT", "3600");
+        engine::Settings::set("publicHashKey_P", GameServer::publicKeySha1());
+        engine::Settings::set("publicHashKey_R", std::string(40, 'e'));
+        engine::Device::setDeviceUniqueIdentifier("device-7f3a");
+        server = std::make_unique<GameServer>();
+        engine::Settings::set("APP_SERVER_URL", server->baseUrl());
+        sender = std::make_shared<Sender>();
+        layer = engine::GameObject::create("layer")->addComponent<Layer>();
+    }
+    void TearDown() override {
+        server->releaseStalled();
+        engine::Engine::resetForTests();
+        server.reset();
+        qbtest::EngineTest::TearDown();
+    }
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (pred()) return true;
+            step(1, 0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return pred();
+    }
+    template <typename A>
+    std::shared_ptr<A> make() {
+        auto a = std::make_shared<A>();
+        a->setCallback(sender);
+        sender->attachFailureHandlers(*a);
+        return a;
+    }
+    UserDefaultGManager* settings() { return UserDefaultGManager::GetInstance(); }
+
+    std::unique_ptr<GameServer> server;
+    std::shared_ptr<Sender> sender;
+    Layer* layer = nullptr;
+};
+
+TEST_F(RequestsLoopback, TokenRecoverySendsTheProofStoresTheTokenAndAsksExactlyOnceMore) {
+    server->replySequence("i:lb", {GameServer::ok(GameServer::success(Value{{"i", {{"lb", {{"yyyy", "tok-rec"}}}}}})),
+                                   GameServer::ok(GameServer::success(
+                                       Value{{"i", {{"lb", {{"url", server->baseUrl()}, {"lang", "ja"}}}}}}))});
+    auto lb = make<ActionGetLoadBalancerInfo>();
+    lb->reloadGameIfActionFail = true;
+    lb->setParams(true);
+    lb->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    step(5, 0.05f);
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    for (const auto& r : reqs) EXPECT_TRUE(r.accepted) << r.rejectReason;
+    int64_t ts = std::stoll(reqs[0].field("ts"));
+    std::string proof = HashHelper::SHA1::getHashByString(NetworkGManager::getUserAgent() + std::to_string(ts - 3600) +
+                                                          "device-7f3a");
+    EXPECT_EQ(reqs[0].field("i"), "{\"lb\":{\"yyy\":\"" + proof + "\"}}");
+    EXPECT_FALSE(reqs[0].hasField("t"));
+    EXPECT_EQ(reqs[1].field("i"), "{\"lb\":[]}");
+    EXPECT_EQ(reqs[1].field("t"), "tok-rec");
+    EXPECT_EQ(settings()->Load<std::string>("access_token", F::UserDefault, ""), "tok-rec");
+    EXPECT_EQ(settings()->Load<std::string>("device_id", F::UserDefault, ""), "device-7f3a");
+    EXPECT_EQ(settings()->Load<std::string>("language", F::GlobalDefault, ""), "ja");
+    EXPECT_EQ(sender->successes, 1);
+}
+
+TEST_F(RequestsLoopback, NoProofWithATokenOrAfterALogout) {
+    server->reply("i:lb", GameServer::ok(GameServer::success()));
+    for (int c = 0; c < 2; ++c) {
+        if (c == 0) ActionCreateUser::storeAccessToken("at-1");
+        else {
+            settings()->Save(std::string(), "access_token", F::UserDefault);
+            settings()->Save(true, "global_logout_flag", F::GlobalDefault);
+        }
+        auto lb = make<ActionGetLoadBalancerInfo>();
+        lb->setParams(true);
+        lb->send();
+        ASSERT_TRUE(pump([&] { return sender->successes == c + 1; })) << logs.dump();
+        EXPECT_EQ(server->requests().back().field("i"), "{\"lb\":[]}") << c;
+    }
+    EXPECT_EQ(server->requestCount(), 2);
+}
+
+TEST_F(RequestsLoopback, LoginKeepsTheTextTableFollowsTheAccountLanguageAndChecksTheReplyFirst) {
+    settings()->Save(std::string("en"), "language", F::GlobalDefault);
+    auto textNames = std::make_shared<TextFileNames>();
+    textNames->textNameToHash["en"] = std::string(40, 'a');
+    InfoController::GetInstance()->setInstanceInfo(textNames);
+    Value old{{"us", userBlock(1, "en")}};
+    ResponseParserHelper::updateUserInfo(old);
+
+    // A reply without the player state changes nothing and is a failure.
+    server->reply("u/l", GameServer::ok(GameServer::success(Value{{"access_token", "tok-new"}})));
+    auto bad = make<ActionLogin>();
+    bad->layerToCall = engine::Ref<engine::Behaviour>(layer);
+    bad->setParams("", "", "aster", "pw");
+    bad->send();
+    ASSERT_TRUE(pump([&] { return !sender->failures.empty(); })) << logs.dump();
+    EXPECT_EQ(sender->successes, 0);
+    ASSERT_TRUE(InfoController::GetInstance()->getInstanceInfo<User>());
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 1);
+    EXPECT_EQ(settings()->Load<std::string>("access_token", F::UserDefault, ""), "");
+
+    server->reply("u/l", GameServer::ok(GameServer::success(
+                             Value{{"access_token", "tok-new"}, {"i", {{"us", userBlock(42, "ja")}}}})));
+    auto login = make<ActionLogin>();
+    login->layerToCall = engine::Ref<engine::Behaviour>(layer);
+    login->setParams("fb-1", "", "aster", "pw");
+    login->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    auto reqs = server->requests();
+    const auto& r = reqs.back();
+    EXPECT_TRUE(r.accepted) << r.rejectReason;
+    EXPECT_FALSE(r.hasField("f"));
+    EXPECT_FALSE(r.hasField("k"));
+    EXPECT_EQ(r.field("o"), "aster");
+    EXPECT_EQ(r.field("t"), "");
+    EXPECT_EQ(Value::parse(r.field("i")).begin().key(), "us");
+    EXPECT_EQ(login->accessToken, "tok-new");
+    EXPECT_EQ(settings()->Load<std::string>("access_token", F::UserDefault, ""), "tok-new");
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<TextFileNames>(), textNames);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 42);
+    EXPECT_EQ(settings()->Load<std::string>("language", F::GlobalDefault, ""), "ja");
+    EXPECT_TRUE(settings()->Load<bool>("global_logout_flag", F::GlobalDefault, false));
+}
+
+TEST_F(RequestsLoopback, DirectPlayAccountCreationSendsOnlyItsLanguage) {
+    settings()->Save(std::string("en"), "language", F::GlobalDefault);
+    server->reply("u/r", GameServer::ok(GameServer::success(Value{{"access_token", "tok-c"}})));
+    auto create = make<ActionCreateUser>();
+    create->setParams("", "", "", "");
+    create->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    auto reqs = server->requests();
+    const auto& r = reqs.back();
+    EXPECT_TRUE(r.accepted) << r.rejectReason;
+    EXPECT_EQ(r.fieldNames(), (std::vector<std::string>{"d", "e", "ts", "c", "a", "l", "t", "zz"}));
+    EXPECT_EQ(settings()->Load<std::string>("access_token", F::UserDefault, ""), "tok-c");
+}
+
+TEST_F(RequestsLoopback, LuckyDrawCountsTheDaysFirstDrawOnly) {
+    Value stored{{"ul", Value::parse(R"({"draw_date": "2026-12-27", "max_draw_count": 3, "consecutive_day": 4,
+                                         "today_draw_count": 0, "requirement": {"credit": 0}})")}};
+    ResponseParserHelper::updateUserLuckyDrawInfo(stored);
+    server->replySequence(
+        "u/d", {GameServer::ok(GameServer::success(Value{{"today_draw_count", 1},
+                                                         {"next_requirement", {{"credit", 30}}},
+                                                         {"reward_index", 2},
+                                                         {"reward", {{"coin", 100}}},
+                                                         {"reward_asset", "coin_pile"},
+                                                         {"i", {{"us", userBlock(9, "en")}}}})),
+                GameServer::ok(GameServer::success(Value{{"today_draw_count", 2},
+                                                         {"reward_index", 0},
+                                                         {"reward", {{"coin", 5}}},
+                                                         {"reward_asset", "coin"}}))});
+    auto first = make<ActionDailyLuckyDraw>();
+    first->setParams("2026-12-27", 0);
+    first->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    EXPECT_EQ(server->requests().back().field("k"), "2026-12-27");
+    auto info = InfoController::GetInstance()->getInstanceInfo<UserLuckyDrawInfo>();
+    EXPECT_EQ(info->consecutive_day, 5);
+    EXPECT_EQ(info->today_draw_count, 1);
+    EXPECT_EQ(info->require_credit, 30);
+    EXPECT_EQ(first->original_require_credit, 0);
+    EXPECT_EQ(first->rewardIdx, 2);
+    EXPECT_EQ((*first->gainedReward->rewardDict)["coin"], 100);
+    EXPECT_EQ(first->rewardAssetKey, "coin_pile");
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 9);
+    EXPECT_EQ(settings()->Load<int>("drawerShowEventState", F::UserDefault, 0), 1);
+
+    settings()->Save(2, "drawerShowEventState", F::UserDefault);
+    auto second = make<ActionDailyLuckyDraw>();
+    second->setParams("2026-12-27", 1);
+    second->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 2; })) << logs.dump();
+    info = InfoController::GetInstance()->getInstanceInfo<UserLuckyDrawInfo>();
+    EXPECT_EQ(info->consecutive_day, 5);
+    EXPECT_EQ(info->today_draw_count, 2);
+    EXPECT_EQ(info->require_credit, -1);
+    EXPECT_EQ(second->original_require_credit, 30);
+    EXPECT_EQ(settings()->Load<int>("drawerShowEventState", F::UserDefault, 0), 2);
+}
+
+TEST_F(RequestsLoopback, LoginBonusTakesTheInnerRewardAndTheNewRecord) {
+    server->reply("u/g", GameServer::ok(GameServer::success(
+                             Value{{"reward", {{"reward", {{"coin", 5}}}, {"user_info", userBlock(88, "en")}}},
+                                   {"i", {{"ub", {{"last_claim_id", 7}, {"last_claim_ts", 1700000000}}}}}})));
+    auto claim = make<ActionClaimLoginBonus>();
+    claim->setParams();
+    claim->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    EXPECT_EQ(server->requests().back().field("i"), "{\"ub\":[]}");
+    ASSERT_TRUE(claim->rewardClaimed && claim->rewardClaimed->rewardDict);
+    EXPECT_EQ(*claim->rewardClaimed->rewardDict, (Value{{"coin", 5}}));
+    ASSERT_TRUE(claim->userHeroList);
+    EXPECT_TRUE(claim->userHeroList->empty());
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 88);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserLoginBonusInfo>()->last_claim_id, 7);
+}
+
+TEST_F(RequestsLoopback, NotificationAndTrackingFields) {
+    server->reply("*", GameServer::ok(GameServer::success()));
+    server->reply("n/n", GameServer::ok(GameServer::success()));
+    server->reply("t/a", GameServer::ok(GameServer::success()));
+    auto tokenOnly = make<ActionUpdateNotificationToken>();
+    tokenOnly->setParams(std::string("push-1"), std::nullopt, ActionUpdateNotificationToken::ReceiveTimeRange::Nil);
+    tokenOnly->send();
+    auto track = make<ActionAddTrack>();
+    track->setParams(ActionAddTrack::TrackType::Device, 4);
+    track->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 2; })) << logs.dump();
+    for (const auto& r : server->requests()) {
+        EXPECT_TRUE(r.accepted) << r.rejectReason;
+        if (r.route == "n/n") {
+            EXPECT_EQ(r.field("n"), "push-1");
+            EXPECT_FALSE(r.hasField("y"));
+            EXPECT_FALSE(r.hasField("r"));
+        } else {
+            EXPECT_EQ(r.field("x"), "device_newbie_step");
+            EXPECT_EQ(r.field("p"), "{\"s\":4}");
+        }
+    }
+}
+
+}  // namespace

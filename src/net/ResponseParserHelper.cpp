@@ -1,0 +1,471 @@
+#include "net/ResponseParserHelper.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/Exceptions.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/UserDefaultGManager.h"
+#include "net/DictReader.h"
+#include "net/HeroCollectionHelper.h"
+#include "net/InfoController.h"
+#include "net/Promotion.h"
+#include "net/Reward.h"
+#include "net/ShopProduct.h"
+#include "net/SpecialMission.h"
+#include "net/StarData.h"
+#include "net/ThemeBonus.h"
+#include "net/User.h"
+#include "net/UserFriend.h"
+#include "net/UserGameStatus.h"
+#include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
+#include "net/UserItem.h"
+#include "net/UserLoginBonusInfo.h"
+#include "net/UserLuckyDrawInfo.h"
+#include "net/UserSideMissionInfo.h"
+#include "net/UserStarExtract.h"
+#include "net/UserUnlockedTheme.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
+#include "shell/NotificationGManager.h"
+
+namespace {
+
+InfoController* store() { return InfoController::GetInstance(); }
+
+// The block under the first of the keys that is present, or none.
+Value* firstOf(Value& dict, const char* first, const char* second = nullptr) {
+    if (!dict.is_object()) return nullptr;
+    auto it = dict.find(first);
+    if (it != dict.end()) return &*it;
+    if (second) {
+        it = dict.find(second);
+        if (it != dict.end()) return &*it;
+    }
+    return nullptr;
+}
+
+const Value& requireList(const Value& block, const std::string& key) {
+    if (!block.is_array()) throw InvalidCastException("The block '" + key + "' is not a list.");
+    return block;
+}
+
+const Value& requireObject(const Value& element, const std::string& key) {
+    if (!element.is_object()) throw InvalidCastException("An element of '" + key + "' is not an object.");
+    return element;
+}
+
+// Leaves each element of a consumed list (or the consumed object itself) empty, as the
+// models that read those blocks clear their sources.
+void emptyConsumed(Value& block) {
+    if (block.is_array()) {
+        for (auto& e : block)
+            if (e.is_object()) e = Value::object();
+    } else if (block.is_object()) {
+        block = Value::object();
+    }
+}
+
+template <typename M>
+std::shared_ptr<ModelList<M>> storedCopy() {
+    auto list = store()->getInstanceInfo<ModelList<M>>(true);
+    return list ? list : std::make_shared<ModelList<M>>();
+}
+
+// One model per element, in list order, each with its source set.
+template <typename M>
+std::shared_ptr<ModelList<M>> buildList(const Value& block, const std::string& key, std::shared_ptr<Value> M::*source) {
+    requireList(block, key);
+    auto list = std::make_shared<ModelList<M>>();
+    list->reserve(block.size());
+    for (const auto& e : block) {
+        auto m = std::make_shared<M>();
+        (*m).*source = std::make_shared<Value>(requireObject(e, key));
+        list->push_back(std::move(m));
+    }
+    return list;
+}
+
+template <typename M>
+void replaceList(Value& sourceDict, const char* first, const char* second, std::shared_ptr<Value> M::*source) {
+    Value* block = firstOf(sourceDict, first, second);
+    if (!block) return;
+    store()->setInstanceInfo(buildList<M>(*block, first, source));
+}
+
+template <typename M>
+void replaceList(const Value* sourceList, const char* key, std::shared_ptr<Value> M::*source) {
+    if (!sourceList || sourceList->is_null()) return;
+    store()->setInstanceInfo(buildList<M>(*sourceList, key, source));
+}
+
+// A single model from an object block; any other value leaves the store as it was.
+template <typename M>
+std::shared_ptr<M> replaceSingle(Value& sourceDict, const char* first, const char* second,
+                                 std::shared_ptr<Value> M::*source, bool consumed) {
+    Value* block = firstOf(sourceDict, first, second);
+    if (!block || !block->is_object()) return nullptr;
+    auto m = std::make_shared<M>();
+    (*m).*source = std::make_shared<Value>(*block);
+    store()->setInstanceInfo(m);
+    if (consumed) emptyConsumed(*block);
+    return m;
+}
+
+// An address the client may send the token and the password to: https with a host.
+bool isSecureServerAddress(const std::string& url) {
+    static const std::string scheme = "https://";
+    if (url.size() <= scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
+    char c = url[scheme.size()];
+    return c != '/' && c != ':' && c != '?' && c != '#' && c != '@';
+}
+
+}  // namespace
+
+// --- the login pass ---
+
+void ResponseParserHelper::handleLoginUserData(Value& requestInfo) {
+    try {
+        auto settings = std::make_shared<LocalSettingData>();
+        settings->setupLocalSettingData();
+        store()->setInstanceInfo(settings);
+
+        if (!requestInfo.is_object()) throw InvalidCastException("The login data is not an object.");
+        Value& info = requestInfo;
+        auto has = [&info](const char* key) { return info.contains(key); };
+
+        if (has("us")) updateUserInfo(info);
+        if (has("ui")) updateUserItem(info);
+        if (has("uh")) {
+            Value& block = info["uh"];
+            store()->setInstanceInfo(buildList<UserHero>(block, "uh", &UserHero::userHeroDict));
+            emptyConsumed(block);
+        }
+        if (has("ut")) {
+            Value& block = info["ut"];
+            store()->setInstanceInfo(buildList<UserHeroTeam>(block, "ut", &UserHeroTeam::teamDict));
+            emptyConsumed(block);
+        }
+        if (has("ug")) {
+            const Value& block = requireList(info["ug"], "ug");
+            if (!block.empty()) {
+                auto status = std::make_shared<UserGameStatus>();
+                status->userGameStatusDict = std::make_shared<Value>(requireObject(block[0], "ug"));
+                store()->setInstanceInfo(status);
+            }
+        }
+        if (has("uf")) updateUserFriend(info, true);
+        if (has("uc")) updateHeroCollection(info);
+        if (has("se") && info["se"].is_object()) {
+            auto extract = std::make_shared<UserStarExtract>();
+            extract->userStarExtractDict = std::make_shared<Value>(info["se"]);
+            store()->setInstanceInfo(extract);
+        }
+        if (has("un") && info["un"].is_object()) {
+            const Value& un = info["un"];
+            std::vector<NotificationGManager::ReceiveType> types;
+            for (const auto& t : requireList(DictReader::require(un, "type"), "type"))
+                types.push_back(static_cast<NotificationGManager::ReceiveType>(ObjectExtensions::ToInt(t)));
+            int32_t timeRange = DictReader::toInt(un, "time_range");
+            engine::MainThread::post([types, timeRange] {
+                try {
+                    NotificationGManager::GetInstance()->updateNotificationSetting(false, types, timeRange);
+                } catch (const std::exception& e) {
+                    engine::Log::exception(std::string("Notification settings of the login data: ") + e.what());
+                }
+            });
+        }
+        if (has("ul")) updateUserLuckyDrawInfo(info);
+        if (has("ub")) updateUserLoginBonusInfo(info);
+        if (has("ux")) updateUserSideMissionInfo(info);
+        if (has("mp") && info["mp"].is_array()) {
+            Value exploration = Value::object();
+            for (const auto& e : info["mp"]) {
+                std::string mapId = DictReader::text(requireObject(e, "mp"), "map_id");
+                if (exploration.contains(mapId))
+                    throw ArgumentException("An item with the same key has already been added. Key: " + mapId);
+                float percent = DictReader::toFloat(e, "exploration") * 100.0f;
+                percent = std::max(std::min(percent, 100.0f), 0.0f);
+                // One number type in the file: the percentage as a 32-bit float.
+                exploration[mapId] = ObjectExtensions::floatAsDouble(percent);
+            }
+            UserDefaultGManager::GetInstance()->SaveMapExploration(exploration);
+        }
+        if (has("tp") && info["tp"].is_array()) {
+            Value completion = Value::object();
+            for (const auto& e : info["tp"]) {
+                const Value& progress = requireList(DictReader::require(requireObject(e, "tp"), "progress"), "progress");
+                for (const auto& mapId : progress) {
+                    if (mapId.is_null()) throw NullReferenceException("A map id of 'tp' is null.");
+                    std::string key = ObjectExtensions::ToString(mapId);
+                    if (!completion.contains(key)) completion[key] = true;
+                }
+            }
+            UserDefaultGManager::GetInstance()->SaveMapCompletion(completion);
+        }
+        if (has("uu")) updateUserUnlockedThemes(info);
+        if (has("tb")) updateThemeBonus(info);
+        if (has("ts")) {
+            const Value& ts = info["ts"];
+            if (!ts.is_null()) {
+                if (!ts.is_object()) throw InvalidCastException("The block 'ts' is not an object.");
+                auto mission = std::make_shared<SpecialMission>();
+                mission->missionDict = std::make_shared<Value>(ts);
+                store()->setInstanceInfo(mission);
+            }
+        }
+        if (has("pr")) updatePromotion(info);
+        if (has("sp")) updateShopProduct(info);
+        if (has("st")) updateSystemStarData(info);
+    } catch (const std::exception& e) {
+        engine::Log::exception(std::string("The login data could not be applied: ") + e.what());
+    }
+}
+
+// --- single models ---
+
+void ResponseParserHelper::updateUserInfo(Value& sourceDict) {
+    replaceSingle<User>(sourceDict, "user_info", "us", &User::userInfo, true);
+}
+
+void ResponseParserHelper::updateUserLuckyDrawInfo(Value& sourceDict) {
+    replaceSingle<UserLuckyDrawInfo>(sourceDict, "ul", nullptr, &UserLuckyDrawInfo::userLuckyDrawInfoDict, false);
+}
+
+void ResponseParserHelper::updateUserLoginBonusInfo(Value& sourceDict) {
+    replaceSingle<UserLoginBonusInfo>(sourceDict, "ub", nullptr, &UserLoginBonusInfo::userLoginBonusInfoDict, false);
+}
+
+std::shared_ptr<UserSideMissionInfo> ResponseParserHelper::updateUserSideMissionInfo(Value& sourceDict) {
+    return replaceSingle<UserSideMissionInfo>(sourceDict, "ux", nullptr, &UserSideMissionInfo::sideMissionDict, false);
+}
+
+// --- items ---
+
+void ResponseParserHelper::updateUserItem(Value& sourceDict) {
+    Value* block = firstOf(sourceDict, "user_item_list", "ui");
+    if (!block || !block->is_array()) return;
+    auto list = storedCopy<UserItem>();
+    for (const auto& e : *block) {
+        auto item = std::make_shared<UserItem>();
+        item->userItemDict = std::make_shared<Value>(requireObject(e, "user_item_list"));
+        item->userItemId = DictReader::toInt(e, "user_item_id");
+        item->qty = DictReader::toInt(e, "qty");
+        int32_t id = item->userItemId;
+        std::erase_if(*list, [id](const std::shared_ptr<UserItem>& i) { return i && i->userItemId == id; });
+        if (item->qty > 0) list->push_back(std::move(item));
+    }
+    store()->setInstanceInfo(list);
+    emptyConsumed(*block);
+}
+
+// --- heroes ---
+
+std::shared_ptr<ModelList<UserHeroTeam>> ResponseParserHelper::updateUserHeroes(Value& sourceDict, bool checkNewHero) {
+    std::shared_ptr<ModelList<UserHero>> ignored;
+    return updateUserHeroes(sourceDict, ignored, checkNewHero);
+}
+
+std::shared_ptr<ModelList<UserHeroTeam>> ResponseParserHelper::updateUserHeroes(
+    Value& sourceDict, std::shared_ptr<ModelList<UserHero>>& updatedHeroList, bool checkNewHero) {
+    updatedHeroList = std::make_shared<ModelList<UserHero>>();
+    Value* block = firstOf(sourceDict, "user_hero_list", "uh");
+    if (!block || !block->is_array()) return nullptr;
+
+    // The stored heroes themselves, in a new list: the slot is replaced only when every
+    // hero of the block has parsed.
+    auto stored = store()->getInstanceInfo<ModelList<UserHero>>(false);
+    auto heroes = stored ? std::make_shared<ModelList<UserHero>>(*stored) : std::make_shared<ModelList<UserHero>>();
+    auto fresh = std::make_shared<ModelList<UserHero>>();
+    std::vector<int32_t> newHeroIds;
+    for (const auto& e : *block) {
+        auto hero = std::make_shared<UserHero>();
+        hero->userHeroDict = std::make_shared<Value>(requireObject(e, "user_hero_list"));
+        hero->userHeroId = DictReader::toInt(e, "user_hero_id");
+        hero->heroId = DictReader::toInt(e, "hero_id");
+        if (checkNewHero && HeroCollectionHelper::IsNewHero(hero->heroId) &&
+            std::find(newHeroIds.begin(), newHeroIds.end(), hero->heroId) == newHeroIds.end())
+            newHeroIds.push_back(hero->heroId);
+        int32_t id = hero->userHeroId;
+        auto same = [id](const std::shared_ptr<UserHero>& h) { return h && h->userHeroId == id; };
+        if (std::any_of(heroes->begin(), heroes->end(), same))
+            std::erase_if(*heroes, same);
+        else
+            hero->isNew = true;
+        heroes->push_back(hero);
+        fresh->push_back(hero);
+    }
+    store()->setInstanceInfo(heroes);  // parses each new hero; a failure leaves the slot as it was
+    emptyConsumed(*block);
+    if (checkNewHero && !newHeroIds.empty()) HeroCollectionHelper::SaveHeroes(newHeroIds);
+    *updatedHeroList = std::move(*fresh);
+
+    auto teams = store()->getInstanceInfo<ModelList<UserHeroTeam>>(true);
+    if (!teams) return std::make_shared<ModelList<UserHeroTeam>>();
+    for (auto& team : *teams)
+        if (team) team->updateTeamMember(heroes);
+    store()->setInstanceInfo(teams);
+    return teams;
+}
+
+int32_t ResponseParserHelper::updateUserHero(Value& sourceDict, bool checkNewHero) {
+    if (!sourceDict.is_object() || !sourceDict.contains("user_hero")) return -1;
+    const Value& hero = sourceDict["user_hero"];
+    if (!hero.is_object()) throw InvalidCastException("The block 'user_hero' is not an object.");
+    int32_t heroId = DictReader::toInt(hero, "hero_id");
+    int32_t userHeroId = DictReader::toInt(hero, "user_hero_id");
+    if (sourceDict.contains("user_hero_list"))
+        throw ArgumentException("An item with the same key has already been added. Key: user_hero_list");
+    sourceDict["user_hero_list"] = Value::array({hero});
+    updateUserHeroes(sourceDict, true);
+    if (checkNewHero && HeroCollectionHelper::IsNewHero(heroId)) HeroCollectionHelper::SaveHero(heroId);
+    return userHeroId;
+}
+
+// --- friends and the seen-hero record ---
+
+std::shared_ptr<ModelList<UserFriend>> ResponseParserHelper::updateUserFriend(Value& sourceDict, bool save) {
+    Value* block = firstOf(sourceDict, "uf", "user_friend_list");
+    if (!block) return nullptr;
+    return updateUserFriend(static_cast<const Value*>(block), save);
+}
+
+std::shared_ptr<ModelList<UserFriend>> ResponseParserHelper::updateUserFriend(const Value* sourceList, bool save) {
+    if (!sourceList) return nullptr;
+    auto list = buildList<UserFriend>(*sourceList, "user_friend_list", &UserFriend::userFriendDataDict);
+    if (save) {
+        store()->setInstanceInfo(list);
+    } else {
+        for (auto& f : *list) f->init(false);
+    }
+    return list;
+}
+
+void ResponseParserHelper::updateHeroCollection(Value& sourceDict) {
+    Value* block = firstOf(sourceDict, "uc", "user_collected_hero_list");
+    if (!block) return;
+    std::vector<int32_t> ids;
+    for (const auto& e : requireList(*block, "user_collected_hero_list"))
+        ids.push_back(DictReader::toInt(requireObject(e, "user_collected_hero_list"), "hero_id"));
+    HeroCollectionHelper::SaveHeroes(ids);
+}
+
+// --- themes, bonuses, promotions, products, stars ---
+
+void ResponseParserHelper::updateUserUnlockedThemes(Value& sourceDict) {
+    Value* block = firstOf(sourceDict, "user_unlocked_theme_list", "uu");
+    if (!block || !block->is_object()) return;
+    auto list = storedCopy<UserUnlockedTheme>();
+    for (const auto& [key, value] : block->items()) {
+        int32_t themeId = ObjectExtensions::ToInt(Value(key));
+        int64_t expiry = ObjectExtensions::ToInt64(value);
+        auto it = std::find_if(list->begin(), list->end(),
+                               [themeId](const std::shared_ptr<UserUnlockedTheme>& t) { return t && t->themeId == themeId; });
+        std::shared_ptr<UserUnlockedTheme> theme;
+        if (it == list->end()) {
+            theme = std::make_shared<UserUnlockedTheme>();
+            theme->themeId = themeId;
+            list->push_back(theme);
+        } else {
+            theme = *it;
+        }
+        theme->dataDict = std::make_shared<Value>(Value{{"theme_id", key}, {"expiry_ts", expiry}});
+    }
+    store()->setInstanceInfo(list);
+}
+
+void ResponseParserHelper::updateThemeBonus(Value& sourceDict) {
+    replaceList<ThemeBonus>(sourceDict, "tb", "theme_bonus_list", &ThemeBonus::themeBonusDataDict);
+}
+void ResponseParserHelper::updateThemeBonus(const Value* sourceList) {
+    replaceList<ThemeBonus>(sourceList, "theme_bonus_list", &ThemeBonus::themeBonusDataDict);
+}
+void ResponseParserHelper::updatePromotion(Value& sourceDict) {
+    replaceList<Promotion>(sourceDict, "pr", "promotion_list", &Promotion::promotionDataDict);
+}
+void ResponseParserHelper::updatePromotion(const Value* sourceList) {
+    replaceList<Promotion>(sourceList, "promotion_list", &Promotion::promotionDataDict);
+}
+void ResponseParserHelper::updateShopProduct(Value& sourceDict) {
+    replaceList<ShopProduct>(sourceDict, "sp", "shop_product_list", &ShopProduct::productDict);
+}
+void ResponseParserHelper::updateShopProduct(const Value* sourceList) {
+    replaceList<ShopProduct>(sourceList, "shop_product_list", &ShopProduct::productDict);
+}
+
+std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(Value& sourceDict) {
+    Value* block = firstOf(sourceDict, "st", "star_list");
+    if (!block || !block->is_array()) return std::make_shared<ModelList<StarData>>();
+    auto list = storedCopy<StarData>();
+    for (const auto& e : *block) {
+        if (!DictReader::has(e, "star_id")) continue;
+        int32_t starId = DictReader::toInt(e, "star_id");
+        auto it = std::find_if(list->begin(), list->end(),
+                               [starId](const std::shared_ptr<StarData>& s) { return s && s->starId == starId; });
+        std::shared_ptr<StarData> star;
+        if (it == list->end()) {
+            star = std::make_shared<StarData>();
+            star->starId = starId;
+            list->push_back(star);
+        } else {
+            star = *it;
+        }
+        star->starDict = std::make_shared<Value>(e);
+    }
+    store()->setInstanceInfo(list);
+    return list;
+}
+
+// --- load balancer ---
+
+void ResponseParserHelper::updateLoadBalancerInfo(Value& sourceDict) {
+    if (!sourceDict.is_object()) return;
+    auto it = sourceDict.find("lb");
+    if (it == sourceDict.end() || it->is_null()) return;
+    if (!it->is_object()) throw InvalidCastException("The block 'lb' is not an object.");
+    const Value& lb = *it;
+    std::string url = DictReader::text(lb, "url");
+    if (isSecureServerAddress(url)) {
+        QB_Setting::setAPP_SERVER_URL(url);
+    } else {
+        // The token and the password travel to this address: never without TLS.
+        engine::Log::error("The load balancer's server address is not an https address; the current one is kept.");
+    }
+    auto* settings = UserDefaultGManager::GetInstance();
+    std::string language = settings->Load<std::string>("language", UserDefaultGManager::FileType::GlobalDefault, "", true);
+    if (language.empty() && DictReader::hasValue(lb, "lang"))
+        settings->Save(DictReader::text(lb, "lang"), "language", UserDefaultGManager::FileType::GlobalDefault);
+}
+
+// --- reward ---
+
+std::shared_ptr<Reward> ResponseParserHelper::updateReward(Value& sourceDict) {
+    std::shared_ptr<ModelList<UserHero>> ignored;
+    return updateReward(sourceDict, ignored);
+}
+
+std::shared_ptr<Reward> ResponseParserHelper::updateReward(Value& sourceDict,
+                                                           std::shared_ptr<ModelList<UserHero>>& updatedHeroList) {
+    updatedHeroList = nullptr;
+    if (!sourceDict.is_object()) return nullptr;
+    auto it = sourceDict.find("reward");
+    if (it == sourceDict.end() || !it->is_object()) return nullptr;
+    auto rewardDict = std::make_shared<Value>(std::move(*it));
+    *it = Value::object();
+    auto reward = std::make_shared<Reward>(rewardDict);
+    try {
+        updateUserInfo(*rewardDict);
+        updateUserItem(*rewardDict);
+        updateUserHeroes(*rewardDict, updatedHeroList, true);
+    } catch (...) {
+        sourceDict["reward"] = *rewardDict;
+        throw;
+    }
+    // The reply keeps the reward as the models left it (its consumed blocks emptied).
+    sourceDict["reward"] = *rewardDict;
+    return reward;
+}
