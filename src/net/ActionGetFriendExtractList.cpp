@@ -13,21 +13,18 @@ void ActionGetFriendExtractList::send() {
 }
 
 void ActionGetFriendExtractList::readPage(Value& responseDict, const std::string& block,
-                                          std::shared_ptr<ModelList<UserFriendExtractData>>& friendList,
-                                          int32_t& next_offset, int32_t& total_count) {
+                                          Value& friendList, int32_t& next_offset, int32_t& total_count) {
     Value* info = ActionReply::info(responseDict);
     if (!info) return;
     Value* page = ActionReply::objectOrNull(*info, block);
     if (!page) return;
-    friendList = std::make_shared<ModelList<UserFriendExtractData>>();
+    friendList = Value::array();
     next_offset = 0;
     total_count = 0;
     if (auto list = page->find("list"); list != page->end() && list->is_array()) {
         for (const auto& element : *list) {
-            auto entry = std::make_shared<UserFriendExtractData>();
-            entry->userFriendExtractDict = std::make_shared<Value>(element);
-            entry->init(true);
-            friendList->push_back(entry);
+            if (!element.is_object()) throw InvalidOperationException("an entry of \"" + block + "\".\"list\" is not an object");
+            friendList.push_back(element);
         }
     }
     if (DictReader::hasValue(*page, "next_offset")) next_offset = DictReader::toInt(*page, "next_offset");

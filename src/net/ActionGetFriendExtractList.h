@@ -1,15 +1,16 @@
 #pragma once
 // One page of friends' extraction requests (only "i": {"fe": {"offset": n}}).
+// The page's entries are handed over as the server's dictionaries (one per friend's
+// extraction, each an object), for the list screen to build its rows from.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "net/ActionBase.h"
-#include "net/UserFriendExtractData.h"
 
 class ActionGetFriendExtractList : public ActionBase {
 public:
-    std::shared_ptr<ModelList<UserFriendExtractData>> friendList;
+    Value friendList;  // null until a page arrives, then the list of entries
     int32_t next_offset = 0;
     int32_t total_count = 0;
 
@@ -20,6 +21,5 @@ public:
     // Reads the page under block of the reply's "i" into the three fields; untouched when
     // "i" has no such block.
     static void readPage(Value& responseDict, const std::string& block,
-                         std::shared_ptr<ModelList<UserFriendExtractData>>& friendList, int32_t& next_offset,
-                         int32_t& total_count);
+                         Value& friendList, int32_t& next_offset, int32_t& total_count);
 };

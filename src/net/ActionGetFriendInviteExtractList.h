@@ -1,14 +1,14 @@
 #pragma once
-// One page of extraction invitations ("o" and "i": {"ie": {"offset": n}}).
+// One page of extraction invitations ("o" and "i": {"ie": {"offset": n}}), read as the
+// friends' page is.
 #include <cstdint>
 #include <memory>
 
 #include "net/ActionBase.h"
-#include "net/UserFriendExtractData.h"
 
 class ActionGetFriendInviteExtractList : public ActionBase {
 public:
-    std::shared_ptr<ModelList<UserFriendExtractData>> friendList;
+    Value friendList;  // null until a page arrives, then the list of entries
     int32_t next_offset = 0;
     int32_t total_count = 0;
 

@@ -33,7 +33,10 @@ public:
     // "5,9"
     static std::string joined(const std::vector<int32_t>& ids) {
         std::string out;
-        for (size_t n = 0; n < ids.size(); ++n) out += (n ? "," : "") + std::to_string(ids[n]);
+        for (size_t n = 0; n < ids.size(); ++n) {
+            if (n) out += ',';
+            out += std::to_string(ids[n]);
+        }
         return out;
     }
 };

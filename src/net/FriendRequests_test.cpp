@@ -19,7 +19,7 @@ using reqtest::ReplyCase;
 class FriendRequests : public reqtest::RequestTest {
 protected:
     static Value player(int accountId, int status) {
-        return Value{{"account_id", accountId}, {"last_active_ts", 1800000000}, {"name", "P" + std::to_string(accountId)},
+        return Value{{"account_id", accountId}, {"last_active_ts", 1800000000}, {"name", std::string("P").append(std::to_string(accountId))},
                      {"level", 9}, {"leader", nullptr}, {"friend_status", status}};
     }
 };
