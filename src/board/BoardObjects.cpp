@@ -3,6 +3,7 @@
 #include "foundation/UIAtlasManager.h"
 #include "platform/engine/ObjectPool.h"
 #include "ui/WidgetHelper.h"
+#include "ui/SoundGManager.h"
 
 BoardObjects::SoundHook BoardObjects::soundHook;
 
@@ -33,5 +34,8 @@ bool BoardObjects::setSprite(gui::UISprite* sprite, const std::string& spriteNam
 }
 
 void BoardObjects::playWithVaryPitch(const std::string& key, float minPitch, float maxPitch) {
-    if (soundHook) soundHook(key, minPitch, maxPitch);
+    if (soundHook)
+        soundHook(key, minPitch, maxPitch);
+    else
+        SoundGManager::PlayWithVaryPitch(key, minPitch, maxPitch);
 }

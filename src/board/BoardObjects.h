@@ -35,8 +35,8 @@ public:
     static void setLayerRecursively(engine::Transform* root, int layer);
     // Sets the sprite from the first loaded atlas that holds the name; false when none does.
     static bool setSprite(gui::UISprite* sprite, const std::string& spriteName);
-    // Plays a sound once at a pitch drawn in [minPitch, maxPitch]. Until the sound manager
-    // is present the call goes to this hook (none: silent).
+    // Plays a sound once at a pitch drawn in [minPitch, maxPitch] through the sound
+    // manager; a test may set the hook to hear the calls instead.
     using SoundHook = std::function<void(const std::string& key, float minPitch, float maxPitch)>;
     static SoundHook soundHook;
     static void playWithVaryPitch(const std::string& key, float minPitch, float maxPitch);

@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/cutscene/FXLManager.h"
 // Test templates of the board: a die with its six-slot renderer and shared materials, its
 // pivot, landing animation and chest box; tiles; effects with a length; zone layouts.
 #include <memory>
@@ -102,6 +103,7 @@ inline void registerEffect(const std::string& digits, float seconds) {
         auto* ps = root->addComponent<engine::ParticleSystem>();
         ps->duration = seconds;
         ps->playOnAwake = false;
+        root->addComponent<FXLManager>();  // every effect template carries its service
     });
 }
 

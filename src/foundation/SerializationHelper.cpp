@@ -168,7 +168,9 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
         const Value v = it == objectValue.end() ? Value() : *it;
         if (d.isLooseDictionary()) {
             if (v.is_null()) out.add(info.name + "+null", "null", Value());
-            else out.add(info.name + "+json", "string", v.dump());
+            // Text from a server reply need not be UTF-8, which JSON text must be: such
+            // bytes are saved as U+FFFD rather than the whole save failing.
+            else out.add(info.name + "+json", "string", v.dump(-1, ' ', false, Value::error_handler_t::replace));
         } else if (isDictionary(d)) {
             if (v.is_null()) {
                 out.add(info.name + "+null", "null", Value());

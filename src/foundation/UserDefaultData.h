@@ -60,7 +60,7 @@ public:
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (v.is_string()) out = v.get<std::string>();
             else if (v.is_primitive()) out = ObjectExtensions::ToString(v);
-            else out = v.dump();
+            else out = v.dump(-1, ' ', false, Value::error_handler_t::replace);  // never throws on non-UTF-8 text
             return true;
         } else if constexpr (std::is_enum_v<T>) {
             int64_t n = 0;

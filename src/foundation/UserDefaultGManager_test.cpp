@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/SerializationGManager.h"
+#include "net/MsgPackReader.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Files.h"
 
@@ -113,6 +114,21 @@ TEST_F(UserDefaultTest, AnotherDevicesTokenWipesThePerUserFilesAndTheBattleSave)
     prefs().Save("token-2", "access_token", F::UserDefault);
     restart();
     EXPECT_EQ(prefs().Load("access_token", F::UserDefault, ""), "token-2");
+}
+
+// Found by fuzzing: a reply map holding a text that is no UTF-8 ({"a": "\xff"}) made the
+// whole map-progress save fail, so the progress was lost at the next start.
+TEST_F(UserDefaultTest, ReplyTextThatIsNoUtf8IsStillSaved) {
+    const std::vector<uint8_t> reply = {0x82, 0xa1, 'a', 0xa1, 0xff, 0xa1, 'b', 0x91, 0xa2, 'x', 0xfe};
+    auto dict = MsgPackReader::decode(reply);
+    ASSERT_TRUE(dict && dict->is_object());
+    prefs().SaveMapExploration(*dict);
+    EXPECT_FALSE(logs.contains("Serialization Exception"));
+    restart();
+    EXPECT_EQ(prefs().Load("a", F::MapExploration, "missing"), "\xEF\xBF\xBD");  // U+FFFD
+    // A non-text value read as text is its JSON form, with the same replacement.
+    prefs().Save<Value>((*dict)["b"], "list", F::UserDefault);
+    EXPECT_EQ(prefs().Load("list", F::UserDefault, "missing"), "[\"x\xEF\xBF\xBD\"]");
 }
 
 TEST_F(UserDefaultTest, MapSaversReplaceWholeFilesAndRemovalRewrites) {

@@ -119,6 +119,24 @@ TEST_F(RequestsLoopback, TokenRecoverySendsTheProofStoresTheTokenAndAsksExactlyO
     EXPECT_EQ(sender->successes, 1);
 }
 
+// The recovery proof and the recovered token are secrets: the debug log shows neither.
+TEST_F(RequestsLoopback, TheDebugLogShowsNoRecoveryProofOrToken) {
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    server->replySequence("i:lb", {GameServer::ok(GameServer::success(Value{{"i", {{"lb", {{"yyyy", "tok-rec"}}}}}})),
+                                   GameServer::ok(GameServer::success(
+                                       Value{{"i", {{"lb", {{"url", server->baseUrl()}, {"lang", "ja"}}}}}}))});
+    auto lb = make<ActionGetLoadBalancerInfo>();
+    lb->setParams(true);
+    lb->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    auto reqs = server->requests();
+    ASSERT_FALSE(reqs.empty());
+    std::string proofField = reqs[0].field("i");
+    ASSERT_NE(proofField.find("yyy"), std::string::npos);
+    EXPECT_TRUE(logs.contains("request param = i|********")) << logs.dump();
+    EXPECT_FALSE(logs.contains(proofField.substr(proofField.find(':', 7) + 2, 40))) << logs.dump();
+}
+
 TEST_F(RequestsLoopback, NoProofWithATokenOrAfterALogout) {
     server->reply("i:lb", GameServer::ok(GameServer::success()));
     for (int c = 0; c < 2; ++c) {

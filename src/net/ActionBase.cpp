@@ -25,10 +25,10 @@
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
+#include "net/RequestParams.h"
 
 namespace {
 
-bool isMaskedKey(const std::string& key) { return key == "p" || key == "k" || key == "t"; }
 
 // The text form of an action parameter: texts as they are, integers in decimal, lists
 // and maps (which requests normally turn into JSON themselves) as their JSON text.
@@ -141,7 +141,7 @@ void ActionBase::postRequest(bool show_loading) {
     if (QB_Setting::SHOW_DEBUG_LOG) {
         std::string dump = std::string("ActionName: ") + actionNameText(_actionName) + "\nRequest Param:";
         for (auto& [key, value] : _requestParam.fields())
-            if (key != "zz" && key != "zzz") dump += "\n" + key + " : " + (isMaskedKey(key) ? std::string("********") : value);
+            if (key != "zz" && key != "zzz") dump += "\n" + key + " : " + (isSecretRequestParam(key, value) ? std::string("********") : value);
         DebugHelper::Log(dump + "\n");
     }
     _requestParam.remove("zz");

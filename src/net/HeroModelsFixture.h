@@ -1,15 +1,18 @@
 #pragma once
 // A real content database for the owned-hero model tests: two hero kinds with active
-// skills, one without, level steps, a feeding bonus row, skill levels, a talent and items.
+// skills, one without, level steps, a feeding bonus row, skill levels, a talent and items,
+// and the settings cache built from it and stored, as the login does.
 #include <memory>
 
 #include "ContentBuilder.h"
 #include "EngineFixture.h"
 #include "foundation/DatabaseGManager.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
 #include "net/ContentRows.h"
 #include "net/InfoController.h"
 #include "net/UserHero.h"
+#include "platform/engine/Workers.h"
 
 class HeroModelsTest : public qbtest::EngineTest {
 protected:
@@ -18,7 +21,7 @@ protected:
         QB_Setting::SHOW_DEBUG_LOG = true;
         content = std::make_unique<qbtest::ContentBuilder>(tempDir() + "/db");
         auto hero = [](int id, int rarity, int skill, int curve) {
-            return Value{{"hero_id", id}, {"name", "h"}, {"element", 1}, {"rarity", rarity}, {"max_level", 50}, {"exp_type", 1},
+            return Value{{"hero_id", id}, {"name", "h"}, {"asset_key", "h" + std::to_string(id)}, {"element", 1}, {"rarity", rarity}, {"max_level", 50}, {"exp_type", 1},
                          {"attribute_curve_type", curve}, {"base_attack", 100}, {"max_attack", 1000},
                          {"base_hp", 100}, {"max_hp", 1000}, {"base_critical", 10}, {"max_critical", 100},
                          {"base_critical_chance", 0.05}, {"max_critical_chance", 0.25}, {"active_skill_id", skill}};
@@ -52,6 +55,18 @@ protected:
         db->savingPath_db = content->folder();
         db->SetDBFileNames(content->fileNames());
         ContentRows::setDatabase(db);
+        buildSettings();
+    }
+    // (Re)builds the settings cache from the content tables and stores it; the tables the
+    // test database lacks are logged while building, which the tests do not look at.
+    std::shared_ptr<LocalSettingData> buildSettings() {
+        DatabaseGManager::GetInstance()->savingPath_db = content->folder();
+        DatabaseGManager::GetInstance()->SetDBFileNames(content->fileNames());
+        auto data = std::make_shared<LocalSettingData>();
+        engine::Workers::runOnWorkerAndWait([data] { data->setupLocalSettingData(); });
+        InfoController::GetInstance()->setInstanceInfo(data);
+        logs.clear();
+        return data;
     }
     void TearDown() override {
         ContentRows::setDatabase(nullptr);

@@ -8,6 +8,7 @@
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
+#include "net/RequestParams.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ const char* const kDefaultPinR = "0000000000000000000000000000000000000000";
 // Not a hex digest, so no certificate ever matches it.
 const char* const kRejectAll = "no-pin-accepted-for-this-build";
 
-bool isMaskedKey(const std::string& key) { return key == "p" || key == "k" || key == "t"; }
 
 }  // namespace
 
@@ -93,7 +93,7 @@ bool NetworkGManager::SendRequest(const std::string& uri, const RequestParams& p
     std::vector<http::FormField> fields;
     for (auto& [key, value] : postData.fields()) {
         if (QB_Setting::SHOW_DEBUG_LOG)
-            DebugHelper::Log("request param = " + key + "|" + (isMaskedKey(key) ? std::string("********") : value));
+            DebugHelper::Log("request param = " + key + "|" + (isSecretRequestParam(key, value) ? std::string("********") : value));
         fields.push_back({key, value});
     }
     if (!isSecureAddress(uri)) {

@@ -42,3 +42,9 @@ private:
     void put(const std::string& key, Item value);
     std::vector<Entry> entries_;
 };
+
+// A parameter the debug log must never show: the password, social-login key and access
+// token, and an "i" that carries the token-recovery proof ("yyy").
+inline bool isSecretRequestParam(const std::string& key, const std::string& value) {
+    return key == "p" || key == "k" || key == "t" || (key == "i" && value.find("\"yyy\"") != std::string::npos);
+}

@@ -17,6 +17,11 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 
+namespace gui {
+class UIAtlas;
+class UISprite;
+}  // namespace gui
+
 class Reward {
 public:
     using OnClaimRewardSuccessCallBack = std::function<void()>;
@@ -56,10 +61,12 @@ public:
     // raises InvalidOperationException.
     bool TryGetHeroActiveSkill(std::optional<std::map<int32_t, int32_t>>& heroExp) const;
 
-    // The item rows with their quantities, in the object's order; an id without a row is
-    // logged ("Item {0} not found") and left out. False and none without "item".
+    // The item rows (of the stored settings cache) with their quantities, in the object's
+    // order; an id without a row is logged ("Item {0} not found") and left out. False and
+    // none without "item".
     bool TryGetItem(std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>>& items) const;
-    // One hero row per entry of "hero"; an id without a row is logged and left out.
+    // One hero row (of the stored settings cache) per entry of "hero"; an id without a row is
+    // logged and left out.
     bool TryGetHero(std::optional<std::vector<std::shared_ptr<HeroData>>>& heroes) const;
 
     // This bundle now also holds the other's amounts, items and heroes (a deep copy of them).
@@ -68,6 +75,14 @@ public:
     // True when the bundle would show as several things (more than one key, item, hero or
     // merge hero).
     bool ContainMultipleRewards() const;
+
+    // The one icon and quantity text that stand for the whole bundle in a list cell: sets the
+    // atlas on icon (mailAtlas or icon1Atlas by kind; heroes and merge heroes find theirs by
+    // sprite name through the atlas manager) and gives the sprite name and "x{n}" (or the
+    // localised upper limit and "+n" for raised limits). False, with nothing changed, when
+    // the bundle holds nothing shown this way (experience, power or skill experience alone).
+    bool TryGetInfo(gui::UIAtlas* mailAtlas, gui::UIAtlas* icon1Atlas, gui::UISprite* icon, std::string& spriteName,
+                    std::string& qty) const;
 
     static const MemberTable<Reward>& members();
 

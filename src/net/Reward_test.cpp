@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "HeroModelsFixture.h"
 #include "foundation/Exceptions.h"
 #include "foundation/SerializationHelper.h"
+#include "foundation/UIAtlasManager.h"
+#include "platform/gui/Localization.h"
+#include "platform/gui/UIAtlas.h"
+#include "platform/gui/UISprite.h"
 
 namespace {
 
@@ -119,6 +124,157 @@ TEST(RewardSave, RoundTripThroughTheSaveFormat) {
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->rewardDict);
     EXPECT_EQ(back->rewardDict->dump(), r.rewardDict->dump());
+}
+
+}  // namespace
+
+
+namespace {
+
+using QuorvelBrevint::UIAtlasManager;
+
+gui::UIAtlas* makeAtlas(const std::string& name, std::initializer_list<const char*> sprites) {
+    engine::AtlasAsset asset;
+    asset.name = name;
+    for (const char* s : sprites) {
+        engine::AtlasSpriteRecord r;
+        r.name = s;
+        asset.sprites.push_back(r);
+    }
+    return gui::UIAtlas::create(asset);
+}
+
+class RewardCellTest : public HeroModelsTest {
+protected:
+    void SetUp() override {
+        HeroModelsTest::SetUp();
+        content->rows("tbl_item", {item(5, 1, 3), item(11, 1, 1), item(12, 1, 4), item(21, 2, 6), item(22, 2, 5),
+                                   item(23, 2, 1), item(31, 5, 2), item(32, 5, 1), item(41, 3, 1)});
+        buildSettings();
+        gui::Localization::replaceKey("[[common_upper_limit]]", "Limit");
+        mail = makeAtlas("mail", {"MailGift001"});
+        icon1 = makeAtlas("icon1", {"ShopIcon001"});
+        heroes = makeAtlas("heroes", {"#h1001-atlasicon", "IconHeroGold_s"});
+        start = makeAtlas("start", {"start"});
+        UIAtlasManager::GetInstance()->RemoveAll();
+        UIAtlasManager::GetInstance()->SaveAtlas("heroes", heroes);
+    }
+    void TearDown() override {
+        UIAtlasManager::GetInstance()->RemoveAll();
+        gui::Localization::clearReplacements();
+        HeroModelsTest::TearDown();
+    }
+    static Value item(int id, int type, int subtype) {
+        return Value{{"item_id", id}, {"type", type}, {"subtype", subtype}, {"asset_key", "i"}};
+    }
+    gui::UISprite* freshIcon() {
+        auto* icon = engine::GameObject::create("icon")->addComponent<gui::UISprite>();
+        icon->setAtlas(start);
+        icon->setSpriteName("start");
+        return icon;
+    }
+
+    gui::UIAtlas *mail = nullptr, *icon1 = nullptr, *heroes = nullptr, *start = nullptr;
+};
+
+TEST_F(RewardCellTest, OneCellForTheWholeBundle) {
+    enum class A { Mail, Icon1, Heroes, Unchanged };
+    struct Case {
+        const char* json;
+        bool shown;
+        A atlas;
+        const char* sprite;
+        const char* qty;
+    } cases[] = {
+        {R"({"coin":1,"exp":2})", true, A::Mail, "MailGift001", "x1"},
+        {R"({"item":{"5":1,"12":2}})", true, A::Mail, "MailGift001", "x1"},
+        {R"({"hero":[{"hero_id":1001},{"hero_id":1002}]})", true, A::Mail, "MailGift001", "x1"},
+        {R"({"credit":"7"})", true, A::Mail, "item1", "x7"},
+        {R"({"coin":30})", true, A::Mail, "item2", "x30"},
+        {R"({"energy":5})", true, A::Icon1, "ShopIcon001", "x5"},
+        {R"({"hero_limit":5})", true, A::Icon1, "ShopIcon002", "Limit+5"},
+        {R"({"friend_limit":"3"})", true, A::Icon1, "ShopIcon003", "Limit+3"},
+        {R"({"item":{"12":2}})", true, A::Mail, "item3", "x2"},  // gold chip
+        {R"({"item":{"5":4}})", true, A::Mail, "item4", "x4"},   // silver chip
+        {R"({"item":{"11":1}})", true, A::Mail, "item4", "x1"},  // normal chip
+        {R"({"item":{"21":6}})", true, A::Mail, "item6", "x6"},
+        {R"({"item":{"22":1}})", true, A::Mail, "item5", "x1"},
+        {R"({"item":{"23":9}})", true, A::Mail, "before", "x9"},  // a stone without its own sprite
+        {R"({"item":{"31":1}})", true, A::Mail, "IconKeyGold", "x1"},
+        {R"({"item":{"32":2}})", true, A::Mail, "IconKeySilver", "x2"},
+        {R"({"item":{"41":3}})", true, A::Mail, "before", "x3"},  // a chest
+        {R"({"item":{}})", true, A::Mail, "before", "before"},
+        {R"({"item":{"99":4}})", true, A::Mail, "before", "before"},  // no such row
+        {R"({"hero":[{"hero_id":"1001"}]})", true, A::Heroes, "#h1001-atlasicon", "x1"},
+        {R"({"merge_hero":[{"merge_hero_id":"zodiac"}]})", true, A::Heroes, "IconHeroGold_s", "x1"},
+        {R"({"merge_hero":[{"merge_hero_id":8}]})", true, A::Heroes, "IconHeroGold_s", "x1"},
+        {R"({"merge_hero":[]})", true, A::Heroes, "IconHeroGold_s", "x0"},
+        {R"({"exp":20})", false, A::Unchanged, "before", "before"},
+        {R"({"power":3})", false, A::Unchanged, "before", "before"},
+        {R"({"hero_active_skill_exp":{"1001":5}})", false, A::Unchanged, "before", "before"},
+        {R"({"user_info":{"coin":1}})", false, A::Unchanged, "before", "before"},
+        {"{}", false, A::Unchanged, "before", "before"},
+        {R"({"hero":[{"hero_id":4242}]})", false, A::Unchanged, "before", "before"},  // no row: nothing to show
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto* icon = freshIcon();
+        std::string sprite = "before", qty = "before";
+        EXPECT_EQ(bundle(c.json)->TryGetInfo(mail, icon1, icon, sprite, qty), c.shown);
+        EXPECT_EQ(sprite, c.sprite);
+        EXPECT_EQ(qty, c.qty);
+        gui::UIAtlas* expected = c.atlas == A::Mail    ? mail
+                                 : c.atlas == A::Icon1 ? icon1
+                                 : c.atlas == A::Heroes ? heroes
+                                                        : start;
+        EXPECT_EQ(icon->atlas(), expected);
+        // Only the atlas-manager cases put the sprite on the icon themselves.
+        EXPECT_EQ(icon->spriteName(), c.atlas == A::Heroes ? c.sprite : "start");
+    }
+    EXPECT_TRUE(logs.contains("Item 99 not found", engine::LogLevel::Error));
+    EXPECT_TRUE(logs.contains("Hero 4242 not found", engine::LogLevel::Error));
+}
+
+TEST_F(RewardCellTest, HeroIconMissingFromEveryAtlasStillGivesItsName) {
+    auto* icon = freshIcon();
+    std::string sprite, qty;
+    EXPECT_TRUE(bundle(R"({"hero":[{"hero_id":1002}]})")->TryGetInfo(mail, icon1, icon, sprite, qty));
+    EXPECT_EQ(sprite, "#h1002-atlasicon");
+    EXPECT_EQ(qty, "x1");
+    EXPECT_EQ(icon->atlas(), start);  // the atlas manager found nothing: the icon is left alone
+    EXPECT_EQ(icon->spriteName(), "start");
+    // A missing icon widget is not a crash.
+    EXPECT_TRUE(bundle(R"({"coin":2})")->TryGetInfo(mail, icon1, nullptr, sprite, qty));
+    EXPECT_EQ(qty, "x2");
+    EXPECT_TRUE(bundle(R"({"hero":[{"hero_id":1001}]})")->TryGetInfo(mail, icon1, nullptr, sprite, qty));
+    EXPECT_EQ(sprite, "#h1001-atlasicon");
+    // Values of the wrong kind raise their errors, as the other reads do.
+    EXPECT_THROW(bundle(R"({"coin":"many"})")->TryGetInfo(mail, icon1, icon, sprite, qty), InvalidOperationException);
+    EXPECT_THROW(bundle(R"({"hero":{"a":1}})")->TryGetInfo(mail, icon1, icon, sprite, qty), InvalidOperationException);
+}
+
+TEST_F(RewardCellTest, RowsComeFromTheSettingsCache) {
+    // A row only the cache holds is found; once no cache is stored, no row is.
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    ASSERT_TRUE(settings && settings->itemList);
+    auto extra = std::make_shared<Item>();
+    extra->item_id = 500;
+    extra->type = 5;
+    extra->subtype = 2;
+    extra->init(true);
+    settings->itemList->push_back(extra);
+    std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
+    ASSERT_TRUE(bundle(R"({"item":{"500":3}})")->TryGetItem(items));
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ((*items)[0].first, extra);
+
+    InfoController::GetInstance()->resetInstanceInfo<LocalSettingData>();
+    EXPECT_TRUE(bundle(R"({"item":{"5":3}})")->TryGetItem(items));
+    EXPECT_TRUE(items->empty());
+    EXPECT_TRUE(logs.contains("Item 5 not found", engine::LogLevel::Error));
+    std::optional<std::vector<std::shared_ptr<HeroData>>> heroRows;
+    EXPECT_TRUE(bundle(R"({"hero":[{"hero_id":1001}]})")->TryGetHero(heroRows));
+    EXPECT_TRUE(heroRows->empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "foundation/DateTimeHelper.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/SerializationGManager.h"
@@ -12,6 +13,7 @@
 #include "net/HeroCollectionHelper.h"
 #include "net/DictReader.h"
 #include "net/InfoController.h"
+#include "net/StarData.h"
 #include "net/UserHeroTeam.h"
 #include "tutorial/Tuto_Data.h"
 
@@ -62,6 +64,10 @@ void User::init(bool forceInit) {
     DictReader::consume(userInfo);
 }
 
+bool User::IsExtractingStar(const StarData& starData) const {
+    return IsExtractingStar(starData.constellationId, starData.starId);
+}
+
 std::shared_ptr<UserHeroTeam> User::getDefaultUserHeroTeam() const {
     auto teams = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>();
     if (!teams) return nullptr;
@@ -96,6 +102,13 @@ int64_t User::secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t 
     return static_cast<int64_t>(wait);
 }
 
+DateTime User::getEnergyFullyRecoveredDate_Local() const {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings) DebugHelper::LogError("getEnergyFullyRecoveredDate_Local: no game settings are stored");
+    return getEnergyFullyRecoveredDate_Local(settings ? settings->autoRefillAmount : 0,
+                                             settings ? settings->autoRefillTime : 0);
+}
+
 DateTime User::getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32_t autoRefillTime) const {
     int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
     DebugHelper::Log("currentEnergy: " + std::to_string(energy) + "\ncurrent_energy_refill_ts: " +
@@ -110,6 +123,13 @@ DateTime User::getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32
     int64_t x = sum < 0 ? 0 : (sum > kLastSecond ? kLastSecond : static_cast<int64_t>(sum));
     DebugHelper::Log("x: " + std::to_string(x));
     return DateTimeHelper::ConvertFromUnixTimestamp(x).withKind(DateTimeKind::Utc).toLocalTime();
+}
+
+void User::checkIfFeatureUnlocked() {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings) DebugHelper::LogError("checkIfFeatureUnlocked: no game settings are stored");
+    checkIfFeatureUnlocked(settings && settings->gameFeatureUnlockedDict ? *settings->gameFeatureUnlockedDict
+                                                                         : Value::object());
 }
 
 void User::checkIfFeatureUnlocked(const Value& gameFeatureUnlockedDict) {

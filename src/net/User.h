@@ -14,6 +14,7 @@
 #include "net/Horoscrope.h"
 #include "net/InfoSlot.h"
 
+class StarData;
 class UserHeroTeam;
 
 class User : public DataModelBase {
@@ -61,6 +62,8 @@ public:
     bool IsExtractingStar(int32_t constellationId, int32_t starId) const {
         return last_constellation_id == constellationId && last_star_id == starId;
     }
+    // True when the running extraction is of this star (its constellation and star ids).
+    bool IsExtractingStar(const StarData& starData) const;
     bool IsBindedWithFacebook() const { return !facebook_id.empty() && facebook_id != "0"; }
     bool IsBindedWithPassword() const { return password == 1; }
     bool IsBinded() const { return IsBindedWithFacebook() || IsBindedWithPassword(); }
@@ -68,15 +71,18 @@ public:
     // or none matches.
     std::shared_ptr<UserHeroTeam> getDefaultUserHeroTeam() const;
 
-    // Seconds from serverNow until the server adds the refill step that brings energy to
-    // maxEnergy: at least one step of refillTime after refillTs. A refill amount of zero or
-    // less never fills energy; the answer is then 0 (now) and a warning is logged.
     // The device-clock moment, in local time, at which the server will have added the refill
-    // step that fills energy (the refill amount and time come from the game settings). With a
-    // refill amount of zero or less energy never fills: the answer is now.
+    // step that fills energy, with the refill amount and time of the stored settings cache.
+    // With a refill amount of zero or less (or no cache, which is logged) energy never
+    // fills: the answer is now.
+    DateTime getEnergyFullyRecoveredDate_Local() const;
+    // The same with the refill amount and time given.
     DateTime getEnergyFullyRecoveredDate_Local(int32_t autoRefillAmount, int32_t autoRefillTime) const;
     // Records under "FeatureUnLock" ("a|b") the features of QB_Setting::lockedFeatureList
-    // whose unlocking map (feature name -> map id text, from the game settings) is completed.
+    // whose unlocking map (gameFeatureUnlockedDict of the stored settings cache: feature name
+    // -> map id text) is completed.
+    static void checkIfFeatureUnlocked();
+    // The same with the unlocking maps given.
     static void checkIfFeatureUnlocked(const Value& gameFeatureUnlockedDict);
 
     // Logout: empties the model store, forgets the cached settings files, deletes the saved
@@ -84,6 +90,9 @@ public:
     // marks the device as logged out ("global_logout_flag" in the device's settings file).
     static void ClearAllUserData();
 
+    // Seconds from serverNow until the server adds the refill step that brings energy to
+    // maxEnergy: at least one step of refillTime after refillTs. A refill amount of zero or
+    // less never fills energy; the answer is then 0 (now) and a warning is logged.
     static int64_t secondsUntilEnergyFull(int32_t energy, int32_t maxEnergy, int64_t refillTs, int64_t serverNow,
                                           int32_t refillAmount, int32_t refillTime);
 

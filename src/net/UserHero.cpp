@@ -5,6 +5,9 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/Exceptions.h"
+#include "foundation/HeroLevelData.h"
+#include "foundation/HeroSwallowData.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/QB_Setting.h"
 #include "net/ContentRows.h"
@@ -28,6 +31,35 @@ T clampValue(T v, T lo, T hi) {
     if (v < lo) return lo;
     if (v > hi) return hi;
     return v;
+}
+
+// The stored settings cache; the content tables the hero joins with are read from it.
+std::shared_ptr<LocalSettingData> settingsCache() {
+    return InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+}
+
+template <typename T, typename Pred>
+std::shared_ptr<T> firstRow(const LocalSettingData::RowList<T>& rows, Pred pred) {
+    if (!rows) return nullptr;
+    for (const auto& r : *rows)
+        if (r && pred(*r)) return r;
+    return nullptr;
+}
+
+std::shared_ptr<HeroData> heroRow(const LocalSettingData* settings, int32_t heroId) {
+    if (!settings) return nullptr;
+    return firstRow(settings->heroDataList, [&](const HeroData& h) { return h.hero_id == heroId; });
+}
+
+std::shared_ptr<HeroLevelData> levelRow(const LocalSettingData* settings, int32_t expType, int32_t level) {
+    if (!settings) return nullptr;
+    return firstRow(settings->heroLevelDataList,
+                    [&](const HeroLevelData& r) { return r.exp_type == expType && r.level == level; });
+}
+
+std::shared_ptr<SkillData> skillRow(const LocalSettingData* settings, int32_t heroSkillId) {
+    if (!settings) return nullptr;
+    return firstRow(settings->skillDataList, [&](const SkillData& s) { return s.hero_skill_id == heroSkillId; });
 }
 
 int32_t roundHalfEven(float v) {
@@ -71,9 +103,10 @@ void UserHero::init(bool forceInit) {
         }
     }
 
-    heroData = ContentRows::heroData(heroId);
+    auto settings = settingsCache();
+    heroData = heroRow(settings.get(), heroId);
     if (heroData && !isFriendUserHero && level < heroData->max_level) {
-        if (auto row = ContentRows::heroLevel(heroData->exp_type, level)) {
+        if (auto row = levelRow(settings.get(), heroData->exp_type, level)) {
             nextLevelExp = row->exp;
         } else {
             DebugHelper::LogError("HeroLevelData not find during UserHero initialization: userHeroId => " +
@@ -141,11 +174,12 @@ void UserHero::updateStats() {
 
 void UserHero::ensureStats() const {
     if (!updateFlag_) return;
-    auto rows = ContentRows::heroSwallowList();
-    if (!rows) return;  // no feeding table: the cache stays stale
+    auto settings = settingsCache();
+    if (!settings || !settings->heroSwallowDataList) return;  // no feeding table: the cache stays stale
+    const auto& rows = settings->heroSwallowDataList;
     if (heroData) {
         for (const auto& row : *rows) {
-            if (row->rarity == heroData->rarity && row->swallow_count == swallowCount) {
+            if (row && row->rarity == heroData->rarity && row->swallow_count == swallowCount) {
                 exHpRate_ = row->ex_hp_rate;
                 exAttackRate_ = row->ex_attack_rate;
                 exCriticalRate_ = row->ex_critical_rate;
@@ -210,7 +244,8 @@ void UserHero::calculateActiveSkillProperties(const SkillData& activeSkillData, 
 }
 
 std::shared_ptr<UserHero> UserHero::previewBase(int32_t hero_id, int32_t level) {
-    auto row = ContentRows::heroData(hero_id);
+    auto settings = settingsCache();
+    auto row = heroRow(settings.get(), hero_id);
     if (!row) {
         DebugHelper::LogError("Preview hero: no content row for hero " + std::to_string(hero_id));
         return nullptr;
@@ -220,8 +255,8 @@ std::shared_ptr<UserHero> UserHero::previewBase(int32_t hero_id, int32_t level) 
     hero->heroId = hero_id;
     hero->level = level;
     hero->exp = 0;
-    auto levelRow = ContentRows::heroLevel(row->exp_type, level);
-    hero->nextLevelExp = levelRow ? levelRow->exp : 0;
+    auto levelStep = levelRow(settings.get(), row->exp_type, level);
+    hero->nextLevelExp = levelStep ? levelStep->exp : 0;
     UserHeroHelper helper;
     float t = row->attriibuteCurveValue;
     hero->attack = helper.CalculateAttribute(row->base_attack, row->max_attack, level, row->max_level, t, 1.0f);
@@ -241,7 +276,7 @@ std::shared_ptr<UserHero> UserHero::CreateDummyHero(int32_t hero_id, int32_t lev
     const float maxSwallow = static_cast<float>(QB_Setting::MaxSwallowCount);
     float base = row.base_critical_chance, max = row.max_critical_chance;
     hero->criticalChance = clampValue(base + static_cast<float>(swallowCount) * (max - base) / maxSwallow, base, max);
-    if (auto skill = ContentRows::skill(row.active_skill_id)) {
+    if (auto skill = skillRow(settingsCache().get(), row.active_skill_id)) {
         int32_t exp = roundHalfEven(static_cast<float>(skill->max_level_exp) / maxSwallow) * swallowCount;
         calculateActiveSkillProperties(*skill, 1, exp, hero->activeSkillLevel, hero->activeSkillExp,
                                        hero->activeSkillCountdown);
@@ -270,12 +305,13 @@ std::shared_ptr<UserHero> UserHero::CreateDummyHero(int32_t hero_id, const std::
         hero->activeSkillCountdown = s.activeSkillCountdown;
         return hero;
     }
-    auto newSkill = ContentRows::skill(nRow.active_skill_id);
+    auto settings = settingsCache();
+    auto newSkill = skillRow(settings.get(), nRow.active_skill_id);
     if (!newSkill) return hero;
     hero->activeSkillLevel = 1;
     hero->activeSkillExp = 0;
     hero->activeSkillCountdown = newSkill->max_countdown;
-    auto oldSkill = s.heroData ? ContentRows::skill(s.heroData->active_skill_id) : nullptr;
+    auto oldSkill = s.heroData ? skillRow(settings.get(), s.heroData->active_skill_id) : nullptr;
     if (oldSkill) {
         int64_t invested = 0;
         for (const auto& r : ContentRows::skillLevels(oldSkill->max_level, oldSkill->max_level_exp))
@@ -288,6 +324,13 @@ std::shared_ptr<UserHero> UserHero::CreateDummyHero(int32_t hero_id, const std::
                                        hero->activeSkillExp, hero->activeSkillCountdown);
     }
     return hero;
+}
+
+bool UserHero::checkIfSameZodiacWithUser(const std::shared_ptr<UserHero>& userHero) {
+    if (!userHero || userHero->isFriendUserHero || userHero->isDummyUserHero) return false;
+    auto settings = settingsCache();
+    if (!settings || !settings->heroAttributeBonusDict) return false;
+    return checkIfSameZodiacWithUser(userHero, *settings->heroAttributeBonusDict);
 }
 
 bool UserHero::checkIfSameZodiacWithUser(const std::shared_ptr<UserHero>& userHero, const Value& heroAttributeBonusDict) {

@@ -1,7 +1,8 @@
 #pragma once
 // One hero as the server describes it: an owned hero ("uh", "user_hero_list", "user_hero"),
 // a friend's leader hero, or a preview the client builds ("dummy" heroes). It joins the
-// server's numbers with the kind's content row and derives the feeding bonus that screens
+// server's numbers with the kind's content row (from the stored settings cache, like the
+// level, feeding and skill rows; the skill level steps come from the database) and derives the feeding bonus that screens
 // and the battle add to the base values. A copy leaves the bonus cache out and recomputes
 // it on first use.
 #include <cstdint>
@@ -85,9 +86,11 @@ public:
     // feedings; raises ArgumentNullException for a null source.
     static std::shared_ptr<UserHero> CreateDummyHero(int32_t hero_id, const std::shared_ptr<UserHero>& userHero,
                                                      int32_t level, int32_t swallowCount);
-    // True when the hero kind's attribute bonus (heroAttributeBonusDict of the game settings:
-    // hero id text -> list of {"requirement": {"zodiac": n}}) asks for the stored player's
-    // zodiac sign. False for a null, friend's or preview hero.
+    // True when the hero kind's attribute bonus (heroAttributeBonusDict of the stored settings
+    // cache: hero id text -> list of {"requirement": {"zodiac": n}}) asks for the stored
+    // player's zodiac sign. False for a null, friend's or preview hero, and without the cache.
+    static bool checkIfSameZodiacWithUser(const std::shared_ptr<UserHero>& userHero);
+    // The same test against the given bonus table.
     static bool checkIfSameZodiacWithUser(const std::shared_ptr<UserHero>& userHero, const Value& heroAttributeBonusDict);
     // The skill level reached with curExp experience from skillLevel, the experience left and
     // the resulting countdown. A missing level step stops the climb (logged).

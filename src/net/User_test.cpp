@@ -6,6 +6,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/QB_Setting.h"
 #include "net/InfoController.h"
+#include "net/StarData.h"
 #include "tutorial/Tuto_Data.h"
 
 namespace {
@@ -54,6 +55,31 @@ TEST_F(UserTest, ParsesAProfileBlock) {
     ASSERT_TRUE(tuto);
     EXPECT_EQ(tuto->tutor_step, 129);
     EXPECT_TRUE(tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE));
+}
+
+TEST_F(UserTest, ExtractingAStarMatchesBothIdsOfTheStar) {
+    User u;
+    u.last_constellation_id = 3;
+    u.last_star_id = 17;
+    auto star = [](const char* json) {
+        StarData s;
+        s.starDict = std::make_shared<Value>(Value::parse(json));
+        s.init(true);
+        return s;
+    };
+    struct Case {
+        const char* star;
+        bool extracting;
+    } cases[] = {{R"({"star_id": 17, "constellation_id": 3})", true},
+                 {R"({"star_id": "17", "constellation_id": "3"})", true},
+                 {R"({"star_id": 17, "constellation_id": 4})", false},
+                 {R"({"star_id": 18, "constellation_id": 3})", false},
+                 {R"({"star_id": 3, "constellation_id": 17})", false},
+                 {R"({"star_id": 17})", false}};
+    for (const auto& c : cases) EXPECT_EQ(u.IsExtractingStar(star(c.star)), c.extracting) << c.star;
+    // No extraction running: no star of the sky matches.
+    User idle;
+    EXPECT_FALSE(idle.IsExtractingStar(star(R"({"star_id": 17, "constellation_id": 3})")));
 }
 
 TEST_F(UserTest, OptionalDefaultTeamAndOddCodes) {

@@ -96,6 +96,16 @@ std::string ContentBuilder::table(const std::string& name, const std::vector<std
     const std::string tmp = folder_ + ".building-" + name + ".db";
     std::filesystem::remove(tmp);
     sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    // Closed on every way out, so a failed step (a duplicate column name, say) leaks nothing.
+    struct Closer {
+        sqlite3*& db;
+        sqlite3_stmt*& stmt;
+        ~Closer() {
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        }
+    } closer{db, stmt};
     check(sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "open " + tmp);
     std::string create = "CREATE TABLE " + quote(name) + " (";
     for (size_t i = 0; i < columns.size(); ++i) create += (i ? ", " : "") + quote(columns[i]);
@@ -107,12 +117,9 @@ std::string ContentBuilder::table(const std::string& name, const std::vector<std
     std::string insert = "INSERT INTO " + quote(name) + " VALUES (";
     for (size_t i = 0; i < columns.size(); ++i) insert += i ? ", ?" : "?";
     insert += ")";
-    sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, insert.c_str(), -1, &stmt, nullptr), db, insert);
     for (const auto& row : rows) {
         if (row.size() != columns.size()) {
-            sqlite3_finalize(stmt);
-            sqlite3_close(db);
             throw std::runtime_error("ContentBuilder: a row of " + name + " does not match its columns");
         }
         sqlite3_reset(stmt);
@@ -120,8 +127,10 @@ std::string ContentBuilder::table(const std::string& name, const std::vector<std
         check(sqlite3_step(stmt), db, "insert into " + name);
     }
     sqlite3_finalize(stmt);
+    stmt = nullptr;
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_close(db);
+    db = nullptr;
     const std::string bytes = readFile(tmp);
     const std::string hash = sha1Hex(bytes);
     std::filesystem::rename(tmp, folder_ + hash);

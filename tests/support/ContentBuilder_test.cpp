@@ -61,4 +61,13 @@ TEST_F(ContentBuilderTest, RowsThatDoNotMatchTheColumnsAreRefused) {
     EXPECT_THROW(content.table("tbl_x", {"a", "b"}, {{Value(1)}}), std::runtime_error);
 }
 
+// Column names differ only in case (SQLite folds them): the table cannot be created. The
+// builder throws without leaking its open database (the sanitizer run checks) and keeps working.
+TEST_F(ContentBuilderTest, AFailedCreateLeavesTheBuilderUsable) {
+    qbtest::ContentBuilder content(tempDir() + "/db");
+    EXPECT_THROW(content.rows("tbl_theme", {{{"valid_to", ""}, {"valId_to", ""}}}), std::runtime_error);
+    const std::string name = content.rows("tbl_theme", {{{"theme_id", 1}}});
+    EXPECT_EQ(content.fileNames()->tableNameToHash.at("tbl_theme"), name);
+}
+
 }  // namespace

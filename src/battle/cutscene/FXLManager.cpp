@@ -1,77 +1,214 @@
 #include "battle/cutscene/FXLManager.h"
 
-#include <algorithm>
+#include <set>
 
+#include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/TemplateGManager.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/ObjectPool.h"
-#include "platform/engine/ParticleSystem.h"
-#include "platform/engine/Renderer.h"
+#include "platform/engine/ParticleSystemRenderer.h"
 #include "platform/engine/Templates.h"
 #include "ui/WidgetHelper.h"
 
-std::string FXLManager::templateNameOf(const std::string& fxId) { return TemplateGManager::effectTemplateName(fxId); }
+namespace {
+
+std::set<std::string>& shaders() {
+    static std::set<std::string> s;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        engine::Engine::addResetHook([] { shaders().clear(); });
+    }
+    return s;
+}
+
+// A pool template for an effect asset out of a content bundle.
+std::shared_ptr<engine::PoolTemplate> templateFromAsset(const std::string& templateName,
+                                                         const std::shared_ptr<engine::Asset>& asset) {
+    if (auto tpl = std::dynamic_pointer_cast<engine::TemplateAsset>(asset)) {
+        if (!engine::Templates::has(tpl->factory)) {
+            DebugHelper::LogError("Effect template " + templateName + " names an unknown factory: " + tpl->factory);
+            return nullptr;
+        }
+        auto pt = engine::PoolTemplate::registered(tpl->factory);
+        pt->setName(templateName);
+        return pt;
+    }
+    if (auto fx = std::dynamic_pointer_cast<engine::ParticleEffectAsset>(asset)) {
+        auto record = fx;  // the record outlives the bundle
+        return engine::PoolTemplate::fromFactory(templateName, [record, templateName](engine::Transform* parent) {
+            engine::GameObject* root = nullptr;
+            if (!record->factory.empty() && engine::Templates::has(record->factory))
+                root = engine::Templates::instantiate(record->factory, parent);
+            if (!root) {
+                root = engine::GameObject::create(templateName, parent);
+                root->addComponent<engine::ParticleSystemRenderer>();
+            }
+            auto* ps = root->getOrAddComponent<engine::ParticleSystem>();
+            ps->configure(*record);
+            root->getOrAddComponent<FXLManager>();
+            return root;
+        });
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string FXLManager::templateNameOf(const std::string& fxId) {
+    std::string out = fxId;
+    auto pos = out.find("GFX");
+    if (pos != std::string::npos) out.replace(pos, 3, "Template_GFX_");
+    return out;
+}
+
+std::string FXLManager::assetKeyOf(const std::string& fxId) {
+    std::string digits = fxId;
+    auto pos = digits.find("GFX");
+    if (pos != std::string::npos) digits.erase(pos, 3);
+    return "#gfx_" + digits;
+}
+
+void FXLManager::registerApplicationShader(const std::string& shaderName) { shaders().insert(shaderName); }
+bool FXLManager::hasApplicationShader(const std::string& shaderName) { return shaders().count(shaderName) != 0; }
 
 FXLManager* FXLManager::playGFX(const std::string& fxId, engine::GameObject* parent, int layer) {
-    const std::string name = templateNameOf(fxId);
+    const std::string templateName = templateNameOf(fxId);
     TemplateGManager* registry = TemplateGManager::GetInstance();
-    std::shared_ptr<engine::PoolTemplate> tpl =
-        registry ? registry->getTemplate<engine::PoolTemplate>(name) : std::shared_ptr<engine::PoolTemplate>();
-    if (!tpl && engine::Templates::has(name)) {
-        tpl = engine::PoolTemplate::registered(name);
-        if (registry) registry->addTemplate(name, tpl);
+    std::shared_ptr<engine::PoolTemplate> tpl;
+    if (registry) tpl = registry->getTemplate<engine::PoolTemplate>(templateName);
+    if (!tpl && engine::Templates::has(templateName)) {
+        // A factory registered after the template registry was filled.
+        tpl = engine::PoolTemplate::registered(templateName);
+        if (tpl && registry) registry->addTemplate(templateName, tpl);
     }
     if (!tpl) {
-        DebugHelper::LogWarning("FXLManager: no effect for " + fxId);
+        if (auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance()) {
+            auto asset = bundles->Load<engine::Asset>(assetKeyOf(fxId), true);
+            if (asset) {
+                tpl = templateFromAsset(templateName, asset);
+                if (tpl && registry) registry->addTemplate(templateName, tpl);
+            }
+        }
+    }
+    if (!tpl) return nullptr;
+    FXLManager* fx = playGFX(tpl, parent, layer);
+    if (fx) fx->fxId_ = fxId;
+    return fx;
+}
+
+FXLManager* FXLManager::playGFX(const std::shared_ptr<engine::PoolTemplate>& tpl, engine::GameObject* parent,
+                                int layer) {
+    if (!tpl) return nullptr;
+    engine::Transform* inst = PoolHelper::QuickSpawn(PoolHelper::PoolType::FX, tpl);
+    if (!inst) return nullptr;
+    WidgetHelper::AddChild(parent, inst->gameObject());
+    reassignParticleSystemShader(inst);
+    if (layer != -1) WidgetHelper::setLayerRecursively(inst, layer);
+    auto* fx = inst->gameObject()->getComponent<FXLManager>();
+    if (!fx) {
+        DebugHelper::LogError("Effect template " + tpl->name() + " has no FXLManager on its root");
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, inst);
         return nullptr;
     }
-    engine::Transform* fx = PoolHelper::QuickSpawn(PoolHelper::PoolType::FX, tpl, nullptr);
-    if (!fx) return nullptr;
-    if (parent) WidgetHelper::AddChild(parent, fx->gameObject(), layer);
-    else if (layer != -1) WidgetHelper::setLayerRecursively(fx, layer);
-    auto* manager = fx->gameObject()->getOrAddComponent<FXLManager>();
-    manager->fxId_ = fxId;
-    manager->playFX(PlayType::Default);
-    return manager;
+    fx->playFX(PlayType::Default, nullptr);
+    return fx;
 }
 
-void FXLManager::playFX(PlayType playType, OnFXEnd onEnd) {
-    engine::ParticleSystem::PlayMode mode = playType == PlayType::Once   ? engine::ParticleSystem::PlayMode::Once
-                                            : playType == PlayType::Loop ? engine::ParticleSystem::PlayMode::Loop
-                                                                         : engine::ParticleSystem::PlayMode::Default;
-    for (auto* ps : gameObject()->getComponentsInChildren<engine::ParticleSystem>(true)) ps->play(mode, false);
-    if (onEnd) {
-        engine::Ref<FXLManager> self(this);
-        invoke("OnFXEnd", [self, onEnd] {
-            if (self) onEnd(self.get());
-        }, duration());
+void FXLManager::reassignParticleSystemShader(engine::Transform* fx) {
+    if (!fx) return;
+    for (auto* r : fx->gameObject()->getComponentsInChildren<engine::ParticleSystemRenderer>(true)) {
+        auto m = r->sharedMaterial();
+        if (m && hasApplicationShader(m->shader())) m->setShader(m->shader());
     }
 }
 
-float FXLManager::duration() const {
-    float longest = 0;
-    for (auto* ps : gameObject()->getComponentsInChildren<engine::ParticleSystem>(true))
-        longest = std::max(longest, ps->startDelay + ps->duration);
-    return longest;
+void FXLManager::init() {
+    if (ps_head_) return;
+    if (!gameObject()) return;
+    ps_head_ = gameObject()->getComponentInChildren<engine::ParticleSystem>(false);
+    psList_.clear();
+    for (auto* ps : gameObject()->getComponentsInChildren<engine::ParticleSystem>(true)) psList_.emplace_back(ps);
+    psListKnown_ = true;
+    duration_ = ps_head_ ? ps_head_->duration : 0;
+}
+
+void FXLManager::start() { init(); }
+void FXLManager::onSpawned() { init(); }
+
+void FXLManager::playFX(PlayType playType, OnFXEnd onFXEnd) {
+    init();
+    engine::ParticleSystem* head = ps_head_.get();
+    if (head) {
+        if (playType == PlayType::Once) head->loop = false;
+        if (playType == PlayType::Loop) head->loop = true;
+        head->play(true);
+    }
+    _onFXEnd = std::move(onFXEnd);
+    stopRoutine("waitForEnd");
+    if (_onFXEnd) {
+        waitingForEnd_ = true;
+        startRoutine("waitForEnd", waitForEnd(duration_));
+    } else {
+        waitingForEnd_ = false;
+    }
+}
+
+engine::Routine FXLManager::waitForEnd(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (_onFXEnd) {
+        OnFXEnd cb = _onFXEnd;
+        cb(this);
+        // The callback may already have sent the effect back.
+        if (gameObject() && gameObject()->activeInHierarchy()) despanwnFXImmediately();
+    }
+}
+
+bool FXLManager::cameFromPool() const {
+    engine::ObjectPool* pool = engine::ObjectPool::find(PoolHelper::poolName(PoolHelper::PoolType::FX));
+    return pool && pool->isSpawned(transform());
+}
+
+void FXLManager::update() {
+    engine::ParticleSystem* head = ps_head_.get();
+    if (!head || waitingForEnd_) return;
+    if (head->isPlaying() || head->isPaused() || head->isAlive(true)) return;
+    // An effect placed in a scene by hand is not the pool's to take.
+    if (!cameFromPool()) return;
+    PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, transform());
+}
+
+void FXLManager::pauseFX() {
+    if (auto* head = ps_head_.get()) head->pause(true);
+}
+
+void FXLManager::stopAndDespawnFX() {
+    if (auto* head = ps_head_.get()) head->stop(true, false);
 }
 
 void FXLManager::despanwnFXImmediately() {
-    cancelInvoke();
-    if (PoolHelper::pool(PoolHelper::PoolType::FX)->isSpawned(transform()))
+    if (!gameObject()) return;
+    if (cameFromPool())
         PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, transform());
     else
         engine::destroy(gameObject());
 }
 
 void FXLManager::setEmissionEnabled(bool enabled) {
-    for (auto* ps : gameObject()->getComponentsInChildren<engine::ParticleSystem>(true)) ps->emission().enabled = enabled;
+    if (!psListKnown_) init();
+    if (!psListKnown_) return;
+    for (auto& ps : psList_)
+        if (ps) ps->emission().enabled = enabled;
 }
 
-void FXLManager::setSortingOrder(int order, bool relative) {
+void FXLManager::setSortingOrder(int targetSortingOrder, bool relative) {
+    if (!gameObject()) return;
     for (auto* r : gameObject()->getComponentsInChildren<engine::Renderer>(true)) {
-        auto [it, fresh] = firstSortingOrders_.emplace(r->instanceId(), r->sortingOrder());
-        (void)fresh;
-        r->setSortingOrder(relative ? it->second + order : order);
+        auto it = sortingOrderCache.find(r->instanceId());
+        if (it == sortingOrderCache.end()) it = sortingOrderCache.emplace(r->instanceId(), r->sortingOrder()).first;
+        r->setSortingOrder(relative ? it->second + targetSortingOrder : targetSortingOrder);
     }
 }

@@ -1,0 +1,61 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/engine/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Workers.h"
+
+namespace qbfuzz {
+
+namespace {
+
+std::string makeScratch() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/qbfuzz-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        std::perror("qbfuzz: cannot create a scratch folder");
+        std::abort();
+    }
+    std::string dir = std::string(buf.data()) + "/";
+    static const std::string removeAtExit = dir;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(removeAtExit, ec);
+    });
+    return dir;
+}
+
+}  // namespace
+
+const std::string& scratchDir() {
+    static const std::string dir = makeScratch();
+    return dir;
+}
+
+void resetEngine() {
+    engine::Engine::resetForTests();
+    engine::Log::setSink([](engine::LogLevel, const std::string&) {});
+    // Worker jobs run on the calling thread, so one input is finished when its call returns.
+    engine::Workers::setInline(true);
+    engine::Device::setPersistentDataPath(scratchDir() + "persistent");
+    engine::Device::setTemporaryCachePath(scratchDir() + "cache");
+    engine::Device::setDeviceUniqueIdentifier("fuzz-device");
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace qbfuzz

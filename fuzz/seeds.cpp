@@ -1,0 +1,234 @@
+// Writes the seed corpus of every fuzz target, made by the client's own writers:
+//   fuzz_seeds OUT   ->  OUT/<target>/<seed>
+// Each seed starts with the mode byte(s) its target reads first.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "ContentBuilder.h"
+#include "ContentTables.h"
+#include "FuzzSupport.h"
+#include "GameServer.h"
+#include "SevenZipBuilder.h"
+#include "battle/InGameData.h"
+#include "board/BoardTestKit_test.h"
+#include "foundation/HashHelper.h"
+#include "foundation/SerializationGManager.h"
+#include "foundation/SerializationHelper.h"
+#include "foundation/UserDefaultData.h"
+#include "platform/engine/AssetBundle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qbfuzz::Bytes;
+
+std::string out;
+
+void seed(const std::string& target, const std::string& name, const Bytes& prefix, const Bytes& body) {
+    fs::create_directories(out + "/" + target);
+    Bytes all = prefix;
+    all.insert(all.end(), body.begin(), body.end());
+    if (!qbfuzz::writeFile(out + "/" + target + "/" + name, all)) {
+        std::cerr << "fuzz_seeds: cannot write " << target << "/" << name << "\n";
+        std::exit(1);
+    }
+}
+void seed(const std::string& target, const std::string& name, const Bytes& prefix, const std::string& body) {
+    seed(target, name, prefix, qbfuzz::bytesOf(body));
+}
+
+void replySeeds() {
+    const Value ok = {{"suc", 1},
+                      {"ts", 1700000000},
+                      {"ver", {{"data", "12"}, {"text", "3"}, {"asset", "4"}, {"sound", "5"}, {"app_min", "1.0.0"}}},
+                      {"notice", {{"id", 1}, {"msg", "hello"}}},
+                      {"i", {{"us", Value::array({{{"user_id", 5}, {"name", "fuzz"}, {"lv", 3}}})}}}};
+    const Value fail = {{"suc", 0}, {"err_code", "E101"}, {"err_msg", "[[popup_error]]"}};
+    const Value update = {{"suc", 1}, {"ver", {{"app_min", "999.0.0"}}}};
+    int n = 0;
+    for (const Value& v : {ok, fail, update}) {
+        seed("reply", "msgpack-" + std::to_string(n), {0}, qbtest::GameServer::msgpack(v));
+        seed("reply", "json-" + std::to_string(n), {1}, v.dump());
+        ++n;
+    }
+    seed("reply", "msgpack-int-keys", {0}, qbtest::GameServer::msgpack(Value{{"suc", "1"}, {"m", {{"5", 2.5}}}}));
+}
+
+void saveSeeds() {
+    auto& saves = *SerializationGManager::GetInstance();
+    InGameData game;
+    const Bytes gamePlain = SerializationHelper::encode(game);
+    UserDefaultData prefs;
+    prefs.Set("device_id", "fuzz-device");
+    prefs.Set("music", 0.5);
+    prefs.Set("HighestDamage", 123456);
+    prefs.Set("tuto_stage_progress", "7.4");
+    const Bytes prefsPlain = SerializationHelper::encode(prefs);
+    seed("save", "battle-plain", {3}, gamePlain);
+    seed("save", "battle-file", {2}, saves.encrypt(gamePlain));
+    seed("save", "settings-plain", {1}, prefsPlain);
+    seed("save", "settings-file", {0}, saves.encrypt(prefsPlain));
+    Bytes truncated = saves.encrypt(gamePlain);
+    truncated.resize(truncated.size() / 2);
+    seed("save", "battle-truncated", {2}, truncated);
+
+    const Value dict = {{"device_id", "fuzz-device"}, {"access_token", "tok"}, {"music", 0.5},
+                        {"HighestDamage", 123456},    {"Force_Refresh_TimeStamp", 1700000000123LL},
+                        {"matchDiceHelp", true},      {"tuto_stage_progress", "7.4"},
+                        {"drawerShowEventState", 2},  {"map", {{"1", {1, 2, 3}}}}};
+    seed("settings", "dictionary", {1}, dict.dump());
+    seed("settings", "other-device", {1}, Value{{"device_id", "another"}, {"access_token", "tok"}}.dump());
+    seed("settings", "tree", {0}, prefsPlain);
+    seed("settings", "map-progress", {3},
+         qbtest::GameServer::msgpack(Value{{"1", {{"explored", {1, 2, 3}}, {"star", 2}}}, {"2", 0.5}}));
+}
+
+void bundleSeeds() {
+    engine::AssetBundleWriter w;
+    w.addText("greeting", "hello");
+    w.addAudioClip("click", 0.25f);
+    w.addTexture("atlas_tex", 64, 32);
+    engine::AtlasAsset atlas;
+    atlas.name = "ui_atlas";
+    atlas.textureName = "atlas_tex";
+    atlas.textureWidth = 64;
+    atlas.textureHeight = 32;
+    atlas.sprites.push_back({"button", 0, 0, 16, 16, 1, 1, 1, 1, 0, 0, 0, 0});
+    w.add(atlas);
+    w.addTemplate("panel", "GeneralPopup", "ui_atlas");
+    w.addParticleEffect("sparkle", 1.5f, true);
+    engine::SkeletonDataAsset skeleton;
+    skeleton.name = "hero_1";
+    skeleton.width = 100;
+    skeleton.height = 200;
+    skeleton.bones.push_back({"root", -1, 0, 0, 0, 1, 1});
+    skeleton.bones.push_back({"arm", 0, 5, 5, 45, 1, 1});
+    skeleton.skins.push_back("default");
+    skeleton.animations.push_back({"attack", 0.5f, {{"hit", 0.25f, 1, 0.5f, "boom"}}});
+    w.add(skeleton);
+    const Bytes file = w.toBytes();
+    seed("assetbundle", "every-kind", {0}, file);
+    seed("assetbundle", "every-kind-fixed", {1}, file);
+    engine::AssetBundleWriter one;
+    one.addText("only", "x");
+    seed("assetbundle", "one-text", {1}, one.toBytes());
+}
+
+// Every table of the sample content, read back as row objects.
+std::vector<std::pair<std::string, Value>> sampleRows(qbtest::ContentBuilder& content) {
+    std::vector<std::pair<std::string, Value>> tables;
+    const auto names = content.fileNames();
+    for (const auto& [table, hash] : names->tableNameToHash) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((content.folder() + hash).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            continue;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        Value rows = Value::array();
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                Value row = Value::object();
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    std::string name = sqlite3_column_name(stmt, c);
+                    switch (sqlite3_column_type(stmt, c)) {
+                        case SQLITE_INTEGER: row[name] = sqlite3_column_int64(stmt, c); break;
+                        case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, c); break;
+                        case SQLITE_NULL: row[name] = nullptr; break;
+                        default: {
+                            auto t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                            row[name] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+                        }
+                    }
+                }
+                rows.push_back(row);
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        tables.emplace_back(table, rows);
+    }
+    return tables;
+}
+
+void contentSeeds() {
+    const std::string folder = qbfuzz::scratchDir() + "sample-content";
+    qbtest::ContentBuilder content(folder);
+    content.writeSampleContent();
+    auto tables = sampleRows(content);
+    auto names = content.fileNames()->tableNameToHash;
+    std::set<std::string> texts;
+    for (const auto& [table, rows] : tables) {
+        for (size_t i = 0; i < qbfuzz::kContentTables.size(); ++i) {
+            if (table != qbfuzz::kContentTables[i]) continue;
+            const uint8_t pick = static_cast<uint8_t>(i);
+            std::ifstream in(content.folder() + names[table], std::ios::binary);
+            std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            seed("sqlite", std::to_string(i) + "-file", {pick, 0}, file);
+            if (!rows.empty()) seed("sqlite", std::to_string(i) + "-rows", {pick, 1}, rows.dump());
+        }
+        for (const auto& row : rows) {
+            if (table == "tbl_zone" && row.contains("data") && row["data"].is_string())
+                seed("zone", "zone-" + std::to_string(&row - &rows[0]), {}, row["data"].get<std::string>());
+            seed("rows", table + "-row-" + std::to_string(&row - &rows[0]), {1}, row.dump());
+            for (const auto& cell : row)
+                if (cell.is_string() && !cell.get<std::string>().empty()) texts.insert(cell.get<std::string>());
+        }
+    }
+    int n = 0;
+    for (const auto& t : texts) seed("rows", "text-" + std::to_string(n++), {0}, t);
+    std::cerr << "fuzz_seeds: " << tables.size() << " sample tables, " << texts.size() << " texts\n";
+}
+
+void textArchiveSeeds() {
+    const std::vector<std::pair<std::string, std::string>> categories = {
+        {"achievement", "{\"a1\": \"First steps\"}"},
+        {"common", "{\"ok\": \"OK\",\n\"cancel\": \"Cancel\"}"},
+        {"popup", "{\"title\": \"Notice\", \"error\": \"Try again [[common_ok]]\"}"},
+    };
+    seed("textarchive", "archive", {0}, qbtest::SevenZipBuilder::textArchive(categories).bytes());
+    std::string texts;
+    for (const auto& category : {"{\"a1\": \"x\"}", "{\"ok\": \"OK\"}", "{}", "{\"k\": \"v\"}"}) {
+        texts += category;
+        texts += '\0';
+    }
+    seed("textarchive", "texts", {1}, texts);
+    qbtest::SevenZipBuilder odd;
+    odd.add("sub/" + HashHelper::SHA1::getHashByString("common"), "{\"ok\": \"OK\"}");
+    odd.add("../escape", "x");
+    seed("textarchive", "odd-names", {0}, odd.bytes());
+}
+
+void zoneSeeds() {
+    boardtest::LayoutShape full;
+    seed("zone", "full", {}, boardtest::layoutJson(full).dump());
+    boardtest::LayoutShape holes;
+    holes.inactive = {{4, 1}, {1, 5}};
+    holes.mapWidth = 7;
+    holes.wallRows = 1;
+    seed("zone", "holes", {}, boardtest::layoutJson(holes).dump());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: fuzz_seeds OUTPUT_FOLDER\n";
+        return 2;
+    }
+    out = argv[1];
+    qbfuzz::resetEngine();
+    replySeeds();
+    saveSeeds();
+    bundleSeeds();
+    contentSeeds();
+    textArchiveSeeds();
+    zoneSeeds();
+    return 0;
+}

@@ -1,0 +1,242 @@
+#include "ui/SoundGManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/AssetBundleManager.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/UserDefaultGManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "ui/UIEventGManager.h"
+#include "ui/UI_PlaySound.h"
+
+// Static entry points.
+
+engine::AudioSource* SoundGManager::Play(const std::string& key, bool loop) {
+    auto* m = GetInstance();
+    return m ? m->PlaySFX(key, loop) : nullptr;
+}
+engine::AudioSource* SoundGManager::Play(const engine::AudioClipPtr& clip, bool loop) {
+    auto* m = GetInstance();
+    return m ? m->PlaySFX(clip, loop, 1, 1) : nullptr;
+}
+engine::AudioSource* SoundGManager::PlayWithVaryPitch(const std::string& key, float min, float max) {
+    auto* m = GetInstance();
+    return m ? m->PlaySFXWithVaryPitch(key, min, max) : nullptr;
+}
+engine::AudioSource* SoundGManager::PlayWithVaryPitch(const engine::AudioClipPtr& clip, float min, float max) {
+    auto* m = GetInstance();
+    return m ? m->PlaySFX(clip, false, min, max) : nullptr;
+}
+engine::AudioClipPtr SoundGManager::GetClip(const std::string& key) {
+    auto* m = GetInstance();
+    return m ? m->GetSFXClip(key) : nullptr;
+}
+engine::AudioSource* SoundGManager::GetSource() {
+    auto* m = GetInstance();
+    return m ? m->GetAudioSource() : nullptr;
+}
+void SoundGManager::StopAndDestroy(engine::AudioSource* source) {
+    if (auto* m = GetInstance()) m->StopAndDestroySFX(source);
+}
+void SoundGManager::PlayBGM(const std::string& key) {
+    if (auto* m = GetInstance()) m->PlaySFXBGM(key);
+}
+void SoundGManager::PlayBGM(const engine::AudioClipPtr& clip) {
+    if (auto* m = GetInstance()) m->PlaySFXBGM(clip);
+}
+
+// Life.
+
+void SoundGManager::awake() {
+    if (GetInstance() != this) {
+        duplicate_ = true;
+        engine::destroy(gameObject());
+        return;
+    }
+    engine::dontDestroyOnLoad(gameObject());
+    auto* settings = UserDefaultGManager::GetInstance();
+    bgmVolume = settings->Load<float>("music", UserDefaultGManager::FileType::UserDefault, 1.0f);
+    soundVolume = settings->Load<float>("sound", UserDefaultGManager::FileType::UserDefault, 1.0f);
+    sfxList.clear();
+    if (!audioBGM) {
+        auto* go = engine::GameObject::create("BGM", transform());
+        auto* src = go->addComponent<engine::AudioSource>();
+        src->loop = true;
+        audioBGM = src;
+    }
+    if (!audioTemplate) {
+        audioTemplate = engine::PoolTemplate::fromFactory("SFXSource", [](engine::Transform* parent) {
+            auto* go = engine::GameObject::create("SFXSource", parent);
+            go->addComponent<engine::AudioSource>();
+            return go;
+        });
+    }
+    if (!sfxMixer) {
+        sfxMixer = engine::AudioMixer::create("SFX");
+        sfxMixer->addGroup("SFX");
+    }
+}
+
+void SoundGManager::onDestroy() {
+    if (clickSubscribed_) {
+        UIEventGManager::onClick.unsubscribe(clickToken_);
+        clickSubscribed_ = false;
+    }
+    Singleton<SoundGManager>::onDestroy();
+}
+
+void SoundGManager::init() {
+    if (clickSubscribed_ || duplicate_) return;
+    (void)UIEventGManager::GetInstance();
+    clickToken_ = UIEventGManager::onClick += [this](engine::GameObject* go) { OnButtonClick(go); };
+    clickSubscribed_ = true;
+}
+
+void SoundGManager::OnButtonClick(engine::GameObject* clicked) {
+    if (!clicked) return;
+    if (auto* ps = clicked->getComponent<UI_PlaySound>()) ps->Play();
+}
+
+// Clips.
+
+engine::AudioClipPtr SoundGManager::clipOf(const std::shared_ptr<engine::AudioClipAsset>& asset) {
+    if (!asset) return nullptr;
+    auto it = clips_.find(asset.get());
+    if (it != clips_.end() && !it->second.first.expired()) return it->second.second;
+    auto clip = engine::AudioClip::fromAsset(*asset);
+    clips_[asset.get()] = {asset, clip};
+    return clip;
+}
+
+engine::AudioClipPtr SoundGManager::LoadSoundClip(const std::string& key) {
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    if (!bundles) return nullptr;
+    auto asset = bundles->Load<engine::AudioClipAsset>(key, true);
+    // A record whose bundle was unloaded with its objects has no audio data any more.
+    if (asset && asset->unloaded) asset = bundles->Load<engine::AudioClipAsset>(key, false);
+    return clipOf(asset);
+}
+
+// Effects.
+
+bool SoundGManager::listed(const engine::AudioSource* source) const {
+    return std::any_of(sfxList.begin(), sfxList.end(), [source](const auto& r) { return r.get() == source; });
+}
+
+engine::AudioSource* SoundGManager::GetAudioSource() {
+    engine::Transform* inst = PoolHelper::QuickSpawn(PoolHelper::PoolType::Sound, audioTemplate, transform());
+    if (!inst) return nullptr;
+    auto* src = inst->gameObject()->getComponent<engine::AudioSource>();
+    if (!src) {
+        DebugHelper::LogError("Sound source template has no audio source: " + inst->gameObject()->name());
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::Sound, inst);
+        return nullptr;
+    }
+    if (sfxMixer) src->outputAudioMixerGroup = sfxMixer->outputGroup();
+    // Forget sources that died with their objects before listing.
+    sfxList.erase(std::remove_if(sfxList.begin(), sfxList.end(), [](const auto& r) { return !r; }), sfxList.end());
+    if (!listed(src)) sfxList.emplace_back(src);
+    return src;
+}
+
+engine::AudioSource* SoundGManager::PlaySFX(const std::string& key, bool loop) {
+    auto clip = LoadSoundClip(key);
+    if (!clip) return nullptr;
+    return PlaySFX(clip, loop, 1, 1);
+}
+
+engine::AudioSource* SoundGManager::PlaySFXWithVaryPitch(const std::string& key, float min, float max) {
+    auto clip = LoadSoundClip(key);
+    if (!clip) return nullptr;
+    return PlaySFX(clip, false, min, max);
+}
+
+engine::AudioSource* SoundGManager::PlaySFX(const engine::AudioClipPtr& clip, bool loop, float min, float max) {
+    if (!clip) return nullptr;
+    engine::AudioSource* src = GetAudioSource();
+    if (!src) return nullptr;
+    float pitch = min == max ? min : engine::Random::range(std::min(min, max), std::max(min, max));
+    startRoutine(playRoutine(engine::Ref<engine::AudioSource>(src), clip, loop, pitch));
+    return src;
+}
+
+engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> source, engine::AudioClipPtr clip,
+                                           bool loop, float pitch) {
+    if (clip->loadState() == engine::AudioDataLoadState::Unloaded) clip->loadAudioData();
+    while (clip->loadState() != engine::AudioDataLoadState::Loaded &&
+           clip->loadState() != engine::AudioDataLoadState::Failed)
+        co_await engine::NextFrame{};
+    engine::AudioSource* src = source.get();
+    // Returned (or gone) while its clip loaded: the source is no longer ours to play on.
+    if (!src || !listed(src)) co_return;
+    src->clip = clip;
+    src->loop = loop;
+    src->setVolume(soundVolume);
+    src->setPitch(pitch);
+    src->play();
+    if (loop) co_return;
+    // The sound lasts its length over its pitch in real time whatever the game's time
+    // scale; the source also ends by itself, whichever comes first.
+    const double seconds = clip->length() / (pitch > 0 ? pitch : 1.0f);
+    const double until = engine::Time::realtimeSinceStartup() + seconds;
+    while (engine::Time::realtimeSinceStartup() < until) {
+        co_await engine::NextFrame{};
+        src = source.get();
+        if (!src || !listed(src) || src->clip != clip) co_return;  // returned by someone else meanwhile
+        if (!src->isPlaying() && !src->isPaused()) break;
+    }
+    src = source.get();
+    if (src && listed(src) && src->clip == clip) StopAndDestroySFX(src);
+}
+
+void SoundGManager::StopAndDestroySFX(engine::AudioSource* source) {
+    if (!source) return;
+    if (source->isPlaying()) source->stop();
+    source->clip = nullptr;
+    auto it = std::find_if(sfxList.begin(), sfxList.end(), [source](const auto& r) { return r.get() == source; });
+    if (it != sfxList.end()) {
+        sfxList.erase(it);
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::Sound, source->transform());
+    }
+}
+
+// Music.
+
+void SoundGManager::PlaySFXBGM(const std::string& key) {
+    auto clip = LoadSoundClip(key);
+    if (!clip) return;
+    PlaySFXBGM(clip);
+}
+
+void SoundGManager::PlaySFXBGM(const engine::AudioClipPtr& clip) {
+    engine::AudioSource* bgm = audioBGM.get();
+    if (!bgm || !clip) return;
+    bgm->setVolume(bgmVolume);
+    bgm->clip = clip;
+    bgm->play();
+}
+
+void SoundGManager::StopBGM() {
+    if (auto* bgm = audioBGM.get()) bgm->stop();
+}
+void SoundGManager::PauseBGM() {
+    if (auto* bgm = audioBGM.get()) bgm->pause();
+}
+void SoundGManager::UnpauseBGM() {
+    if (auto* bgm = audioBGM.get()) bgm->unPause();
+}
+
+void SoundGManager::UpdateVolume(float newSoundVolume, float newBgmVolume) {
+    soundVolume = newSoundVolume;
+    bgmVolume = newBgmVolume;
+    if (auto* bgm = audioBGM.get()) bgm->setVolume(bgmVolume);
+}
+
+bool SoundGManager::checkIfBGMIsPlaying(const std::string& key) const {
+    engine::AudioSource* bgm = audioBGM.get();
+    return bgm && bgm->clip && bgm->clip->name() == key && bgm->isPlaying();
+}

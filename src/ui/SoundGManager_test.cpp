@@ -1,0 +1,225 @@
+#include "ui/SoundGManager.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "foundation/AssetBundleManager.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/TemplateGManager.h"
+#include "foundation/UserDefaultGManager.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "ui/UIEventGManager.h"
+#include "ui/UI_PlaySound.h"
+
+using engine::GameObject;
+
+namespace {
+
+void cacheClip(const std::string& key, float length) {
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    auto a = std::make_shared<engine::AudioClipAsset>();
+    a->name = key;
+    a->length = length;
+    bundles->RegisterAsset(key, {{"type", "sound"}});
+    bundles->AddCache(key, a, true);
+}
+
+class SoundGManagerTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        cacheClip("#sfx_001", 0.5f);
+        cacheClip("#bgm_2", 60.0f);
+        sound = SoundGManager::GetInstance();
+        ASSERT_NE(sound, nullptr);
+    }
+    engine::ObjectPool* pool() { return PoolHelper::pool(PoolHelper::PoolType::Sound); }
+    SoundGManager* sound = nullptr;
+};
+
+TEST_F(SoundGManagerTest, KeyWithoutClipPlaysNothingAndTakesNoSource) {
+    EXPECT_EQ(SoundGManager::Play("#sfx_404", false), nullptr);
+    EXPECT_EQ(SoundGManager::PlayWithVaryPitch("#sfx_404", 0.9f, 1.1f), nullptr);
+    EXPECT_TRUE(sound->sfxList.empty());
+    EXPECT_FALSE(sound->checkIfBGMExist("#sfx_404"));
+    EXPECT_EQ(SoundGManager::GetClip("#sfx_404"), nullptr);
+    EXPECT_EQ(pool()->spawnedCount("SFXSource"), 0);
+}
+
+TEST_F(SoundGManagerTest, OverlappingPlaysUseTwoSourcesAndReturnAfterTheClip) {
+    engine::AudioSource* a = SoundGManager::Play("#sfx_001", false);
+    engine::AudioSource* b = SoundGManager::Play("#sfx_001", false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(sound->sfxList.size(), 2u);
+    EXPECT_EQ(a->transform()->parent(), sound->transform());
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_EQ(a->clip->name(), "#sfx_001");
+    ASSERT_NE(a->outputAudioMixerGroup, nullptr);
+    EXPECT_EQ(a->outputAudioMixerGroup, sound->sfxMixer->outputGroup());
+    step(20, 1.0f / 60);  // 0.33 s
+    EXPECT_EQ(sound->sfxList.size(), 2u);
+    step(20, 1.0f / 60);  // past 0.5 s
+    EXPECT_TRUE(sound->sfxList.empty());
+    EXPECT_FALSE(pool()->isSpawned(a->transform()));
+    EXPECT_FALSE(pool()->isSpawned(b->transform()));
+    EXPECT_EQ(a->clip, nullptr);
+    // The pool gives the same sources back.
+    engine::AudioSource* c = SoundGManager::Play("#sfx_001", false);
+    EXPECT_TRUE(c == a || c == b);
+    EXPECT_EQ(pool()->instanceCount("SFXSource"), 2);
+}
+
+TEST_F(SoundGManagerTest, SourceReturnsWhenItsSoundHasEndedNotBefore) {
+    // At half pitch the half-second clip sounds for a whole second.
+    engine::AudioSource* a = sound->PlaySFX(SoundGManager::GetClip("#sfx_001"), false, 0.5f, 0.5f);
+    ASSERT_NE(a, nullptr);
+    step(45, 1.0f / 60);  // 0.75 s
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_EQ(sound->sfxList.size(), 1u);
+    step(20, 1.0f / 60);
+    EXPECT_TRUE(sound->sfxList.empty());
+    ASSERT_FALSE(a->plays().empty());
+    EXPECT_TRUE(a->plays().back().endedByItself);
+    // At battle speed 2 the engine's sound runs in game time: returned once it has ended.
+    engine::Time::setTimeScale(2);
+    engine::AudioSource* b = SoundGManager::Play("#sfx_001", false);
+    step(20, 1.0f / 60);  // 0.67 s of game time
+    EXPECT_TRUE(sound->sfxList.empty());
+    EXPECT_TRUE(b->plays().back().endedByItself);
+}
+
+TEST_F(SoundGManagerTest, LoopingSourceStaysUntilStopAndDestroy) {
+    engine::AudioSource* a = SoundGManager::Play("#sfx_001", true);
+    ASSERT_NE(a, nullptr);
+    step(300, 1.0f / 60);
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_EQ(sound->sfxList.size(), 1u);
+    SoundGManager::StopAndDestroy(a);
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_TRUE(sound->sfxList.empty());
+    EXPECT_FALSE(pool()->isSpawned(a->transform()));
+    // A second stop of a returned source only stops and clears it.
+    SoundGManager::StopAndDestroy(a);
+    EXPECT_TRUE(sound->sfxList.empty());
+}
+
+TEST_F(SoundGManagerTest, VolumesApplyToMusicAtOnceAndToLaterEffects) {
+    engine::AudioSource* before = SoundGManager::Play("#sfx_001", true);
+    step();
+    SoundGManager::PlayBGM("#bgm_2");
+    sound->UpdateVolume(0, 1);
+    engine::AudioSource* after = SoundGManager::Play("#sfx_001", true);
+    step();
+    EXPECT_FLOAT_EQ(before->volume(), 1);
+    EXPECT_FLOAT_EQ(after->volume(), 0);
+    EXPECT_FLOAT_EQ(sound->audioBGM->volume(), 1);
+    sound->UpdateVolume(1, 0.25f);
+    EXPECT_FLOAT_EQ(sound->audioBGM->volume(), 0.25f);
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_2"));
+}
+
+TEST_F(SoundGManagerTest, StoredVolumesAreReadOnCreation) {
+    engine::destroyImmediate(sound->gameObject());
+    engine::Engine::resetForTests();
+    cacheClip("#sfx_001", 0.5f);
+    UserDefaultGManager::GetInstance()->Save(0.3f, "music", UserDefaultFileType::UserDefault);
+    UserDefaultGManager::GetInstance()->Save(0.6f, "sound", UserDefaultFileType::UserDefault);
+    SoundGManager* fresh = SoundGManager::GetInstance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FLOAT_EQ(fresh->bgmVolume, 0.3f);
+    EXPECT_FLOAT_EQ(fresh->soundVolume, 0.6f);
+    engine::AudioSource* a = SoundGManager::Play("#sfx_001", false);
+    step();
+    EXPECT_FLOAT_EQ(a->volume(), 0.6f);
+}
+
+TEST_F(SoundGManagerTest, MusicRestartsAndMissingKeyKeepsTheCurrentMusic) {
+    SoundGManager::PlayBGM("#bgm_2");
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_2"));
+    SoundGManager::PlayBGM("#bgm_404");
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_2"));
+    sound->PauseBGM();
+    EXPECT_FALSE(sound->checkIfBGMIsPlaying("#bgm_2"));
+    sound->UnpauseBGM();
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_2"));
+    SoundGManager::PlayBGM(engine::AudioClip::create("Sounds/BGM0001", 30));
+    EXPECT_FALSE(sound->checkIfBGMIsPlaying("#bgm_2"));
+    EXPECT_EQ(sound->audioBGM->plays().size(), 2u);
+}
+
+TEST_F(SoundGManagerTest, ClipLoadingBeforePlayAndFailedClipStillReturns) {
+    auto clip = engine::AudioClip::create("late", 0.2f, engine::AudioDataLoadState::Unloaded);
+    engine::AudioSource* a = sound->PlaySFX(clip, false, 1, 1);
+    EXPECT_EQ(clip->loadState(), engine::AudioDataLoadState::Loaded);
+    auto broken = engine::AudioClip::create("broken", 0.2f, engine::AudioDataLoadState::Unloaded);
+    broken->setLoadFails(true);
+    engine::AudioSource* b = sound->PlaySFX(broken, false, 1, 1);
+    step(30, 1.0f / 60);
+    EXPECT_TRUE(sound->sfxList.empty());
+    EXPECT_NE(a->lastPlayOf("late"), nullptr);
+    EXPECT_NE(b->lastPlayOf("broken"), nullptr);
+}
+
+TEST_F(SoundGManagerTest, VariedPitchStaysInRange) {
+    for (int i = 0; i < 20; ++i) {
+        engine::AudioSource* a = SoundGManager::PlayWithVaryPitch("#sfx_001", 0.9f, 1.1f);
+        step();
+        ASSERT_NE(a, nullptr);
+        EXPECT_GE(a->pitch(), 0.9f);
+        EXPECT_LE(a->pitch(), 1.1f);
+        EXPECT_FALSE(a->loop);
+    }
+}
+
+TEST_F(SoundGManagerTest, ClickOnAnObjectWithoutPlaySoundIsSilent) {
+    sound->init();
+    UIEventGManager::onClickCallback(GameObject::create("plain"));
+    step();
+    EXPECT_TRUE(sound->sfxList.empty());
+}
+
+TEST_F(SoundGManagerTest, ClickSoundFallsBackToTheBuiltInClip) {
+    engine::Resources::registerAudioClip(TemplateGManager::ClickSoundResource, 0.1f);
+    (void)TemplateGManager::GetInstance();
+    sound->init();
+    GameObject* button = GameObject::create("button");
+    button->addComponent<UI_PlaySound>();
+    UIEventGManager::onClickCallback(button);  // "#sfx_0001" not downloaded
+    step();
+    ASSERT_EQ(sound->sfxList.size(), 1u);
+    EXPECT_FALSE(sound->sfxList.front()->loop);
+    EXPECT_NE(sound->sfxList.front()->lastPlayOf(sound->sfxList.front()->clip->name()), nullptr);
+    EXPECT_NE(sound->sfxList.front()->clip->name(), "#sfx_0001");
+}
+
+TEST_F(SoundGManagerTest, ClickSoundsByType) {
+    cacheClip("#sfx_0001", 0.1f);
+    cacheClip("#sfx_0002", 0.1f);
+    sound->init();
+    GameObject* button = GameObject::create("button");
+    auto* ps = button->addComponent<UI_PlaySound>();
+    for (auto [type, key] : {std::pair{UI_PlaySound::SoundType::Button_1, "#sfx_0001"},
+                             std::pair{UI_PlaySound::SoundType::Button_2, "#sfx_0002"}}) {
+        ps->type = type;
+        UIEventGManager::onClickCallback(button);
+        step();
+        ASSERT_EQ(sound->sfxList.size(), 1u);
+        EXPECT_EQ(sound->sfxList.front()->clip->name(), key);
+        step(20, 1.0f / 60);
+        EXPECT_TRUE(sound->sfxList.empty());
+    }
+}
+
+TEST_F(SoundGManagerTest, SecondManagerDestroysItself) {
+    GameObject* other = GameObject::create("other");
+    other->addComponent<SoundGManager>();
+    step();
+    EXPECT_EQ(SoundGManager::GetInstance(), sound);
+    EXPECT_EQ(engine::findObjectsOfType<SoundGManager>().size(), 1u);
+}
+
+}  // namespace
