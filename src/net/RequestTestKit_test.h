@@ -15,7 +15,16 @@
 
 #include "ActionTestKit_test.h"
 #include "GameServer.h"
+// GCC 12 gives a false -Wrestrict on the fixture's text concatenation once its SetUp is
+// inlined into ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include "HeroModelsFixture.h"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include "net/ActionBase.h"
 #include "net/InfoController.h"
 #include "net/User.h"
