@@ -1,0 +1,42 @@
+#pragma once
+// Small reads shared by the request parsers: the reply's "i" block, id lists as JSON text
+// and for log lines.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/Exceptions.h"
+#include "foundation/Value.h"
+#include "net/JsonWriter.h"
+
+class ActionReply {
+public:
+    // The reply's "i" object; none when it is absent or null. Any other value cannot be
+    // applied and raises InvalidOperationException.
+    static Value* info(Value& reply) { return objectOrNull(reply, "i"); }
+
+    // The object under key; none when absent or null; raises for any other kind.
+    static Value* objectOrNull(Value& dict, const std::string& key) {
+        if (!dict.is_object()) return nullptr;
+        auto it = dict.find(key);
+        if (it == dict.end() || it->is_null()) return nullptr;
+        if (!it->is_object()) throw InvalidOperationException("the reply's \"" + key + "\" is not an object");
+        return &*it;
+    }
+
+    // "[5,9]"
+    static std::string idListJson(const std::vector<int32_t>& ids) {
+        Value list = Value::array();
+        for (int32_t id : ids) list.push_back(id);
+        return JsonWriter::Serialize(list);
+    }
+    // "5,9"
+    static std::string joined(const std::vector<int32_t>& ids) {
+        std::string out;
+        for (size_t n = 0; n < ids.size(); ++n) {
+            if (n) out += ',';
+            out += std::to_string(ids[n]);
+        }
+        return out;
+    }
+};
