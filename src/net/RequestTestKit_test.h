@@ -134,7 +134,8 @@ protected:
             EXPECT_EQ(actionFields(reqs[0].fields), c.fields);
             EXPECT_EQ(m.action->actionName(), c.actionName);
             EXPECT_EQ(m.action->showsLoading(), c.loading);
-            EXPECT_FALSE(Loading::IsActive());
+            // The overlay fades out over a few frames; it must be gone before the next case.
+            EXPECT_TRUE(pump([&] { return !Loading::IsActive(); }));
         }
     }
 
