@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "net/ActionBase.h"
+#include "net/InfoSlot.h"
+#include "net/UserFriendExtractData.h"
 
 class ActionGetFriendInviteExtractList : public ActionBase {
 public:
-    Value friendList;  // null until a page arrives, then the list of entries
+    // None until a page arrives, then one model per entry of the page.
+    std::shared_ptr<ModelList<UserFriendExtractData>> friendList;
     int32_t next_offset = 0;
     int32_t total_count = 0;
 

@@ -278,9 +278,11 @@ TEST_F(ConstellationRequests, FriendExtractionPages) {
          Value{{"i", {{"fe", {{"list", {pageEntry(7002, 900), pageEntry(7003, 901)}}, {"next_offset", 2}, {"total_count", 9}}}}}},
          [](ActionBase& b) {
              auto& a = static_cast<ActionGetFriendExtractList&>(b);
-             ASSERT_TRUE(a.friendList.is_array());
-             ASSERT_EQ(a.friendList.size(), 2u);
-             EXPECT_EQ(a.friendList[1]["user_star_extract_id"], 901);
+             ASSERT_TRUE(a.friendList);
+             ASSERT_EQ(a.friendList->size(), 2u);
+             EXPECT_EQ((*a.friendList)[1]->user_star_extract_id, 901);
+             EXPECT_EQ((*a.friendList)[0]->user_star_extract_id, 900);
+             EXPECT_EQ((*a.friendList)[1]->end_ts, 2200000000LL);  // past 2038: 64-bit
              EXPECT_EQ(a.next_offset, 2);
              EXPECT_EQ(a.total_count, 9);
          }},
@@ -289,8 +291,8 @@ TEST_F(ConstellationRequests, FriendExtractionPages) {
          Value{{"i", {{"ie", {{"next_offset", nullptr}}}}}},
          [](ActionBase& b) {
              auto& a = static_cast<ActionGetFriendInviteExtractList&>(b);
-             ASSERT_TRUE(a.friendList.is_array());
-             EXPECT_TRUE(a.friendList.empty());
+             ASSERT_TRUE(a.friendList);
+             EXPECT_TRUE(a.friendList->empty());
              EXPECT_EQ(a.next_offset, 0);
              EXPECT_EQ(a.total_count, 0);
          }},
@@ -299,16 +301,20 @@ TEST_F(ConstellationRequests, FriendExtractionPages) {
          Value{{"i", {{"ie", {{"list", {pageEntry(7004, 902)}}, {"total_count", 1}}}}}},
          [](ActionBase& b) {
              auto& a = static_cast<ActionGetFriendInviteExtractList&>(b);
-             ASSERT_TRUE(a.friendList.is_array());
-             EXPECT_EQ(a.friendList.size(), 1u);
+             ASSERT_TRUE(a.friendList);
+             ASSERT_EQ(a.friendList->size(), 1u);
+             EXPECT_EQ((*a.friendList)[0]->user_star_extract_id, 902);
              EXPECT_EQ(a.total_count, 1);
          }},
         {"a reply without the block leaves no list", nullptr,
          [] { return made<ActionGetFriendExtractList>([](auto& a) { a.setParams(0); }); }, "i:fe", Value{{"i", Value::object()}},
-         [](ActionBase& b) { EXPECT_TRUE(static_cast<ActionGetFriendExtractList&>(b).friendList.is_null()); }},
+         [](ActionBase& b) { EXPECT_FALSE(static_cast<ActionGetFriendExtractList&>(b).friendList); }},
         {"an entry that is no object cannot be applied", nullptr,
          [] { return made<ActionGetFriendExtractList>([](auto& a) { a.setParams(0); }); }, "i:fe",
          Value{{"i", {{"fe", {{"list", {7}}}}}}}, nullptr, false},
+        {"an entry without its extraction id cannot be applied", nullptr,
+         [] { return made<ActionGetFriendExtractList>([](auto& a) { a.setParams(0); }); }, "i:fe",
+         Value{{"i", {{"fe", {{"list", {Value{{"account_id", 7002}, {"name", "P"}}}}}}}}}, nullptr, false},
     };
     runReplyTable(cases);
 }
