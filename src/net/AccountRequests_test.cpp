@@ -28,6 +28,10 @@
 #include "net/User.h"
 #include "net/UserLoginBonusInfo.h"
 #include "net/UserLuckyDrawInfo.h"
+#include "net/UserUnlockedTheme.h"
+#include "net/UserSideMissionInfo.h"
+#include "net/UserStarExtract.h"
+#include "net/UserGameStatus.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Settings.h"
@@ -154,6 +158,40 @@ TEST_F(RequestsLoopback, NoProofWithATokenOrAfterALogout) {
         EXPECT_EQ(server->requests().back().field("i"), "{\"lb\":[]}") << c;
     }
     EXPECT_EQ(server->requestCount(), 2);
+}
+
+// The login reply's player-state blocks go through the same login pass over HTTPS.
+TEST_F(RequestsLoopback, LoginOverHttpsFillsTheSlotsOfItsBlocks) {
+    Value i{{"us", userBlock(42, "en")}};
+    i["ug"] = Value::parse(R"([{"user_game_id": 55, "status": 1}])");
+    i["se"] = Value::parse(R"({"user_star_extract_id": 31, "user_count": 2, "end_ts": 2200000500})");
+    i["ul"] = Value::parse(R"({"draw_date": "2026-12-27", "max_draw_count": 3, "consecutive_day": 2, "today_draw_count": 1})");
+    i["ub"] = Value::parse(R"({"last_claim_id": 4, "last_claim_ts": 1700000000})");
+    i["ux"] = Value::parse(R"({"assign_ts": 1700000000, "count": 2, "difficulty": 1})");
+    i["uu"] = Value::parse(R"({"12": 1800000000})");
+    i["mp"] = Value::parse(R"([{"map_id": 1, "exploration": 0.5}])");
+    server->reply("u/l", GameServer::ok(GameServer::success(Value{{"access_token", "tok-new"}, {"i", i}})));
+    auto login = make<ActionLogin>();
+    login->layerToCall = engine::Ref<engine::Behaviour>(layer);
+    login->setParams("", "", "aster", "pw");
+    login->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; })) << logs.dump();
+    auto* store = InfoController::GetInstance();
+    ASSERT_TRUE(store->getInstanceInfo<User>());
+    EXPECT_EQ(store->getInstanceInfo<User>()->account_id, 42);
+    ASSERT_TRUE(store->getInstanceInfo<UserGameStatus>());
+    EXPECT_EQ(store->getInstanceInfo<UserGameStatus>()->userGameId, 55);
+    ASSERT_TRUE(store->getInstanceInfo<UserStarExtract>());
+    EXPECT_EQ(store->getInstanceInfo<UserStarExtract>()->user_star_extract_id, 31);
+    ASSERT_TRUE(store->getInstanceInfo<UserLuckyDrawInfo>());
+    EXPECT_EQ(store->getInstanceInfo<UserLuckyDrawInfo>()->max_draw_count, 3);
+    ASSERT_TRUE(store->getInstanceInfo<UserLoginBonusInfo>());
+    EXPECT_EQ(store->getInstanceInfo<UserLoginBonusInfo>()->last_claim_id, 4);
+    EXPECT_TRUE(store->getInstanceInfo<UserSideMissionInfo>());
+    auto themes = store->getInstanceInfo<UserUnlockedThemeList>();
+    ASSERT_TRUE(themes && themes->size() == 1);
+    EXPECT_EQ(themes->at(0)->themeId, 12);
+    EXPECT_FLOAT_EQ(settings()->Load<float>("1", F::MapExploration, -1.0f), 50.0f);
 }
 
 TEST_F(RequestsLoopback, LoginKeepsTheTextTableFollowsTheAccountLanguageAndChecksTheReplyFirst) {
