@@ -3,21 +3,6 @@
 #include "net/DictReader.h"
 #include "net/Reward.h"
 
-namespace {
-
-std::shared_ptr<Value> objectOf(const Value& v) {
-    if (v.is_object()) return std::make_shared<Value>(v);
-    if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
-    return nullptr;
-}
-
-std::shared_ptr<Reward> rewardOf(const Value& v) {
-    auto dict = objectOf(v);
-    return dict ? std::make_shared<Reward>(dict) : nullptr;
-}
-
-}  // namespace
-
 void DailyMissionData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (!dataDict) return;
@@ -29,9 +14,9 @@ void DailyMissionData::init(bool forceInit) {
     if (DictReader::hasValue(d, "step")) step = DictReader::toInt(d, "step");
     if (DictReader::hasValue(d, "progress")) progress = DictReader::toFloat(d, "progress");
     if (DictReader::hasValue(d, "completed")) completed = DictReader::isOne(d, "completed");
-    if (DictReader::hasValue(d, "reward")) reward = rewardOf(d["reward"]);
+    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
     if (DictReader::hasValue(d, "claimed")) claimed = DictReader::isOne(d, "claimed");
-    if (DictReader::hasValue(d, "extra")) extra = objectOf(d["extra"]);
+    if (DictReader::hasValue(d, "extra")) extra = DictReader::objectOf(d["extra"]);
 }
 
 const MemberTable<DailyMissionData>& DailyMissionData::members() {

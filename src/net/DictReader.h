@@ -7,12 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/Value.h"
 
 class DictReader {
 public:
+    // An object value, or a text holding a JSON object, as a dictionary of its own; none
+    // for anything else (and for text that is no JSON object).
+    static std::shared_ptr<Value> objectOf(const Value& v) {
+        if (v.is_object()) return std::make_shared<Value>(v);
+        if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
+        return nullptr;
+    }
     // The value under key; raises KeyNotFoundException when the key is missing or the
     // dictionary is not an object.
     static const Value& require(const Value& dict, const std::string& key) {

@@ -3,21 +3,6 @@
 #include "net/DictReader.h"
 #include "net/Reward.h"
 
-namespace {
-
-std::shared_ptr<Value> objectOf(const Value& v) {
-    if (v.is_object()) return std::make_shared<Value>(v);
-    if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
-    return nullptr;
-}
-
-std::shared_ptr<Reward> rewardOf(const Value& v) {
-    auto dict = objectOf(v);
-    return dict ? std::make_shared<Reward>(dict) : nullptr;
-}
-
-}  // namespace
-
 void PaymentBonusData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (!dataDict) return;
@@ -27,7 +12,7 @@ void PaymentBonusData::init(bool forceInit) {
     if (DictReader::hasValue(d, "description")) description = DictReader::text(d, "description");
     if (DictReader::hasValue(d, "completed")) completed = DictReader::isOne(d, "completed");
     if (DictReader::hasValue(d, "claimed")) claimed = DictReader::isOne(d, "claimed");
-    if (DictReader::hasValue(d, "reward")) reward = rewardOf(d["reward"]);
+    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
 }
 
 const MemberTable<PaymentBonusData>& PaymentBonusData::members() {

@@ -9,6 +9,7 @@
 #include "net/InfoController.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UISprite.h"
+#include "net/DictReader.h"
 
 namespace {
 
@@ -270,4 +271,9 @@ bool Reward::TryGetInfo(gui::UIAtlas* mailAtlas, gui::UIAtlas* icon1Atlas, gui::
 const MemberTable<Reward>& Reward::members() {
     static const MemberTable<Reward> table = MemberTable<Reward>("Reward").field("rewardDict", &Reward::rewardDict);
     return table;
+}
+
+std::shared_ptr<Reward> Reward::fromObjectOrText(const Value& v) {
+    auto dict = DictReader::objectOf(v);
+    return dict ? std::make_shared<Reward>(dict) : nullptr;
 }

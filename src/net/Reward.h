@@ -40,6 +40,8 @@ public:
 
     Reward() : rewardDict(std::make_shared<Value>(Value::object())) {}
     explicit Reward(std::shared_ptr<Value> dict) : rewardDict(std::move(dict)) {}
+    // A reward over an object value, or over a text holding a JSON object; none otherwise.
+    static std::shared_ptr<Reward> fromObjectOrText(const Value& v);
 
     // The bundle's content; assigning makes the bundle use that dictionary itself.
     std::shared_ptr<Value> rewardDict;

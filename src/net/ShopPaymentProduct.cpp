@@ -3,21 +3,6 @@
 #include "net/DictReader.h"
 #include "net/Reward.h"
 
-namespace {
-
-std::shared_ptr<Value> objectOf(const Value& v) {
-    if (v.is_object()) return std::make_shared<Value>(v);
-    if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
-    return nullptr;
-}
-
-std::shared_ptr<Reward> rewardOf(const Value& v) {
-    auto dict = objectOf(v);
-    return dict ? std::make_shared<Reward>(dict) : nullptr;
-}
-
-}  // namespace
-
 void ShopPaymentProduct::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (!dataDict) return;
@@ -28,13 +13,13 @@ void ShopPaymentProduct::init(bool forceInit) {
     if (DictReader::hasValue(d, "product_type")) product_type = DictReader::toInt(d, "product_type");
     if (DictReader::hasValue(d, "type")) type = DictReader::toInt(d, "type");
     if (DictReader::hasValue(d, "name")) name = DictReader::text(d, "name");
-    if (DictReader::hasValue(d, "reward")) reward = rewardOf(d["reward"]);
+    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
     if (DictReader::hasValue(d, "order")) order = DictReader::toInt(d, "order");
     if (DictReader::hasValue(d, "description")) description = DictReader::text(d, "description");
-    if (DictReader::hasValue(d, "sale_reward")) sale_reward = objectOf(d["sale_reward"]);
+    if (DictReader::hasValue(d, "sale_reward")) sale_reward = DictReader::objectOf(d["sale_reward"]);
     if (DictReader::hasValue(d, "purchase_limit_overall")) purchase_limit_overall = DictReader::toInt(d, "purchase_limit_overall");
     if (DictReader::hasValue(d, "purchase_count_overall")) purchase_count_overall = DictReader::toInt(d, "purchase_count_overall");
-    if (DictReader::hasValue(d, "extra")) extra = objectOf(d["extra"]);
+    if (DictReader::hasValue(d, "extra")) extra = DictReader::objectOf(d["extra"]);
 }
 
 const MemberTable<ShopPaymentProduct>& ShopPaymentProduct::members() {

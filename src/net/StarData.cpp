@@ -2,14 +2,6 @@
 
 #include "net/DictReader.h"
 
-namespace {
-std::shared_ptr<Value> objectOf(const Value& v) {
-    if (v.is_object()) return std::make_shared<Value>(v);
-    if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
-    return nullptr;
-}
-}  // namespace
-
 void StarData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (!starDict) return;
@@ -23,10 +15,10 @@ void StarData::init(bool forceInit) {
     if (has("y")) y = DictReader::toFloat(d, "y");
     if (has("reward_chip_rate")) reward_chip_rate = DictReader::toFloat(d, "reward_chip_rate");
     if (has("requirement")) {
-        auto req = objectOf(d["requirement"]);
+        auto req = DictReader::objectOf(d["requirement"]);
         if (req && DictReader::hasValue(*req, "power")) power = DictReader::toInt(*req, "power");
     }
-    if (has("reward")) reward = objectOf(d["reward"]);
+    if (has("reward")) reward = DictReader::objectOf(d["reward"]);
     if (has("extract_count")) extract_count = DictReader::toInt(d, "extract_count");
     if (has("extract_limit")) extract_limit = DictReader::toInt(d, "extract_limit");
     if (has("extra")) extra = DictReader::text(d, "extra");

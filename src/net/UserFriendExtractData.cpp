@@ -3,21 +3,6 @@
 #include "net/DictReader.h"
 #include "net/Reward.h"
 
-namespace {
-
-std::shared_ptr<Value> objectOf(const Value& v) {
-    if (v.is_object()) return std::make_shared<Value>(v);
-    if (v.is_string()) return DataModelBase::parseJsonObject(v.get<std::string>());
-    return nullptr;
-}
-
-std::shared_ptr<Reward> rewardOf(const Value& v) {
-    auto dict = objectOf(v);
-    return dict ? std::make_shared<Reward>(dict) : nullptr;
-}
-
-}  // namespace
-
 void UserFriendExtractData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (!dataDict) return;
@@ -29,10 +14,10 @@ void UserFriendExtractData::init(bool forceInit) {
     if (DictReader::hasValue(d, "reward_chip_rate")) reward_chip_rate = DictReader::toFloat(d, "reward_chip_rate");
     power = 0;
     if (DictReader::hasValue(d, "requirement")) {
-        auto req = objectOf(d["requirement"]);
+        auto req = DictReader::objectOf(d["requirement"]);
         if (req && DictReader::hasValue(*req, "power")) power = DictReader::toInt(*req, "power");
     }
-    if (DictReader::hasValue(d, "reward")) reward = rewardOf(d["reward"]);
+    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
     if (DictReader::hasValue(d, "end_ts")) end_ts = DictReader::toInt64(d, "end_ts");
     if (DictReader::hasValue(d, "new_end_ts")) new_end_ts = DictReader::toInt64(d, "new_end_ts");
 }
