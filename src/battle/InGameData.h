@@ -48,6 +48,8 @@ public:
     int64_t randomSeed = 0;
     double elapsedSeconds = 0;
     bool autoMode = false;
+    // A story dialog was skipped in this run: the battle and the map walk show no more.
+    bool skipped_dialog = false;
     std::string stageCode;
     Phase phase = Phase::None;
     std::vector<int> bestTurnCounts;
@@ -65,6 +67,7 @@ public:
                 .field("randomSeed", &InGameData::randomSeed)
                 .field("elapsedSeconds", &InGameData::elapsedSeconds)
                 .field("autoMode", &InGameData::autoMode)
+                .field("skipped_dialog", &InGameData::skipped_dialog)
                 .field("stageCode", &InGameData::stageCode)
                 .field("phase", &InGameData::phase)
                 .field("bestTurnCounts", &InGameData::bestTurnCounts)

@@ -6,6 +6,8 @@
 #include "platform/engine/Input.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "ui/GeneralCheckBoxPopupController.h"
+#include "ui/GeneralImagePopupController.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupQueueController.h"
 #include "ui/LoadingPopupController.h"
@@ -156,6 +158,8 @@ void PopupGManager::registerPopupTemplate(const std::string& name, engine::Templ
 
 void PopupGManager::awake() {
     registerPopupTemplate("GeneralPopup", GeneralPopupController::buildTemplate);
+    registerPopupTemplate("GeneralImagePopup", GeneralImagePopupController::buildTemplate);
+    registerPopupTemplate("GeneralCheckBoxPopup", GeneralCheckBoxPopupController::buildTemplate);
     registerPopupTemplate("LoadingPopup", LoadingPopupController::buildTemplate);
 }
 

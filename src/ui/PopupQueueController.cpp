@@ -12,6 +12,8 @@
 #include "platform/engine/TypeName.h"
 #include "platform/gui/UIRoot.h"
 #include "ui/DialogPopup.h"
+#include "ui/DialogPopupController.h"
+#include "ui/PopupGManager.h"
 #include "ui/WidgetHelper.h"
 
 bool PopupQueueController::ENABLE_POPUP = true;
@@ -25,6 +27,8 @@ void PopupQueueController::awake() {
     static int hook = engine::Engine::addResetHook([] { resetForTests(); });
     (void)hook;
     RoutineHelper::closeDialogHook = [] { DialogPopup::CloseDialog(); };
+    // The story dialog the queue spawns for a DialogPopup payload.
+    PopupGManager::registerPopupTemplate("DialogPopup", DialogPopupController::buildTemplate);
 }
 
 std::string PopupQueueController::templateNameFor(const Popup& popup) {

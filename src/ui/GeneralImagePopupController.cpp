@@ -1,0 +1,153 @@
+#include "ui/GeneralImagePopupController.h"
+
+#include <optional>
+#include <utility>
+
+#include "foundation/DebugHelper.h"
+#include "foundation/HeroData.h"
+#include "foundation/Item.h"
+#include "foundation/LocalizationHelper.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/StringFormat.h"
+#include "net/Reward.h"
+#include "net/UserHero.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UISprite.h"
+#include "platform/gui/UITexture.h"
+#include "ui/UIBetterGrid.h"
+#include "ui/UI_ItemInfo.h"
+#include "ui/WidgetHelper.h"
+
+namespace {
+
+std::string textOf(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : std::string(); }
+
+void setIfDifferent(const engine::Ref<gui::UILabel>& l, const std::string& text) {
+    if (l && l->text() != text) l->setText(text);
+}
+
+gui::UILabel* label(engine::GameObject* parent, const std::string& name) {
+    return engine::GameObject::create(name, parent->transform())->addComponent<gui::UILabel>();
+}
+
+gui::UILabel* button(engine::GameObject* parent, const std::string& name, std::function<void()> onClick) {
+    engine::GameObject* go = engine::GameObject::create(name, parent->transform());
+    gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(std::move(onClick)));
+    return label(go, "Label");
+}
+
+}  // namespace
+
+std::string GeneralImagePopupController::title() const { return textOf(uiTitle); }
+void GeneralImagePopupController::setTitle(const std::string& text) { setIfDifferent(uiTitle, text); }
+std::string GeneralImagePopupController::description() const { return textOf(uiDesc); }
+void GeneralImagePopupController::setDescription(const std::string& text) { setIfDifferent(uiDesc, text); }
+
+std::shared_ptr<engine::PoolTemplate> GeneralImagePopupController::itemCellTemplateOf() {
+    static const char* name = "GeneralImagePopupItemCell";
+    return engine::PoolTemplate::fromFactory(name, [](engine::Transform* parent) {
+        auto* go = engine::GameObject::create(name, parent);
+        auto* info = go->addComponent<UI_ItemInfo>();
+        info->uiTexture = engine::GameObject::create("Texture", go->transform())->addComponent<gui::UITexture>();
+        info->uiSprite = engine::GameObject::create("Sprite", go->transform())->addComponent<gui::UISprite>();
+        info->uiSpriteB = engine::GameObject::create("SpriteB", go->transform())->addComponent<gui::UISprite>();
+        info->label = engine::GameObject::create("Qty", go->transform())->addComponent<gui::UILabel>();
+        return go;
+    });
+}
+
+void GeneralImagePopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    auto* p = root->addComponent<GeneralImagePopupController>();
+    engine::Ref<GeneralImagePopupController> self(p);
+    p->itemCellTemplate = itemCellTemplateOf();
+    p->uiTitle = engine::Ref<gui::UILabel>(label(root, "Title"));
+    p->uiDesc = engine::Ref<gui::UILabel>(label(root, "Desc"));
+    p->uiGrid = engine::Ref<UIBetterGrid>(engine::GameObject::create("Grid", root->transform())->addComponent<UIBetterGrid>());
+    engine::GameObject* ok = engine::GameObject::create("OkPanel", root->transform());
+    engine::GameObject* confirm = engine::GameObject::create("ConfirmPanel", root->transform());
+    p->okPanel = engine::Ref<engine::GameObject>(ok);
+    p->confirmPanel = engine::Ref<engine::GameObject>(confirm);
+    p->centerBtnLabel = engine::Ref<gui::UILabel>(button(ok, "CenterButton", [self] {
+        if (self) self->onCenterBtnClick();
+    }));
+    p->cancelBtnLabel = engine::Ref<gui::UILabel>(button(confirm, "LeftButton", [self] {
+        if (self) self->onLeftBtnClick();
+    }));
+    p->okBtnLabel = engine::Ref<gui::UILabel>(button(confirm, "RightButton", [self] {
+        if (self) self->onRightBtnClick();
+    }));
+}
+
+void GeneralImagePopupController::init() {
+    std::string ok = LocalizationHelper::GetLocalizedString("[[common_ok_button]]");
+    setIfDifferent(okBtnLabel, ok);
+    setIfDifferent(centerBtnLabel, ok);
+    setIfDifferent(cancelBtnLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
+}
+
+void GeneralImagePopupController::reset() {
+    if (UIBetterGrid* grid = uiGrid.get()) {
+        // Collected first: each despawn takes the cell out of the list being walked.
+        std::vector<engine::Transform*> cells = grid->transform()->children();
+        for (engine::Transform* cell : cells) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, cell);
+    }
+    setTitle("");
+    setDescription("");
+    _userHeroList.reset();
+    _gainedReward.reset();
+}
+
+void GeneralImagePopupController::onDespawned() {
+    reset();
+    PopupBaseControllerV2::onDespawned();
+}
+
+bool GeneralImagePopupController::addIcon(int& shown, const std::string& assetKey, int qty) {
+    // At most maxItem icons: the row has room for that many.
+    if (shown >= maxItem) return false;
+    engine::Transform* cell = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, itemCellTemplate);
+    if (!cell) return false;
+    if (UIBetterGrid* grid = uiGrid.get()) WidgetHelper::AddChild(grid->gameObject(), cell->gameObject());
+    if (auto* info = cell->gameObject()->getComponent<UI_ItemInfo>())
+        info->showTexture(StringFormat::format("#{0}-icon", assetKey), qty);
+    else
+        DebugHelper::LogError("GeneralImagePopup: the icon cell has no UI_ItemInfo");
+    ++shown;
+    return true;
+}
+
+void GeneralImagePopupController::showPopUp() {
+    bool one = popupName == PopupName::POPUP_GENERAL_OK;
+    bool two = popupName == PopupName::POPUP_GENERAL_CONFIRM;
+    if (okPanel) okPanel->setActive(one);
+    if (confirmPanel) confirmPanel->setActive(two);
+
+    int shown = 0;
+    if (_gainedReward) {
+        std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
+        if (_gainedReward->TryGetItem(items) && items)
+            for (const auto& [item, qty] : *items) {
+                if (!item) continue;
+                if (!addIcon(shown, item->asset_key, qty)) break;
+            }
+        std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
+        if (_gainedReward->TryGetHero(heroes) && heroes)
+            for (const auto& hero : *heroes) {
+                if (!hero) continue;
+                if (!addIcon(shown, hero->asset_key, 0)) break;
+            }
+    } else if (_userHeroList) {
+        for (const auto& userHero : *_userHeroList) {
+            if (!userHero || !userHero->heroData) {
+                DebugHelper::LogWarning("GeneralImagePopup: an owned hero without its content row is not shown");
+                continue;
+            }
+            if (!addIcon(shown, userHero->heroData->asset_key, 0)) break;
+        }
+    }
+    if (UIBetterGrid* grid = uiGrid.get()) grid->Reposition();
+}
