@@ -140,7 +140,10 @@ void Sequence::render(int loopIndex, double localTime, bool fire) {
                 if (due && fire) call(it.callback, "sequence callback");
                 continue;
             }
-            if (t < it.start && !it.tween->hasStarted()) continue;
+            // Not reached yet in this loop. A child started in an earlier loop was put back
+            // to its start by the loop's rewind; rendering it here would overwrite what the
+            // children before it wrote to the same target.
+            if (t < it.start) continue;
             it.tween->goTo(t - it.start, fire);
         }
     } else {

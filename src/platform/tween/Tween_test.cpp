@@ -444,6 +444,25 @@ TEST_F(TweenTest, InstantTweenInALoopingSequenceActsOnEveryLoop) {
     EXPECT_TRUE(seq->isDone());
 }
 
+TEST_F(TweenTest, ALaterTweenOfTheSameTargetWaitsForItsTurnInEveryLoop) {
+    // Out to 0 at 0.5..0.7, back to 1 at 1.2..1.4, looping: the second tween must not write
+    // its start value (0) while the loop is still before its time.
+    value = 1;
+    auto s = Sequence::create();
+    s->appendInterval(0.5f)->append(valueTo(0, 0.2f))->appendInterval(0.5f)->append(valueTo(1, 0.2f));
+    s->setLoops(-1);
+    const std::pair<float, float> points[] = {{0.3f, 1}, {0.6f, 0.5f}, {1.0f, 0}, {1.3f, 0.5f},
+                                              {1.6f, 1}, {2.0f, 0.5f}, {2.4f, 0}, {3.0f, 1}};
+    float now = 0;
+    for (auto [t, expected] : points) {
+        while (now + 0.005f < t) {
+            step(1, 0.01f);
+            now += 0.01f;
+        }
+        EXPECT_NEAR(value, expected, 0.03f) << "at " << t;
+    }
+}
+
 TEST_F(TweenTest, CallbacksInAnEndlessSequenceSeeTheLoopsDoneSoFar) {
     std::vector<int> seen;
     auto seq = Sequence::create();
