@@ -1,5 +1,6 @@
 #include "ui/GeneralImagePopupController.h"
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,16 @@ gui::UILabel* button(engine::GameObject* parent, const std::string& name, std::f
     engine::GameObject* go = engine::GameObject::create(name, parent->transform());
     gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(std::move(onClick)));
     return label(go, "Label");
+}
+
+// The reward's items and heroes; a malformed bundle is logged and shows nothing of that kind.
+template <typename Read>
+void readGuarded(const char* what, Read read) {
+    try {
+        read();
+    } catch (const std::exception& e) {
+        DebugHelper::LogError(std::string("GeneralImagePopup: the reward's ") + what + " cannot be read: " + e.what());
+    }
 }
 
 }  // namespace
@@ -129,13 +140,15 @@ void GeneralImagePopupController::showPopUp() {
     int shown = 0;
     if (_gainedReward) {
         std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-        if (_gainedReward->TryGetItem(items) && items)
+        readGuarded("items", [&] { _gainedReward->TryGetItem(items); });
+        if (items)
             for (const auto& [item, qty] : *items) {
                 if (!item) continue;
                 if (!addIcon(shown, item->asset_key, qty)) break;
             }
         std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
-        if (_gainedReward->TryGetHero(heroes) && heroes)
+        readGuarded("heroes", [&] { _gainedReward->TryGetHero(heroes); });
+        if (heroes)
             for (const auto& hero : *heroes) {
                 if (!hero) continue;
                 if (!addIcon(shown, hero->asset_key, 0)) break;

@@ -1,6 +1,7 @@
 #include "ui/TweenHelper.h"
 
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -206,7 +207,12 @@ tween::SequencePtr TweenHelper::claimRewardEffect(LobbySceneController* lobbySce
                 fly(giftIconPt, friendBtn);
             else if (key == Reward::kItem) {
                 std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-                if (!reward->TryGetItem(items) || !items) continue;
+                try {
+                    reward->TryGetItem(items);
+                } catch (const std::exception& e) {
+                    DebugHelper::LogError(std::string("claimRewardEffect: the bundle's items cannot be read: ") + e.what());
+                }
+                if (!items) continue;
                 for (const auto& entry : *items) {
                     if (!entry.first) continue;
                     switch (entry.first->itemType) {
