@@ -446,8 +446,20 @@ void DialogPopupController::onSkipBtnClick() {
 
 void DialogPopupController::onDialogClose() {
     if (_onDialogClose) {
-        auto closed = _onDialogClose;  // the notification may show the next dialog in this popup
+        engine::Ref<DialogPopupController> self(this);
+        std::shared_ptr<Popup> payload = popupObject;
+        auto closed = _onDialogClose;
         closed();
+        // The notification may have shown the next dialog, which closed this one and may
+        // even reuse this instance from the pool: then this dialog's end is over.
+        if (!self || popupObject != payload || !gameObject()->activeSelf()) return;
+    }
+    // A dialog ended while it was still fading in (a skip or the taps within its first
+    // moments) would be ignored by the base's answer and stay current, unseen, with its
+    // caller never told: finish the show first.
+    if (popStatus == PopupStatus::POPUP_STATUS_POPING) {
+        if (gui::UIPanel* panel = popupPanel.get()) tween::Tweens::kill(tween::TweenId(panel), true);
+        if (popStatus == PopupStatus::POPUP_STATUS_POPING) OnShowComplete();
     }
     PopupBaseController::onLeftBtnClick();
 }
