@@ -67,7 +67,6 @@ public:
                 .field("randomSeed", &InGameData::randomSeed)
                 .field("elapsedSeconds", &InGameData::elapsedSeconds)
                 .field("autoMode", &InGameData::autoMode)
-                .field("skipped_dialog", &InGameData::skipped_dialog)
                 .field("stageCode", &InGameData::stageCode)
                 .field("phase", &InGameData::phase)
                 .field("bestTurnCounts", &InGameData::bestTurnCounts)
@@ -75,6 +74,7 @@ public:
                 .field("extraInfo", &InGameData::extraInfo)
                 .field("team", &InGameData::team)
                 .field("reserveTeams", &InGameData::reserveTeams)
+                .field("skipped_dialog", &InGameData::skipped_dialog)
                 .field("cachedScore", &InGameData::cachedScore, MemberFlags::NoSave);
         return table;
     }

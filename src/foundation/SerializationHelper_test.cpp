@@ -79,7 +79,7 @@ TEST(SerializationHelper, EntriesFollowTheSchemeForEveryMemberKind) {
         "serializableGridInfoDict+Count",
         "serializableGridInfoDict+Item0+k", "serializableGridInfoDict+Item0+v",
         "serializableGridInfoDict+Item1+k", "serializableGridInfoDict+Item1+v",
-        "extraInfo+json", "team", "reserveTeams"};
+        "extraInfo+json", "team", "reserveTeams", "skipped_dialog"};
     EXPECT_EQ(names(e), expected);  // the NoSave cache is left out
     EXPECT_EQ(e.find("serializableGridInfoDict+Count")->value, 2);
     EXPECT_EQ(e.find("serializableGridInfoDict+Item0+k")->value, "0_0");
