@@ -355,8 +355,13 @@ TEST_F(DialogTest, AnEmotionEndsBackInIdleAndAMissingOneHidesOnlyTheBubble) {
     EXPECT_EQ(animationOf(d->characterSkeleton()), "idle00");
     engine::Transform* bubble = d->emotionTrans();
     queue->Clear();
-    EXPECT_TRUE(bubble->gameObject()->activeSelf() || inPool(bubble->gameObject()->getComponent<skeleton::SkeletonAnimation>()));
     EXPECT_TRUE(inPool(bubble->gameObject()->getComponent<skeleton::SkeletonAnimation>()));
+    EXPECT_EQ(d->emotionTrans(), nullptr);
+    // The hidden bubble comes back shown with the next dialog.
+    auto* again = show({make(Entry())});
+    EXPECT_EQ(again->emotionTrans(), bubble);
+    EXPECT_TRUE(bubble->gameObject()->activeInHierarchy());
+    queue->Clear();
 
     // An unknown speaker shows the unknown-hero model.
     auto* u = show({make(Entry().speaker("#nobody-spine"))});
