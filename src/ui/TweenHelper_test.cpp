@@ -32,11 +32,11 @@ bool near(const Vector3& a, const Vector3& b) { return glm::all(glm::epsilonEqua
 
 // An effect template with a renderer and a long-lived particle system (so it does not go
 // back to its pool by itself during a flight).
-void registerEffect(const std::string& templateName) {
-    engine::Templates::registerTemplate(templateName, [](GameObject* root) {
+void registerEffect(const std::string& templateName, float duration = 5, bool loop = true) {
+    engine::Templates::registerTemplate(templateName, [duration, loop](GameObject* root) {
         auto* ps = root->addComponent<engine::ParticleSystem>();
-        ps->duration = 5;
-        ps->loop = true;
+        ps->duration = duration;
+        ps->loop = loop;
         root->addComponent<engine::ParticleSystemRenderer>()->setSortingOrder(2);
         root->addComponent<FXLManager>();
     });
@@ -192,6 +192,19 @@ TEST_F(TweenHelperTest, WithoutTheFlyingEffectTheFlightStillTakesItsTimeAndBurst
     runTo(0.85f);
     EXPECT_TRUE(move->isDone());
     EXPECT_EQ(effects("GFX0221").size(), 1u);
+}
+
+TEST_F(TweenHelperTest, AFlyingEffectThatEndedByItselfStillLandsOnce) {
+    registerEffect("Template_GFX_0220", 0.1f, false);  // its particles end before the flight does
+    registerEffect("Template_GFX_0221");
+    auto move = TweenHelper::GFXFlyAndBurst(Vector3(0, 0, 0), Vector3(10, 0, 0));
+    runTo(0.5f);
+    EXPECT_TRUE(effects("GFX0220").empty());  // back in its pool on its own
+    runTo(0.85f);
+    EXPECT_TRUE(move->isDone());
+    EXPECT_EQ(effects("GFX0221").size(), 1u);
+    EXPECT_EQ(PoolHelper::pool(PoolHelper::PoolType::FX)->spawnedCount("Template_GFX_0220"), 0);
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
 }
 
 class ClaimRewardEffectTest : public TweenHelperTest {
