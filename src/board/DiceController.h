@@ -208,6 +208,9 @@ private:
                                               Element::Type toElementType);
     static engine::Routine destroyAndRefillRoutine(engine::Ref<DiceController> self, DiceRefList selected,
                                                    bool spareOneWhenAll);
+    static Dice::DiceCallback landingCallback(engine::Ref<DiceController> self, std::shared_ptr<int> landing,
+                                              bool forInitial);
+    static Dice::DiceCallback destroyCallback(engine::Ref<DiceController> self, std::shared_ptr<int> outstanding);
     void onDiceLanded(Dice* dice, bool forInitial);
     void onRollEnd(Dice* dice);
 };
