@@ -25,7 +25,9 @@ using boardtest::DieSpec;
 class ProbeBoard : public DiceController {
 public:
     using DiceController::_chestExist;
+    using DiceController::_max_ActiveDices;
     using DiceController::_regenDicePool;
+    using DiceController::generateFirst4StageGridInfoMap;
     using DiceController::generateGridInfoMap;
     int topLevelChecks = 0;
     std::vector<IntVector2> destroyedAt;
@@ -321,6 +323,59 @@ TEST_F(DiceControllerTest, PoolThinsOncePerResetAndKeepsOneTicketPerElement) {
     for (T t : Element::getNormalElementTypeList()) EXPECT_EQ(poolCount(t), 9);
     EXPECT_EQ(board()->regenDicePool().front(), T::Fire);
     EXPECT_EQ(board()->regenDicePool().back(), T::Thunder);
+}
+
+// ------------------------------------------------------------------ refills, fixed boards, logs
+
+TEST_F(DiceControllerTest, ARefillDieThatLandsBesideItsElementShakesWithTheBlock) {
+    kit->init(3, 1, 1);
+    ASSERT_TRUE(lay({{{0, 0}, T::Fire}}));
+    board()->_max_ActiveDices = 2;
+    // No heart; ticket 0 (Fire); the first untried cell (1,0); no yaw.
+    engine::Random::script({0, 0, 0, 0});
+    ASSERT_TRUE(run(board()->spawnDices(false, true, false, 0.01f)));
+    Dice* landed = board()->getTakenDice({1, 0});
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(landed->diceTopFaceElementType(), T::Fire);
+    EXPECT_EQ(landed->_diceState, Dice::shakingState());
+    EXPECT_EQ(board()->getTakenDice({0, 0})->_diceState, Dice::shakingState());
+}
+
+TEST_F(DiceControllerTest, TheFixedFirstBoardMarksItsTwelveCells) {
+    ZoneLayout zone = boardtest::zoneOf(5, 5, {}, 1, 1);
+    kit->zone = zone;
+    board()->init(zone, boardtest::limitsOf(0));
+    ASSERT_TRUE(lay({}));
+    board()->_max_ActiveDices = 3;  // fewer than twelve: the layout is marked whole
+    engine::Random::script({1});
+    board()->generateFirst4StageGridInfoMap();
+    EXPECT_EQ(kit->countCells(Grid_State::Ready), 12);
+    const auto& cells = board()->gridInfoDict_readyonly();
+    EXPECT_EQ(cells.find("1|1")->faceElementDict()->at(Dice::FaceName::Up).type(), T::Thunder);
+    EXPECT_EQ(cells.find("2|5")->faceElementDict()->at(Dice::FaceName::Right).type(), T::Fire);
+    EXPECT_EQ(cells.find("5|3")->faceElementDict()->at(Dice::FaceName::Front).type(), T::Wood);
+    EXPECT_TRUE(cells.find("1|2")->isFree());
+}
+
+TEST_F(DiceControllerTest, StateAndPoolLogsAndMissingLimits) {
+    kit->init(2, 2, 1, 0, 0, {{1, 0}});
+    ASSERT_TRUE(lay({{{0, 1}, T::Fire}}));
+    board()->printCellsState();
+    EXPECT_TRUE(logs.contains("cellsState:\n     Taken      Free\n      Free       N/A\n"));
+    board()->printRegenPool();
+    EXPECT_TRUE(logs.contains("RegenPool:\nFire:9\nWater:9\nWood:9\nThunder:9\n"));
+    board()->init(kit->zone, {{"max_ActiveDices_Count", 3}});
+    EXPECT_TRUE(logs.contains("DiceController.init: the dice limits lack \"two_ElementDice_limit\"; 0 is used.",
+                              engine::LogLevel::Error));
+    EXPECT_EQ(board()->maxActiveDices(), 3);
+}
+
+TEST_F(DiceControllerTest, TheBoardSharesTheZonesDisabledCells) {
+    kit->init(3, 3, 0);
+    const IntRect zone = board()->activeZone_readyonly();
+    EXPECT_EQ(zone.disabledArea, kit->zone.activeZone.disabledArea);
+    kit->zone.activeZone.disabledArea->push_back({1, 1});
+    EXPECT_FALSE(board()->activeZone_readyonly().Contains({1, 1}));
 }
 
 }  // namespace
