@@ -10,7 +10,8 @@
 //       lay({{{0, 0}, T::Fire}, {{1, 0}, T::Fire}});         // these dice, standing
 //       Dice* d = kit->board->getTakenDice({0, 0});
 //   }
-// A limit above the number of laid dice lets the refill add dice of its own.
+// A limit above the number of laid dice lets the refill add dice of its own. Replacing
+// `kit` gives a fresh battle scene in the same test.
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,9 +92,15 @@ public:
         ui = engine::GameObject::create("UIController", scene->transform())->addComponent<UIController>();
         board = engine::GameObject::create("DiceController", scene->transform())->addComponent<Controller>();
         board->diceTemplate = boardDiceTemplate(materials);
+        // Rolls and landings play sounds; tests hear nothing (BoardFixture clears the hook).
         BoardObjects::soundHook = [](const std::string&, float, float) {};
     }
-    ~BoardKit() { BoardObjects::soundHook = nullptr; }
+    // The scene's controllers go with the kit, so a new kit's singletons are the only ones.
+    ~BoardKit() {
+        if (scene && scene->isAlive()) engine::destroy(scene);
+    }
+    BoardKit(const BoardKit&) = delete;
+    BoardKit& operator=(const BoardKit&) = delete;
 
     // init with a w x h zone and the limits.
     void init(int w, int h, int maxDice, int two = 0, int three = 0, std::vector<IntVector2> disabled = {}) {
@@ -142,6 +149,7 @@ protected:
     }
     void TearDown() override {
         kit.reset();
+        BoardObjects::soundHook = nullptr;
         qbtest::EngineTest::TearDown();
     }
 

@@ -140,7 +140,8 @@ protected:
     virtual void generateFirst4StageGridInfoMap();
     virtual void generateGridInfoMap(bool allowChain, bool genHeartEnabled);
     virtual void checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList);
-    // The clearing pass over a found combo list.
+    // The clearing pass over a found combo list. A subclass that overrides it brings the
+    // public overload back into scope with `using DiceController::doComboEffect;`.
     virtual engine::Routine doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
                                           OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval);
 
