@@ -180,6 +180,30 @@ TEST_F(DiceControllerTest, ARollThatMakesABlockShakesItAndRollingAwayStopsTheSha
     EXPECT_EQ(b->_diceState, Dice::movingState());
 }
 
+TEST_F(DiceControllerTest, ASecondDiesMovesWaitForTheFirstAndAChestShakesOnlyOnTheKeyCell) {
+    kit->init(4, 4, 2);
+    ASSERT_TRUE(lay({{{0, 0}, T::Chest}, {{3, 3}, T::Fire}}, false, {2, 0}));
+    Dice* chest = board()->getTakenDice({0, 0});
+    Dice* fire = board()->getTakenDice({3, 3});
+    board()->topLevelChecks = 0;
+    board()->moveDice(chest, QuorvelBrevint::Direction(Direction::right));
+    board()->moveDice(fire, QuorvelBrevint::Direction(Direction::back));
+    board()->moveDice(chest, QuorvelBrevint::Direction(Direction::right));  // queued behind the Fire roll
+    EXPECT_EQ(board()->getTakenDice({2, 0}), chest);
+    ASSERT_TRUE(stepUntil([&] { return fire->_diceState == Dice::standingState() && fire->coordinate == IntVector2(3, 2) &&
+                                        board()->pendingMoves() == 1; },
+                          100, 0.01f));
+    // The chest rolled once, Fire once; the chest's second roll is the last one queued.
+    EXPECT_EQ(board()->virtualDiceOf(fire), nullptr);
+    EXPECT_NE(board()->virtualDiceOf(chest), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return board()->isAllDicesStatic(); }, 100, 0.01f));
+    EXPECT_EQ(chest->_diceState, Dice::shakingState());
+    EXPECT_EQ(board()->topLevelChecks, 1);  // the Fire die's test; a chest is not tested for a block
+    board()->moveDice(chest, QuorvelBrevint::Direction(Direction::right));
+    ASSERT_TRUE(stepUntil([&] { return board()->isAllDicesStatic(); }, 100, 0.01f));
+    EXPECT_EQ(chest->_diceState, Dice::standingState());
+}
+
 TEST_F(DiceControllerTest, SurroundingDiceReportEachSideInTheZone) {
     kit->init(3, 3, 2);
     ASSERT_TRUE(lay({{{1, 2}, T::Fire}, {{0, 1}, T::Water}}));
@@ -282,6 +306,20 @@ TEST_F(BlockClearTest, ASealedDieSplitsABlockAndStaysAndAChestBesideTheKeyStays)
     EXPECT_TRUE(board()->getTakenDice({4, 1}));
     // With interval 0 both blocks start in the same frame.
     EXPECT_DOUBLE_EQ(log.blockTimes[0], log.blockTimes[1]);
+}
+
+TEST_F(BlockClearTest, AChestOnlyPassCountsAsThePoolsOneChange) {
+    kit->init(3, 3, 1);
+    ASSERT_TRUE(lay({{{1, 1}, T::Chest}}, false, {1, 1}));
+    const double start = engine::Time::time();
+    ASSERT_TRUE(clear(0));
+    EXPECT_EQ(log.chests.size(), 1u);
+    EXPECT_TRUE(log.blocks.empty());
+    EXPECT_EQ(log.exists, std::vector<bool>{true});
+    EXPECT_TRUE(board()->poolChanged());
+    EXPECT_EQ(board()->regenDicePool().size(), 36u);
+    EXPECT_GE(engine::Time::time() - start, 0.3 + 0.15 - 0.02);  // the opening, then the closing wait
+    EXPECT_TRUE(board()->activeDices_readyonly().empty());
 }
 
 TEST_F(BlockClearTest, NoBlockResetsThePoolAndReportsNothing) {
