@@ -839,7 +839,7 @@ GridInfoMap DiceController::initGridsInfo(const SerializableGridInfoDict* snapsh
             if (snapshot) {
                 auto it = snapshot->find(key);
                 if (it != snapshot->end() && it->second) {
-                    info = GridInfo(*it->second);
+                    info = restoredCell(key, *it->second);
                     if (info.isReady()) readyKeys.push_back(key);
                 }
             }
@@ -861,6 +861,20 @@ GridInfoMap DiceController::initGridsInfo(const SerializableGridInfoDict* snapsh
         for (int i = 0; i < toEmpty; ++i) map.set(readyKeys[static_cast<size_t>(i)], GridInfo());
     }
     return map;
+}
+
+GridInfo DiceController::restoredCell(const std::string& key, const GridInfoForSerialization& saved) {
+    // A snapshot holds Ready and Free cells only; a die is rebuilt from its Up, Front and
+    // Right faces. Any other record (a damaged or foreign save) would leave a cell that no
+    // die can ever use, so it comes back Free.
+    if (saved.state == Grid_State::Free) return GridInfo();
+    const auto& faces = saved.faceElementDict;
+    const bool hasFaces = faces && faces->count(Dice::FaceName::Up) && faces->count(Dice::FaceName::Front) &&
+                          faces->count(Dice::FaceName::Right);
+    if (saved.state == Grid_State::Ready && hasFaces) return GridInfo(saved);
+    DebugHelper::LogWarning("DiceController.initGridsInfo: the saved cell " + key +
+                            " is neither Free nor a Ready die with faces; it is restored Free.");
+    return GridInfo();
 }
 
 DiceController::SerializableGridInfoDict DiceController::getCurrentGridInfoDict(bool forNextRound) {

@@ -164,6 +164,8 @@ protected:
     // The dice of the selection rules of the skill operations.
     DiceList selectDicesForSkill(bool elementOrNumOfElement, int numOfElementType, Element::Type element, int count,
                                  bool otherMeansAll) const;
+    // A snapshot record as a live cell; records that cannot be a cell of the board are Free.
+    static GridInfo restoredCell(const std::string& key, const GridInfoForSerialization& saved);
     GridInfo* gridAt(IntVector2 coor);
     const GridInfo* gridAt(IntVector2 coor) const;
     void startPulse(float duration);

@@ -267,6 +267,18 @@ TEST_F(RefillTest, RestoringIntoASmallerZoneKeepsOnlyItsCellsAndTopsUp) {
     EXPECT_FALSE(board()->gridInfoDict_readyonly().contains("4|4"));
 }
 
+TEST_F(RefillTest, DamagedSnapshotCellsComeBackFree) {
+    kit->init(3, 1, 1);
+    auto snap = boardtest::snapshotOf({{{0, 0}, T::Fire}});
+    (*snap)["1|0"] = std::make_shared<GridInfoForSerialization>(Grid_State::Taken, engine::math::identity(), nullptr);
+    (*snap)["2|0"] = std::make_shared<GridInfoForSerialization>(Grid_State::Ready, engine::math::identity(), nullptr);
+    ASSERT_TRUE(run(board()->spawnInitialDices(snap, false, {-1, -1}, true)));
+    EXPECT_EQ(board()->activeDices_readyonly().size(), 1u);
+    EXPECT_TRUE(board()->checkIfGridFree({1, 0}));
+    EXPECT_TRUE(board()->checkIfGridFree({2, 0}));
+    EXPECT_EQ(logs.count("is neither Free nor a Ready die with faces; it is restored Free.", engine::LogLevel::Warning), 2);
+}
+
 // ------------------------------------------------------------------ skill operations
 
 TEST_F(RefillTest, DestroyingEveryDieOfTheBoardSparesOneAndARefillTopsUp) {
