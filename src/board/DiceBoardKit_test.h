@@ -12,6 +12,7 @@
 //   }
 // A limit above the number of laid dice lets the refill add dice of its own. Replacing
 // `kit` gives a fresh battle scene in the same test.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,27 @@ public:
         for (const auto& d : board->activeDices_readyonly())
             if (d && d->diceTopFaceElementType() == t) ++n;
         return n;
+    }
+    // The board's invariants once no die falls or rolls: every active die stands on a
+    // Taken cell holding it, every Taken cell's die is active, no cell is Ready or
+    // Falling, the limit holds. Empty when all hold, else what broke.
+    std::string brokenInvariants() const {
+        std::string out;
+        const auto& cells = board->gridInfoDict_readyonly();
+        const auto& dice = board->activeDices_readyonly();
+        for (const auto& d : dice) {
+            const GridInfo* g = d ? cells.find(d->coordinate) : nullptr;
+            if (!d) out += "a destroyed die is active; ";
+            else if (!g || !g->isTaken() || g->dice() != d.get()) out += "die at " + d->coordinate.toKey() + " has no Taken cell; ";
+        }
+        for (const auto& [key, g] : cells) {
+            if (g.isReady() || g.isFalling()) out += key + " is still planned or falling; ";
+            if (g.isTaken() && std::find(dice.begin(), dice.end(), engine::Ref<Dice>(g.dice())) == dice.end())
+                out += key + " holds a die that is not active; ";
+        }
+        if (static_cast<int>(dice.size()) > board->maxActiveDices()) out += "over the limit; ";
+        if (!board->isAllDicesStatic()) out += "rolls pending; ";
+        return out;
     }
     // Two side neighbours with the same top (a block of 2 or more on the board).
     bool hasSideMatch() const {
