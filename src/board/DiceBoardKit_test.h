@@ -30,7 +30,7 @@ namespace boardtest {
 
 // One die of a laid board: its cell and its Up, Front and Right elements (Front and
 // Right default to Up: a one-element die), and its rotation's yaw.
-struct DieSpec {
+struct LaidDie {
     IntVector2 cell;
     Element::Type up = Element::Type::Fire;
     Element::Type front = Element::Type::Other;
@@ -60,7 +60,7 @@ inline DiceController::DicesParamDict limitsOf(int maxDice, int two = 0, int thr
 }
 
 // A snapshot holding the listed dice as Ready cells (every other cell is left out).
-inline std::shared_ptr<DiceController::SerializableGridInfoDict> snapshotOf(const std::vector<DieSpec>& dice) {
+inline std::shared_ptr<DiceController::SerializableGridInfoDict> snapshotOf(const std::vector<LaidDie>& dice) {
     auto snap = std::make_shared<DiceController::SerializableGridInfoDict>();
     for (const auto& s : dice) {
         const Element::Type f = s.front == Element::Type::Other ? s.up : s.front;
@@ -182,7 +182,7 @@ protected:
         return stepUntil([&] { return h.isDone(); }, static_cast<int>(maxSeconds / 0.01f), 0.01f);
     }
     // Lays exactly these dice (limit permitting) through the restore path, standing.
-    bool lay(const std::vector<DieSpec>& dice, bool chestExist = false, IntVector2 keyCoor = {-1, -1},
+    bool lay(const std::vector<LaidDie>& dice, bool chestExist = false, IntVector2 keyCoor = {-1, -1},
              bool resuming = true) {
         return run(kit->board->spawnInitialDices(snapshotOf(dice), chestExist, keyCoor, resuming));
     }

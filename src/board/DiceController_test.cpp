@@ -19,7 +19,7 @@ namespace {
 
 using T = Element::Type;
 using QuorvelBrevint::Direction;
-using boardtest::DieSpec;
+using boardtest::LaidDie;
 
 // Opens the board's protected steps to the tests and counts what the tests watch.
 class ProbeBoard : public DiceController {
@@ -338,7 +338,7 @@ TEST_F(BlockClearTest, NoBlockResetsThePoolAndReportsNothing) {
 
 TEST_F(DiceControllerTest, PoolThinsOncePerResetAndKeepsOneTicketPerElement) {
     kit->init(10, 1, 10);
-    std::vector<DieSpec> fire;
+    std::vector<LaidDie> fire;
     for (int x = 0; x < 10; ++x) fire.push_back({{x, 0}, T::Fire});
     ASSERT_TRUE(lay(fire));
     auto blockOf = [&](int n) {
