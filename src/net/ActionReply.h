@@ -2,11 +2,13 @@
 // Small reads shared by the request parsers: the reply's "i" block, id lists as JSON text
 // and for log lines.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/Exceptions.h"
 #include "foundation/Value.h"
+#include "net/InfoSlot.h"
 #include "net/JsonWriter.h"
 
 class ActionReply {
@@ -22,6 +24,37 @@ public:
         if (it == dict.end() || it->is_null()) return nullptr;
         if (!it->is_object()) throw InvalidOperationException("the reply's \"" + key + "\" is not an object");
         return &*it;
+    }
+
+    // The list under key; none when absent or null; raises for any other kind.
+    static Value* listOrNull(Value& dict, const std::string& key) {
+        if (!dict.is_object()) return nullptr;
+        auto it = dict.find(key);
+        if (it == dict.end() || it->is_null()) return nullptr;
+        if (!it->is_array()) throw InvalidOperationException("the reply's \"" + key + "\" is not a list");
+        return &*it;
+    }
+
+    // One initialised model per element of a reply list, each over its own copy of the
+    // element. Built aside, so a bad element (not an object, or missing what the model
+    // requires) raises before the caller replaces anything it holds.
+    template <typename M>
+    static ModelList<M> rows(const Value& list, const std::string& key, std::shared_ptr<Value> M::*source = &M::dataDict) {
+        ModelList<M> out;
+        out.reserve(list.size());
+        for (const auto& element : list) {
+            if (!element.is_object())
+                throw InvalidOperationException("an entry of \"" + key + "\" is not an object but " + element.type_name());
+            out.push_back(row<M>(element, source));
+        }
+        return out;
+    }
+    template <typename M>
+    static std::shared_ptr<M> row(const Value& element, std::shared_ptr<Value> M::*source = &M::dataDict) {
+        auto model = std::make_shared<M>();
+        (*model).*source = std::make_shared<Value>(element);
+        model->init(true);
+        return model;
     }
 
     // "[5,9]"

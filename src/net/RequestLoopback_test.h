@@ -92,6 +92,27 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Sends one prepared request against a canned success reply that cannot be applied: the
+    // sender hears of a failure and the log names why.
+    template <typename A>
+    ::testing::AssertionResult exchangeFails(A& action, const std::string& route, const Value& reply, const std::string& logged) {
+        server->clear();
+        sender->successes = 0;
+        sender->failures.clear();
+        logs.clear();
+        server->reply(route, qbtest::GameServer::ok(qbtest::GameServer::success(reply)));
+        action.setCallback(sender);
+        sender->attachFailureHandlers(action);
+        action.send();
+        if (!pump([&] { return sender->successes > 0 || !sender->failures.empty() || !sender->disconnects.empty(); }))
+            return ::testing::AssertionFailure() << "no answer for " << route;
+        if (sender->successes != 0 || sender->failures.size() != 1)
+            return ::testing::AssertionFailure() << "not one failure for " << route;
+        if (!logs.contains("the reply could not be applied") || !logs.contains(logged))
+            return ::testing::AssertionFailure() << "the log does not say \"" << logged << "\":\n" << logs.dump();
+        return ::testing::AssertionSuccess();
+    }
+
     std::unique_ptr<qbtest::GameServer> server;
     std::shared_ptr<Sender> sender;
     float savedRetryDelay = 2.0f;
