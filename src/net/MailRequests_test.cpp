@@ -2,7 +2,7 @@
 // leaves in its result fields and the model store.
 #include <gtest/gtest.h>
 
-#include "RequestLoopback_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionClaimMessageReward.h"
 #include "net/ActionClaimRedemption.h"
 #include "net/ActionDeleteMessage.h"
@@ -69,7 +69,10 @@ TEST(MailRequestParams, TheDeletionKeepsItsOwnCopyOfTheIds) {
     EXPECT_EQ(a.deletedMessageIDs, (std::vector<int32_t>{55, 56}));
 }
 
-class MailRequests : public nettest::RequestLoopback {};
+class MailRequests : public nettest::LoopbackTest<> {
+protected:
+    MailRequests() { quickRetry = true; }
+};
 
 TEST_F(MailRequests, TheHoroscopeTextIsReadFromItsBlock) {
     auto a = std::make_shared<ActionGetHoroscopeInfo>();

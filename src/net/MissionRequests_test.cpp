@@ -2,7 +2,7 @@
 // in its result fields and the model store.
 #include <gtest/gtest.h>
 
-#include "RequestLoopback_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionClaimAchievementReward.h"
 #include "net/ActionClaimDailyMissionReward.h"
 #include "net/ActionClaimNewbieMissionReward.h"
@@ -78,7 +78,10 @@ TEST(ClaimedStateMergeTest, EachItemAndHeroIsPendingOnceWithItsLatestRow) {
     EXPECT_EQ(m.pendingHeroes(), Value::parse(R"([{"user_hero_id":31,"hero_id":2,"level":3},{"user_hero_id":32,"hero_id":9}])"));
 }
 
-class MissionRequests : public nettest::RequestLoopback {};
+class MissionRequests : public nettest::LoopbackTest<> {
+protected:
+    MissionRequests() { quickRetry = true; }
+};
 
 TEST_F(MissionRequests, AchievementClaimsAreKeptPerIdAndSummedInTheClaimedOrder) {
     struct Case {
@@ -123,8 +126,9 @@ Value sideMission(int count) {
 std::shared_ptr<User> storedUser() { return InfoController::GetInstance()->getInstanceInfo<User>(); }
 std::shared_ptr<UserSideMissionInfo> storedSide() { return InfoController::GetInstance()->getInstanceInfo<UserSideMissionInfo>(); }
 
-class TaskClaims : public nettest::RequestLoopback {
+class TaskClaims : public nettest::LoopbackTest<> {
 protected:
+    TaskClaims() { quickRetry = true; }
     template <typename A>
     void checkClaim(const std::string& name, const std::function<void(A&)>& setup, const std::string& route) {
         InfoController::GetInstance()->resetInfoController();

@@ -3,7 +3,7 @@
 // recording store.
 #include <gtest/gtest.h>
 
-#include "RequestLoopback_test.h"
+#include "LoopbackFixture_test.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionBuyProduct.h"
 #include "net/ActionClaimPaymentBonus.h"
@@ -98,7 +98,10 @@ TEST(StoreRequestParams, TheReceiptKeepsItsProductAndTransactionOnTheClient) {
     for (const auto& f : ownFields(a)) EXPECT_NE(f.second, "tx-1000") << f.first;
 }
 
-class StoreRequests : public nettest::RequestLoopback {};
+class StoreRequests : public nettest::LoopbackTest<> {
+protected:
+    StoreRequests() { quickRetry = true; }
+};
 
 TEST_F(StoreRequests, RepliesFillTheResultFields) {
     {
@@ -167,10 +170,11 @@ TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
 }
 
 // A Google Play purchase against the recording store.
-class GooglePlayPurchase : public nettest::RequestLoopback {
+class GooglePlayPurchase : public nettest::LoopbackTest<> {
 protected:
+    GooglePlayPurchase() { quickRetry = true; }
     void SetUp() override {
-        RequestLoopback::SetUp();
+        LoopbackTest::SetUp();
         reset();
     }
     // A fresh store, flow and server script.
@@ -197,7 +201,7 @@ protected:
     }
     void TearDown() override {
         services::StoreBilling::install(nullptr);
-        RequestLoopback::TearDown();
+        LoopbackTest::TearDown();
     }
     std::vector<std::string> routes() {
         std::vector<std::string> out;
@@ -295,10 +299,11 @@ TEST_F(GooglePlayPurchase, AReceiptRefusedForGoodIsConsumedWithoutCredit) {
     EXPECT_TRUE(verified.empty());
 }
 
-class AppStorePurchase : public nettest::RequestLoopback {
+class AppStorePurchase : public nettest::LoopbackTest<> {
 protected:
+    AppStorePurchase() { quickRetry = true; }
     void SetUp() override {
-        RequestLoopback::SetUp();
+        LoopbackTest::SetUp();
         flow = StorePurchaseFlow::create(StorePurchaseFlow::Store::AppStore);
         flow->onVerified = [this](const std::string& sku, const std::optional<std::string>&) { verified.push_back(sku); };
         flow->onFailed = [this](const std::string& sku, const std::string& code, const std::string&, bool kept) {
