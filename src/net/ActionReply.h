@@ -18,22 +18,10 @@ public:
     static Value* info(Value& reply) { return objectOrNull(reply, "i"); }
 
     // The object under key; none when absent or null; raises for any other kind.
-    static Value* objectOrNull(Value& dict, const std::string& key) {
-        if (!dict.is_object()) return nullptr;
-        auto it = dict.find(key);
-        if (it == dict.end() || it->is_null()) return nullptr;
-        if (!it->is_object()) throw InvalidOperationException("the reply's \"" + key + "\" is not an object");
-        return &*it;
-    }
+    static Value* objectOrNull(Value& dict, const std::string& key) { return blockOrNull(dict, key, false); }
 
     // The list under key; none when absent or null; raises for any other kind.
-    static Value* listOrNull(Value& dict, const std::string& key) {
-        if (!dict.is_object()) return nullptr;
-        auto it = dict.find(key);
-        if (it == dict.end() || it->is_null()) return nullptr;
-        if (!it->is_array()) throw InvalidOperationException("the reply's \"" + key + "\" is not a list");
-        return &*it;
-    }
+    static Value* listOrNull(Value& dict, const std::string& key) { return blockOrNull(dict, key, true); }
 
     // One initialised model per element of a reply list, each over its own copy of the
     // element. Built aside, so a bad element (not an object, or missing what the model
@@ -71,5 +59,15 @@ public:
             out += std::to_string(ids[n]);
         }
         return out;
+    }
+
+private:
+    static Value* blockOrNull(Value& dict, const std::string& key, bool list) {
+        if (!dict.is_object()) return nullptr;
+        auto it = dict.find(key);
+        if (it == dict.end() || it->is_null()) return nullptr;
+        if (list ? !it->is_array() : !it->is_object())
+            throw InvalidOperationException("the reply's \"" + key + "\" is not " + (list ? "a list" : "an object"));
+        return &*it;
     }
 };
