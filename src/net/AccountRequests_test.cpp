@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ActionTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
 #include "foundation/HashHelper.h"
@@ -42,60 +42,22 @@ using nettest::Sender;
 using qbtest::GameServer;
 using F = UserDefaultGManager::FileType;
 
-Value userBlock(int accountId, const std::string& language) {
-    Value u = Value::parse(R"({"account_id": 1, "name": "Aster", "credit": 1, "coin": 2, "level": 3, "exp": 4,
-        "level_up_exp": 5, "energy": 6, "max_energy": 10, "energy_refill_ts": 0, "power": 1, "max_power": 2,
-        "power_refill_ts": 0, "gender": 1, "zodiac": 5, "hero_limit": 60, "friend_limit": 30, "language": "en",
-        "referral_code": "R", "referral_count": 0, "referred": 0, "last_constellation_id": 0, "last_star_id": 0,
-        "last_map_id": 0, "facebook_id": "0", "password": 0, "tutor_complete": 1, "tutor_step": 1, "payment": 0})");
-    u["account_id"] = accountId;
-    u["language"] = language;
-    return u;
-}
-
 struct Layer : engine::Behaviour {};
 
-class RequestsLoopback : public qbtest::EngineTest {
+class RequestsLoopback : public nettest::LoopbackTest<> {
 protected:
     void SetUp() override {
-        qbtest::EngineTest::SetUp();
-        engine::Settings::set("SECRET_SALT", "Q7w8E9r0T1y2");
-        engine::Settings::set("SECRET_TS_DIFF", "86400");
+        LoopbackTest::SetUp();
         engine::Settings::set("SECRET_TS_DIFF_UT", "3600");
-        engine::Settings::set("publicHashKey_P", GameServer::publicKeySha1());
-        engine::Settings::set("publicHashKey_R", std::string(40, 'e'));
-        engine::Device::setDeviceUniqueIdentifier("device-7f3a");
-        server = std::make_unique<GameServer>();
-        engine::Settings::set("APP_SERVER_URL", server->baseUrl());
-        sender = std::make_shared<Sender>();
         layer = engine::GameObject::create("layer")->addComponent<Layer>();
     }
-    void TearDown() override {
-        server->releaseStalled();
-        engine::Engine::resetForTests();
-        server.reset();
-        qbtest::EngineTest::TearDown();
+    // A whole profile block of this account and language.
+    static Value userBlock(int accountId, const std::string& language) {
+        Value u = nettest::profileBlock(accountId);
+        u["language"] = language;
+        return u;
     }
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (pred()) return true;
-            step(1, 0.05f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return pred();
-    }
-    template <typename A>
-    std::shared_ptr<A> make() {
-        auto a = std::make_shared<A>();
-        a->setCallback(sender);
-        sender->attachFailureHandlers(*a);
-        return a;
-    }
-    UserDefaultGManager* settings() { return UserDefaultGManager::GetInstance(); }
 
-    std::unique_ptr<GameServer> server;
-    std::shared_ptr<Sender> sender;
     Layer* layer = nullptr;
 };
 

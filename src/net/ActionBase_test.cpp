@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ActionTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
 #include "foundation/DateTimeHelper.h"

@@ -27,6 +27,8 @@ void ActionClaimAchievementReward::parseResponse(Value& responseDict) {
         auto sum = std::make_shared<Reward>();
         std::map<int32_t, std::shared_ptr<Reward>> perId;
         ClaimedStateMerge pending;
+        // Kept aside with the rest, so a bad entry fails the reply without changing anything.
+        std::shared_ptr<AchievementData> next = nextAchievementData;
         size_t count = results->is_object() ? results->size() : 0;
         for (size_t index = 0; index < count && index < achievementIdList.size(); ++index) {
             int32_t id = achievementIdList[index];
@@ -43,10 +45,16 @@ void ActionClaimAchievementReward::parseResponse(Value& responseDict) {
                 if (auto items = block->find("user_item_list"); items != block->end()) pending.addItems(*items);
                 if (auto heroes = block->find("user_hero_list"); heroes != block->end()) pending.addHeroes(*heroes);
             }
-            // The next step ("next") becomes an AchievementData once that model exists.
+            next = nullptr;
+            if (auto n = entry->find("next"); n != entry->end() && !n->is_null()) {
+                next = std::make_shared<AchievementData>();
+                if (n->is_object()) next->dataDict = std::make_shared<Value>(*n);
+                next->init(true);
+            }
         }
         rewardClaimed = sum;
         claimedRewardList = std::move(perId);
+        nextAchievementData = std::move(next);
         pending.apply();
     }
     if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);

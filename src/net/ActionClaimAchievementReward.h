@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/AchievementData.h"
 #include "net/ActionBase.h"
 #include "net/Reward.h"
 
@@ -14,6 +15,8 @@ public:
     std::vector<int32_t> achievementIdList;
     std::shared_ptr<Reward> rewardClaimed;
     std::map<int32_t, std::shared_ptr<Reward>> claimedRewardList;
+    // The next step of the chain, from the last result entry processed; none when it has none.
+    std::shared_ptr<AchievementData> nextAchievementData;
 
     void setParams(const std::vector<int32_t>& achievementIds);
     void send();

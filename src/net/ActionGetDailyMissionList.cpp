@@ -1,5 +1,6 @@
 #include "net/ActionGetDailyMissionList.h"
 
+#include "net/ActionReply.h"
 #include "net/JsonWriter.h"
 
 void ActionGetDailyMissionList::setParams() {
@@ -17,7 +18,14 @@ void ActionGetDailyMissionList::send() {
 }
 
 void ActionGetDailyMissionList::parseResponse(Value& responseDict) {
-    // The daily mission and payment bonus rows (DailyMissionData, PaymentBonusData) are built here once their model exists; until then the reply
-    // only runs the base handling.
+    if (Value* info = ActionReply::info(responseDict)) {
+        // Both lists are read before either is replaced.
+        Value* up = ActionReply::listOrNull(*info, "up");
+        Value* um = ActionReply::listOrNull(*info, "um");
+        auto bonuses = up ? ActionReply::rows<PaymentBonusData>(*up, "up") : ModelList<PaymentBonusData>();
+        auto missions = um ? ActionReply::rows<DailyMissionData>(*um, "um") : ModelList<DailyMissionData>();
+        if (up) paymentBonusList = std::move(bonuses);
+        if (um) userMissionList = std::move(missions);
+    }
     ActionBase::parseResponse(responseDict);
 }

@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "net/ActionBase.h"
+#include "net/DailyMissionData.h"
+#include "net/InfoSlot.h"
+#include "net/PaymentBonusData.h"
 
 class ActionGetDailyMissionList : public ActionBase {
 public:
+    ModelList<DailyMissionData> userMissionList;
+    ModelList<PaymentBonusData> paymentBonusList;  // shown above the daily missions
 
     void setParams();
     void send();

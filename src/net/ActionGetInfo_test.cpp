@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ActionTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "ContentBuilder.h"
 #include "EngineFixture.h"
 #include "GameServer.h"

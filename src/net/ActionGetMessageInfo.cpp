@@ -1,5 +1,6 @@
 #include "net/ActionGetMessageInfo.h"
 
+#include "net/ActionReply.h"
 #include "net/JsonWriter.h"
 
 void ActionGetMessageInfo::setParams(int32_t messageId) {
@@ -13,12 +14,18 @@ void ActionGetMessageInfo::setParams(int32_t messageId) {
 }
 
 void ActionGetMessageInfo::send() {
+    message = nullptr;
     _actionName = ActionName::ACTION_GET_MESSAGE_INFO;
     postRequest(true);
 }
 
 void ActionGetMessageInfo::parseResponse(Value& responseDict) {
-    // The message row (MessageData) are built here once their model exists; until then the reply
-    // only runs the base handling.
+    if (Value* info = ActionReply::info(responseDict)) {
+        if (auto mi = info->find("mi"); mi != info->end()) {
+            // A block that is no dictionary gives an empty message rather than none.
+            message = mi->is_object() ? ActionReply::row<MessageData>(*mi, &MessageData::messageDict)
+                                      : std::make_shared<MessageData>();
+        }
+    }
     ActionBase::parseResponse(responseDict);
 }

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "net/ActionBase.h"
+#include "net/MessageData.h"
 
 class ActionGetMessageInfo : public ActionBase {
 public:
+    std::shared_ptr<MessageData> message;  // the message asked for; none until its reply
+
 
     void setParams(int32_t messageId);
     void send();

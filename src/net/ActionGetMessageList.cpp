@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/ActionReply.h"
 #include "net/JsonWriter.h"
 
 void ActionGetMessageList::setParams(int32_t lastMessageId, int64_t lastMessageTs, int32_t type, int32_t limit) {
@@ -24,7 +25,9 @@ void ActionGetMessageList::send() {
 }
 
 void ActionGetMessageList::parseResponse(Value& responseDict) {
-    // The message rows (MessageData) are built here once their model exists; until then the reply
-    // only runs the base handling.
+    if (Value* info = ActionReply::info(responseDict)) {
+        if (Value* ml = ActionReply::listOrNull(*info, "ml"))
+            lastMessages = ActionReply::rows<MessageData>(*ml, "ml", &MessageData::messageDict);
+    }
     ActionBase::parseResponse(responseDict);
 }

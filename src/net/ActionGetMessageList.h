@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "net/ActionBase.h"
+#include "net/InfoSlot.h"
+#include "net/MessageData.h"
 
 class ActionGetMessageList : public ActionBase {
 public:
+    // The page just received; kept as it was by a reply without a page.
+    ModelList<MessageData> lastMessages;
 
     // The id and time of the last message shown (0 and 0 for the first page), the message
     // type (0: all) and the page size.

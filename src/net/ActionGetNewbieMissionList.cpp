@@ -1,5 +1,6 @@
 #include "net/ActionGetNewbieMissionList.h"
 
+#include "net/ActionReply.h"
 #include "net/JsonWriter.h"
 
 void ActionGetNewbieMissionList::setParams() {
@@ -14,7 +15,8 @@ void ActionGetNewbieMissionList::send() {
 }
 
 void ActionGetNewbieMissionList::parseResponse(Value& responseDict) {
-    // The newbie mission rows (NewbieMissionData) are built here once their model exists; until then the reply
-    // only runs the base handling.
+    if (Value* info = ActionReply::info(responseDict)) {
+        if (Value* ua = ActionReply::listOrNull(*info, "ua")) userMissionList = ActionReply::rows<NewbieMissionData>(*ua, "ua");
+    }
     ActionBase::parseResponse(responseDict);
 }

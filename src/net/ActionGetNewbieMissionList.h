@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "net/ActionBase.h"
+#include "net/InfoSlot.h"
+#include "net/NewbieMissionData.h"
 
 class ActionGetNewbieMissionList : public ActionBase {
 public:
+    ModelList<NewbieMissionData> userMissionList;
 
     void setParams();
     void send();

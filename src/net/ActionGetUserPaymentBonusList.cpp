@@ -1,5 +1,6 @@
 #include "net/ActionGetUserPaymentBonusList.h"
 
+#include "net/ActionReply.h"
 #include "net/JsonWriter.h"
 
 void ActionGetUserPaymentBonusList::setParams(int32_t bonusType) {
@@ -16,7 +17,8 @@ void ActionGetUserPaymentBonusList::send() {
 }
 
 void ActionGetUserPaymentBonusList::parseResponse(Value& responseDict) {
-    // The payment bonus rows (PaymentBonusData) are built here once their model exists; until then the reply
-    // only runs the base handling.
+    if (Value* info = ActionReply::info(responseDict)) {
+        if (Value* up = ActionReply::listOrNull(*info, "up")) paymentBonusList = ActionReply::rows<PaymentBonusData>(*up, "up");
+    }
     ActionBase::parseResponse(responseDict);
 }

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "net/ActionBase.h"
+#include "net/InfoSlot.h"
+#include "net/PaymentBonusData.h"
 
 class ActionGetUserPaymentBonusList : public ActionBase {
 public:
+    ModelList<PaymentBonusData> paymentBonusList;
 
     void setParams(int32_t bonusType);
     void send();

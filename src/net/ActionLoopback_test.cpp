@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ActionTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
 #include "foundation/QB_Setting.h"
@@ -31,27 +31,13 @@ using nettest::TestAction;
 using qbtest::CannedReply;
 using qbtest::GameServer;
 
-class ActionLoopback : public qbtest::EngineTest {
+class ActionLoopback : public nettest::LoopbackTest<> {
 protected:
     void SetUp() override {
-        qbtest::EngineTest::SetUp();
-        engine::Settings::set("SECRET_SALT", "Q7w8E9r0T1y2");
-        engine::Settings::set("SECRET_TS_DIFF", "86400");
-        engine::Settings::set("publicHashKey_P", GameServer::publicKeySha1());
-        engine::Settings::set("publicHashKey_R", std::string(40, 'e'));
-        engine::Device::setDeviceUniqueIdentifier("device-7f3a");
+        LoopbackTest::SetUp();
         engine::Device::setDeviceModel("Pixel 9");
         engine::Device::setOperatingSystem("Android OS 14");
         engine::Device::setGraphicsDeviceName("Adreno (TM) 740");
-        server = std::make_unique<GameServer>();
-        engine::Settings::set("APP_SERVER_URL", server->baseUrl());
-        sender = std::make_shared<Sender>();
-    }
-    void TearDown() override {
-        server->releaseStalled();
-        engine::Engine::resetForTests();  // drops the HTTP client before the server goes
-        server.reset();
-        qbtest::EngineTest::TearDown();
     }
 
     std::shared_ptr<TestAction> makeAction(bool handlers) {
@@ -61,26 +47,12 @@ protected:
         a->setParams("Ren\xc3\xa9");
         return a;
     }
-    // Frames of 50 ms (game and real time) with a short real pause, until the predicate
-    // holds or the real time-out passes.
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (pred()) return true;
-            step(1, 0.05f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return pred();
-    }
     // The loading overlay is up and not on its way down (its close fades for 0.3 s).
     static bool overlayUp() { return Loading::IsActive() && Loading::overlay()->getPopStatus() != PopupState::CLOSING; }
     PopupBaseControllerV2* openPopup() {
         auto open = PopupGManager::openPopups();
         return open.empty() ? nullptr : open.back().get();
     }
-
-    std::unique_ptr<GameServer> server;
-    std::shared_ptr<Sender> sender;
 };
 
 TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnTheSignature) {

@@ -2,7 +2,7 @@
 // replies, over the loopback server.
 #include <gtest/gtest.h>
 
-#include "RequestTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionGetConstellationInfo.h"
 #include "net/ActionGetFriendExtractList.h"
 #include "net/ActionGetFriendInviteExtractList.h"
@@ -19,12 +19,13 @@
 
 namespace {
 
-using reqtest::made;
-using reqtest::ParamCase;
-using reqtest::ReplyCase;
+using nettest::made;
+using nettest::ParamCase;
+using nettest::ReplyCase;
 
-class ConstellationRequests : public reqtest::RequestTest {
+class ConstellationRequests : public nettest::LoopbackTest<HeroModelsTest> {
 protected:
+    ConstellationRequests() { accessToken = "at-9c1d"; }
     static std::shared_ptr<StarData> star(int32_t id) {
         auto s = std::make_shared<StarData>();
         s->starId = id;

@@ -38,11 +38,15 @@ public:
         return it != dict.end() && !it->is_null();
     }
 
-    static int32_t toInt(const Value& dict, const std::string& key) { return ObjectExtensions::ToInt(require(dict, key)); }
-    static int64_t toInt64(const Value& dict, const std::string& key) {
-        return ObjectExtensions::ToInt64(require(dict, key));
+    static int32_t toInt(const Value& dict, const std::string& key) {
+        return naming(key, [&] { return ObjectExtensions::ToInt(require(dict, key)); });
     }
-    static float toFloat(const Value& dict, const std::string& key) { return ObjectExtensions::ToFloat(require(dict, key)); }
+    static int64_t toInt64(const Value& dict, const std::string& key) {
+        return naming(key, [&] { return ObjectExtensions::ToInt64(require(dict, key)); });
+    }
+    static float toFloat(const Value& dict, const std::string& key) {
+        return naming(key, [&] { return ObjectExtensions::ToFloat(require(dict, key)); });
+    }
     // True only for a value whose integer is 1.
     static bool isOne(const Value& dict, const std::string& key) { return toInt(dict, key) == 1; }
     // The text form of the value; a null value raises NullReferenceException.
@@ -50,6 +54,17 @@ public:
         const Value& v = require(dict, key);
         if (v.is_null()) throw NullReferenceException("The value of '" + key + "' is null.");
         return ObjectExtensions::ToString(v);
+    }
+
+    // A value that does not convert is reported with its key, so a log line says which
+    // field of a reply was wrong.
+    template <typename F>
+    static auto naming(const std::string& key, F convert) -> decltype(convert()) {
+        try {
+            return convert();
+        } catch (const InvalidOperationException& e) {
+            throw InvalidOperationException("'" + key + "': " + e.what());
+        }
     }
 
     // Empties a consumed source dictionary in place and drops it.

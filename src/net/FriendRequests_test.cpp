@@ -1,7 +1,7 @@
 // The friend requests: their parameter tables and their replies, over the loopback server.
 #include <gtest/gtest.h>
 
-#include "RequestTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionAcceptInvite.h"
 #include "net/ActionCancelInviteFriend.h"
 #include "net/ActionDeleteFriend.h"
@@ -12,12 +12,13 @@
 
 namespace {
 
-using reqtest::made;
-using reqtest::ParamCase;
-using reqtest::ReplyCase;
+using nettest::made;
+using nettest::ParamCase;
+using nettest::ReplyCase;
 
-class FriendRequests : public reqtest::RequestTest {
+class FriendRequests : public nettest::LoopbackTest<HeroModelsTest> {
 protected:
+    FriendRequests() { accessToken = "at-9c1d"; }
     static Value player(int accountId, int status) {
         return Value{{"account_id", accountId}, {"last_active_ts", 1800000000}, {"name", std::string("P").append(std::to_string(accountId))},
                      {"level", 9}, {"leader", nullptr}, {"friend_status", status}};

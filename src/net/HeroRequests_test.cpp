@@ -1,7 +1,7 @@
 // The hero requests: their parameter tables and their replies, over the loopback server.
 #include <gtest/gtest.h>
 
-#include "RequestTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionFacebookShare.h"
 #include "net/ActionGetHeroInfo.h"
 #include "net/ActionHeroEvolution.h"
@@ -16,13 +16,14 @@
 
 namespace {
 
-using reqtest::made;
-using reqtest::ParamCase;
-using reqtest::ReplyCase;
+using nettest::made;
+using nettest::ParamCase;
+using nettest::ReplyCase;
 using JobRoll = UserHeroTeam::JobRoll;
 
-class HeroRequests : public reqtest::RequestTest {
+class HeroRequests : public nettest::LoopbackTest<HeroModelsTest> {
 protected:
+    HeroRequests() { accessToken = "at-9c1d"; }
     static std::shared_ptr<UserHeroTeam> team(int32_t teamId, std::initializer_list<std::pair<JobRoll, int32_t>> members) {
         auto t = std::make_shared<UserHeroTeam>();
         t->team_id = teamId;

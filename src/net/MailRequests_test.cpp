@@ -2,7 +2,7 @@
 // leaves in its result fields and the model store.
 #include <gtest/gtest.h>
 
-#include "RequestLoopback_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionClaimMessageReward.h"
 #include "net/ActionClaimRedemption.h"
 #include "net/ActionDeleteMessage.h"
@@ -10,6 +10,8 @@
 #include "net/ActionGetMessageInfo.h"
 #include "net/ActionGetMessageList.h"
 #include "net/InfoController.h"
+#include "net/MessageData.h"
+#include "net/Reward.h"
 #include "net/User.h"
 #include "net/UserItem.h"
 
@@ -67,7 +69,10 @@ TEST(MailRequestParams, TheDeletionKeepsItsOwnCopyOfTheIds) {
     EXPECT_EQ(a.deletedMessageIDs, (std::vector<int32_t>{55, 56}));
 }
 
-class MailRequests : public nettest::RequestLoopback {};
+class MailRequests : public nettest::LoopbackTest<> {
+protected:
+    MailRequests() { quickRetry = true; }
+};
 
 TEST_F(MailRequests, TheHoroscopeTextIsReadFromItsBlock) {
     auto a = std::make_shared<ActionGetHoroscopeInfo>();
@@ -95,6 +100,92 @@ TEST_F(MailRequests, ClaimedMessagesAreSummedAndListedIncludingUnusableEntries) 
     EXPECT_EQ(coin, 200);
     EXPECT_TRUE(a->rewardClaimed->TryGetCredit(credit));
     EXPECT_EQ(credit, 5);
+}
+
+Value message(int id, const char* type, const char* title) {
+    return Value{{"user_message_id", id}, {"type", type}, {"status", 2}, {"title", title}, {"content", "c"},
+                 {"extra", R"({"reward":{"coin":30}})"}, {"valid_to_ts", 1900000000}, {"message_ts", 1800000000}};
+}
+
+std::vector<int32_t> ids(const ModelList<MessageData>& list) {
+    std::vector<int32_t> out;
+    for (const auto& m : list) out.push_back(m ? m->user_message_id : -1);
+    return out;
+}
+
+TEST_F(MailRequests, APageOfMessagesReplacesTheLastPage) {
+    struct Case {
+        const char* name;
+        Value info;
+        std::vector<int32_t> ids;  // of lastMessages after the reply
+    };
+    const Case cases[] = {
+        {"a page", Value{{"ml", Value::array({message(81, "Gift", "Gift!"), message(80, "1", "Hello")})}}, {81, 80}},
+        {"the next page replaces it", Value{{"ml", Value::array({message(79, "Constellation", "Star")})}}, {79}},
+        {"no page leaves it", Value{{"us", Value::object()}}, {79}},
+        {"an empty page ends the paging", Value{{"ml", Value::array()}}, {}},
+    };
+    auto a = std::make_shared<ActionGetMessageList>();
+    EXPECT_TRUE(a->lastMessages.empty());
+    for (const auto& c : cases) {
+        a->setParams(0, 0, 0, 10);
+        ASSERT_TRUE(exchange(*a, "i:ml", Value{{"i", c.info}})) << c.name;
+        EXPECT_EQ(ids(a->lastMessages), c.ids) << c.name;
+    }
+    a->setParams(0, 0, 0, 10);
+    ASSERT_TRUE(exchange(*a, "i:ml", Value{{"i", {{"ml", Value::array({message(81, "Gift", "Gift!")})}}}}));
+    const auto& m = *a->lastMessages.at(0);
+    EXPECT_EQ(m.type, MessageData::MessageType::Gift);
+    EXPECT_EQ(m.status, MessageData::MessageStatus::UnClaim);
+    EXPECT_EQ(m.title, "Gift!");
+    ASSERT_TRUE(m.reward);
+    int32_t coin = 0;
+    EXPECT_TRUE(m.reward->TryGetCoin(coin));
+    EXPECT_EQ(coin, 30);
+    EXPECT_EQ(m.message_ts, 1800000000);
+}
+
+TEST_F(MailRequests, AMalformedMessageFailsThePageAndKeepsTheLastOne) {
+    struct Case {
+        const char* name;
+        Value ml;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a message without its id", Value::array({message(78, "1", "ok"), Value{{"type", 1}, {"title", "no id"}}}),
+         "user_message_id"},
+        {"a message that is no object", Value::array({message(78, "1", "ok"), 5}), "an entry of \"ml\" is not an object"},
+        {"a page that is no list", Value{{"user_message_id", 78}}, "\"ml\" is not a list"},
+    };
+    auto a = std::make_shared<ActionGetMessageList>();
+    a->setParams(0, 0, 0, 10);
+    ASSERT_TRUE(exchange(*a, "i:ml", Value{{"i", {{"ml", Value::array({message(81, "1", "kept")})}}}}));
+    for (const auto& c : cases) {
+        a->setParams(0, 0, 0, 10);
+        EXPECT_TRUE(exchangeFails(*a, "i:ml", Value{{"i", {{"ml", c.ml}}}}, c.logged)) << c.name;
+        EXPECT_EQ(ids(a->lastMessages), std::vector<int32_t>{81}) << c.name;
+    }
+}
+
+TEST_F(MailRequests, TheOpenedMessageIsReadFromItsBlock) {
+    auto a = std::make_shared<ActionGetMessageInfo>();
+    a->setParams(81);
+    ASSERT_TRUE(exchange(*a, "i:mi", Value{{"i", {{"mi", message(81, "Gift", "Gift!")}}}}));
+    ASSERT_TRUE(a->message);
+    EXPECT_EQ(a->message->user_message_id, 81);
+    EXPECT_EQ(a->message->title, "Gift!");
+    ASSERT_TRUE(a->message->messageDict);
+    EXPECT_EQ((*a->message->messageDict)["content"], "c");
+
+    // A block that is no dictionary gives an empty message; each send forgets the last one.
+    ASSERT_TRUE(exchange(*a, "i:mi", Value{{"i", {{"mi", "gone"}}}}));
+    ASSERT_TRUE(a->message);
+    EXPECT_EQ(a->message->user_message_id, 0);
+    EXPECT_EQ(a->message->messageDict, nullptr);
+    ASSERT_TRUE(exchange(*a, "i:mi", Value{{"i", {{"us", Value::object()}}}}));
+    EXPECT_EQ(a->message, nullptr);
+    EXPECT_TRUE(exchangeFails(*a, "i:mi", Value{{"i", {{"mi", {{"user_message_id", 81}}}}}}, "'type'"));
+    EXPECT_EQ(a->message, nullptr);
 }
 
 TEST_F(MailRequests, AClaimReplyWithoutARewardListLeavesTheResultsUnset) {

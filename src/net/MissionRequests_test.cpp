@@ -2,7 +2,7 @@
 // in its result fields and the model store.
 #include <gtest/gtest.h>
 
-#include "RequestLoopback_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionClaimAchievementReward.h"
 #include "net/ActionClaimDailyMissionReward.h"
 #include "net/ActionClaimNewbieMissionReward.h"
@@ -14,6 +14,8 @@
 #include "net/ActionGetSideMissionList.h"
 #include "net/ClaimedStateMerge.h"
 #include "net/InfoController.h"
+#include "net/MissionAchievement.h"
+#include "net/Reward.h"
 #include "net/User.h"
 #include "net/UserItem.h"
 #include "net/UserSideMissionInfo.h"
@@ -76,7 +78,10 @@ TEST(ClaimedStateMergeTest, EachItemAndHeroIsPendingOnceWithItsLatestRow) {
     EXPECT_EQ(m.pendingHeroes(), Value::parse(R"([{"user_hero_id":31,"hero_id":2,"level":3},{"user_hero_id":32,"hero_id":9}])"));
 }
 
-class MissionRequests : public nettest::RequestLoopback {};
+class MissionRequests : public nettest::LoopbackTest<> {
+protected:
+    MissionRequests() { quickRetry = true; }
+};
 
 TEST_F(MissionRequests, AchievementClaimsAreKeptPerIdAndSummedInTheClaimedOrder) {
     struct Case {
@@ -121,8 +126,9 @@ Value sideMission(int count) {
 std::shared_ptr<User> storedUser() { return InfoController::GetInstance()->getInstanceInfo<User>(); }
 std::shared_ptr<UserSideMissionInfo> storedSide() { return InfoController::GetInstance()->getInstanceInfo<UserSideMissionInfo>(); }
 
-class TaskClaims : public nettest::RequestLoopback {
+class TaskClaims : public nettest::LoopbackTest<> {
 protected:
+    TaskClaims() { quickRetry = true; }
     template <typename A>
     void checkClaim(const std::string& name, const std::function<void(A&)>& setup, const std::string& route) {
         InfoController::GetInstance()->resetInfoController();
@@ -170,6 +176,184 @@ TEST_F(MissionRequests, TheSideMissionIsStoredFromItsBlockAndKeptWithoutOne) {
     EXPECT_EQ(next->userSideMissionInfo->count, 3);
     EXPECT_EQ(storedSide()->count, 3);
     EXPECT_EQ(storedUser()->coin, 10);
+}
+
+Value achievement(int id, int claimed = 0) {
+    return Value{{"achievement_id", id}, {"name", "Collector"}, {"description", "d"}, {"step", 2}, {"progress", 0.5},
+                 {"unlocked", 1}, {"reward", R"({"credit":5})"}, {"claimed", claimed}};
+}
+
+template <typename M>
+std::vector<int32_t> idsOf(const ModelList<M>& list, int32_t M::*id) {
+    std::vector<int32_t> out;
+    for (const auto& m : list) out.push_back(m ? (*m).*id : -1);
+    return out;
+}
+
+TEST_F(MissionRequests, TheAchievementTabListsOneRowPerEntry) {
+    auto a = std::make_shared<ActionGetAchievementList>();
+    a->setParams(1, 0);
+    ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", Value::array({achievement(301), achievement(302, 1)})}}}}));
+    EXPECT_EQ(idsOf(a->userAchievementList, &AchievementData::achievement_id), (std::vector<int32_t>{301, 302}));
+    const auto& first = *a->userAchievementList[0];
+    EXPECT_EQ(first.step, 2);
+    EXPECT_FLOAT_EQ(first.progress, 0.5f);
+    EXPECT_TRUE(first.unlocked);
+    EXPECT_FALSE(first.claimed);
+    EXPECT_TRUE(a->userAchievementList[1]->claimed);
+    ASSERT_TRUE(first.reward);
+    int32_t credit = 0;
+    EXPECT_TRUE(first.reward->TryGetCredit(credit));
+    EXPECT_EQ(credit, 5);
+    EXPECT_TRUE(a->userMissionAchievementList.empty());
+
+    // A reply without the block keeps the list; one with it replaces the list.
+    a->setParams(1, 0);
+    ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"us", Value::object()}}}}));
+    EXPECT_EQ(a->userAchievementList.size(), 2u);
+    a->setParams(1, 0);
+    ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", Value::array({achievement(303)})}}}}));
+    EXPECT_EQ(idsOf(a->userAchievementList, &AchievementData::achievement_id), std::vector<int32_t>{303});
+}
+
+TEST_F(MissionRequests, MapAchievementsCarryTheirThemeMapAndTheMapsWholeList) {
+    Value ua = Value::object();
+    ua["2"] = Value{{"11", Value::array({achievement(401), achievement(402)})}, {"12", "not a list"}, {"13", Value::array({achievement(403)})}};
+    ua["3"] = "not a dictionary";
+    ua["4"] = Value{{"31", Value::array({achievement(404)})}};
+    auto a = std::make_shared<ActionGetAchievementList>();
+    a->setParams(0, 1);
+    ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", ua}}}}));
+    const auto& list = a->userMissionAchievementList;
+    EXPECT_EQ(idsOf(list, &MissionAchievement::achievement_id), (std::vector<int32_t>{401, 402, 403, 404}));
+    EXPECT_EQ(idsOf(list, &MissionAchievement::theme_id), (std::vector<int32_t>{2, 2, 2, 4}));
+    EXPECT_EQ(idsOf(list, &MissionAchievement::map_id), (std::vector<int32_t>{11, 11, 13, 31}));
+    ASSERT_TRUE(list[0]->mapAchiList);
+    EXPECT_EQ(list[0]->mapAchiList, list[1]->mapAchiList);  // the map's one list, shared
+    EXPECT_EQ(list[0]->mapAchiList->size(), 2u);
+    EXPECT_EQ(list[2]->mapAchiList->size(), 1u);
+}
+
+TEST_F(MissionRequests, MissionAndBonusListsAreReplacedByTheirBlocks) {
+    Value mission{{"mission_id", 12}, {"difficulty", 2}, {"name", "Win"}, {"description", "d"}, {"step", 3},
+                  {"progress", 1}, {"completed", 1}, {"reward", R"({"coin":40})"}, {"claimed", 0},
+                  {"extra", R"({"incomplete_redirect":"battle"})"}};
+    Value bonus{{"payment_bonus_id", 6}, {"name", "First buy"}, {"completed", 1}, {"claimed", 0}, {"reward", {{"credit", 50}}}};
+    auto daily = std::make_shared<ActionGetDailyMissionList>();
+    daily->setParams();
+    ASSERT_TRUE(exchange(*daily, "i:up", Value{{"i", {{"up", Value::array({bonus})}, {"um", Value::array({mission})}}}}));
+    ASSERT_EQ(daily->userMissionList.size(), 1u);
+    EXPECT_EQ(daily->userMissionList[0]->mission_id, 12);
+    EXPECT_EQ(daily->userMissionList[0]->difficulty, 2);
+    EXPECT_TRUE(daily->userMissionList[0]->completed);
+    ASSERT_TRUE(daily->userMissionList[0]->extra);
+    EXPECT_EQ((*daily->userMissionList[0]->extra)["incomplete_redirect"], "battle");
+    ASSERT_EQ(daily->paymentBonusList.size(), 1u);
+    EXPECT_EQ(daily->paymentBonusList[0]->payment_bonus_id, 6);
+    EXPECT_TRUE(daily->paymentBonusList[0]->completed);
+    // Each block replaces only its own list.
+    daily->setParams();
+    ASSERT_TRUE(exchange(*daily, "i:up", Value{{"i", {{"um", Value::array()}}}}));
+    EXPECT_TRUE(daily->userMissionList.empty());
+    EXPECT_EQ(daily->paymentBonusList.size(), 1u);
+
+    Value newbie{{"achievement_id", 501}, {"name", "First steps"}, {"step", 1}, {"progress", 0}, {"unlocked", 0},
+                 {"claimed", 0}, {"extra", R"({"incomplete_redirect":"summon"})"}};
+    auto n = std::make_shared<ActionGetNewbieMissionList>();
+    n->setParams();
+    ASSERT_TRUE(exchange(*n, "i:ua", Value{{"i", {{"ua", Value::array({newbie, achievement(502)})}}}}));
+    EXPECT_EQ(idsOf(n->userMissionList, &NewbieMissionData::achievement_id), (std::vector<int32_t>{501, 502}));
+    ASSERT_TRUE(n->userMissionList[0]->extra);
+    EXPECT_EQ((*n->userMissionList[0]->extra)["incomplete_redirect"], "summon");
+}
+
+TEST_F(MissionRequests, AMalformedRowFailsTheReplyAndKeepsTheListsItHad) {
+    Value mission{{"mission_id", 12}};
+    Value bonus{{"payment_bonus_id", 6}};
+    auto daily = std::make_shared<ActionGetDailyMissionList>();
+    daily->setParams();
+    ASSERT_TRUE(exchange(*daily, "i:up", Value{{"i", {{"up", Value::array({bonus})}, {"um", Value::array({mission})}}}}));
+    auto n = std::make_shared<ActionGetNewbieMissionList>();
+    n->setParams();
+    ASSERT_TRUE(exchange(*n, "i:ua", Value{{"i", {{"ua", Value::array({achievement(501)})}}}}));
+    auto tab = std::make_shared<ActionGetAchievementList>();
+    tab->setParams(1, 0);
+    ASSERT_TRUE(exchange(*tab, "i:ua", Value{{"i", {{"ua", Value::array({achievement(301)})}}}}));
+    auto maps = std::make_shared<ActionGetAchievementList>();
+    maps->setParams(0, 1);
+    ASSERT_TRUE(exchange(*maps, "i:ua", Value{{"i", {{"ua", {{"2", {{"11", Value::array({achievement(401)})}}}}}}}}));
+
+    auto kept = [&] {
+        return daily->userMissionList.size() == 1 && daily->paymentBonusList.size() == 1 && n->userMissionList.size() == 1 &&
+               tab->userAchievementList.size() == 1 && maps->userMissionAchievementList.size() == 1;
+    };
+    struct Case {
+        const char* name;
+        std::function<::testing::AssertionResult()> run;
+    };
+    const Case cases[] = {
+        // A good bonus list with a bad mission list: neither is replaced.
+        {"daily mission without its id", [&] { daily->setParams(); return exchangeFails(*daily, "i:up",
+            Value{{"i", {{"up", Value::array()}, {"um", Value::array({Value{{"name", "x"}}})}}}}, "'mission_id'"); }},
+        {"bonus that is no object", [&] { daily->setParams(); return exchangeFails(*daily, "i:up",
+            Value{{"i", {{"up", Value::array({"6"})}, {"um", Value::array()}}}}, "an entry of \"up\" is not an object"); }},
+        {"newbie mission with an unreadable step", [&] { n->setParams(); return exchangeFails(*n, "i:ua",
+            Value{{"i", {{"ua", Value::array({Value{{"achievement_id", 501}, {"step", "two"}}})}}}}, "'step': Value is not a int"); }},
+        {"tab list that is no list", [&] { tab->setParams(1, 0); return exchangeFails(*tab, "i:ua",
+            Value{{"i", {{"ua", {{"301", achievement(301)}}}}}}, "\"ua\" is not a list"); }},
+        {"map key that is no number", [&] { maps->setParams(0, 1); return exchangeFails(*maps, "i:ua",
+            Value{{"i", {{"ua", {{"2", {{"eleven", Value::array({achievement(401)})}}}}}}}}, "map key that is no number"); }},
+        {"map achievement without its id", [&] { maps->setParams(0, 1); return exchangeFails(*maps, "i:ua",
+            Value{{"i", {{"ua", {{"2", {{"11", Value::array({achievement(401), Value{{"name", "x"}}})}}}}}}}}, "'achievement_id'"); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.run()) << c.name;
+        EXPECT_TRUE(kept()) << c.name;
+    }
+}
+
+TEST_F(MissionRequests, TheNextStepComesFromTheLastEntryProcessed) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> ids;
+        Value results;
+        int32_t next;  // achievement_id of nextAchievementData; -1: none; 0: an empty one
+    };
+    Value reward{{"reward", {{"credit", 1}}}};
+    const Case cases[] = {
+        {"one step further", {101}, Value{{"101", {{"reward", reward}, {"next", achievement(111)}}}}, 111},
+        {"the last entry has none", {101, 102}, Value{{"101", {{"reward", reward}, {"next", achievement(111)}}}, {"102", {{"reward", reward}}}}, -1},
+        {"a skipped entry does not reset it", {101, 102}, Value{{"101", {{"reward", reward}, {"next", achievement(111)}}}, {"102", "x"}}, 111},
+        {"a next that is no dictionary", {101}, Value{{"101", {{"reward", reward}, {"next", "end"}}}}, 0},
+        {"a null next", {101}, Value{{"101", {{"reward", reward}, {"next", nullptr}}}}, -1},
+    };
+    for (const auto& c : cases) {
+        auto a = std::make_shared<ActionClaimAchievementReward>();
+        a->setParams(c.ids);
+        ASSERT_TRUE(exchange(*a, "a/g", Value{{"claim_result_list", c.results}})) << c.name;
+        if (c.next < 0) {
+            EXPECT_EQ(a->nextAchievementData, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(a->nextAchievementData) << c.name;
+        EXPECT_EQ(a->nextAchievementData->achievement_id, c.next) << c.name;
+        if (c.next > 0) {
+            EXPECT_EQ(a->nextAchievementData->name, "Collector") << c.name;
+        }
+    }
+}
+
+TEST_F(MissionRequests, AMalformedNextStepFailsTheClaimBeforeAnythingIsStored) {
+    Value item{{"user_item_id", 5}, {"item_id", 5}, {"item_type", 1}, {"qty", 2}, {"extra", nullptr}};
+    Value entry{{"reward", {{"reward", {{"credit", 10}}}, {"user_item_list", Value::array({item})}}}, {"next", {{"name", "no id"}}}};
+    Value results{{"101", entry}};
+    auto a = std::make_shared<ActionClaimAchievementReward>();
+    a->setParams({101});
+    EXPECT_TRUE(exchangeFails(*a, "a/g", Value{{"claim_result_list", results}, {"i", {{"us", profileBlock(91)}}}}, "'achievement_id'"));
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<UserItem>>(), nullptr);
+    EXPECT_EQ(storedUser(), nullptr);
+    EXPECT_EQ(a->rewardClaimed, nullptr);
+    EXPECT_EQ(a->nextAchievementData, nullptr);
 }
 
 TEST_F(MissionRequests, AchievementClaimItemsAreMergedOnceAndOnlyTheTopProfileApplies) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/StringFormat.h"
-#include "net/RewardItemCell.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
@@ -13,6 +12,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
+#include "ui/UI_ItemInfo.h"
 #include "ui/WidgetHelper.h"
 
 using engine::Vector3;
@@ -21,9 +21,9 @@ namespace {
 
 constexpr PoolHelper::PoolType kPool = PoolHelper::PoolType::UI;
 
-// Scales the widget the cell shows (the cell itself keeps the group's scale).
-void setScale(RewardItemCell* cell, float scale) {
-    if (auto* w = cell->shownWidget()) w->transform()->setLocalScale(Vector3(scale, scale, scale));
+// Scales one of the cell's widgets (the cell itself keeps the group's scale).
+void setScale(gui::UIWidget* widget, float scale) {
+    if (widget) widget->transform()->setLocalScale(Vector3(scale, scale, scale));
 }
 
 }  // namespace
@@ -58,16 +58,16 @@ RewardClaimAnimation::Slots RewardClaimAnimation::slotPositions(size_t keyCount)
 }
 
 void RewardClaimAnimation::adjustItemInfo(engine::GameObject* createPos, const Slots& pos, engine::Transform* cellTransform,
-                                          RewardItemCell* itemInfo, int i) {
+                                          UI_ItemInfo* itemInfo, int i) {
     if (!createPos || !cellTransform) return;
     WidgetHelper::AddChild(createPos, cellTransform->gameObject());
     cellTransform->setLocalScale(Vector3(0.7f, 0.7f, 1.0f));
     if (i >= 0) cellTransform->setLocalPosition(pos[static_cast<size_t>(std::min(i, 5))]);
     if (!itemInfo) return;
     int depth = 99 - i;
-    if (itemInfo->uiTexture) itemInfo->uiTexture->setDepth(depth);
-    if (itemInfo->uiSprite) itemInfo->uiSprite->setDepth(depth);
-    if (itemInfo->uiSpriteB) itemInfo->uiSpriteB->setDepth(depth);
+    if (auto* w = itemInfo->uiTexture.get()) w->setDepth(depth);
+    if (auto* w = itemInfo->uiSprite.get()) w->setDepth(depth);
+    if (auto* w = itemInfo->uiSpriteB.get()) w->setDepth(depth);
 }
 
 void RewardClaimAnimation::createFlyingRewardSprite(gui::UISprite* icon, engine::GameObject* endPt,
@@ -99,10 +99,10 @@ void RewardClaimAnimation::createFlyingRewardSprite(gui::UISprite* icon, engine:
     Slots pos = slotPositions(keyCount);
     int i = 0;
     // Spawns the next cell and places it; none when the template gives no cell.
-    auto nextCell = [&]() -> RewardItemCell* {
+    auto nextCell = [&]() -> UI_ItemInfo* {
         engine::Transform* t = PoolHelper::QuickSpawn(kPool, itemCellTemplate);
         if (!t) return nullptr;
-        auto* cell = t->gameObject()->getComponent<RewardItemCell>();
+        auto* cell = t->gameObject()->getComponent<UI_ItemInfo>();
         adjustItemInfo(createPos, pos, t, cell, i);
         ++i;
         if (!cell) engine::Log::error("Reward claim animation: the item cell template has no item cell");
@@ -117,30 +117,30 @@ void RewardClaimAnimation::createFlyingRewardSprite(gui::UISprite* icon, engine:
     if (reward->TryGetEnergy(amount))
         if (auto* c = nextCell()) {
             c->showSpriteB("ShopIcon001", 0);
-            setScale(c, 0.75f);
+            setScale(c->uiSpriteB.get(), 0.75f);
         }
     if (reward->TryGetPower(amount))
         if (auto* c = nextCell()) {
             c->showSpriteB("btn_tips001", 0);
-            setScale(c, 1.2f);
+            setScale(c->uiSpriteB.get(), 1.2f);
         }
     if (reward->TryGetHeroLimit(amount))
         if (auto* c = nextCell()) {
             c->showSpriteB("ShopIcon002", 0);
-            setScale(c, 0.75f);
+            setScale(c->uiSpriteB.get(), 0.75f);
         }
     if (reward->TryGetFriendLimit(amount))
         if (auto* c = nextCell()) {
             c->showSpriteB("ShopIcon003", 0);
-            setScale(c, 0.75f);
+            setScale(c->uiSpriteB.get(), 0.75f);
         }
     std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
     if (reward->TryGetHero(heroes) && heroes)
         for (const auto& hero : *heroes)
             if (auto* c = nextCell()) {
                 c->showTexture(StringFormat::format("#{0}-icon", hero->asset_key), 0);
-                setScale(c, 0.6f);
-                if (auto* w = c->shownWidget()) w->transform()->setLocalPosition(Vector3(0, 17, 0));
+                setScale(c->uiTexture.get(), 0.6f);
+                if (auto* w = c->uiTexture.get()) w->transform()->setLocalPosition(Vector3(0, 17, 0));
             }
     std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
     if (reward->TryGetItem(items) && items)
@@ -155,10 +155,10 @@ void RewardClaimAnimation::createFlyingRewardSprite(gui::UISprite* icon, engine:
                 }
             } else if (item->type == 5) {
                 c->showSprite(item->subtype == 1 ? "IconKeySilver" : item->subtype == 2 ? "IconKeyGold" : "", 0);
-                setScale(c, 0.75f);
+                setScale(c->uiSprite.get(), 0.75f);
             } else {
                 c->showTexture(StringFormat::format("#{0}-icon", item->asset_key), 0);
-                setScale(c, 0.75f);
+                setScale(c->uiTexture.get(), 0.75f);
             }
         }
 

@@ -18,7 +18,7 @@
 namespace gui {
 class UISprite;
 }
-class RewardItemCell;
+class UI_ItemInfo;
 
 class RewardClaimAnimation {
 public:
@@ -43,7 +43,7 @@ public:
     // Puts cell i under createPos at its slot (the sixth and later ones share the last
     // slot, a negative index stays at the origin), scaled 0.7, its widgets at depth 99 - i.
     static void adjustItemInfo(engine::GameObject* createPos, const Slots& pos, engine::Transform* cellTransform,
-                               RewardItemCell* itemInfo, int i);
+                               UI_ItemInfo* itemInfo, int i);
     // The timed second half, run as a routine by the calling screen: `owner` is the bundle
     // whose claim callback runs, `reward` the one shown.
     static engine::Routine waitForUpdateTopBar(std::shared_ptr<Reward> owner, float startGFX, Lobby lobby,

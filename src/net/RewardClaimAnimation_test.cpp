@@ -5,17 +5,18 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "EngineFixture.h"
+#include "foundation/AssetBundleManager.h"
 #include "foundation/LocalSettingData.h"
+#include "foundation/QB_Setting.h"
 #include "net/InfoController.h"
 #include "net/RewardClaimAnimation.h"
-#include "net/RewardItemCell.h"
 #include "platform/engine/Assets.h"
-#include "platform/engine/Resources.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "platform/tween/Tweens.h"
+#include "ui/UI_ItemInfo.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         // The rows the bundle's heroes and items are looked up in: the settings cache.
         auto settings = std::make_shared<LocalSettingData>();
         settings->heroDataList = std::make_shared<std::vector<std::shared_ptr<HeroData>>>();
-        for (const char* key : {"h1", "h2", "h3", "h4", "h5"}) {
+        for (const char* key : {"h1", "h2", "h3", "h4", "h5", "h6"}) {
             auto h = std::make_shared<HeroData>();
             h->hero_id = key[1] - '0';
             h->asset_key = key;
@@ -52,8 +53,14 @@ protected:
             settings->itemList->push_back(item);
         }
         InfoController::GetInstance()->setInstanceInfo(settings);
-        for (const char* t : {"#h1-icon", "#h2-icon", "#h3-icon", "#h4-icon", "#h5-icon", "#stone-icon"})
-            engine::Resources::registerAsset(t, std::make_shared<engine::TextureAsset>());
+        // Every hero and item icon is in the bundles but that of hero 6.
+        auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+        for (const char* t : {"#h1-icon", "#h2-icon", "#h3-icon", "#h4-icon", "#h5-icon", "#stone-icon"}) {
+            auto tex = std::make_shared<engine::TextureAsset>();
+            tex->name = t;
+            bundles->RegisterAsset(t, {{"type", "texture"}});
+            bundles->AddCache(t, tex, true);
+        }
 
         root = engine::GameObject::create("cell");
         iconGo = engine::GameObject::create("icon", root->transform());
@@ -63,24 +70,43 @@ protected:
         anchorWidget = createPos->addComponent<gui::UIWidget>();
         anchorWidget->setAlpha(0.2f);
         endPt = engine::GameObject::create("endPt", root->transform());
+        // The item-cell template: a UI_ItemInfo with its three pictures and quantity label.
         cellTemplate = engine::PoolTemplate::fromFactory("UI_ItemInfo", [](engine::Transform* parent) {
-            return RewardItemCell::createCell(parent);
+            auto* go = engine::GameObject::create("UI_ItemInfo", parent);
+            auto* cell = go->addComponent<UI_ItemInfo>();
+            cell->uiTexture = engine::GameObject::create("uiTexture", go->transform())->addComponent<gui::UITexture>();
+            cell->uiSprite = engine::GameObject::create("uiSprite", go->transform())->addComponent<gui::UISprite>();
+            cell->uiSpriteB = engine::GameObject::create("uiSpriteB", go->transform())->addComponent<gui::UISprite>();
+            cell->label = engine::GameObject::create("quantity", go->transform())->addComponent<gui::UILabel>();
+            return go;
         });
     }
     std::shared_ptr<Reward> bundle(const std::string& json) {
         return std::make_shared<Reward>(std::make_shared<Value>(Value::parse(json)));
     }
-    std::vector<RewardItemCell*> cells() const {
-        std::vector<RewardItemCell*> out;
+    std::vector<UI_ItemInfo*> cells() const {
+        std::vector<UI_ItemInfo*> out;
         for (auto* t : createPos->transform()->children())
-            if (auto* c = t->gameObject()->getComponent<RewardItemCell>()) out.push_back(c);
+            if (auto* c = t->gameObject()->getComponent<UI_ItemInfo>()) out.push_back(c);
         return out;
     }
-    static std::string shownName(RewardItemCell* c) {
-        auto* w = c->shownWidget();
+    // The one picture a cell shows; none when it shows none or more than one.
+    static gui::UIWidget* shownWidget(UI_ItemInfo* c) {
+        gui::UIWidget* shown = nullptr;
+        for (gui::UIWidget* w : {static_cast<gui::UIWidget*>(c->uiTexture.get()), static_cast<gui::UIWidget*>(c->uiSprite.get()),
+                                 static_cast<gui::UIWidget*>(c->uiSpriteB.get())})
+            if (w && w->gameObject()->activeSelf()) {
+                if (shown) return nullptr;
+                shown = w;
+            }
+        return shown;
+    }
+    static std::string shownName(UI_ItemInfo* c) {
+        auto* w = shownWidget(c);
         if (!w) return "-";
-        if (auto* s = dynamic_cast<gui::UISprite*>(w)) return (s == c->uiSpriteB ? "B:" : "S:") + s->spriteName();
-        return "T:" + w->gameObject()->name();
+        if (auto* s = dynamic_cast<gui::UISprite*>(w)) return (s == c->uiSpriteB.get() ? "B:" : "S:") + s->spriteName();
+        auto* t = dynamic_cast<gui::UITexture*>(w);
+        return "T:" + (t && t->mainTexture() ? t->mainTexture()->name : std::string("?"));
     }
 
     engine::GameObject* root = nullptr;
@@ -140,13 +166,14 @@ TEST_F(RewardClaimAnimationTest, CellsSlotsDepthsAndEndPointFollowTheBundle) {
             EXPECT_EQ(shownName(made[i]), c.cells[i].shown) << c.name << " cell " << i;
             EXPECT_TRUE(near(made[i]->transform()->localPosition(), c.cells[i].pos)) << c.name << " cell " << i;
             EXPECT_TRUE(near(made[i]->transform()->localScale(), {0.7f, 0.7f, 1})) << c.name << " cell " << i;
-            EXPECT_TRUE(near(made[i]->shownWidget()->transform()->localScale(), Vector3(c.cells[i].widgetScale)))
-                << c.name << " cell " << i;
+            auto* shown = shownWidget(made[i]);
+            ASSERT_TRUE(shown) << c.name << " cell " << i;
+            EXPECT_TRUE(near(shown->transform()->localScale(), Vector3(c.cells[i].widgetScale))) << c.name << " cell " << i;
             int depth = 99 - static_cast<int>(i);
             EXPECT_EQ(made[i]->uiTexture->depth(), depth) << c.name;
             EXPECT_EQ(made[i]->uiSprite->depth(), depth) << c.name;
             EXPECT_EQ(made[i]->uiSpriteB->depth(), depth) << c.name;
-            EXPECT_EQ(made[i]->quantityLabel->text(), "") << c.name;
+            EXPECT_EQ(made[i]->text(), "") << c.name;
         }
         EXPECT_TRUE(near(endPt->transform()->localPosition(), c.endPt)) << c.name;
         EXPECT_FLOAT_EQ(anchorWidget->alpha(), 1.0f) << c.name;
@@ -170,12 +197,12 @@ TEST_F(RewardClaimAnimationTest, AGiftIconOpensAndTheGroupStartsBesideIt) {
 }
 
 TEST_F(RewardClaimAnimationTest, AHeroWithoutItsIconTextureShowsTheGiftSprite) {
-    engine::Resources::unregister("#h1-icon");
-    RewardClaimAnimation::createFlyingRewardSprite(icon, endPt, bundle(R"({"hero":[{"hero_id":1}]})"), createPos, cellTemplate);
+    QB_Setting::SHOW_DEBUG_LOG = true;  // the cell reports the missing texture on the debug log
+    RewardClaimAnimation::createFlyingRewardSprite(icon, endPt, bundle(R"({"hero":[{"hero_id":6}]})"), createPos, cellTemplate);
     auto made = cells();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(shownName(made[0]), "S:MailGift001");
-    EXPECT_TRUE(logs.contains("Texture not found."));
+    EXPECT_TRUE(logs.contains("Texture not found.#h6-icon"));
 }
 
 TEST_F(RewardClaimAnimationTest, TheGroupFliesToTheEndPointThenFades) {

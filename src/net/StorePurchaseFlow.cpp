@@ -7,6 +7,7 @@
 #include "net/ActionGetPayLoad.h"
 #include "net/ActionRemovePayLoad.h"
 #include "net/ActionVerifyReceipt.h"
+#include "net/ShopPaymentProduct.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/services/StoreBilling.h"
@@ -46,14 +47,19 @@ void StorePurchaseFlow::saveTransactions(const Value& dict) {
     UserDefaultGManager::GetInstance()->Save(dict.dump(), kIapDataDict, UserDefaultFileType::GlobalDefault);
 }
 
-void StorePurchaseFlow::buy(const std::string& paymentProductId) {
+void StorePurchaseFlow::buy(const ShopPaymentProduct& product) {
+    if (product.payment_product_id.empty()) {
+        engine::Log::error("StorePurchaseFlow: the product has no payment_product_id; nothing is bought");
+        if (onFailed) onFailed("", "", "", false);
+        return;
+    }
     auto payload = std::make_shared<ActionGetPayLoad>();
     payload->setCallbackWeak(weak_from_this());
     std::weak_ptr<StorePurchaseFlow> self = weak_from_this();
     payload->actionFailCallback = [self](ActionBase&, const std::string& code, const std::string& msg) {
         if (auto flow = self.lock(); flow && flow->onFailed) flow->onFailed("", code, msg, false);
     };
-    payload->setParams(paymentProductId);
+    payload->setParams(product.payment_product_id);
     payload->send();
 }
 

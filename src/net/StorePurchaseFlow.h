@@ -23,6 +23,7 @@
 #include "net/ActionCallBack.h"
 
 class ActionVerifyReceipt;
+class ShopPaymentProduct;
 
 class StorePurchaseFlow : public ActionCallBack, public std::enable_shared_from_this<StorePurchaseFlow> {
 public:
@@ -36,8 +37,9 @@ public:
     // the server's error code and message, and whether the purchase is kept to be sent again.
     std::function<void(const std::string& sku, const std::string& code, const std::string& message, bool kept)> onFailed;
 
-    // Google Play: payload, store purchase, then verification or payload removal.
-    void buy(const std::string& paymentProductId);
+    // Google Play: the payload for the product's payment_product_id, the store purchase,
+    // then verification or payload removal. A product without its id is refused here.
+    void buy(const ShopPaymentProduct& product);
     // App Store: saves the finished transaction, then sends its receipt.
     void finishAppStoreTransaction(const std::string& transactionId, const std::string& productId,
                                    const std::string& receipt, const std::string& accountId);

@@ -3,13 +3,16 @@
 // recording store.
 #include <gtest/gtest.h>
 
-#include "RequestLoopback_test.h"
+#include "LoopbackFixture_test.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionBuyProduct.h"
 #include "net/ActionClaimPaymentBonus.h"
 #include "net/ActionGetShopProductList.h"
 #include "net/ActionGetUserPaymentBonusList.h"
 #include "net/InfoController.h"
+#include "net/PaymentBonusData.h"
+#include "net/Reward.h"
+#include "net/ShopPaymentProduct.h"
 #include "net/ShopProduct.h"
 #include "net/User.h"
 #include "net/UserUnlockedTheme.h"
@@ -95,7 +98,10 @@ TEST(StoreRequestParams, TheReceiptKeepsItsProductAndTransactionOnTheClient) {
     for (const auto& f : ownFields(a)) EXPECT_NE(f.second, "tx-1000") << f.first;
 }
 
-class StoreRequests : public nettest::RequestLoopback {};
+class StoreRequests : public nettest::LoopbackTest<> {
+protected:
+    StoreRequests() { quickRetry = true; }
+};
 
 TEST_F(StoreRequests, RepliesFillTheResultFields) {
     {
@@ -133,11 +139,42 @@ TEST_F(StoreRequests, RepliesFillTheResultFields) {
     }
 }
 
+TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
+    auto a = std::make_shared<ActionGetUserPaymentBonusList>();
+    a->setParams(1);
+    Value up = Value::array({Value{{"payment_bonus_id", 6}, {"name", "First buy"}, {"description", "d"}, {"completed", 1},
+                                   {"claimed", 0}, {"reward", R"({"credit":50})"}},
+                             Value{{"payment_bonus_id", "7"}, {"completed", 0}, {"claimed", 1}}});
+    ASSERT_TRUE(exchange(*a, "i:up", Value{{"i", {{"up", up}}}}));
+    ASSERT_EQ(a->paymentBonusList.size(), 2u);
+    const auto& first = *a->paymentBonusList[0];
+    EXPECT_EQ(first.payment_bonus_id, 6);
+    EXPECT_EQ(first.name, "First buy");
+    EXPECT_TRUE(first.completed);
+    EXPECT_FALSE(first.claimed);
+    ASSERT_TRUE(first.reward);
+    int32_t credit = 0;
+    EXPECT_TRUE(first.reward->TryGetCredit(credit));
+    EXPECT_EQ(credit, 50);
+    EXPECT_EQ(a->paymentBonusList[1]->payment_bonus_id, 7);
+    EXPECT_TRUE(a->paymentBonusList[1]->claimed);
+
+    // No block keeps the list; a bad row fails the reply and keeps it too.
+    a->setParams(1);
+    ASSERT_TRUE(exchange(*a, "i:up", Value{{"i", {{"us", Value::object()}}}}));
+    EXPECT_EQ(a->paymentBonusList.size(), 2u);
+    a->setParams(1);
+    EXPECT_TRUE(exchangeFails(*a, "i:up", Value{{"i", {{"up", Value::array({Value{{"payment_bonus_id", 8}}, Value{{"name", "no id"}}})}}}},
+                              "'payment_bonus_id'"));
+    EXPECT_EQ(a->paymentBonusList.size(), 2u);
+}
+
 // A Google Play purchase against the recording store.
-class GooglePlayPurchase : public nettest::RequestLoopback {
+class GooglePlayPurchase : public nettest::LoopbackTest<> {
 protected:
+    GooglePlayPurchase() { quickRetry = true; }
     void SetUp() override {
-        RequestLoopback::SetUp();
+        LoopbackTest::SetUp();
         reset();
     }
     // A fresh store, flow and server script.
@@ -157,10 +194,14 @@ protected:
         };
         server->reply("p/p", GameServer::ok(GameServer::success(Value{{"payment_payload", "pl-77"}, {"product_id", "gem_pack_1"}})));
         server->reply("p/d", GameServer::ok(GameServer::success()));
+        gemPack = std::make_shared<ShopPaymentProduct>();
+        gemPack->dataDict = std::make_shared<Value>(
+            Value{{"payment_product_id", "7"}, {"payment_store_id", "2"}, {"product_id", "gem_pack_1"}, {"name", "60 gems"}});
+        gemPack->init(true);
     }
     void TearDown() override {
         services::StoreBilling::install(nullptr);
-        RequestLoopback::TearDown();
+        LoopbackTest::TearDown();
     }
     std::vector<std::string> routes() {
         std::vector<std::string> out;
@@ -173,13 +214,14 @@ protected:
 
     std::shared_ptr<services::RecordingStoreBilling> store;
     std::shared_ptr<StorePurchaseFlow> flow;
+    std::shared_ptr<ShopPaymentProduct> gemPack;  // as the shop screen built it from the "pp" list
     std::vector<std::pair<std::string, std::string>> verified;
     std::vector<std::string> failed;
 };
 
 TEST_F(GooglePlayPurchase, PayloadThenStorePurchaseThenVerifiedReceiptThenConsumption) {
     server->reply("p/v", GameServer::ok(GameServer::success(Value{{"ref_price", "0.99"}})));
-    flow->buy("7");
+    flow->buy(*gemPack);
     ASSERT_TRUE(pump([&] { return settled(); }));
     EXPECT_EQ(routes(), (std::vector<std::string>{"p/p", "p/v"}));
     auto reqs = server->requests();
@@ -196,9 +238,19 @@ TEST_F(GooglePlayPurchase, PayloadThenStorePurchaseThenVerifiedReceiptThenConsum
     EXPECT_EQ(verified, (std::vector<std::pair<std::string, std::string>>{{"gem_pack_1", "0.99"}}));
 }
 
+TEST_F(GooglePlayPurchase, AProductWithoutItsPaymentIdBuysNothing) {
+    ShopPaymentProduct unset;
+    flow->buy(unset);
+    step(5, 0.05f);
+    EXPECT_EQ(server->requests().size(), 0u);
+    EXPECT_TRUE(store->calls().empty());
+    EXPECT_EQ(failed, (std::vector<std::string>{"||settled"}));
+    EXPECT_TRUE(logs.contains("has no payment_product_id"));
+}
+
 TEST_F(GooglePlayPurchase, AFailedStorePurchaseHandsThePayloadBack) {
     store->failNextPurchase("user cancelled");
-    flow->buy("7");
+    flow->buy(*gemPack);
     ASSERT_TRUE(pump([&] { return server->requestCount("p/d") == 1; }));
     EXPECT_EQ(routes(), (std::vector<std::string>{"p/p", "p/d"}));
     EXPECT_EQ(server->requests()[1].field("p"), "pl-77");
@@ -220,7 +272,7 @@ TEST_F(GooglePlayPurchase, AReceiptTheServerCouldNotVerifyStaysOwnedUntilAVerifi
     for (const auto& c : cases) {
         reset();
         server->reply("p/v", c.reply);
-        flow->buy("7");
+        flow->buy(*gemPack);
         ASSERT_TRUE(pump([&] { return settled(); })) << c.name;
         EXPECT_EQ(failed, std::vector<std::string>{c.failure}) << c.name;
         EXPECT_EQ(server->requestCount("p/v"), 2) << c.name;  // with its automatic re-send
@@ -240,17 +292,18 @@ TEST_F(GooglePlayPurchase, AReceiptTheServerCouldNotVerifyStaysOwnedUntilAVerifi
 TEST_F(GooglePlayPurchase, AReceiptRefusedForGoodIsConsumedWithoutCredit) {
     engine::Settings::set("IAP_RECEIPT_REJECT_CODES", "300010,300011");
     server->reply("p/v", GameServer::ok(GameServer::failure("300011", "receipt invalid")));
-    flow->buy("7");
+    flow->buy(*gemPack);
     ASSERT_TRUE(pump([&] { return settled(); }));
     EXPECT_EQ(failed, std::vector<std::string>{"gem_pack_1|300011|settled"});
     EXPECT_EQ(store->consumed(), std::vector<std::string>{"token-1"});
     EXPECT_TRUE(verified.empty());
 }
 
-class AppStorePurchase : public nettest::RequestLoopback {
+class AppStorePurchase : public nettest::LoopbackTest<> {
 protected:
+    AppStorePurchase() { quickRetry = true; }
     void SetUp() override {
-        RequestLoopback::SetUp();
+        LoopbackTest::SetUp();
         flow = StorePurchaseFlow::create(StorePurchaseFlow::Store::AppStore);
         flow->onVerified = [this](const std::string& sku, const std::optional<std::string>&) { verified.push_back(sku); };
         flow->onFailed = [this](const std::string& sku, const std::string& code, const std::string&, bool kept) {

@@ -1,7 +1,7 @@
 // The talent requests: their parameter tables and their replies, over the loopback server.
 #include <gtest/gtest.h>
 
-#include "RequestTestKit_test.h"
+#include "LoopbackFixture_test.h"
 #include "net/ActionGetTalentAwakeBonus.h"
 #include "net/ActionTalentAwake.h"
 #include "net/ActionTalentInherit.h"
@@ -11,12 +11,15 @@
 
 namespace {
 
-using reqtest::made;
-using reqtest::ParamCase;
-using reqtest::ReplyCase;
+using nettest::made;
+using nettest::ParamCase;
+using nettest::ReplyCase;
 using JobRoll = UserHeroTeam::JobRoll;
 
-class TalentRequests : public reqtest::RequestTest {};
+class TalentRequests : public nettest::LoopbackTest<HeroModelsTest> {
+protected:
+    TalentRequests() { accessToken = "at-9c1d"; }
+};
 
 TEST_F(TalentRequests, SetParamsGiveTheExactOrderedFields) {
     const std::vector<ParamCase> cases = {

@@ -122,7 +122,10 @@ engine::Routine LoadingPopupController::sceneLoadRoutine(engine::Ref<LoadingPopu
     auto op = engine::SceneManager::loadSceneAsync(self->levelName);
     if (!op || op->failed()) co_return;  // the engine has logged the unknown scene
     op->allowSceneActivation = false;
-    co_await engine::WaitUntil([op] { return op->progress() >= 0.9f || op->failed(); });
+    // A named wait, not a temporary: g++ 12 destroys a temporary of a co_await operand twice,
+    // which released the operation the engine still held (its activation never came).
+    engine::WaitUntil loaded([op] { return op->progress() >= 0.9f || op->failed(); });
+    co_await loaded;
     if (op->failed()) co_return;
     if (self && self->onLoadComplete) {
         DebugHelper::Log("onLoadComplete");

@@ -48,6 +48,24 @@ Vector2 UIMath::constrainRect(Vector2 rectMin, Vector2 rectMax, Vector2 areaMin,
     return offset;
 }
 
+Vector2 UIMath::constrainOffset(Vector2 cMin, Vector2 cMax, Vector2 aMin, Vector2 aMax, Vector2 pivot) {
+    Vector2 offset{0, 0};
+    for (int i = 0; i < 2; ++i) {
+        float contentSize = cMax[i] - cMin[i];
+        float areaSize = aMax[i] - aMin[i];
+        if (contentSize <= areaSize) {
+            // Sits at the pivot's side: pivot 0 aligns the low edges, 1 the high edges.
+            float target = aMin[i] + (areaSize - contentSize) * pivot[i];
+            offset[i] = target - cMin[i];
+        } else if (cMin[i] > aMin[i]) {
+            offset[i] = aMin[i] - cMin[i];
+        } else if (cMax[i] < aMax[i]) {
+            offset[i] = aMax[i] - cMax[i];
+        }
+    }
+    return offset;
+}
+
 std::optional<UIBounds> UIMath::calculateAbsoluteWidgetBounds(engine::Transform* content, bool considerInactive) {
     return bounds(nullptr, content, considerInactive);
 }

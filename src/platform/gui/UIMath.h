@@ -1,5 +1,6 @@
 #pragma once
-// Layout arithmetic over widget trees.
+// Layout arithmetic over widget trees: the bounds of a subtree's widgets and the offsets
+// that keep content inside an area.
 #include <optional>
 
 #include "platform/gui/UIRect.h"
@@ -29,7 +30,12 @@ public:
     // larger than the area on an axis is moved so that it covers the area, edge to the
     // nearer side.
     static Vector2 constrainRect(Vector2 rectMin, Vector2 rectMax, Vector2 areaMin, Vector2 areaMax);
-    // The same in world space.
+    // The offset that moves content [contentMin, contentMax] inside the area on the x and
+    // y axes, as a scroll view settles: content larger than the area is kept covering it;
+    // content smaller than the area sits at the pivot's side of it (pivot (0, 1) is
+    // top-left).
+    static Vector2 constrainOffset(Vector2 contentMin, Vector2 contentMax, Vector2 areaMin, Vector2 areaMax, Vector2 pivot);
+    // The same bounds in world space.
     static std::optional<UIBounds> calculateAbsoluteWidgetBounds(engine::Transform* content,
                                                                  bool considerInactive = false);
 };

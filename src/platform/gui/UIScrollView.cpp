@@ -50,22 +50,22 @@ bool UIScrollView::canMoveVertically() const {
            (movement == Movement::Custom && customMovement.y != 0);
 }
 
-Bounds UIScrollView::bounds() const { return WidgetBounds::calculate(transform(), transform()); }
+std::optional<UIBounds> UIScrollView::bounds() const { return UIMath::calculateRelativeWidgetBounds(transform(), transform()); }
 
 bool UIScrollView::shouldMoveHorizontally() const {
     UIPanel* p = panel();
-    Bounds b = bounds();
-    if (!p || b.empty) return false;
+    auto b = bounds();
+    if (!p || !b) return false;
     float view = p->finalClipRegion().z - p->clipSoftness().x * 2;
-    return b.size().x - view > 1e-3f;
+    return b->size().x - view > 1e-3f;
 }
 
 bool UIScrollView::shouldMoveVertically() const {
     UIPanel* p = panel();
-    Bounds b = bounds();
-    if (!p || b.empty) return false;
+    auto b = bounds();
+    if (!p || !b) return false;
     float view = p->finalClipRegion().w - p->clipSoftness().y * 2;
-    return b.size().y - view > 1e-3f;
+    return b->size().y - view > 1e-3f;
 }
 
 void UIScrollView::moveRelative(const Vector3& relative) {
@@ -83,14 +83,14 @@ void UIScrollView::moveAbsolute(const Vector3& absolute) {
 
 bool UIScrollView::restrictWithinBounds(bool instant, bool horizontal, bool vertical) {
     UIPanel* p = panel();
-    Bounds b = bounds();
-    if (!p || b.empty) return false;
+    auto b = bounds();
+    if (!p || !b) return false;
     Vector4 clip = p->finalClipRegion();
     Vector2 soft = p->clipSoftness();
     Vector2 half(clip.z * 0.5f - soft.x, clip.w * 0.5f - soft.y);
     Vector2 areaMin = Vector2(clip.x, clip.y) - half, areaMax = Vector2(clip.x, clip.y) + half;
     Vector2 pv = gui::pivotOffset(contentPivot);
-    Vector2 off = WidgetBounds::constrainOffset(Vector2(b.min), Vector2(b.max), areaMin, areaMax, pv);
+    Vector2 off = UIMath::constrainOffset(Vector2(b->min), Vector2(b->max), areaMin, areaMax, pv);
     if (!horizontal || !canMoveHorizontally()) off.x = 0;
     if (!vertical || !canMoveVertically()) off.y = 0;
     if (std::fabs(off.x) < 1e-3f && std::fabs(off.y) < 1e-3f) return false;
@@ -113,8 +113,8 @@ void UIScrollView::disableSpring() {
 
 void UIScrollView::setDragAmount(float x, float y, bool updateBars) {
     UIPanel* p = panel();
-    Bounds b = bounds();
-    if (!p || b.empty) return;
+    auto b = bounds();
+    if (!p || !b) return;
     disableSpring();
     Vector4 clip = p->finalClipRegion();
     Vector2 soft = p->clipSoftness();
@@ -122,10 +122,10 @@ void UIScrollView::setDragAmount(float x, float y, bool updateBars) {
     Vector2 areaMin = Vector2(clip.x, clip.y) - half, areaMax = Vector2(clip.x, clip.y) + half;
     // Where the content's edges should be for these amounts.
     Vector2 off{0, 0};
-    float spanX = (b.max.x - b.min.x) - (areaMax.x - areaMin.x);
-    float spanY = (b.max.y - b.min.y) - (areaMax.y - areaMin.y);
-    if (canMoveHorizontally()) off.x = (areaMin.x - x * spanX) - b.min.x;
-    if (canMoveVertically()) off.y = (areaMax.y + y * spanY) - b.max.y;
+    float spanX = (b->max.x - b->min.x) - (areaMax.x - areaMin.x);
+    float spanY = (b->max.y - b->min.y) - (areaMax.y - areaMin.y);
+    if (canMoveHorizontally()) off.x = (areaMin.x - x * spanX) - b->min.x;
+    if (canMoveVertically()) off.y = (areaMax.y + y * spanY) - b->max.y;
     Vector3 worldOff = transform()->transformVector(Vector3(off, 0));
     engine::Transform* parent = transform()->parent();
     Vector3 localOff = parent ? parent->inverseTransformVector(worldOff) : worldOff;
@@ -152,8 +152,8 @@ void UIScrollView::updateScrollbars(bool) {
     if (updatingBars_) return;
     if (!horizontalScrollBar && !verticalScrollBar) return;
     UIPanel* p = panel();
-    Bounds b = bounds();
-    if (!p || b.empty) return;
+    auto b = bounds();
+    if (!p || !b) return;
     Vector4 clip = p->finalClipRegion();
     Vector2 soft = p->clipSoftness();
     Vector2 half(clip.z * 0.5f - soft.x, clip.w * 0.5f - soft.y);
@@ -167,8 +167,8 @@ void UIScrollView::updateScrollbars(bool) {
         bar->setBarSize(content > 0 ? std::min(1.0f, view / content) : 1);
         bar->setValue(value);
     };
-    if (UIScrollBar* h = horizontalScrollBar.get()) apply(h, b.min.x, b.max.x, areaMin.x, areaMax.x, false);
-    if (UIScrollBar* v = verticalScrollBar.get()) apply(v, b.min.y, b.max.y, areaMin.y, areaMax.y, true);
+    if (UIScrollBar* h = horizontalScrollBar.get()) apply(h, b->min.x, b->max.x, areaMin.x, areaMax.x, false);
+    if (UIScrollBar* v = verticalScrollBar.get()) apply(v, b->min.y, b->max.y, areaMin.y, areaMax.y, true);
     updatingBars_ = false;
 }
 

@@ -20,9 +20,9 @@
 // back (SpringPanel) when a press ends or a glide runs out beyond the edges.
 #include "platform/engine/Event.h"
 #include "platform/gui/UIEventHandler.h"
+#include "platform/gui/UIMath.h"
 #include "platform/gui/UIProgressBar.h"
 #include "platform/gui/UIWidget.h"
-#include "platform/gui/WidgetBounds.h"
 
 namespace gui {
 
@@ -63,8 +63,8 @@ public:
     // The content is larger than the clip region on that axis.
     bool shouldMoveHorizontally() const;
     bool shouldMoveVertically() const;
-    // Content bounds in the panel's local space.
-    Bounds bounds() const;
+    // Content bounds in the panel's local space; none without widgets.
+    std::optional<UIBounds> bounds() const;
 
     // Moves the content by an offset in the panel object's parent space (local) or in
     // world space (absolute).

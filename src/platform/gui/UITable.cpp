@@ -4,9 +4,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/gui/UIGrid.h"
+#include "platform/gui/UIMath.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
-#include "platform/gui/WidgetBounds.h"
 
 namespace gui {
 
@@ -46,8 +46,9 @@ void UITable::reposition() {
     int cols = columns > 0 ? columns : static_cast<int>(list.size());
     if (cols <= 0) cols = 1;
     int rows = (static_cast<int>(list.size()) + cols - 1) / cols;
-    std::vector<Bounds> b;
-    for (engine::Transform* t : list) b.push_back(WidgetBounds::calculate(t, t));
+    // A child without widgets counts as an empty box at its origin.
+    std::vector<UIBounds> b;
+    for (engine::Transform* t : list) b.push_back(UIMath::calculateRelativeWidgetBounds(t, t).value_or(UIBounds{}));
     std::vector<float> colWidth(static_cast<size_t>(cols), 0), rowHeight(static_cast<size_t>(rows), 0);
     for (size_t i = 0; i < list.size(); ++i) {
         size_t c = i % static_cast<size_t>(cols), r = i / static_cast<size_t>(cols);
