@@ -15,6 +15,13 @@
 //
 // An exception escaping a routine ends it and is rethrown in the routine awaiting it;
 // the outermost routine that nobody awaits logs it once at exception level.
+//
+// g++ 12 destroys twice a lambda with captures, or a brace-initialised awaiter with a
+// member that has a destructor, written directly inside a co_await expression. Make such
+// a wait a named local first:
+//     auto loaded = engine::WaitUntil([op] { return op->isDone(); });
+//     co_await loaded;
+// The g++ sanitizer run (scripts/test --sanitize-gcc) catches the fault where tests reach it.
 #include <concepts>
 #include <coroutine>
 #include <exception>

@@ -190,7 +190,8 @@ public:
     bool finished = false;
     static Routine run(Ref<Waiter> self) {
         auto y = rx::startOnWorker([] { return 7; }).observeOnMainThread().toYieldInstruction();
-        co_await WaitFor<rx::YieldInstruction<int>>{y};
+        auto done = engine::waitFor(y);  // named: see the g++ note in Routine.h
+        co_await done;
         if (!self) co_return;
         self->result = y->hasResult() ? y->result() : -2;
         self->finished = true;
