@@ -7,38 +7,21 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
 #include "foundation/Item.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/StringFormat.h"
 #include "net/Reward.h"
 #include "net/UserHero.h"
 #include "platform/engine/GameObject.h"
-#include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
+#include "ui/GeneralPopupParts.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_ItemInfo.h"
 #include "ui/WidgetHelper.h"
 
 namespace {
-
-std::string textOf(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : std::string(); }
-
-void setIfDifferent(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (l && l->text() != text) l->setText(text);
-}
-
-gui::UILabel* label(engine::GameObject* parent, const std::string& name) {
-    return engine::GameObject::create(name, parent->transform())->addComponent<gui::UILabel>();
-}
-
-gui::UILabel* button(engine::GameObject* parent, const std::string& name, std::function<void()> onClick) {
-    engine::GameObject* go = engine::GameObject::create(name, parent->transform());
-    gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(std::move(onClick)));
-    return label(go, "Label");
-}
 
 // The reward's items and heroes; a malformed bundle is logged and shows nothing of that kind.
 template <typename Read>
@@ -52,10 +35,10 @@ void readGuarded(const char* what, Read read) {
 
 }  // namespace
 
-std::string GeneralImagePopupController::title() const { return textOf(uiTitle); }
-void GeneralImagePopupController::setTitle(const std::string& text) { setIfDifferent(uiTitle, text); }
-std::string GeneralImagePopupController::description() const { return textOf(uiDesc); }
-void GeneralImagePopupController::setDescription(const std::string& text) { setIfDifferent(uiDesc, text); }
+std::string GeneralImagePopupController::title() const { return generalpopup::textOf(uiTitle); }
+void GeneralImagePopupController::setTitle(const std::string& text) { generalpopup::setIfDifferent(uiTitle, text); }
+std::string GeneralImagePopupController::description() const { return generalpopup::textOf(uiDesc); }
+void GeneralImagePopupController::setDescription(const std::string& text) { generalpopup::setIfDifferent(uiDesc, text); }
 
 std::shared_ptr<engine::PoolTemplate> GeneralImagePopupController::itemCellTemplateOf() {
     static const char* name = "GeneralImagePopupItemCell";
@@ -73,31 +56,20 @@ std::shared_ptr<engine::PoolTemplate> GeneralImagePopupController::itemCellTempl
 void GeneralImagePopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
     auto* p = root->addComponent<GeneralImagePopupController>();
-    engine::Ref<GeneralImagePopupController> self(p);
     p->itemCellTemplate = itemCellTemplateOf();
-    p->uiTitle = engine::Ref<gui::UILabel>(label(root, "Title"));
-    p->uiDesc = engine::Ref<gui::UILabel>(label(root, "Desc"));
+    p->uiTitle = engine::Ref<gui::UILabel>(generalpopup::label(root, "Title"));
+    p->uiDesc = engine::Ref<gui::UILabel>(generalpopup::label(root, "Desc"));
     p->uiGrid = engine::Ref<UIBetterGrid>(engine::GameObject::create("Grid", root->transform())->addComponent<UIBetterGrid>());
-    engine::GameObject* ok = engine::GameObject::create("OkPanel", root->transform());
-    engine::GameObject* confirm = engine::GameObject::create("ConfirmPanel", root->transform());
-    p->okPanel = engine::Ref<engine::GameObject>(ok);
-    p->confirmPanel = engine::Ref<engine::GameObject>(confirm);
-    p->centerBtnLabel = engine::Ref<gui::UILabel>(button(ok, "CenterButton", [self] {
-        if (self) self->onCenterBtnClick();
-    }));
-    p->cancelBtnLabel = engine::Ref<gui::UILabel>(button(confirm, "LeftButton", [self] {
-        if (self) self->onLeftBtnClick();
-    }));
-    p->okBtnLabel = engine::Ref<gui::UILabel>(button(confirm, "RightButton", [self] {
-        if (self) self->onRightBtnClick();
-    }));
+    generalpopup::ButtonPanels panels = generalpopup::buildButtonPanels(root, p);
+    p->okPanel = panels.okPanel;
+    p->confirmPanel = panels.confirmPanel;
+    p->cancelBtnLabel = panels.left;
+    p->centerBtnLabel = panels.center;
+    p->okBtnLabel = panels.right;
 }
 
 void GeneralImagePopupController::init() {
-    std::string ok = LocalizationHelper::GetLocalizedString("[[common_ok_button]]");
-    setIfDifferent(okBtnLabel, ok);
-    setIfDifferent(centerBtnLabel, ok);
-    setIfDifferent(cancelBtnLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
+    generalpopup::localizeButtons(cancelBtnLabel, centerBtnLabel, okBtnLabel);
 }
 
 void GeneralImagePopupController::reset() {
