@@ -118,7 +118,9 @@ TEST_F(ActionLoopback, AFailureCodeIsSentOnceMoreAfterTwoSecondsThenReachesTheSe
         ASSERT_TRUE(pump([&] { return a->retryCount == 0; }));
         double failedAt = engine::Time::realtimeSinceStartup();
         ASSERT_TRUE(pump([&] { return server->requestCount("u/n") == 2; }));
-        EXPECT_GE(engine::Time::realtimeSinceStartup() - failedAt, 2.0 - 1e-6);
+        // The 2 s wait began inside the step that was observed, a moment before failedAt
+        // was read; on a loaded machine that moment is a visible part of a frame.
+        EXPECT_GE(engine::Time::realtimeSinceStartup() - failedAt, 1.9);
         ASSERT_TRUE(pump([&] { return !sender->failures.empty() || openPopup(); }));
         auto reqs = server->requests();
         EXPECT_EQ(reqs[0].field("zz"), reqs[1].field("zz"));
