@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/InfoSlot.h"
@@ -56,6 +57,9 @@ public:
     std::shared_ptr<TeamRecord> team;          // a nested object (may be null)
     std::vector<std::shared_ptr<TeamRecord>> reserveTeams;
     int cachedScore = 0;                       // a cache that saves leave out
+    // The battle-wide skill fixes the board reads (not saved by this stand-in).
+    std::shared_ptr<InGameGlobalSkillEffectData> globalSkillEffectData =
+        std::make_shared<InGameGlobalSkillEffectData>();
 
     static const MemberTable<InGameData>& members() {
         static const MemberTable<InGameData> table =

@@ -1,0 +1,985 @@
+#include "board/DiceController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "battle/GameController.h"
+#include "battle/cutscene/FXLManager.h"
+#include "battle/skills/InGameGlobalSkillEffectData.h"
+#include "battle/view/UIController.h"
+#include "board/BoardObjects.h"
+#include "board/Shaking_DiceState.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/RoutineHelper.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Random.h"
+#include "platform/tween/Shortcuts.h"
+
+using QuorvelBrevint::Direction;
+using T = Element::Type;
+
+namespace {
+
+const Direction::Side kSides[] = {Direction::front, Direction::back, Direction::left, Direction::right};
+// The flood fills walk x + 1, x - 1, z + 1, z - 1.
+const IntVector2 kFillOrder[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+const char* elementName(T t) {
+    switch (t) {
+        case T::Fire: return "Fire";
+        case T::Water: return "Water";
+        case T::Wood: return "Wood";
+        case T::Thunder: return "Thunder";
+        case T::Heart: return "Heart";
+        case T::Chest: return "Chest";
+        default: return "Other";
+    }
+}
+
+const char* stateName(Grid_State s) {
+    switch (s) {
+        case Grid_State::Ready: return "Ready";
+        case Grid_State::Falling: return "Falling";
+        case Grid_State::Free: return "Free";
+        case Grid_State::Taken: return "Taken";
+    }
+    return "?";
+}
+
+// Fire <-> Thunder, Water <-> Wood.
+T neutralPartner(T t) {
+    switch (t) {
+        case T::Fire: return T::Thunder;
+        case T::Thunder: return T::Fire;
+        case T::Water: return T::Wood;
+        case T::Wood: return T::Water;
+        default: return t;
+    }
+}
+
+Dice::FaceElementDictPtr faceMap(T up, T front, T right) {
+    auto m = std::make_shared<Dice::FaceElementDict>();
+    (*m)[Dice::FaceName::Up] = Element(up);
+    (*m)[Dice::FaceName::Down] = Element(up);
+    (*m)[Dice::FaceName::Front] = Element(front);
+    (*m)[Dice::FaceName::Back] = Element(front);
+    (*m)[Dice::FaceName::Right] = Element(right);
+    (*m)[Dice::FaceName::Left] = Element(right);
+    return m;
+}
+
+T plannedUp(const GridInfo& g) {
+    const auto& m = g.faceElementDict();
+    if (!m) return T::Other;
+    auto it = m->find(Dice::FaceName::Up);
+    return it == m->end() ? T::Other : it->second.type();
+}
+
+template <typename V, typename X>
+bool holds(const V& list, const X& x) {
+    return std::find(list.begin(), list.end(), x) != list.end();
+}
+
+void removeAll(std::vector<T>& list, T t) { list.erase(std::remove(list.begin(), list.end(), t), list.end()); }
+
+engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& obj) {
+    return obj ? obj->transform() : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void DiceController::init(const ZoneLayout& zoneData, const DicesParamDict& dicesParam) {
+    // A copy of the rectangle shares its disabled cells with the input's zone.
+    _activeZone = zoneData.activeZone;
+    _movementQueue.clear();
+    _movementCountDict.clear();
+    _dicesParamDict = dicesParam;
+    auto limit = [&](const char* key) {
+        auto it = dicesParam.find(key);
+        if (it != dicesParam.end()) return it->second;
+        DebugHelper::LogError(std::string("DiceController.init: the dice limits lack \"") + key + "\"; 0 is used.");
+        return 0;
+    };
+    _max_ActiveDices = limit("max_ActiveDices_Count");
+    _max_twoElementDices = limit("two_ElementDice_limit");
+    _max_threeElementDices = limit("three_ElementDice_limit");
+    _blockSizeThreshold = QB_Setting::blockSizeThreshold;
+    _isAllDiceSinked = false;
+
+    _virtualDicePool.clear();
+    _virtualDiceAssignDict.clear();
+    _virtualDiceAssignDictCreated = true;
+    engine::GameObject* vp = engine::GameObject::create("Virtual_Dices");
+    vp->setLayer(engine::Layers::nameToLayer("Dice"));
+    _virtualDicesParent = vp->transform();
+    for (int i = 0; i < 5; ++i)
+        if (Dice* v = spawnVirtualDice()) _virtualDicePool.emplace_back(v);
+
+    resetRegenPool();
+
+    if (!oscillatingObj) oscillatingObj = engine::GameObject::create("AllDiceOscillatingRef");
+    Shaking_DiceState::oscillatingObj = oscillatingObj->transform();
+    startPulse(0.5f);
+}
+
+void DiceController::startPulse(float duration) {
+    engine::Transform* t = oscillatingTransform(oscillatingObj);
+    if (!t) return;
+    tween::killTweens(t);
+    t->setLocalScale(engine::Vector3(1));
+    engine::Ref<DiceController> self(this);
+    tween::punchScale(t, engine::Vector3(-0.1f), duration, 1, 1)->setId(t)->onComplete([self] {
+        if (self) self->onOscillatingCycleComplete();
+    });
+}
+
+void DiceController::onOscillatingCycleComplete() {
+    UIController* ui = UIController::GetInstance();
+    float f = ui ? ui->getCurrentTimerPercentage() : 1.0f;
+    f = std::clamp(f, 0.0f, 1.0f);
+    startPulse(0.5f - 0.4f * (1 - f));
+}
+
+InGameGlobalSkillEffectData* DiceController::globalSkillEffectData() const {
+    GameController* gc = GameController::GetInstance();
+    if (!gc || !gc->inGameData) return nullptr;
+    return gc->inGameData->globalSkillEffectData.get();
+}
+
+GridInfo* DiceController::gridAt(IntVector2 coor) { return _gridInfoDict.find(coor.toKey()); }
+const GridInfo* DiceController::gridAt(IntVector2 coor) const { return _gridInfoDict.find(coor.toKey()); }
+
+// ---------------------------------------------------------------- instancing
+
+Dice* DiceController::spawnDice(int x, int z, const GridInfo& gridInfo) {
+    engine::Transform* t = BoardObjects::spawn(BoardObjects::InGame, diceTemplate, _dicesParent.get());
+    Dice* d = t ? t->gameObject()->getComponent<Dice>() : nullptr;
+    if (!d) {
+        DebugHelper::LogError("DiceController.spawnDice: the dice template gives no die.");
+        if (t) BoardObjects::despawn(BoardObjects::InGame, t);
+        return nullptr;
+    }
+    static const Dice::FaceElementDict kNoFaces;
+    d->init(x, z, gridInfo.faceElementDict() ? *gridInfo.faceElementDict() : kNoFaces, gridInfo.localRotation());
+    _activeDices.emplace_back(d);
+    return d;
+}
+
+Dice* DiceController::spawnVirtualDice() {
+    engine::Transform* t = BoardObjects::spawn(BoardObjects::InGame, diceTemplate, _virtualDicesParent.get());
+    Dice* d = t ? t->gameObject()->getComponent<Dice>() : nullptr;
+    if (!d) {
+        DebugHelper::LogError("DiceController.spawnVirtualDice: the dice template gives no die.");
+        if (t) BoardObjects::despawn(BoardObjects::InGame, t);
+        return nullptr;
+    }
+    BoardObjects::setLayerRecursively(t, engine::Layers::nameToLayer("Default"));
+    d->initAsVirtualDice();
+    return d;
+}
+
+// ---------------------------------------------------------------- spawning
+
+engine::Routine DiceController::spawnInitialDices(std::shared_ptr<SerializableGridInfoDict> snapshot, bool chestExist,
+                                                  IntVector2 keyCoor, bool isResumingGame) {
+    return spawnInitialDicesRoutine(engine::Ref<DiceController>(this), std::move(snapshot), chestExist, keyCoor,
+                                    isResumingGame);
+}
+
+engine::Routine DiceController::spawnInitialDicesRoutine(engine::Ref<DiceController> self,
+                                                         std::shared_ptr<SerializableGridInfoDict> snapshot,
+                                                         bool chestExist, IntVector2 keyCoor, bool isResumingGame) {
+    if (!self) co_return;
+    self->_activeDices.clear();
+    engine::GameObject* parent = engine::GameObject::create("Dices");
+    parent->setLayer(engine::Layers::nameToLayer("Dice"));
+    self->_dicesParent = parent->transform();
+    // A resumed board already holds its chest die in the snapshot.
+    self->_chestExist = chestExist && !isResumingGame;
+    self->_keyCoor = keyCoor;
+    self->_gridInfoDict = self->initGridsInfo(snapshot.get(), isResumingGame);
+    co_await self->spawnDices(true, false, false, QB_Setting::eachDiceSpawnInterval);
+}
+
+engine::Routine DiceController::spawnDices(bool forInitial, bool allowChain, bool forFever,
+                                           float eachDiceSpawnInterval) {
+    return spawnDicesRoutine(engine::Ref<DiceController>(this), forInitial, allowChain, forFever,
+                             eachDiceSpawnInterval);
+}
+
+engine::Routine DiceController::spawnDicesRoutine(engine::Ref<DiceController> self, bool forInitial, bool allowChain,
+                                                  bool forFever, float interval) {
+    if (!self) co_return;
+    self->generateGridInfoMap(allowChain, !forInitial);
+    co_await self->spawnEachDices(forInitial, forFever, interval);
+}
+
+engine::Routine DiceController::spawnEachDices(bool forInitial, bool forFever, float eachDiceSpawnInterval) {
+    return spawnEachDicesRoutine(engine::Ref<DiceController>(this), forInitial, forFever, eachDiceSpawnInterval);
+}
+
+engine::Routine DiceController::spawnEachDicesRoutine(engine::Ref<DiceController> self, bool forInitial,
+                                                      bool forFever, float interval) {
+    if (!self) co_return;
+    std::vector<IntVector2> ready;
+    const IntRect zone = self->_activeZone;
+    for (int x = zone.xMin; x < zone.xMax(); ++x)
+        for (int z = zone.zMin; z < zone.zMax(); ++z) {
+            const GridInfo* g = self->gridAt({x, z});
+            if (g && zone.Contains({x, z}) && g->isReady()) ready.emplace_back(x, z);
+        }
+    auto landing = std::make_shared<int>(static_cast<int>(ready.size()));
+    for (IntVector2 c : ready) {
+        if (!self) co_return;
+        GridInfo* g = self->gridAt(c);
+        Dice* d = (g && g->isReady()) ? self->spawnDice(c.x, c.z, *g) : nullptr;
+        if (!d) {
+            --*landing;
+            continue;
+        }
+        d->fall(forFever, [self, landing, forInitial](Dice* landed) {
+            --*landing;
+            if (self) self->onDiceLanded(landed, forInitial);
+        });
+        g = self->gridAt(c);
+        if (g) g->Falling(d);
+        if (interval > 0) co_await engine::WaitForSeconds(interval);
+    }
+    co_await RoutineHelper::WaitForFlagUp([landing] { return *landing < 1; }, 0.5f, 10.0f);
+}
+
+void DiceController::onDiceLanded(Dice* dice, bool forInitial) {
+    if (!dice) return;
+    if (GridInfo* g = gridAt(dice->coordinate)) g->Taken(dice);
+    if (forInitial) {
+        dice->stand();
+        return;
+    }
+    DiceList block, checked;
+    checkBlock(dice, block, checked);
+    if (static_cast<int>(block.size()) >= QB_Setting::blockSizeThreshold)
+        for (Dice* d : block) d->shake();
+}
+
+engine::Routine DiceController::sinkAllDices() { return sinkRoutine(engine::Ref<DiceController>(this)); }
+engine::Routine DiceController::floatAllDices() { return floatRoutine(engine::Ref<DiceController>(this)); }
+
+engine::Routine DiceController::sinkRoutine(engine::Ref<DiceController> self) {
+    if (!self || self->_isAllDiceSinked) co_return;
+    self->_isAllDiceSinked = true;
+    for (const auto& d : self->_activeDices)
+        if (d) d->doSink(0.5f);
+    co_await engine::WaitForSeconds(0.5f);
+}
+
+engine::Routine DiceController::floatRoutine(engine::Ref<DiceController> self) {
+    if (!self) co_return;
+    self->_isAllDiceSinked = false;
+    for (const auto& d : self->_activeDices)
+        if (d) d->doFloat(0.5f);
+    co_await engine::WaitForSeconds(0.5f);
+}
+
+// ---------------------------------------------------------------- the fixed first boards
+
+void DiceController::generateDiceAt(const std::string& key, T element, T front, T right) {
+    GridInfo* g = _gridInfoDict.find(key);
+    if (!g) {
+        DebugHelper::LogError("DiceController.generateDiceAt: " + key + " is not a cell of the board.");
+        return;
+    }
+    g->Ready(engine::math::identity(),
+             faceMap(element, front == T::Other ? element : front, right == T::Other ? element : right));
+}
+
+void DiceController::generateFirst4StageGridInfoMap() {
+    int ready = 0;
+    for (const auto& [key, g] : _gridInfoDict) {
+        (void)key;
+        if (g.isReady()) ++ready;
+    }
+    const int needed = _max_ActiveDices - static_cast<int>(_activeDices.size()) - ready;
+    DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
+    if (needed < 1) return;
+    static const char* const kLayouts[12] = {
+        "1|1T 1|3T 1|4F 2|2T 2|5F 3|2W 3|3D 3|4F 4|1W 4|4W 5|1D 5|3D",
+        "1|2F 2|1F 2|3F 2|4W 3|1T 3|3D 3|5D 4|2T 4|3W 5|1T 5|4W 5|5D",
+        "1|3D 1|5D 2|2W 2|5W 3|2F 3|3D 3|4W 4|1F 4|4T 5|2F 5|3T 5|5T",
+        "1|1D 1|2W 1|5T 2|3W 2|4T 3|1D 3|3D 3|5T 4|2W 4|3F 4|5F 5|4F",
+        "1|1T 2|1W 2|2T 2|3F 2|5F 3|2W 3|3D 3|4F 4|2D 4|5D 5|1W 5|3D",
+        "1|2F 1|4D 2|3F 3|2F 3|3D 3|5D 4|2T 4|3W 4|4D 5|1T 5|2W 5|5W",
+        "1|3D 1|5W 2|1D 2|4D 3|2F 3|3D 3|4W 4|1F 4|3F 4|4T 4|5W 5|5T",
+        "1|1W 1|4W 1|5T 2|2D 2|3W 2|4T 3|1D 3|3D 3|4F 4|3F 5|2D 5|4F",
+        "1|2W 1|4W 1|5T 2|3W 2|4D 3|2D 3|5T 4|1F 4|3D 4|5F 5|2D 5|4F",
+        "1|1T 1|3T 1|4F 2|1W 2|2D 2|5F 3|2W 3|4D 4|1W 4|3D 4|5D 5|4F",
+        "1|2F 1|4D 2|1F 2|3D 2|5F 3|1T 3|4D 4|2D 4|3W 5|1T 5|2W 5|4W",
+        "1|2F 2|1D 2|3D 2|5W 3|2D 3|4W 4|1F 4|4D 4|5W 5|2F 5|3T 5|5T",
+    };
+    int layout = engine::Random::range(1, 13);
+    if (layout < 1 || layout > 12) layout = 1;
+    std::istringstream cells(kLayouts[layout - 1]);
+    std::string cell;
+    while (cells >> cell) {
+        const char code = cell.back();
+        const T element = code == 'F' ? T::Fire : code == 'W' ? T::Water : code == 'D' ? T::Wood : T::Thunder;
+        generateDiceAt(cell.substr(0, cell.size() - 1), element);
+    }
+}
+
+void DiceController::printCellsState() const {
+    std::string out = "cellsState:\n";
+    for (int z = _activeZone.zMax() - 1; z >= _activeZone.zMin; --z) {
+        for (int x = _activeZone.xMin; x < _activeZone.xMax(); ++x) {
+            const GridInfo* g = _activeZone.Contains({x, z}) ? gridAt({x, z}) : nullptr;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%10s", g ? stateName(g->state()) : "N/A");
+            out += buf;
+        }
+        out += "\n";
+    }
+    DebugHelper::Log(out);
+}
+
+// ---------------------------------------------------------------- moves
+
+Dice* DiceController::getTakenDice(IntVector2 coor) const {
+    const GridInfo* g = gridAt(coor);
+    return g && g->isTaken() ? g->dice() : nullptr;
+}
+
+bool DiceController::checkIfGridFree(IntVector2 coor) const {
+    const GridInfo* g = gridAt(coor);
+    return g && g->isFree();
+}
+
+std::map<Direction::Side, bool> DiceController::getSurroundingDicesExist(IntVector2 coor) const {
+    std::map<Direction::Side, bool> out;
+    for (Direction::Side side : kSides) {
+        const IntVector2 n = coor + Direction::vectorOf(side);
+        out[side] = _activeZone.Contains(n) && getTakenDice(n) != nullptr;
+    }
+    return out;
+}
+
+bool DiceController::isAllDicesStatic() const { return _virtualDiceAssignDictCreated && _virtualDiceAssignDict.empty(); }
+
+Dice* DiceController::virtualDiceOf(const Dice* dice) const {
+    auto it = _virtualDiceAssignDict.find(dice);
+    return it == _virtualDiceAssignDict.end() ? nullptr : it->second.get();
+}
+
+void DiceController::moveDice(Dice* dice, Direction dir) {
+    if (!dice) return;
+    const IntVector2 target = dice->coordinate + dir.dirVector();
+    if (!_activeZone.Contains(target) || target == dice->coordinate) return;
+    GridInfo* to = gridAt(target);
+    if (!to || !to->isFree()) return;
+
+    Dice* virtualDice = virtualDiceOf(dice);
+    if (!virtualDice) {
+        while (!_virtualDicePool.empty() && !virtualDice) {
+            virtualDice = _virtualDicePool.back().get();
+            _virtualDicePool.pop_back();
+        }
+        if (!virtualDice) virtualDice = spawnVirtualDice();
+        if (!virtualDice) return;  // logged: no template
+        virtualDice->setVirtualDiceWithRealDiceStatus(dice);
+        _virtualDiceAssignDict[dice] = engine::Ref<Dice>(virtualDice);
+    }
+    dice->updateCoordinate(dir);
+    virtualDice->moveVirtualDice(dir);
+    if (GridInfo* from = gridAt(dice->prevousCoordinate)) from->Free();
+    to->Taken(dice);
+    _movementQueue.push_back({engine::Ref<Dice>(dice), dir});
+    ++_movementCountDict[dice];
+    if (_movementQueue.size() == 1) moveDicesRecursively();
+}
+
+void DiceController::moveDicesRecursively() {
+    while (!_movementQueue.empty() && !_movementQueue.front().dice) {
+        // A die gone from the scene: its rolls are dropped.
+        _movementQueue.pop_front();
+    }
+    if (_movementQueue.empty()) return;
+    const MovementRecord head = _movementQueue.front();
+    engine::Ref<DiceController> self(this);
+    head.dice->move(
+        [self](Dice* d) {
+            if (self) self->onRollEnd(d);
+        },
+        head.dir);
+    // Dice whose block the roll breaks stop shaking at once.
+    DiceList checked;
+    const std::vector<engine::Ref<Dice>> dice = _activeDices;
+    for (const auto& ref : dice) {
+        Dice* d = ref.get();
+        if (!d || d->_diceState != Dice::shakingState()) continue;
+        DiceList block;
+        checkBlock(d, block, checked);
+        if (static_cast<int>(block.size()) < QB_Setting::blockSizeThreshold) {
+            for (Dice* b : block) b->stand();
+        } else {
+            checked.insert(checked.end(), block.begin(), block.end());
+        }
+    }
+}
+
+void DiceController::onRollEnd(Dice* d) {
+    if (!_movementQueue.empty()) _movementQueue.pop_front();
+    if (!_movementQueue.empty()) moveDicesRecursively();
+    auto count = _movementCountDict.find(d);
+    if (count != _movementCountDict.end()) --count->second;
+    if (count == _movementCountDict.end() || count->second <= 0) {
+        if (count != _movementCountDict.end()) _movementCountDict.erase(count);
+        resetVirtualDice(d);
+    }
+    if (!_movementQueue.empty() && _movementQueue.front().dice.get() == d) return;  // it rolls on
+    if (d->diceTopFaceElementType() == T::Chest) {
+        if (d->coordinate == _keyCoor) d->shake();
+        else d->stand();
+        return;
+    }
+    DiceList block, checked;
+    checkBlock(d, block, checked);
+    if (static_cast<int>(block.size()) < QB_Setting::blockSizeThreshold) {
+        d->stand();
+    } else {
+        for (Dice* b : block) b->shake();
+    }
+}
+
+void DiceController::resetVirtualDice(Dice* dice) {
+    auto it = _virtualDiceAssignDict.find(dice);
+    if (it == _virtualDiceAssignDict.end()) return;
+    engine::Ref<Dice> v = it->second;
+    _virtualDiceAssignDict.erase(it);
+    if (!v) return;
+    _virtualDicePool.push_back(v);
+    v->hideVirtualDice();
+}
+
+// ---------------------------------------------------------------- blocks and clearing
+
+void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
+    if (!dice || holds(blockList, dice) || holds(checkedList, dice)) return;
+    // A sealed die joins no block and does not join its neighbours.
+    if (const InGameGlobalSkillEffectData* fx = globalSkillEffectData(); fx && fx->isDiceComboSealed(dice)) return;
+    blockList.push_back(dice);
+    const T top = dice->diceTopFaceElementType();
+    for (IntVector2 step : kFillOrder) {
+        const IntVector2 n = dice->coordinate + step;
+        if (!_activeZone.Contains(n)) continue;
+        Dice* other = getTakenDice(n);
+        if (!other || _virtualDiceAssignDict.count(other)) continue;
+        if (other->diceTopFaceElementType() == top) checkBlock(other, blockList, checkedList);
+    }
+}
+
+engine::Routine DiceController::doComboEffect(OnComboUp onComboUp, ComboExistCallBack comboExistCallBack,
+                                              OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval) {
+    return findBlocksRoutine(engine::Ref<DiceController>(this), std::move(onComboUp), std::move(comboExistCallBack),
+                             std::move(openChestEvent), comboEachBlockDestroyInterval);
+}
+
+engine::Routine DiceController::findBlocksRoutine(engine::Ref<DiceController> self, OnComboUp onComboUp,
+                                                  ComboExistCallBack comboExistCallBack,
+                                                  OpenChestEvent openChestEvent, float interval) {
+    if (!self) co_return;
+    auto comboList = std::make_shared<ComboList>();
+    DiceList checked;
+    const std::vector<engine::Ref<Dice>> dice = self->_activeDices;
+    for (const auto& ref : dice) {
+        Dice* d = ref.get();
+        if (!d) continue;
+        if (d->diceTopFaceElementType() == T::Chest && d->coordinate == self->_keyCoor) {
+            comboList->insert(comboList->begin(), DiceRefList{ref});
+            continue;
+        }
+        DiceList block;
+        self->checkBlock(d, block, checked);
+        checked.insert(checked.end(), block.begin(), block.end());
+        if (static_cast<int>(block.size()) >= self->_blockSizeThreshold)
+            comboList->emplace_back(block.begin(), block.end());
+    }
+    if (!comboList->empty()) {
+        self->changeRegenPool(*comboList);
+        co_await self->doComboEffect(comboList, std::move(onComboUp), std::move(openChestEvent), interval);
+        if (comboExistCallBack) comboExistCallBack(true);
+    } else {
+        self->resetRegenPool();
+        if (comboExistCallBack) comboExistCallBack(false);
+    }
+}
+
+engine::Routine DiceController::doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
+                                              OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval) {
+    return clearingPassRoutine(engine::Ref<DiceController>(this), std::move(comboList), std::move(onComboUp),
+                               std::move(openChestEvent), comboEachBlockDestroyInterval);
+}
+
+engine::Routine DiceController::clearingPassRoutine(engine::Ref<DiceController> self,
+                                                    std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
+                                                    OpenChestEvent openChestEvent, float interval) {
+    if (!comboList) comboList = std::make_shared<ComboList>();
+    for (const DiceRefList& refs : *comboList) {
+        if (!self) co_return;
+        DiceList block;
+        for (const auto& r : refs)
+            if (r) block.push_back(r.get());
+        if (block.empty()) continue;
+        if (refs.size() == 1 && block.front()->diceTopFaceElementType() == T::Chest) {
+            engine::Ref<Dice> chest = refs.front();
+            self->destroyStart(chest.get());
+            if (openChestEvent) {
+                engine::Routine opening = openChestEvent(chest.get(), engine::Routine());
+                if (opening.valid()) co_await std::move(opening);
+            }
+            if (!self) co_return;
+            if (chest) self->destroyDone(chest.get());
+            continue;
+        }
+        const int size = static_cast<int>(block.size());
+        int picked = engine::Random::range(0, size);
+        if (picked < 0 || picked >= size) picked = 0;
+        const char* fxId = size == 3 ? "GFX0127" : size == 4 ? "GFX0128" : size == 5 ? "GFX0129" : size > 5 ? "GFX0130" : nullptr;
+        if (fxId) {
+            FXLManager* fx = FXLManager::playGFX(fxId, self->_dicesParent ? self->_dicesParent->gameObject() : nullptr,
+                                                 engine::Layers::nameToLayer("Indicator"));
+            if (fx) fx->transform()->setPosition(block[static_cast<size_t>(picked)]->transform()->position());
+        }
+        UIController* ui = UIController::GetInstance();
+        for (Dice* d : block) {
+            self->destroyStart(d);
+            d->destroy(
+                [self](Dice* done) {
+                    if (self) self->destroyDone(done);
+                    else if (done) BoardObjects::despawn(BoardObjects::InGame, done->transform());
+                },
+                size);
+            if (ui) ui->playCDUpFx();
+        }
+        if (onComboUp) onComboUp(block);
+        if (interval > 0) co_await engine::WaitForSeconds(interval);
+    }
+    co_await engine::WaitForSeconds(0.15f);
+}
+
+void DiceController::destroyStart(Dice* dice) {
+    if (!dice) return;
+    _activeDices.erase(std::remove_if(_activeDices.begin(), _activeDices.end(),
+                                      [dice](const engine::Ref<Dice>& r) { return r.get() == dice || !r; }),
+                       _activeDices.end());
+    if (GridInfo* g = gridAt(dice->coordinate)) g->Free();
+}
+
+void DiceController::destroyDone(Dice* dice) {
+    if (dice) BoardObjects::despawn(BoardObjects::InGame, dice->transform());
+}
+
+// ---------------------------------------------------------------- refill planning
+
+void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) {
+    DebugHelper::Log(std::string("generateGridInfoMap,allowChain:") + (allowChain ? "True" : "False"));
+    int readyCount = 0, readyTwo = 0, readyThree = 0;
+    for (const auto& [key, g] : _gridInfoDict) {
+        (void)key;
+        if (!g.isReady()) continue;
+        ++readyCount;
+        const int n = g.getNumOfElementOfDice();
+        if (n == 2) ++readyTwo;
+        if (n == 3) ++readyThree;
+    }
+    const int needed = _max_ActiveDices - static_cast<int>(_activeDices.size()) - readyCount;
+    DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
+    if (needed < 1) return;
+
+    // Candidate map: Free cells and the top elements a new die may show there.
+    struct Candidate {
+        IntVector2 coor;
+        std::vector<T> tops;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [key, g] : _gridInfoDict) {
+        if (!g.isFree()) continue;
+        const IntVector2 c(key);
+        if (!_activeZone.Contains(c)) continue;
+        std::vector<T> tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
+        if (_chestExist && c != _keyCoor) tops.push_back(T::Chest);
+        for (Direction::Side side : kSides) {
+            const IntVector2 n = c + Direction::vectorOf(side);
+            if (!_activeZone.Contains(n)) continue;
+            const GridInfo* ng = gridAt(n);
+            if (!ng) continue;
+            if (ng->isTaken() && ng->dice()) removeAll(tops, ng->dice()->diceTopFaceElementType());
+            else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
+        }
+        if (!tops.empty()) candidates.push_back({c, std::move(tops)});
+    }
+    if (candidates.empty())
+        DebugHelper::LogError("There are no any possible grid. Try check the algrithm is correct.");
+
+    int hearts = 0;
+    if (genHeartEnabled) {
+        std::array<float, 3> table = QB_Setting::heartGenProbability;
+        InGameGlobalSkillEffectData* fx = globalSkillEffectData();
+        // The fix is read for the 1- and 2-heart chances; how it should change them is not settled.
+        for (int i = 1; i < 3; ++i)
+            if (fx) (void)fx->heartDropFix();
+        table[0] = 1 - (table[1] + table[2]);
+        float r = engine::Random::value();
+        for (int i = 0; i < 3; ++i) {
+            if (r < table[static_cast<size_t>(i)]) {
+                hearts = i;
+                break;
+            }
+            r -= table[static_cast<size_t>(i)];
+        }
+    }
+
+    int twoLeft = 0, threeLeft = 0;
+    int activeTwo = 0, activeThree = 0;
+    for (const auto& d : _activeDices) {
+        if (!d) continue;
+        if (d->getNumOfElementOfDice() == 2) ++activeTwo;
+        if (d->getNumOfElementOfDice() == 3) ++activeThree;
+    }
+    if (_max_twoElementDices > 0) twoLeft = std::max(0, _max_twoElementDices - activeTwo - readyTwo);
+    if (_max_threeElementDices > 0) threeLeft = std::max(0, _max_threeElementDices - activeThree - readyThree);
+
+    const int rounds = std::min(needed, static_cast<int>(candidates.size()));
+    if (rounds < 1) return;
+    bool chestTried = false;
+    for (int round = 0; round < rounds; ++round) {
+        if (candidates.empty()) break;
+        // The target: a pool ticket, unless the chest or a drawn heart comes first. The chest
+        // stays owed to the board until a cell takes it; it is tried once per plan.
+        const bool chestTurn = _chestExist && !chestTried;
+        if (_regenDicePool.empty() && !chestTurn && hearts <= 0) {
+            // Chained rounds removed every element: nothing is left to place.
+            DebugHelper::LogWarning("generateGridInfoMap: the regeneration pool is empty; the refill ends.");
+            break;
+        }
+        T target = T::Other;
+        if (!_regenDicePool.empty()) {
+            int i = engine::Random::range(0, static_cast<int>(_regenDicePool.size()));
+            if (i < 0 || i >= static_cast<int>(_regenDicePool.size())) i = 0;
+            target = _regenDicePool[static_cast<size_t>(i)];
+        }
+        if (chestTurn) {
+            target = T::Chest;
+            chestTried = true;
+        } else if (hearts > 0) {
+            target = T::Heart;
+            --hearts;
+        }
+
+        int chosen = -1;
+        T top = target;
+        if (allowChain) {
+            std::vector<int> untried;
+            for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
+                if (!(target == T::Chest && candidates[static_cast<size_t>(i)].coor == _keyCoor)) untried.push_back(i);
+            while (!untried.empty()) {
+                int j = engine::Random::range(0, static_cast<int>(untried.size()));
+                if (j < 0 || j >= static_cast<int>(untried.size())) j = 0;
+                const int idx = untried[static_cast<size_t>(j)];
+                std::vector<IntVector2> wouldBe;
+                checkBlockForGrid(candidates[static_cast<size_t>(idx)].coor, target, wouldBe);
+                if (wouldBe.size() < 5) {
+                    chosen = idx;
+                    break;
+                }
+                untried.erase(untried.begin() + j);
+            }
+            if (chosen < 0) {
+                removeAll(_regenDicePool, target);
+                DebugHelper::LogError(std::string("DiceGeneration Error: cannot spawn type:") + elementName(target) +
+                                      " for all situation. Please check if algorithm has bug.");
+                continue;
+            }
+        } else {
+            std::vector<int> holding;
+            for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
+                if (holds(candidates[static_cast<size_t>(i)].tops, target)) holding.push_back(i);
+            if (holding.empty()) continue;
+            int j = engine::Random::range(0, static_cast<int>(holding.size()));
+            if (j < 0 || j >= static_cast<int>(holding.size())) j = 0;
+            chosen = holding[static_cast<size_t>(j)];
+            if (target != T::Heart && target != T::Chest) {
+                std::vector<T> normal = candidates[static_cast<size_t>(chosen)].tops;
+                removeAll(normal, T::Heart);
+                removeAll(normal, T::Chest);
+                int k = engine::Random::range(0, static_cast<int>(normal.size()));
+                if (k < 0 || k >= static_cast<int>(normal.size())) k = 0;
+                top = normal.empty() ? target : normal[static_cast<size_t>(k)];
+            }
+        }
+
+        T front = top, right = top;
+        if (top != T::Heart && top != T::Chest) {
+            if (threeLeft > 0) {
+                front = Element::getRandomElementExcepts({Element(T::Heart), Element(top)}).type();
+                right = Element::getRandomElementExcepts({Element(T::Heart), Element(top), Element(front)}).type();
+                --threeLeft;
+            } else if (twoLeft >= 1) {
+                front = right =
+                    Element::getRandomElementExcepts({Element(T::Heart), Element(top), Element(neutralPartner(top))})
+                        .type();
+                --twoLeft;
+            }
+        }
+        static const float kYaw[4] = {0, 90, 180, -90};
+        int y = engine::Random::range(0, 4);
+        if (y < 0 || y > 3) y = 0;
+        const IntVector2 cell = candidates[static_cast<size_t>(chosen)].coor;
+        if (GridInfo* g = gridAt(cell)) {
+            g->Ready(engine::math::euler(engine::Vector3(0, kYaw[y], 0)), faceMap(top, front, right));
+            if (top == T::Chest) _chestExist = false;
+        }
+        candidates.erase(candidates.begin() + chosen);
+        for (Direction::Side side : kSides) {
+            const IntVector2 n = cell + Direction::vectorOf(side);
+            auto it = std::find_if(candidates.begin(), candidates.end(), [n](const Candidate& c) { return c.coor == n; });
+            if (it == candidates.end()) continue;
+            removeAll(it->tops, top);
+            if (it->tops.empty()) candidates.erase(it);
+        }
+    }
+}
+
+void DiceController::checkBlockForGrid(IntVector2 coor, T type, std::vector<IntVector2>& result) const {
+    if (holds(result, coor)) return;
+    result.push_back(coor);
+    for (IntVector2 step : kFillOrder) {
+        const IntVector2 n = coor + step;
+        if (!_activeZone.Contains(n)) continue;
+        const GridInfo* g = gridAt(n);
+        if (!g) continue;
+        T element;
+        if (g->isTaken()) {
+            if (!g->dice()) continue;
+            element = g->dice()->diceTopFaceElementType();
+        } else if (g->isReady()) {
+            element = plannedUp(*g);
+        } else {
+            continue;
+        }
+        if (element == type) checkBlockForGrid(n, type, result);
+    }
+}
+
+void DiceController::resetRegenPool() {
+    _poolChanged = false;
+    _regenDicePool.clear();
+    InGameGlobalSkillEffectData* fx = globalSkillEffectData();
+    for (T t : Element::getNormalElementTypeList()) {
+        // Read for each element; how a fix should change its tickets is not settled.
+        if (fx) (void)fx->getElementRegenPoolFix(t);
+        for (int i = 0; i < QB_Setting::regenTypeMax; ++i) _regenDicePool.push_back(t);
+    }
+    DebugHelper::Log("resetRegenPool");
+    printRegenPool();
+}
+
+void DiceController::changeRegenPool(const ComboList& comboList) {
+    if (_poolChanged) return;
+    _poolChanged = true;
+    for (const auto& block : comboList)
+        for (const auto& d : block) {
+            if (!d) continue;
+            auto it = std::find(_regenDicePool.begin(), _regenDicePool.end(), d->diceTopFaceElementType());
+            if (it != _regenDicePool.end()) _regenDicePool.erase(it);
+        }
+    for (T t : Element::getNormalElementTypeList())
+        if (!holds(_regenDicePool, t)) _regenDicePool.push_back(t);
+    DebugHelper::Log("changeRegenPool");
+    printRegenPool();
+}
+
+void DiceController::printRegenPool() const {
+    std::string out = "RegenPool:\n";
+    for (T t : Element::getNormalElementTypeList())
+        out += std::string(elementName(t)) + ":" +
+               std::to_string(std::count(_regenDicePool.begin(), _regenDicePool.end(), t)) + "\n";
+    DebugHelper::Log(out);
+}
+
+// ---------------------------------------------------------------- snapshot
+
+GridInfoMap DiceController::initGridsInfo(const SerializableGridInfoDict* snapshot, bool isResumingGame) {
+    GridInfoMap map;
+    std::vector<std::string> readyKeys;
+    for (int x = _activeZone.xMin; x < _activeZone.xMax(); ++x)
+        for (int z = _activeZone.zMin; z < _activeZone.zMax(); ++z) {
+            const IntVector2 c(x, z);
+            if (!_activeZone.Contains(c)) continue;
+            const std::string key = c.toKey();
+            GridInfo info;
+            if (snapshot) {
+                auto it = snapshot->find(key);
+                if (it != snapshot->end() && it->second) {
+                    info = GridInfo(*it->second);
+                    if (info.isReady()) readyKeys.push_back(key);
+                }
+            }
+            map.set(key, info);
+        }
+    // Room for a new chest: the refill that follows places exactly the chest. Cells are
+    // emptied from a shuffled list of the Ready cells other than the key cell, so the loop
+    // always ends and the freed cell can take the chest.
+    const int ready = static_cast<int>(readyKeys.size());
+    if (snapshot && !isResumingGame && _chestExist && ready >= _max_ActiveDices) {
+        const std::string keyCell = _keyCoor.toKey();
+        readyKeys.erase(std::remove(readyKeys.begin(), readyKeys.end(), keyCell), readyKeys.end());
+        for (size_t i = readyKeys.size(); i > 1; --i) {
+            int j = engine::Random::range(0, static_cast<int>(i));
+            if (j < 0 || j >= static_cast<int>(i)) j = 0;
+            std::swap(readyKeys[i - 1], readyKeys[static_cast<size_t>(j)]);
+        }
+        const int toEmpty = std::min(ready - _max_ActiveDices + 1, static_cast<int>(readyKeys.size()));
+        for (int i = 0; i < toEmpty; ++i) map.set(readyKeys[static_cast<size_t>(i)], GridInfo());
+    }
+    return map;
+}
+
+DiceController::SerializableGridInfoDict DiceController::getCurrentGridInfoDict(bool forNextRound) {
+    GridInfoMap fresh = initGridsInfo(nullptr, true);
+    for (const auto& d : _activeDices) {
+        if (!d) continue;
+        if (forNextRound && d->diceTopFaceElementType() == T::Chest) continue;
+        GridInfo* g = fresh.find(d->coordinate.toKey());
+        if (!g) continue;
+        auto faces = d->facesElement ? std::make_shared<Dice::FaceElementDict>(*d->facesElement) : nullptr;
+        g->Ready(d->transform()->localRotation(), faces);
+    }
+    SerializableGridInfoDict out;
+    for (const auto& [key, g] : fresh) out[key] = g.toSerializableObj();
+    return out;
+}
+
+// ---------------------------------------------------------------- skill operations
+
+DiceController::DiceList DiceController::selectDicesForSkill(bool elementOrNumOfElement, int numOfElementType,
+                                                             T element, int count, bool otherMeansAll) const {
+    DiceList matches;
+    for (const auto& [key, g] : _gridInfoDict) {
+        (void)key;
+        Dice* d = g.isTaken() ? g.dice() : nullptr;
+        if (!d) continue;
+        const T top = d->diceTopFaceElementType();
+        bool match;
+        if (elementOrNumOfElement)
+            match = d->getNumOfElementOfDice() == 1 && top == element;
+        else if (otherMeansAll && numOfElementType == 1 && element == T::Other)
+            match = top != T::Chest;
+        else  // a chest is never taken for a die of some number of elements
+            match = d->getNumOfElementOfDice() == numOfElementType && top != T::Chest;
+        if (match) matches.push_back(d);
+    }
+    if (count == -1 || count >= static_cast<int>(matches.size())) return matches;
+    const int keep = std::max(0, count);
+    std::vector<int> drawn;
+    while (static_cast<int>(drawn.size()) < keep) {
+        int i = engine::Random::range(0, static_cast<int>(matches.size()));
+        if (i < 0 || i >= static_cast<int>(matches.size()) || holds(drawn, i)) continue;
+        drawn.push_back(i);
+    }
+    DiceList out;
+    for (int i : drawn) out.push_back(matches[static_cast<size_t>(i)]);
+    return out;
+}
+
+engine::Routine DiceController::activeSkill_changeDices(bool fromElementOrNumOfElement, int fromNumOfElementType,
+                                                        T fromElementType, int fromCount,
+                                                        bool toElementOrNumOfElement, int toNumOfElementType,
+                                                        T toElementType) {
+    const DiceList selected =
+        selectDicesForSkill(fromElementOrNumOfElement, fromNumOfElementType, fromElementType, fromCount, true);
+    return changeDicesRoutine(engine::Ref<DiceController>(this), DiceRefList(selected.begin(), selected.end()),
+                              toElementOrNumOfElement, toNumOfElementType, toElementType);
+}
+
+engine::Routine DiceController::changeDicesRoutine(engine::Ref<DiceController> self, DiceRefList selected,
+                                                   bool toElementOrNumOfElement, int toNumOfElementType,
+                                                   T toElementType) {
+    if (!self) co_return;
+    float effectTime = 0;
+    for (const auto& d : selected)
+        if (d) effectTime = d->playChangeElementFX();
+    co_await engine::WaitForSeconds(effectTime / 2);
+    for (const auto& d : selected) {
+        if (!d) continue;
+        if (toElementOrNumOfElement) d->changeDiceToSingleElement(toElementType);
+        else d->changeDiceToMultiRandomElements(toNumOfElementType);
+    }
+    co_await engine::WaitForSeconds(effectTime / 2);
+}
+
+int DiceController::activeSkill_getDestroyDicesCount(bool elementOrNumOfElement, int numOfElementType,
+                                                     T elementToDestroy, int count) {
+    const int matches =
+        static_cast<int>(selectDicesForSkill(elementOrNumOfElement, numOfElementType, elementToDestroy, -1, false).size());
+    return count == -1 ? matches : std::min(count, matches);
+}
+
+engine::Routine DiceController::activeSkill_destroyDices(bool elementOrNumOfElement, int numOfElementType,
+                                                         T elementToDestroy, int count) {
+    const DiceList selected = selectDicesForSkill(elementOrNumOfElement, numOfElementType, elementToDestroy, count, false);
+    return destroyAndRefillRoutine(engine::Ref<DiceController>(this), DiceRefList(selected.begin(), selected.end()),
+                                   true);
+}
+
+engine::Routine DiceController::activeSkill_resetAllDices() {
+    DiceList selected;
+    for (const auto& [key, g] : _gridInfoDict) {
+        (void)key;
+        Dice* d = g.isTaken() ? g.dice() : nullptr;
+        if (d && d->diceTopFaceElementType() != T::Chest) selected.push_back(d);
+    }
+    return destroyAndRefillRoutine(engine::Ref<DiceController>(this), DiceRefList(selected.begin(), selected.end()),
+                                   false);
+}
+
+engine::Routine DiceController::destroyAndRefillRoutine(engine::Ref<DiceController> self, DiceRefList selected,
+                                                        bool spareOneWhenAll) {
+    if (!self) co_return;
+    int taken = 0;
+    for (const auto& [key, g] : self->_gridInfoDict) {
+        (void)key;
+        if (g.isTaken()) ++taken;
+    }
+    if (self->_isAllDiceSinked) co_await self->floatAllDices();
+    if (!self) co_return;
+    if (!selected.empty()) {
+        const int n = static_cast<int>(selected.size());
+        if (spareOneWhenAll && n == taken) {
+            // Never the whole board: one die (never the last of the list, unless it is the only one) stays.
+            int spared = engine::Random::range(0, n - 1);
+            if (spared < 0 || spared > std::max(0, n - 2)) spared = 0;
+            selected.erase(selected.begin() + spared);
+        }
+        auto outstanding = std::make_shared<int>(0);
+        for (const auto& ref : selected) {
+            Dice* d = ref.get();
+            if (!d) continue;
+            ++*outstanding;
+            self->destroyStart(d);
+            d->destroy(
+                [self, outstanding](Dice* done) {
+                    --*outstanding;
+                    if (self) self->destroyDone(done);
+                    else if (done) BoardObjects::despawn(BoardObjects::InGame, done->transform());
+                },
+                2);
+        }
+        if (*outstanding > 0)
+            co_await RoutineHelper::WaitForFlagUp([outstanding] { return *outstanding < 1; }, 0.5f, 10.0f);
+    }
+    if (!self) co_return;
+    self->resetRegenPool();
+    co_await self->spawnDices(false, false, false, QB_Setting::eachDiceSpawnInterval);
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The battle scene's controller of the dice board: the cell map of the district's active
+// zone, the dice standing on it and everything that changes them. It lays out a
+// district's first board, spawns dice into planned cells, rolls dice on moves (one queue
+// plays every roll in turn while the cell map is already up to date), finds and clears
+// blocks, plans refills from the regeneration pool, takes and restores the board
+// snapshot, and runs the dice operations of skills.
+//
+// The tutorial's board subclasses it: the five planning and searching steps are virtual
+// and the controller's own paths call them through virtual dispatch; the named fields
+// are protected. Routines returned here are unstarted; callers run them (usually on this
+// controller) and wait for them. They hold the controller by handle and end quietly if
+// it is destroyed while they wait.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/InGameControllerBase.h"
+#include "board/ComboBlock.h"
+#include "board/Dice.h"
+#include "board/Element.h"
+#include "board/GridInfo.h"
+#include "board/GridInfoForSerialization.h"
+#include "board/GridInfoMap.h"
+#include "board/Zone.h"
+#include "foundation/Direction.h"
+#include "foundation/IntRect.h"
+#include "foundation/IntVector2.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/engine/Routine.h"
+
+class InGameGlobalSkillEffectData;
+
+class DiceController : public InGameControllerBase<DiceController> {
+public:
+    // The board snapshot: cell key -> saved cell.
+    using SerializableGridInfoDict = std::map<std::string, std::shared_ptr<GridInfoForSerialization>>;
+    // One block during a search (used within one frame).
+    using DiceList = std::vector<Dice*>;
+    // The blocks of one clearing pass; handles, because the pass waits between blocks.
+    using DiceRefList = std::vector<engine::Ref<Dice>>;
+    using ComboList = std::vector<DiceRefList>;
+    // Called with each cleared block's dice as their destruction starts.
+    using OnComboUp = std::function<void(const DiceList&)>;
+    // Called once per block search with whether it found anything to clear.
+    using ComboExistCallBack = std::function<void(bool)>;
+    // Makes the chest-opening routine for a chest die; the routine argument is an optional
+    // inner routine (an invalid Routine for none).
+    using OpenChestEvent = std::function<engine::Routine(Dice*, engine::Routine)>;
+    using DicesParamDict = std::map<std::string, int>;
+
+    // A pending roll: the die and its direction.
+    struct MovementRecord {
+        engine::Ref<Dice> dice;
+        QuorvelBrevint::Direction dir;
+    };
+
+    // --- set in the battle scene ---
+    std::shared_ptr<engine::PoolTemplate> diceTemplate;
+    engine::Ref<engine::GameObject> oscillatingObj;  // created by init when not set
+
+    // --- set-up and spawning ---
+    // zoneData: the parsed zone (its active rectangle is kept); dicesParam: the limits
+    // "max_ActiveDices_Count", "two_ElementDice_limit" and "three_ElementDice_limit"
+    // (a missing one is logged and read as 0).
+    virtual void init(const ZoneLayout& zoneData, const DicesParamDict& dicesParam);
+    // snapshot may be null (a fresh board).
+    virtual engine::Routine spawnInitialDices(std::shared_ptr<SerializableGridInfoDict> snapshot, bool chestExist,
+                                              IntVector2 keyCoor, bool isResumingGame);
+    virtual engine::Routine spawnDices(bool forInitial, bool allowChain, bool forFever, float eachDiceSpawnInterval);
+    virtual engine::Routine sinkAllDices();
+    virtual engine::Routine floatAllDices();
+    virtual void onOscillatingCycleComplete();
+
+    // --- moves ---
+    // The die on an active cell when the cell is Taken, else none.
+    virtual Dice* getTakenDice(IntVector2 coor) const;
+    virtual bool checkIfGridFree(IntVector2 coor) const;
+    // For front, back, left, right: the neighbour lies in the zone and a die is Taken on it.
+    virtual std::map<QuorvelBrevint::Direction::Side, bool> getSurroundingDicesExist(IntVector2 coor) const;
+    // Accepts one roll into a Free neighbouring cell, or ignores it silently.
+    virtual void moveDice(Dice* dice, QuorvelBrevint::Direction dir);
+    // No roll is queued or running (false before init).
+    virtual bool isAllDicesStatic() const;
+
+    // --- blocks and clearing ---
+    // Finds the blocks (a chest on the key cell first), thins or resets the pool, runs the
+    // clearing pass and reports whether anything was found.
+    virtual engine::Routine doComboEffect(OnComboUp onComboUp, ComboExistCallBack comboExistCallBack,
+                                          OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval);
+    // Off the board at once: out of the active dice, its cell Free.
+    virtual void destroyStart(Dice* dice);
+
+    // --- refill planning and the regeneration pool ---
+    // The would-be block of a die of that element on the cell, planned dice included.
+    virtual void checkBlockForGrid(IntVector2 coor, Element::Type type, std::vector<IntVector2>& result) const;
+    virtual void resetRegenPool();
+    virtual void changeRegenPool(const ComboList& comboList);
+    virtual void printRegenPool() const;
+    virtual void printCellsState() const;
+
+    // --- snapshot ---
+    virtual SerializableGridInfoDict getCurrentGridInfoDict(bool forNextRound);
+
+    // --- skill operations ---
+    virtual engine::Routine activeSkill_changeDices(bool fromElementOrNumOfElement, int fromNumOfElementType,
+                                                    Element::Type fromElementType, int fromCount,
+                                                    bool toElementOrNumOfElement, int toNumOfElementType,
+                                                    Element::Type toElementType);
+    virtual int activeSkill_getDestroyDicesCount(bool elementOrNumOfElement, int numOfElementType,
+                                                 Element::Type elementToDestroy, int count);
+    virtual engine::Routine activeSkill_destroyDices(bool elementOrNumOfElement, int numOfElementType,
+                                                     Element::Type elementToDestroy, int count);
+    virtual engine::Routine activeSkill_resetAllDices();
+
+    // --- read-only views ---
+    IntRect activeZone_readyonly() const { return _activeZone; }
+    const GridInfoMap& gridInfoDict_readyonly() const { return _gridInfoDict; }
+    const std::vector<engine::Ref<Dice>>& activeDices_readyonly() const { return _activeDices; }
+
+    // Read by tests and tools.
+    const std::vector<Element::Type>& regenDicePool() const { return _regenDicePool; }
+    bool poolChanged() const { return _poolChanged; }
+    bool chestExist() const { return _chestExist; }
+    IntVector2 keyCoor() const { return _keyCoor; }
+    bool isAllDiceSinked() const { return _isAllDiceSinked; }
+    int maxActiveDices() const { return _max_ActiveDices; }
+    size_t virtualDicePoolSize() const { return _virtualDicePool.size(); }
+    // The virtual die of a rolling die, none when it has no pending roll.
+    Dice* virtualDiceOf(const Dice* dice) const;
+    size_t pendingMoves() const { return _movementQueue.size(); }
+
+protected:
+    // --- the five steps the tutorial's board overrides (in this order) ---
+    virtual GridInfoMap initGridsInfo(const SerializableGridInfoDict* snapshot, bool isResumingGame);
+    virtual void generateFirst4StageGridInfoMap();
+    virtual void generateGridInfoMap(bool allowChain, bool genHeartEnabled);
+    virtual void checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList);
+    // The clearing pass over a found combo list.
+    virtual engine::Routine doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
+                                          OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval);
+
+    // Returns the die's virtual die to the stack and hides it.
+    virtual void resetVirtualDice(Dice* dice);
+    // The end of a die's destroy animation: back to the pool.
+    virtual void destroyDone(Dice* dice);
+
+    virtual Dice* spawnDice(int x, int z, const GridInfo& gridInfo);
+    virtual Dice* spawnVirtualDice();
+    virtual engine::Routine spawnEachDices(bool forInitial, bool forFever, float eachDiceSpawnInterval);
+    // Marks the cell Ready with no rotation and the faces Up, Front (or Up), Right (or Up).
+    virtual void generateDiceAt(const std::string& key, Element::Type element,
+                                Element::Type front = Element::Type::Other,
+                                Element::Type right = Element::Type::Other);
+    // Starts the head roll of the queue and re-tests the shaking dice.
+    virtual void moveDicesRecursively();
+    // The run state's skill fixes; none outside a battle.
+    InGameGlobalSkillEffectData* globalSkillEffectData() const;
+    // The dice of the selection rules of the skill operations.
+    DiceList selectDicesForSkill(bool elementOrNumOfElement, int numOfElementType, Element::Type element, int count,
+                                 bool otherMeansAll) const;
+    GridInfo* gridAt(IntVector2 coor);
+    const GridInfo* gridAt(IntVector2 coor) const;
+    void startPulse(float duration);
+
+    IntRect _activeZone;
+    GridInfoMap _gridInfoDict;
+    std::vector<engine::Ref<Dice>> _activeDices;
+    std::deque<MovementRecord> _movementQueue;
+    std::map<const Dice*, int> _movementCountDict;  // keys are identities, never dereferenced
+    int _max_ActiveDices = 0;
+    int _max_twoElementDices = 0;
+    int _max_threeElementDices = 0;
+    int _blockSizeThreshold = 2;
+    std::vector<Element::Type> _regenDicePool;
+    bool _poolChanged = false;
+    bool _isAllDiceSinked = false;
+    IntVector2 _keyCoor;
+    bool _chestExist = false;
+    DicesParamDict _dicesParamDict;
+    std::vector<engine::Ref<Dice>> _virtualDicePool;  // a stack: the back is the top
+    std::map<const Dice*, engine::Ref<Dice>> _virtualDiceAssignDict;
+    bool _virtualDiceAssignDictCreated = false;
+    engine::Ref<engine::Transform> _dicesParent;
+    engine::Ref<engine::Transform> _virtualDicesParent;
+
+private:
+    static engine::Routine spawnInitialDicesRoutine(engine::Ref<DiceController> self,
+                                                    std::shared_ptr<SerializableGridInfoDict> snapshot,
+                                                    bool chestExist, IntVector2 keyCoor, bool isResumingGame);
+    static engine::Routine spawnDicesRoutine(engine::Ref<DiceController> self, bool forInitial, bool allowChain,
+                                             bool forFever, float interval);
+    static engine::Routine spawnEachDicesRoutine(engine::Ref<DiceController> self, bool forInitial, bool forFever,
+                                                 float interval);
+    static engine::Routine sinkRoutine(engine::Ref<DiceController> self);
+    static engine::Routine floatRoutine(engine::Ref<DiceController> self);
+    static engine::Routine findBlocksRoutine(engine::Ref<DiceController> self, OnComboUp onComboUp,
+                                             ComboExistCallBack comboExistCallBack, OpenChestEvent openChestEvent,
+                                             float interval);
+    static engine::Routine clearingPassRoutine(engine::Ref<DiceController> self, std::shared_ptr<ComboList> comboList,
+                                               OnComboUp onComboUp, OpenChestEvent openChestEvent, float interval);
+    static engine::Routine changeDicesRoutine(engine::Ref<DiceController> self, DiceRefList selected,
+                                              bool toElementOrNumOfElement, int toNumOfElementType,
+                                              Element::Type toElementType);
+    static engine::Routine destroyAndRefillRoutine(engine::Ref<DiceController> self, DiceRefList selected,
+                                                   bool spareOneWhenAll);
+    void onDiceLanded(Dice* dice, bool forInitial);
+    void onRollEnd(Dice* dice);
+};
