@@ -56,10 +56,12 @@ std::shared_ptr<engine::PoolTemplate> BoardScene::indicatorTemplate() {
         body->size = {2 * c_bodyHalfSize, 0.05f, 2 * c_bodyHalfSize};
         // The triangle opens along the diagonal between +x and +z; a turn about y points
         // it at its side (positive yaw turns +z towards +x).
-        indicator->mc_front = engine::Ref<engine::MeshCollider>(makeSide("goFront", detector->transform(), -45));
-        indicator->mc_right = engine::Ref<engine::MeshCollider>(makeSide("goRight", detector->transform(), 45));
-        indicator->mc_back = engine::Ref<engine::MeshCollider>(makeSide("goBack", detector->transform(), 135));
-        indicator->mc_left = engine::Ref<engine::MeshCollider>(makeSide("goLeft", detector->transform(), -135));
+        auto* sides = engine::GameObject::create("Sides", detector->transform());
+        sides->transform()->setLocalScale(engine::Vector3(c_sideScale));
+        indicator->mc_front = engine::Ref<engine::MeshCollider>(makeSide("goFront", sides->transform(), -45));
+        indicator->mc_right = engine::Ref<engine::MeshCollider>(makeSide("goRight", sides->transform(), 45));
+        indicator->mc_back = engine::Ref<engine::MeshCollider>(makeSide("goBack", sides->transform(), 135));
+        indicator->mc_left = engine::Ref<engine::MeshCollider>(makeSide("goLeft", sides->transform(), -135));
         auto* front = engine::GameObject::create("FrontSideFx", go->transform());
         auto* back = engine::GameObject::create("BackSideFx", go->transform());
         indicator->frontSideFxParent = engine::Ref<engine::GameObject>(front);

@@ -8,9 +8,11 @@
 //
 // Geometry: cells are one world unit; a tile's touch target is a 1 x 1 square on the
 // floor. A side triangle's right angle sits on the cursor's centre and the triangle is
-// turned so that it opens towards its side; at the small size (0.8) it reaches 0.57
-// from the centre, the body covers the centre 0.3 each way, so a finger 0.3 to 0.55 past
-// the centre towards a side steps the cursor that way.
+// turned so that it opens towards its side. The triangles hang under a holder scaled
+// 0.55, so at the small size (0.8) one reaches 0.31 from the centre and at the biggest
+// (1.2) 0.47: a finger that made the cursor step, now 0.69 or more from the new centre,
+// never reaches back into the side it came from. The body covers the centre 0.15 each
+// way; a finger 0.15 to 0.3 past the centre towards a side steps the cursor that way.
 #include <memory>
 #include <string>
 
@@ -23,7 +25,8 @@
 
 class BoardScene {
 public:
-    static constexpr float c_bodyHalfSize = 0.3f;
+    static constexpr float c_bodyHalfSize = 0.15f;
+    static constexpr float c_sideScale = 0.55f;
 
     // The cursor: Indicator with movementDetector (body + goFront/goBack/goLeft/goRight),
     // the two effect groups and six tail effects.

@@ -355,6 +355,7 @@ engine::Routine DiceHelper::autoMoveRoutine(std::shared_ptr<DiceHelper> self) {
     }
     engine::Ref<Indicator> cursor(indicator);
     self->_autoMoveCount = 0;
+    self->_autoMovePasses.clear();
     bool movingStarted = false;
 
     while (true) {
@@ -384,6 +385,7 @@ engine::Routine DiceHelper::autoMoveRoutine(std::shared_ptr<DiceHelper> self) {
         }
 
         co_await engine::WaitForSeconds(c_autoMoveInterval);
+        self->_autoMovePasses.push_back(0);
         for (const Direction& dir : pass.rolls) {
             while (self->_pausing) co_await engine::NextFrame();
             DiceController* now = board();
@@ -392,6 +394,7 @@ engine::Routine DiceHelper::autoMoveRoutine(std::shared_ptr<DiceHelper> self) {
             if (UIController* ui = UIController::GetInstance()) ui->rotatePreviewDice(dir);
             cursor->move(dir, nullptr);
             ++self->_autoMoveCount;
+            ++self->_autoMovePasses.back();
             co_await engine::WaitForSeconds(c_autoMoveInterval);
         }
 

@@ -74,6 +74,8 @@ public:
     bool pausing() const { return _pausing; }
     // Rolls made by the last (or running) auto mover.
     int autoMoveCount() const { return _autoMoveCount; }
+    // Rolls of each pass of the last (or running) auto mover.
+    const std::vector<int>& autoMovePasses() const { return _autoMovePasses; }
 
     // The four neighbours inside the zone, front, back, left, right.
     static std::vector<IntVector2> neighboursOf(IntVector2 cell, const IntRect& zone);
@@ -93,4 +95,5 @@ protected:
     std::vector<std::pair<engine::Ref<Dice>, engine::Ref<FXLManager>>> _highLighted;
     bool _pausing = false;
     int _autoMoveCount = 0;
+    std::vector<int> _autoMovePasses;
 };

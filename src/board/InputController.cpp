@@ -190,6 +190,10 @@ void InputController::stopTouching() {
         bool autoMode = gc && gc->inGameData && gc->inGameData->autoMode;
         if (_tapDuration < c_tapMaxDuration && !autoMode && gc && gc->isInGameState<TurnStart_GameState>())
             startRoutine(singleOrDoubleTap());
+        else if (_tapCount == 1)
+            // A touch that was no tap is not counted: otherwise the next single tap,
+            // however much later, would read as the second of a double tap.
+            _tapCount = 0;
     }
 }
 
