@@ -443,5 +443,8 @@ engine::Routine ChainReactionSimulator::uploadLogToServer(std::string csv) {
     request->certificateCheck = certificateCheck;
     request->keepAlive = false;  // one short post per line
     request->send();
-    co_await engine::WaitUntil([done] { return *done; });
+    // Named first: g++ 12 releases a lambda's captures twice when the lambda is a
+    // temporary inside a co_await expression.
+    engine::WaitUntil untilReplied([done] { return *done; });
+    co_await untilReplied;
 }

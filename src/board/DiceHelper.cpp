@@ -34,7 +34,8 @@ std::string keysOf(const std::vector<IntVector2>& path) {
 
 }  // namespace
 
-DiceHelper::~DiceHelper() { tween::Tweens::kill(tween::TweenId(this)); }
+// A pending hint holds the helper weakly and does nothing once it is gone.
+DiceHelper::~DiceHelper() = default;
 
 DiceController* DiceHelper::board() { return DiceController::GetInstance(); }
 
