@@ -31,6 +31,8 @@ bool approximatelyZeroAngle(float degrees) {
     return std::fabs(degrees) < eps || std::fabs(degrees - 360.0f) < eps;
 }
 
+// Awaited objects are made in statements of their own: g++ 12 releases twice the
+// temporaries of a co_await expression that have destructors.
 engine::Routine waitTween(tween::TweenPtr t) {
     co_await engine::waitFor(std::move(t));
 }
@@ -44,7 +46,8 @@ engine::Routine chestOpenRoutine(engine::Ref<Dice> dice) {
     if (pivot) {
         pivot->setPosition(t->position());
         t->setParent(pivot, true);
-        co_await waitTween(tween::localMoveY(pivot, 1.0f, 0.5f));
+        engine::Routine lift = waitTween(tween::localMoveY(pivot, 1.0f, 0.5f));
+        co_await std::move(lift);
         if (!dice) co_return;
         t->setParent(pivotRef ? pivotRef->parent() : parent, true);
         BoardObjects::despawn(BoardObjects::InGame, pivotRef.get());
@@ -55,7 +58,8 @@ engine::Routine chestOpenRoutine(engine::Ref<Dice> dice) {
         Vector3 e = t->eulerAngles();
         if (approximatelyZeroAngle(e[axis])) continue;
         e[axis] = 0;
-        co_await waitTween(tween::rotate(t, e, 0.5f));
+        engine::Routine upright = waitTween(tween::rotate(t, e, 0.5f));
+        co_await std::move(upright);
     }
     if (!dice || !dice->chestBox()) co_return;
     auto* anim = dice->chestBox()->gameObject()->getComponentInChildren<engine::Animation>(true);
@@ -67,7 +71,8 @@ engine::Routine chestOpenRoutine(engine::Ref<Dice> dice) {
     FXLManager::playGFX("GFX0070", dice->gameObject(), engine::Layers::nameToLayer("Indicator"));
     if (anim) {
         engine::Ref<engine::Animation> animRef(anim);
-        co_await engine::WaitWhile([animRef] { return animRef && animRef->isPlaying(); });
+        engine::WaitWhile opening([animRef] { return animRef && animRef->isPlaying(); });
+        co_await opening;
     }
 }
 
@@ -80,7 +85,8 @@ engine::Routine chestCloseRoutine(engine::Ref<Dice> dice) {
             break;
         }
     if (!m) co_return;
-    co_await waitTween(tween::fade(m, 0, 0.5f));
+    engine::Routine fading = waitTween(tween::fade(m, 0, 0.5f));
+    co_await std::move(fading);
 }
 
 }  // namespace

@@ -90,6 +90,26 @@ engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& o
 
 }  // namespace
 
+// Callbacks handed to dice are made outside the routines, and every routine awaited here
+// is made in a statement of its own before the wait: g++ 12 mishandles objects with
+// destructors (lambdas holding shared pointers, by-value arguments) that are
+// temporaries of a co_await expression, releasing them twice.
+Dice::DiceCallback DiceController::landingCallback(engine::Ref<DiceController> self, std::shared_ptr<int> landing,
+                                                   bool forInitial) {
+    return [self, landing, forInitial](Dice* landed) {
+        --*landing;
+        if (self) self->onDiceLanded(landed, forInitial);
+    };
+}
+
+Dice::DiceCallback DiceController::destroyCallback(engine::Ref<DiceController> self, std::shared_ptr<int> outstanding) {
+    return [self, outstanding](Dice* done) {
+        if (outstanding) --*outstanding;
+        if (self) self->destroyDone(done);
+        else if (done) BoardObjects::despawn(BoardObjects::InGame, done->transform());
+    };
+}
+
 // ---------------------------------------------------------------- set-up
 
 void DiceController::init(const ZoneLayout& zoneData, const DicesParamDict& dicesParam) {
@@ -202,7 +222,8 @@ engine::Routine DiceController::spawnInitialDicesRoutine(engine::Ref<DiceControl
     self->_chestExist = chestExist && !isResumingGame;
     self->_keyCoor = keyCoor;
     self->_gridInfoDict = self->initGridsInfo(snapshot.get(), isResumingGame);
-    co_await self->spawnDices(true, false, false, QB_Setting::eachDiceSpawnInterval);
+    engine::Routine spawning = self->spawnDices(true, false, false, QB_Setting::eachDiceSpawnInterval);
+    co_await std::move(spawning);
 }
 
 engine::Routine DiceController::spawnDices(bool forInitial, bool allowChain, bool forFever,
@@ -215,7 +236,8 @@ engine::Routine DiceController::spawnDicesRoutine(engine::Ref<DiceController> se
                                                   bool forFever, float interval) {
     if (!self) co_return;
     self->generateGridInfoMap(allowChain, !forInitial);
-    co_await self->spawnEachDices(forInitial, forFever, interval);
+    engine::Routine spawning = self->spawnEachDices(forInitial, forFever, interval);
+    co_await std::move(spawning);
 }
 
 engine::Routine DiceController::spawnEachDices(bool forInitial, bool forFever, float eachDiceSpawnInterval) {
@@ -241,15 +263,13 @@ engine::Routine DiceController::spawnEachDicesRoutine(engine::Ref<DiceController
             --*landing;
             continue;
         }
-        d->fall(forFever, [self, landing, forInitial](Dice* landed) {
-            --*landing;
-            if (self) self->onDiceLanded(landed, forInitial);
-        });
+        d->fall(forFever, landingCallback(self, landing, forInitial));
         g = self->gridAt(c);
         if (g) g->Falling(d);
         if (interval > 0) co_await engine::WaitForSeconds(interval);
     }
-    co_await RoutineHelper::WaitForFlagUp([landing] { return *landing < 1; }, 0.5f, 10.0f);
+    engine::Routine landed = RoutineHelper::WaitForFlagUp([landing] { return *landing < 1; }, 0.5f, 10.0f);
+    co_await std::move(landed);
 }
 
 void DiceController::onDiceLanded(Dice* dice, bool forInitial) {
@@ -507,7 +527,9 @@ engine::Routine DiceController::findBlocksRoutine(engine::Ref<DiceController> se
     }
     if (!comboList->empty()) {
         self->changeRegenPool(*comboList);
-        co_await self->doComboEffect(comboList, std::move(onComboUp), std::move(openChestEvent), interval);
+        engine::Routine clearing =
+            self->doComboEffect(comboList, std::move(onComboUp), std::move(openChestEvent), interval);
+        co_await std::move(clearing);
         if (comboExistCallBack) comboExistCallBack(true);
     } else {
         self->resetRegenPool();
@@ -554,12 +576,7 @@ engine::Routine DiceController::clearingPassRoutine(engine::Ref<DiceController> 
         UIController* ui = UIController::GetInstance();
         for (Dice* d : block) {
             self->destroyStart(d);
-            d->destroy(
-                [self](Dice* done) {
-                    if (self) self->destroyDone(done);
-                    else if (done) BoardObjects::despawn(BoardObjects::InGame, done->transform());
-                },
-                size);
+            d->destroy(destroyCallback(self, nullptr), size);
             if (ui) ui->playCDUpFx();
         }
         if (onComboUp) onComboUp(block);
@@ -822,7 +839,7 @@ GridInfoMap DiceController::initGridsInfo(const SerializableGridInfoDict* snapsh
             if (snapshot) {
                 auto it = snapshot->find(key);
                 if (it != snapshot->end() && it->second) {
-                    info = GridInfo(*it->second);
+                    info = restoredCell(key, *it->second);
                     if (info.isReady()) readyKeys.push_back(key);
                 }
             }
@@ -844,6 +861,20 @@ GridInfoMap DiceController::initGridsInfo(const SerializableGridInfoDict* snapsh
         for (int i = 0; i < toEmpty; ++i) map.set(readyKeys[static_cast<size_t>(i)], GridInfo());
     }
     return map;
+}
+
+GridInfo DiceController::restoredCell(const std::string& key, const GridInfoForSerialization& saved) {
+    // A snapshot holds Ready and Free cells only; a die is rebuilt from its Up, Front and
+    // Right faces. Any other record (a damaged or foreign save) would leave a cell that no
+    // die can ever use, so it comes back Free.
+    if (saved.state == Grid_State::Free) return GridInfo();
+    const auto& faces = saved.faceElementDict;
+    const bool hasFaces = faces && faces->count(Dice::FaceName::Up) && faces->count(Dice::FaceName::Front) &&
+                          faces->count(Dice::FaceName::Right);
+    if (saved.state == Grid_State::Ready && hasFaces) return GridInfo(saved);
+    DebugHelper::LogWarning("DiceController.initGridsInfo: the saved cell " + key +
+                            " is neither Free nor a Ready die with faces; it is restored Free.");
+    return GridInfo();
 }
 
 DiceController::SerializableGridInfoDict DiceController::getCurrentGridInfoDict(bool forNextRound) {
@@ -952,7 +983,10 @@ engine::Routine DiceController::destroyAndRefillRoutine(engine::Ref<DiceControll
         (void)key;
         if (g.isTaken()) ++taken;
     }
-    if (self->_isAllDiceSinked) co_await self->floatAllDices();
+    if (self->_isAllDiceSinked) {
+        engine::Routine rising = self->floatAllDices();
+        co_await std::move(rising);
+    }
     if (!self) co_return;
     if (!selected.empty()) {
         const int n = static_cast<int>(selected.size());
@@ -968,18 +1002,16 @@ engine::Routine DiceController::destroyAndRefillRoutine(engine::Ref<DiceControll
             if (!d) continue;
             ++*outstanding;
             self->destroyStart(d);
-            d->destroy(
-                [self, outstanding](Dice* done) {
-                    --*outstanding;
-                    if (self) self->destroyDone(done);
-                    else if (done) BoardObjects::despawn(BoardObjects::InGame, done->transform());
-                },
-                2);
+            d->destroy(destroyCallback(self, outstanding), 2);
         }
-        if (*outstanding > 0)
-            co_await RoutineHelper::WaitForFlagUp([outstanding] { return *outstanding < 1; }, 0.5f, 10.0f);
+        if (*outstanding > 0) {
+            engine::Routine destroyed =
+                RoutineHelper::WaitForFlagUp([outstanding] { return *outstanding < 1; }, 0.5f, 10.0f);
+            co_await std::move(destroyed);
+        }
     }
     if (!self) co_return;
     self->resetRegenPool();
-    co_await self->spawnDices(false, false, false, QB_Setting::eachDiceSpawnInterval);
+    engine::Routine spawning = self->spawnDices(false, false, false, QB_Setting::eachDiceSpawnInterval);
+    co_await std::move(spawning);
 }

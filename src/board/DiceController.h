@@ -140,7 +140,8 @@ protected:
     virtual void generateFirst4StageGridInfoMap();
     virtual void generateGridInfoMap(bool allowChain, bool genHeartEnabled);
     virtual void checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList);
-    // The clearing pass over a found combo list.
+    // The clearing pass over a found combo list. A subclass that overrides it brings the
+    // public overload back into scope with `using DiceController::doComboEffect;`.
     virtual engine::Routine doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
                                           OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval);
 
@@ -163,6 +164,8 @@ protected:
     // The dice of the selection rules of the skill operations.
     DiceList selectDicesForSkill(bool elementOrNumOfElement, int numOfElementType, Element::Type element, int count,
                                  bool otherMeansAll) const;
+    // A snapshot record as a live cell; records that cannot be a cell of the board are Free.
+    static GridInfo restoredCell(const std::string& key, const GridInfoForSerialization& saved);
     GridInfo* gridAt(IntVector2 coor);
     const GridInfo* gridAt(IntVector2 coor) const;
     void startPulse(float duration);
@@ -208,6 +211,9 @@ private:
                                               Element::Type toElementType);
     static engine::Routine destroyAndRefillRoutine(engine::Ref<DiceController> self, DiceRefList selected,
                                                    bool spareOneWhenAll);
+    static Dice::DiceCallback landingCallback(engine::Ref<DiceController> self, std::shared_ptr<int> landing,
+                                              bool forInitial);
+    static Dice::DiceCallback destroyCallback(engine::Ref<DiceController> self, std::shared_ptr<int> outstanding);
     void onDiceLanded(Dice* dice, bool forInitial);
     void onRollEnd(Dice* dice);
 };

@@ -28,7 +28,11 @@ engine::Routine loadPreload(engine::Ref<ZoneController> self) {
     engine::GameObject* found = engine::GameObject::find("Grid Preload");
     if (!found) {
         auto op = engine::SceneManager::loadSceneAsync("GridAssetScene", engine::LoadSceneMode::Additive);
-        if (op) co_await engine::WaitUntil([op] { return op->isDone() || op->failed(); });
+        if (op) {
+            // Made before the wait: g++ 12 releases a co_await's lambda temporaries twice.
+            engine::WaitUntil loaded([op] { return op->isDone() || op->failed(); });
+            co_await loaded;
+        }
         if (!self) co_return;
         found = engine::GameObject::find("Grid Preload");
     }

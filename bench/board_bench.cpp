@@ -1,0 +1,84 @@
+// One clearing pass of a full board: the block search over every die (the flood fill
+// the turn end runs) and the refill plan for the cells the blocks free.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "board/DiceBoardKit_test.h"
+#include "board/DiceController.h"
+#include "foundation/QB_Setting.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+
+namespace {
+
+using T = Element::Type;
+
+class BenchBoard : public DiceController {
+public:
+    // Finds the blocks as the turn end does; answers the number of dice they hold.
+    int findBlocks(std::vector<DiceList>& blocks) {
+        blocks.clear();
+        DiceList checked;
+        int dice = 0;
+        for (const auto& ref : _activeDices) {
+            DiceList block;
+            checkBlock(ref.get(), block, checked);
+            checked.insert(checked.end(), block.begin(), block.end());
+            if (static_cast<int>(block.size()) >= _blockSizeThreshold) {
+                dice += static_cast<int>(block.size());
+                blocks.push_back(std::move(block));
+            }
+        }
+        return dice;
+    }
+    // Frees the blocks' cells, plans their refill, then puts the board back as it was.
+    void refillAndRestore(const std::vector<DiceList>& blocks) {
+        const auto dice = _activeDices;
+        for (const auto& b : blocks)
+            for (Dice* d : b) {
+                _gridInfoDict.find(d->coordinate.toKey())->Free();
+                _activeDices.erase(std::find(_activeDices.begin(), _activeDices.end(), engine::Ref<Dice>(d)));
+            }
+        generateGridInfoMap(false, true);
+        for (auto& [key, g] : _gridInfoDict) {
+            (void)key;
+            if (g.isReady()) g.Free();
+        }
+        _activeDices = dice;
+        for (const auto& d : _activeDices) _gridInfoDict.find(d->coordinate.toKey())->Taken(d.get());
+    }
+};
+
+void BM_ClearingPassOnAFullBoard(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    engine::Engine::resetForTests();
+    QB_Setting::SHOW_DEBUG_LOG = false;
+    engine::Random::seed(7);
+    {
+        boardtest::BoardKit<BenchBoard> kit;
+        kit.init(side, side, side * side);
+        // A full board of random one-element tops: blocks of every size appear.
+        std::vector<boardtest::DieSpec> dice;
+        const T tops[] = {T::Fire, T::Water, T::Wood, T::Thunder, T::Heart};
+        for (int x = 0; x < side; ++x)
+            for (int z = 0; z < side; ++z) dice.push_back({{x, z}, tops[engine::Random::range(0, 5)]});
+        engine::RoutineHandle laying =
+            kit.board->startRoutine(kit.board->spawnInitialDices(boardtest::snapshotOf(dice), false, {-1, -1}, true));
+        for (int i = 0; i < 200 && !laying.isDone(); ++i) engine::Engine::step(0.01f);
+        std::vector<DiceController::DiceList> blocks;
+        int cleared = 0;
+        for (auto _ : state) {
+            cleared = kit.board->findBlocks(blocks);
+            kit.board->refillAndRestore(blocks);
+        }
+        state.counters["dice"] = side * side;
+        state.counters["cleared"] = cleared;
+    }
+    engine::Engine::resetForTests();
+}
+BENCHMARK(BM_ClearingPassOnAFullBoard)->Arg(5)->Arg(7)->Arg(9);
+
+}  // namespace
+
+BENCHMARK_MAIN();
