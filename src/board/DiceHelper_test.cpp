@@ -195,6 +195,29 @@ TEST_F(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
     }
 }
 
+// Every draw forced to the first candidate. Pass one rolls the Thunder die at (0,0) next
+// to its partner (2,2); pass two takes the die connected to the held one that differs
+// from it, the Fire die at (3,2): the cursor walks over the dice to it and rolls it to
+// its own partner at (5,5); pass three finds nothing for the Wood die and ends.
+TEST_F(AutoMoveTest, LaterPassesMoveADieConnectedToTheHeldOne) {
+    build(6, {{{0, 0}, E::Thunder},
+              {{2, 2}, E::Thunder}, {{2, 3}, E::Thunder}, {{3, 2}, E::Fire},
+              {{5, 5}, E::Fire}, {{5, 4}, E::Wood}});
+    Dice* thunder = diceAt(0, 0);
+    Dice* fire = diceAt(3, 2);
+    engine::Random::clearScript();
+    for (int k = 0; k < 500; ++k) engine::Random::pushScripted(0);
+    auto h = startAuto();
+    ASSERT_TRUE(runToEnd(h));
+    EXPECT_EQ(helper->autoMovePasses(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(fire->coordinate, IntVector2(4, 5));  // next to its partner
+    EXPECT_EQ(diceAt(5, 5)->diceTopFaceElementType(), E::Fire);
+    IntVector2 t = thunder->coordinate;
+    EXPECT_TRUE(t == IntVector2(2, 1) || t == IntVector2(1, 2)) << t.toKey();
+    EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));
+    engine::Random::clearScript();
+}
+
 TEST_F(AutoMoveTest, PauseHoldsTheNextRollUntilItEnds) {
     build(6, {{{3, 0}, E::Thunder}, {{5, 2}, E::Thunder}, {{5, 3}, E::Thunder}, {{4, 2}, E::Wood}});
     auto h = startAuto();
