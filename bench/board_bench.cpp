@@ -59,7 +59,7 @@ void BM_ClearingPassOnAFullBoard(benchmark::State& state) {
         boardtest::BoardKit<BenchBoard> kit;
         kit.init(side, side, side * side);
         // A full board of random one-element tops: blocks of every size appear.
-        std::vector<boardtest::DieSpec> dice;
+        std::vector<boardtest::LaidDie> dice;
         const T tops[] = {T::Fire, T::Water, T::Wood, T::Thunder, T::Heart};
         for (int x = 0; x < side; ++x)
             for (int z = 0; z < side; ++z) dice.push_back({{x, z}, tops[engine::Random::range(0, 5)]});

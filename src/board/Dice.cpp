@@ -247,9 +247,11 @@ void Dice::applyChestLook(bool isVirtual, float alpha) {
 }
 
 Dice::FaceName Dice::diceTopFace() const {
-    const engine::Transform* t = transform();
+    // One world rotation for the three axes: block searches ask every die in turn.
+    const Quaternion q = transform()->rotation();
     const Vector3 up = engine::math::up();
-    const float f = glm::dot(t->forward(), up), r = glm::dot(t->right(), up), u = glm::dot(t->up(), up);
+    const float f = glm::dot(q * engine::math::forward(), up), r = glm::dot(q * engine::math::right(), up),
+                u = glm::dot(q * engine::math::up(), up);
     if (f >= 0.8f) return FaceName::Front;
     if (f <= -0.8f) return FaceName::Back;
     if (r >= 0.8f) return FaceName::Right;

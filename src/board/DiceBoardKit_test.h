@@ -12,6 +12,7 @@
 //   }
 // A limit above the number of laid dice lets the refill add dice of its own. Replacing
 // `kit` gives a fresh battle scene in the same test.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ namespace boardtest {
 
 // One die of a laid board: its cell and its Up, Front and Right elements (Front and
 // Right default to Up: a one-element die), and its rotation's yaw.
-struct DieSpec {
+struct LaidDie {
     IntVector2 cell;
     Element::Type up = Element::Type::Fire;
     Element::Type front = Element::Type::Other;
@@ -59,7 +60,7 @@ inline DiceController::DicesParamDict limitsOf(int maxDice, int two = 0, int thr
 }
 
 // A snapshot holding the listed dice as Ready cells (every other cell is left out).
-inline std::shared_ptr<DiceController::SerializableGridInfoDict> snapshotOf(const std::vector<DieSpec>& dice) {
+inline std::shared_ptr<DiceController::SerializableGridInfoDict> snapshotOf(const std::vector<LaidDie>& dice) {
     auto snap = std::make_shared<DiceController::SerializableGridInfoDict>();
     for (const auto& s : dice) {
         const Element::Type f = s.front == Element::Type::Other ? s.up : s.front;
@@ -124,6 +125,27 @@ public:
             if (d && d->diceTopFaceElementType() == t) ++n;
         return n;
     }
+    // The board's invariants once no die falls or rolls: every active die stands on a
+    // Taken cell holding it, every Taken cell's die is active, no cell is Ready or
+    // Falling, the limit holds. Empty when all hold, else what broke.
+    std::string brokenInvariants() const {
+        std::string out;
+        const auto& cells = board->gridInfoDict_readyonly();
+        const auto& dice = board->activeDices_readyonly();
+        for (const auto& d : dice) {
+            const GridInfo* g = d ? cells.find(d->coordinate) : nullptr;
+            if (!d) out += "a destroyed die is active; ";
+            else if (!g || !g->isTaken() || g->dice() != d.get()) out += "die at " + d->coordinate.toKey() + " has no Taken cell; ";
+        }
+        for (const auto& [key, g] : cells) {
+            if (g.isReady() || g.isFalling()) out += key + " is still planned or falling; ";
+            if (g.isTaken() && std::find(dice.begin(), dice.end(), engine::Ref<Dice>(g.dice())) == dice.end())
+                out += key + " holds a die that is not active; ";
+        }
+        if (static_cast<int>(dice.size()) > board->maxActiveDices()) out += "over the limit; ";
+        if (!board->isAllDicesStatic()) out += "rolls pending; ";
+        return out;
+    }
     // Two side neighbours with the same top (a block of 2 or more on the board).
     bool hasSideMatch() const {
         for (const auto& d : board->activeDices_readyonly()) {
@@ -160,7 +182,7 @@ protected:
         return stepUntil([&] { return h.isDone(); }, static_cast<int>(maxSeconds / 0.01f), 0.01f);
     }
     // Lays exactly these dice (limit permitting) through the restore path, standing.
-    bool lay(const std::vector<DieSpec>& dice, bool chestExist = false, IntVector2 keyCoor = {-1, -1},
+    bool lay(const std::vector<LaidDie>& dice, bool chestExist = false, IntVector2 keyCoor = {-1, -1},
              bool resuming = true) {
         return run(kit->board->spawnInitialDices(snapshotOf(dice), chestExist, keyCoor, resuming));
     }

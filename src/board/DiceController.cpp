@@ -170,8 +170,8 @@ InGameGlobalSkillEffectData* DiceController::globalSkillEffectData() const {
     return gc->inGameData->globalSkillEffectData.get();
 }
 
-GridInfo* DiceController::gridAt(IntVector2 coor) { return _gridInfoDict.find(coor.toKey()); }
-const GridInfo* DiceController::gridAt(IntVector2 coor) const { return _gridInfoDict.find(coor.toKey()); }
+GridInfo* DiceController::gridAt(IntVector2 coor) { return _gridInfoDict.find(coor); }
+const GridInfo* DiceController::gridAt(IntVector2 coor) const { return _gridInfoDict.find(coor); }
 
 // ---------------------------------------------------------------- instancing
 

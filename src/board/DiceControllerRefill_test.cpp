@@ -15,7 +15,7 @@
 namespace {
 
 using T = Element::Type;
-using boardtest::DieSpec;
+using boardtest::LaidDie;
 
 class PlanBoard : public DiceController {
 public:
@@ -52,8 +52,8 @@ protected:
         board()->_max_ActiveDices = maxDice;
     }
     // Every die of the board is one element, laid on the listed cells.
-    std::vector<DieSpec> fill(const std::vector<IntVector2>& cells, T element) {
-        std::vector<DieSpec> out;
+    std::vector<LaidDie> fill(const std::vector<IntVector2>& cells, T element) {
+        std::vector<LaidDie> out;
         for (auto c : cells) out.push_back({c, element});
         return out;
     }
@@ -196,8 +196,8 @@ TEST_F(RefillTest, SnapshotKeepsTheChestForTheSaveAndLeavesItOutForTheNextDistri
     EXPECT_TRUE(board()->getTakenDice({1, 1}));
 }
 
-std::vector<DieSpec> snapshotDice(int n, int w) {
-    std::vector<DieSpec> out;
+std::vector<LaidDie> snapshotDice(int n, int w) {
+    std::vector<LaidDie> out;
     const T cycle[] = {T::Fire, T::Water, T::Wood, T::Thunder};
     for (int i = 0; i < n; ++i) out.push_back({{i / w, i % w}, cycle[(i + i / w) % 4]});
     return out;
@@ -302,7 +302,7 @@ TEST_F(RefillTest, DestroyingEveryDieOfTheBoardSparesOneAndARefillTopsUp) {
 }
 
 TEST_F(RefillTest, ADestroyCountPicksDistinctDiceAndCountsAreCapped) {
-    std::vector<DieSpec> dice;
+    std::vector<LaidDie> dice;
     for (int x = 0; x < 5; ++x)
         for (int z = 0; z < 2; ++z) dice.push_back({{x, z}, T::Fire});
     dice.push_back({{0, 3}, T::Water});

@@ -19,7 +19,7 @@ namespace {
 
 using T = Element::Type;
 using QuorvelBrevint::Direction;
-using boardtest::DieSpec;
+using boardtest::LaidDie;
 
 // Opens the board's protected steps to the tests and counts what the tests watch.
 class ProbeBoard : public DiceController {
@@ -225,7 +225,7 @@ struct ClearLog {
 };
 
 engine::Routine openChest(ClearLog* log, engine::Ref<Dice> chest) {
-    if (chest) log->chests.push_back(chest->coordinate);
+    if (chest && log) log->chests.push_back(chest->coordinate);
     co_await engine::WaitForSeconds(0.3f);
 }
 
@@ -338,7 +338,7 @@ TEST_F(BlockClearTest, NoBlockResetsThePoolAndReportsNothing) {
 
 TEST_F(DiceControllerTest, PoolThinsOncePerResetAndKeepsOneTicketPerElement) {
     kit->init(10, 1, 10);
-    std::vector<DieSpec> fire;
+    std::vector<LaidDie> fire;
     for (int x = 0; x < 10; ++x) fire.push_back({{x, 0}, T::Fire});
     ASSERT_TRUE(lay(fire));
     auto blockOf = [&](int n) {
@@ -414,6 +414,46 @@ TEST_F(DiceControllerTest, TheBoardSharesTheZonesDisabledCells) {
     EXPECT_EQ(zone.disabledArea, kit->zone.activeZone.disabledArea);
     kit->zone.activeZone.disabledArea->push_back({1, 1});
     EXPECT_FALSE(board()->activeZone_readyonly().Contains({1, 1}));
+}
+
+// ------------------------------------------------------------------ whole turns
+
+// Turns as the battle plays them: random moves, then clearing passes each followed by a
+// refill (chained while the allowance lasts), until a pass finds nothing.
+TEST_F(DiceControllerTest, RandomTurnsKeepTheBoardConsistent) {
+    for (uint32_t seed : {5u, 17u, 2024u}) {
+        engine::Random::seed(seed);
+        kit = std::make_unique<boardtest::BoardKit<ProbeBoard>>();
+        kit->init(6, 6, 24, 3, 2, {{5, 5}, {0, 5}});
+        ASSERT_TRUE(run(board()->spawnInitialDices(nullptr, true, {2, 2}, false)));
+        ASSERT_EQ(kit->brokenInvariants(), "") << seed;
+        int cleared = 0;
+        for (int turn = 0; turn < 6; ++turn) {
+            for (int k = 0; k < 8; ++k) {
+                const auto& dice = board()->activeDices_readyonly();
+                Dice* d = dice[static_cast<size_t>(engine::Random::range(0, static_cast<int>(dice.size())))].get();
+                board()->moveDice(d, QuorvelBrevint::Direction(
+                                         static_cast<Direction::Side>(engine::Random::range(1, 5))));
+            }
+            ASSERT_TRUE(stepUntil([&] { return board()->isAllDicesStatic(); }, 500, 0.01f));
+            int allowance = 1;
+            for (int pass = 0; pass < 30; ++pass) {
+                bool any = false;
+                ASSERT_TRUE(run(board()->doComboEffect([&](const DiceController::DiceList& b) { cleared += int(b.size()); },
+                                                       [&](bool a) { any = a; },
+                                                       [](Dice* chest, engine::Routine) { return openChest(nullptr, engine::Ref<Dice>(chest)); },
+                                                       0)));
+                if (!any) break;
+                ASSERT_TRUE(run(board()->spawnDices(false, allowance > 0, false, 0.01f)));
+                --allowance;
+                ASSERT_EQ(kit->brokenInvariants(), "") << seed << " turn " << turn << " pass " << pass;
+            }
+            ASSERT_EQ(kit->brokenInvariants(), "") << seed << " turn " << turn;
+            EXPECT_FALSE(board()->poolChanged());  // the last pass found nothing and reset it
+        }
+        EXPECT_GT(cleared, 0) << seed;
+        EXPECT_FALSE(logs.contains("WaitForFlagUp Timed out")) << seed;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // board, every random pick by index and every selection of the skill operations follow
 // this order, so it is part of the behaviour and a sorted map would not do ("10|1" sorts
 // before "2|1").
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "board/GridInfo.h"
+#include "foundation/IntVector2.h"
 
 class GridInfoMap {
 public:
@@ -23,7 +25,20 @@ public:
             return;
         }
         index_.emplace(key, entries_.size());
+        // Cell keys ("x|z") are also found by their point, without building the text.
+        try {
+            points_.emplace(IntVector2(key), entries_.size());
+        } catch (const std::exception&) {
+        }
         entries_.emplace_back(key, std::move(info));
+    }
+    GridInfo* find(IntVector2 cell) {
+        auto it = points_.find(cell);
+        return it == points_.end() ? nullptr : &entries_[it->second].second;
+    }
+    const GridInfo* find(IntVector2 cell) const {
+        auto it = points_.find(cell);
+        return it == points_.end() ? nullptr : &entries_[it->second].second;
     }
     bool contains(const std::string& key) const { return index_.count(key) != 0; }
     // None for a key that is not a cell of the map.
@@ -40,6 +55,7 @@ public:
     void clear() {
         entries_.clear();
         index_.clear();
+        points_.clear();
     }
     // The entry at a position of the order.
     Entry& at(size_t i) { return entries_.at(i); }
@@ -53,4 +69,5 @@ public:
 private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<IntVector2, size_t> points_;
 };
