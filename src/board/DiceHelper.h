@@ -83,8 +83,8 @@ public:
 protected:
     static engine::Routine autoMoveRoutine(std::shared_ptr<DiceHelper> self);
     static DiceController* board();
-    // The die at the start of the pass that the mover drags to a partner: candidates in
-    // order of the draws; the cursor walk and the rolls of the chosen move.
+    // One pass of the automatic mover: the die it rolls, the cursor's walk over the dice
+    // to it (later passes), and its rolls to the partner. No rolls: no useful move.
     struct AutoPass {
         engine::Ref<Dice> diceToMove;
         std::vector<QuorvelBrevint::Direction> walk;
