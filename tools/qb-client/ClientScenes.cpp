@@ -1,5 +1,7 @@
 #include "ClientScenes.h"
 
+#include "BoardDemoScene.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Routine.h"
@@ -35,11 +37,12 @@ void registerScenes() {
         auto* go = engine::GameObject::create("Boot");
         go->addComponent<BootController>();
     });
+    registerBoardDemoScene();
 }
 
 std::string defaultScene() { return "BootScene"; }
 
-std::vector<std::string> sceneNames() { return {"BootScene"}; }
+std::vector<std::string> sceneNames() { return {"BootScene", "BoardDemo"}; }
 
 bool finished() { return done; }
 int exitCode() { return code; }

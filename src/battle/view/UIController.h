@@ -4,7 +4,11 @@
 // decorations' anchors, the turn timer's remaining fraction that paces the dice pulse,
 // and the cool-down effect played once per cleared die (here only counted). Set in the
 // scene (or by tests).
+#include <vector>
+
 #include "battle/InGameControllerBase.h"
+#include "board/Dice.h"
+#include "foundation/Direction.h"
 #include "platform/engine/Camera.h"
 
 class UIController : public InGameControllerBase<UIController> {
@@ -18,4 +22,33 @@ public:
     virtual void playCDUpFx() { ++cdUpFxCount; }
     float timerPercentage = 1.0f;
     int cdUpFxCount = 0;
+
+    // The camera and the preview die, as board input drives them; here only their state
+    // is kept (zoomed out, at the board's centre, the shown die and its turns).
+    virtual bool isCameraAtCentre() { return cameraAtCentre; }
+    virtual void moveCameraToCentre(bool animated, float duration) {
+        cameraAtCentre = true;
+        lastCentreMoveDuration = animated ? duration : 0;
+    }
+    virtual bool isCameraZoomedOut() { return cameraZoomedOut; }
+    virtual void singleTapZoomBack(bool force) {
+        ++zoomBackCalls;
+        if (cameraZoomedOut || force) cameraZoomedOut = false;
+    }
+    virtual void doubleTapZoomOut() {
+        ++zoomOutCalls;
+        cameraZoomedOut = true;
+    }
+    virtual void showPreviewDice(Dice* dice) {
+        if (dice) previewDice = engine::Ref<Dice>(dice);
+    }
+    virtual void rotatePreviewDice(QuorvelBrevint::Direction dir) { previewTurns.push_back(dir); }
+    virtual void hidePreviewDice() { previewDice = engine::Ref<Dice>(); }
+    bool cameraAtCentre = true;
+    bool cameraZoomedOut = false;
+    float lastCentreMoveDuration = -1;
+    int zoomBackCalls = 0;
+    int zoomOutCalls = 0;
+    engine::Ref<Dice> previewDice;
+    std::vector<QuorvelBrevint::Direction> previewTurns;
 };

@@ -43,7 +43,8 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
-        if (p && p->isAlive()) {
+        // Object::isAlive, not a same-named member of T (a particle system has its own).
+        if (p && static_cast<const Object*>(p)->isAlive()) {
             life_ = p->liveness();
             ptr_ = p;
         }

@@ -1,0 +1,275 @@
+#include "board/DiceHelper.h"
+
+#include <gtest/gtest.h>
+
+#include "BoardInputKit_test.h"
+#include "foundation/QB_Setting.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tweens.h"
+
+namespace {
+
+using boardinput::BoardInputTest;
+using QuorvelBrevint::Direction;
+using E = Element::Type;
+using Side = Direction::Side;
+
+std::vector<Side> sides(const std::vector<Direction>& dirs) {
+    std::vector<Side> out;
+    for (auto& d : dirs) out.push_back(d.side());
+    return out;
+}
+
+TEST(DiceHelperPath, LatestExpandedCellWinsTiesAndThePathTurnsIntoRolls) {
+    // 3 x 2 cells, start (0,0), target (2,1): two shortest paths, via (0,1) or via (1,0).
+    // The search expands front before right, and the rebuild takes the latest-expanded
+    // cell that reached the current one: (1,0), not (0,1) which found (1,1) first.
+    IntRect zone(0, 0, 3, 2);
+    auto anyButStart = [](IntVector2 c) { return c != IntVector2(0, 0); };
+    std::vector<IntVector2> path;
+    ASSERT_TRUE(DiceHelper::findShortestPath({0, 0}, {2, 1}, zone, path, anyButStart));
+    EXPECT_EQ(path, (std::vector<IntVector2>{{1, 1}, {1, 0}}));
+    EXPECT_EQ(sides(DiceHelper::convertCoorToDirection({0, 0}, path)), (std::vector<Side>{Direction::right, Direction::front}));
+
+    // A neighbour of the start: found with an empty path.
+    ASSERT_TRUE(DiceHelper::findShortestPath({0, 0}, {1, 0}, zone, path, anyButStart));
+    EXPECT_TRUE(path.empty());
+
+    // Walled in: no cell passes, the target is not reached.
+    EXPECT_FALSE(DiceHelper::findShortestPath({0, 0}, {2, 1}, zone, path, [](IntVector2) { return false; }));
+    EXPECT_TRUE(path.empty());
+
+    // A disabled cell is never crossed: the only way round is the longer one.
+    IntRect holed(0, 0, 3, 3, std::make_shared<std::vector<IntVector2>>(std::vector<IntVector2>{{1, 1}}));
+    ASSERT_TRUE(DiceHelper::findShortestPath({0, 1}, {2, 1}, holed, path, [](IntVector2) { return true; }));
+    EXPECT_EQ(path.size(), 3u);
+    for (auto c : path) EXPECT_NE(c, IntVector2(1, 1));
+}
+
+TEST(DiceHelperPath, StepsThatAreNotOneCellApartAreWarnedAndSkipped) {
+    qbtest::LogCapture logs;
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    auto moves = DiceHelper::convertCoorToDirection({0, 0}, {{2, 2}, {0, 1}});
+    EXPECT_EQ(sides(moves), (std::vector<Side>{Direction::front}));
+    EXPECT_TRUE(logs.contains("Direction not found. Coor => 2|2, LastCoor => 0|1, Diff => 2|1", engine::LogLevel::Warning));
+    QB_Setting::resetToDefaults();
+}
+
+class DiceHelperTest : public BoardInputTest {
+protected:
+    // Catches the die on (x, z) with the finger and holds it for `seconds` of unscaled time.
+    void catchAndHold(int x, int z, float seconds) {
+        touchDown(x, z);
+        int frames = static_cast<int>(seconds / 0.05f + 0.5f);
+        step(frames, 0.05f);
+    }
+    bool highlighted(Dice* d) const {
+        auto all = helper->highLightedDice();
+        return std::find(all.begin(), all.end(), d) != all.end();
+    }
+};
+
+// Fire at (0,0) caught; Fire partners at (4,4) (walled in) and (2,3) and (3,1).
+TEST_F(DiceHelperTest, HintAfterThreeSecondsOfRealTimeForTheFirstReachablePartner) {
+    build(5, {{{0, 0}, E::Fire},
+              {{2, 3}, E::Fire}, {{2, 2}, E::Water},   // reachable, differs from a neighbour
+              {{3, 1}, E::Fire}, {{3, 0}, E::Wood},    // reachable too, later in board order
+              {{4, 4}, E::Fire}, {{4, 3}, E::Thunder}, {{3, 4}, E::Water}});
+    engine::Time::setTimeScale(0.5f);  // the delay ignores the battle speed
+    catchAndHold(0, 0, 2.9f);
+    EXPECT_TRUE(helper->hintPending());
+    EXPECT_TRUE(helper->highLightedDice().empty());
+    step(4, 0.05f);
+    EXPECT_EQ(helper->highLightedDice(), (std::vector<Dice*>{diceAt(2, 3)}));
+    EXPECT_FALSE(helper->hintPending());
+    // The effect loops on the partner.
+    auto* fx = diceAt(2, 3)->gameObject()->getComponentInChildren<FXLManager>();
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(fx->fxId(), "GFX0196");
+    lift();
+    EXPECT_TRUE(helper->highLightedDice().empty());
+    engine::Time::setTimeScale(1.0f);
+}
+
+TEST_F(DiceHelperTest, OnlyTheFirstCaughtDieGetsAHintAndReleasingCancelsIt) {
+    build(5, {{{0, 0}, E::Fire}, {{1, 0}, E::Water},
+              {{3, 3}, E::Fire}, {{3, 2}, E::Wood},     // Fire's partner
+              {{0, 4}, E::Water}, {{1, 4}, E::Wood}});  // Water's partner
+    touchDown(0, 0);
+    step(20, 0.05f);  // 1 s
+    dragSteps({Direction(Direction::right)});  // now holding the Water die
+    ASSERT_EQ(input->indicator()->catchingDice.get(), diceAt(1, 0));
+    step(50, 0.05f);  // the first die's time has come
+    EXPECT_EQ(helper->highLightedDice(), (std::vector<Dice*>{diceAt(3, 3)}));
+    step(80, 0.05f);
+    EXPECT_FALSE(highlighted(diceAt(0, 4)));  // none for the second die
+    lift();
+
+    catchAndHold(0, 0, 1.0f);
+    lift();
+    step(80, 0.05f);
+    EXPECT_TRUE(helper->highLightedDice().empty());
+    EXPECT_FALSE(helper->hintPending());
+}
+
+TEST_F(DiceHelperTest, DiceThatCannotTakePartGetNoCandidates) {
+    std::vector<boardinput::LaidBoard::Laid> laid = {
+        {{0, 0}, E::Fire, E::Fire, E::Fire}, {{0, 1}, E::Fire, E::Fire, E::Fire},  // already touching Fire
+        {{2, 0}, E::Water, E::Wood, E::Water},                                        // two elements
+        {{4, 4}, E::Wood, E::Wood, E::Wood},                                          // a free side, partners below
+        {{4, 2}, E::Wood, E::Wood, E::Wood}, {{4, 1}, E::Fire, E::Fire, E::Fire},
+        {{2, 4}, E::Wood, E::Wood, E::Wood},                                          // no neighbour that differs
+    };
+    buildLaid(5, laid);
+    EXPECT_FALSE(helper->findPossibleMatchDice(diceAt(0, 0)));
+    EXPECT_FALSE(helper->findPossibleMatchDice(diceAt(2, 0)));
+    EXPECT_FALSE(helper->findPossibleMatchDice(nullptr));
+    auto wood = helper->findPossibleMatchDice(diceAt(4, 4));
+    ASSERT_TRUE(wood);
+    EXPECT_EQ(*wood, (std::vector<Dice*>{diceAt(4, 2)}));  // (2,4) has no differing neighbour
+    // Shown at once without a delay (as the tutorial asks).
+    helper->findPossibleMatchDiceWithDelay(diceAt(4, 4), 0);
+    EXPECT_EQ(helper->highLightedDice(), (std::vector<Dice*>{diceAt(4, 2)}));
+    helper->highLight(diceAt(4, 2));  // a second highlight of one die adds nothing
+    EXPECT_EQ(helper->highLightedDice().size(), 1u);
+    helper->removeAllHighLight(false);
+    EXPECT_TRUE(helper->highLightedDice().empty());
+}
+
+TEST_F(DiceHelperTest, PartnerWalledInByOtherDiceIsNotHighlighted) {
+    // The Fire partner at (4,4) has a free side, (3,4), but that cell is closed in by dice.
+    build(5, {{{0, 0}, E::Fire}, {{4, 4}, E::Fire}, {{4, 3}, E::Water}, {{2, 4}, E::Wood}, {{3, 3}, E::Thunder}});
+    auto candidates = helper->findPossibleMatchDice(diceAt(0, 0));
+    ASSERT_TRUE(candidates);
+    EXPECT_EQ(*candidates, (std::vector<Dice*>{diceAt(4, 4)}));
+    catchAndHold(0, 0, 3.5f);
+    EXPECT_TRUE(helper->highLightedDice().empty());
+    EXPECT_TRUE(logs.contains("Search Path From : 0|0 to 4|4"));
+}
+
+class AutoMoveTest : public DiceHelperTest {
+protected:
+    engine::RoutineHandle startAuto() { return input->startRoutine(helper->findAutoMovePath()); }
+    bool runToEnd(engine::RoutineHandle& h, int maxFrames = 5000) {
+        return stepUntil([&] { return h.isDone(); }, maxFrames, 0.05f);
+    }
+};
+
+// Only the Thunder die at (3,0) can move: every other die either touches its own element
+// or has no partner. Its partners (each next to another Thunder and to a lone die of
+// another element) lie at different or equal path lengths.
+struct PartnerCase {
+    const char* what;
+    std::vector<std::pair<IntVector2, E>> dice;
+    IntVector2 expectedEnd;
+};
+
+TEST_F(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
+    const PartnerCase cases[] = {
+        {"the nearer partner (3 rolls) beats the earlier one in board order (6 rolls)",
+         {{{3, 0}, E::Thunder},
+          {{0, 4}, E::Thunder}, {{0, 5}, E::Thunder}, {{1, 4}, E::Fire},
+          {{5, 2}, E::Thunder}, {{5, 3}, E::Thunder}, {{4, 2}, E::Wood}},
+         {5, 1}},
+        {"at equal lengths the earlier partner in board order, along the rebuilt path",
+         {{{3, 0}, E::Thunder},
+          {{1, 2}, E::Thunder}, {{0, 2}, E::Thunder}, {{1, 3}, E::Fire},
+          {{5, 2}, E::Thunder}, {{5, 3}, E::Thunder}, {{4, 2}, E::Wood}},
+         {2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        build(6, c.dice);
+        Dice* mover = diceAt(3, 0);
+        auto h = startAuto();
+        ASSERT_TRUE(runToEnd(h));
+        EXPECT_EQ(mover->coordinate, c.expectedEnd);
+        EXPECT_EQ(diceAt(c.expectedEnd.x, c.expectedEnd.z), mover);
+        EXPECT_EQ(helper->autoMoveCount(), 3);
+        EXPECT_EQ(helper->autoMovePasses(), (std::vector<int>{3}));
+        // The cursor followed the die, and the preview turned with every roll.
+        EXPECT_EQ(ui->previewTurns.size(), 3u);
+        EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));  // nothing left after it
+    }
+}
+
+// Every draw forced to the first candidate. Pass one rolls the Thunder die at (0,0) next
+// to its partner (2,2); pass two takes the die connected to the held one that differs
+// from it, the Fire die at (3,2): the cursor walks over the dice to it and rolls it to
+// its own partner at (5,5); pass three finds nothing for the Wood die and ends.
+TEST_F(AutoMoveTest, LaterPassesMoveADieConnectedToTheHeldOne) {
+    build(6, {{{0, 0}, E::Thunder},
+              {{2, 2}, E::Thunder}, {{2, 3}, E::Thunder}, {{3, 2}, E::Fire},
+              {{5, 5}, E::Fire}, {{5, 4}, E::Wood}});
+    Dice* thunder = diceAt(0, 0);
+    Dice* fire = diceAt(3, 2);
+    engine::Random::clearScript();
+    for (int k = 0; k < 500; ++k) engine::Random::pushScripted(0);
+    auto h = startAuto();
+    ASSERT_TRUE(runToEnd(h));
+    EXPECT_EQ(helper->autoMovePasses(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(fire->coordinate, IntVector2(4, 5));  // next to its partner
+    EXPECT_EQ(diceAt(5, 5)->diceTopFaceElementType(), E::Fire);
+    IntVector2 t = thunder->coordinate;
+    EXPECT_TRUE(t == IntVector2(2, 1) || t == IntVector2(1, 2)) << t.toKey();
+    EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));
+    engine::Random::clearScript();
+}
+
+TEST_F(AutoMoveTest, PauseHoldsTheNextRollUntilItEnds) {
+    build(6, {{{3, 0}, E::Thunder}, {{5, 2}, E::Thunder}, {{5, 3}, E::Thunder}, {{4, 2}, E::Wood}});
+    auto h = startAuto();
+    ASSERT_TRUE(stepUntil([&] { return helper->autoMoveCount() == 1; }, 100, 0.05f));
+    helper->togglePauseIfAutoMoving(true);
+    step(60, 0.05f);
+    EXPECT_EQ(helper->autoMoveCount(), 1);
+    EXPECT_FALSE(h.isDone());
+    helper->togglePauseIfAutoMoving(false);
+    ASSERT_TRUE(runToEnd(h));
+    EXPECT_EQ(helper->autoMoveCount(), 3);
+    EXPECT_EQ(diceAt(5, 1)->diceTopFaceElementType(), E::Thunder);
+}
+
+// The roll limit is tested between passes only: the pass that crosses 20 rolls to its
+// end, and no pass starts after it.
+TEST_F(AutoMoveTest, RollLimitIsTestedBetweenPasses) {
+    bool sawOvershoot = false;
+    for (uint32_t seed = 1; seed <= 40 && !sawOvershoot; ++seed) {
+        restart();
+        engine::Random::seed(seed);
+        std::vector<std::pair<IntVector2, E>> dice;
+        const E kinds[] = {E::Fire, E::Water, E::Wood, E::Thunder};
+        for (int x = 0; x < 7; ++x)
+            for (int z = 0; z < 7; ++z)
+                if (engine::Random::range(0, 100) < 45) dice.push_back({{x, z}, kinds[engine::Random::range(0, 4)]});
+        build(7, dice);
+        auto h = startAuto();
+        ASSERT_TRUE(runToEnd(h, 20000));
+        const auto& passes = helper->autoMovePasses();
+        int total = 0;
+        for (int n : passes) total += n;
+        EXPECT_EQ(total, helper->autoMoveCount());
+        if (total >= DiceHelper::c_autoMoveLimit) {
+            EXPECT_LT(total - passes.back(), DiceHelper::c_autoMoveLimit);  // the last pass began under 20
+            EXPECT_FALSE(logs.contains("Auto Path Not Found"));
+            sawOvershoot = total > DiceHelper::c_autoMoveLimit;
+        } else {
+            EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));
+        }
+        EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());  // hidden at the end
+    }
+    EXPECT_TRUE(sawOvershoot);
+}
+
+TEST_F(AutoMoveTest, NoUsefulMoveEndsAtOnceWithAutoPathNotFound) {
+    build(5, {{{0, 0}, E::Fire}, {{0, 1}, E::Fire}, {{3, 3}, E::Water}, {{3, 4}, E::Water}});
+    auto h = startAuto();
+    ASSERT_TRUE(runToEnd(h, 10));
+    EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));
+    EXPECT_EQ(helper->autoMoveCount(), 0);
+    EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());
+}
+
+}  // namespace
