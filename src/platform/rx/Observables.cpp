@@ -29,7 +29,9 @@ engine::Routine frames(std::shared_ptr<Sink<int64_t>> sink) {
 }
 
 engine::Routine waitThenFire(std::shared_ptr<Sink<int64_t>> sink, double due, bool unscaled) {
-    co_await engine::WaitUntil([due, unscaled] { return (unscaled ? engine::Time::unscaledTime() : engine::Time::time()) + 1e-6 >= due; });
+    auto due_reached = engine::WaitUntil(
+        [due, unscaled] { return (unscaled ? engine::Time::unscaledTime() : engine::Time::time()) + 1e-6 >= due; });
+    co_await due_reached;  // named: see the g++ note in Routine.h
     if (sink->isStopped()) co_return;
     sink->next(0);
     sink->completed();
