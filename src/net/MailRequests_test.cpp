@@ -18,21 +18,13 @@
 namespace {
 
 using nettest::Fields;
+using nettest::made;
 using nettest::ownFields;
-
-template <typename A, typename F>
-std::function<std::shared_ptr<ActionBase>()> made(F setup) {
-    return [setup] {
-        auto a = std::make_shared<A>();
-        setup(*a);
-        return a;
-    };
-}
 
 TEST(MailRequestParams, EachRequestSendsItsKeysInOrder) {
     struct Case {
         const char* name;
-        std::function<std::shared_ptr<ActionBase>()> make;
+        nettest::Made make;
         Fields fields;
     };
     const Case cases[] = {
@@ -57,7 +49,7 @@ TEST(MailRequestParams, EachRequestSendsItsKeysInOrder) {
         {"redemption", made<ActionClaimRedemption>([](auto& a) { a.setParams(" Gift-2027 "); }),
          {{"c", "r"}, {"a", "g"}, {"v", " Gift-2027 "}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ownFields(*c.make()), c.fields) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ownFields(*c.make.action), c.fields) << c.name;
 }
 
 TEST(MailRequestParams, TheDeletionKeepsItsOwnCopyOfTheIds) {

@@ -23,21 +23,13 @@
 namespace {
 
 using nettest::Fields;
+using nettest::made;
 using nettest::ownFields;
-
-template <typename A, typename F>
-std::function<std::shared_ptr<ActionBase>()> made(F setup) {
-    return [setup] {
-        auto a = std::make_shared<A>();
-        setup(*a);
-        return a;
-    };
-}
 
 TEST(MissionRequestParams, EachRequestSendsItsKeysInOrder) {
     struct Case {
         const char* name;
-        std::function<std::shared_ptr<ActionBase>()> make;
+        nettest::Made make;
         Fields fields;
     };
     const Case cases[] = {
@@ -64,7 +56,7 @@ TEST(MissionRequestParams, EachRequestSendsItsKeysInOrder) {
         {"next side mission, other type", made<ActionGetNextSideMission>([](auto& a) { a.setParams(3); }),
          {{"c", "x"}, {"i", R"({"us":[],"ux":[]})"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ownFields(*c.make()), c.fields) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ownFields(*c.make.action), c.fields) << c.name;
 }
 
 TEST(ClaimedStateMergeTest, EachItemAndHeroIsPendingOnceWithItsLatestRow) {
