@@ -1,6 +1,7 @@
 #include "board/BoardScene.h"
 
 #include "battle/cutscene/FXLManager.h"
+#include "board/DiceMaterials.h"
 #include "board/Grid.h"
 #include "board/Indicator.h"
 #include "platform/engine/Animation.h"
@@ -30,19 +31,6 @@ engine::MeshCollider* makeSide(const std::string& name, engine::Transform* paren
     return go->addComponent<engine::MeshCollider>();
 }
 
-struct SharedDiceMaterials {
-    engine::MaterialPtr plain[5], virt[5], multi[5], chest, chestVirtual;
-    SharedDiceMaterials() {
-        const char* names[] = {"Fire", "Water", "Wood", "Thunder", "Heart"};
-        for (int i = 0; i < 5; ++i) {
-            plain[i] = engine::Material::create(std::string(names[i]) + "Material");
-            virt[i] = engine::Material::create(std::string(names[i]) + "_Virtual_Material");
-            multi[i] = engine::Material::create(std::string(names[i]) + "_Multi_Material");
-        }
-        chest = engine::Material::create("ChestBoxMaterial");
-        chestVirtual = engine::Material::create("ChestBox_Virtual_Material");
-    }
-};
 
 }  // namespace
 
@@ -95,7 +83,7 @@ std::shared_ptr<engine::PoolTemplate> BoardScene::tileTemplate() {
 }
 
 std::shared_ptr<engine::PoolTemplate> BoardScene::diceTemplate() {
-    static SharedDiceMaterials* materials = new SharedDiceMaterials();  // shared by every die of the run
+    static DiceMaterials* materials = new DiceMaterials();  // shared by every die of the run
     auto anchor = engine::PoolTemplate::fromFactory("Anchor", [](engine::Transform* parent) {
         return engine::GameObject::create("Anchor", parent);
     });
@@ -115,27 +103,11 @@ std::shared_ptr<engine::PoolTemplate> BoardScene::diceTemplate() {
         return go;
     });
     return engine::PoolTemplate::fromFactory("Dice", [anchor, landing, chest](engine::Transform* parent) {
-        const SharedDiceMaterials& m = *materials;
+        const DiceMaterials& m = *materials;
         auto* go = engine::GameObject::create("Dice", parent);
         go->addComponent<engine::MeshRenderer>()->setMaterials(std::vector<engine::MaterialPtr>(6));
         auto* d = go->addComponent<Dice>();
-        d->FireMaterial = m.plain[0];
-        d->WaterMaterial = m.plain[1];
-        d->WoodMaterial = m.plain[2];
-        d->ThunderMaterial = m.plain[3];
-        d->HeartMaterial = m.plain[4];
-        d->Fire_Virtual_Material = m.virt[0];
-        d->Water_Virtual_Material = m.virt[1];
-        d->Wood_Virtual_Material = m.virt[2];
-        d->Thunder_Virtual_Material = m.virt[3];
-        d->Heart_Virtual_Material = m.virt[4];
-        d->Fire_Multi_Material = m.multi[0];
-        d->Water_Multi_Material = m.multi[1];
-        d->Wood_Multi_Material = m.multi[2];
-        d->Thunder_Multi_Material = m.multi[3];
-        d->Heart_Multi_Material = m.multi[4];
-        d->ChestBoxMaterial = m.chest;
-        d->ChestBox_Virtual_Material = m.chestVirtual;
+        m.applyTo(*d);
         d->anchorTemplate = anchor;
         d->fallingAnimationTemplate = landing;
         d->fallingAnimationList = {engine::AnimationClip::create("land_a", 0.3f)};

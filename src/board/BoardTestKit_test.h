@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/Dice.h"
+#include "board/DiceMaterials.h"
 #include "board/Grid.h"
 #include "foundation/Value.h"
 #include "platform/engine/Animation.h"
@@ -16,19 +17,7 @@
 
 namespace boardtest {
 
-struct DiceMaterials {
-    engine::MaterialPtr plain[5], virt[5], multi[5], chest, chestVirtual;
-    DiceMaterials() {
-        const char* names[] = {"Fire", "Water", "Wood", "Thunder", "Heart"};
-        for (int i = 0; i < 5; ++i) {
-            plain[i] = engine::Material::create(std::string(names[i]) + "Material");
-            virt[i] = engine::Material::create(std::string(names[i]) + "_Virtual_Material");
-            multi[i] = engine::Material::create(std::string(names[i]) + "_Multi_Material");
-        }
-        chest = engine::Material::create("ChestBoxMaterial");
-        chestVirtual = engine::Material::create("ChestBox_Virtual_Material");
-    }
-};
+using ::DiceMaterials;
 
 inline std::shared_ptr<engine::PoolTemplate> anchorTemplate() {
     static auto t = engine::PoolTemplate::fromFactory("Anchor", [](engine::Transform* parent) {
@@ -69,23 +58,7 @@ inline Dice* makeDice(const DiceMaterials& m, engine::Transform* parent, const s
     auto* r = go->addComponent<engine::MeshRenderer>();
     r->setMaterials(std::vector<engine::MaterialPtr>(6));
     auto* d = go->addComponent<Dice>();
-    d->FireMaterial = m.plain[0];
-    d->WaterMaterial = m.plain[1];
-    d->WoodMaterial = m.plain[2];
-    d->ThunderMaterial = m.plain[3];
-    d->HeartMaterial = m.plain[4];
-    d->Fire_Virtual_Material = m.virt[0];
-    d->Water_Virtual_Material = m.virt[1];
-    d->Wood_Virtual_Material = m.virt[2];
-    d->Thunder_Virtual_Material = m.virt[3];
-    d->Heart_Virtual_Material = m.virt[4];
-    d->Fire_Multi_Material = m.multi[0];
-    d->Water_Multi_Material = m.multi[1];
-    d->Wood_Multi_Material = m.multi[2];
-    d->Thunder_Multi_Material = m.multi[3];
-    d->Heart_Multi_Material = m.multi[4];
-    d->ChestBoxMaterial = m.chest;
-    d->ChestBox_Virtual_Material = m.chestVirtual;
+    m.applyTo(*d);
     d->anchorTemplate = anchorTemplate();
     d->fallingAnimationTemplate = landingTemplate();
     d->fallingAnimationList = {engine::AnimationClip::create("land_a", 0.3f), engine::AnimationClip::create("land_b", 0.5f)};
