@@ -37,6 +37,15 @@ void loadEveryType(UserDefaultGManager& prefs, const std::string& key, F file) {
     (void)prefs.Load<uint8_t>(key, file, uint8_t{0}, false);
 }
 
+bool isUtf8(const std::string& text) {
+    try {
+        (void)Value(text).dump();
+        return true;
+    } catch (const Value::type_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         prefs.SaveMapExploration(*dict);
         prefs.ClearCache();
         for (auto it = dict->begin(); it != dict->end(); ++it) {
+            // The file holds JSON text, which has no way to write a key that is not UTF-8.
+            if (!isUtf8(it.key())) continue;
             Value back = prefs.Load<Value>(it.key(), F::MapExploration, Value(), false);
             // Compared as JSON text: the file keeps its values as JSON (a NaN as null).
             const auto text = [](const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); };
