@@ -223,6 +223,11 @@ GameRequest RequestCheck::check(const std::string& path, FormFields fields) cons
     if (rec.field("d").empty()) return reject("no device id");
     if (rec.field("e") != "m" && rec.field("e") != "j") return reject("unknown reply format " + rec.field("e"));
     if (!isDecimal(rec.field("ts"))) return reject("ts is not a number");
+    try {
+        (void)std::stoll(rec.field("ts"));
+    } catch (const std::out_of_range&) {
+        return reject("ts is out of range");
+    }
     if (names.back() != "zz") return reject("zz is not the last field");
     rec.expectedSignature = signatureOf(rec.fields);
     if (rec.field("zz") != rec.expectedSignature) return reject("bad signature");

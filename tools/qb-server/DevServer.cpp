@@ -230,10 +230,11 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         if (!account) throw BadInput("the request needs an access token");
         return *account;
     };
-    auto blocksOf = [&](int64_t id) {
+    // The blocks a request names, read before anything is stored, so bad input changes nothing.
+    auto blockNames = [&]() {
         Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
         if (!names.is_object()) throw BadInput("field i is not an object");
-        return players_->blocks(id, names);
+        return names;
     };
     Value reply = envelope();
 
@@ -266,6 +267,7 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         if (r.hasField("f") || r.hasField("k")) throw Refused("social login is not served by the development server");
         std::string name = r.hasField("o") ? textField(r, "o", 64) : "";
         std::string password = r.hasField("p") ? textField(r, "p", 128) : "";
+        Value names = blockNames();
         Session s;
         if (route == "u/r") {
             std::string lang = textField(r, "l", 16);
@@ -274,7 +276,7 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         } else {
             s = players_->login(device, name, password);
             log("account " + std::to_string(s.accountId) + " logged in");
-            reply["i"] = blocksOf(s.accountId);
+            reply["i"] = players_->blocks(s.accountId, names);
         }
         reply["access_token"] = s.token;
         return reply;
@@ -286,10 +288,11 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         int zodiac = intField(r, "z");
         int hero = intField(r, "h");
         std::string referral = r.hasField("r") ? textField(r, "r", 32) : "";
+        Value names = blockNames();
         players_->completeTutorial(id, name, gender, zodiac, hero, referral, content_.startHeroes());
         log("account " + std::to_string(id) + " finished the tutorial");
         reply["reward"] = Value{{"reward", {{"coin", 500}, {"credit", 10}}}};
-        reply["i"] = blocksOf(id);
+        reply["i"] = players_->blocks(id, names);
         return reply;
     }
     if (route == "u/c") {
