@@ -94,6 +94,8 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     server_->set_payload_max_length(1 << 20);
+    // An idle kept-alive connection holds a worker, and stopping waits for it: keep it short.
+    server_->set_keep_alive_timeout(1);
     server_->Post("/api.php", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         qbtest::GameRequest request = qbtest::RequestCheck(salt_, tsDiff_).check(req, reader);
         Answer a = answer(request);
