@@ -47,20 +47,20 @@ bool isHashName(const std::string& s) {
     return true;
 }
 
-struct HeroSpec {
+struct StartHeroRow {
     int id;
     const char* key;
     int element;
     int attack, hp, critical;
     double chance;
 };
-const HeroSpec kStartHeroes[] = {
+const StartHeroRow kStartHeroes[] = {
     {1, "hero_001", 1, 100, 500, 10, 0.05},
     {2, "hero_002", 2, 120, 450, 12, 0.06},
     {3, "hero_003", 3, 90, 560, 8, 0.04},
 };
 
-Value heroRow(const HeroSpec& h) {
+Value heroRow(const StartHeroRow& h) {
     return Value{{"hero_id", h.id}, {"name", "[[hero_" + std::to_string(h.id) + "_name]]"}, {"asset_key", h.key},
                  {"rarity", 3}, {"race", 1}, {"element", h.element}, {"type", 1}, {"max_level", 50}, {"exp_type", 1},
                  {"attribute_curve_type", 1}, {"base_attack", h.attack}, {"base_hp", h.hp}, {"base_critical", h.critical},
