@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "SignedRequest.h"
 #include "foundation/Value.h"
 
 namespace httplib {
@@ -29,21 +30,6 @@ class ContentReader;
 }  // namespace httplib
 
 namespace qbtest {
-
-struct GameRequest {
-    std::string route;
-    std::vector<std::pair<std::string, std::string>> fields;  // in posted order
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool multipart = false;
-    bool accepted = false;
-    std::string rejectReason;  // why a request was refused (empty when accepted)
-    std::string expectedSignature;
-
-    std::string field(const std::string& name) const;
-    bool hasField(const std::string& name) const;
-    std::vector<std::string> fieldNames() const;
-    std::string header(const std::string& name) const;
-};
 
 class GameServer : public HttpsTestHost {
 public:
@@ -72,7 +58,7 @@ public:
     static Value failure(const std::string& errCode, const std::string& errMsg, const std::string& appMin = "2.1.3");
 
     // The signature the server expects for these fields (all but "zz"/"zzz" signed).
-    std::string signatureOf(const std::vector<std::pair<std::string, std::string>>& fields) const;
+    std::string signatureOf(const FormFields& fields) const;
 
     std::vector<GameRequest> requests() const;
     int requestCount(const std::string& route = "") const;
@@ -81,7 +67,7 @@ public:
 
 private:
     void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
-    GameRequest check(const httplib::Request& req, const httplib::ContentReader* reader) const;
+    RequestCheck requestCheck() const;
     std::string salt_;
     int32_t tsDiff_ = 0;
     std::map<std::string, std::vector<CannedReply>> replies_;

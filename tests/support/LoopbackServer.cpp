@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace qbtest {
@@ -44,7 +46,31 @@ void addExtension(X509* cert, int nid, const char* value) {
     X509_EXTENSION_free(ext);
 }
 
-TestCertificate makeCertificate() {
+std::string publicKeySha1Of(X509* cert) {
+    unsigned char* der = nullptr;
+    int len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
+    if (len <= 0) return {};
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(der, static_cast<size_t>(len), digest);
+    OPENSSL_free(der);
+    return hex(digest, sizeof digest);
+}
+
+bool writePem(const std::string& path, bool privateFile, const std::function<int(FILE*)>& write) {
+    std::filesystem::remove(path);
+    // The key is readable by its owner only, from the moment it exists.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, privateFile ? 0600 : 0644);
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = write(f) == 1;
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string makeTempFolder() {
     const char* base = std::getenv("QB_TEST_TMP");
     std::string root = base && *base ? base : std::filesystem::temp_directory_path().string();
     std::filesystem::create_directories(root);
@@ -52,43 +78,7 @@ TestCertificate makeCertificate() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) throw std::runtime_error("test certificate: no temporary folder");
-    std::string dir = buf.data();
-
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    if (!key) throw std::runtime_error("test certificate: key generation failed");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 30);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(cert, NID_key_usage, "critical,digitalSignature,keyCertSign");
-    addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    X509_sign(cert, key, EVP_sha256());
-
-    TestCertificate out;
-    out.certPath = dir + "/server.crt";
-    out.keyPath = dir + "/server.key";
-    FILE* f = std::fopen(out.certPath.c_str(), "wb");
-    PEM_write_X509(f, cert);
-    std::fclose(f);
-    f = std::fopen(out.keyPath.c_str(), "wb");
-    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(f);
-
-    unsigned char* der = nullptr;
-    int len = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(der, static_cast<size_t>(len), digest);
-    OPENSSL_free(der);
-    out.publicKeySha1 = hex(digest, sizeof digest);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return out;
+    return buf.data();
 }
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
@@ -115,8 +105,64 @@ std::string percentDecode(const std::string& s) {
 
 }  // namespace
 
+TestCertificate TestCertificate::createIn(const std::string& dir, int validDays) {
+    std::filesystem::create_directories(dir);
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    if (!key) throw std::runtime_error("certificate: key generation failed");
+    X509* cert = X509_new();
+    struct Free {
+        EVP_PKEY* key;
+        X509* cert;
+        ~Free() {
+            X509_free(cert);
+            EVP_PKEY_free(key);
+        }
+    } release{key, cert};
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * validDays);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(cert, NID_key_usage, "critical,digitalSignature,keyCertSign");
+    addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    if (X509_sign(cert, key, EVP_sha256()) <= 0) throw std::runtime_error("certificate: signing failed");
+
+    TestCertificate out;
+    out.certPath = dir + "/server.crt";
+    out.keyPath = dir + "/server.key";
+    if (!writePem(out.keyPath, true, [&](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr); }) ||
+        !writePem(out.certPath, false, [&](FILE* f) { return PEM_write_X509(f, cert); }))
+        throw std::runtime_error("certificate: cannot write to " + dir);
+    out.publicKeySha1 = publicKeySha1Of(cert);
+    return out;
+}
+
+std::optional<TestCertificate> TestCertificate::loadFrom(const std::string& dir) {
+    TestCertificate out;
+    out.certPath = dir + "/server.crt";
+    out.keyPath = dir + "/server.key";
+    FILE* cf = std::fopen(out.certPath.c_str(), "rb");
+    if (!cf) return std::nullopt;
+    X509* cert = PEM_read_X509(cf, nullptr, nullptr, nullptr);
+    std::fclose(cf);
+    FILE* kf = std::fopen(out.keyPath.c_str(), "rb");
+    EVP_PKEY* key = kf ? PEM_read_PrivateKey(kf, nullptr, nullptr, nullptr) : nullptr;
+    if (kf) std::fclose(kf);
+    bool ok = cert && key && X509_check_private_key(cert, key) == 1 &&
+              X509_cmp_current_time(X509_get0_notAfter(cert)) > 0 && X509_check_ip_asc(cert, "127.0.0.1", 0) == 1;
+    if (ok) out.publicKeySha1 = publicKeySha1Of(cert);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!ok || out.publicKeySha1.empty()) return std::nullopt;
+    return out;
+}
+
 const TestCertificate& TestCertificate::get() {
-    static const TestCertificate cert = makeCertificate();
+    static const TestCertificate cert = createIn(makeTempFolder(), 30);
     return cert;
 }
 

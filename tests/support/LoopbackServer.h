@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,12 +23,18 @@ class ContentReader;
 
 namespace qbtest {
 
-// The server's key and certificate, made once per test program.
+// A server key (EC P-256) and self-signed certificate for 127.0.0.1 and localhost.
 struct TestCertificate {
     std::string certPath;        // PEM; also usable as the CA file, being self-signed
-    std::string keyPath;
+    std::string keyPath;         // PEM, readable by its owner only
     std::string publicKeySha1;   // SHA-1 hex of the DER SubjectPublicKeyInfo
+    // The test programs' pair, made once per program in a temporary folder.
     static const TestCertificate& get();
+    // Makes a new pair as server.crt and server.key in the folder (throws when it cannot).
+    static TestCertificate createIn(const std::string& dir, int validDays);
+    // Reads the pair back; none when a file is missing or unreadable, the two do not
+    // belong together, the certificate has expired or does not name 127.0.0.1.
+    static std::optional<TestCertificate> loadFrom(const std::string& dir);
 };
 
 struct CannedReply {

@@ -2,9 +2,9 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "foundation/HashHelper.h"
 
@@ -39,15 +39,20 @@ std::string SevenZipBuilder::bytes() const {
         archive_entry_free(e);
     }
     if (ok) ok = archive_write_close(a) == ARCHIVE_OK;
-    if (!ok) ADD_FAILURE() << "7z writer failed: " << (archive_error_string(a) ? archive_error_string(a) : "?");
+    std::string why = ok ? "" : (archive_error_string(a) ? archive_error_string(a) : "unknown error");
     archive_write_free(a);
-    if (ok) out.assign(buffer.data(), used);
+    if (!ok) throw std::runtime_error("7z writer failed: " + why);
+    out.assign(buffer.data(), used);
     return out;
 }
 
 bool SevenZipBuilder::writeTo(const std::string& path) const {
-    std::string b = bytes();
-    if (b.empty()) return false;
+    std::string b;
+    try {
+        b = bytes();
+    } catch (const std::exception&) {
+        return false;
+    }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(b.data(), static_cast<std::streamsize>(b.size()));
     return static_cast<bool>(f);

@@ -15,7 +15,7 @@ class SevenZipBuilder {
 public:
     // An entry; the name may hold a folder path ("sub/file").
     SevenZipBuilder& add(std::string name, std::string content);
-    // The archive's bytes (empty, with a test failure, when libarchive refuses).
+    // The archive's bytes; throws std::runtime_error with libarchive's reason when it refuses.
     std::string bytes() const;
     // Writes the archive to the path; false when it cannot.
     bool writeTo(const std::string& path) const;

@@ -1,0 +1,41 @@
+#pragma once
+// The content the development server hands out: SQLite table files, one 7z text archive
+// per language and asset bundles, all in one folder, each file named by the SHA-1 of its
+// bytes, with a manifest (manifest.json) listing them for the content-info reply. Made on
+// first start; later starts reuse it when every listed file is present and whole.
+#include <string>
+#include <vector>
+
+#include "PlayerStore.h"
+#include "foundation/Value.h"
+
+namespace qbserver {
+
+class ContentPack {
+public:
+    // Loads the pack in the folder, or builds it there when it is missing or damaged.
+    // Throws std::runtime_error when it can do neither.
+    static ContentPack openOrBuild(const std::string& folder);
+
+    const std::string& folder() const { return folder_; }
+    // The reply's lists for a download address ending in "/": "dh", "th" and "ah".
+    Value list(const std::string& kind, const std::string& url) const;
+    // The "ver" block's content versions (each the digest of its kind's file names).
+    Value versions() const;
+    const std::vector<StartHero>& startHeroes() const { return startHeroes_; }
+    bool built() const { return built_; }  // made on this start (not reused)
+    // True when the name is a file of the pack (40 lower-case hex digits and listed).
+    bool has(const std::string& name) const;
+
+    static const char* const kDefaultLanguage;
+
+private:
+    std::string folder_;
+    Value manifest_;
+    std::vector<StartHero> startHeroes_;
+    bool built_ = false;
+    static bool load(const std::string& folder, ContentPack& out);
+    static void build(const std::string& folder);
+};
+
+}  // namespace qbserver

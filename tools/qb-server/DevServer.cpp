@@ -1,0 +1,349 @@
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include "DevServer.h"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "foundation/QB_Setting.h"
+
+namespace qbserver {
+
+namespace fs = std::filesystem;
+
+const char* const DevServer::kNotServedCode = "900404";
+const char* const DevServer::kBadInputCode = "900400";
+
+namespace {
+
+const char* const kServerErrorCode = "900500";
+const char* const kAppMin = "1.0.0";
+
+// Bad input in a request's own fields; answered with a failure naming the field.
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool isInteger(const std::string& s) {
+    size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+    return s.size() > start && s.size() <= start + 9 &&
+           std::all_of(s.begin() + static_cast<long>(start), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+int intField(const qbtest::GameRequest& r, const char* name) {
+    if (!r.hasField(name)) throw BadInput(std::string("field ") + name + " is missing");
+    std::string v = r.field(name);
+    if (!isInteger(v)) throw BadInput(std::string("field ") + name + " is not a whole number");
+    return std::stoi(v);
+}
+
+std::string textField(const qbtest::GameRequest& r, const char* name, size_t maxLength) {
+    if (!r.hasField(name)) throw BadInput(std::string("field ") + name + " is missing");
+    std::string v = r.field(name);
+    if (v.size() > maxLength) throw BadInput(std::string("field ") + name + " is too long");
+    return v;
+}
+
+Value jsonField(const qbtest::GameRequest& r, const char* name) {
+    try {
+        return Value::parse(r.field(name));
+    } catch (const std::exception&) {
+        throw BadInput(std::string("field ") + name + " is not JSON");
+    }
+}
+
+bool isHexName(const std::string& s) {
+    return s.size() == 40 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+const char* const kUserBlocks[] = {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se", "un", "uu", "ub", "ux", "pr", "mp", "tp", "tb", "ts", "sp", "ul"};
+
+bool isUserBlock(const std::string& k) {
+    return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
+}
+
+}  // namespace
+
+DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
+    fs::create_directories(options_.dataDir);
+    fs::permissions(options_.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string tls = options_.dataDir + "/tls";
+    if (auto cert = qbtest::TestCertificate::loadFrom(tls)) {
+        cert_ = *cert;
+    } else {
+        fs::create_directories(tls);
+        cert_ = qbtest::TestCertificate::createIn(tls, 3650);
+        log("made a new key and certificate in " + tls);
+    }
+    content_ = ContentPack::openOrBuild(options_.dataDir + "/content");
+    if (content_.built()) log("made the content in " + content_.folder());
+    players_ = std::make_unique<PlayerStore>(options_.dataDir + "/players.db");
+    salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
+    tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
+
+    server_ = std::make_unique<httplib::SSLServer>(cert_.certPath.c_str(), cert_.keyPath.c_str());
+    if (!server_->is_valid()) throw std::runtime_error("TLS set-up failed");
+    // Bounded reads, so a slow or broken client never holds a worker for long.
+    server_->set_read_timeout(10, 0);
+    server_->set_write_timeout(10, 0);
+    server_->set_payload_max_length(1 << 20);
+    // An idle kept-alive connection holds a worker, and stopping waits for it: keep it short.
+    server_->set_keep_alive_timeout(1);
+    server_->Post("/api.php", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        qbtest::GameRequest request = qbtest::RequestCheck(salt_, tsDiff_).check(req, reader);
+        Answer a = answer(request);
+        res.status = a.status;
+        res.set_content(a.body, a.contentType);
+    });
+    server_->Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) { serveContent(req, res); });
+    server_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown error";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+        log("error while answering " + req.path + ": " + what);
+        res.status = 500;
+        res.set_content("server error", "text/plain");
+    });
+    if (options_.port > 0) {
+        if (!server_->bind_to_port("127.0.0.1", options_.port))
+            throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
+        port_ = options_.port;
+    } else {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("no free port on 127.0.0.1");
+    }
+}
+
+DevServer::~DevServer() { stop(); }
+
+void DevServer::start() {
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    for (int i = 0; i < 1000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+void DevServer::stop() {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DevServer::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void DevServer::log(const std::string& line) const {
+    if (options_.log) options_.log(line);
+    else std::cerr << "qb-server: " << line << std::endl;
+}
+
+void DevServer::writeClientSettings(const std::string& path) const {
+    fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::string text = "# Written by qb-server for its client; rewritten on every start.\n";
+    text += "APP_SERVER_URL=" + baseUrl() + "\n";
+    text += "publicHashKey_U=" + cert_.publicKeySha1 + "\n";
+    text += "publicHashKey_P=" + cert_.publicKeySha1 + "\n";
+    text += "publicHashKey_R=" + cert_.publicKeySha1 + "\n";
+    text += "DOWNLOAD_CA_FILE=" + fs::absolute(cert_.certPath).lexically_normal().string() + "\n";
+    // The client signs with its defaults unless told otherwise.
+    if (salt_ != QB_Setting::SECRET_SALT()) text += "SECRET_SALT=" + salt_ + "\n";
+    if (tsDiff_ != QB_Setting::SECRET_TS_DIFF()) text += "SECRET_TS_DIFF=" + std::to_string(tsDiff_) + "\n";
+    std::string tmp = path + ".writing";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << text;
+        if (!out) throw std::runtime_error("cannot write " + tmp);
+    }
+    ::chmod(tmp.c_str(), 0600);
+    fs::rename(tmp, path);
+}
+
+Value DevServer::envelope() const {
+    Value ver = content_.versions();
+    ver["app_min"] = kAppMin;
+    return Value{{"suc", 1}, {"ver", ver}, {"ts", static_cast<int64_t>(std::time(nullptr))}};
+}
+
+Value DevServer::failure(const std::string& code, const std::string& message) const {
+    Value v = envelope();
+    v["suc"] = 0;
+    v["err_code"] = code;
+    v["err_msg"] = message;
+    return v;
+}
+
+DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
+    Answer a;
+    if (!request.accepted) {
+        log("refused a request (403): " + request.rejectReason);
+        a.status = 403;
+        a.body = request.rejectReason;
+        return a;
+    }
+    Value reply;
+    try {
+        reply = handle(request);
+    } catch (const Refused& ex) {
+        log("request " + request.route + " refused: " + ex.what());
+        reply = failure(kBadInputCode, ex.what());
+    } catch (const BadInput& ex) {
+        log("request " + request.route + " has bad input: " + ex.what());
+        reply = failure(QB_Setting::MISSING_PARAMETERS, ex.what());
+    } catch (const CorruptRecord& ex) {
+        log("request " + request.route + ": corrupt player record: " + ex.what());
+        reply = failure(kServerErrorCode, "the player record cannot be read");
+    } catch (const std::exception& ex) {
+        log("request " + request.route + " failed: " + ex.what());
+        reply = failure(kServerErrorCode, "server error");
+    }
+    a.body = qbtest::encodeReply(reply, request.field("e"), a.contentType);
+    return a;
+}
+
+Value DevServer::handle(const qbtest::GameRequest& r) {
+    static const char* const served[] = {"u/r", "u/l", "u/t", "u/c", "t/a", "n/n"};
+    if (r.route.rfind("i:", 0) != 0 &&
+        std::none_of(std::begin(served), std::end(served), [&](const char* s) { return r.route == s; })) {
+        // Checked before the token: an unserved kind never ends in a code that makes the client start over.
+        log("request " + r.route + " is not served by the development server");
+        return failure(kNotServedCode, "not served by the development server: " + r.route);
+    }
+    const std::string token = r.field("t");
+    const std::string device = r.field("d");
+    std::optional<int64_t> account;
+    if (!token.empty()) {
+        account = players_->accountOf(token);
+        if (!account) {
+            log("request " + r.route + " carries an unknown access token");
+            return failure(QB_Setting::INVALID_ACCESS_TOKEN, "[[popup_login_again]]");
+        }
+    }
+    auto needAccount = [&]() -> int64_t {
+        if (!account) throw BadInput("the request needs an access token");
+        return *account;
+    };
+    // The blocks a request names, read before anything is stored, so bad input changes nothing.
+    auto blockNames = [&]() {
+        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
+        if (!names.is_object()) throw BadInput("field i is not an object");
+        return names;
+    };
+    Value reply = envelope();
+
+    if (r.route.rfind("i:", 0) == 0) {
+        Value names = jsonField(r, "i");
+        Value i = Value::object();
+        const std::string url = baseUrl() + "/content/";
+        Value userNames = Value::object();
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "lb") i["lb"] = Value{{"url", baseUrl()}, {"lang", ContentPack::kDefaultLanguage}};
+            else if (k == "dh" || k == "data_db_hash_list") i["dh"] = content_.list("dh", url);
+            else if (k == "th" || k == "text_zip_hash_list") i["th"] = content_.list("th", url);
+            else if (k == "ah" || k == "asset_bundle_hash_list") i["ah"] = content_.list("ah", url);
+            else if (k == "au") i["au"] = Value{{"url", ""}};
+            else if (isUserBlock(k)) userNames[k] = it.value();
+            else log("information request names a block this server does not keep: " + k);
+        }
+        // A device without an account asks before it has one: its player blocks are left out.
+        if (account && !userNames.empty()) {
+            Value state = players_->blocks(*account, userNames);
+            for (auto it = state.begin(); it != state.end(); ++it) i[it.key()] = it.value();
+        }
+        reply["i"] = i;
+        return reply;
+    }
+
+    const std::string& route = r.route;
+    if (route == "u/r" || route == "u/l") {
+        if (r.hasField("f") || r.hasField("k")) throw Refused("social login is not served by the development server");
+        std::string name = r.hasField("o") ? textField(r, "o", 64) : "";
+        std::string password = r.hasField("p") ? textField(r, "p", 128) : "";
+        Value names = blockNames();
+        Session s;
+        if (route == "u/r") {
+            std::string lang = textField(r, "l", 16);
+            s = players_->createAccount(device, lang.empty() ? ContentPack::kDefaultLanguage : lang, name, password);
+            log("created account " + std::to_string(s.accountId) + (name.empty() ? " (device only)" : " for login name " + name));
+        } else {
+            s = players_->login(device, name, password);
+            log("account " + std::to_string(s.accountId) + " logged in");
+            reply["i"] = players_->blocks(s.accountId, names);
+        }
+        reply["access_token"] = s.token;
+        return reply;
+    }
+    if (route == "u/t") {
+        int64_t id = needAccount();
+        std::string name = textField(r, "n", 64);
+        int gender = intField(r, "g");
+        int zodiac = intField(r, "z");
+        int hero = intField(r, "h");
+        std::string referral = r.hasField("r") ? textField(r, "r", 32) : "";
+        Value names = blockNames();
+        players_->completeTutorial(id, name, gender, zodiac, hero, referral, content_.startHeroes());
+        log("account " + std::to_string(id) + " finished the tutorial");
+        reply["reward"] = Value{{"reward", {{"coin", 500}, {"credit", 10}}}};
+        reply["i"] = players_->blocks(id, names);
+        return reply;
+    }
+    if (route == "u/c") {
+        players_->setTutorialStep(needAccount(), intField(r, "s"));
+        return reply;
+    }
+    if (route == "t/a") {
+        std::string kind = textField(r, "x", 32);
+        if (kind != "user_newbie_step" && kind != "device_newbie_step") throw BadInput("field x names no tracking kind");
+        Value p = jsonField(r, "p");
+        if (!p.is_object() || !p.contains("s") || !p["s"].is_number_integer()) throw BadInput("field p has no step");
+        players_->addTrack(account, device, kind, p["s"].get<int>());
+        return reply;
+    }
+    if (route == "n/n") {
+        int64_t id = needAccount();
+        std::optional<std::string> push, types;
+        std::optional<int> range;
+        if (r.hasField("n")) push = textField(r, "n", 512);
+        if (r.hasField("y")) {
+            Value list = jsonField(r, "y");
+            if (!list.is_array() || !std::all_of(list.begin(), list.end(), [](const Value& v) { return v.is_number_integer(); }))
+                throw BadInput("field y is not a list of whole numbers");
+            types = list.dump();
+        }
+        if (r.hasField("r")) range = intField(r, "r");
+        players_->setNotification(id, push, types, range);
+        return reply;
+    }
+    throw std::logic_error("no handler for " + route);
+}
+
+void DevServer::serveContent(const httplib::Request& req, httplib::Response& res) {
+    std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : "";
+    // Only names of the pack: never a path built from what the client sent.
+    if (!isHexName(name) || !content_.has(name)) {
+        log("no content file " + req.path);
+        res.status = 404;
+        res.set_content("not found", "text/plain");
+        return;
+    }
+    std::ifstream in(content_.folder() + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        log("content file " + name + " cannot be read");
+        res.status = 500;
+        return;
+    }
+    res.set_content(bytes, "application/octet-stream");
+}
+
+}  // namespace qbserver

@@ -1,0 +1,465 @@
+#include "PlayerStore.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <ctime>
+
+namespace qbserver {
+
+namespace {
+
+std::string hex(const unsigned char* d, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        out += digits[d[i] >> 4];
+        out += digits[d[i] & 15];
+    }
+    return out;
+}
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> buf(bytes);
+    if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
+    return hex(buf.data(), bytes);
+}
+
+std::string pbkdf2Hex(const std::string& password, const std::string& saltHex, int iterations) {
+    unsigned char out[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(saltHex.data()), static_cast<int>(saltHex.size()),
+                          iterations, EVP_sha256(), sizeof out, out) != 1)
+        throw std::runtime_error("password hashing failed");
+    return hex(out, sizeof out);
+}
+
+// One prepared statement, finalized on every way out.
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db));
+    }
+    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& bind(int i, const std::string& v) {
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& bind(int i, int64_t v) {
+        sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Stmt& bind(int i, int v) { return bind(i, static_cast<int64_t>(v)); }
+    Stmt& bind(int i, double v) {
+        sqlite3_bind_double(s_, i, v);
+        return *this;
+    }
+    Stmt& bindNull(int i) {
+        sqlite3_bind_null(s_, i);
+        return *this;
+    }
+    // True while there is a row.
+    bool step() {
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db_));
+    }
+    void run() { step(); }
+    int changes() const { return sqlite3_changes(db_); }
+
+    int64_t integer(int col, const char* what) const {
+        if (sqlite3_column_type(s_, col) != SQLITE_INTEGER) throw CorruptRecord(std::string("the stored ") + what + " is not a whole number");
+        return sqlite3_column_int64(s_, col);
+    }
+    double real(int col, const char* what) const {
+        int t = sqlite3_column_type(s_, col);
+        if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) throw CorruptRecord(std::string("the stored ") + what + " is not a number");
+        return sqlite3_column_double(s_, col);
+    }
+    std::string text(int col, const char* what) const {
+        if (sqlite3_column_type(s_, col) != SQLITE_TEXT) throw CorruptRecord(std::string("the stored ") + what + " is not a text");
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
+        return std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, col)));
+    }
+    bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolled back when the block throws.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db));
+    }
+    ~Transaction() {
+        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit() {
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db_));
+        done_ = true;
+    }
+
+private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+std::string PlayerStore::sha256Hex(const std::string& text) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr);
+    return hex(md, len);
+}
+
+PlayerStore::PlayerStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw std::runtime_error("player database " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    exec("PRAGMA foreign_keys=ON");
+    exec("PRAGMA journal_mode=WAL");
+    exec(R"(CREATE TABLE IF NOT EXISTS account (
+        account_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        device_id TEXT NOT NULL,
+        login_name TEXT UNIQUE,
+        password_salt TEXT, password_hash TEXT, password_iterations INTEGER,
+        language TEXT NOT NULL,
+        created_ts INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS token (
+        token_hash TEXT PRIMARY KEY,
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        created_ts INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS profile (
+        account_id INTEGER PRIMARY KEY REFERENCES account(account_id),
+        name TEXT NOT NULL, gender INTEGER NOT NULL, zodiac INTEGER NOT NULL,
+        level INTEGER NOT NULL, exp INTEGER NOT NULL, coin INTEGER NOT NULL, credit INTEGER NOT NULL,
+        energy INTEGER NOT NULL, max_energy INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS hero (
+        user_hero_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        hero_id INTEGER NOT NULL, level INTEGER NOT NULL, exp INTEGER NOT NULL,
+        attack INTEGER NOT NULL, hp INTEGER NOT NULL, critical INTEGER NOT NULL, critical_chance REAL NOT NULL,
+        active_skill_level INTEGER NOT NULL, active_skill_exp INTEGER NOT NULL, locked INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS team (
+        user_hero_team_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        leader INTEGER, member_1 INTEGER, member_2 INTEGER, member_3 INTEGER, is_default INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS tutorial (
+        account_id INTEGER PRIMARY KEY REFERENCES account(account_id),
+        complete INTEGER NOT NULL, step INTEGER NOT NULL, referral_code TEXT NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS notification (
+        account_id INTEGER PRIMARY KEY REFERENCES account(account_id),
+        push_token TEXT, types TEXT, time_range INTEGER))");
+    exec(R"(CREATE TABLE IF NOT EXISTS track (
+        track_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        account_id INTEGER, device_id TEXT NOT NULL, kind TEXT NOT NULL, step INTEGER NOT NULL, ts INTEGER NOT NULL))");
+}
+
+PlayerStore::~PlayerStore() { sqlite3_close(db_); }
+
+void PlayerStore::exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string why = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw std::runtime_error("player database: " + why);
+    }
+}
+
+std::string PlayerStore::newToken(int64_t accountId) {
+    std::string token = randomHex(32);
+    Stmt(db_, "INSERT INTO token (token_hash, account_id, created_ts) VALUES (?, ?, ?)")
+        .bind(1, sha256Hex(token))
+        .bind(2, accountId)
+        .bind(3, now())
+        .run();
+    return token;
+}
+
+Session PlayerStore::createAccount(const std::string& deviceId, const std::string& language, const std::string& loginName,
+                                   const std::string& password) {
+    if (loginName.empty() != password.empty()) throw Refused("a game account needs both a login name and a password");
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    if (!loginName.empty()) {
+        Stmt taken(db_, "SELECT 1 FROM account WHERE login_name = ?");
+        taken.bind(1, loginName);
+        if (taken.step()) throw Refused("the login name is taken");
+    }
+    Stmt insert(db_,
+                "INSERT INTO account (device_id, login_name, password_salt, password_hash, password_iterations, language, "
+                "created_ts) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, deviceId).bind(6, language).bind(7, now());
+    if (loginName.empty()) {
+        insert.bindNull(2).bindNull(3).bindNull(4).bindNull(5);
+    } else {
+        std::string salt = randomHex(16);
+        insert.bind(2, loginName).bind(3, salt).bind(4, pbkdf2Hex(password, salt, kPbkdf2Iterations)).bind(5, kPbkdf2Iterations);
+    }
+    insert.run();
+    Session s;
+    s.accountId = sqlite3_last_insert_rowid(db_);
+    Stmt(db_,
+         "INSERT INTO profile (account_id, name, gender, zodiac, level, exp, coin, credit, energy, max_energy) "
+         "VALUES (?, '', 0, 0, 1, 0, 0, 0, 30, 30)")
+        .bind(1, s.accountId)
+        .run();
+    Stmt(db_, "INSERT INTO tutorial (account_id, complete, step, referral_code) VALUES (?, 0, 0, '')").bind(1, s.accountId).run();
+    s.token = newToken(s.accountId);
+    tx.commit();
+    return s;
+}
+
+Session PlayerStore::login(const std::string& deviceId, const std::string& loginName, const std::string& password) {
+    if (loginName.empty() || password.empty()) throw Refused("the login needs a login name and a password");
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    Stmt find(db_, "SELECT account_id, password_salt, password_hash, password_iterations FROM account WHERE login_name = ?");
+    find.bind(1, loginName);
+    // The same answer for an unknown name and a wrong password.
+    const char* wrong = "wrong login name or password";
+    if (!find.step()) throw Refused(wrong);
+    Session s;
+    s.accountId = find.integer(0, "account id");
+    std::string salt = find.text(1, "password salt");
+    std::string stored = find.text(2, "password hash");
+    int64_t iterations = find.integer(3, "password iterations");
+    if (iterations < 1 || iterations > 10000000 || stored.size() != 64) throw CorruptRecord("the stored password hash is malformed");
+    std::string given = pbkdf2Hex(password, salt, static_cast<int>(iterations));
+    if (CRYPTO_memcmp(given.data(), stored.data(), stored.size()) != 0) throw Refused(wrong);
+    Stmt(db_, "DELETE FROM token WHERE account_id = ?").bind(1, s.accountId).run();
+    Stmt(db_, "UPDATE account SET device_id = ? WHERE account_id = ?").bind(1, deviceId).bind(2, s.accountId).run();
+    s.token = newToken(s.accountId);
+    tx.commit();
+    return s;
+}
+
+std::optional<int64_t> PlayerStore::accountOf(const std::string& token) {
+    if (token.empty()) return std::nullopt;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stmt find(db_, "SELECT account_id FROM token WHERE token_hash = ?");
+    find.bind(1, sha256Hex(token));
+    if (!find.step()) return std::nullopt;
+    return find.integer(0, "account id");
+}
+
+void PlayerStore::completeTutorial(int64_t accountId, const std::string& name, int gender, int zodiac, int heroId,
+                                   const std::string& referralCode, const std::vector<StartHero>& startHeroes) {
+    const StartHero* hero = nullptr;
+    for (const auto& h : startHeroes)
+        if (h.heroId == heroId) hero = &h;
+    if (!hero) throw Refused("hero " + std::to_string(heroId) + " is not a start hero");
+    if (name.empty()) throw Refused("the player needs a name");
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    Stmt state(db_, "SELECT complete FROM tutorial WHERE account_id = ?");
+    state.bind(1, accountId);
+    if (!state.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no tutorial record");
+    if (state.integer(0, "tutorial state") == 1) return;  // a repeated request: the first one counted
+    Stmt(db_, "UPDATE profile SET name = ?, gender = ?, zodiac = ?, coin = coin + 500, credit = credit + 10 WHERE account_id = ?")
+        .bind(1, name)
+        .bind(2, gender)
+        .bind(3, zodiac)
+        .bind(4, accountId)
+        .run();
+    Stmt(db_,
+         "INSERT INTO hero (account_id, hero_id, level, exp, attack, hp, critical, critical_chance, active_skill_level, "
+         "active_skill_exp, locked) VALUES (?, ?, 1, 0, ?, ?, ?, ?, 1, 0, 0)")
+        .bind(1, accountId)
+        .bind(2, hero->heroId)
+        .bind(3, hero->attack)
+        .bind(4, hero->hp)
+        .bind(5, hero->critical)
+        .bind(6, hero->criticalChance)
+        .run();
+    int64_t userHeroId = sqlite3_last_insert_rowid(db_);
+    Stmt(db_, "INSERT INTO team (account_id, leader, member_1, member_2, member_3, is_default) VALUES (?, ?, NULL, NULL, NULL, 1)")
+        .bind(1, accountId)
+        .bind(2, userHeroId)
+        .run();
+    Stmt(db_, "UPDATE tutorial SET complete = 1, referral_code = ? WHERE account_id = ?").bind(1, referralCode).bind(2, accountId).run();
+    tx.commit();
+}
+
+void PlayerStore::setTutorialStep(int64_t accountId, int step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    Stmt update(db_, "UPDATE tutorial SET step = ? WHERE account_id = ?");
+    update.bind(1, step).bind(2, accountId).run();
+    if (update.changes() != 1) throw CorruptRecord("account " + std::to_string(accountId) + " has no tutorial record");
+    tx.commit();
+}
+
+void PlayerStore::setNotification(int64_t accountId, const std::optional<std::string>& token,
+                                  const std::optional<std::string>& types, std::optional<int> timeRange) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    Stmt(db_, "INSERT OR IGNORE INTO notification (account_id, push_token, types, time_range) VALUES (?, NULL, NULL, NULL)")
+        .bind(1, accountId)
+        .run();
+    if (token) Stmt(db_, "UPDATE notification SET push_token = ? WHERE account_id = ?").bind(1, *token).bind(2, accountId).run();
+    if (types) Stmt(db_, "UPDATE notification SET types = ? WHERE account_id = ?").bind(1, *types).bind(2, accountId).run();
+    if (timeRange)
+        Stmt(db_, "UPDATE notification SET time_range = ? WHERE account_id = ?").bind(1, *timeRange).bind(2, accountId).run();
+    tx.commit();
+}
+
+void PlayerStore::addTrack(std::optional<int64_t> accountId, const std::string& deviceId, const std::string& kind, int step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    Stmt insert(db_, "INSERT INTO track (account_id, device_id, kind, step, ts) VALUES (?, ?, ?, ?, ?)");
+    if (accountId) insert.bind(1, *accountId);
+    else insert.bindNull(1);
+    insert.bind(2, deviceId).bind(3, kind).bind(4, step).bind(5, now()).run();
+    tx.commit();
+}
+
+int PlayerStore::trackCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stmt count(db_, "SELECT COUNT(*) FROM track");
+    count.step();
+    return static_cast<int>(count.integer(0, "count"));
+}
+
+Value PlayerStore::profile(int64_t accountId) {
+    Stmt p(db_,
+           "SELECT p.name, p.gender, p.zodiac, p.level, p.exp, p.coin, p.credit, p.energy, p.max_energy, a.language, "
+           "a.login_name, t.complete, t.step, t.referral_code FROM profile p JOIN account a ON a.account_id = p.account_id "
+           "JOIN tutorial t ON t.account_id = p.account_id WHERE p.account_id = ?");
+    p.bind(1, accountId);
+    if (!p.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no profile");
+    Value u = Value::object();
+    u["account_id"] = accountId;
+    u["name"] = p.text(0, "name");
+    u["credit"] = p.integer(6, "credit");
+    u["coin"] = p.integer(5, "coin");
+    u["level"] = p.integer(3, "level");
+    u["exp"] = p.integer(4, "exp");
+    u["level_up_exp"] = 100;
+    u["energy"] = p.integer(7, "energy");
+    u["max_energy"] = p.integer(8, "max energy");
+    u["energy_refill_ts"] = 0;
+    u["power"] = 5;
+    u["max_power"] = 5;
+    u["power_refill_ts"] = 0;
+    u["gender"] = p.integer(1, "gender");
+    u["zodiac"] = p.integer(2, "zodiac");
+    u["hero_limit"] = 60;
+    u["friend_limit"] = 30;
+    u["language"] = p.text(9, "language");
+    u["referral_code"] = "DEV" + std::to_string(accountId);
+    u["referral_count"] = 0;
+    u["referred"] = p.text(13, "referral code").empty() ? 0 : 1;
+    u["last_constellation_id"] = 0;
+    u["last_star_id"] = 0;
+    u["last_map_id"] = 0;
+    u["facebook_id"] = "";
+    u["password"] = p.isNull(10) ? 0 : 1;
+    u["tutor_complete"] = p.integer(11, "tutorial state");
+    u["tutor_step"] = p.integer(12, "tutorial step");
+    u["payment"] = 0;
+    Stmt team(db_, "SELECT user_hero_team_id FROM team WHERE account_id = ? AND is_default = 1");
+    team.bind(1, accountId);
+    if (team.step()) u["default_hero_team_id"] = team.integer(0, "team id");
+    return u;
+}
+
+Value PlayerStore::heroes(int64_t accountId) {
+    Stmt h(db_,
+           "SELECT user_hero_id, hero_id, level, exp, attack, hp, critical, critical_chance, active_skill_level, "
+           "active_skill_exp, locked FROM hero WHERE account_id = ? ORDER BY user_hero_id");
+    h.bind(1, accountId);
+    Value list = Value::array();
+    while (h.step()) {
+        list.push_back(Value{{"user_hero_id", h.integer(0, "hero id")},
+                             {"hero_id", h.integer(1, "hero kind")},
+                             {"level", h.integer(2, "hero level")},
+                             {"exp", h.integer(3, "hero exp")},
+                             {"attack", h.integer(4, "hero attack")},
+                             {"hp", h.integer(5, "hero hp")},
+                             {"critical", h.integer(6, "hero critical")},
+                             {"critical_chance", h.real(7, "hero critical chance")},
+                             {"active_skill_level", h.integer(8, "active skill level")},
+                             {"active_skill_exp", h.integer(9, "active skill exp")},
+                             {"active_skill_countdown", 5},
+                             {"lock", h.integer(10, "hero lock")}});
+    }
+    return list;
+}
+
+Value PlayerStore::teams(int64_t accountId) {
+    Stmt t(db_,
+           "SELECT user_hero_team_id, leader, member_1, member_2, member_3, is_default FROM team WHERE account_id = ? "
+           "ORDER BY user_hero_team_id");
+    t.bind(1, accountId);
+    Value list = Value::array();
+    while (t.step()) {
+        Value team = Value::object();
+        team["user_hero_team_id"] = t.integer(0, "team id");
+        const char* positions[] = {"leader", "member_1", "member_2", "member_3"};
+        for (int i = 0; i < 4; ++i) team[positions[i]] = t.isNull(i + 1) ? Value() : Value(t.integer(i + 1, "team member"));
+        team["default"] = t.integer(5, "default team");
+        list.push_back(std::move(team));
+    }
+    return list;
+}
+
+Value PlayerStore::blocks(int64_t accountId, const Value& names) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // One read transaction, so the blocks agree with each other.
+    Transaction tx(db_);
+    Value out = Value::object();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "us") out[k] = profile(accountId);
+        else if (k == "uh") out[k] = heroes(accountId);
+        else if (k == "ut") out[k] = teams(accountId);
+        else if (k == "uc") {
+            Value ids = Value::array();
+            for (const auto& h : heroes(accountId)) ids.push_back(Value{{"hero_id", h["hero_id"]}});
+            out[k] = ids;
+        } else if (k == "un") {
+            Stmt n(db_, "SELECT types, time_range FROM notification WHERE account_id = ?");
+            n.bind(1, accountId);
+            if (n.step() && !n.isNull(0) && !n.isNull(1)) {
+                Value types;
+                try {
+                    types = Value::parse(n.text(0, "notification kinds"));
+                } catch (const std::exception&) {
+                    throw CorruptRecord("the stored notification kinds are not JSON");
+                }
+                if (!types.is_array()) throw CorruptRecord("the stored notification kinds are not a list");
+                out[k] = Value{{"type", types}, {"time_range", n.integer(1, "notification time range")}};
+            }
+        } else if (k == "ui" || k == "ug" || k == "uf" || k == "mp" || k == "tp" || k == "tb" || k == "pr" || k == "sp") {
+            out[k] = Value::array();  // nothing of these kinds is kept here yet
+        } else if (k == "uu") {
+            out[k] = Value::object();
+        }
+        // Blocks this server keeps nothing for ("se", "ul", "ub", "ux", "ts", ...) are left out.
+    }
+    tx.commit();
+    return out;
+}
+
+}  // namespace qbserver

@@ -1,0 +1,84 @@
+// qb-server: the local development game server (see DevServer.h and the README).
+//
+//   qb-server [--data DIR] [--port N] [--client-settings FILE]
+//
+// Prints "qb-server: ready on https://127.0.0.1:<port>" once it serves, and stops on
+// SIGINT or SIGTERM.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "DevServer.h"
+#include "platform/engine/Settings.h"
+
+namespace {
+
+int usage(const char* why) {
+    std::cerr << "qb-server: " << why << "\n"
+              << "usage: qb-server [--data DIR] [--port N] [--client-settings FILE]\n"
+              << "  --data DIR              data folder (key, certificate, content, players); default qb-server-data\n"
+              << "  --port N                port on 127.0.0.1 (default: a free one)\n"
+              << "  --client-settings FILE  write the client's settings file there on start\n"
+              << "The signing values are the client's settings SECRET_SALT and SECRET_TS_DIFF\n"
+              << "(environment QB_SECRET_SALT, QB_SECRET_TS_DIFF, or the file $QB_SETTINGS_FILE).\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qbserver::ServerOptions options;
+    std::string clientSettings;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--data") {
+            const char* v = value();
+            if (!v || !*v) return usage("--data needs a folder");
+            options.dataDir = v;
+        } else if (a == "--port") {
+            const char* v = value();
+            char* end = nullptr;
+            long port = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end || port < 0 || port > 65535) return usage("--port needs a number from 0 to 65535");
+            options.port = static_cast<int>(port);
+        } else if (a == "--client-settings") {
+            const char* v = value();
+            if (!v || !*v) return usage("--client-settings needs a path");
+            clientSettings = v;
+        } else if (a == "--help" || a == "-h") {
+            usage("the local development game server");
+            return 0;
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+    if (const char* file = std::getenv("QB_SETTINGS_FILE"); file && *file) engine::Settings::load(file);
+
+    // The signals wait for sigwait below, so no handler runs on a server thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        qbserver::DevServer server(options);
+        if (!clientSettings.empty()) server.writeClientSettings(clientSettings);
+        server.start();
+        std::cout << "qb-server: ready on " << server.baseUrl() << " (data " << options.dataDir << ")" << std::endl;
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        std::cerr << "qb-server: stopping on signal " << sig << std::endl;
+        server.stop();
+    } catch (const std::exception& ex) {
+        std::cerr << "qb-server: cannot start: " << ex.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
