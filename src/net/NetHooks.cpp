@@ -6,6 +6,7 @@
 #include "net/InfoController.h"
 #include "net/User.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Browser.h"
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string defaultLocalize(const std::string& key) { return DataModelBase::localize(key); }
 bool defaultHasKey(const std::string& key) { return !key.empty() && DataModelBase::localize(key) != key; }
-void defaultOpenUrl(const std::string&) { DebugHelper::LogWarning("no platform browser to open the update address"); }
+void defaultOpenUrl(const std::string& url) { services::Browser::get().openUrl(url); }
 std::shared_ptr<ActionBase> defaultForceUpdateRequest() {
     auto request = std::make_shared<ActionGetForceUpdateURL>();
     request->setParams();

@@ -17,6 +17,7 @@ public:
     // Default: a key exists when the lookup gives something else than the key.
     static std::function<bool(const std::string&)> hasLocalizationKey;
     // Opens an address in the platform browser (only ever called with https addresses).
+    // Default: the installed browser service (services::Browser).
     static std::function<void(const std::string&)> openUrl;
     // The wipe of the player's local state behind the invalid-token popup
     // (User.ClearAllUserData). Default: the model store is emptied.

@@ -5,6 +5,7 @@
 #include "net/InfoController.h"
 #include "net/NetHooks.h"
 #include "net/Notice.h"
+#include "platform/services/Browser.h"
 
 class NetHooksTest : public qbtest::EngineTest {};
 
@@ -19,4 +20,13 @@ TEST_F(NetHooksTest, DefaultWipeIsTheFullUserDataReset) {
     NetHooks::clearAllUserData();
     EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<Notice>(), nullptr);
     EXPECT_TRUE(defaults->Load<bool>("global_logout_flag", FT::GlobalDefault, false));
+}
+
+// The update address opens in whatever browser the platform installed.
+TEST_F(NetHooksTest, DefaultOpenUrlGoesToTheBrowserService) {
+    auto browser = std::make_shared<services::RecordingBrowser>();
+    services::Browser::install(browser);
+    NetHooks::resetForTests();
+    NetHooks::openUrl("https://store.example/app?id=1");
+    EXPECT_EQ(browser->opened(), std::vector<std::string>{"https://store.example/app?id=1"});
 }

@@ -20,4 +20,9 @@ public:
 
     TopBarController* GetTopBarController() const { return topBarController.get(); }
     BotBarController* GetBotBarController() const { return botBarController.get(); }
+
+    // Refreshes the top bar from the stored profile. Stand-in: counts the calls until the
+    // lobby scene is built.
+    void updateTopBar() { ++topBarUpdates; }
+    int topBarUpdates = 0;
 };

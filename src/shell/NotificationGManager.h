@@ -2,7 +2,7 @@
 // Local notification settings and scheduling. A small stand-in: it saves the settings the
 // way the shell does ("notificationSetting_timeRange", "notificationSetting_receiveTypeList"
 // in the per-user settings file) and records what it was asked to schedule; the
-// application shell replaces the scheduling behind the same names.
+// application shell replaces the scheduling behind the same names (stand-in).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,12 +35,18 @@ public:
 
     // Saves the settings; must run on the main thread.
     void updateNotificationSetting(bool syncToServer, const std::vector<ReceiveType>& receiveTypes, int32_t timeRange);
+    // localTime: the fire time on the device's local clock, as Unix-style seconds.
     void scheduleNewNotification(ReceiveType type, int64_t localTime, const std::string& theme, bool clearAll);
+    // Called when the application regains the focus; there is no badge to clear here, so
+    // the stand-in only counts the calls.
+    void resetApplicationBagesNumber() { ++badgeResets_; }
 
     const std::vector<SettingCall>& settingCalls() const { return settingCalls_; }
     const std::vector<ScheduledNotification>& scheduled() const { return scheduled_; }
+    int badgeResets() const { return badgeResets_; }
 
 private:
     std::vector<SettingCall> settingCalls_;
     std::vector<ScheduledNotification> scheduled_;
+    int badgeResets_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ClientScenes.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    // Leaving as a phone application does: it loses the focus, goes to the background, quits.
+    engine::Application::notifyFocus(false);
+    engine::Application::notifyPause(true);
+    engine::Application::notifyQuit();
     engine::Log::log("qb-client: stopped after " + std::to_string(frame) + " frames (" +
                      std::to_string(engine::Time::time()) + " s of game time)" +
                      (stopRequested ? ", on a signal" : ""));
