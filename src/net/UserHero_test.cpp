@@ -13,8 +13,14 @@ TEST_F(HeroModelsTest, ParsesAnOwnedHeroBlock) {
     block["damage_rate"] = "0.5";
     block["new"] = 1;
     block["team"] = "[1,2]";
-    block["leader_skill"] = Value{{"extra", R"([{"skill_id":7},{"skill_id":8}])"}};
-    block["active_skill"] = Value{{"name", "Blaze"}, {"description", "Burns"}, {"extra", R"([{"a":1}])"}};
+    // The third leader definition names no side and is dropped; the others stay.
+    block["leader_skill"] = Value{
+        {"extra",
+         R"([{"skill_id":7,"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}},)"
+         R"({"skill_id":8,"id":2,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}},)"
+         R"({"skill_id":9,"id":3,"triggerEvent":"OnGameStart","target":"Nobody","effect":{}}])"}};
+    block["active_skill"] =
+        Value{{"name", "Blaze"}, {"description", "Burns"}, {"extra", R"([{"target":"EnemyTeam","effect":{"MakeDamage":{}}}])"}};
     block["slot"] = 2;
     block["talent"] = R"({"1":{"talent_id":3,"talent_type":"Break_Ignore","args":{"chance":0.3}}})";
     auto source = std::make_shared<Value>(block);
@@ -35,8 +41,9 @@ TEST_F(HeroModelsTest, ParsesAnOwnedHeroBlock) {
     EXPECT_EQ(h.nextLevelExp, 100);
     ASSERT_TRUE(h.leaderSkillDataList);
     ASSERT_EQ(h.leaderSkillDataList->size(), 2u);
-    EXPECT_EQ((*h.leaderSkillDataList)[1]->userHeroId, 101);
+    EXPECT_EQ((*h.leaderSkillDataList)[1]->ownner_id, 101);
     EXPECT_EQ((*(*h.leaderSkillDataList)[1]->dataDict)["skill_id"], 8);
+    EXPECT_EQ((*h.leaderSkillDataList)[1]->skillSignature(), "u:101_id:2");
     EXPECT_EQ(h.activeSkillName, "Blaze");
     ASSERT_TRUE(h.activeSkillDataList);
     EXPECT_EQ(h.activeSkillDataList->size(), 1u);
@@ -140,7 +147,8 @@ TEST_F(HeroModelsTest, FeedingBonusIsCachedAndRecomputedByCopies) {
 TEST_F(HeroModelsTest, CopiesAreIndependent) {
     Value block = ownHero(1);
     block["talent"] = R"({"1":{"talent_id":3,"talent_type":"Break_Ignore","args":{"chance":0.3}}})";
-    block["leader_skill"] = Value{{"extra", R"([{"skill_id":7}])"}};
+    block["leader_skill"] =
+        Value{{"extra", R"([{"skill_id":7,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}}])"}};
     auto h = parse(block);
     auto copy = UserHero::members().cloneShared(*h);
     EXPECT_EQ(UserHero::members().toValue(*copy), UserHero::members().toValue(*h));
