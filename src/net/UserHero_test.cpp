@@ -13,12 +13,12 @@ TEST_F(HeroModelsTest, ParsesAnOwnedHeroBlock) {
     block["damage_rate"] = "0.5";
     block["new"] = 1;
     block["team"] = "[1,2]";
-    // The third leader definition names no side and is dropped; the others stay.
+    // The third leader definition has an array as its filter list and is dropped; the others stay.
     block["leader_skill"] = Value{
         {"extra",
          R"([{"skill_id":7,"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}},)"
          R"({"skill_id":8,"id":2,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}},)"
-         R"({"skill_id":9,"id":3,"triggerEvent":"OnGameStart","target":"Nobody","effect":{}}])"}};
+         R"({"skill_id":9,"id":3,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{},"targetFilterList":[]}])"}};
     block["active_skill"] =
         Value{{"name", "Blaze"}, {"description", "Burns"}, {"extra", R"([{"target":"EnemyTeam","effect":{"MakeDamage":{}}}])"}};
     block["slot"] = 2;
@@ -44,6 +44,7 @@ TEST_F(HeroModelsTest, ParsesAnOwnedHeroBlock) {
     EXPECT_EQ((*h.leaderSkillDataList)[1]->ownner_id, 101);
     EXPECT_EQ((*(*h.leaderSkillDataList)[1]->dataDict)["skill_id"], 8);
     EXPECT_EQ((*h.leaderSkillDataList)[1]->skillSignature(), "u:101_id:2");
+    EXPECT_TRUE(logs.contains("Leader skill 3 of user hero 101 is dropped", engine::LogLevel::Error)) << logs.dump();
     EXPECT_EQ(h.activeSkillName, "Blaze");
     ASSERT_TRUE(h.activeSkillDataList);
     EXPECT_EQ(h.activeSkillDataList->size(), 1u);
@@ -75,6 +76,17 @@ TEST_F(HeroModelsTest, OptionalPartsAndOddValues) {
     ASSERT_TRUE(h->activeSkillDataList);
     EXPECT_TRUE(h->activeSkillDataList->empty());
     EXPECT_TRUE(h->talentDict.empty());
+    // An "extra" text that holds an object gives no skills and no error.
+    Value objectExtra = ownHero(3);
+    objectExtra["leader_skill"] = Value{{"extra", R"({"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{}})"}};
+    objectExtra["active_skill"] = Value{{"name", "n"}, {"description", "d"}, {"extra", R"({"target":"HeroTeam","effect":{}})"}};
+    logs.clear();
+    auto oe = parse(objectExtra);
+    ASSERT_TRUE(oe->leaderSkillDataList);
+    EXPECT_TRUE(oe->leaderSkillDataList->empty());
+    ASSERT_TRUE(oe->activeSkillDataList);
+    EXPECT_TRUE(oe->activeSkillDataList->empty());
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
 
     // A hero at the maximum level has no next step and logs nothing; a missing step is logged.
     auto top = parse(ownHero(3, 1001, 50));
