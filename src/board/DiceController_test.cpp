@@ -292,11 +292,18 @@ TEST_F(BlockClearTest, ChestOnTheKeyCellFirstThenBlocksInDiceOrderWithTheirEffec
 
 TEST_F(BlockClearTest, ASealedDieSplitsABlockAndStaysAndAChestBesideTheKeyStays) {
     kit->init(5, 5, 6);
-    ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 0}, T::Fire}, {{2, 0}, T::Fire}, {{3, 0}, T::Fire}, {{4, 0}, T::Fire},
+    // The middle die is the only two-element die; the seal holds two-element dice.
+    ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 0}, T::Fire}, {{2, 0}, T::Fire, T::Water}, {{3, 0}, T::Fire}, {{4, 0}, T::Fire},
                      {{4, 1}, T::Chest}},
                     false, {4, 4}));
     Dice* sealed = board()->getTakenDice({2, 0});
-    kit->skills().diceComboSeals.push_back({engine::Ref<Dice>(sealed), 0});
+    ASSERT_EQ(sealed->getNumOfElementOfDice(), 2);
+    auto seal = std::make_shared<InGameGlobalSkillEffectData::DiceComboSeal>();
+    seal->elementOrNumOfElement = false;
+    seal->elementIntCode = Element::fire;
+    seal->numOfElementType = 2;
+    seal->duration = 0;
+    kit->skills().diceComboSealList.push_back(seal);
     ASSERT_TRUE(clear(0));
     EXPECT_TRUE(log.chests.empty());
     ASSERT_EQ(log.blocks.size(), 2u);

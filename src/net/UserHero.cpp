@@ -121,12 +121,9 @@ void UserHero::init(bool forceInit) {
         if (leader.is_object()) {
             auto list = jsonOf(DictReader::require(leader, "extra"));
             if (list && list->is_array()) {
-                for (const auto& e : *list) {
-                    auto skill = std::make_shared<LeaderSkillData>(userHeroId);
-                    if (e.is_object()) skill->dataDict = std::make_shared<Value>(e);
-                    skill->init(false);
-                    leaderSkillDataList->push_back(skill);
-                }
+                int position = 0;
+                for (const auto& e : *list)
+                    if (auto skill = LeaderSkillData::tryRead(userHeroId, e, ++position)) leaderSkillDataList->push_back(skill);
             }
         }
     }
@@ -139,12 +136,9 @@ void UserHero::init(bool forceInit) {
             activeSkillDesc = DictReader::text(active, "description");
             auto list = jsonOf(DictReader::require(active, "extra"));
             if (list && list->is_array()) {
-                for (const auto& e : *list) {
-                    auto skill = std::make_shared<ActiveSkillData>();
-                    if (e.is_object()) skill->dataDict = std::make_shared<Value>(e);
-                    skill->init(false);
-                    activeSkillDataList->push_back(skill);
-                }
+                int position = 0;
+                for (const auto& e : *list)
+                    if (auto skill = ActiveSkillData::tryRead(userHeroId, e, ++position)) activeSkillDataList->push_back(skill);
             }
         }
     }

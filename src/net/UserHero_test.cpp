@@ -13,8 +13,14 @@ TEST_F(HeroModelsTest, ParsesAnOwnedHeroBlock) {
     block["damage_rate"] = "0.5";
     block["new"] = 1;
     block["team"] = "[1,2]";
-    block["leader_skill"] = Value{{"extra", R"([{"skill_id":7},{"skill_id":8}])"}};
-    block["active_skill"] = Value{{"name", "Blaze"}, {"description", "Burns"}, {"extra", R"([{"a":1}])"}};
+    // The third leader definition has an array as its filter list and is dropped; the others stay.
+    block["leader_skill"] = Value{
+        {"extra",
+         R"([{"skill_id":7,"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}},)"
+         R"({"skill_id":8,"id":2,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}},)"
+         R"({"skill_id":9,"id":3,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{},"targetFilterList":[]}])"}};
+    block["active_skill"] =
+        Value{{"name", "Blaze"}, {"description", "Burns"}, {"extra", R"([{"target":"EnemyTeam","effect":{"MakeDamage":{}}}])"}};
     block["slot"] = 2;
     block["talent"] = R"({"1":{"talent_id":3,"talent_type":"Break_Ignore","args":{"chance":0.3}}})";
     auto source = std::make_shared<Value>(block);
@@ -35,8 +41,10 @@ TEST_F(HeroModelsTest, ParsesAnOwnedHeroBlock) {
     EXPECT_EQ(h.nextLevelExp, 100);
     ASSERT_TRUE(h.leaderSkillDataList);
     ASSERT_EQ(h.leaderSkillDataList->size(), 2u);
-    EXPECT_EQ((*h.leaderSkillDataList)[1]->userHeroId, 101);
+    EXPECT_EQ((*h.leaderSkillDataList)[1]->ownner_id, 101);
     EXPECT_EQ((*(*h.leaderSkillDataList)[1]->dataDict)["skill_id"], 8);
+    EXPECT_EQ((*h.leaderSkillDataList)[1]->skillSignature(), "u:101_id:2");
+    EXPECT_TRUE(logs.contains("Leader skill 3 of user hero 101 is dropped", engine::LogLevel::Error)) << logs.dump();
     EXPECT_EQ(h.activeSkillName, "Blaze");
     ASSERT_TRUE(h.activeSkillDataList);
     EXPECT_EQ(h.activeSkillDataList->size(), 1u);
@@ -68,6 +76,17 @@ TEST_F(HeroModelsTest, OptionalPartsAndOddValues) {
     ASSERT_TRUE(h->activeSkillDataList);
     EXPECT_TRUE(h->activeSkillDataList->empty());
     EXPECT_TRUE(h->talentDict.empty());
+    // An "extra" text that holds an object gives no skills and no error.
+    Value objectExtra = ownHero(3);
+    objectExtra["leader_skill"] = Value{{"extra", R"({"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{}})"}};
+    objectExtra["active_skill"] = Value{{"name", "n"}, {"description", "d"}, {"extra", R"({"target":"HeroTeam","effect":{}})"}};
+    logs.clear();
+    auto oe = parse(objectExtra);
+    ASSERT_TRUE(oe->leaderSkillDataList);
+    EXPECT_TRUE(oe->leaderSkillDataList->empty());
+    ASSERT_TRUE(oe->activeSkillDataList);
+    EXPECT_TRUE(oe->activeSkillDataList->empty());
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
 
     // A hero at the maximum level has no next step and logs nothing; a missing step is logged.
     auto top = parse(ownHero(3, 1001, 50));
@@ -140,7 +159,8 @@ TEST_F(HeroModelsTest, FeedingBonusIsCachedAndRecomputedByCopies) {
 TEST_F(HeroModelsTest, CopiesAreIndependent) {
     Value block = ownHero(1);
     block["talent"] = R"({"1":{"talent_id":3,"talent_type":"Break_Ignore","args":{"chance":0.3}}})";
-    block["leader_skill"] = Value{{"extra", R"([{"skill_id":7}])"}};
+    block["leader_skill"] =
+        Value{{"extra", R"([{"skill_id":7,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}}])"}};
     auto h = parse(block);
     auto copy = UserHero::members().cloneShared(*h);
     EXPECT_EQ(UserHero::members().toValue(*copy), UserHero::members().toValue(*h));

@@ -1,31 +1,34 @@
 #pragma once
-// One active-skill definition of a hero, as one element of the hero block's skill list.
-// A small stand-in: it keeps its source element for the skill engine, which parses the
-// definition behind the same names.
+// One active skill definition of a hero, read from an element of the "extra" array under
+// the hero record's "active_skill". An active definition has no id, trigger event, chance
+// or conditions: the battle instance gets its id from its position and always fires.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "foundation/MemberTable.h"
+#include "battle/skills/Effect.h"
+#include "battle/skills/EffectMultiplier.h"
+#include "battle/skills/Target.h"
+#include "battle/skills/TargetFilter.h"
+#include "foundation/DataModelBase.h"
 #include "foundation/Value.h"
 
-class ActiveSkillData {
+class ActiveSkillData : public DataModelBase {
 public:
     ActiveSkillData() = default;
 
-    std::shared_ptr<Value> dataDict;  // the source element
-    bool initiated = false;
+    std::shared_ptr<Value> dataDict;  // the definition object
+    std::shared_ptr<Effect> effect;
+    Target target = Target::HeroTeam;
+    std::shared_ptr<std::vector<TargetFilter>> targetFilterList;
+    std::shared_ptr<EffectMultiplier> effectMultiplier;
 
-    // Parses dataDict once (again only with forceInit). The stand-in keeps the element as it is.
-    virtual void init(bool forceInit) {
-        if (initiated && !forceInit) return;
-        initiated = true;
-    }
-    virtual ~ActiveSkillData() = default;
+    // Reads dataDict into the fields, once unless forced; throws when it does not read.
+    void init(bool forceInit) override;
 
-    static const MemberTable<ActiveSkillData>& members() {
-        static const MemberTable<ActiveSkillData> table = MemberTable<ActiveSkillData>("ActiveSkillData")
-                .field("initiated", &ActiveSkillData::initiated)
-                .field("dataDict", &ActiveSkillData::dataDict);
-        return table;
-    }
+    // A definition of the hero `userHeroId` read from one element; none, with an error
+    // naming the hero and the element's 1-based position, when it does not read.
+    static std::shared_ptr<ActiveSkillData> tryRead(int32_t userHeroId, const Value& element, int position);
+
+    static const MemberTable<ActiveSkillData>& members();
 };
