@@ -8,13 +8,21 @@ namespace gui {
 
 void EventDelegate::execute() const {
     if (!callback_) return;
-    auto cb = callback_;
-    engine::Engine::guarded("UI event delegate", cb);
+    auto cb = callback_;  // kept while it runs, even if the callback empties its list
+    engine::Engine::guarded("UI event delegate", *cb);
 }
 
 void EventDelegate::execute(const List& list) {
-    auto snapshot = list;
-    for (auto& d : snapshot) d.execute();
+    std::vector<std::shared_ptr<const Callback>> pending;
+    pending.reserve(list.size());
+    for (const auto& d : list) pending.push_back(d.callback_);
+    for (auto& cb : pending) {
+        if (!cb) continue;
+        // Still listed? A callback before it may have taken it out.
+        bool listed = std::any_of(list.begin(), list.end(), [&](const EventDelegate& d) { return d.callback_ == cb; });
+        if (!listed) continue;
+        engine::Engine::guarded("UI event delegate", *cb);
+    }
 }
 
 void EventDelegate::set(List& list, EventDelegate d) {

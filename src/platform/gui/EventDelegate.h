@@ -5,6 +5,7 @@
 // or any text) that says "the same handler", so a list can hold each handler once, set
 // exactly one, or take one out. Delegates without a key are all different.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,12 @@ public:
     using Callback = std::function<void()>;
 
     EventDelegate() = default;
-    EventDelegate(Callback cb) : callback_(std::move(cb)) {}  // NOLINT: implicit on purpose
+    EventDelegate(Callback cb) : callback_(share(std::move(cb))) {}  // NOLINT: implicit on purpose
     EventDelegate(const void* target, std::string method, Callback cb)
-        : callback_(std::move(cb)), target_(target), method_(std::move(method)), keyed_(true) {}
+        : callback_(share(std::move(cb))), target_(target), method_(std::move(method)), keyed_(true) {}
     EventDelegate(std::string key, Callback cb) : EventDelegate(nullptr, std::move(key), std::move(cb)) {}
 
-    bool isValid() const { return static_cast<bool>(callback_); }
+    bool isValid() const { return callback_ != nullptr; }
     bool sameAs(const EventDelegate& o) const { return keyed_ && o.keyed_ && target_ == o.target_ && method_ == o.method_; }
     const std::string& method() const { return method_; }
     const void* target() const { return target_; }
@@ -29,7 +30,9 @@ public:
 
     // --- lists -----------------------------------------------------------------------------
     using List = std::vector<EventDelegate>;
-    // Runs every delegate in order (a snapshot: changes made by a callback apply next time).
+    // Runs the delegates listed when it starts, in order. One that a callback took out of
+    // the list (remove, set, clear) before its turn is skipped; one added meanwhile runs
+    // from the next execute on.
     static void execute(const List& list);
     // Replaces the whole list by this one delegate.
     static void set(List& list, EventDelegate d);
@@ -40,7 +43,11 @@ public:
     static bool isValid(const List& list);
 
 private:
-    Callback callback_;
+    static std::shared_ptr<const Callback> share(Callback cb) {
+        return cb ? std::make_shared<const Callback>(std::move(cb)) : nullptr;
+    }
+    // Shared by the copies of one delegate: the identity execute looks for in the list.
+    std::shared_ptr<const Callback> callback_;
     const void* target_ = nullptr;
     std::string method_;
     bool keyed_ = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "EngineFixture.h"
 #include "UITestScene.h"
@@ -219,6 +221,79 @@ TEST_F(UIToggleTest, DelegateListsKeepEachKeyedHandlerOnce) {
     EventDelegate::execute(list);
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(b, 6);
+}
+
+// What a callback does to its own list while the list runs: the entries still listed when
+// their turn comes run, removed ones are skipped, added ones wait for the next run.
+TEST_F(UIToggleTest, DelegatesTakenOutDuringAnExecuteDoNotRun) {
+    struct Case {
+        const char* name;
+        // What the first delegate "a" does to the list once it has run.
+        std::function<void(EventDelegate::List&, std::vector<std::string>&)> change;
+        std::vector<std::string> first, second;
+    };
+    int owner = 0;
+    const Case cases[] = {
+        {"a takes out b", [&](EventDelegate::List& l, auto&) { EventDelegate::remove(l, EventDelegate(&owner, "b", nullptr)); },
+         {"a", "c"}, {"a", "c"}},
+        {"a takes out itself", [&](EventDelegate::List& l, auto&) { EventDelegate::remove(l, EventDelegate(&owner, "a", nullptr)); },
+         {"a", "b", "c"}, {"b", "c"}},
+        {"a clears the list", [](EventDelegate::List& l, auto&) { l.clear(); }, {"a"}, {}},
+        {"a sets d alone",
+         [&](EventDelegate::List& l, std::vector<std::string>& seen) {
+             EventDelegate::set(l, EventDelegate(&owner, "d", [&seen] { seen.push_back("d"); }));
+         },
+         {"a"}, {"d"}},
+        {"a adds d",
+         [&](EventDelegate::List& l, std::vector<std::string>& seen) {
+             EventDelegate::add(l, EventDelegate(&owner, "d", [&seen] { seen.push_back("d"); }));
+         },
+         {"a", "b", "c"}, {"a", "b", "c", "d"}},
+        {"a replaces b by a new b",
+         [&](EventDelegate::List& l, std::vector<std::string>& seen) {
+             EventDelegate::remove(l, EventDelegate(&owner, "b", nullptr));
+             EventDelegate::add(l, EventDelegate(&owner, "b", [&seen] { seen.push_back("b2"); }));
+         },
+         {"a", "c"}, {"a", "c", "b2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        EventDelegate::List list;
+        bool changed = false;
+        EventDelegate::add(list, EventDelegate(&owner, "a", [&] {
+                               seen.push_back("a");
+                               if (!changed) c.change(list, seen);
+                               changed = true;
+                           }));
+        EventDelegate::add(list, EventDelegate(&owner, "b", [&] { seen.push_back("b"); }));
+        EventDelegate::add(list, EventDelegate(&owner, "c", [&] { seen.push_back("c"); }));
+        EventDelegate::execute(list);
+        EXPECT_EQ(seen, c.first);
+        seen.clear();
+        EventDelegate::execute(list);
+        EXPECT_EQ(seen, c.second);
+    }
+}
+
+// A click handler that closes a screen takes out the screen's own handler and frees what it
+// uses; that handler must not run afterwards in the same click.
+TEST_F(UIToggleTest, ADelegateRemovedWithWhatItUsesIsNotRun) {
+    EventDelegate::List list;
+    int owner = 0;
+    auto screen = std::make_unique<std::vector<int>>(3, 7);
+    std::vector<int>* used = screen.get();
+    int total = 0;
+    EventDelegate::add(list, EventDelegate(&owner, "close", [&] {
+                           EventDelegate::remove(list, EventDelegate(&owner, "refresh", nullptr));
+                           screen.reset();
+                       }));
+    EventDelegate::add(list, EventDelegate(&owner, "refresh", [&total, used] {
+                           for (int v : *used) total += v;
+                       }));
+    EventDelegate::execute(list);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(list.size(), 1u);
 }
 
 }  // namespace
