@@ -13,15 +13,18 @@ void EventDelegate::execute() const {
 }
 
 void EventDelegate::execute(const List& list) {
-    std::vector<std::shared_ptr<const Callback>> pending;
+    // The list itself is not read again once callbacks run: one of them may free its owner.
+    struct Pending {
+        std::shared_ptr<const Callback> callback;
+        std::shared_ptr<bool> present;
+    };
+    std::vector<Pending> pending;
     pending.reserve(list.size());
-    for (const auto& d : list) pending.push_back(d.callback_);
-    for (auto& cb : pending) {
-        if (!cb) continue;
-        // Still listed? A callback before it may have taken it out.
-        bool listed = std::any_of(list.begin(), list.end(), [&](const EventDelegate& d) { return d.callback_ == cb; });
-        if (!listed) continue;
-        engine::Engine::guarded("UI event delegate", *cb);
+    for (const auto& d : list) pending.push_back({d.callback_, d.present_});
+    for (auto& p : pending) {
+        // A callback before it may have taken it out of the list.
+        if (!p.callback || !p.present || !*p.present) continue;
+        engine::Engine::guarded("UI event delegate", *p.callback);
     }
 }
 

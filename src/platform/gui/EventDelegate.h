@@ -21,6 +21,29 @@ public:
         : callback_(share(std::move(cb))), target_(target), method_(std::move(method)), keyed_(true) {}
     EventDelegate(std::string key, Callback cb) : EventDelegate(nullptr, std::move(key), std::move(cb)) {}
 
+    // Each stored copy has its own presence mark, cleared when that copy is erased,
+    // overwritten or destroyed; a move hands the mark on (a list growing keeps it).
+    EventDelegate(const EventDelegate& o)
+        : callback_(o.callback_), target_(o.target_), method_(o.method_), keyed_(o.keyed_) {}
+    EventDelegate(EventDelegate&& o) noexcept
+        : callback_(std::move(o.callback_)), target_(o.target_), method_(std::move(o.method_)), keyed_(o.keyed_),
+          present_(std::move(o.present_)) {}
+    EventDelegate& operator=(const EventDelegate& o) {
+        if (this != &o) *this = EventDelegate(o);
+        return *this;
+    }
+    EventDelegate& operator=(EventDelegate&& o) noexcept {
+        if (this == &o) return *this;
+        leave();
+        callback_ = std::move(o.callback_);
+        target_ = o.target_;
+        method_ = std::move(o.method_);
+        keyed_ = o.keyed_;
+        present_ = std::move(o.present_);
+        return *this;
+    }
+    ~EventDelegate() { leave(); }
+
     bool isValid() const { return callback_ != nullptr; }
     bool sameAs(const EventDelegate& o) const { return keyed_ && o.keyed_ && target_ == o.target_ && method_ == o.method_; }
     const std::string& method() const { return method_; }
@@ -46,11 +69,15 @@ private:
     static std::shared_ptr<const Callback> share(Callback cb) {
         return cb ? std::make_shared<const Callback>(std::move(cb)) : nullptr;
     }
-    // Shared by the copies of one delegate: the identity execute looks for in the list.
+    void leave() noexcept {
+        if (present_) *present_ = false;
+    }
+    // Kept by a running list execute while the callback runs.
     std::shared_ptr<const Callback> callback_;
     const void* target_ = nullptr;
     std::string method_;
     bool keyed_ = false;
+    std::shared_ptr<bool> present_ = std::make_shared<bool>(true);
 };
 
 }  // namespace gui

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "UITestScene.h"
@@ -294,6 +296,44 @@ TEST_F(UIToggleTest, ADelegateRemovedWithWhatItUsesIsNotRun) {
     EventDelegate::execute(list);
     EXPECT_EQ(total, 0);
     EXPECT_EQ(list.size(), 1u);
+
+    // The list's owner freed by a callback: the rest of its list does not run.
+    struct Screen {
+        EventDelegate::List onClick;
+    };
+    auto held = std::make_unique<Screen>();
+    std::vector<std::string> seen;
+    EventDelegate::add(held->onClick, EventDelegate([&] {
+                           seen.push_back("close");
+                           held.reset();
+                       }));
+    EventDelegate::add(held->onClick, EventDelegate([&] { seen.push_back("after"); }));
+    const EventDelegate::List& running = held->onClick;
+    EventDelegate::execute(running);
+    EXPECT_EQ(seen, std::vector<std::string>{"close"});
+    EXPECT_EQ(held, nullptr);
+}
+
+TEST_F(UIToggleTest, DelegateListsKeepTheirEntriesThroughCopiesAndGrowth) {
+    EventDelegate::List list;
+    std::vector<int> ran;
+    int owner = 0;
+    // Growing the list while it runs moves its entries; none of them counts as removed.
+    EventDelegate::add(list, EventDelegate(&owner, "grow", [&] {
+                           ran.push_back(0);
+                           for (int i = 0; i < 64; ++i) EventDelegate::add(list, EventDelegate([] {}));
+                       }));
+    EventDelegate::add(list, EventDelegate([&] { ran.push_back(1); }));
+    EventDelegate::add(list, EventDelegate([&] { ran.push_back(2); }));
+    EventDelegate::execute(list);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    // A copy of a list is a list of its own: clearing the copy leaves the original.
+    EventDelegate::List copy = list;
+    copy.clear();
+    ran.clear();
+    EventDelegate::remove(list, EventDelegate(&owner, "grow", nullptr));
+    EventDelegate::execute(list);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
