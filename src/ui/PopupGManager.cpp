@@ -63,6 +63,11 @@ bool hasPendingShow(const PopupBaseControllerV2* p) {
     return std::any_of(v.begin(), v.end(), [p](const PendingShow& e) { return e.popup.get() == p; });
 }
 
+bool isPending(uint64_t id) {
+    auto& v = pendingShows();
+    return std::any_of(v.begin(), v.end(), [id](const PendingShow& e) { return e.id == id; });
+}
+
 // True when the entry was still waiting (and is now taken out).
 bool takePendingShow(uint64_t id) {
     auto& v = pendingShows();
@@ -168,7 +173,7 @@ engine::Routine PopupGManager::showRoutine(engine::Ref<PopupGManager> self, engi
 engine::Routine PopupGManager::showAfterClose(engine::Ref<PopupGManager> self, engine::Ref<PopupBaseControllerV2> popup,
                                               bool animated, uint64_t id) {
     auto closed = engine::WaitUntil([popup, id] {
-        return !popup || !hasPendingShow(popup.get()) || !isListed(popup.get());
+        return !popup || !isPending(id) || !isListed(popup.get());
     });
     co_await closed;  // named: see the g++ note in Routine.h
     if (!takePendingShow(id) || !self || !popup || backInPool(popup.get())) co_return;
