@@ -90,8 +90,8 @@ void GeneralImagePopupController::onDespawned() {
 }
 
 bool GeneralImagePopupController::addIcon(int& shown, const std::string& assetKey, int qty) {
-    // At most maxItem icons: the row has room for that many.
-    if (shown >= maxItem) return false;
+    // The running index may reach maxItem itself, so the row takes maxItem + 1 icons.
+    if (shown > maxItem) return false;
     engine::Transform* cell = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, itemCellTemplate);
     if (!cell) return false;
     if (UIBetterGrid* grid = uiGrid.get()) WidgetHelper::AddChild(grid->gameObject(), cell->gameObject());

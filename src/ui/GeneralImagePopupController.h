@@ -1,7 +1,8 @@
 #pragma once
 // The general image popup ("GeneralImagePopup"): a title, a text and a row of icons, either
 // the items and then the heroes of a reward, or a list of owned heroes; one button (OK) or
-// two (confirm) by tag, none for any other tag. At most maxItem icons show. Cells stay in
+// two (confirm) by tag, none for any other tag. At most maxItem + 1 icons show (the running
+// index runs from 0 to maxItem inclusive, so 11 with the default 10). Cells stay in
 // the grid when the popup closes: a caller that reuses the popup calls reset() before
 // filling it again. Shows and closes with the base fade.
 #include <memory>
@@ -60,7 +61,7 @@ public:
     static std::shared_ptr<engine::PoolTemplate> itemCellTemplateOf();
 
 private:
-    // False once maxItem icons show.
+    // False once the running index has passed maxItem (maxItem + 1 icons show).
     bool addIcon(int& shown, const std::string& assetKey, int qty);
 
     std::shared_ptr<UserHeroList> _userHeroList;

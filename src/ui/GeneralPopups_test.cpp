@@ -1,5 +1,5 @@
 // The image popup, the check-box popup and the hero selector base: buttons by tag, icons of
-// a reward or of owned heroes (capped at maxItem), the check box, and building the table.
+// a reward or of owned heroes (maxItem + 1 at most), the check box, and building the table.
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
@@ -119,7 +119,7 @@ TEST_F(GeneralPopupsTest, BothGeneralPopupsChooseTheirButtonsByTag) {
     EXPECT_EQ(check->leftButtonText->text(), "[[common_cancel_button]]");
 }
 
-TEST_F(GeneralPopupsTest, TheImagePopupShowsAtMostMaxItemIcons) {
+TEST_F(GeneralPopupsTest, TheImagePopupShowsAtMostMaxItemPlusOneIcons) {
     std::string eightItemsFiveHeroes = R"({"item":{"1":1,"2":2,"3":3,"4":4,"5":5,"6":6,"7":7,"8":8},"hero":[)";
     for (int id = 1; id <= 5; ++id) eightItemsFiveHeroes += std::string(id > 1 ? "," : "") + "{\"hero_id\":" + std::to_string(id) + "}";
     eightItemsFiveHeroes += "]}";
@@ -136,16 +136,19 @@ TEST_F(GeneralPopupsTest, TheImagePopupShowsAtMostMaxItemIcons) {
         int maxItem;
         std::vector<std::string> icons;
     };
-    const std::vector<std::string> eightAndTwo = {
+    const std::vector<std::string> eightAndThree = {
         "#item_1-icon:x1", "#item_2-icon:x2", "#item_3-icon:x3", "#item_4-icon:x4", "#item_5-icon:x5",
-        "#item_6-icon:x6", "#item_7-icon:x7", "#item_8-icon:x8", "#hero_1-icon:",   "#hero_2-icon:"};
-    std::vector<std::string> tenOwned;
-    for (int id = 1; id <= 10; ++id) tenOwned.push_back("#hero_" + std::to_string(id) + "-icon:");
+        "#item_6-icon:x6", "#item_7-icon:x7", "#item_8-icon:x8", "#hero_1-icon:",   "#hero_2-icon:",
+        "#hero_3-icon:"};
+    std::vector<std::string> elevenOwned;
+    for (int id = 1; id <= 11; ++id) elevenOwned.push_back("#hero_" + std::to_string(id) + "-icon:");
     const Case cases[] = {
-        {"8 items and 5 heroes: items first, then heroes without quantity", bundle(eightItemsFiveHeroes), nullptr, 10,
-         eightAndTwo},
-        {"15 owned heroes", nullptr, owned, 10, tenOwned},
-        {"a smaller cap", bundle(eightItemsFiveHeroes), nullptr, 3, {"#item_1-icon:x1", "#item_2-icon:x2", "#item_3-icon:x3"}},
+        {"8 items and 5 heroes: items first, then 3 heroes without quantity", bundle(eightItemsFiveHeroes), nullptr, 10,
+         eightAndThree},
+        {"15 owned heroes show 11", nullptr, owned, 10, elevenOwned},
+        {"a smaller cap of 3 shows 4", bundle(eightItemsFiveHeroes), nullptr, 3,
+         {"#item_1-icon:x1", "#item_2-icon:x2", "#item_3-icon:x3", "#item_4-icon:x4"}},
+        {"a cap of 0 still shows one", nullptr, owned, 0, {"#hero_1-icon:"}},
         {"the reward wins over the hero list", bundle(R"({"hero":[{"hero_id":15}]})"), owned, 10, {"#hero_15-icon:"}},
         {"a reward without items or heroes", bundle(R"({"coin":5})"), nullptr, 10, {}},
         {"a malformed item list is logged, the heroes still show", bundle(R"({"item":7,"hero":[{"hero_id":4}]})"), nullptr, 10,

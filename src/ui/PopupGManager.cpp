@@ -1,9 +1,11 @@
 #include "ui/PopupGManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "ui/GeneralCheckBoxPopupController.h"
@@ -19,9 +21,18 @@ bool PopupGManager::enableBackKey = true;
 
 namespace {
 
+// A show asked for while the popup was still closing: it runs once the close has ended.
+struct PendingShow {
+    uint64_t id = 0;
+    engine::Ref<PopupBaseControllerV2> popup;
+    engine::Ref<PopupGManager> manager;  // whose routine carries it out
+};
+
 struct ListState {
     std::vector<engine::Ref<PopupBaseControllerV2>> listed;
     std::vector<engine::Ref<PopupBaseControllerV2>> history;
+    std::vector<PendingShow> pending;
+    uint64_t nextPendingId = 0;
 };
 
 ListState& listState() {
@@ -33,6 +44,48 @@ ListState& listState() {
 
 void prune(std::vector<engine::Ref<PopupBaseControllerV2>>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& p) { return !p; }), list.end());
+}
+
+bool isListed(const PopupBaseControllerV2* p) {
+    const auto& l = PopupGManager::popupControllers();
+    return std::any_of(l.begin(), l.end(), [p](const auto& r) { return r.get() == p; });
+}
+
+std::vector<PendingShow>& pendingShows() {
+    auto& v = listState().pending;
+    // A popup or manager gone takes its pending show with it.
+    v.erase(std::remove_if(v.begin(), v.end(), [](const PendingShow& e) { return !e.popup || !e.manager; }), v.end());
+    return v;
+}
+
+bool hasPendingShow(const PopupBaseControllerV2* p) {
+    auto& v = pendingShows();
+    return std::any_of(v.begin(), v.end(), [p](const PendingShow& e) { return e.popup.get() == p; });
+}
+
+bool isPending(uint64_t id) {
+    auto& v = pendingShows();
+    return std::any_of(v.begin(), v.end(), [id](const PendingShow& e) { return e.id == id; });
+}
+
+// True when the entry was still waiting (and is now taken out).
+bool takePendingShow(uint64_t id) {
+    auto& v = pendingShows();
+    auto it = std::find_if(v.begin(), v.end(), [id](const PendingShow& e) { return e.id == id; });
+    if (it == v.end()) return false;
+    v.erase(it);
+    return true;
+}
+
+void cancelPendingShow(const PopupBaseControllerV2* p) {
+    auto& v = pendingShows();
+    v.erase(std::remove_if(v.begin(), v.end(), [p](const PendingShow& e) { return e.popup.get() == p; }), v.end());
+}
+
+// Handed back to the pool (it may be spawned again for someone else).
+bool backInPool(const PopupBaseControllerV2* p) {
+    engine::ObjectPool* pool = PoolHelper::pool(PoolHelper::PoolType::UI);
+    return pool && pool->contains(p->transform()) && !pool->isSpawned(p->transform());
 }
 
 }  // namespace
@@ -86,9 +139,18 @@ void PopupGManager::ShowPopUp(PopupBaseControllerV2* popUpController, bool anima
 }
 
 void PopupGManager::showPopup(PopupBaseControllerV2* popUpController, bool animated) {
-    const auto& l = popupControllers();
-    if (std::any_of(l.begin(), l.end(), [popUpController](const auto& r) { return r.get() == popUpController; })) {
-        DebugHelper::LogWarning("The same popup is already showing.");
+    if (isListed(popUpController)) {
+        // Still closing (or inside its close notice): the show waits for the close to end,
+        // so a close followed at once by a show of the same popup (a retry) is not lost.
+        if (popUpController->isShown() || hasPendingShow(popUpController)) {
+            DebugHelper::LogWarning("The same popup is already showing.");
+            return;
+        }
+        uint64_t id = ++listState().nextPendingId;
+        listState().pending.push_back({id, engine::Ref<PopupBaseControllerV2>(popUpController), engine::Ref<PopupGManager>(this)});
+        DebugHelper::Log("showPopup: " + popUpController->gameObject()->name() + " waits for its close to end");
+        startRoutine(showAfterClose(engine::Ref<PopupGManager>(this), engine::Ref<PopupBaseControllerV2>(popUpController),
+                                    animated, id));
         return;
     }
     startRoutine(showRoutine(engine::Ref<PopupGManager>(this), engine::Ref<PopupBaseControllerV2>(popUpController), animated));
@@ -108,13 +170,25 @@ engine::Routine PopupGManager::showRoutine(engine::Ref<PopupGManager> self, engi
     popup->show(animated);
 }
 
+engine::Routine PopupGManager::showAfterClose(engine::Ref<PopupGManager> self, engine::Ref<PopupBaseControllerV2> popup,
+                                              bool animated, uint64_t id) {
+    auto closed = engine::WaitUntil([popup, id] {
+        return !popup || !isPending(id) || !isListed(popup.get());
+    });
+    co_await closed;  // named: see the g++ note in Routine.h
+    if (!takePendingShow(id) || !self || !popup || backInPool(popup.get())) co_return;
+    self->showPopup(popup.get(), animated);
+}
+
 void PopupGManager::ClosePopUp(PopupBaseControllerV2* popUpController, bool animated) {
     if (!popUpController) return;
     if (PopupGManager* m = GetInstance()) m->closePopup(popUpController, animated);
 }
 
 void PopupGManager::closePopup(PopupBaseControllerV2* popupController, bool animated) {
-    if (popupController) popupController->close(animated);
+    if (!popupController) return;
+    cancelPendingShow(popupController);  // the later close wins over a show still waiting
+    popupController->close(animated);
 }
 
 void PopupGManager::CloseAllPopups(bool animated) {
@@ -126,6 +200,7 @@ void PopupGManager::CloseAllPopups(bool animated) {
 void PopupGManager::despawnPopup(PopupBaseControllerV2* popupController) { despawnInstance(popupController); }
 
 void PopupGManager::despawnInstance(PopupBaseControllerV2* p) {
+    if (p) cancelPendingShow(p);
     if (p && p->isAlive()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, p->gameObject());
 }
 

@@ -2,12 +2,14 @@
 // Creates popups from the template registry by name, shows and closes them, returns
 // them to the UI pool, finds them, lays out their drawing depth and sorting order so
 // that the most recently shown popup is drawn on top, and sends the back key to the
-// latest popup. Its list state is class-wide.
+// latest popup. Its list state is class-wide. A show of a popup that is still closing
+// waits until the close has ended; a close or despawn asked for meanwhile cancels it.
 //
 //   popup = PopupGManager::Create<GeneralPopupController>("GeneralPopup");  // once
 //   popup->popupName = PopupName::POPUP_GENERAL_CONFIRM; popup->popupCallBack = this;
 //   PopupGManager::ShowPopUp(popup, true);       // as often as needed
 //   PopupGManager::DespawnPopup(popup);          // when the screen hides
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -114,5 +116,8 @@ private:
     static void attachUnderUIRoot(engine::GameObject* go);
     static engine::Routine showRoutine(engine::Ref<PopupGManager> self, engine::Ref<PopupBaseControllerV2> popup,
                                        bool animated);
+    // Shows the popup once its close has ended, unless a close or despawn came after.
+    static engine::Routine showAfterClose(engine::Ref<PopupGManager> self, engine::Ref<PopupBaseControllerV2> popup,
+                                          bool animated, uint64_t id);
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "EngineFixture.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Input.h"
@@ -127,34 +130,104 @@ TEST_F(PopupTest, AnAnimatedShowFadesThenAnswersOncePerDoubleTap) {
     EXPECT_EQ(answers->got.size(), 1u);
 }
 
-TEST_F(PopupTest, TheSamePopupCannotBeShownUntilItsCloseHasCompleted) {
+TEST_F(PopupTest, AShowOfAClosingPopupWaitsForTheCloseToEnd) {
     auto* p = PopupGManager::Create<TestPopup>("TestPopup");
     PopupGManager::ShowPopUp(p, false);
+    logs.clear();
+    PopupGManager::ShowPopUp(p, false);  // shown already: refused
+    EXPECT_EQ(logs.count("The same popup is already showing.", engine::LogLevel::Warning), 1);
+
+    // Close, then show at once: the show is kept and runs once the close has ended.
     PopupGManager::ClosePopUp(p, true);
     logs.clear();
     PopupGManager::ShowPopUp(p, false);
-    EXPECT_EQ(logs.count("The same popup is already showing.", engine::LogLevel::Warning), 1);
+    EXPECT_EQ(logs.count("The same popup is already showing."), 0);
     EXPECT_EQ(p->getPopStatus(), PopupState::CLOSING);
+    PopupGManager::ShowPopUp(p, false);  // a second show while one waits: refused
+    EXPECT_EQ(logs.count("The same popup is already showing."), 1);
     settle();
+    EXPECT_EQ(p->getPopStatus(), PopupState::NORMAL);
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_EQ(PopupGManager::shownHistory().size(), 2u);
 
+    // A show from inside the close notice (object still active) runs after the close too.
     int shownInside = 0;
-    PopupGManager::ShowPopUp(p, false);
     p->onPopupDidClose = [&] {
-        PopupGManager::ShowPopUp(p, false);  // the object is still active here
+        PopupGManager::ShowPopUp(p, false);
         shownInside = p->getPopStatus() == PopupState::NORMAL;
     };
-    logs.clear();
     PopupGManager::ClosePopUp(p, false);
-    EXPECT_EQ(logs.count("The same popup is already showing."), 1);
     EXPECT_EQ(shownInside, 0);
+    EXPECT_FALSE(p->gameObject()->activeSelf());
     p->onPopupDidClose = nullptr;
-    PopupGManager::ShowPopUp(p, false);
+    settle();
     EXPECT_EQ(p->getPopStatus(), PopupState::NORMAL);
+    EXPECT_EQ(PopupGManager::shownHistory().size(), 3u);
 
     logs.clear();
     PopupGManager::ClosePopUp(p, false);
     PopupGManager::ClosePopUp(p, false);
     EXPECT_TRUE(logs.contains("TestPopup is already closing or inactive.", engine::LogLevel::Warning));
+}
+
+// The retry of an error popup: the answer to a button shows the same popup again while
+// the button's own close is still fading it out.
+TEST_F(PopupTest, AnAnswerThatShowsItsOwnPopupAgainIsNotLost) {
+    auto* p = PopupGManager::Create<TestPopup>("TestPopup");
+    struct Retry : IPopupCallBack {
+        int answers = 0;
+        void onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton) override {
+            ++answers;
+            PopupGManager::ShowPopUp(popup, true);
+        }
+    };
+    auto retry = std::make_shared<Retry>();
+    p->popupCallBack = retry;
+    PopupGManager::ShowPopUp(p, false);
+    p->onRightBtnClick();
+    EXPECT_EQ(retry->answers, 1);
+    EXPECT_EQ(p->getPopStatus(), PopupState::CLOSING);
+    settle();
+    settle();
+    EXPECT_EQ(p->getPopStatus(), PopupState::NORMAL);
+    EXPECT_FLOAT_EQ(p->popupPanel->alpha(), 1.0f);
+    p->onRightBtnClick();  // live again: a second answer
+    EXPECT_EQ(retry->answers, 2);
+}
+
+// Both orders of a show and a close around a close in progress: the one asked for last wins.
+TEST_F(PopupTest, AShowWaitingForACloseGivesWayToALaterCloseOrDespawn) {
+    struct Case {
+        const char* name;
+        std::function<void(TestPopup*&)> afterTheWaitingShow;
+        bool endsShown;
+    };
+    const Case cases[] = {
+        {"nothing more", [](TestPopup*&) {}, true},
+        {"closed again", [](TestPopup*& p) { PopupGManager::ClosePopUp(p, true); }, false},
+        {"closed everywhere", [](TestPopup*&) { PopupGManager::CloseAllPopups(true); }, false},
+        {"despawned", [](TestPopup*& p) { PopupGManager::DespawnPopup(p); }, false},
+        {"closed, then shown again", [](TestPopup*& p) {
+             PopupGManager::ClosePopUp(p, true);
+             PopupGManager::ShowPopUp(p, false);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* p = PopupGManager::Create<TestPopup>("TestPopup");
+        engine::Ref<TestPopup> kept(p);
+        PopupGManager::ShowPopUp(p, false);
+        PopupGManager::ClosePopUp(p, true);
+        PopupGManager::ShowPopUp(p, false);
+        c.afterTheWaitingShow(p);
+        settle();
+        settle();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->getPopStatus() == PopupState::NORMAL, c.endsShown);
+        EXPECT_EQ(kept->gameObject()->activeSelf(), c.endsShown);
+        if (c.endsShown) PopupGManager::ClosePopUp(p, false);
+        if (p) PopupGManager::DespawnPopup(p);
+    }
 }
 
 TEST_F(PopupTest, ASwitchedOffManagerShowsNothingAndSaysNothing) {

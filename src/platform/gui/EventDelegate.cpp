@@ -8,13 +8,24 @@ namespace gui {
 
 void EventDelegate::execute() const {
     if (!callback_) return;
-    auto cb = callback_;
-    engine::Engine::guarded("UI event delegate", cb);
+    auto cb = callback_;  // kept while it runs, even if the callback empties its list
+    engine::Engine::guarded("UI event delegate", *cb);
 }
 
 void EventDelegate::execute(const List& list) {
-    auto snapshot = list;
-    for (auto& d : snapshot) d.execute();
+    // The list itself is not read again once callbacks run: one of them may free its owner.
+    struct Pending {
+        std::shared_ptr<const Callback> callback;
+        std::shared_ptr<bool> present;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(list.size());
+    for (const auto& d : list) pending.push_back({d.callback_, d.present_});
+    for (auto& p : pending) {
+        // A callback before it may have taken it out of the list.
+        if (!p.callback || !p.present || !*p.present) continue;
+        engine::Engine::guarded("UI event delegate", *p.callback);
+    }
 }
 
 void EventDelegate::set(List& list, EventDelegate d) {

@@ -16,7 +16,7 @@ struct Table {
     std::string setName;
     std::map<std::string, std::string> setTable;
     std::map<std::string, std::string> replacements;
-    engine::Event<> onLocalize;
+    LocalizeNotice onLocalize;
 };
 Table& table() {
     static Table t;
@@ -31,9 +31,7 @@ int columnOf(const std::string& name) {
     return it == l.end() ? -1 : int(it - l.begin());
 }
 
-void notify() {
-    engine::Engine::guarded("onLocalize", [] { table().onLocalize.invoke(); });
-}
+void notify() { table().onLocalize.invoke(); }
 
 std::string unescape(const std::string& s) {
     std::string out;
@@ -177,7 +175,12 @@ bool Localization::exists(const std::string& key) {
     return t.replacements.count(key) || t.setTable.count(key) || t.csv.count(key);
 }
 
-engine::Event<>& Localization::onLocalize() { return table().onLocalize; }
+engine::EventToken LocalizeNotice::subscribe(std::function<void()> handler) {
+    if (!handler) return event_.subscribe(nullptr);
+    return event_.subscribe([h = std::move(handler)] { engine::Engine::guarded("onLocalize handler", h); });
+}
+
+LocalizeNotice& Localization::onLocalize() { return table().onLocalize; }
 
 void Localization::resetForTests() {
     auto& t = table();

@@ -14,7 +14,9 @@
 // last CSV language chosen, when the current language has no column); a missing key
 // gives the key itself.
 //
-// onLocalize is raised whenever the language or the tables change.
+// onLocalize is raised whenever the language or the tables change. Each handler is
+// guarded on its own: one that throws is logged and the others still hear the notice.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,24 @@
 #include "platform/engine/Event.h"
 
 namespace gui {
+
+// The change notice: an engine event whose handlers are each wrapped in a guard when
+// they subscribe.
+class LocalizeNotice {
+public:
+    engine::EventToken subscribe(std::function<void()> handler);
+    engine::EventToken operator+=(std::function<void()> handler) { return subscribe(std::move(handler)); }
+    bool unsubscribe(engine::EventToken t) { return event_.unsubscribe(t); }
+    void clear() { event_.clear(); }
+    size_t size() const { return event_.size(); }
+    bool empty() const { return event_.empty(); }
+    bool has(engine::EventToken t) const { return event_.has(t); }
+    void invoke() const { event_.invoke(); }
+    void operator()() const { invoke(); }
+
+private:
+    engine::Event<> event_;
+};
 
 class Localization {
 public:
@@ -44,7 +64,7 @@ public:
     static std::string get(const std::string& key);
     static bool exists(const std::string& key);
 
-    static engine::Event<>& onLocalize();
+    static LocalizeNotice& onLocalize();
     // Rows of a CSV text (the parser loadCSV uses); exposed for tools and tests.
     static std::vector<std::vector<std::string>> parseCSV(const std::string& text);
     static void resetForTests();

@@ -1,6 +1,10 @@
 // The localisation table: CSV parsing, languages, replacements and key fallback.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "platform/engine/Resources.h"
 #include "platform/gui/Localization.h"
@@ -101,6 +105,25 @@ TEST_F(LocalizationTest, LanguageChangesAreAnnounced) {
     ASSERT_TRUE(Localization::loadCSV("KEY,fr,zh_TW\nk,fr text,zh text\n"));
     EXPECT_EQ(Localization::get("k"), "zh text");
     EXPECT_EQ(notices, 3);
+}
+
+TEST_F(LocalizationTest, AThrowingHandlerDoesNotSilenceTheOthers) {
+    std::vector<std::string> heard;
+    Localization::onLocalize() += [&] { heard.push_back("first"); };
+    Localization::onLocalize().subscribe([&] {
+        heard.push_back("broken");
+        throw std::runtime_error("label gone");
+    });
+    auto last = Localization::onLocalize().subscribe([&] { heard.push_back("last"); });
+    ASSERT_TRUE(Localization::loadCSV(csv));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "broken", "last"}));
+    EXPECT_TRUE(logs.contains("label gone", engine::LogLevel::Exception));
+    // The broken one stays subscribed and is guarded again on the next notice.
+    heard.clear();
+    EXPECT_TRUE(Localization::onLocalize().unsubscribe(last));
+    EXPECT_TRUE(Localization::setLanguage("zh_TW"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "broken"}));
+    EXPECT_EQ(logs.count("label gone", engine::LogLevel::Exception), 2);
 }
 
 TEST_F(LocalizationTest, ABadCsvKeepsTheOldTable) {

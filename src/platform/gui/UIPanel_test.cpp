@@ -2,6 +2,8 @@
 // clipping and anchors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UILabel.h"
@@ -263,6 +265,116 @@ TEST_F(PanelTest, AnchorsPlaceAWidgetAgainstItsTarget) {
     target->setDimensions(100, 100);
     step();
     EXPECT_EQ(w->width(), 280);
+}
+
+// A sprite that counts how often its anchors are applied.
+class CountingSprite : public UISprite {
+public:
+    int applied = 0;
+
+protected:
+    void onAnchor(float l, float b, float r, float t) override {
+        ++applied;
+        UISprite::onAnchor(l, b, r, t);
+    }
+};
+
+// Anchored widgets recompute only when what they depend on changed, and then land where
+// a full application puts them (a twin applied by hand, which only moves when told).
+TEST_F(PanelTest, AnchorsRecomputeOnlyWhenTheirTargetOrTheirOwnRectChanged) {
+    UIPanel* p = panel("P", 0);
+    auto* group = GameObject::create("group", p->transform());
+    UISprite* target = sprite("target", group->transform(), 0, nullptr);
+    target->setDimensions(200, 100);
+    UISprite* other = sprite("other", p->transform(), 0, nullptr);
+    other->setDimensions(60, 60);
+    auto* holder = GameObject::create("holder", p->transform());
+    auto* w = GameObject::create("w", holder->transform())->addComponent<CountingSprite>();
+    w->setAnchor(target->transform(), 10, 5, -10, -5);
+    UISprite* twin = sprite("twin", holder->transform(), 0, nullptr);
+    twin->anchorUpdate = UIRect::AnchorUpdate::OnStart;
+    twin->setAnchor(target->transform(), 10, 5, -10, -5);
+    step();
+    EXPECT_EQ(w->applied, 1);  // on start
+    step(5);
+    EXPECT_EQ(w->applied, 1);  // nothing moved: nothing recomputed
+    EXPECT_EQ(w->width(), 180);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool recomputes = true;
+    };
+    const Case cases[] = {
+        {"the target moves", [&] { target->transform()->setLocalPosition({30, -12, 0}); }},
+        {"the target's parent moves", [&] { group->transform()->setLocalPosition({-40, 25, 0}); }},
+        {"the target's parent is scaled", [&] { group->transform()->setLocalScale({2, 2, 1}); }},
+        {"the target is resized", [&] { target->setDimensions(320, 140); }},
+        // The target moves by the pivot's shift, so its corners stay put.
+        {"the target's pivot changes", [&] { target->setPivot(Pivot::BottomLeft); }, false},
+        {"an unrelated widget moves", [&] { other->transform()->setLocalPosition({5, 5, 0}); }, false},
+        {"the widget is resized by hand", [&] { w->setDimensions(12, 12); }},
+        {"the widget is moved by hand", [&] { w->transform()->setLocalPosition({300, 300, 0}); }},
+        {"the widget's parent moves", [&] { holder->transform()->setLocalPosition({15, 15, 0}); }},
+        {"an anchor offset changes",
+         [&] {
+             w->leftAnchor.absolute = 30;
+             twin->leftAnchor.absolute = 30;
+         }},
+        {"the anchor's target changes",
+         [&] {
+             w->setAnchor(other->transform(), 2, 2, -2, -2);
+             twin->setAnchor(other->transform(), 2, 2, -2, -2);
+         }},
+        {"the new target moves", [&] { other->transform()->setLocalPosition({-100, 0, 0}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int before = w->applied;
+        c.change();
+        step();
+        int expected = before + (c.recomputes ? 1 : 0);
+        EXPECT_EQ(w->applied, expected);
+        twin->updateAnchors();
+        EXPECT_EQ(w->width(), twin->width());
+        EXPECT_EQ(w->height(), twin->height());
+        EXPECT_EQ(w->transform()->localPosition(), twin->transform()->localPosition());
+        step(3);
+        EXPECT_EQ(w->applied, expected);  // settled again
+    }
+    // An explicit application always runs; a reset makes the next frame apply.
+    int before = w->applied;
+    w->updateAnchors();
+    EXPECT_EQ(w->applied, before + 1);
+    w->resetAnchors();
+    step();
+    EXPECT_EQ(w->applied, before + 2);
+}
+
+TEST_F(PanelTest, AnchorUpdateModesAreKept) {
+    UIPanel* p = panel("P", 0);
+    UISprite* target = sprite("target", p->transform(), 0, nullptr);
+    target->setDimensions(200, 100);
+    auto* onStart = GameObject::create("onStart", p->transform())->addComponent<CountingSprite>();
+    onStart->anchorUpdate = UIRect::AnchorUpdate::OnStart;
+    onStart->setAnchor(target->transform());
+    auto* onEnable = GameObject::create("onEnable", p->transform())->addComponent<CountingSprite>();
+    onEnable->anchorUpdate = UIRect::AnchorUpdate::OnEnable;
+    onEnable->setAnchor(target->transform());
+    step();
+    EXPECT_EQ(onStart->applied, 1);
+    EXPECT_EQ(onEnable->applied, 1);
+    target->setDimensions(300, 100);
+    step(3);
+    EXPECT_EQ(onStart->applied, 1);
+    EXPECT_EQ(onStart->width(), 200);
+    EXPECT_EQ(onEnable->applied, 1);
+    onEnable->gameObject()->setActive(false);
+    onEnable->gameObject()->setActive(true);
+    EXPECT_EQ(onEnable->applied, 2);
+    EXPECT_EQ(onEnable->width(), 300);
+    onStart->updateAnchors();
+    EXPECT_EQ(onStart->width(), 300);
 }
 
 }  // namespace

@@ -6,15 +6,13 @@
 namespace gui {
 
 namespace {
-// The target's corners in the space of `space` (the anchored rect's parent; none is world).
-Corners targetCorners(engine::Transform* target, engine::Transform* space) {
+// The target's corners in world space.
+Corners targetWorldCorners(const engine::Transform* target) {
     Corners c;
     if (auto* rect = target->gameObject()->getComponent<UIRect>())
         c = rect->worldCorners();
     else
         c.fill(target->position());
-    if (space)
-        for (auto& p : c) p = space->inverseTransformPoint(p);
     return c;
 }
 }  // namespace
@@ -37,27 +35,81 @@ void UIRect::setAnchor(engine::Transform* target, float left, float bottom, floa
 }
 
 void UIRect::resetAnchors() {
-    // Targets are read afresh on every update; nothing is cached between updates.
+    // Targets are read afresh on every application; only the per-frame pass's memory of
+    // the last one is dropped, so the next pass applies the anchors again.
+    anchorsApplied_ = false;
+}
+
+void UIRect::readAnchorInputs(AnchorInputs& in) const {
+    const AnchorPoint* points[4] = {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor};
+    for (size_t i = 0; i < 4; ++i) {
+        const engine::Transform* t = points[i]->target.get();
+        in.targets[i] = t;
+        in.settings[2 * i] = points[i]->relative;
+        in.settings[2 * i + 1] = points[i]->absolute;
+        if (!t) {
+            in.targetCorners[i] = Corners{};
+            continue;
+        }
+        size_t same = 0;
+        while (same < i && in.targets[same] != t) ++same;
+        in.targetCorners[i] = same < i ? in.targetCorners[same] : targetWorldCorners(t);
+    }
+    engine::Transform* parent = transform()->parent();
+    in.space = parent ? parent->localToWorldMatrix() : glm::mat4(1.0f);
+    readOwnRect(in);
+}
+
+void UIRect::readOwnRect(AnchorInputs& in) const {
+    in.ownPosition = transform()->localPosition();
+    in.ownCorners = localCorners();
+}
+
+void UIRect::applyAnchors(const AnchorInputs& in) {
+    // The targets' corners in the parent's space (world space without a parent).
+    glm::mat4 toSpace = glm::inverse(in.space);
+    auto local = [&](size_t i) {
+        Corners c = in.targetCorners[i];
+        for (auto& p : c) p = Vector3(toSpace * Vector4(p, 1.0f));
+        return c;
+    };
+    auto horizontal = [&](size_t i, const AnchorPoint& a) {
+        Corners c = local(i);
+        return c[0].x + (c[2].x - c[0].x) * a.relative + a.absolute;
+    };
+    auto vertical = [&](size_t i, const AnchorPoint& a) {
+        Corners c = local(i);
+        return c[0].y + (c[2].y - c[0].y) * a.relative + a.absolute;
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    float l = none, b = none, r = none, t = none;
+    if (in.targets[0]) l = horizontal(0, leftAnchor);
+    if (in.targets[1]) r = horizontal(1, rightAnchor);
+    if (in.targets[2]) b = vertical(2, bottomAnchor);
+    if (in.targets[3]) t = vertical(3, topAnchor);
+    onAnchor(l, b, r, t);
 }
 
 void UIRect::updateAnchors() {
     if (!isAnchored() || !gameObject()) return;
-    engine::Transform* space = transform()->parent();
-    const float none = std::numeric_limits<float>::quiet_NaN();
-    float l = none, b = none, r = none, t = none;
-    auto horizontal = [&](const AnchorPoint& a) {
-        Corners c = targetCorners(a.target.get(), space);
-        return c[0].x + (c[2].x - c[0].x) * a.relative + a.absolute;
-    };
-    auto vertical = [&](const AnchorPoint& a) {
-        Corners c = targetCorners(a.target.get(), space);
-        return c[0].y + (c[2].y - c[0].y) * a.relative + a.absolute;
-    };
-    if (leftAnchor.target) l = horizontal(leftAnchor);
-    if (rightAnchor.target) r = horizontal(rightAnchor);
-    if (bottomAnchor.target) b = vertical(bottomAnchor);
-    if (topAnchor.target) t = vertical(topAnchor);
-    onAnchor(l, b, r, t);
+    readAnchorInputs(lastInputs_);
+    applyAnchors(lastInputs_);
+    if (!gameObject()) return;
+    // What the next pass compares with is this rect as the anchors left it.
+    readOwnRect(lastInputs_);
+    anchorsApplied_ = true;
+}
+
+bool UIRect::updateAnchorsIfChanged() {
+    if (!isAnchored() || !gameObject()) return false;
+    AnchorInputs now;
+    readAnchorInputs(now);
+    if (anchorsApplied_ && now == lastInputs_) return false;
+    lastInputs_ = now;
+    applyAnchors(lastInputs_);
+    if (gameObject()) readOwnRect(lastInputs_);
+    anchorsApplied_ = true;
+    return true;
 }
 
 float UIRect::finalAlpha() const {
@@ -86,7 +138,7 @@ void UIRect::start() {
 }
 
 void UIRect::update() {
-    if (anchorUpdate == AnchorUpdate::OnUpdate) updateAnchors();
+    if (anchorUpdate == AnchorUpdate::OnUpdate) updateAnchorsIfChanged();
 }
 
 }  // namespace gui

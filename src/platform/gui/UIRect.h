@@ -6,7 +6,9 @@
 // target's left (bottom) side, 1 its right (top) side, plus `absolute` pixels. A target
 // without a rect of its own counts as a point at its position. Anchors are applied
 // when the rect starts, every frame while `anchorUpdate` is OnUpdate, and on
-// updateAnchors().
+// updateAnchors(). The per-frame pass recomputes only when something it depends on
+// changed since the last application: an anchor's target or settings, the target's
+// corners, the parent's placement, or this rect's own position and corners.
 //
 // Alpha travels down the hierarchy: a rect's final alpha is its own alpha times the
 // final alpha of the nearest rect above it (its parent rect).
@@ -72,6 +74,9 @@ public:
     void resetAnchors();
     // Applies the anchors now.
     void updateAnchors();
+    // Applies the anchors when what they depend on changed since the last application
+    // (the per-frame pass of OnUpdate); true when they were applied.
+    bool updateAnchorsIfChanged();
     void resetAndUpdateAnchors() {
         resetAnchors();
         updateAnchors();
@@ -103,7 +108,24 @@ protected:
     virtual void onAnchor(float left, float bottom, float right, float top) = 0;
 
 private:
+    // Everything an application of the anchors reads, as of the last one.
+    struct AnchorInputs {
+        std::array<const engine::Transform*, 4> targets{};
+        std::array<float, 8> settings{};
+        std::array<Corners, 4> targetCorners{};  // world space, per anchor
+        glm::mat4 space{1.0f};                    // the parent's local-to-world
+        Vector3 ownPosition{0, 0, 0};
+        Corners ownCorners{};
+        bool operator==(const AnchorInputs&) const = default;
+    };
+    // Reads the inputs; the targets' world corners are computed once per distinct target.
+    void readAnchorInputs(AnchorInputs& in) const;
+    void readOwnRect(AnchorInputs& in) const;
+    void applyAnchors(const AnchorInputs& in);
+
     bool started_ = false;
+    bool anchorsApplied_ = false;
+    AnchorInputs lastInputs_;
 };
 
 }  // namespace gui

@@ -256,4 +256,59 @@ TEST_F(UIScrollViewTest, WrapContentRecyclesItemsAsTheClipMoves) {
     }
 }
 
+TEST_F(UIScrollViewTest, WrapContentRefilledInOneFrameWrapsOnlyTheLiveItems) {
+    Strip s(8);
+    s.scroll->restrictWithinPanel = false;
+    auto* wrap = s.grid->addComponent<UIWrapContent>();
+    wrap->itemSize = 200;
+    std::vector<GameObject*> initialized;
+    wrap->onInitializeItem = [&](GameObject* go, int, int) { initialized.push_back(go); };
+    step();
+    // The usual refill: the old items go, five new ones come (listed right to left), and
+    // the row is sorted again, all before the frame's destruction step.
+    for (auto* it : s.items) destroy(it->gameObject());
+    std::vector<UISprite*> fresh;
+    for (int i = 0; i < 5; ++i)
+        fresh.push_back(UITestScene::widget("new" + std::to_string(i), s.grid->transform(), {200.0f * (4 - i), 0}, 180, 180));
+    wrap->sortBasedOnScrollMovement();
+    std::vector<float> xs;
+    for (auto* it : fresh) xs.push_back(it->transform()->localPosition().x);
+    EXPECT_EQ(xs, (std::vector<float>{800, 600, 400, 200, 0}));
+    step();  // the old items are freed here
+    initialized.clear();
+
+    auto isFresh = [&](GameObject* go) {
+        return std::any_of(fresh.begin(), fresh.end(), [go](UISprite* f) { return f->gameObject() == go; });
+    };
+    for (int i = 0; i < 25; ++i) {
+        s.scroll->moveRelative({-50, 0, 0});
+        step();
+    }
+    ASSERT_FALSE(initialized.empty());
+    for (GameObject* go : initialized) EXPECT_TRUE(isFresh(go));
+    xs.clear();
+    for (auto* it : fresh) xs.push_back(it->transform()->localPosition().x);
+    std::sort(xs.begin(), xs.end());
+    // Five items wrap over a length of 1000 around the clip centre at 1250.
+    EXPECT_EQ(xs, (std::vector<float>{800, 1000, 1200, 1400, 1600}));
+
+    // An item destroyed after the sort is skipped from then on; the others keep wrapping
+    // (around 1750 now, the gap of the one gone stays).
+    GameObject* gone = fresh[0]->gameObject();  // at 800, the next to fall behind
+    destroy(gone);
+    fresh.erase(fresh.begin());
+    step();
+    initialized.clear();
+    for (int i = 0; i < 10; ++i) {
+        s.scroll->moveRelative({-50, 0, 0});
+        step();
+    }
+    ASSERT_FALSE(initialized.empty());
+    for (GameObject* go : initialized) EXPECT_TRUE(isFresh(go));
+    xs.clear();
+    for (auto* it : fresh) xs.push_back(it->transform()->localPosition().x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{1400, 1600, 2000, 2200}));
+}
+
 }  // namespace

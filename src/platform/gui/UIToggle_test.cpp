@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "UITestScene.h"
@@ -219,6 +223,117 @@ TEST_F(UIToggleTest, DelegateListsKeepEachKeyedHandlerOnce) {
     EventDelegate::execute(list);
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(b, 6);
+}
+
+// What a callback does to its own list while the list runs: the entries still listed when
+// their turn comes run, removed ones are skipped, added ones wait for the next run.
+TEST_F(UIToggleTest, DelegatesTakenOutDuringAnExecuteDoNotRun) {
+    struct Case {
+        const char* name;
+        // What the first delegate "a" does to the list once it has run.
+        std::function<void(EventDelegate::List&, std::vector<std::string>&)> change;
+        std::vector<std::string> first, second;
+    };
+    int owner = 0;
+    const Case cases[] = {
+        {"a takes out b", [&](EventDelegate::List& l, auto&) { EventDelegate::remove(l, EventDelegate(&owner, "b", nullptr)); },
+         {"a", "c"}, {"a", "c"}},
+        {"a takes out itself", [&](EventDelegate::List& l, auto&) { EventDelegate::remove(l, EventDelegate(&owner, "a", nullptr)); },
+         {"a", "b", "c"}, {"b", "c"}},
+        {"a clears the list", [](EventDelegate::List& l, auto&) { l.clear(); }, {"a"}, {}},
+        {"a sets d alone",
+         [&](EventDelegate::List& l, std::vector<std::string>& seen) {
+             EventDelegate::set(l, EventDelegate(&owner, "d", [&seen] { seen.push_back("d"); }));
+         },
+         {"a"}, {"d"}},
+        {"a adds d",
+         [&](EventDelegate::List& l, std::vector<std::string>& seen) {
+             EventDelegate::add(l, EventDelegate(&owner, "d", [&seen] { seen.push_back("d"); }));
+         },
+         {"a", "b", "c"}, {"a", "b", "c", "d"}},
+        {"a replaces b by a new b",
+         [&](EventDelegate::List& l, std::vector<std::string>& seen) {
+             EventDelegate::remove(l, EventDelegate(&owner, "b", nullptr));
+             EventDelegate::add(l, EventDelegate(&owner, "b", [&seen] { seen.push_back("b2"); }));
+         },
+         {"a", "c"}, {"a", "c", "b2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        EventDelegate::List list;
+        bool changed = false;
+        EventDelegate::add(list, EventDelegate(&owner, "a", [&] {
+                               seen.push_back("a");
+                               if (!changed) c.change(list, seen);
+                               changed = true;
+                           }));
+        EventDelegate::add(list, EventDelegate(&owner, "b", [&] { seen.push_back("b"); }));
+        EventDelegate::add(list, EventDelegate(&owner, "c", [&] { seen.push_back("c"); }));
+        EventDelegate::execute(list);
+        EXPECT_EQ(seen, c.first);
+        seen.clear();
+        EventDelegate::execute(list);
+        EXPECT_EQ(seen, c.second);
+    }
+}
+
+// A click handler that closes a screen takes out the screen's own handler and frees what it
+// uses; that handler must not run afterwards in the same click.
+TEST_F(UIToggleTest, ADelegateRemovedWithWhatItUsesIsNotRun) {
+    EventDelegate::List list;
+    int owner = 0;
+    auto screen = std::make_unique<std::vector<int>>(3, 7);
+    std::vector<int>* used = screen.get();
+    int total = 0;
+    EventDelegate::add(list, EventDelegate(&owner, "close", [&] {
+                           EventDelegate::remove(list, EventDelegate(&owner, "refresh", nullptr));
+                           screen.reset();
+                       }));
+    EventDelegate::add(list, EventDelegate(&owner, "refresh", [&total, used] {
+                           for (int v : *used) total += v;
+                       }));
+    EventDelegate::execute(list);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(list.size(), 1u);
+
+    // The list's owner freed by a callback: the rest of its list does not run.
+    struct Screen {
+        EventDelegate::List onClick;
+    };
+    auto held = std::make_unique<Screen>();
+    std::vector<std::string> seen;
+    EventDelegate::add(held->onClick, EventDelegate([&] {
+                           seen.push_back("close");
+                           held.reset();
+                       }));
+    EventDelegate::add(held->onClick, EventDelegate([&] { seen.push_back("after"); }));
+    const EventDelegate::List& running = held->onClick;
+    EventDelegate::execute(running);
+    EXPECT_EQ(seen, std::vector<std::string>{"close"});
+    EXPECT_EQ(held, nullptr);
+}
+
+TEST_F(UIToggleTest, DelegateListsKeepTheirEntriesThroughCopiesAndGrowth) {
+    EventDelegate::List list;
+    std::vector<int> ran;
+    int owner = 0;
+    // Growing the list while it runs moves its entries; none of them counts as removed.
+    EventDelegate::add(list, EventDelegate(&owner, "grow", [&] {
+                           ran.push_back(0);
+                           for (int i = 0; i < 64; ++i) EventDelegate::add(list, EventDelegate([] {}));
+                       }));
+    EventDelegate::add(list, EventDelegate([&] { ran.push_back(1); }));
+    EventDelegate::add(list, EventDelegate([&] { ran.push_back(2); }));
+    EventDelegate::execute(list);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    // A copy of a list is a list of its own: clearing the copy leaves the original.
+    EventDelegate::List copy = list;
+    copy.clear();
+    ran.clear();
+    EventDelegate::remove(list, EventDelegate(&owner, "grow", nullptr));
+    EventDelegate::execute(list);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

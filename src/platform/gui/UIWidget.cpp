@@ -102,8 +102,10 @@ Corners UIWidget::localCorners() const {
 
 Corners UIWidget::worldCorners() const {
     Corners c = localCorners();
-    if (gameObject())
-        for (auto& p : c) p = transform()->transformPoint(p);
+    if (gameObject()) {
+        engine::Matrix4x4 m = transform()->localToWorldMatrix();  // one walk up, not four
+        for (auto& p : c) p = engine::Vector3(m * engine::Vector4(p, 1.0f));
+    }
     return c;
 }
 

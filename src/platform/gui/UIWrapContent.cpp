@@ -33,11 +33,15 @@ void UIWrapContent::start() {
 void UIWrapContent::sortBasedOnScrollMovement() {
     if (!setup()) return;
     children_.clear();
-    for (engine::Transform* t : transform()->children()) children_.push_back(t);
+    // A child queued for destruction is still listed until the frame's destruction step.
+    for (engine::Transform* t : transform()->children())
+        if (t->isAlive()) children_.emplace_back(t);
     bool h = horizontal();
-    std::stable_sort(children_.begin(), children_.end(), [h](engine::Transform* a, engine::Transform* b) {
-        return h ? a->localPosition().x < b->localPosition().x : a->localPosition().y > b->localPosition().y;
-    });
+    std::stable_sort(children_.begin(), children_.end(),
+                     [h](const engine::Ref<engine::Transform>& a, const engine::Ref<engine::Transform>& b) {
+                         return h ? a->localPosition().x < b->localPosition().x
+                                  : a->localPosition().y > b->localPosition().y;
+                     });
     for (size_t i = 0; i < children_.size(); ++i) {
         Vector3 p = children_[i]->localPosition();
         float v = static_cast<float>(i) * itemSize;
@@ -56,8 +60,8 @@ void UIWrapContent::wrapContent() {
     float extents = itemSize * static_cast<float>(children_.size()) * 0.5f;
     bool limited = minIndex != maxIndex;
     for (size_t i = 0; i < children_.size(); ++i) {
-        engine::Transform* t = children_[i];
-        if (!t->isAlive()) continue;
+        engine::Transform* t = children_[i].get();
+        if (!t) continue;
         Vector3 p = t->localPosition();
         float along = h ? p.x - center.x : p.y - center.y;
         float jump = 0;
@@ -74,6 +78,8 @@ void UIWrapContent::wrapContent() {
                     auto fn = onInitializeItem;
                     engine::Engine::guarded("UIWrapContent.onInitializeItem",
                                             [&] { fn(t->gameObject(), static_cast<int>(i), realIndex); });
+                    // The handler may have destroyed the item or sorted the row again.
+                    if (i >= children_.size() || children_[i].get() != t) continue;
                 }
             }
         }

@@ -6,6 +6,9 @@
 // that jumps (realIndex counts from the first layout; limited to [minIndex, maxIndex]
 // unless both are equal). With cullContent items outside the clip region are switched
 // off. It listens to the panel's clip-move notice (the single slot is taken).
+// Children are kept as handles: a child destroyed (or queued for destruction) is left out
+// of the sort and skipped when wrapping, so a refill (destroy the old items, add new ones,
+// sort again in one frame) never touches a freed item.
 #include <functional>
 #include <vector>
 
@@ -33,7 +36,7 @@ public:
 
 private:
     bool setup();
-    std::vector<engine::Transform*> children_;
+    std::vector<engine::Ref<engine::Transform>> children_;
     engine::Ref<UIPanel> panel_;
     engine::Ref<UIScrollView> scroll_;
 };

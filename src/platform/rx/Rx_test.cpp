@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -216,6 +219,71 @@ TEST_F(RxTest, InlineWorkersStillDeliverOnTheNextFrame) {
     EXPECT_EQ(MainThread::pending(), 2u);  // the value and the completion
     step();
     EXPECT_EQ(value, 5);
+}
+
+// A screen that subscribes to a quiet stream and disposes on close, many times over: the
+// subject must not hold what the closed subscriptions captured.
+TEST_F(RxTest, DisposingTakesTheSubscriberOutOfAQuietSubjectAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<rx::Subscription(rx::Subject<int>&, std::shared_ptr<int>)> subscribe;
+    };
+    const Case cases[] = {
+        {"subscribed directly",
+         [](rx::Subject<int>& s, std::shared_ptr<int> held) {
+             return s.asObservable().subscribe([held](const int&) {});
+         }},
+        {"through operators",
+         [](rx::Subject<int>& s, std::shared_ptr<int> held) {
+             return s.asObservable()
+                 .where([held](const int& v) { return v > *held; })
+                 .select([held](const int& v) { return v + *held; })
+                 .subscribe([held](const int&) {});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rx::Subject<int> subject;
+        auto held = std::make_shared<int>(0);
+        for (int i = 0; i < 10000; ++i) c.subscribe(subject, held).dispose();
+        EXPECT_EQ(held.use_count(), 1);
+        // A subscriber that stays still receives, and only it is held.
+        std::vector<int> got;
+        auto kept = subject.asObservable().subscribe([&got, held](const int& v) { got.push_back(v); });
+        EXPECT_EQ(held.use_count(), 2);
+        subject.onNext(4);
+        EXPECT_EQ(got, std::vector<int>{4});
+        kept.dispose();
+        EXPECT_EQ(held.use_count(), 1);
+        EXPECT_FALSE(subject.hasObservers());
+    }
+}
+
+TEST_F(RxTest, ASubscriberDisposedDuringAnEmissionGetsNothingMore) {
+    rx::Subject<int> subject;
+    std::vector<std::string> seen;
+    rx::Subscription second;
+    auto first = subject.asObservable().subscribe([&](const int& v) {
+        seen.push_back("first " + std::to_string(v));
+        second.dispose();  // the next subscriber of this very emission is gone
+    });
+    second = subject.asObservable().subscribe([&](const int& v) { seen.push_back("second " + std::to_string(v)); });
+    auto self = std::make_shared<rx::Subscription>();
+    *self = subject.asObservable().subscribe([&seen, self](const int& v) {
+        seen.push_back("third " + std::to_string(v));
+        self->dispose();  // from inside its own callback
+    });
+    subject.onNext(1);
+    subject.onNext(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first 1", "third 1", "first 2"}));
+    first.dispose();
+    EXPECT_FALSE(subject.hasObservers());
+    // Disposing after the subject is gone is harmless.
+    auto late = std::make_unique<rx::Subject<int>>();
+    auto sub = late->asObservable().subscribe([](const int&) {});
+    late.reset();
+    sub.dispose();
+    EXPECT_TRUE(sub.isDisposed());
 }
 
 }  // namespace

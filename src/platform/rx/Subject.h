@@ -1,6 +1,9 @@
 #pragma once
 // A hot stream that code pushes into: every current subscriber receives what is pushed
 // after it subscribed. Once ended (error or completion), later subscribers get the end.
+// Disposing a subscription takes its subscriber out of the list at once, so a quiet
+// subject keeps nothing of a closed subscriber (its closures and what they captured).
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +54,17 @@ public:
                 return;
             }
             st->sinks.push_back(sink);
+            lock.unlock();
+            // Weak both ways: the subscription must not keep the subject or the sink alive.
+            std::weak_ptr<State> weakState = st;
+            const Sink<T>* key = sink.get();
+            sink->subscription().onDispose([weakState, key] {
+                auto state = weakState.lock();
+                if (!state) return;
+                std::lock_guard<std::mutex> guard(state->m);
+                auto& v = state->sinks;
+                v.erase(std::remove_if(v.begin(), v.end(), [key](auto& s) { return s.get() == key; }), v.end());
+            });
         });
     }
 
