@@ -122,7 +122,6 @@ public:
     std::vector<std::shared_ptr<RoutineState>> endOfFrameWaiters;
     std::vector<std::shared_ptr<RoutineState>> ready;  // the routine they awaited ended
     std::vector<Timed> gameQueue, realQueue;           // heaps, earliest first
-    size_t staleTimed = 0;
     uint64_t nextSeq = 1;
     uint64_t tick = 1;
     size_t liveRoutines = 0;

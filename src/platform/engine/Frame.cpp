@@ -129,7 +129,6 @@ void EngineCore::reset() {
     span = Engine::FrameSpan{};
     tick = 1;
     nextSeq = 1;
-    staleTimed = 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -525,6 +525,9 @@ double EngineCore::secondsToNextDeadline() {
 }
 
 void EngineCore::compactQueues() {
+    // Stale entries (stopped routines, cancelled calls) wait to be popped; a look for
+    // many of them now and then keeps the queues small without a walk every frame.
+    if ((Time::frameCount() & 255) != 0) return;
     for (auto* q : {&gameQueue, &realQueue}) {
         if (q->size() < 64) continue;
         size_t live = 0;
