@@ -9,8 +9,11 @@
 // onDestroy  at the frame's destruction step, after destroy() was called
 // onDespawned  when an object pool takes the object back
 // onSpawned    each time an object pool hands the object out
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -19,6 +22,9 @@ namespace engine {
 
 class GameObject;
 class Transform;
+namespace detail {
+struct PendingInvoke;
+}
 
 class Component : public Object {
 public:
@@ -31,8 +37,10 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The engine keeps lists of the components that override update and lateUpdate: the
+    // base versions only note that they need not be called again.
+    virtual void update() { skipsUpdate_ = true; }
+    virtual void lateUpdate() { skipsLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onDespawned() {}
@@ -64,12 +72,18 @@ public:
 private:
     friend class GameObject;
     friend class EngineCore;
+    friend class PhaseList;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // onEnable delivered and onDisable not since
     bool destroyQueued_ = false;
+    bool skipsUpdate_ = false;
+    bool skipsLateUpdate_ = false;
+    int32_t slots_[3] = {-1, -1, -1};  // places in the start, update and lateUpdate lists
+    std::vector<std::shared_ptr<RoutineState>> routines_;  // started on this component
+    std::vector<std::shared_ptr<detail::PendingInvoke>> invokes_;
 };
 
 // Script components. The engine does not distinguish them from other components; the

@@ -1,11 +1,15 @@
 #pragma once
 // The frame loop. step(dt, realDt) runs one frame in this order:
 //   1. time advances; 2. main-thread jobs posted before this frame; 3. input hooks;
-//   4. start of components new since the last frame; 5. update; 6. routines and
-//   delayed calls; 7. tween hooks; 8. lateUpdate; 9. end-of-frame waits and hooks;
-//   10. destruction of what was destroyed; 11. scene activation.
+//   4. start of components new since the last frame; 5. update; 6. routines waiting a
+//   frame or a condition; 7. the frame's deadlines in time order: second waits, delayed
+//   calls (a repeat catches up), and the ends of time sources (tweens, animations),
+//   each handled with the clocks at its own deadline; then the time sources advance to
+//   the frame's end; 8. tween hooks; 9. lateUpdate; 10. end-of-frame waits and hooks;
+//   11. destruction of what was destroyed; 12. scene activation (scene loads asked for
+//   during the frame happen here).
 // Exceptions thrown by callbacks are caught and logged at exception level; the frame
-// goes on.
+// goes on. A step that is negative, not a number or infinite is refused and logged.
 #include <functional>
 #include <string>
 
@@ -19,6 +23,41 @@ class Engine {
 public:
     static void step(float dt, float realDt);
     static void step(float dt) { step(dt, dt); }
+    // True while a step runs.
+    static bool inStep();
+
+    // The game time of the earliest pending deadline (second waits, delayed calls and
+    // time-source ends; real-time waits are converted at the current time scale), or
+    // infinity when nothing is scheduled.
+    static double nextDeadline();
+    // Runs frames that jump from deadline to deadline, with zero-length frames between
+    // them until the condition waits, main-thread jobs and scene loads settle, until
+    // nothing is left to do or the game time would pass now + limitSeconds. Returns the
+    // number of frames run. Frames end exactly on deadlines, so the outcome is the same
+    // as stepping at any rate.
+    static int advanceUntilIdle(double limitSeconds);
+
+    // Time sources: libraries whose items end at moments inside a frame (tweens,
+    // skeleton animations). nextDue gives the fraction of the current frame (0..1, or
+    // more when nothing ends in it) at which its next item ends; advanceTo moves every
+    // item to a fraction of the current frame. The engine calls advanceTo in time order
+    // with its own deadlines, and once with 1 at the end of the deadline phase.
+    // idleSeconds gives the game seconds until the next end outside a step, for
+    // nextDeadline (infinity when none). Sources survive resetForTests.
+    struct TimeSource {
+        std::function<double()> nextDue;
+        std::function<void(double fraction)> advanceTo;
+        std::function<double()> idleSeconds;
+    };
+    static int addTimeSource(TimeSource source);
+    static void removeTimeSource(int id);
+    // The frame's clocks at its start and end, for time sources.
+    struct FrameSpan {
+        double game0 = 0, game1 = 0, unscaled0 = 0, unscaled1 = 0, real0 = 0, real1 = 0;
+    };
+    static const FrameSpan& frameSpan();
+    // The fraction of the current frame the deadline phase has reached (0 outside it).
+    static double frameFraction();
 
     // Hooks that platform libraries run in a phase of every frame. They survive resetForTests.
     static int addFrameHook(FramePhase phase, std::function<void()> hook);

@@ -26,7 +26,8 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Cached: kept up to date by setActive, setParent and destruction.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     Transform* transform() const { return transform_; }
@@ -103,6 +104,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     int scene_ = 0;
     bool destroyQueued_ = false;
     Transform* transform_ = nullptr;

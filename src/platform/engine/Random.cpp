@@ -2,80 +2,164 @@
 
 #include <mutex>
 #include <random>
+#include <sstream>
+
+#include "platform/engine/Log.h"
 
 namespace engine {
 
-namespace {
-std::mutex rngMutex;
-std::mt19937 rng(12345);
-std::deque<double> forced;
-uint64_t drawCount = 0;
+struct RandomStream::Impl {
+    mutable std::mutex mutex;
+    std::mt19937 rng{12345};
+    std::deque<double> forced;
+    uint64_t drawCount = 0;
 
-bool takeForced(double& out) {
-    ++drawCount;
-    if (forced.empty()) return false;
-    out = forced.front();
-    forced.pop_front();
-    return true;
+    bool takeForced(double& out) {
+        ++drawCount;
+        if (forced.empty()) return false;
+        out = forced.front();
+        forced.pop_front();
+        return true;
+    }
+};
+
+RandomStream::RandomStream() : impl_(std::make_unique<Impl>()) {}
+RandomStream::~RandomStream() = default;
+
+void RandomStream::seed(uint32_t s) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->rng.seed(s);
 }
-}  // namespace
 
-void Random::seed(uint32_t s) {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    rng.seed(s);
-}
-
-int Random::range(int lo, int hi) {
-    std::lock_guard<std::mutex> lock(rngMutex);
+int RandomStream::range(int lo, int hi) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
     double f;
-    if (takeForced(f)) return static_cast<int>(f);
+    if (impl_->takeForced(f)) return static_cast<int>(f);
     if (hi <= lo) return lo;
     std::uniform_int_distribution<int> d(lo, hi - 1);
-    return d(rng);
+    return d(impl_->rng);
 }
 
-float Random::range(float lo, float hi) {
-    std::lock_guard<std::mutex> lock(rngMutex);
+float RandomStream::range(float lo, float hi) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
     double f;
-    if (takeForced(f)) return static_cast<float>(f);
+    if (impl_->takeForced(f)) return static_cast<float>(f);
     // Draw on a 2^24 grid over [0, 1] so both ends can come out.
-    uint32_t r = rng() % ((1u << 24) + 1);
+    uint32_t r = impl_->rng() % ((1u << 24) + 1);
     float t = static_cast<float>(r) / static_cast<float>(1u << 24);
     return lo + (hi - lo) * t;
 }
 
-float Random::value() { return range(0.0f, 1.0f); }
+float RandomStream::value() { return range(0.0f, 1.0f); }
 
-void Random::script(std::initializer_list<double> values) {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    for (double v : values) forced.push_back(v);
+void RandomStream::script(std::initializer_list<double> values) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    for (double v : values) impl_->forced.push_back(v);
 }
 
-void Random::pushScripted(double v) {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    forced.push_back(v);
+void RandomStream::pushScripted(double v) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->forced.push_back(v);
 }
 
-size_t Random::scriptedLeft() {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    return forced.size();
+size_t RandomStream::scriptedLeft() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->forced.size();
 }
 
-void Random::clearScript() {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    forced.clear();
+void RandomStream::clearScript() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->forced.clear();
 }
 
-uint64_t Random::draws() {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    return drawCount;
+uint64_t RandomStream::draws() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->drawCount;
+}
+
+std::string RandomStream::state() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::ostringstream out;
+    out << "mt19937 " << impl_->drawCount << ' ' << impl_->rng;
+    return out.str();
+}
+
+bool RandomStream::restore(const std::string& text) {
+    std::istringstream in(text);
+    std::string kind;
+    uint64_t count = 0;
+    std::mt19937 rng;
+    if (!(in >> kind) || kind != "mt19937" || !(in >> count) || !(in >> rng)) return false;
+    std::string rest;
+    if (in >> rest) return false;  // trailing words: not a text we wrote
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->rng = rng;
+    impl_->drawCount = count;
+    return true;
+}
+
+void RandomStream::resetForTests(uint32_t s) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->rng.seed(s);
+    impl_->forced.clear();
+    impl_->drawCount = 0;
+}
+
+RandomStream& Random::rules() {
+    static RandomStream stream;
+    return stream;
+}
+
+RandomStream& Random::presentation() {
+    static RandomStream stream;
+    static bool seeded = (stream.seed(12346), true);
+    (void)seeded;
+    return stream;
+}
+
+void Random::seed(uint32_t s) { rules().seed(s); }
+int Random::range(int lo, int hi) { return rules().range(lo, hi); }
+float Random::range(float lo, float hi) { return rules().range(lo, hi); }
+float Random::value() { return rules().value(); }
+void Random::script(std::initializer_list<double> values) { rules().script(values); }
+void Random::pushScripted(double v) { rules().pushScripted(v); }
+size_t Random::scriptedLeft() { return rules().scriptedLeft(); }
+void Random::clearScript() { rules().clearScript(); }
+uint64_t Random::draws() { return rules().draws(); }
+
+std::string Random::saveState() {
+    return "rules " + rules().state() + "\npresentation " + presentation().state() + "\n";
+}
+
+bool Random::restoreState(const std::string& text) {
+    std::istringstream in(text);
+    std::string rulesLine, presentationLine, extra;
+    auto strip = [](std::string& line, const std::string& word) {
+        if (line.rfind(word + " ", 0) != 0) return false;
+        line = line.substr(word.size() + 1);
+        return true;
+    };
+    bool ok = static_cast<bool>(std::getline(in, rulesLine)) && static_cast<bool>(std::getline(in, presentationLine)) &&
+              strip(rulesLine, "rules") && strip(presentationLine, "presentation");
+    while (ok && std::getline(in, extra))
+        if (!extra.empty()) ok = false;
+    if (ok) {
+        // Check both before changing either.
+        RandomStream probeRules, probePresentation;
+        ok = probeRules.restore(rulesLine) && probePresentation.restore(presentationLine);
+    }
+    if (!ok) {
+        Log::error("Random: the saved random state is not readable; the streams are left as they were");
+        return false;
+    }
+    rules().restore(rulesLine);
+    presentation().restore(presentationLine);
+    return true;
 }
 
 void Random::resetForTests(uint32_t s) {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    rng.seed(s);
-    forced.clear();
-    drawCount = 0;
+    rules().resetForTests(s);
+    presentation().resetForTests(s + 1);
 }
 
 }  // namespace engine

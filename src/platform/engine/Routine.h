@@ -21,11 +21,22 @@
 // a wait a named local first:
 //     auto loaded = engine::WaitUntil([op] { return op->isDone(); });
 //     co_await loaded;
+// The waitables that hold such members refuse brace initialisation, so the faulty shape
+// does not compile; construct them with parentheses.
+//
+// Time is exact: a wait for seconds ends at its deadline, counted from the deadline of
+// the wait before it (or from the current game time when the routine was resumed by
+// something else), and inside one frame every due deadline is handled in order, with
+// Time::time() reading that deadline. A wait of zero or fewer seconds waits one frame.
+// A condition is checked once a frame, and again after each deadline handled inside a
+// frame (so a routine waiting on a tween resumes in the step the tween ended in). A
+// condition that throws ends the wait with that error, rethrown inside the routine.
 // The g++ sanitizer run (scripts/test --sanitize-gcc) catches the fault where tests reach it.
 #include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -38,7 +49,7 @@ struct RoutineState;
 
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Condition, Routine };
 
-class Routine {
+class [[nodiscard("a Routine does nothing until it is started or awaited")]] Routine {
 public:
     struct promise_type {
         std::exception_ptr exception;
@@ -98,99 +109,104 @@ private:
     Handle handle_;
 };
 
-// The top-level record of a started routine.
-struct RoutineState {
-    std::string name;
-    Ref<Component> owner;
-    bool owned = false;  // false for routines started on the engine itself
-    Routine::Handle root;
-    Routine::Handle current;
-    WaitKind wait = WaitKind::None;
-    double until = 0;
-    int64_t stamp = 0;  // frame in which the current wait began
-    std::function<bool()> condition;
-    std::shared_ptr<RoutineState> awaited;
-    bool done = false;
-    bool running = false;
-    bool stopRequested = false;
-    bool stopped = false;
-    int waiters = 0;
-    std::exception_ptr error;
-
-    ~RoutineState();
-    void setWait(WaitKind kind, double untilTime = 0);
-};
-
-// A started routine: can be awaited, polled and stopped.
+// A started routine: can be awaited, polled and stopped. Its record stays inside the
+// engine.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
-    bool isDone() const { return !state_ || state_->done; }
+    bool isDone() const;
     bool isRunning() const { return !isDone(); }
-    bool failed() const { return state_ && state_->error != nullptr; }
+    // Ended by an exception (its own, or a condition's that it did not catch).
+    bool failed() const;
+    // The name it was started with.
+    const std::string& name() const;
     void stop();
     explicit operator bool() const { return static_cast<bool>(state_); }
     const std::shared_ptr<RoutineState>& state() const { return state_; }
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.state_ == b.state_; }
 
-    struct Awaiter {
-        std::shared_ptr<RoutineState> other;
-        bool await_ready() const noexcept { return !other || other->done; }
+    class Awaiter {
+    public:
+        explicit Awaiter(std::shared_ptr<RoutineState> o) : other(std::move(o)) {}
+        bool await_ready() const noexcept;
         void await_suspend(Routine::Handle h);
         void await_resume();
+
+    private:
+        std::shared_ptr<RoutineState> other;
     };
-    Awaiter operator co_await() const noexcept { return Awaiter{state_}; }
+    Awaiter operator co_await() const noexcept { return Awaiter(state_); }
 
 private:
     std::shared_ptr<RoutineState> state_;
 };
 
 namespace detail {
-inline RoutineState* stateOf(Routine::Handle h) { return h.promise().state; }
+// Sets the routine's next wait; defined with the routine records.
+void setWait(Routine::Handle h, WaitKind kind, double seconds = 0);
+void setConditionWait(Routine::Handle h, std::function<bool()> condition);
+// Rethrows the error a condition wait ended with, once.
+void rethrowWaitError(Routine::Handle h);
 }  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { detail::stateOf(h)->setWait(WaitKind::NextFrame); }
+    void await_suspend(Routine::Handle h) { detail::setWait(h, WaitKind::NextFrame); }
     void await_resume() const noexcept {}
 };
 
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { detail::stateOf(h)->setWait(WaitKind::EndOfFrame); }
+    void await_suspend(Routine::Handle h) { detail::setWait(h, WaitKind::EndOfFrame); }
     void await_resume() const noexcept {}
 };
 
 // Waits in game time (follows the time scale).
 struct WaitForSeconds {
     explicit WaitForSeconds(float s) : seconds(s) {}
+    template <typename T>
+    WaitForSeconds(std::initializer_list<T>) = delete;  // write WaitForSeconds(s)
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    void await_suspend(Routine::Handle h) { detail::setWait(h, WaitKind::GameSeconds, seconds); }
     void await_resume() const noexcept {}
 };
 
 // Waits in real time (ignores the time scale).
 struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    template <typename T>
+    WaitForSecondsRealtime(std::initializer_list<T>) = delete;
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    void await_suspend(Routine::Handle h) { detail::setWait(h, WaitKind::RealSeconds, seconds); }
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first later frame at which the condition holds.
+// Resumes on the first later check at which the condition holds.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> c) : cond(std::move(c)) {}
+    template <typename T>
+    WaitUntil(std::initializer_list<T>) = delete;  // a braced temporary: make a named local
     std::function<bool()> cond;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
-    void await_resume() const noexcept {}
+    void await_suspend(Routine::Handle h) {
+        handle = h;
+        detail::setConditionWait(h, cond);
+    }
+    void await_resume() {
+        if (handle) detail::rethrowWaitError(handle);
+    }
+
+private:
+    Routine::Handle handle;
 };
 
 struct WaitWhile : WaitUntil {
     explicit WaitWhile(std::function<bool()> c) : WaitUntil([c = std::move(c)] { return !c(); }) {}
+    template <typename T>
+    WaitWhile(std::initializer_list<T>) = delete;
 };
 
 // Any waitable with isDone(), held by shared_ptr.
@@ -199,15 +215,22 @@ template <typename T>
         { t.isDone() } -> std::convertible_to<bool>;
     }
 struct WaitFor {
+    explicit WaitFor(std::shared_ptr<T> t) : target(std::move(t)) {}
+    template <typename U>
+    WaitFor(std::initializer_list<U>) = delete;
     std::shared_ptr<T> target;
     bool await_ready() const noexcept { return !target || target->isDone(); }
     void await_suspend(Routine::Handle h) {
+        handle = h;
         auto t = target;
-        auto* s = detail::stateOf(h);
-        s->condition = [t] { return t->isDone(); };
-        s->setWait(WaitKind::Condition);
+        detail::setConditionWait(h, [t] { return t->isDone(); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() {
+        if (handle) detail::rethrowWaitError(handle);
+    }
+
+private:
+    Routine::Handle handle;
 };
 
 template <typename T>
@@ -215,7 +238,7 @@ template <typename T>
         { t.isDone() } -> std::convertible_to<bool>;
     }
 WaitFor<T> waitFor(std::shared_ptr<T> target) {
-    return WaitFor<T>{std::move(target)};
+    return WaitFor<T>(std::move(target));
 }
 
 }  // namespace engine

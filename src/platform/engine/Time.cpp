@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace engine {
@@ -12,6 +13,8 @@ double gameTime = 0, unscaled = 0, realTime = 0;
 int64_t frames = 0;
 
 std::atomic<bool> fixedClock{false};
+std::atomic<bool> gameClock{false};
+std::atomic<double> gameTimeForClock{0};
 std::atomic<int64_t> fixedMs{0};
 std::atomic<int> fixedOffset{0};
 }  // namespace
@@ -32,6 +35,14 @@ void Time::advance(float dt, float realDt) {
     gameTime += dtScaled;
     unscaled += dt;
     realTime += realDt;
+    gameTimeForClock = gameTime;
+}
+
+void Time::setClocks(double game, double unscaledTime, double real) {
+    gameTime = game;
+    unscaled = unscaledTime;
+    realTime = real;
+    gameTimeForClock = gameTime;
 }
 
 void Time::resetForTests() {
@@ -39,17 +50,19 @@ void Time::resetForTests() {
     scale = 1;
     gameTime = unscaled = realTime = 0;
     frames = 0;
+    gameTimeForClock = 0;
     Clock::useSystem();
 }
 
 int64_t Clock::utcNowMs() {
+    if (gameClock) return fixedMs + static_cast<int64_t>(std::llround(gameTimeForClock.load() * 1000.0));
     if (fixedClock) return fixedMs;
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 int Clock::localOffsetMinutes() {
-    if (fixedClock) return fixedOffset;
+    if (fixedClock || gameClock) return fixedOffset;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -60,10 +73,23 @@ void Clock::setFixed(int64_t utcMs, int offsetMinutes) {
     fixedMs = utcMs;
     fixedOffset = offsetMinutes;
     fixedClock = true;
+    gameClock = false;
 }
+
+void Clock::followGameTime(int64_t utcMsAtZero, int offsetMinutes) {
+    fixedMs = utcMsAtZero;
+    fixedOffset = offsetMinutes;
+    gameClock = true;
+    fixedClock = false;
+}
+
+bool Clock::followsGameTime() { return gameClock; }
 
 void Clock::advanceFixed(int64_t ms) { fixedMs += ms; }
 
-void Clock::useSystem() { fixedClock = false; }
+void Clock::useSystem() {
+    fixedClock = false;
+    gameClock = false;
+}
 
 }  // namespace engine

@@ -18,6 +18,9 @@ public:
 
     // Called by the engine at the start of a frame.
     static void advance(float dt, float realDt);
+    // The engine sets the clocks to a moment inside the frame while it handles a
+    // deadline there (game, unscaled and real time), and back to the frame's end after.
+    static void setClocks(double game, double unscaledTime, double real);
     static void resetForTests();
 };
 
@@ -29,6 +32,10 @@ public:
     static int localOffsetMinutes();
     static void setFixed(int64_t utcMs, int offsetMinutes = 0);
     static void advanceFixed(int64_t ms);
+    // Headless runs: UTC now is utcMsAtZero plus the game time (Time::time()), so dates
+    // move with the frames and a run is the same at any step.
+    static void followGameTime(int64_t utcMsAtZero, int offsetMinutes = 0);
+    static bool followsGameTime();
     static void useSystem();
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -241,6 +242,33 @@ void AnimationState::update(float delta) {
     float d = delta * timeScale;
     if (!std::isfinite(d) || d < 0) return;  // animations do not run backwards
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) advance(i, d);
+}
+
+}  // namespace skeleton
+
+namespace skeleton {
+
+double AnimationState::nextEndDelta() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& e : tracks_) {
+        if (!e || !(e->timeScale > 0)) continue;
+        double t = e->trackTime_;
+        double dur = e->animation_->duration;
+        double left = best;
+        if (dur > 0) {
+            if (e->loop)
+                left = (std::floor(t / dur) + 1) * dur - t;
+            else if (e->completedLoops_ == 0)
+                left = std::max(0.0, dur - t);
+        } else if (e->completedLoops_ == 0) {
+            left = 0;
+        }
+        if (e->next_) left = std::min(left, std::max(0.0, static_cast<double>(e->next_->delay) - t));
+        if (!e->started_) left = 0;
+        best = std::min(best, left / e->timeScale);
+    }
+    if (!(timeScale > 0)) return std::numeric_limits<double>::infinity();
+    return best / timeScale;
 }
 
 }  // namespace skeleton

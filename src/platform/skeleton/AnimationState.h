@@ -40,6 +40,9 @@ public:
 
     // A negative or non-finite step (time scale included) is ignored.
     void update(float delta);
+    // The delta (before this state's time scale) after which the next completion,
+    // entry end or queued start happens; infinity when none.
+    double nextEndDelta() const;
 
     float timeScale = 1;
 

@@ -1,5 +1,10 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -49,16 +54,105 @@ void SkeletonAnimation::setToSetupPose() {
     if (skeleton_) skeleton_->setToSetupPose();
 }
 
+// The engine's time source for every playing model.
+struct SkeletonClock {
+    std::vector<engine::Ref<SkeletonAnimation>> playing;
+    bool hooked = false;
+
+    static SkeletonClock& get() {
+        static SkeletonClock c;
+        return c;
+    }
+    static bool runs(SkeletonAnimation* a) { return a && a->skeleton_ && a->begun_ && a->isActiveAndEnabled(); }
+    static double baseOf(SkeletonAnimation& a) {
+        if (a.frameOf_ != engine::Time::frameCount()) {
+            a.frameOf_ = engine::Time::frameCount();
+            a.frameBase_ = 0;
+        }
+        return a.frameBase_;
+    }
+    static double frameGame() {
+        const auto& span = engine::Engine::frameSpan();
+        return span.game1 - span.game0;
+    }
+    double nextDue() {
+        double best = std::numeric_limits<double>::infinity();
+        double game = frameGame();
+        for (auto& r : playing) {
+            SkeletonAnimation* a = r.get();
+            if (!runs(a)) continue;
+            double left = a->state_->nextEndDelta();
+            if (!(left < best)) continue;
+            double base = baseOf(*a);
+            double rate = game * a->timeScale;
+            if (left <= 0)
+                best = std::min(best, base);
+            else if (rate > 0)
+                best = std::min(best, base + left / rate);
+        }
+        return best;
+    }
+    void advanceTo(double f) {
+        double game = frameGame();
+        auto list = playing;
+        for (auto& r : list) {
+            SkeletonAnimation* a = r.get();
+            if (!runs(a)) continue;
+            double base = baseOf(*a);
+            double delta = (f - base) * game * a->timeScale;
+            // Reach its own next end exactly, whatever the rounding of the fractions.
+            double left = a->state_->nextEndDelta();
+            double rate = game * a->timeScale;
+            if (rate > 0 && left <= delta + 1e-9 * rate) delta = std::max(delta, left);
+            a->frameBase_ = std::max(base, f);
+            if (delta > 0 || left <= 0) a->state_->update(static_cast<float>(delta));
+            if (f >= 1.0 && runs(a)) {
+                a->updateLocal.invoke(*a);
+                if (a->skeleton_) a->skeleton_->updateWorldTransform();
+            }
+        }
+        playing.erase(std::remove_if(playing.begin(), playing.end(), [](auto& r) { return !r; }), playing.end());
+    }
+    double idleSeconds() {
+        double best = std::numeric_limits<double>::infinity();
+        float scale = engine::Time::timeScale();
+        for (auto& r : playing) {
+            SkeletonAnimation* a = r.get();
+            if (!runs(a)) continue;
+            double rate = a->timeScale * scale;
+            double left = a->state_->nextEndDelta();
+            if (left <= 0) return 0;
+            if (rate > 0) best = std::min(best, left / rate);
+        }
+        return best;
+    }
+    void join(SkeletonAnimation* a) {
+        if (!hooked) {
+            hooked = true;
+            engine::Engine::TimeSource source;
+            source.nextDue = [] { return get().nextDue(); };
+            source.advanceTo = [](double f) { get().advanceTo(f); };
+            source.idleSeconds = [] { return get().idleSeconds(); };
+            engine::Engine::addTimeSource(std::move(source));
+            engine::Engine::addResetHook([] { get().playing.clear(); });
+        }
+        for (auto& r : playing)
+            if (r.get() == a) return;
+        playing.emplace_back(a);
+        a->frameOf_ = engine::Time::frameCount();
+        a->frameBase_ = engine::Engine::frameFraction();
+    }
+};
+
 void SkeletonAnimation::start() {
     if (!skeleton_) initialize(nullptr);
     if (!animationName.empty() && !state_->getCurrent(0)) state_->setAnimation(0, animationName, loop);
+    begun_ = true;
+    SkeletonClock::get().join(this);
 }
 
-void SkeletonAnimation::update() {
-    if (!skeleton_) return;
-    state_->update(engine::Time::deltaTime() * timeScale);
-    updateLocal.invoke(*this);
-    skeleton_->updateWorldTransform();
+void SkeletonAnimation::onEnable() {
+    if (begun_) SkeletonClock::get().join(this);
 }
 
 }  // namespace skeleton

@@ -1,7 +1,10 @@
 #pragma once
-// The skeletal-model component: a Skeleton and its AnimationState, stepped every frame
-// with the scaled frame delta times the component's time scale (events and completions
-// are raised then). Renderer concerns (sorting order, material) live on a MeshRenderer
+// The skeletal-model component: a Skeleton and its AnimationState, stepped with the
+// engine's game time times the component's time scale. It is a time source of the
+// engine: within a frame, each completion, entry end and queued start is raised at its
+// own moment, in order with the engine's other deadlines (so a routine waiting on an
+// animation resumes in the step it ended in). updateLocal and the bones follow at the
+// end of the frame's deadline phase. Renderer concerns (sorting order, material) live on a MeshRenderer
 // of the same object.
 #include <memory>
 #include <string>
@@ -43,9 +46,13 @@ public:
     engine::Event<SkeletonAnimation&> updateLocal;  // after the animation step, before bones are read
 
     void start() override;
-    void update() override;
+    void onEnable() override;
 
 private:
+    friend struct SkeletonClock;
+    double frameBase_ = 0;
+    int64_t frameOf_ = -1;
+    bool begun_ = false;
     SkeletonDataPtr data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;

@@ -1,5 +1,6 @@
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
@@ -269,6 +270,27 @@ bool Tween::advance(float scaledDt, float unscaledDt) {
     goTo(elapsed_ + dt, true);
     if (complete_ && autoKill_ && !killed_) finishKill(true);
     return !killed_;
+}
+
+bool Tween::advanceToTime(double time) {
+    if (killed_) return false;
+    if (parent_) return false;
+    if (targetGone()) {
+        finishKill(false);
+        return false;
+    }
+    if (!playing_ || complete_) return true;
+    if (time > elapsed_ || !started_) goTo(std::max(time, elapsed_), true);
+    if (complete_ && autoKill_ && !killed_) finishKill(true);
+    return !killed_;
+}
+
+double Tween::nextEndTime() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (killed_ || parent_ || !playing_ || complete_) return never;
+    if (!started_) return delay_;
+    if (duration_ <= 0) return never;
+    return delay_ + (completedLoops_ + 1) * duration_;
 }
 
 void Tween::finishKill(bool runCallback) {

@@ -1,8 +1,11 @@
 #pragma once
 // A tween: something that changes over time, with a delay, an ease, loops, callbacks, an
 // id and a target. Tweens are held by shared_ptr (TweenPtr); the manager (Tweens) keeps
-// the running ones and advances them in the engine's tween phase with the scaled frame
-// delta, or the unscaled one after setUpdate(true).
+// the running ones and advances them with the engine's time, scaled or, after
+// setUpdate(true), unscaled. Time is exact: within a frame, every loop end and
+// completion happens at its own moment, in order with the engine's other deadlines, and
+// a tween started by another's completion starts at that moment with the rest of the
+// frame left to run.
 //
 // Option setters return the tween, so they chain:
 //   tween::localMoveY(t, 30, 0.5f)->setRelative()->setEase(Ease::OutCubic)->setId(t);
@@ -10,6 +13,7 @@
 // Time of a tween runs from 0 to delay + duration * loops. Start values are read when
 // the delay has passed (so a tween appended to a sequence starts from where the previous
 // one left its target). An endless tween (loops -1) never completes by itself.
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -132,6 +136,11 @@ private:
 
     // The manager's step: false once the tween should leave the running list.
     bool advance(float scaledDt, float unscaledDt);
+    // The same, to a time (delay included) reached inside the engine's frame.
+    bool advanceToTime(double elapsed);
+    // The time (delay included) of its next start, loop end or completion while it
+    // plays; infinity when none.
+    double nextEndTime() const;
     void goTo(double time, bool fireCallbacks);
     // Back to time 0 without callbacks (a new loop of the sequence it is in).
     void rewind();
@@ -162,6 +171,9 @@ private:
     bool complete_ = false;
     bool killCallbackRun_ = false;
     Sequence* parent_ = nullptr;
+    // Where in the engine's frame its time was last brought up to date.
+    double frameBase_ = 0;
+    int64_t frameOf_ = -1;
 };
 
 }  // namespace tween

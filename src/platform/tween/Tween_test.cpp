@@ -375,7 +375,7 @@ TEST_F(TweenTest, RoutineCanWaitForATween) {
     auto doneAt = std::make_shared<double>(-1);
     host->startRoutine(waitTween(valueTo(1, 0.5f), doneAt));
     step(10, 0.1f);
-    EXPECT_NEAR(*doneAt, 0.6, 1e-3);  // resumed in the frame after the tween ended
+    EXPECT_NEAR(*doneAt, 0.5, 1e-6);  // resumed at the moment the tween ended, in its step
 }
 
 TEST_F(TweenTest, ZeroDurationTweenCompletesOnItsFirstUpdate) {

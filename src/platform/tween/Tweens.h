@@ -1,6 +1,6 @@
 #pragma once
-// The tween manager: keeps the running tweens, advances them once per frame in the
-// engine's tween phase (registered on first use) and finds them by id or target.
+// The tween manager: keeps the running tweens, advances them with the engine's time (a
+// time source, registered on first use) and finds them by id or target.
 //
 // Every "idOrTarget" query matches a running top-level tween whose id equals the given
 // value or whose target is that object (tweens inside a sequence are reached through
@@ -37,6 +37,17 @@ public:
     static void update(float scaledDt, float unscaledDt);
     // Drops every tween without callbacks and restores the defaults.
     static void resetForTests();
+
+private:
+    // The engine's time source: the next end as a fraction of the frame, and the
+    // advance of every running tween to a fraction of it.
+    static double nextDue();
+    static void advanceTo(double fraction);
+    static double idleSeconds();
+    static double baseOf(Tween& t);
+    static double dueOf(Tween& t, double& endTime);
+    static void prune();
+    static void hookOnce();
 };
 
 }  // namespace tween

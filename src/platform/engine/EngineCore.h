@@ -1,0 +1,225 @@
+#pragma once
+// The engine's store and scheduler, shared by the engine's own source files (objects
+// and lifecycle, transforms, routines and timers, scenes, the frame loop). Not for
+// callers: they use Engine, GameObject, Component, SceneManager and the waits.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/TypeName.h"
+
+namespace engine {
+
+// The top-level record of a started routine (nested routines share their root's).
+struct RoutineState {
+    std::string name;
+    Ref<Component> owner;
+    bool owned = false;  // false for routines started on the engine itself
+    Routine::Handle root;
+    Routine::Handle current;
+    WaitKind wait = WaitKind::None;
+    double until = 0;        // deadline of a seconds wait
+    int64_t frameStamp = 0;  // frame in which the current wait began
+    uint64_t tickStamp = 0;  // scheduler tick at which the current wait began
+    uint64_t waitSeq = 0;    // names the current wait; queue entries of older waits are stale
+    std::function<bool()> condition;
+    std::exception_ptr waitError;  // thrown by the condition; rethrown in the routine
+    std::shared_ptr<RoutineState> awaited;
+    std::vector<std::weak_ptr<RoutineState>> awaitedBy;
+    bool done = false;
+    bool running = false;
+    bool stopRequested = false;
+    bool stopped = false;
+    bool errorReported = false;  // rethrown in an awaiter or logged
+    int waiters = 0;
+    std::exception_ptr error;
+
+    ~RoutineState();
+};
+
+namespace detail {
+struct PendingInvoke {
+    Ref<Component> owner;
+    std::string name;
+    std::function<void()> fn;
+    double due = 0;
+    float rate = 0;
+    bool repeat = false;
+    bool cancelled = false;
+    uint64_t seq = 0;
+};
+}  // namespace detail
+
+// Components of one frame phase, in object then component creation order. Removal
+// leaves a hole (the component knows its place); holes go and new members are sorted in
+// before the phase runs.
+class PhaseList {
+public:
+    explicit PhaseList(int which) : which_(which) {}
+    void add(Component* c);
+    void remove(Component* c);
+    // Compacts and sorts; returns the members to walk (may gain holes while walked).
+    std::vector<Component*>& prepare();
+    void clear();
+    size_t size() const { return items_.size() - holes_; }
+
+private:
+    int which_;
+    std::vector<Component*> items_;
+    size_t holes_ = 0;
+    bool unsorted_ = false;
+};
+
+class EngineCore {
+public:
+    static EngineCore& get() {
+        static EngineCore core;
+        return core;
+    }
+
+    struct Hook {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    struct Source {
+        int id;
+        Engine::TimeSource source;
+    };
+    struct Timed {
+        double due;
+        uint64_t seq;
+        std::shared_ptr<RoutineState> routine;
+        std::shared_ptr<detail::PendingInvoke> invoke;
+        uint64_t waitSeq;
+    };
+    struct Later {
+        bool operator()(const Timed& a, const Timed& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+
+    // --- objects ---
+    std::map<uint64_t, std::unique_ptr<GameObject>> objects;
+    std::vector<GameObject*> destroyedObjects;
+    std::vector<Component*> destroyedComponents;
+    PhaseList starters{0}, updaters{1}, lateUpdaters{2};
+    bool inDestruction = false;
+
+    // --- routines and timers ---
+    std::vector<std::shared_ptr<RoutineState>> engineRoutines;  // started on the engine
+    std::vector<std::shared_ptr<RoutineState>> frameWaiters;    // next frame or condition
+    std::vector<std::shared_ptr<RoutineState>> endOfFrameWaiters;
+    std::vector<std::shared_ptr<RoutineState>> ready;  // the routine they awaited ended
+    std::vector<Timed> gameQueue, realQueue;           // heaps, earliest first
+    uint64_t nextSeq = 1;
+    uint64_t tick = 1;
+    size_t liveRoutines = 0;
+    uint64_t activity = 0;  // resumes and calls, so idle runs see progress
+
+    // --- frame ---
+    std::vector<Hook> hooks;
+    std::vector<std::pair<int, std::function<void()>>> resetHooks;
+    std::vector<Source> sources;
+    int nextHookId = 1;
+    bool inStep = false;
+    bool inDeadlines = false;
+    double fraction = 0;
+    Engine::FrameSpan span;
+
+    // --- scenes ---
+    std::map<std::string, SceneManager::Builder> sceneBuilders;
+    std::vector<Scene> scenes;
+    int activeScene = 1;
+    int nextSceneHandle = 2;
+    int buildingScene = 0;  // while a builder runs, new roots go here
+    std::vector<std::pair<std::string, LoadSceneMode>> pendingLoads;
+    std::vector<std::shared_ptr<AsyncOperation>> pendingAsync;
+    Event<const Scene&, LoadSceneMode> sceneLoaded;
+    std::map<std::string, Templates::Factory> templates;
+
+    EngineCore() { scenes.push_back(Scene{1, "Main", true}); }
+
+    // A component callback, caught and logged at exception level.
+    template <typename F>
+    static void call(const Component* c, const char* what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            Log::exception(std::string("Exception in ") + shortTypeName(typeid(*c)) + "." + what + " on '" +
+                           c->name() + "': " + e.what());
+        } catch (...) {
+            Log::exception(std::string("Exception in ") + shortTypeName(typeid(*c)) + "." + what + " on '" +
+                           c->name() + "'");
+        }
+    }
+
+    // objects and lifecycle (Objects.cpp)
+    void enableComponent(Component* c);
+    void disableComponent(Component* c);
+    static void refreshActive(GameObject* go);
+    void propagate(GameObject* go, bool nowActive);
+    void stopRoutinesBelow(GameObject* go);
+    void queueDestroy(GameObject* go);
+    void queueDestroy(Component* c);
+    void freeComponent(Component* c);
+    void freeObject(GameObject* go);
+    void runDestruction();
+    static void setScene(GameObject* go, int scene) { go->scene_ = scene; }
+    static void detach(Transform* t);
+    static void dropInvokes(Component* c);
+
+    // routines and timers (Routines.cpp)
+    RoutineHandle start(Component* owner, const std::string& name, Routine r);
+    void stop(const std::shared_ptr<RoutineState>& s);
+    void kill(const std::shared_ptr<RoutineState>& s);
+    void finish(const std::shared_ptr<RoutineState>& s);
+    void resume(const std::shared_ptr<RoutineState>& s);
+    void stopAll(Component* c);
+    std::shared_ptr<RoutineState> recordOf(const RoutineState* s);
+    void schedule(const std::shared_ptr<RoutineState>& s);
+    void schedule(const std::shared_ptr<detail::PendingInvoke>& inv);
+    void runFrameWaiters();
+    void runReady();
+    void recheckConditions();
+    void runDeadlines();
+    void runEndOfFrame();
+    bool checkCondition(const std::shared_ptr<RoutineState>& s);
+    // The earliest engine deadline as a fraction of the current frame (inf when none).
+    double nextTimedFraction();
+    void handleTimed();
+    // Step seconds until the next deadline from now (inf when none).
+    double secondsToNextDeadline();
+    void compactQueues();
+    void clearRoutines();
+
+    // scenes (Scenes.cpp)
+    int creationScene() const { return buildingScene ? buildingScene : activeScene; }
+    bool doLoad(const std::string& name, LoadSceneMode mode);
+    void processLoads();
+
+    // the frame (Frame.cpp)
+    void runHooks(FramePhase phase);
+    void step(float dt, float realDt);
+    void reset();
+    void destroyAll();
+    bool ownerGone(const RoutineState& s) const {
+        if (!s.owned) return false;
+        Component* c = s.owner.get();
+        return !c || !c->gameObject()->activeInHierarchy();
+    }
+};
+
+std::string describeException(const std::exception_ptr& e);
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+// The frame loop, idle runs, hooks and the reset between tests.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/EngineCore.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Workers.h"
+
+namespace engine {
+
+void EngineCore::runHooks(FramePhase phase) {
+    auto snapshot = hooks;
+    for (auto& h : snapshot)
+        if (h.phase == phase) Engine::guarded("frame hook", h.fn);
+}
+
+void EngineCore::step(float dt, float realDt) {
+    if (inStep) {
+        Log::error("Engine::step called inside a frame; ignored");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0 || !std::isfinite(realDt) || realDt < 0) {
+        Log::error("Engine::step refused a step of " + std::to_string(dt) + " s (real " + std::to_string(realDt) +
+                   " s): a step is a finite number of seconds, zero or more");
+        return;
+    }
+    // Whatever a callback throws, the next step is not refused.
+    struct InStep {
+        bool& flag;
+        explicit InStep(bool& f) : flag(f) { flag = true; }
+        ~InStep() { flag = false; }
+    } guard(inStep);
+
+    span.game0 = Time::time();
+    span.unscaled0 = Time::unscaledTime();
+    span.real0 = Time::realtimeSinceStartup();
+    Time::advance(dt, realDt);
+    span.game1 = Time::time();
+    span.unscaled1 = Time::unscaledTime();
+    span.real1 = Time::realtimeSinceStartup();
+    ++tick;
+
+    size_t before = MainThread::pending();
+    MainThread::drain();
+    activity += before;
+    runHooks(FramePhase::Input);
+
+    {
+        auto& list = starters.prepare();
+        size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = list[i];
+            if (!c || c->started_ || !c->isAlive() || !c->live_) continue;
+            c->started_ = true;
+            starters.remove(c);
+            call(c, "start", [c] { c->start(); });
+        }
+    }
+    {
+        auto& list = updaters.prepare();
+        size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = list[i];
+            if (!c || !c->started_ || !c->live_ || !c->isAlive()) continue;
+            call(c, "update", [c] { c->update(); });
+            if (c->skipsUpdate_ && list[i] == c) updaters.remove(c);
+        }
+    }
+    runFrameWaiters();
+    runDeadlines();
+    runHooks(FramePhase::Tweens);
+    {
+        auto& list = lateUpdaters.prepare();
+        size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = list[i];
+            if (!c || !c->started_ || !c->live_ || !c->isAlive()) continue;
+            call(c, "lateUpdate", [c] { c->lateUpdate(); });
+            if (c->skipsLateUpdate_ && list[i] == c) lateUpdaters.remove(c);
+        }
+    }
+    runEndOfFrame();
+    runHooks(FramePhase::EndOfFrame);
+    runDestruction();
+    processLoads();
+    compactQueues();
+}
+
+void EngineCore::destroyAll() {
+    clearRoutines();
+    std::vector<GameObject*> roots;
+    for (auto& [id, go] : objects)
+        if (!go->transform_->parent_) roots.push_back(go.get());
+    inDestruction = false;
+    inStep = true;  // loads asked for by onDestroy handlers are queued, then dropped
+    for (GameObject* go : roots) queueDestroy(go);
+    runDestruction();
+    inStep = false;
+    clearRoutines();  // any that onDestroy handlers started
+    objects.clear();
+    destroyedObjects.clear();
+    destroyedComponents.clear();
+    starters.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+}
+
+void EngineCore::reset() {
+    destroyAll();
+    sceneBuilders.clear();
+    scenes.assign(1, Scene{1, "Main", true});
+    activeScene = 1;
+    nextSceneHandle = 2;
+    buildingScene = 0;
+    pendingLoads.clear();
+    pendingAsync.clear();
+    sceneLoaded.clear();
+    templates.clear();
+    inStep = false;
+    inDeadlines = false;
+    inDestruction = false;
+    fraction = 0;
+    span = Engine::FrameSpan{};
+    tick = 1;
+    nextSeq = 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Engine
+
+void Engine::step(float dt, float realDt) {
+    static bool marked = false;
+    if (!marked) {
+        MainThread::markCurrent();
+        marked = true;
+    }
+    EngineCore::get().step(dt, realDt);
+}
+
+bool Engine::inStep() { return EngineCore::get().inStep; }
+
+double Engine::nextDeadline() {
+    auto& core = EngineCore::get();
+    double s = core.secondsToNextDeadline();
+    if (!std::isfinite(s)) return std::numeric_limits<double>::infinity();
+    return Time::time() + s * Time::timeScale();
+}
+
+int Engine::advanceUntilIdle(double limitSeconds) {
+    auto& core = EngineCore::get();
+    if (core.inStep) {
+        Log::error("Engine::advanceUntilIdle called inside a frame; ignored");
+        return 0;
+    }
+    if (!(limitSeconds >= 0)) limitSeconds = 0;
+    const double endGame = Time::time() + limitSeconds;
+    const double endUnscaled = Time::unscaledTime() + limitSeconds;
+    constexpr int kMaxSettleFrames = 1000;
+    constexpr int kMaxFrames = 10000000;
+    int frames = 0;
+    auto settle = [&] {
+        for (int i = 0; i < kMaxSettleFrames && frames < kMaxFrames; ++i) {
+            uint64_t before = core.activity;
+            bool pending = MainThread::pending() > 0 || !core.pendingLoads.empty() || !core.pendingAsync.empty() ||
+                           !core.destroyedObjects.empty() || !core.destroyedComponents.empty() ||
+                           core.starters.size() > 0;
+            bool framed = false;
+            for (auto& s : core.frameWaiters)
+                if (!s->done && s->wait == WaitKind::NextFrame) framed = true;
+            if (i > 0 && !pending && !framed && core.activity == before) break;
+            core.step(0.0f, 0.0f);
+            ++frames;
+            if (!pending && !framed && core.activity == before) break;
+        }
+    };
+    settle();
+    while (frames < kMaxFrames) {
+        double s = core.secondsToNextDeadline();
+        if (!std::isfinite(s)) break;
+        double scale = Time::timeScale();
+        if (Time::time() + s * scale > endGame + 1e-9 || Time::unscaledTime() + s > endUnscaled + 1e-9) break;
+        core.step(static_cast<float>(s), static_cast<float>(s));
+        ++frames;
+        settle();
+    }
+    return frames;
+}
+
+int Engine::addFrameHook(FramePhase phase, std::function<void()> hook) {
+    auto& core = EngineCore::get();
+    int id = core.nextHookId++;
+    core.hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Engine::removeFrameHook(int id) {
+    auto& h = EngineCore::get().hooks;
+    h.erase(std::remove_if(h.begin(), h.end(), [id](auto& x) { return x.id == id; }), h.end());
+}
+
+int Engine::addTimeSource(TimeSource source) {
+    auto& core = EngineCore::get();
+    int id = core.nextHookId++;
+    core.sources.push_back({id, std::move(source)});
+    return id;
+}
+
+void Engine::removeTimeSource(int id) {
+    auto& s = EngineCore::get().sources;
+    s.erase(std::remove_if(s.begin(), s.end(), [id](auto& x) { return x.id == id; }), s.end());
+}
+
+const Engine::FrameSpan& Engine::frameSpan() { return EngineCore::get().span; }
+
+double Engine::frameFraction() {
+    auto& core = EngineCore::get();
+    return core.inDeadlines ? core.fraction : 0.0;
+}
+
+int Engine::addResetHook(std::function<void()> hook) {
+    auto& core = EngineCore::get();
+    int id = core.nextHookId++;
+    core.resetHooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Engine::removeResetHook(int id) {
+    auto& h = EngineCore::get().resetHooks;
+    h.erase(std::remove_if(h.begin(), h.end(), [id](auto& x) { return x.first == id; }), h.end());
+}
+
+void Engine::resetForTests() {
+    Workers::waitIdle();
+    // Jobs posted by the last test's workers or destructors belong to it.
+    MainThread::resetForTests();
+    EngineCore::get().reset();
+    auto hooks = EngineCore::get().resetHooks;
+    for (auto& [id, fn] : hooks) guarded("reset hook", fn);
+    // Reset hooks may have started routines or built objects of their own.
+    EngineCore::get().destroyAll();
+    Time::resetForTests();
+    Application::resetForTests();
+    Random::resetForTests();
+    MainThread::resetForTests();
+    Device::resetForTests();
+    Settings::resetForTests();
+    Workers::resetForTests();
+}
+
+RoutineHandle Engine::startRoutine(Routine routine, const std::string& name) {
+    return EngineCore::get().start(nullptr, name, std::move(routine));
+}
+
+size_t Engine::runningRoutines() { return EngineCore::get().liveRoutines; }
+
+size_t Engine::objectCount() {
+    size_t n = 0;
+    for (auto& [id, go] : EngineCore::get().objects)
+        if (go->isAlive()) ++n;
+    return n;
+}
+
+void Engine::guarded(const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::exception(std::string("Exception in ") + what + ": " + e.what());
+    } catch (...) {
+        Log::exception(std::string("Exception in ") + what);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,368 @@
+// Objects and their lifecycle: components, game objects, activation and destruction.
+#include <algorithm>
+
+#include "platform/engine/EngineCore.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------
+// Phase lists
+
+void PhaseList::add(Component* c) {
+    if (c->slots_[which_] >= 0) return;
+    if (!items_.empty() && items_.back()) {
+        Component* last = items_.back();
+        auto lastKey = std::make_pair(last->gameObject()->instanceId(), last->instanceId());
+        auto key = std::make_pair(c->gameObject()->instanceId(), c->instanceId());
+        if (key < lastKey) unsorted_ = true;
+    } else if (!items_.empty()) {
+        unsorted_ = true;  // a hole at the end: order unknown without a look
+    }
+    c->slots_[which_] = static_cast<int32_t>(items_.size());
+    items_.push_back(c);
+}
+
+void PhaseList::remove(Component* c) {
+    int32_t slot = c->slots_[which_];
+    if (slot < 0) return;
+    items_[static_cast<size_t>(slot)] = nullptr;
+    c->slots_[which_] = -1;
+    ++holes_;
+}
+
+std::vector<Component*>& PhaseList::prepare() {
+    if (holes_) {
+        items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+        holes_ = 0;
+        unsorted_ = true;
+    }
+    if (unsorted_) {
+        std::stable_sort(items_.begin(), items_.end(), [](Component* a, Component* b) {
+            return std::make_pair(a->gameObject()->instanceId(), a->instanceId()) <
+                   std::make_pair(b->gameObject()->instanceId(), b->instanceId());
+        });
+        for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
+        unsorted_ = false;
+    }
+    return items_;
+}
+
+void PhaseList::clear() {
+    for (Component* c : items_)
+        if (c) c->slots_[which_] = -1;
+    items_.clear();
+    holes_ = 0;
+    unsorted_ = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Activation
+
+void EngineCore::enableComponent(Component* c) {
+    if (!c->isAlive()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        call(c, "awake", [c] { c->awake(); });
+    }
+    if (c->isAlive() && c->enabled_ && !c->live_ && c->gameObject_->activeInHierarchy()) {
+        c->live_ = true;
+        if (!c->started_) starters.add(c);
+        if (!c->skipsUpdate_) updaters.add(c);
+        if (!c->skipsLateUpdate_) lateUpdaters.add(c);
+        call(c, "onEnable", [c] { c->onEnable(); });
+    }
+}
+
+void EngineCore::disableComponent(Component* c) {
+    if (c->live_) {
+        c->live_ = false;
+        starters.remove(c);
+        updaters.remove(c);
+        lateUpdaters.remove(c);
+        call(c, "onDisable", [c] { c->onDisable(); });
+    }
+}
+
+void EngineCore::refreshActive(GameObject* go) {
+    Transform* p = go->transform_->parent_;
+    go->activeInHierarchy_ = go->isAlive() && go->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
+    for (Transform* t : go->transform_->children_) refreshActive(t->gameObject());
+}
+
+// Delivers awake/onEnable or onDisable through the subtree after its effective active
+// state changed (the cached flags are already up to date).
+void EngineCore::propagate(GameObject* go, bool nowActive) {
+    if (!go->isAlive()) return;
+    if (nowActive && !go->activeInHierarchy_) return;  // stays inactive, and so does its subtree
+    std::vector<Component*> comps;
+    comps.reserve(go->components_.size());
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (Component* c : comps) nowActive ? enableComponent(c) : disableComponent(c);
+    std::vector<Transform*> kids = go->transform_->children_;
+    for (Transform* t : kids) propagate(t->gameObject(), nowActive);
+}
+
+// Stops the routines of every component in the subtree whose object is no longer active
+// (or alive): a walk of the subtree, never of every routine.
+void EngineCore::stopRoutinesBelow(GameObject* go) {
+    if (go->activeInHierarchy_ && go->isAlive()) return;  // stayed active: so did its subtree
+    for (auto& c : go->components_)
+        if (!c->routines_.empty()) stopAll(c.get());
+    std::vector<Transform*> kids = go->transform_->children_;
+    for (Transform* t : kids) stopRoutinesBelow(t->gameObject());
+}
+
+// ---------------------------------------------------------------------------------------
+// Destruction
+
+void EngineCore::queueDestroy(GameObject* go) {
+    if (!go || go->destroyQueued_) return;
+    go->destroyQueued_ = true;
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> todo{go};
+    while (!todo.empty()) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        tree.push_back(o);
+        o->markDestroyed();
+        for (auto& c : o->components_) c->markDestroyed();
+        for (Transform* t : o->transform_->children_) todo.push_back(t->gameObject());
+    }
+    for (GameObject* o : tree) o->activeInHierarchy_ = false;
+    destroyedObjects.push_back(go);
+    for (GameObject* o : tree)
+        for (auto& c : o->components_)
+            if (!c->routines_.empty()) stopAll(c.get());
+}
+
+void EngineCore::queueDestroy(Component* c) {
+    if (c->destroyQueued_) return;
+    c->destroyQueued_ = true;
+    c->markDestroyed();
+    destroyedComponents.push_back(c);
+    stopAll(c);
+}
+
+void EngineCore::detach(Transform* t) { t->detachFromParent(); }
+
+void EngineCore::dropInvokes(Component* c) {
+    for (auto& inv : c->invokes_) inv->cancelled = true;
+    c->invokes_.clear();
+}
+
+void EngineCore::freeComponent(Component* c) {
+    disableComponent(c);
+    call(c, "onDestroy", [c] { c->onDestroy(); });
+    stopAll(c);
+    dropInvokes(c);
+    auto& list = c->gameObject_->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+}
+
+void EngineCore::freeObject(GameObject* go) {
+    if (!objects.count(go->instanceId())) return;  // freed with an ancestor already
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> todo{go};
+    while (!todo.empty()) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        tree.push_back(o);
+        for (Transform* t : o->transform_->children_) todo.push_back(t->gameObject());
+    }
+    for (GameObject* o : tree)
+        for (auto& c : o->components_) disableComponent(c.get());
+    for (GameObject* o : tree)
+        for (auto& c : o->components_) {
+            Component* raw = c.get();
+            call(raw, "onDestroy", [raw] { raw->onDestroy(); });
+        }
+    // onDestroy may have moved objects around: whatever is freed here leaves a parent
+    // that survives, and a survivor that was under a freed object is a root now.
+    std::vector<uint64_t> freed;
+    freed.reserve(tree.size());
+    for (GameObject* o : tree) freed.push_back(o->instanceId());
+    std::sort(freed.begin(), freed.end());
+    auto isFreed = [&](const GameObject* o) { return std::binary_search(freed.begin(), freed.end(), o->instanceId()); };
+    for (GameObject* o : tree) {
+        Transform* p = o->transform_->parent_;
+        if (p && !isFreed(p->gameObject())) o->transform_->detachFromParent();
+        std::vector<Transform*> kids = o->transform_->children_;
+        for (Transform* k : kids)
+            if (!isFreed(k->gameObject())) {
+                int scene = o->scene();
+                k->detachFromParent();
+                k->gameObject()->scene_ = scene;
+            }
+    }
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            stopAll(c.get());
+            dropInvokes(c.get());
+        }
+    }
+    for (GameObject* o : tree) objects.erase(o->instanceId());
+}
+
+void EngineCore::runDestruction() {
+    if (inDestruction) return;
+    inDestruction = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } resetFlag{inDestruction};
+    while (!destroyedComponents.empty() || !destroyedObjects.empty()) {
+        auto comps = std::move(destroyedComponents);
+        destroyedComponents.clear();
+        for (Component* c : comps)
+            if (objects.count(c->gameObject_->instanceId())) freeComponent(c);
+        auto objs = std::move(destroyedObjects);
+        destroyedObjects.clear();
+        for (GameObject* go : objs) freeObject(go);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Component
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string none;
+    return gameObject_ ? gameObject_->name() : none;
+}
+
+void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (!isAlive() || !gameObject_ || !gameObject_->activeInHierarchy()) return;
+    if (e)
+        EngineCore::get().enableComponent(this);
+    else
+        EngineCore::get().disableComponent(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return isAlive() && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+// ---------------------------------------------------------------------------------------
+// GameObject
+
+GameObject::GameObject(const std::string& name) : name_(name) {
+    auto t = std::unique_ptr<Transform>(new Transform());
+    t->gameObject_ = this;
+    t->awoken_ = true;
+    t->live_ = true;
+    t->skipsUpdate_ = true;
+    t->skipsLateUpdate_ = true;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::create(const std::string& name, Transform* parent) {
+    auto& core = EngineCore::get();
+    auto go = std::unique_ptr<GameObject>(new GameObject(name));
+    GameObject* raw = go.get();
+    raw->scene_ = core.creationScene();
+    core.objects.emplace(raw->instanceId(), std::move(go));
+    if (parent && parent->isAlive()) {
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(raw->transform_);
+        raw->scene_ = parent->gameObject()->scene();
+        raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+    }
+    return raw;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool before = activeInHierarchy_;
+    activeSelf_ = active;
+    EngineCore::refreshActive(this);
+    bool after = activeInHierarchy_;
+    if (before == after) return;
+    auto& core = EngineCore::get();
+    core.propagate(this, after);
+    if (!after) core.stopRoutinesBelow(this);
+}
+
+void GameObject::setActiveInternal(bool active) {
+    activeSelf_ = active;
+    EngineCore::refreshActive(this);
+}
+
+int GameObject::scene() const {
+    const Transform* t = transform_;
+    while (t->parent_) t = t->parent_;
+    return t->gameObject_->scene_;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    if (!isAlive()) raw->markDestroyed();
+    components_.push_back(std::move(c));
+    if (isAlive() && activeInHierarchy()) EngineCore::get().enableComponent(raw);
+}
+
+GameObject* GameObject::find(const std::string& name) {
+    auto& core = EngineCore::get();
+    if (name.find('/') != std::string::npos) {
+        std::string path = name[0] == '/' ? name.substr(1) : name;
+        size_t slash = path.find('/');
+        std::string rootName = path.substr(0, slash);
+        for (auto& [id, go] : core.objects) {
+            if (!go->isAlive() || go->transform_->parent_ || go->name_ != rootName) continue;
+            Transform* t = slash == std::string::npos ? go->transform_ : go->transform_->find(path.substr(slash + 1));
+            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+        return nullptr;
+    }
+    for (auto& [id, go] : core.objects)
+        if (go->isAlive() && go->name_ == name && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+void destroy(GameObject* object) {
+    if (!object) return;
+    EngineCore::get().queueDestroy(object);
+}
+
+void destroy(Component* component) {
+    if (!component || !component->isAlive()) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::error("Destroying the transform component is not allowed; destroy its game object instead");
+        return;
+    }
+    EngineCore::get().queueDestroy(component);
+}
+
+void destroyImmediate(GameObject* object) {
+    destroy(object);
+    // Inside a frame the memory may still be referenced by the frame's iteration, so the
+    // free waits for the destruction step; outside a frame it happens now.
+    if (!EngineCore::get().inStep) EngineCore::get().runDestruction();
+}
+
+void dontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->isAlive()) return;
+    Transform* t = object->transform();
+    if (t->parent()) {
+        Log::warning("DontDestroyOnLoad only works for root GameObjects; applied to the root of '" + object->name() + "'");
+        t = t->root();
+    }
+    EngineCore::setScene(t->gameObject(), SceneManager::kDontDestroyOnLoad);
+}
+
+std::vector<GameObject*> allObjects(bool includeInactive) {
+    std::vector<GameObject*> out;
+    for (auto& [id, go] : EngineCore::get().objects)
+        if (go->isAlive() && (includeInactive || go->activeInHierarchy())) out.push_back(go.get());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "EngineFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Behaviour {};
+
+Routine waitChain(std::shared_ptr<std::vector<double>> ends, int count, float seconds) {
+    for (int i = 0; i < count; ++i) {
+        co_await WaitForSeconds(seconds);
+        ends->push_back(Time::time());
+    }
+}
+
+Routine waitRealChain(std::shared_ptr<std::vector<double>> ends, int count, float seconds) {
+    for (int i = 0; i < count; ++i) {
+        co_await WaitForSecondsRealtime(seconds);
+        ends->push_back(Time::realtimeSinceStartup());
+    }
+}
+
+// Runs frames of one length until the game time reaches the end (or, with step 0,
+// jumps from deadline to deadline).
+void runTo(double end, float step) {
+    if (step <= 0) {
+        Engine::advanceUntilIdle(end - Time::time() + 1e-5);
+        return;
+    }
+    while (Time::time() < end - 1e-9) Engine::step(step);
+}
+
+const std::vector<float> kSteps = {1.0f / 60.0f, 0.1f, 0.5f, 1.0f, 0.0f /* advanceUntilIdle */};
+
+std::string stepName(float s) { return s > 0 ? std::to_string(s) + " s" : "advanceUntilIdle"; }
+
+}  // namespace
+
+class TimingTest : public qbtest::EngineTest {};
+
+TEST_F(TimingTest, AWaitChainEndsAtTheSameTimesAtEveryStep) {
+    std::vector<double> reference;
+    for (float s : kSteps) {
+        engine::Engine::resetForTests();
+        auto* host = GameObject::create("host")->addComponent<Host>();
+        auto ends = std::make_shared<std::vector<double>>();
+        auto h = host->startRoutine(waitChain(ends, 20, 0.1f));
+        runTo(2.0, s);
+        EXPECT_TRUE(h.isDone()) << stepName(s);
+        ASSERT_EQ(ends->size(), 20u) << stepName(s);
+        EXPECT_NEAR(ends->back(), 2.0, 1e-5) << stepName(s);
+        if (reference.empty())
+            reference = *ends;
+        else
+            EXPECT_EQ(*ends, reference) << stepName(s);
+    }
+    // Each end is its own deadline, counted from the previous one.
+    for (size_t i = 1; i < reference.size(); ++i) EXPECT_DOUBLE_EQ(reference[i] - reference[i - 1], 0.1f);
+}
+
+TEST_F(TimingTest, ARealTimeWaitChainIsExactToo) {
+    for (float s : {0.1f, 1.0f}) {
+        engine::Engine::resetForTests();
+        Time::setTimeScale(0.5f);
+        auto ends = std::make_shared<std::vector<double>>();
+        Engine::startRoutine(waitRealChain(ends, 10, 0.1f));
+        for (int i = 0; i < static_cast<int>(std::lround(1.0 / s)); ++i) Engine::step(s);
+        ASSERT_EQ(ends->size(), 10u) << stepName(s);
+        EXPECT_NEAR(ends->back(), 1.0, 1e-5);
+        EXPECT_NEAR(ends->front(), 0.1, 1e-6);
+    }
+}
+
+TEST_F(TimingTest, ARepeatingCallCatchesUpAtEveryStep) {
+    for (float s : kSteps) {
+        engine::Engine::resetForTests();
+        auto* host = GameObject::create("host")->addComponent<Host>();
+        auto times = std::make_shared<std::vector<double>>();
+        host->invokeRepeating("tick", [times] { times->push_back(Time::time()); }, 0.1f, 0.1f);
+        runTo(2.0, s);
+        size_t within = 0;
+        for (double t : *times)
+            if (t <= 2.0 + 1e-5) ++within;
+        EXPECT_EQ(within, 20u) << stepName(s);
+        ASSERT_FALSE(times->empty());
+        EXPECT_NEAR(times->at(0), 0.1, 1e-6) << stepName(s);
+        for (size_t i = 1; i < times->size(); ++i) EXPECT_NEAR(times->at(i) - times->at(i - 1), 0.1, 1e-6);
+    }
+}
+
+TEST_F(TimingTest, RoutinesAndDelayedCallsDueInOneStepRunInDeadlineOrder) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto order = std::make_shared<std::vector<std::string>>();
+    auto a = std::make_shared<std::vector<double>>();
+    host->invoke("late", [order] { order->push_back("call@" + std::to_string(Time::time()).substr(0, 4)); }, 0.25f);
+    host->startRoutine(waitChain(a, 3, 0.1f));
+    host->invoke("early", [order] { order->push_back("call@" + std::to_string(Time::time()).substr(0, 4)); }, 0.05f);
+    Engine::step(1.0f);
+    EXPECT_EQ(*order, (std::vector<std::string>{"call@0.05", "call@0.25"}));
+    ASSERT_EQ(a->size(), 3u);
+    EXPECT_NEAR(a->at(0), 0.1, 1e-6);
+    EXPECT_NEAR(a->at(2), 0.3, 1e-6);
+    EXPECT_DOUBLE_EQ(Time::time(), 1.0);  // back at the frame's end after the deadlines
+}
+
+TEST_F(TimingTest, NextDeadlineAndAdvanceUntilIdle) {
+    EXPECT_EQ(Engine::nextDeadline(), std::numeric_limits<double>::infinity());
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto ends = std::make_shared<std::vector<double>>();
+    host->startRoutine(waitChain(ends, 3, 0.4f));
+    EXPECT_NEAR(Engine::nextDeadline(), 0.4, 1e-6);
+    int frames = Engine::advanceUntilIdle(0.5);
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(ends->size(), 1u);  // the next deadline (0.8) lies past the limit
+    EXPECT_NEAR(Time::time(), 0.4, 1e-6);
+    EXPECT_NEAR(Engine::nextDeadline(), 0.8, 1e-6);
+    Engine::advanceUntilIdle(10);
+    EXPECT_EQ(ends->size(), 3u);
+    EXPECT_NEAR(Time::time(), 1.2, 1e-5);  // stopped at the last deadline, not at the limit
+    EXPECT_EQ(Engine::nextDeadline(), std::numeric_limits<double>::infinity());
+}
+
+TEST_F(TimingTest, AdvanceUntilIdleSettlesConditionWaitsWithZeroLengthFrames) {
+    auto flag = std::make_shared<bool>(false);
+    auto seen = std::make_shared<double>(-1);
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    host->invoke("set", [flag] { *flag = true; }, 0.3f);
+    struct W {
+        static Routine run(std::shared_ptr<bool> f, std::shared_ptr<double> at) {
+            auto set = WaitUntil([f] { return *f; });
+            co_await set;
+            *at = Time::time();
+        }
+    };
+    host->startRoutine(W::run(flag, seen));
+    Engine::advanceUntilIdle(5);
+    EXPECT_NEAR(*seen, 0.3, 1e-6);
+    EXPECT_NEAR(Time::time(), 0.3, 1e-6);
+}
+
+TEST_F(TimingTest, ABadStepIsRefusedAndLogged) {
+    Engine::step(0.1f);
+    double before = Time::time();
+    int64_t frames = Time::frameCount();
+    for (float bad : {std::nanf(""), -0.1f, std::numeric_limits<float>::infinity()}) {
+        logs.clear();
+        Engine::step(bad);
+        EXPECT_TRUE(logs.contains("refused", LogLevel::Error)) << bad;
+    }
+    Engine::step(0.1f, -1.0f);
+    EXPECT_EQ(Time::time(), before);
+    EXPECT_EQ(Time::frameCount(), frames);
+    Engine::step(0.1f);
+    EXPECT_EQ(Time::frameCount(), frames + 1);
+}
+
+TEST_F(TimingTest, TheClockCanFollowGameTime) {
+    Clock::followGameTime(1'700'000'000'000, 540);
+    EXPECT_EQ(Clock::utcNowMs(), 1'700'000'000'000);
+    EXPECT_EQ(Clock::localOffsetMinutes(), 540);
+    Engine::step(1.5f);
+    EXPECT_EQ(Clock::utcNowMs(), 1'700'000'001'500);
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto seen = std::make_shared<int64_t>(0);
+    host->invoke("at", [seen] { *seen = Clock::utcNowMs(); }, 0.25f);
+    Engine::step(1.0f);
+    EXPECT_EQ(*seen, 1'700'000'001'750);  // the call reads the clock at its own deadline
+    Clock::useSystem();
+    EXPECT_FALSE(Clock::followsGameTime());
+    EXPECT_GT(Clock::utcNowMs(), 1'700'000'000'000);
+}
+
+// --- lifetime and error faults ------------------------------------------------------
+
+namespace {
+
+class Counter : public Behaviour {
+public:
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+class Loader : public Behaviour {
+public:
+    void update() override { SceneManager::loadSceneImmediately("Next"); }
+};
+
+class Adopter : public Behaviour {
+public:
+    Transform* heir = nullptr;
+    void onDestroy() override {
+        // Hands its children on as it goes.
+        auto kids = transform()->children();
+        for (Transform* k : kids) k->setParent(heir);
+    }
+};
+
+}  // namespace
+
+TEST_F(TimingTest, ASceneLoadAskedForInsideAFrameWaitsForTheActivationStep) {
+    SceneManager::registerScene("Next", [](const Scene&) { GameObject::create("fresh"); });
+    GameObject::create("loader")->addComponent<Loader>();
+    auto* later = GameObject::create("later")->addComponent<Counter>();
+    Ref<Counter> laterRef(later);
+    Engine::step(0.1f);  // start
+    Engine::step(0.1f);  // the loader asks; the later component is still walked safely
+    EXPECT_EQ(SceneManager::activeScene().name, "Next");
+    EXPECT_FALSE(laterRef);
+    EXPECT_NE(GameObject::find("fresh"), nullptr);
+    EXPECT_EQ(logs.countLevel(LogLevel::Exception), 0) << logs.dump();
+}
+
+TEST_F(TimingTest, ReParentingIntoOrOutOfADestroyedTreeIsRefused) {
+    auto* heirObject = GameObject::create("heir");
+    auto* doomed = GameObject::create("doomed");
+    GameObject::create("child", doomed->transform());
+    doomed->addComponent<Adopter>()->heir = heirObject->transform();
+    destroy(doomed);
+    Engine::step(0.1f);
+    EXPECT_EQ(heirObject->transform()->childCount(), 0);  // no freed child left behind
+    EXPECT_TRUE(logs.contains("destroyed", LogLevel::Error));
+    EXPECT_EQ(GameObject::find("child"), nullptr);
+
+    auto* gone = GameObject::create("gone");
+    auto* mover = GameObject::create("mover");
+    destroy(gone);
+    mover->transform()->setParent(gone->transform());
+    EXPECT_EQ(mover->transform()->parent(), nullptr);
+    Engine::step(0.1f);
+    EXPECT_NE(GameObject::find("mover"), nullptr);
+}
+
+TEST_F(TimingTest, AThrowingSceneLoadedHandlerIsLoggedAndLaterStepsRun) {
+    SceneManager::registerScene("Next", [](const Scene&) {});
+    int second = 0;
+    SceneManager::sceneLoaded() += [](const Scene&, LoadSceneMode) { throw std::runtime_error("listener broke"); };
+    SceneManager::sceneLoaded() += [&](const Scene&, LoadSceneMode) { ++second; };
+    SceneManager::loadScene("Next");
+    Engine::step(0.1f);
+    EXPECT_TRUE(logs.contains("listener broke", LogLevel::Exception));
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(Engine::inStep());
+    int64_t frames = Time::frameCount();
+    Engine::step(0.1f);
+    EXPECT_EQ(Time::frameCount(), frames + 1);
+    EXPECT_FALSE(logs.contains("inside a frame"));
+}
+
+TEST_F(TimingTest, AnEventHandlerThatUnsubscribesItselfKeepsItsClosureForTheCall) {
+    Event<int> ev;
+    auto text = std::make_shared<std::string>("still here");
+    std::string seen;
+    EventToken token = 0;
+    token = ev.subscribe([&ev, &token, &seen, text](int) {
+        ev.unsubscribe(token);
+        seen = *text;  // reads its own capture after the removal
+    });
+    ev.invoke(1);
+    EXPECT_EQ(seen, "still here");
+    EXPECT_TRUE(ev.empty());
+    std::string cleared;
+    ev.subscribe([&ev, &cleared, text](int) {
+        ev.clear();
+        cleared = *text;
+    });
+    ev.invoke(2);
+    EXPECT_EQ(cleared, "still here");
+}
+
+namespace {
+
+Routine throwingCondition(std::shared_ptr<std::string> out, bool catchIt) {
+    auto broken = WaitUntil([]() -> bool { throw std::runtime_error("condition broke"); });
+    if (catchIt) {
+        try {
+            co_await broken;
+            *out = "resumed as success";
+        } catch (const std::exception& e) {
+            *out = std::string("caught ") + e.what();
+        }
+    } else {
+        co_await broken;
+        *out = "resumed as success";
+    }
+}
+
+Routine awaitIt(RoutineHandle other, std::shared_ptr<std::string> out) {
+    try {
+        co_await other;
+        *out = "finished";
+    } catch (const std::exception& e) {
+        *out = std::string("caught ") + e.what();
+    }
+}
+
+Routine failAtEndOfFrame() {
+    co_await WaitForEndOfFrame();
+    throw std::runtime_error("late failure");
+}
+
+Routine failLater() {
+    co_await WaitForSeconds(0.1f);
+    throw std::runtime_error("late failure");
+}
+
+}  // namespace
+
+TEST_F(TimingTest, AThrowingConditionReachesTheRoutineAndItsAwaiter) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto inside = std::make_shared<std::string>();
+    host->startRoutine(throwingCondition(inside, true));
+    Engine::step(0.1f);
+    EXPECT_EQ(*inside, "caught condition broke");
+
+    auto unused = std::make_shared<std::string>();
+    auto outer = std::make_shared<std::string>();
+    auto failing = host->startRoutine(throwingCondition(unused, false));
+    host->startRoutine(awaitIt(failing, outer));
+    Engine::step(0.1f);
+    Engine::step(0.1f);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_EQ(*unused, "");
+    EXPECT_EQ(*outer, "caught condition broke");
+    EXPECT_EQ(logs.countLevel(LogLevel::Exception), 0) << logs.dump();
+}
+
+TEST_F(TimingTest, AFailureWhoseLastAwaiterWasStoppedIsStillLogged) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* waiterObject = GameObject::create("waiter");
+    auto* waiterHost = waiterObject->addComponent<Host>();
+    auto failing = host->startRoutine(failLater());
+    auto out = std::make_shared<std::string>();
+    waiterHost->startRoutine(awaitIt(failing, out));
+    // The failure and the awaiter's stop come in one frame, before the awaiter resumes.
+    struct Stopper : Behaviour {
+        GameObject* target = nullptr;
+        void lateUpdate() override {
+            if (target) target->setActive(false);
+            target = nullptr;
+        }
+    };
+    auto* stopper = GameObject::create("stopper")->addComponent<Stopper>();
+    Engine::step(0.01f);
+    stopper->target = waiterObject;
+    Engine::step(0.2f);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_EQ(*out, "caught late failure");  // resumed at the failure, in the same step
+    logs.clear();
+
+    // Now the failure comes at the end of a frame and the awaiter is stopped before it
+    // could resume: nobody would see the failure unless it is logged.
+    waiterObject->setActive(true);
+    auto failing2 = host->startRoutine(failAtEndOfFrame());
+    auto out2 = std::make_shared<std::string>();
+    auto waiter = waiterHost->startRoutine(awaitIt(failing2, out2));
+    Engine::step(0.1f);
+    EXPECT_TRUE(failing2.failed());
+    EXPECT_FALSE(logs.contains("late failure")) << logs.dump();
+    waiterObject->setActive(false);
+    EXPECT_TRUE(waiter.isDone());
+    EXPECT_TRUE(logs.contains("late failure", LogLevel::Exception)) << logs.dump();
+    EXPECT_EQ(*out2, "");
+}
+
+TEST_F(TimingTest, SleepingRoutinesAreNotWalkedAndDeactivationStopsOnlyItsOwn) {
+    auto* far = GameObject::create("far")->addComponent<Host>();
+    std::vector<RoutineHandle> sleepers;
+    auto sink = std::make_shared<std::vector<double>>();
+    for (int i = 0; i < 200; ++i) sleepers.push_back(far->startRoutine(waitChain(sink, 1, 1000.0f)));
+    auto* mine = GameObject::create("mine");
+    auto own = mine->addComponent<Host>()->startRoutine(waitChain(sink, 1, 1000.0f));
+    EXPECT_EQ(Engine::runningRoutines(), 201u);
+    mine->setActive(false);
+    EXPECT_TRUE(own.isDone());
+    EXPECT_EQ(Engine::runningRoutines(), 200u);
+    for (auto& s : sleepers) EXPECT_FALSE(s.isDone());
+    Engine::step(0.1f);
+    EXPECT_TRUE(sink->empty());
+}
+
+// --- random streams -------------------------------------------------------------------
+
+TEST_F(TimingTest, PresentationDrawsLeaveTheRulesStreamAlone) {
+    std::vector<int> plain, mixed;
+    Random::resetForTests(7);
+    for (int i = 0; i < 20; ++i) plain.push_back(Random::range(0, 1000));
+    Random::resetForTests(7);
+    for (int i = 0; i < 20; ++i) {
+        Random::presentation().value();  // a pitch pick between rule draws
+        mixed.push_back(Random::range(0, 1000));
+    }
+    EXPECT_EQ(plain, mixed);
+    EXPECT_EQ(Random::draws(), 20u);
+    EXPECT_EQ(Random::presentation().draws(), 20u);
+    Random::script({3});
+    Random::presentation().range(0, 1000);  // does not take the rules' forced value
+    EXPECT_EQ(Random::scriptedLeft(), 1u);
+    EXPECT_EQ(Random::range(0, 10), 3);
+}
+
+TEST_F(TimingTest, TheStateOfBothStreamsSavesAsTextAndRestores) {
+    Random::resetForTests(99);
+    Random::range(0, 10);
+    Random::presentation().value();
+    std::string saved = Random::saveState();
+    std::vector<float> first;
+    for (int i = 0; i < 5; ++i) first.push_back(Random::value() + 10 * Random::presentation().value());
+    uint64_t draws = Random::draws();
+    ASSERT_TRUE(Random::restoreState(saved));
+    EXPECT_EQ(Random::draws(), draws - 5);
+    std::vector<float> again;
+    for (int i = 0; i < 5; ++i) again.push_back(Random::value() + 10 * Random::presentation().value());
+    EXPECT_EQ(first, again);
+
+    // Unreadable texts change nothing.
+    std::string now = Random::saveState();
+    for (const std::string& bad : {std::string(), saved.substr(0, saved.size() / 2), std::string("rules 1 2 3\n"),
+                                   saved + "more\n", "presentation" + saved.substr(5)}) {
+        logs.clear();
+        EXPECT_FALSE(Random::restoreState(bad));
+        EXPECT_TRUE(logs.contains("random state", LogLevel::Error));
+        EXPECT_EQ(Random::saveState(), now);
+    }
+}
