@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/Element.h"
+#include "foundation/MemberTable.h"
 #include "platform/engine/Object.h"
 
 class Dice;
@@ -30,6 +31,16 @@ public:
     std::vector<HeartDropFix> heartDropFixes;
     std::vector<RegenPoolFix> regenPoolFixes;
     bool dicefreeMoving = false;  // skills let dice move freely: rolls do not start the input phase
+    bool checkedInGame = false;   // the current fight has started and its start-of-fight skills ran
+
+    // Stand-in save form: the two flags (the fix lists are the skill engine's).
+    static const MemberTable<InGameGlobalSkillEffectData>& members() {
+        static const MemberTable<InGameGlobalSkillEffectData> table =
+            MemberTable<InGameGlobalSkillEffectData>("InGameGlobalSkillEffectData")
+                .field("dicefreeMoving", &InGameGlobalSkillEffectData::dicefreeMoving)
+                .field("checkedInGame", &InGameGlobalSkillEffectData::checkedInGame);
+        return table;
+    }
 
     // True when a valid seal holds that die.
     bool isDiceComboSealed(const Dice* dice) const {

@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 
+#include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
+
 namespace {
 
 constexpr std::array<const char*, 10> kNames = {
@@ -29,4 +32,22 @@ std::optional<InGameTalentData::TalentType> InGameTalentData::parseTalentType(st
 const char* InGameTalentData::talentTypeName(TalentType type) {
     auto i = static_cast<int32_t>(type);
     return (i >= 0 && i < static_cast<int32_t>(kNames.size())) ? kNames[static_cast<size_t>(i)] : "";
+}
+
+int32_t InGameTalentData::get_AciveSkillCD_Reduce(const std::vector<std::shared_ptr<InGameTalentData>>& talents,
+                                                  bool currentOrMax) {
+    for (const auto& t : talents) {
+        if (!t || t->talent_type != TalentType::AciveSkillCD_Reduce || !t->argsDict || !t->argsDict->is_object()) continue;
+        try {
+            const Value& args = *t->argsDict;
+            int32_t which = args.contains("currentOrMax") ? ObjectExtensions::ToInt(args["currentOrMax"]) : 0;
+            if ((which == 0) != currentOrMax) continue;
+            int32_t value = args.contains("value") ? ObjectExtensions::ToInt(args["value"]) : 0;
+            DebugHelper::Log("Talent: AciveSkillCD_Reduce success, value=" + std::to_string(value));
+            return value;
+        } catch (const std::exception& e) {
+            DebugHelper::LogError(std::string("A countdown talent has bad arguments: ") + e.what());
+        }
+    }
+    return 0;
 }

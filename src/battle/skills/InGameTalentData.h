@@ -2,8 +2,13 @@
 // A talent of a battle hero. A small stand-in holding the talent kinds that the owned
 // heroes' talents are parsed into; the skill engine extends it behind the same names.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "foundation/MemberTable.h"
+#include "foundation/Value.h"
 
 class InGameTalentData {
 public:
@@ -23,4 +28,19 @@ public:
     // A member by its name or by its number in text form ("Break_Ignore", "9"); none otherwise.
     static std::optional<TalentType> parseTalentType(std::string_view text);
     static const char* talentTypeName(TalentType type);
+
+    TalentType talent_type = TalentType::State_Immune;
+    std::shared_ptr<Value> argsDict;  // the talent's arguments as the player data gives them
+
+    // "value" of the first countdown talent whose "currentOrMax" is 0 (flag true: the starting
+    // countdown) or not 0 (flag false: the maximum); 0 without one.
+    static int32_t get_AciveSkillCD_Reduce(const std::vector<std::shared_ptr<InGameTalentData>>& talents,
+                                           bool currentOrMax);
+
+    static const MemberTable<InGameTalentData>& members() {
+        static const MemberTable<InGameTalentData> table = MemberTable<InGameTalentData>("InGameTalentData")
+                                                               .field("talent_type", &InGameTalentData::talent_type)
+                                                               .field("argsDict", &InGameTalentData::argsDict);
+        return table;
+    }
 };
