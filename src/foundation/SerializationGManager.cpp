@@ -33,6 +33,7 @@ Paths& paths() {
         hooked = true;
         engine::Engine::addResetHook([] {
             SerializationGManager::waitForInGameDataSaves();
+            SerializationGManager::setInGameDataWriteHookForTests(nullptr);
             paths() = Paths{};
             SerializationGManager::thread_lock = false;
         });
@@ -157,6 +158,7 @@ struct SaveQueue {
     std::condition_variable idle;
     bool writing = false;
     std::optional<SaveJob> pending;
+    std::function<void()> writeHook;
 };
 
 SaveQueue& saveQueue() {
@@ -165,6 +167,12 @@ SaveQueue& saveQueue() {
 }
 
 void writeSaveJob(const SaveJob& job) {
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(saveQueue().mutex);
+        hook = saveQueue().writeHook;
+    }
+    if (hook) hook();
     for (const std::string* path : {&job.mainPath, &job.backupPath}) {
         if (path->empty()) continue;
         std::string error;
@@ -222,6 +230,11 @@ void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> cipher
         thread_lock = true;
     }
     engine::Workers::post([job = std::move(job)]() mutable { runSaveWriter(std::move(job)); });
+}
+
+void SerializationGManager::setInGameDataWriteHookForTests(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(saveQueue().mutex);
+    saveQueue().writeHook = std::move(hook);
 }
 
 void SerializationGManager::waitForInGameDataSaves() {

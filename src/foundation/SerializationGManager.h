@@ -9,6 +9,7 @@
 // last good file.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     void SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup);
     // Blocks until every battle save asked for so far is on disk.
     static void waitForInGameDataSaves();
+    // Tests: runs on the worker before each battle-save write (null: none).
+    static void setInGameDataWriteHookForTests(std::function<void()> hook);
     std::shared_ptr<InGameData> DeserializeInGameData();
     void SerializeUserDefault(const std::shared_ptr<UserDefaultData>& userDefaultData, UserDefaultFileType fileType);
     std::shared_ptr<UserDefaultData> DeserializeUserDefault(UserDefaultFileType fileType);
