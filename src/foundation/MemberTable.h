@@ -313,6 +313,9 @@ inline const char* const kRefKey = "$ref";
 
 class IdentityScope {
 public:
+    // Only a scope opened by the save scheme marks ids and references; outside one, the
+    // plain value form writes each object where it is reached and cuts a cycle with null.
+    bool marking = false;
     std::unordered_map<const void*, int64_t> written;
     int64_t nextId = 1;
     struct Read {
@@ -329,8 +332,9 @@ public:
 
 class IdentityGuard {
 public:
-    IdentityGuard() {
+    explicit IdentityGuard(bool marking = false) {
         if (!IdentityScope::current()) {
+            own_.marking = marking;
             IdentityScope::current() = &own_;
             owned_ = true;
         }
@@ -355,6 +359,7 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
         auto& scope = guard.scope();
         const void* key = static_cast<const void*>(v.get());
         if (auto it = scope.written.find(key); it != scope.written.end()) {
+            if (!scope.marking) return Value();  // a cycle back to an object being written
             Value ref = Value::object();
             ref[kRefKey] = it->second;
             return ref;
@@ -362,7 +367,8 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
         int64_t id = scope.nextId++;
         scope.written.emplace(key, id);
         Value out = Codec<X>::toValue(*v);
-        if (out.is_object()) out[kIdKey] = id;
+        if (!scope.marking) scope.written.erase(key);  // only the current path is tracked
+        else if (out.is_object()) out[kIdKey] = id;
         return out;
     } else {
         return Codec<X>::toValue(*v);

@@ -84,14 +84,14 @@ public:
     template <typename T>
     static void SerializeAllFieldAndProperty(const T& objectToSerialize, SerializationEntries& entries) {
         const auto& table = T::members();
-        member_detail::IdentityGuard identity;  // one object graph: shared objects written once
+        member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
         serialization_detail::writeEntries(table, table.toValue(objectToSerialize), entries);
     }
 
     template <typename T>
     static void DeserializeAllFieidAndProperty(T& objectToDeserialize, const SerializationEntries& entries) {
         const auto& table = T::members();
-        member_detail::IdentityGuard identity;  // rebuilds the sharing of the saved graph
+        member_detail::IdentityGuard identity(true);  // rebuilds the sharing of the saved graph
         Value v = serialization_detail::readEntries(table, entries);
         try {
             table.fromValue(objectToDeserialize, v);
