@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/MemberTable.h"
+
 struct IntVector2 {
     int32_t x = 0;
     int32_t z = 0;
@@ -27,6 +29,12 @@ struct IntVector2 {
     friend bool operator!=(IntVector2 a, IntVector2 b) { return !(a == b); }
 
     // x * 17 + z in wrapping 32-bit arithmetic.
+    static const MemberTable<IntVector2>& members() {
+        static const MemberTable<IntVector2> table =
+            MemberTable<IntVector2>("IntVector2").field("x", &IntVector2::x).field("z", &IntVector2::z);
+        return table;
+    }
+
     int32_t hashCode() const {
         return static_cast<int32_t>(static_cast<uint32_t>(x) * 17u + static_cast<uint32_t>(z));
     }

@@ -26,7 +26,10 @@
 //   any enum (saved as its integer), Value (a loose value of any shape),
 //   a class with its own static members() (nested by value),
 //   std::optional<X> and std::shared_ptr<X> of any of these (nullable; a null is Value null),
-//   std::vector<X> (a list) and std::map<K, V> with K text or integral (a dictionary).
+//   std::vector<X> (a list) and std::map<K, V> with K text or integral (a dictionary),
+//   OrderedMap<K, V> (a dictionary in insertion order; K may also be a shared object),
+//   std::weak_ptr<X> (a non-owning link, saved like a shared member).
+// Shared members keep their identity within one conversion (see IdentityScope).
 // `std::shared_ptr<Value>` is the loose string-keyed dictionary of the models
 // (TypeDesc::isLooseDictionary).
 //
@@ -55,9 +58,11 @@
 #include <system_error>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "foundation/OrderedMap.h"
 #include "foundation/Value.h"
 #include "platform/engine/TypeName.h"
 
@@ -298,21 +303,136 @@ struct Codec<std::optional<X>> {
     }
 };
 
+// Object identity of shared members. While a scope is open, a shared object of a class
+// with a member table is converted in full the first time it is reached (its value carries
+// kIdKey) and as {kRefKey: id} every later time; reading rebuilds one object per id, so
+// sharing (and cycles through weak links) survive. Each conversion of a shared member opens
+// a scope when none is open, so a graph with cycles always ends.
+inline const char* const kIdKey = "$id";
+inline const char* const kRefKey = "$ref";
+
+class IdentityScope {
+public:
+    // Only a scope opened by the save scheme marks ids and references; outside one, the
+    // plain value form writes each object where it is reached and cuts a cycle with null.
+    bool marking = false;
+    std::unordered_map<const void*, int64_t> written;
+    int64_t nextId = 1;
+    struct Read {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    std::unordered_map<int64_t, Read> read;  // also keeps weakly held objects alive while reading
+
+    static IdentityScope*& current() {
+        thread_local IdentityScope* scope = nullptr;
+        return scope;
+    }
+};
+
+class IdentityGuard {
+public:
+    explicit IdentityGuard(bool marking = false) {
+        if (!IdentityScope::current()) {
+            own_.marking = marking;
+            IdentityScope::current() = &own_;
+            owned_ = true;
+        }
+    }
+    ~IdentityGuard() {
+        if (owned_) IdentityScope::current() = nullptr;
+    }
+    IdentityGuard(const IdentityGuard&) = delete;
+    IdentityGuard& operator=(const IdentityGuard&) = delete;
+    IdentityScope& scope() { return *IdentityScope::current(); }
+
+private:
+    IdentityScope own_;
+    bool owned_ = false;
+};
+
+template <typename X>
+Value sharedToValue(const std::shared_ptr<X>& v) {
+    if (!v) return Value();
+    if constexpr (HasMembers<X>) {
+        IdentityGuard guard;
+        auto& scope = guard.scope();
+        const void* key = static_cast<const void*>(v.get());
+        if (auto it = scope.written.find(key); it != scope.written.end()) {
+            if (!scope.marking) return Value();  // a cycle back to an object being written
+            Value ref = Value::object();
+            ref[kRefKey] = it->second;
+            return ref;
+        }
+        int64_t id = scope.nextId++;
+        scope.written.emplace(key, id);
+        Value out = Codec<X>::toValue(*v);
+        if (!scope.marking) scope.written.erase(key);  // only the current path is tracked
+        else if (out.is_object()) out[kIdKey] = id;
+        return out;
+    } else {
+        return Codec<X>::toValue(*v);
+    }
+}
+
+template <typename X>
+void sharedFromValue(const Value& v, std::shared_ptr<X>& out) {
+    if (v.is_null()) {
+        out.reset();
+        return;
+    }
+    if constexpr (HasMembers<X>) {
+        IdentityGuard guard;
+        auto& scope = guard.scope();
+        if (v.is_object()) {
+            if (auto r = v.find(kRefKey); r != v.end()) {
+                int64_t id = toInteger(*r, 1, std::numeric_limits<int64_t>::max(), "reference");
+                auto it = scope.read.find(id);
+                if (it == scope.read.end()) fail("reference " + std::to_string(id) + " names no earlier object");
+                if (it->second.type != typeid(X))
+                    fail("reference " + std::to_string(id) + " names an object of another type");
+                out = std::static_pointer_cast<X>(it->second.object);
+                return;
+            }
+        }
+        auto x = std::make_shared<X>();
+        if (v.is_object()) {
+            if (auto i = v.find(kIdKey); i != v.end()) {
+                int64_t id = toInteger(*i, 1, std::numeric_limits<int64_t>::max(), "object id");
+                if (scope.read.count(id)) fail("object id " + std::to_string(id) + " is used twice");
+                // Registered before its members are read, so a cycle back to it finds it.
+                scope.read.emplace(id, IdentityScope::Read{typeid(X), x});
+            }
+        }
+        Codec<X>::fromValue(v, *x);
+        out = std::move(x);
+    } else {
+        auto x = std::make_shared<X>();
+        Codec<X>::fromValue(v, *x);
+        out = std::move(x);
+    }
+}
+
 template <typename X>
 struct Codec<std::shared_ptr<X>> {
     static const TypeDesc& desc() {
         static const TypeDesc d{MemberKind::Nullable, descOf<X>().name, &descOf<X>(), nullptr, nullptr};
         return d;
     }
-    static Value toValue(const std::shared_ptr<X>& v) { return v ? Codec<X>::toValue(*v) : Value(); }
-    static void fromValue(const Value& v, std::shared_ptr<X>& out) {
-        if (v.is_null()) {
-            out.reset();
-            return;
-        }
-        auto x = std::make_shared<X>();
-        Codec<X>::fromValue(v, *x);
-        out = std::move(x);
+    static Value toValue(const std::shared_ptr<X>& v) { return sharedToValue(v); }
+    static void fromValue(const Value& v, std::shared_ptr<X>& out) { sharedFromValue(v, out); }
+};
+
+// A non-owning link: saved like a shared member (in full or as a reference); read back it
+// refers to the object that the owners of the graph hold, or expires when none does.
+template <typename X>
+struct Codec<std::weak_ptr<X>> {
+    static const TypeDesc& desc() { return Codec<std::shared_ptr<X>>::desc(); }
+    static Value toValue(const std::weak_ptr<X>& v) { return sharedToValue(v.lock()); }
+    static void fromValue(const Value& v, std::weak_ptr<X>& out) {
+        std::shared_ptr<X> strong;
+        sharedFromValue(v, strong);
+        out = strong;
     }
 };
 
@@ -381,6 +501,51 @@ struct Codec<std::map<K, V>> {
             V e{};
             Codec<V>::fromValue(it.value(), e);
             tmp[keyFromText<K>(it.key())] = std::move(e);
+        }
+        out = std::move(tmp);
+    }
+};
+
+// A dictionary that keeps its insertion order. With text, integer or enum keys its value
+// form is an object (in order); with any other key (an object) a list of [key, value] pairs.
+template <typename K, typename V>
+struct Codec<OrderedMap<K, V>> {
+    static constexpr bool kTextKeys = std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>;
+    static const TypeDesc& desc() {
+        static const TypeDesc d{MemberKind::Map, "Dictionary<" + descOf<K>().name + "," + descOf<V>().name + ">",
+                                &descOf<V>(), &descOf<K>(), nullptr};
+        return d;
+    }
+    static Value toValue(const OrderedMap<K, V>& v) {
+        if constexpr (kTextKeys) {
+            Value out = Value::object();
+            for (const auto& [k, e] : v) out[keyToText(k)] = Codec<V>::toValue(e);
+            return out;
+        } else {
+            Value out = Value::array();
+            for (const auto& [k, e] : v) out.push_back(Value::array({Codec<K>::toValue(k), Codec<V>::toValue(e)}));
+            return out;
+        }
+    }
+    static void fromValue(const Value& v, OrderedMap<K, V>& out) {
+        OrderedMap<K, V> tmp;
+        if constexpr (kTextKeys) {
+            if (!v.is_object()) fail("expected a dictionary, got " + describe(v));
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                V e{};
+                Codec<V>::fromValue(it.value(), e);
+                tmp[keyFromText<K>(it.key())] = std::move(e);
+            }
+        } else {
+            if (!v.is_array()) fail("expected a list of pairs, got " + describe(v));
+            for (const auto& pair : v) {
+                if (!pair.is_array() || pair.size() != 2) fail("expected a [key, value] pair, got " + describe(pair));
+                K k{};
+                Codec<K>::fromValue(pair[0], k);
+                V e{};
+                Codec<V>::fromValue(pair[1], e);
+                tmp[k] = std::move(e);
+            }
         }
         out = std::move(tmp);
     }

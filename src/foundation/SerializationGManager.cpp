@@ -3,10 +3,15 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 #include "foundation/HashHelper.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Workers.h"
 
 std::atomic<bool> SerializationGManager::thread_lock{false};
 
@@ -27,6 +32,8 @@ Paths& paths() {
     if (!hooked) {
         hooked = true;
         engine::Engine::addResetHook([] {
+            SerializationGManager::waitForInGameDataSaves();
+            SerializationGManager::setInGameDataWriteHookForTests(nullptr);
             paths() = Paths{};
             SerializationGManager::thread_lock = false;
         });
@@ -137,23 +144,107 @@ std::vector<uint8_t> SerializationGManager::decrypt(const std::vector<uint8_t>& 
     return runCipher(false, key_, vector_, cipher);
 }
 
-void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup) {
-    if (!inGameData) return;
-    bool expected = false;
-    if (!thread_lock.compare_exchange_strong(expected, true)) return;  // a save is running: skipped
-    struct Unlock {
-        ~Unlock() { thread_lock = false; }
-    } unlock;
-    SerializeInGameDataAsync(inGameData, savingPath_inGameData());
-    if (backup) SerializeInGameDataAsync(inGameData, savingPath_inGameData_backup());
+namespace {
+
+// The battle save's writer: at most one write runs; the newest save asked for meanwhile waits.
+struct SaveJob {
+    std::vector<uint8_t> cipher;
+    std::string mainPath;
+    std::string backupPath;  // empty: no backup copy
+};
+
+struct SaveQueue {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool writing = false;
+    std::optional<SaveJob> pending;
+    std::function<void()> writeHook;
+};
+
+SaveQueue& saveQueue() {
+    static SaveQueue q;
+    return q;
 }
 
-void SerializationGManager::SerializeInGameDataAsync(const std::shared_ptr<InGameData>& inGameData,
-                                                     const std::string& savePath) {
-    SerializeData(inGameData, savePath, true);
+void writeSaveJob(const SaveJob& job) {
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(saveQueue().mutex);
+        hook = saveQueue().writeHook;
+    }
+    if (hook) hook();
+    for (const std::string* path : {&job.mainPath, &job.backupPath}) {
+        if (path->empty()) continue;
+        std::string error;
+        if (!engine::files::writeAllBytes(*path, job.cipher, &error))
+            DebugHelper::LogError("Serialization Exception:InGameData ,ex:" +
+                                  (error.empty() ? std::string("the file cannot be written") : error));
+    }
+}
+
+void runSaveWriter(SaveJob job) {
+    SaveQueue& q = saveQueue();
+    for (;;) {
+        writeSaveJob(job);
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (!q.pending) {
+            q.writing = false;
+            SerializationGManager::thread_lock = false;
+            q.idle.notify_all();
+            return;
+        }
+        job = std::move(*q.pending);
+        q.pending.reset();
+    }
+}
+
+}  // namespace
+
+void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup) {
+    if (!inGameData) return;
+    std::vector<uint8_t> cipher;
+    try {
+        DebugHelper::Log("SerializeData :InGameData(persistent)");
+        cipher = encrypt(SerializationHelper::encode(*inGameData));  // the snapshot, taken now
+    } catch (const std::exception& e) {
+        DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
+        return;
+    }
+    SerializeInGameDataAsync(std::move(cipher), backup);
+}
+
+void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> cipher, bool backup) {
+    SaveJob job{std::move(cipher), persistentDataFolderPath() + savingPath_inGameData(),
+                backup ? persistentDataFolderPath() + savingPath_inGameData_backup() : std::string()};
+    SaveQueue& q = saveQueue();
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (q.writing) {
+            // A backup asked for by a replaced save still gets written, with the newer state.
+            if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
+                job.backupPath = q.pending->backupPath;
+            q.pending = std::move(job);
+            return;
+        }
+        q.writing = true;
+        thread_lock = true;
+    }
+    engine::Workers::post([job = std::move(job)]() mutable { runSaveWriter(std::move(job)); });
+}
+
+void SerializationGManager::setInGameDataWriteHookForTests(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(saveQueue().mutex);
+    saveQueue().writeHook = std::move(hook);
+}
+
+void SerializationGManager::waitForInGameDataSaves() {
+    SaveQueue& q = saveQueue();
+    std::unique_lock<std::mutex> lock(q.mutex);
+    q.idle.wait(lock, [&] { return !q.writing; });
 }
 
 std::shared_ptr<InGameData> SerializationGManager::DeserializeInGameData() {
+    waitForInGameDataSaves();  // a save still being written is read once it is on disk
     bool existed = false;
     auto data = DeserializeData<InGameData>(savingPath_inGameData(), &existed);
     if (data || !existed) return data;

@@ -9,6 +9,7 @@
 // last good file.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,18 @@ public:
     static const std::string& savingPath_inGameData();
     static const std::string& savingPath_inGameData_backup();
 
-    // The busy flag of the battle save: a save that finds it set is skipped.
+    // Set while a battle save is being written on a worker.
     static std::atomic<bool> thread_lock;
 
+    // The run state is encoded and encrypted here, on the calling (main) thread, and written
+    // on a worker. A save asked for while one is being written is never dropped: it waits as
+    // the pending save, a later one replaces it, and it is written when the running write
+    // ends (so the newest state always reaches the disk).
     void SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup);
+    // Blocks until every battle save asked for so far is on disk.
+    static void waitForInGameDataSaves();
+    // Tests: runs on the worker before each battle-save write (null: none).
+    static void setInGameDataWriteHookForTests(std::function<void()> hook);
     std::shared_ptr<InGameData> DeserializeInGameData();
     void SerializeUserDefault(const std::shared_ptr<UserDefaultData>& userDefaultData, UserDefaultFileType fileType);
     std::shared_ptr<UserDefaultData> DeserializeUserDefault(UserDefaultFileType fileType);
@@ -95,7 +104,7 @@ private:
             DebugHelper::LogError("Serialization Exception:" + name + " ,ex:" + e.what());
         }
     }
-    void SerializeInGameDataAsync(const std::shared_ptr<InGameData>& inGameData, const std::string& savePath);
+    void SerializeInGameDataAsync(std::vector<uint8_t> cipher, bool backup);
     std::string getFilePath(UserDefaultFileType fileType) const;
 
     std::vector<uint8_t> key_;

@@ -10,6 +10,11 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Workers.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -27,14 +32,14 @@ std::string sha1(const std::string& text) {
 
 std::shared_ptr<InGameData> battle(int round) {
     auto d = std::make_shared<InGameData>();
-    d->missionId = 42;
-    d->round = round;
-    d->stageCode = "stage-secret-text";
-    d->serializableGridInfoDict["1_2"] = {1, 2, "Ready"};
-    d->team = std::make_shared<InGameData::TeamRecord>();
-    d->team->heroIds = {7, 8};
-    d->team->hpByHero = {{7, 120}};
-    d->extraInfo = std::make_shared<Value>(Value::parse(R"({"k":1})"));
+    d->userGameId = 42;
+    d->currentTurn = round;
+    d->map = std::make_shared<Map>();
+    d->map->name = "stage-secret-text";
+    d->serializableGridInfoDict = std::make_shared<InGameData::GridSnapshot>();
+    (*d->serializableGridInfoDict)["1|2"] = std::make_shared<GridInfoForSerialization>();
+    d->statistics->enemyKill(7, 120);
+    d->allChestGainedReward = std::make_shared<Reward>(std::make_shared<Value>(Value::parse(R"({"k":1})")));
     return d;
 }
 
@@ -77,8 +82,8 @@ TEST_F(SaveFileTest, FolderAndNamesDependOnTheDeviceId) {
 
 TEST_F(SaveFileTest, EncryptedRoundTripOfANestedSave) {
     auto d = battle(3);
-    d->cachedScore = 5;
     manager().SerializeInGameData(d, false);
+    SerializationGManager::waitForInGameDataSaves();
     EXPECT_TRUE(logs.contains("SerializeData :InGameData(persistent)"));
     auto raw = engine::files::readAllBytes(mainFile());
     ASSERT_TRUE(raw);
@@ -90,18 +95,20 @@ TEST_F(SaveFileTest, EncryptedRoundTripOfANestedSave) {
 
     auto back = manager().DeserializeInGameData();
     ASSERT_TRUE(back) << logs.dump();
-    EXPECT_EQ(back->round, 3);
-    EXPECT_EQ(back->stageCode, "stage-secret-text");
-    EXPECT_EQ(back->serializableGridInfoDict.at("1_2").state, "Ready");
-    ASSERT_TRUE(back->team);
-    EXPECT_EQ(back->team->hpByHero.at(7), 120);
-    EXPECT_EQ((*back->extraInfo)["k"], 1);
-    EXPECT_EQ(back->cachedScore, 0);
+    EXPECT_EQ(back->currentTurn, 3);
+    ASSERT_TRUE(back->map);
+    EXPECT_EQ(back->map->name, "stage-secret-text");
+    ASSERT_TRUE(back->serializableGridInfoDict);
+    EXPECT_TRUE(back->serializableGridInfoDict->count("1|2"));
+    EXPECT_EQ(*back->statistics->enemy_kill.get(7), 120);
+    ASSERT_TRUE(back->allChestGainedReward);
+    EXPECT_EQ((*back->allChestGainedReward->rewardDict)["k"], 1);
     EXPECT_TRUE(logs.contains("DeserializeData :InGameData(persistent)"));
 }
 
 TEST_F(SaveFileTest, BackupWritesTheSamePlainText) {
     manager().SerializeInGameData(battle(2), true);
+    SerializationGManager::waitForInGameDataSaves();
     auto a = *engine::files::readAllBytes(mainFile());
     auto b = *engine::files::readAllBytes(backupFile());
     EXPECT_EQ(manager().decrypt(a), manager().decrypt(b));
@@ -116,11 +123,12 @@ TEST_F(SaveFileTest, UnreadableMainFileFallsBackToTheBackup) {
         logs.clear();
         manager().SerializeInGameData(battle(1), true);
         manager().SerializeInGameData(battle(2), false);
+        SerializationGManager::waitForInGameDataSaves();
         size_t size = engine::files::readAllBytes(mainFile())->size();
         truncate(mainFile(), c.cutInsideBlock ? size - 5 : size - 16);
         auto back = manager().DeserializeInGameData();
         ASSERT_TRUE(back) << c.what;
-        EXPECT_EQ(back->round, 1) << c.what;
+        EXPECT_EQ(back->currentTurn, 1) << c.what;
         EXPECT_TRUE(logs.contains("DeserializeInGameData Exception: InGameData ,ex:", engine::LogLevel::Error)) << c.what;
     }
     // Both unreadable: nothing to resume.
@@ -130,28 +138,57 @@ TEST_F(SaveFileTest, UnreadableMainFileFallsBackToTheBackup) {
 
 TEST_F(SaveFileTest, MissingMainFileOffersNoBattleEvenWithABackup) {
     manager().SerializeInGameData(battle(1), true);
+    SerializationGManager::waitForInGameDataSaves();
     engine::files::remove(mainFile());
     logs.clear();
     EXPECT_EQ(manager().DeserializeInGameData(), nullptr);
     EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0);
 }
 
-TEST_F(SaveFileTest, ASaveWhileOneIsRunningIsSkipped) {
+TEST_F(SaveFileTest, ASaveAskedForDuringAWriteIsWrittenNextAndALaterOneReplacesIt) {
+    engine::Workers::setInline(false);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<int> writes{0};
+    SerializationGManager::setInGameDataWriteHookForTests([&] {
+        if (writes++ > 0) return;
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });  // the first write stalls
+    });
     manager().SerializeInGameData(battle(1), false);
-    SerializationGManager::thread_lock = true;  // a save in progress
-    manager().SerializeInGameData(battle(2), true);
-    SerializationGManager::thread_lock = false;
-    EXPECT_EQ(manager().DeserializeInGameData()->round, 1);
-    EXPECT_FALSE(engine::files::exists(backupFile()));
-    manager().SerializeInGameData(battle(3), false);
-    EXPECT_EQ(manager().DeserializeInGameData()->round, 3);
+    auto second = battle(2);
+    manager().SerializeInGameData(second, false);  // waits behind the first
+    second->currentTurn = 99;                       // later changes are not in that snapshot
+    manager().SerializeInGameData(battle(3), true); // replaces the waiting one, keeps a backup
+    EXPECT_TRUE(SerializationGManager::thread_lock);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    SerializationGManager::waitForInGameDataSaves();
+    EXPECT_EQ(writes.load(), 2);  // the first, then the newest; the replaced one is never written
     EXPECT_FALSE(SerializationGManager::thread_lock);
+    EXPECT_EQ(manager().DeserializeInGameData()->currentTurn, 3);
+    ASSERT_TRUE(engine::files::exists(backupFile()));
+    engine::files::remove(mainFile());
+    manager().SerializeInGameData(battle(4), false);
+    EXPECT_EQ(manager().DeserializeInGameData()->currentTurn, 4);
+}
+
+TEST_F(SaveFileTest, TwoQuickSavesLeaveTheLaterOnDisk) {
+    engine::Workers::setInline(false);
+    for (int round = 1; round <= 20; ++round) manager().SerializeInGameData(battle(round), round == 1);
+    SerializationGManager::waitForInGameDataSaves();
+    EXPECT_EQ(manager().DeserializeInGameData()->currentTurn, 20);
 }
 
 TEST_F(SaveFileTest, AnInterruptedWriteKeepsTheLastGoodFile) {
     manager().SerializeInGameData(battle(1), false);
+    SerializationGManager::waitForInGameDataSaves();
     auto big = battle(2);
-    for (int i = 0; i < 2000; ++i) big->bestTurnCounts.push_back(i);
+    for (int i = 0; i < 2000; ++i) big->battleRoute.push_back(i);
     // The disk "fills up" after 64 bytes of any file written from now on.
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -160,6 +197,7 @@ TEST_F(SaveFileTest, AnInterruptedWriteKeepsTheLastGoodFile) {
     small.rlim_cur = 64;
     setrlimit(RLIMIT_FSIZE, &small);
     manager().SerializeInGameData(big, false);
+    SerializationGManager::waitForInGameDataSaves();
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
 
@@ -167,7 +205,7 @@ TEST_F(SaveFileTest, AnInterruptedWriteKeepsTheLastGoodFile) {
     EXPECT_FALSE(SerializationGManager::thread_lock);
     auto back = manager().DeserializeInGameData();
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->round, 1);
+    EXPECT_EQ(back->currentTurn, 1);
     EXPECT_EQ(engine::files::listFiles(SerializationGManager::persistentDataFolderPath()).size(), 1u);  // no leftovers
 }
 
@@ -195,6 +233,7 @@ TEST_F(SaveFileTest, ClearDeletesPerUserFilesAndTheBattleOnly) {
     manager().ClearInGameDataAndUserDefault();  // nothing there: nothing happens
     EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0);
     manager().SerializeInGameData(battle(1), true);
+    SerializationGManager::waitForInGameDataSaves();
     for (int t = 0; t <= 5; ++t)
         manager().SerializeUserDefault(std::make_shared<UserDefaultData>(), static_cast<UserDefaultFileType>(t));
     manager().ClearInGameDataAndUserDefault();

@@ -33,12 +33,41 @@ Value encodeObject(const MemberTableBase& table, const Value& v) {
     return nested.toTree(table.className());
 }
 
+// A dictionary keyed by objects has the value form [[key, value], ...]; the others an object.
+bool objectKeyed(const TypeDesc& m) {
+    const TypeDesc* k = m.key;
+    if (k && k->kind == MemberKind::Nullable) k = k->element;
+    return k && k->kind == MemberKind::Object;
+}
+
+// The pairs of a dictionary's value form, whichever form it has.
+std::vector<std::pair<Value, Value>> pairsOf(const TypeDesc& m, const Value& v) {
+    std::vector<std::pair<Value, Value>> out;
+    if (objectKeyed(m)) {
+        if (v.is_array())
+            for (auto& p : v)
+                if (p.is_array() && p.size() == 2) out.emplace_back(p[0], p[1]);
+    } else if (v.is_object()) {
+        for (auto& [k, e] : v.items()) out.emplace_back(Value(k), e);
+    }
+    return out;
+}
+
 Value encodePayload(const TypeDesc& d, const Value& v) {
     switch (d.kind) {
         case MemberKind::Nullable:
             return v.is_null() ? Value() : encodePayload(*d.element, v);
-        case MemberKind::Object:
-            return encodeObject(nestedTableOf(d), v);
+        case MemberKind::Object: {
+            if (v.is_null()) return Value();
+            if (auto r = v.find(member_detail::kRefKey); r != v.end()) {
+                Value ref = Value::object();
+                ref["r"] = *r;  // an object already written: only its id
+                return ref;
+            }
+            Value tree = encodeObject(nestedTableOf(d), v);
+            if (auto i = v.find(member_detail::kIdKey); i != v.end()) tree["i"] = *i;
+            return tree;
+        }
         case MemberKind::List: {
             Value out = Value::array();
             if (v.is_array())
@@ -47,8 +76,8 @@ Value encodePayload(const TypeDesc& d, const Value& v) {
         }
         case MemberKind::Map: {
             Value out = Value::array();
-            if (v.is_object())
-                for (auto& [k, e] : v.items()) out.push_back(Value::array({k, encodePayload(*d.element, e)}));
+            for (auto& [k, e] : pairsOf(d, v))
+                out.push_back(Value::array({objectKeyed(d) ? encodePayload(*d.key, k) : k, encodePayload(*d.element, e)}));
             return out;
         }
         default:
@@ -59,10 +88,23 @@ Value encodePayload(const TypeDesc& d, const Value& v) {
 Value decodePayload(const TypeDesc& d, const Value& p, const std::string& where);
 
 Value decodeObject(const MemberTableBase& table, const Value& p, const std::string& where) {
+    if (p.is_object()) {
+        if (auto r = p.find("r"); r != p.end()) {
+            if (!r->is_number_integer()) fail(where + ": bad object reference");
+            Value ref = Value::object();
+            ref[member_detail::kRefKey] = *r;
+            return ref;
+        }
+    }
     std::string className;
     Entries nested = Entries::fromTree(p, &className);
     if (className != table.className()) fail(where + ": saved as " + className + ", expected " + table.className());
-    return serialization_detail::readEntries(table, nested);
+    Value out = serialization_detail::readEntries(table, nested);
+    if (auto i = p.find("i"); i != p.end()) {
+        if (!i->is_number_integer()) fail(where + ": bad object id");
+        out[member_detail::kIdKey] = *i;
+    }
+    return out;
 }
 
 Value decodePayload(const TypeDesc& d, const Value& p, const std::string& where) {
@@ -80,10 +122,15 @@ Value decodePayload(const TypeDesc& d, const Value& p, const std::string& where)
         }
         case MemberKind::Map: {
             if (!p.is_array()) fail(where + ": expected a dictionary");
-            Value out = Value::object();
+            const bool byObject = objectKeyed(d);
+            Value out = byObject ? Value::array() : Value::object();
             for (auto& pair : p) {
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) fail(where + ": bad dictionary pair");
-                out[pair[0].get<std::string>()] = decodePayload(*d.element, pair[1], where);
+                if (!pair.is_array() || pair.size() != 2 || (!byObject && !pair[0].is_string()))
+                    fail(where + ": bad dictionary pair");
+                if (byObject)
+                    out.push_back(Value::array({decodePayload(*d.key, pair[0], where), decodePayload(*d.element, pair[1], where)}));
+                else
+                    out[pair[0].get<std::string>()] = decodePayload(*d.element, pair[1], where);
             }
             return out;
         }
@@ -177,11 +224,13 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
                 continue;
             }
             const TypeDesc& m = mapDescOf(d);
-            out.add(info.name + "+Count", "int", static_cast<int64_t>(v.size()));
+            auto pairs = pairsOf(m, v);
+            out.add(info.name + "+Count", "int", static_cast<int64_t>(pairs.size()));
             int i = 0;
-            for (auto& [k, val] : v.items()) {
+            for (auto& [k, val] : pairs) {
                 std::string item = info.name + "+Item" + std::to_string(i++);
-                out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k));
+                if (objectKeyed(m)) out.add(item + "+k", typeNameOf(*m.key), encodePayload(*m.key, k));
+                else out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k.get<std::string>()));
                 out.add(item + "+v", val.is_null() ? "null" : typeNameOf(*m.element), encodePayload(*m.element, val));
             }
         } else {
@@ -209,14 +258,19 @@ Value readEntries(const MemberTableBase& table, const SerializationEntries& entr
             const TypeDesc& m = mapDescOf(d);
             const auto& count = require(entries, info.name + "+Count", cls);
             if (!count.value.is_number_integer() || count.value.get<int64_t>() < 0) fail(where + ": bad count");
-            Value map = Value::object();
+            const bool byObject = objectKeyed(m);
+            Value map = byObject ? Value::array() : Value::object();
             int64_t n = count.value.get<int64_t>();
+            if (n > static_cast<int64_t>(entries.size())) fail(where + ": the count exceeds the entries");
             for (int64_t i = 0; i < n; ++i) {
                 std::string item = info.name + "+Item" + std::to_string(i);
                 const auto& k = require(entries, item + "+k", cls);
                 const auto& v = require(entries, item + "+v", cls);
                 if (k.type != typeNameOf(*m.key)) fail(where + ": key saved as " + k.type);
-                map[decodeKey(*m.key, k.value, where)] = typedValue(v, *m.element, where);
+                if (byObject)
+                    map.push_back(Value::array({decodePayload(*m.key, k.value, where), typedValue(v, *m.element, where)}));
+                else
+                    map[decodeKey(*m.key, k.value, where)] = typedValue(v, *m.element, where);
             }
             out[info.name] = std::move(map);
         } else {

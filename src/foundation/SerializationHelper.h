@@ -31,6 +31,12 @@
 // (SerializationException); a "+null" dictionary keeps what construction gave it; a
 // "+json" text that is not a JSON object reads as a null dictionary.
 //
+// Object identity: a shared object (std::shared_ptr or std::weak_ptr of a saveable class)
+// reached several times in one saved tree is written in full the first time, with its id
+// ("i" beside "c" and "e"), and as {"r": id} every later time; reading builds one object
+// per id, so the restored graph shares exactly what the saved one shared. A reference to
+// an id not yet read, or to an object of another class, is an error.
+//
 // The saveable-class contract: a default constructor and a static members() table.
 #include <memory>
 #include <string>
@@ -78,12 +84,14 @@ public:
     template <typename T>
     static void SerializeAllFieldAndProperty(const T& objectToSerialize, SerializationEntries& entries) {
         const auto& table = T::members();
+        member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
         serialization_detail::writeEntries(table, table.toValue(objectToSerialize), entries);
     }
 
     template <typename T>
     static void DeserializeAllFieidAndProperty(T& objectToDeserialize, const SerializationEntries& entries) {
         const auto& table = T::members();
+        member_detail::IdentityGuard identity(true);  // rebuilds the sharing of the saved graph
         Value v = serialization_detail::readEntries(table, entries);
         try {
             table.fromValue(objectToDeserialize, v);

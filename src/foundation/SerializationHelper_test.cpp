@@ -3,36 +3,112 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
-#include "battle/InGameData.h"
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/OrderedMap.h"
 #include "foundation/Clone.h"
 #include "foundation/UserDefaultData.h"
 
 namespace {
 
-std::shared_ptr<InGameData> sampleBattle() {
-    auto d = std::make_shared<InGameData>();
+// A sample of every saved kind (numbers, texts, an enum, a list, a text-keyed map of
+// records, a loose dictionary, nested and shared objects, a private cache).
+class SaveSample {
+public:
+    enum class Phase { None = 0, PlayerTurn = 1, EnemyTurn = 2, RoundEnd = 3 };
+
+    struct CellRecord {
+        int x = 0;
+        int y = 0;
+        std::string state;
+        static const MemberTable<CellRecord>& members() {
+            static const MemberTable<CellRecord> table = MemberTable<CellRecord>("CellRecord")
+                                                            .field("x", &CellRecord::x)
+                                                            .field("y", &CellRecord::y)
+                                                            .field("state", &CellRecord::state);
+            return table;
+        }
+    };
+
+    struct TeamRecord {
+        std::vector<int> heroIds;
+        std::map<int, int> hpByHero;
+        float hpRatio = 1.0f;
+        static const MemberTable<TeamRecord>& members() {
+            static const MemberTable<TeamRecord> table = MemberTable<TeamRecord>("TeamRecord")
+                                                            .field("heroIds", &TeamRecord::heroIds)
+                                                            .field("hpByHero", &TeamRecord::hpByHero)
+                                                            .field("hpRatio", &TeamRecord::hpRatio);
+            return table;
+        }
+    };
+
+    int missionId = 0;
+    int round = 0;
+    int64_t randomSeed = 0;
+    double elapsedSeconds = 0;
+    bool autoMode = false;
+    // A story dialog was skipped in this run: the battle and the map walk show no more.
+    bool skipped_dialog = false;
+    std::string stageCode;
+    Phase phase = Phase::None;
+    std::vector<int> bestTurnCounts;
+    std::map<std::string, CellRecord> serializableGridInfoDict;
+    std::shared_ptr<Value> extraInfo;          // a loose dictionary (may be null)
+    std::shared_ptr<TeamRecord> team;          // a nested object (may be null)
+    std::vector<std::shared_ptr<TeamRecord>> reserveTeams;
+    int cachedScore = 0;                       // a cache that saves leave out
+
+    static const MemberTable<SaveSample>& members() {
+        static const MemberTable<SaveSample> table =
+            MemberTable<SaveSample>("SaveSample")
+                .field("missionId", &SaveSample::missionId)
+                .field("round", &SaveSample::round)
+                .field("randomSeed", &SaveSample::randomSeed)
+                .field("elapsedSeconds", &SaveSample::elapsedSeconds)
+                .field("autoMode", &SaveSample::autoMode)
+                .field("stageCode", &SaveSample::stageCode)
+                .field("phase", &SaveSample::phase)
+                .field("bestTurnCounts", &SaveSample::bestTurnCounts)
+                .field("serializableGridInfoDict", &SaveSample::serializableGridInfoDict)
+                .field("extraInfo", &SaveSample::extraInfo)
+                .field("team", &SaveSample::team)
+                .field("reserveTeams", &SaveSample::reserveTeams)
+                .field("skipped_dialog", &SaveSample::skipped_dialog)
+                .field("cachedScore", &SaveSample::cachedScore, MemberFlags::NoSave);
+        return table;
+    }
+};
+
+
+std::shared_ptr<SaveSample> sampleBattle() {
+    auto d = std::make_shared<SaveSample>();
     d->missionId = 1204;
     d->round = 7;
     d->randomSeed = 9007199254740993LL;  // not representable as a double
     d->elapsedSeconds = 0.1 + 0.2;
     d->autoMode = true;
     d->stageCode = "4-1 \xe2\x98\x85";
-    d->phase = InGameData::Phase::EnemyTurn;
+    d->phase = SaveSample::Phase::EnemyTurn;
     d->bestTurnCounts = {3, 0, -2};
     d->serializableGridInfoDict["3_4"] = {3, 4, "Ready"};
     d->serializableGridInfoDict["0_0"] = {0, 0, "Free"};
     d->extraInfo = std::make_shared<Value>(Value::parse(R"({"boss":true,"hp":[1,2.5],"name":"x"})"));
-    d->team = std::make_shared<InGameData::TeamRecord>();
+    d->team = std::make_shared<SaveSample::TeamRecord>();
     d->team->heroIds = {11, 12};
     d->team->hpByHero = {{11, 500}, {12, 0}};
     d->team->hpRatio = 0.67f;
-    d->reserveTeams = {nullptr, std::make_shared<InGameData::TeamRecord>()};
+    d->reserveTeams = {nullptr, std::make_shared<SaveSample::TeamRecord>()};
     d->cachedScore = 99;
     return d;
 }
 
-void expectSameBattle(const InGameData& a, const InGameData& b) {
+void expectSameBattle(const SaveSample& a, const SaveSample& b) {
     EXPECT_EQ(a.missionId, b.missionId);
     EXPECT_EQ(a.round, b.round);
     EXPECT_EQ(a.randomSeed, b.randomSeed);
@@ -104,14 +180,14 @@ TEST(SerializationHelper, EntriesFollowTheSchemeForEveryMemberKind) {
 
 TEST(SerializationHelper, BytesRoundTripANestedObjectExactly) {
     auto d = sampleBattle();
-    auto back = SerializationHelper::decode<InGameData>(SerializationHelper::encode(*d));
+    auto back = SerializationHelper::decode<SaveSample>(SerializationHelper::encode(*d));
     ASSERT_TRUE(back);
     expectSameBattle(*d, *back);
     EXPECT_EQ(back->cachedScore, 0);
     EXPECT_EQ(back->reserveTeams[0], nullptr);
 
     d->elapsedSeconds = std::nan("");
-    back = SerializationHelper::decode<InGameData>(SerializationHelper::encode(*d));
+    back = SerializationHelper::decode<SaveSample>(SerializationHelper::encode(*d));
     EXPECT_TRUE(std::isnan(back->elapsedSeconds));
 }
 
@@ -136,13 +212,13 @@ TEST(SerializationHelper, MissingOrMistypedEntriesAndForeignRootsAreErrors) {
             if (x.name == c.drop) continue;
             e.add(x.name, x.name == c.retype ? "string" : x.type, x.name == c.retype ? Value("7") : x.value);
         }
-        InGameData target;
+        SaveSample target;
         EXPECT_THROW(SerializationHelper::DeserializeAllFieidAndProperty(target, e), SerializationException) << c.what;
     }
     auto bytes = SerializationHelper::encode(UserDefaultData());
-    EXPECT_THROW(SerializationHelper::decode<InGameData>(bytes), SerializationException);
-    EXPECT_THROW(SerializationHelper::decode<InGameData>({0xc1, 0x00, 0x13}), SerializationException);
-    EXPECT_THROW(SerializationHelper::decode<InGameData>({}), SerializationException);
+    EXPECT_THROW(SerializationHelper::decode<SaveSample>(bytes), SerializationException);
+    EXPECT_THROW(SerializationHelper::decode<SaveSample>({0xc1, 0x00, 0x13}), SerializationException);
+    EXPECT_THROW(SerializationHelper::decode<SaveSample>({}), SerializationException);
 }
 
 TEST(SerializationHelper, NullAndNonObjectDictionariesReadBack) {
@@ -172,10 +248,137 @@ TEST(Clone, DeepCopiesThroughTheSaveScheme) {
     (*copy->extraInfo)["boss"] = false;
     EXPECT_EQ(d->team->heroIds.size(), 2u);
     EXPECT_EQ((*d->extraInfo)["boss"], true);
-    EXPECT_EQ(Clone(std::shared_ptr<InGameData>()), nullptr);
-    InGameData::TeamRecord t;
+    EXPECT_EQ(Clone(std::shared_ptr<SaveSample>()), nullptr);
+    SaveSample::TeamRecord t;
     t.hpByHero[5] = 6;
     EXPECT_EQ(Clone(t).hpByHero.at(5), 6);
+}
+
+// A small object graph: shared leaves, weak back links and a dictionary keyed by objects.
+struct Leaf;
+struct Pool {
+    std::vector<std::weak_ptr<Leaf>> links;
+    int hp = 0;
+    static const MemberTable<Pool>& members();
+};
+struct Leaf {
+    int id = 0;
+    std::shared_ptr<Pool> pool;
+    static const MemberTable<Leaf>& members() {
+        static const MemberTable<Leaf> t = MemberTable<Leaf>("Leaf").field("id", &Leaf::id).field("pool", &Leaf::pool);
+        return t;
+    }
+};
+const MemberTable<Pool>& Pool::members() {
+    static const MemberTable<Pool> t = MemberTable<Pool>("Pool").field("links", &Pool::links).field("hp", &Pool::hp);
+    return t;
+}
+struct Graph {
+    std::vector<std::shared_ptr<Leaf>> leaves;
+    std::shared_ptr<OrderedMap<std::shared_ptr<Leaf>, int>> uses;
+    std::shared_ptr<Leaf> favourite;
+    std::shared_ptr<std::map<std::string, int>> emptyMap;
+    std::shared_ptr<std::map<std::string, int>> noMap;
+    static const MemberTable<Graph>& members() {
+        static const MemberTable<Graph> t = MemberTable<Graph>("Graph")
+                                                .field("leaves", &Graph::leaves)
+                                                .field("uses", &Graph::uses)
+                                                .field("favourite", &Graph::favourite)
+                                                .field("emptyMap", &Graph::emptyMap)
+                                                .field("noMap", &Graph::noMap);
+        return t;
+    }
+};
+
+Graph sampleGraph() {
+    Graph g;
+    auto pool = std::make_shared<Pool>();
+    pool->hp = 300;
+    for (int i = 1; i <= 3; ++i) {
+        auto leaf = std::make_shared<Leaf>();
+        leaf->id = i;
+        leaf->pool = pool;
+        pool->links.push_back(leaf);
+        g.leaves.push_back(leaf);
+    }
+    g.uses = std::make_shared<OrderedMap<std::shared_ptr<Leaf>, int>>();
+    (*g.uses)[g.leaves[2]] = 5;
+    (*g.uses)[g.leaves[0]] = 1;
+    g.favourite = g.leaves[1];
+    g.emptyMap = std::make_shared<std::map<std::string, int>>();
+    return g;
+}
+
+TEST(SaveIdentity, AnObjectReachedTwiceIsWrittenOnceAndSharedAgainAfterReading) {
+    Graph g = sampleGraph();
+    auto bytes = SerializationHelper::encode(g);
+    auto back = SerializationHelper::decode<Graph>(bytes);
+    ASSERT_EQ(back->leaves.size(), 3u);
+    auto pool = back->leaves[0]->pool;
+    ASSERT_TRUE(pool);
+    for (auto& leaf : back->leaves) EXPECT_EQ(leaf->pool, pool);  // one pool for all
+    ASSERT_EQ(pool->links.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pool->links[i].lock(), back->leaves[i]);  // the same leaves
+    EXPECT_EQ(back->favourite, back->leaves[1]);
+    ASSERT_TRUE(back->uses);
+    ASSERT_EQ(back->uses->size(), 2u);
+    EXPECT_EQ(back->uses->begin()->first, back->leaves[2]);  // keys are the listed objects, in order
+    EXPECT_EQ(*back->uses->get(back->leaves[0]), 1);
+    EXPECT_EQ(SerializationHelper::encode(*back), bytes);  // it writes back the same
+    pool->hp = 10;  // a change through one path is seen through every other
+    EXPECT_EQ(back->leaves[2]->pool->hp, 10);
+    EXPECT_TRUE(back->emptyMap && back->emptyMap->empty());
+    EXPECT_FALSE(back->noMap);
+    // Written once: the pool's entries appear once in the bytes' tree.
+    EXPECT_EQ(SerializationHelper::fromBytes(bytes).dump().find("\"c\":\"Pool\""),
+              SerializationHelper::fromBytes(bytes).dump().rfind("\"c\":\"Pool\""));
+}
+
+TEST(SaveIdentity, EntriesOfDictionariesKeyedByObjectsAndOfAbsentDictionaries) {
+    Graph g = sampleGraph();
+    SerializationEntries e;
+    SerializationHelper::SerializeAllFieldAndProperty(g, e);
+    ASSERT_TRUE(e.contains("uses+Count"));
+    EXPECT_EQ(e.find("uses+Count")->value, 2);
+    EXPECT_EQ(e.find("uses+Item0+k")->type, e.find("favourite")->type);
+    EXPECT_EQ(e.find("uses+Item0+k")->value["r"], e.find("leaves")->value[2]["r"]);  // the third leaf, by reference
+    EXPECT_EQ(e.find("uses+Item1+v")->value, 1);
+    EXPECT_TRUE(e.contains("noMap+null"));
+    EXPECT_EQ(e.find("emptyMap+Count")->value, 0);
+}
+
+TEST(SaveIdentity, BadReferencesAreErrorsNotCrashes) {
+    Graph g = sampleGraph();
+    Value tree = SerializationHelper::fromBytes(SerializationHelper::encode(g));
+    struct Case {
+        const char* what;
+        std::function<void(Value&)> spoil;
+    };
+    std::vector<Case> cases = {
+        {"a reference to no object", [](Value& t) { t["e"][2][2] = Value{{"r", 77}}; }},
+        {"a reference to an object of another class",
+         [](Value& t) { t["e"][2][2] = Value{{"r", t["e"][0][2][0]["e"][1][2]["i"]}}; }},
+        {"an id used twice", [](Value& t) { t["e"][0][2][0]["e"][1][2]["i"] = t["e"][0][2][0]["i"]; }},
+        {"a count beyond the entries", [](Value& t) { t["e"][1][2] = 1000000000; }},
+    };
+    for (auto& c : cases) {
+        Value spoilt = tree;
+        c.spoil(spoilt);
+        EXPECT_THROW(SerializationHelper::decode<Graph>(SerializationHelper::toBytes(spoilt)), SerializationException)
+            << c.what;
+    }
+}
+
+TEST(SaveIdentity, CloneCopiesTheGraphWithItsOwnSharing) {
+    auto g = std::make_shared<Graph>(sampleGraph());
+    auto copy = Clone(g);
+    ASSERT_EQ(copy->leaves.size(), 3u);
+    EXPECT_NE(copy->leaves[0], g->leaves[0]);
+    EXPECT_EQ(copy->leaves[0]->pool, copy->leaves[1]->pool);
+    EXPECT_NE(copy->leaves[0]->pool, g->leaves[0]->pool);
+    // A member table's own value form ends on cycles too.
+    Value v = Leaf::members().toValue(*g->leaves[0]);
+    EXPECT_TRUE(v["pool"].is_object());
 }
 
 }  // namespace

@@ -1,16 +1,49 @@
 #pragma once
-// A boss zone of the mission map, as the battle reads it for the board's dice limits
-// (a small stand-in until the map walk provides the real one): the boss's own values
-// while the boss is fought, its minions' values otherwise. The map data carries them as
-// "boss_total_dice_max", "boss_minion_total_dice_max", "boss_color_dice_max" and
-// "boss_minion_color_dice_max".
+// A boss zone of a mission map: the districts the boss moves between, the boss fight's
+// progress (hit-point shares used up, failed guesses) and the boss and minion fights'
+// board layouts and dice limits.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/MemberTable.h"
+#include "foundation/Value.h"
+
+class District;
+class InGame_Enemy;
+class Reward;
+
 class BossZone {
 public:
+    int32_t currentBossDistrictId = 0;
+    int32_t previousGuessDistrictId = 0;
+    int32_t bossGetKilledCount = 0;
+    int32_t guessBossFailCount = 0;
     bool fightingWithBoss = false;
+    bool firstTimeMeetThisBoss = true;
+    std::string displayAssetKey;
+    std::vector<std::shared_ptr<District>> bossZoneDistrictList;  // boss district first
+    int32_t bossRate = 0;
+    int32_t bossZoneId = 0;
+    int32_t minionsZoneId = 0;
+    int32_t bossGuessFailLimit = 0;
+    std::vector<float> bossHpDivideList;
+    std::shared_ptr<Reward> bossReward;
+    std::vector<std::shared_ptr<InGame_Enemy>> bossInGameEnemyList;
+    int32_t bossEnemyDataIdx = 0;
+    std::shared_ptr<Value> enterBossZone_DialogDataList;  // dialog rows; none when the map has none
+    std::shared_ptr<Value> bossKilled_DialogDataList;
     float boss_maxDicePercentage = 0;
-    int boss_two_ElementDice_limit = 0;
-    int boss_three_ElementDice_limit = 0;
+    int32_t boss_two_ElementDice_limit = 0;
+    int32_t boss_three_ElementDice_limit = 0;
     float boss_minion_maxDicePercentage = 0;
-    int boss_minion_two_ElementDice_limit = 0;
-    int boss_minion_three_ElementDice_limit = 0;
+    int32_t boss_minion_two_ElementDice_limit = 0;
+    int32_t boss_minion_three_ElementDice_limit = 0;
+
+    // The boss has been killed as many times as there are hit-point divisions.
+    bool isBossDead() const { return bossGetKilledCount >= static_cast<int32_t>(bossHpDivideList.size()); }
+    bool containsDistrict(int32_t districtId) const;
+
+    static const MemberTable<BossZone>& members();
 };
