@@ -297,6 +297,7 @@ GameRequest GameServer::check(const httplib::Request& req, const httplib::Conten
 
 void GameServer::handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
     GameRequest rec = check(req, &reader);
+    rec.remotePort = req.remote_port;
     CannedReply reply;
     bool found = false;
     {
@@ -325,7 +326,7 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res, con
         res.set_content("no reply for " + rec.route, "text/plain");
         return;
     }
-    deliver(reply, res);
+    deliver(reply, req, res);
 }
 
 std::vector<GameRequest> GameServer::requests() const {
