@@ -51,8 +51,13 @@ int checkIndex() {
     return index;
 }
 
-// The verdict of one handshake, so that the judge runs once however often OpenSSL asks.
+// The verdict of one handshake and the certificate it was given for, so that the judge
+// runs once however often OpenSSL asks about the same certificate.
 int verdictIndex() {
+    static int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+int judgedIndex() {
     static int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
     return index;
 }
@@ -100,7 +105,8 @@ int verifyPinned(int preverifyOk, X509_STORE_CTX* store) {
         return 1;
     }
     void* verdict = SSL_get_ex_data(ssl, verdictIndex());
-    if (!verdict) {
+    X509* judged = X509_STORE_CTX_get0_cert(store);
+    if (!verdict || SSL_get_ex_data(ssl, judgedIndex()) != judged) {
         std::vector<std::string> hashes = presentedKeyHashes(store);
         bool ok;
         if (check->keyCheck) {
@@ -111,6 +117,7 @@ int verifyPinned(int preverifyOk, X509_STORE_CTX* store) {
         }
         verdict = ok ? &acceptedMark : &refusedMark;
         SSL_set_ex_data(ssl, verdictIndex(), verdict);
+        SSL_set_ex_data(ssl, judgedIndex(), judged);
     }
     if (verdict != &acceptedMark) {
         X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
