@@ -315,7 +315,7 @@ void AssetBundleManager::openBundleAsync(const std::string& bundleName) {
                                                 const std::shared_ptr<http::Response>& res) {
         if (auto* m = self.get()) m->onBundleDownloaded(req, res);
     });
-    request->certificateCheck = certificateCheck;
+    request->certificateCheck = DownloadController::contentCertificateCheck(certificateCheck);
     request->send();
 }
 

@@ -114,7 +114,8 @@ public:
     static void setDownloadPath(const std::string& url);
 
     // The client used for on-demand downloads (the shared one when none is set) and how
-    // the content server's certificate is checked.
+    // the content server's certificate is checked (its CA file defaulting to the setting
+    // DOWNLOAD_CA_FILE, as for DownloadController).
     std::shared_ptr<http::Client> client;
     http::CertificateCheck certificateCheck;
 

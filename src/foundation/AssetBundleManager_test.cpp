@@ -18,6 +18,7 @@
 #include "net/InfoController.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Workers.h"
 #include "platform/http/CurlClient.h"
 
@@ -277,6 +278,24 @@ TEST_F(AssetBundleTest, AsyncLoadDownloadsAMissingBundleOverHttps) {
     auto again = manager->LoadAsync<engine::TextureAsset>("#portrait_1");
     ASSERT_TRUE(runUntil([&] { return again->isDone(); }));
     EXPECT_TRUE(again->GetAsset<engine::TextureAsset>());
+    EXPECT_EQ(server.requestCount("/bundles/" + file), 1);
+}
+
+// Without a CA file of its own, an on-demand bundle download trusts the one of the setting
+// DOWNLOAD_CA_FILE.
+TEST_F(AssetBundleTest, ABundleDownloadTrustsTheSettingsCaFile) {
+    initialize();
+    manager->client = std::make_shared<http::CurlClient>();
+    ASSERT_TRUE(manager->certificateCheck.caFile.empty());
+    engine::Settings::set("DOWNLOAD_CA_FILE", qbtest::TestCertificate::get().certPath);
+    const std::string file = sha1(remoteBundle);
+    server.serveFile("/bundles/" + file, remoteBundle);
+    auto op = manager->LoadAsync<engine::TextureAsset>("#portrait_1");
+    ASSERT_TRUE(op);
+    Waiter* w = waitOn(op);
+    ASSERT_TRUE(runUntil([&] { return w->finished; })) << logs.dump();
+    EXPECT_TRUE(std::dynamic_pointer_cast<engine::TextureAsset>(w->asset)) << logs.dump();
+    EXPECT_TRUE(fs::exists(DownloadController::savingPath_assetBundle() + file));
     EXPECT_EQ(server.requestCount("/bundles/" + file), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Settings.h"
 #include "platform/http/Uri.h"
 
 namespace {
@@ -73,6 +74,21 @@ const std::string& DownloadController::savingPath(FileType type) {
 bool DownloadController::isContentHashName(const std::string& name) {
     return name.size() == 40 &&
            std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+http::CertificateCheck DownloadController::contentCertificateCheck(const http::CertificateCheck& given) {
+    http::CertificateCheck check = given;
+    if (!check.caFile.empty()) return check;
+    check.caFile = engine::Settings::get("DOWNLOAD_CA_FILE", "");
+    if (!check.caFile.empty() && !engine::files::exists(check.caFile)) {
+        static std::string reported;  // said once per file, not once per download
+        if (reported != check.caFile) {
+            reported = check.caFile;
+            DebugHelper::LogError("DOWNLOAD_CA_FILE names no readable file (" + check.caFile +
+                                  "); content downloads will fail their certificate check");
+        }
+    }
+    return check;
 }
 
 DownloadController::DownloadController(std::shared_ptr<http::Client> client)
@@ -202,7 +218,7 @@ void DownloadController::queueStep() {
         });
         request->keepAlive = true;
         request->disableCache = true;
-        request->certificateCheck = certificateCheck;
+        request->certificateCheck = contentCertificateCheck(certificateCheck);
         request->onProgress = [this, alive](const std::shared_ptr<http::Request>& r, int64_t done, int64_t length) {
             if (!alive.expired()) onprogress(r, done, length);
         };

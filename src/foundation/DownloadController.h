@@ -51,8 +51,13 @@ public:
     DownloadController(const DownloadController&) = delete;
     DownloadController& operator=(const DownloadController&) = delete;
 
-    // How the content server's certificate is checked (normal verification by default).
+    // How the content server's certificate is checked: normal verification, against the
+    // CA file this check names, else the one of the setting DOWNLOAD_CA_FILE, else (empty)
+    // the system's roots.
     http::CertificateCheck certificateCheck;
+    // The check a content download uses: the given one, its CA file defaulting to the
+    // setting. A setting that names no readable file is logged as an error.
+    static http::CertificateCheck contentCertificateCheck(const http::CertificateCheck& given);
 
     static bool checkFilesExistsAndVerify(FileType fileType, const std::string& fileName, bool verify);
     static bool checkFilesExistsAndVerify(const DLFile& file, bool verify);

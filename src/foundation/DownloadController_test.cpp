@@ -11,6 +11,7 @@
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Settings.h"
 #include "platform/http/CurlClient.h"
 #include "platform/http/FakeClient.h"
 
@@ -331,6 +332,54 @@ TEST_F(LoopbackDownloadTest, BatchRunsTwoAtATimeAndInstallsEveryFile) {
     EXPECT_EQ(controller->progressOfProcessingBundles(), 1.0f);
     for (auto& c : contents) EXPECT_EQ(installed(FileType::DBFile, c), c);
     for (auto& c : contents) EXPECT_TRUE(DownloadController::checkFilesExistsAndVerify(FileType::DBFile, sha1(c), true));
+}
+
+// Without a CA file of its own, a content download trusts the one of the setting
+// DOWNLOAD_CA_FILE (here the loopback server's certificate), else the system's roots; a
+// setting that names no file is reported.
+TEST_F(LoopbackDownloadTest, TheContentServersCertificateIsCheckedAgainstTheSettingsCaFile) {
+    const std::string missing = tempDir() + "/no-such-ca.pem";
+    struct Case {
+        const char* what;
+        std::string setting;
+        bool installs;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the setting names the server's certificate", qbtest::TestCertificate::get().certPath, true, nullptr},
+        {"empty: the system's roots, which do not know the server", "", false, nullptr},
+        {"a file that is not there", missing, false, "DOWNLOAD_CA_FILE names no readable file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Settings::set("DOWNLOAD_CA_FILE", c.setting);
+        logs.clear();
+        recorder = std::make_shared<Recorder>();
+        controller = std::make_unique<DownloadController>(std::make_shared<http::CurlClient>());
+        EXPECT_TRUE(controller->certificateCheck.caFile.empty());
+        std::string content = "content-" + std::to_string(n++);
+        server.reply(pathOf(content), CannedReply::ok(content));
+        controller->downloadFilesBatch({file(content)}, recorder);
+        ASSERT_TRUE(runUntilEnded()) << logs.dump();
+        EXPECT_EQ(recorder->success, c.installs ? 1 : 0);
+        EXPECT_EQ(recorder->fail, c.installs ? 0 : 1);
+        EXPECT_EQ(DownloadController::checkFilesExistsAndVerify(FileType::DBFile, sha1(content), true), c.installs);
+        // Refused in the handshake, a download never reaches the server.
+        EXPECT_EQ(server.requestCount(pathOf(content)), c.installs ? 1 : 0);
+        if (c.logged) {
+            EXPECT_TRUE(logs.contains(c.logged, engine::LogLevel::Error)) << logs.dump();
+        }
+    }
+    // A CA file of the controller's own comes first.
+    engine::Settings::set("DOWNLOAD_CA_FILE", missing);
+    recorder = std::make_shared<Recorder>();
+    controller = std::make_unique<DownloadController>(std::make_shared<http::CurlClient>());
+    controller->certificateCheck.caFile = qbtest::TestCertificate::get().certPath;
+    server.reply(pathOf("own"), CannedReply::ok("own"));
+    controller->downloadFilesBatch({file("own")}, recorder);
+    ASSERT_TRUE(runUntilEnded()) << logs.dump();
+    EXPECT_EQ(recorder->success, 1);
 }
 
 TEST_F(LoopbackDownloadTest, RetriesGoFirstAndSucceedAfterThreeFailures) {

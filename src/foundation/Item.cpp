@@ -1,6 +1,8 @@
 #include "foundation/Item.h"
 
+#include "foundation/DebugHelper.h"
 #include "foundation/QB_Setting.h"
+#include "platform/gui/UISprite.h"
 
 Item::ItemDisplay Item::itemDisplay() const {
     if (itemType == ItemType::Chip) {
@@ -20,6 +22,14 @@ std::string Item::unknownChipSpriteName(int chipRate) {
     if (chipRate > 3) return QB_Setting::UNKNOWN_GOLD_CHIP;
     if (chipRate == 3) return QB_Setting::UNKNOWN_SILVER_CHIP;
     return QB_Setting::UNKNOWN_NORMAL_CHIP;
+}
+
+void Item::SetUnknownChipByChipRate(gui::UISprite* sprite, int chipRate) {
+    if (!sprite) {
+        DebugHelper::LogWarning("Item.SetUnknownChipByChipRate: no sprite to set");
+        return;
+    }
+    sprite->setSpriteName(unknownChipSpriteName(chipRate));
 }
 
 void Item::init(bool forceInit) {

@@ -9,6 +9,10 @@
 
 #include "foundation/DataModelBase.h"
 
+namespace gui {
+class UISprite;
+}
+
 class Item : public DataModelBase {
 public:
     enum class ItemType : int32_t { Chip = 1, Stone = 2, Chest = 3, Egg = 4, ThemeKey = 5 };
@@ -29,6 +33,8 @@ public:
     ItemDisplay itemDisplay() const;
     // The sprite of a chip of unknown hero for a chip rate: gold above 3, silver at 3, else normal.
     static std::string unknownChipSpriteName(int chipRate);
+    // Sets the sprite's name to that hidden chip; a missing sprite is logged and left alone.
+    static void SetUnknownChipByChipRate(gui::UISprite* sprite, int chipRate);
 
     static const MemberTable<Item>& members();
 };

@@ -20,6 +20,8 @@
 #include "foundation/SerializationHelper.h"
 #include "foundation/SummonChipData.h"
 #include "foundation/SummonPromoData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/UISprite.h"
 
 namespace {
 
@@ -282,6 +284,21 @@ TEST_F(RowModelsTest, ItemTypesAndDisplay) {
     EXPECT_EQ(Item::unknownChipSpriteName(3), QB_Setting::UNKNOWN_SILVER_CHIP);
     EXPECT_EQ(Item::unknownChipSpriteName(2), QB_Setting::UNKNOWN_NORMAL_CHIP);
     EXPECT_EQ(Item::unknownChipSpriteName(4), "IconChipGold");
+}
+
+// The hidden chip of a grade is set on the sprite itself, replacing what it showed.
+TEST_F(RowModelsTest, SetUnknownChipByChipRateSetsTheSpritesName) {
+    auto* sprite = engine::GameObject::create("chip")->addComponent<gui::UISprite>();
+    const std::pair<int, const char*> cases[] = {{9, "IconChipGold"},  {4, "IconChipGold"},    {3, "IconChipSilver"},
+                                                 {2, "IconChipNormal"}, {0, "IconChipNormal"}, {-1, "IconChipNormal"}};
+    for (const auto& [rate, name] : cases) {
+        sprite->setSpriteName("IconHero1001");
+        Item::SetUnknownChipByChipRate(sprite, rate);
+        EXPECT_EQ(sprite->spriteName(), name) << rate;
+    }
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    Item::SetUnknownChipByChipRate(nullptr, 4);
+    EXPECT_TRUE(logs.contains("no sprite", LogLevel::Warning));
 }
 
 TEST_F(RowModelsTest, JsonDictionariesOfLevelsAndSettings) {

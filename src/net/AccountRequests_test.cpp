@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "LoopbackFixture_test.h"
@@ -272,6 +273,65 @@ TEST_F(RequestsLoopback, LoginBonusTakesTheInnerRewardAndTheNewRecord) {
     EXPECT_TRUE(claim->userHeroList->empty());
     EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->account_id, 88);
     EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserLoginBonusInfo>()->last_claim_id, 7);
+}
+
+// A reply that the server answered but that cannot be applied (no layer to run it on, no
+// player state) ends through the failure path at once: the request is never sent again.
+TEST_F(RequestsLoopback, AnAnsweredReplyThatCannotBeAppliedIsNotSentAgain) {
+    QB_Setting::SHOW_DEBUG_LOG = true;  // the game's error log writes under the debug switch
+    Value loginReply{{"access_token", "tok-new"}, {"i", {{"us", userBlock(42, "en")}}}};
+    Value tutorialReply{{"reward", {{"reward", {{"coin", 50}}}}}, {"i", {{"us", userBlock(61, "en")}}}};
+    struct Case {
+        const char* name;
+        std::string route;
+        Value reply;
+        std::function<std::shared_ptr<ActionBase>()> make;
+        std::string logged;
+    };
+    std::vector<Case> cases = {
+        {"login without a layer", "u/l", loginReply,
+         [&] {
+             auto a = make<ActionLogin>();
+             a->setParams("", "", "aster", "pw");
+             return a;
+         },
+         "ActionLogin: no layer to run the reply on"},
+        {"login without player state", "u/l", Value{{"access_token", "tok-new"}},
+         [&] {
+             auto a = make<ActionLogin>();
+             a->layerToCall = engine::Ref<engine::Behaviour>(layer);
+             a->setParams("", "", "aster", "pw");
+             return a;
+         },
+         "no player state"},
+        {"tutorial completion without a layer", "u/t", tutorialReply,
+         [&] {
+             auto a = make<ActionCompleteTutorial>();
+             a->setParams("Aster", 1, 5, 1001, "");
+             return a;
+         },
+         "ActionCompleteTutorial: no layer to run the reply on"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clear();
+        logs.clear();
+        sender->successes = 0;
+        sender->failures.clear();
+        server->reply(c.route, GameServer::ok(GameServer::success(c.reply)));
+        auto a = c.make();
+        if (auto login = std::dynamic_pointer_cast<ActionLogin>(a)) login->send();
+        if (auto done = std::dynamic_pointer_cast<ActionCompleteTutorial>(a)) done->send();
+        ASSERT_TRUE(pump([&] { return !sender->failures.empty(); })) << logs.dump();
+        // A re-send would go out after its delay of two seconds.
+        pump([] { return false; }, std::chrono::milliseconds(300));
+        for (int i = 0; i < 60; ++i) step(1, 0.05f);
+        pump([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(server->requestCount(c.route), 1);
+        EXPECT_EQ(sender->failures.size(), 1u);
+        EXPECT_EQ(sender->successes, 0);
+        EXPECT_TRUE(logs.contains(c.logged)) << logs.dump();
+    }
 }
 
 TEST_F(RequestsLoopback, TutorialCompletionAppliesTheFirstPlayerStateAndKeepsTheInnerReward) {

@@ -180,17 +180,9 @@ void ActionBase::OnRequestFinished(const std::shared_ptr<http::Request>& request
                 actionFail(NetworkStatus::FAILURE, "", "");
                 return;
             }
-            auto self = shared_from_this();
             std::vector<uint8_t> body = std::move(response->data);
             response->release();
-            std::string type = _requestType;
-            engine::Workers::post([self, body = std::move(body), type]() mutable {
-                std::string error;
-                auto reply = handleSuccessResponseAsync(body, type, &error);
-                body.clear();
-                if (!reply) engine::Log::error(self->describe() + ": the reply cannot be read: " + error);
-                engine::MainThread::post([self, reply = std::move(reply)]() mutable { self->handleReply(std::move(reply)); });
-            });
+            engine::Workers::post(decodeJob(shared_from_this(), std::move(body), _requestType));
             return;
         }
         case http::RequestState::Error:
@@ -208,6 +200,21 @@ void ActionBase::OnRequestFinished(const std::shared_ptr<http::Request>& request
         default:
             return;
     }
+}
+
+std::function<void()> ActionBase::decodeJob(std::shared_ptr<ActionBase> self, std::vector<uint8_t> body,
+                                            std::string requestType) {
+    return [self = std::move(self), body = std::move(body), type = std::move(requestType)]() mutable {
+        std::string error;
+        auto reply = handleSuccessResponseAsync(body, type, &error);
+        body.clear();
+        if (!reply) engine::Log::error(self->describe() + ": the reply cannot be read: " + error);
+        // The request moves into the main-thread job: if that job holds the last
+        // reference, the request ends there (its destructor hands back popups), never here.
+        engine::MainThread::post([self = std::move(self), reply = std::move(reply)]() mutable {
+            self->handleReply(std::move(reply));
+        });
+    };
 }
 
 std::optional<Value> ActionBase::handleSuccessResponseAsync(const std::vector<uint8_t>& body, const std::string& requestType,

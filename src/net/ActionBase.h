@@ -79,6 +79,10 @@ public:
     // decoded or is not a map. Safe on any thread.
     static std::optional<Value> handleSuccessResponseAsync(const std::vector<uint8_t>& body, const std::string& requestType,
                                                            std::string* error = nullptr);
+    // The worker job that decodes a reply body and hands the result to handleReply on the
+    // main thread. The job keeps no reference to the request once it has posted.
+    static std::function<void()> decodeJob(std::shared_ptr<ActionBase> self, std::vector<uint8_t> body,
+                                           std::string requestType);
     // Applies a decoded reply (none: undecodable) on the main thread.
     void handleReply(std::optional<Value> reply);
 
@@ -119,11 +123,13 @@ protected:
 
     ActionCallBack* callback() const { return _callBack ? _callBack() : nullptr; }
 
+    // The last-resort failure: no retry, the overlay hidden, the sender's handler or the
+    // error popup. Also the end of a reply that the server answered but that cannot be
+    // applied: such a request is never sent again, the server may have acted on it.
+    void finalFailure(NetworkStatus status, const std::string& errCode, const std::string& errMsg);
+
 private:
     void applyReply(Value& reply);
-    // The last-resort failure: no retry, the overlay hidden, the sender's handler or the
-    // error popup.
-    void finalFailure(NetworkStatus status, const std::string& errCode, const std::string& errMsg);
     void scheduleRetry();
     std::string describe() const;
 

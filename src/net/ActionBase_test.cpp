@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "LoopbackFixture_test.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
@@ -493,6 +496,46 @@ TEST_F(ActionFake, ARequestLivesAsLongAsItsErrorPopupNeedsIt) {
     step(2);
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(PopupGManager::openPopups().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A request that records the thread its destructor ran on.
+struct ThreadRecordingAction : TestAction {
+    std::atomic<bool>* destroyed = nullptr;
+    std::thread::id* destroyedOn = nullptr;
+    ~ThreadRecordingAction() override {
+        *destroyedOn = std::this_thread::get_id();
+        *destroyed = true;
+    }
+};
+
+// The decoding job runs on a worker and may be freed there after the main thread already
+// handled the reply. It must not hold the request then: the request's destructor (which can
+// hand a popup back to its pool) runs on the main thread, in the job that handled the reply.
+TEST_F(ActionFake, TheDecodeJobHandsTheLastReferenceToTheMainThread) {
+    std::atomic<bool> destroyed{false};
+    std::thread::id destroyedOn;
+    std::function<void()> job;
+    {
+        auto a = std::make_shared<ThreadRecordingAction>();
+        a->destroyed = &destroyed;
+        a->destroyedOn = &destroyedOn;
+        a->setCallback(sender);
+        a->setParams("x");
+        std::string body = qbtest::GameServer::msgpack(qbtest::GameServer::success());
+        job = ActionBase::decodeJob(std::move(a), std::vector<uint8_t>(body.begin(), body.end()), "m");
+    }
+    std::thread([&] { job(); }).join();  // the worker ran it; the job object lives on
+    EXPECT_FALSE(destroyed);
+    step();  // the main-thread job applies the reply and lets the request go
+    EXPECT_EQ(sender->successes, 1);
+    EXPECT_TRUE(destroyed) << "the worker's job still holds the request";
+    std::thread([j = std::move(job)]() mutable { j = nullptr; }).join();  // the worker frees its job
+    ASSERT_TRUE(destroyed);
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void ActionCompleteTutorial::parseResponse(Value& reply) {
         layer->startRoutine(replyRoutine(self, shared));
     } else {
         DebugHelper::LogError("ActionCompleteTutorial: no layer to run the reply on");
-        actionFail(NetworkStatus::FAILURE, "", "");
+        finalFailure(NetworkStatus::FAILURE, "", "");
     }
 }
 

@@ -41,7 +41,7 @@ void ActionLogin::parseResponse(Value& reply) {
     if (i == reply.end() || !i->is_object() || token == reply.end() || token->is_null()) {
         // Nothing is cleared for a reply that cannot replace the state.
         DebugHelper::LogError("ActionLogin: the reply has no player state or no access token; the login failed");
-        actionFail(NetworkStatus::FAILURE, "", "");
+        finalFailure(NetworkStatus::FAILURE, "", "");
         return;
     }
     auto self = std::static_pointer_cast<ActionLogin>(shared_from_this());
@@ -50,7 +50,7 @@ void ActionLogin::parseResponse(Value& reply) {
         layer->startRoutine(loginRoutine(self, shared));
     } else {
         DebugHelper::LogError("ActionLogin: no layer to run the reply on");
-        actionFail(NetworkStatus::FAILURE, "", "");
+        finalFailure(NetworkStatus::FAILURE, "", "");
     }
 }
 

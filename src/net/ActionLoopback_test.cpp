@@ -204,6 +204,47 @@ TEST_F(ActionLoopback, BadRepliesAreFailuresAndACutTransferIsANetworkError) {
     EXPECT_TRUE(logs.contains("the reply cannot be read", engine::LogLevel::Error));
 }
 
+// A request that the server read and then dropped, on the connection kept alive from an
+// earlier request, may have been acted on: it reaches the server once more, by the one
+// automatic re-send, and no more.
+TEST_F(ActionLoopback, ARequestDroppedOnAReusedConnectionReachesTheServerExactlyTwice) {
+    server->replySequence("u/n", {GameServer::ok(GameServer::success()), CannedReply::of(CannedReply::Mode::Close)});
+    auto first = makeAction(true);
+    first->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    auto dropped = makeAction(true);
+    dropped->send();
+    ASSERT_TRUE(pump([&] { return !sender->disconnects.empty() || !sender->failures.empty(); }));
+    // Whatever else would go out has had its time.
+    pump([] { return false; }, std::chrono::milliseconds(500));
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[1].remotePort, reqs[0].remotePort) << "the dropped request did not go out on the kept-alive connection";
+    EXPECT_EQ(reqs[1].field("zz"), reqs[2].field("zz"));
+    ASSERT_EQ(sender->disconnects, std::vector<std::string>{"[[popup_error]]"});
+    EXPECT_EQ(sender->successes, 1);
+}
+
+// A stalled request on a pooled connection had a connection: the time-out popup, as on a
+// fresh one. No automatic re-send here, so the popup tells of this very transfer.
+TEST_F(ActionLoopback, AStalledRequestOnAReusedConnectionEndsInTheTimeOutPopup) {
+    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "0.5");
+    server->replySequence("u/n", {GameServer::ok(GameServer::success()), CannedReply::of(CannedReply::Mode::Stall)});
+    auto first = makeAction(true);
+    first->send();
+    ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    auto stalled = makeAction(false);
+    stalled->retryCount = 0;
+    stalled->send();
+    ASSERT_TRUE(pump([&] { return openPopup() != nullptr; }, std::chrono::seconds(15)));
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[1].remotePort, reqs[0].remotePort);
+    auto popup = dynamic_cast<FindNetworkPopupController*>(openPopup());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->description(), "[[popup_time_out]]");
+}
+
 TEST_F(ActionLoopback, AServerKeyThatMatchesNoPinGivesTheNoNetworkPopupLockedOnItsSecondShowing) {
     engine::Settings::set("publicHashKey_P", std::string(40, 'a'));
     engine::Clock::setFixed(1800000000000LL);

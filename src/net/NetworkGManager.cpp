@@ -7,6 +7,7 @@
 #include "foundation/ObjectExtensions.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "net/RequestParams.h"
 
@@ -25,10 +26,11 @@ const char* const kRejectAll = "no-pin-accepted-for-this-build";
 NetworkGManager::CustomVerifier::CustomVerifier()
     : publicHashKey_U(engine::Settings::get("publicHashKey_U", kDefaultPinU)),
       publicHashKey_P(engine::Settings::get("publicHashKey_P", kDefaultPinP)),
-      publicHashKey_R(engine::Settings::get("publicHashKey_R", kDefaultPinR)) {}
+      publicHashKey_R(engine::Settings::get("publicHashKey_R", kDefaultPinR)),
+      buildCode(QB_Setting::APP_VERSION_CODE) {}
 
 std::vector<std::string> NetworkGManager::CustomVerifier::acceptedPins() const {
-    const std::string& code = QB_Setting::APP_VERSION_CODE;
+    const std::string& code = buildCode;
     if (code == "U" || code == "D") return {publicHashKey_U};
     if (code == "P") return {publicHashKey_P, publicHashKey_R};
     return {kRejectAll};
@@ -40,10 +42,12 @@ bool NetworkGManager::CustomVerifier::IsValid(const std::string&, const std::vec
         return false;
     }
     const std::string& hash = chainKeyHashes.front();
-    const std::string& code = QB_Setting::APP_VERSION_CODE;
-    if (code == "U" || code == "D") return hash == publicHashKey_U;
-    if (code == "P") return hash == publicHashKey_P || hash == publicHashKey_R;
-    return false;
+    const std::string& code = buildCode;
+    bool valid = false;
+    if (code == "U" || code == "D") valid = hash == publicHashKey_U;
+    else if (code == "P") valid = hash == publicHashKey_P || hash == publicHashKey_R;
+    if (!valid) engine::Log::error("CustomVerifier: the server's key matches no pin of this build");
+    return valid;
 }
 
 void NetworkGManager::init() { initialised_ = true; }
@@ -107,7 +111,12 @@ bool NetworkGManager::SendRequest(const std::string& uri, const RequestParams& p
     request->addHeader("User-Agent", getUserAgent());
     request->connectTimeoutSeconds = kConnectTimeoutSeconds;
     request->timeoutSeconds = requestTimeoutSeconds();
-    request->certificateCheck.publicKeySha1Pins = CustomVerifier().acceptedPins();
+    CustomVerifier verifier;
+    // The pins keep connections of different pin sets apart; the verifier judges the key.
+    request->certificateCheck.publicKeySha1Pins = verifier.acceptedPins();
+    request->certificateCheck.keyCheck = [verifier](const std::string& serverUri, const std::vector<std::string>& chain) {
+        return verifier.IsValid(serverUri, chain);
+    };
     request->send();
     return true;
 }

@@ -19,13 +19,18 @@ class NetworkGManager : public PlainSingleton<NetworkGManager> {
 public:
     class CustomVerifier {
     public:
-        CustomVerifier();  // reads the three pins
+        CustomVerifier();  // reads the three pins and the build code
         std::string publicHashKey_U;
         std::string publicHashKey_P;
         std::string publicHashKey_R;
+        // QB_Setting::APP_VERSION_CODE when the verifier was made: the check runs on the
+        // transfer's thread and reads only its own fields.
+        std::string buildCode;
 
         // chainKeyHashes: the key hash of each certificate of the chain, the server's own
-        // first. True when the server's key matches a pin of this build's code.
+        // first. True when the server's key matches a pin of this build's code. An empty
+        // chain or an empty hash (a key that could not be read) is logged as an error,
+        // which also reaches analytics. Every API post runs it in its TLS handshake.
         bool IsValid(const std::string& serverUri, const std::vector<std::string>& chainKeyHashes) const;
         // The pins the transport enforces for this build code; a build code with no pins
         // gets a value no key hashes to, so every server is refused.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "EngineFixture.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
 #include "platform/http/FakeClient.h"
+#include "shell/GoogleAnalyticsGManager.h"
 
 namespace {
 
@@ -48,6 +51,49 @@ TEST_F(NetworkGManagerTest, PinsAcceptedByBuildCode) {
     EXPECT_FALSE(verifier.IsValid("https://x", {other, p}));  // only the server's own certificate counts
     EXPECT_FALSE(verifier.IsValid("https://x", {}));
     EXPECT_TRUE(logs.contains("no readable certificate"));
+}
+
+// Every API post is judged by the verifier in its handshake (on the transfer's thread): a
+// certificate or key that cannot be read is an error of the game's log, so analytics hears
+// of it, and the server is refused.
+TEST_F(NetworkGManagerTest, PostsAreJudgedByTheVerifierWhichReportsUnreadableCertificates) {
+    const std::string p(40, '2'), r(40, '3');
+    engine::Settings::set("publicHashKey_P", p);
+    engine::Settings::set("publicHashKey_R", r);
+    QB_Setting::APP_VERSION_CODE = "P";
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    auto fake = std::make_shared<http::FakeClient>();
+    http::Client::setShared(fake);
+    RequestParams params;
+    params.set("d", "dev");
+    ASSERT_TRUE(NetworkGManager::GetInstance()->SendRequest("https://game.test/api.php", params, nullptr));
+    ASSERT_EQ(fake->sent().size(), 1u);
+    auto keyCheck = fake->sent()[0].certificateCheck.keyCheck;
+    ASSERT_TRUE(keyCheck) << "the post carries no verifier";
+    GoogleAnalyticsGManager::clearSentEvents();
+    struct Case {
+        const char* what;
+        std::vector<std::string> chain;
+        bool valid;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"empty chain", {}, false, true},
+        {"unreadable key", {"", p}, false, true},
+        {"first pin", {p}, true, false},
+        {"second pin", {r, std::string(40, '9')}, true, false},
+        {"no pin", {std::string(40, '9'), p}, false, false},
+    };
+    for (const auto& c : cases) {
+        logs.clear();
+        GoogleAnalyticsGManager::clearSentEvents();
+        bool valid = !c.valid;
+        std::thread([&] { valid = keyCheck("https://game.test", c.chain); }).join();
+        EXPECT_EQ(valid, c.valid) << c.what;
+        step();  // the analytics report goes out on the main thread
+        EXPECT_EQ(GoogleAnalyticsGManager::sentEvents().size(), c.reported ? 1u : 0u) << c.what;
+        EXPECT_EQ(logs.contains("no readable certificate", engine::LogLevel::Error), c.reported) << c.what;
+    }
 }
 
 TEST_F(NetworkGManagerTest, SecureAddresses) {

@@ -12,6 +12,7 @@
 #include "net/DictReader.h"
 #include "net/HeroCollectionHelper.h"
 #include "net/InfoController.h"
+#include "net/NetworkGManager.h"
 #include "net/Promotion.h"
 #include "net/Reward.h"
 #include "net/ShopProduct.h"
@@ -116,13 +117,6 @@ std::shared_ptr<M> replaceSingle(Value& sourceDict, const char* first, const cha
     return m;
 }
 
-// An address the client may send the token and the password to: https with a host.
-bool isSecureServerAddress(const std::string& url) {
-    static const std::string scheme = "https://";
-    if (url.size() <= scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
-    char c = url[scheme.size()];
-    return c != '/' && c != ':' && c != '?' && c != '#' && c != '@';
-}
 
 }  // namespace
 
@@ -429,11 +423,13 @@ void ResponseParserHelper::updateLoadBalancerInfo(Value& sourceDict) {
     if (!it->is_object()) throw InvalidCastException("The block 'lb' is not an object.");
     const Value& lb = *it;
     std::string url = DictReader::text(lb, "url");
-    if (isSecureServerAddress(url)) {
+    // The same check as every later post decides, so an address taken here is never one
+    // that the transport then refuses.
+    if (NetworkGManager::isSecureAddress(url)) {
         QB_Setting::setAPP_SERVER_URL(url);
     } else {
         // The token and the password travel to this address: never without TLS.
-        engine::Log::error("The load balancer's server address is not an https address; the current one is kept.");
+        engine::Log::error("The load balancer's server address is not an https address with a host; the current one is kept.");
     }
     auto* settings = UserDefaultGManager::GetInstance();
     std::string language = settings->Load<std::string>("language", UserDefaultGManager::FileType::GlobalDefault, "", true);

@@ -7,6 +7,7 @@
 #include "foundation/LocalSettingData.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/HeroCollectionHelper.h"
+#include "net/NetworkGManager.h"
 #include "net/Promotion.h"
 #include "net/ResponseParserHelper.h"
 #include "net/Reward.h"
@@ -341,6 +342,43 @@ TEST_F(ParserTest, LoadBalancerAddressAndLanguage) {
     ResponseParserHelper::updateLoadBalancerInfo(nullLb);
     Value badLb{{"lb", "x"}};
     EXPECT_THROW(ResponseParserHelper::updateLoadBalancerInfo(badLb), InvalidCastException);
+}
+
+// The load balancer's address is judged by the same check that every later post makes: an
+// address taken is one the transport posts to, a refused one is logged and the current one
+// kept, so the player is never cut off.
+TEST_F(ParserTest, TheLoadBalancerAddressPassesTheSameCheckAsEveryPost) {
+    const std::string current = "https://current.example.test";
+    struct Case {
+        std::string url;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"https://lb.example.test:8443", true},
+        {"https://10.0.0.7", true},
+        {"https://[::1]:443", true},
+        {"HTTPS://upper.example.test", true},
+        {"https://user:pw@lb.example.test:8443", false},
+        {"https://@lb.example.test", false},
+        {"https://lb.example.test:port", false},
+        {"https://lb.example.test:", false},
+        {"https://:8443", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"http://plain.example.test", false},
+        {"ftp://lb.example.test", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        QB_Setting::setAPP_SERVER_URL(current);
+        logs.clear();
+        Value reply{{"lb", Value{{"url", c.url}}}};
+        ResponseParserHelper::updateLoadBalancerInfo(reply);
+        EXPECT_EQ(QB_Setting::APP_SERVER_URL(), c.taken ? c.url : current);
+        EXPECT_TRUE(NetworkGManager::isSecureAddress(QB_Setting::APP_SERVER_API_URL()));
+        EXPECT_EQ(logs.contains("not an https address", engine::LogLevel::Error), !c.taken);
+    }
 }
 
 TEST_F(ParserTest, RewardAppliesItsBlocksAndKeepsItsKeys) {

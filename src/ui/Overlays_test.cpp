@@ -162,4 +162,47 @@ TEST_F(OverlaysTest, ConsoleCutsTheOldestTextToStayWithinTheLimit) {
     EXPECT_FALSE(go->activeSelf());
 }
 
+// The limit counts characters as UTF-16 code units, not bytes, and a cut never leaves half
+// a character behind.
+TEST_F(OverlaysTest, ConsoleCountsCharactersNotBytesAndNeverSplitsOne) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string e = "\xc3\xa9";          // one unit, two bytes
+    const std::string smile = "\xf0\x9f\x98\x80";  // two units, four bytes
+    struct Case {
+        const char* what;
+        std::string current;  // appended first (with its line break)
+        std::string text;
+        std::string expected;
+        size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"two-byte characters: two units over, two characters go", repeat(e, 15999), "ab",
+         repeat(e, 15997) + "\n" + "ab\n", 16001},
+        {"a cut that ends inside a pair takes the whole pair", repeat(smile, 7999), "xy",
+         repeat(smile, 7998) + "\n" + "xy\n", 16000},
+        {"a text of fewer units than the limit but more bytes is no single long text", "abc", repeat(e, 15998),
+         "c\n" + repeat(e, 15998) + "\n", 16001},
+        {"a text of more units than the limit goes in whole", "abc", repeat(smile, 8001),
+         "abc\n" + repeat(smile, 8001) + "\n", 4 + 16002 + 1},
+        {"within the limit nothing is cut", repeat(smile, 7999), "x", repeat(smile, 7999) + "\n" + "x\n", 16001},
+    };
+    GameObject* go = GameObject::create("console");
+    auto* label = GameObject::create("label", go->transform())->addComponent<gui::UILabel>();
+    auto* console = go->addComponent<UI_DebugConsole>();
+    console->consoleLabel = label;
+    for (const auto& c : cases) {
+        console->clearDebugConsole();
+        console->updateConsole(c.current);
+        console->updateConsole(c.text);
+        EXPECT_TRUE(console->consoleString() == c.expected)
+            << c.what << ": " << console->consoleString().size() << " bytes, expected " << c.expected.size();
+        EXPECT_EQ(console->consoleLength(), c.length) << c.what;
+        EXPECT_EQ(label->text(), console->consoleString()) << c.what;
+    }
+}
+
 }  // namespace

@@ -72,6 +72,7 @@ std::string GameServer::signatureOf(const FormFields& fields) const { return req
 
 void GameServer::handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
     GameRequest rec = requestCheck().check(req, reader);
+    rec.remotePort = req.remote_port;
     CannedReply reply;
     bool found = false;
     {
@@ -100,7 +101,7 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res, con
         res.set_content("no reply for " + rec.route, "text/plain");
         return;
     }
-    deliver(reply, res);
+    deliver(reply, req, res);
 }
 
 std::vector<GameRequest> GameServer::requests() const {

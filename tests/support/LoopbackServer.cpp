@@ -2,6 +2,8 @@
 #include "LoopbackServer.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <fcntl.h>
@@ -189,7 +191,15 @@ HttpsTestHost::~HttpsTestHost() { stop(); }
 void HttpsTestHost::listen() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error(who_ + ": no port");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        // A reply written to a connection that the client (or a Close reply) already shut
+        // fails with EPIPE instead of a signal; the handler threads inherit this mask.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        server_->listen_after_bind();
+    });
     for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
@@ -220,9 +230,15 @@ bool HttpsTestHost::waitFor(std::chrono::milliseconds ms, bool untilReleased) {
     return !stopping_;
 }
 
-void HttpsTestHost::deliver(const CannedReply& reply, httplib::Response& res) {
+void HttpsTestHost::deliver(const CannedReply& reply, const httplib::Request& req, httplib::Response& res) {
     if (reply.delayMs > 0 && !waitFor(std::chrono::milliseconds(reply.delayMs), false)) return;
     if (reply.mode == CannedReply::Mode::Stall && !waitFor(std::chrono::seconds(60), true)) return;
+    if (reply.mode == CannedReply::Mode::Close) {
+        // Shut the socket under the server: the client reads the end of the connection
+        // before any byte of a reply, and what the server writes next goes nowhere.
+        if (req.ssl) ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+        return;
+    }
     for (auto& [k, v] : reply.headers) res.set_header(k, v);
     res.status = reply.status;
     switch (reply.mode) {
@@ -302,6 +318,7 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res,
     RecordedRequest rec;
     rec.method = req.method;
     rec.path = req.path;
+    rec.remotePort = req.remote_port;
     for (auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
     if (auto q = req.target.find('?'); q != std::string::npos) rec.query = req.target.substr(q + 1);
     if (reader) {
@@ -366,7 +383,7 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res,
         res.set_content("not found", "text/plain");
         return;
     }
-    deliver(reply, res);
+    deliver(reply, req, res);
 }
 
 SilentListener::SilentListener() {

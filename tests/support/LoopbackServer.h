@@ -43,6 +43,7 @@ struct CannedReply {
         Garbage,  // status 200 and bytes that are not the body (same length, at least 16)
         Drop,     // headers announce a body, then the connection closes
         Stall,    // no reply until releaseStalled() or the server stops
+        Close,    // the request is read, then the connection closes without a byte of reply
     };
     int status = 200;
     std::string body;
@@ -100,7 +101,7 @@ protected:
     bool waitFor(std::chrono::milliseconds ms, bool untilReleased);
     // Sends the reply: its delay, a stall until released, its headers and status, then
     // the body its mode asks for.
-    void deliver(const CannedReply& reply, httplib::Response& res);
+    void deliver(const CannedReply& reply, const httplib::Request& req, httplib::Response& res);
 
     std::unique_ptr<httplib::SSLServer> server_;
     mutable std::mutex mutex_;
@@ -123,6 +124,7 @@ struct RecordedRequest {
     std::vector<std::string> partContentTypes;  // multipart bodies only
     bool multipart = false;
     std::string body;  // the raw body of a non-multipart request
+    int remotePort = 0;  // the client's port: requests on one connection share it
     std::string header(const std::string& name) const;
     std::string field(const std::string& name) const;
 };

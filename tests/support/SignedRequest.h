@@ -28,6 +28,7 @@ struct GameRequest {
     bool accepted = false;
     std::string rejectReason;  // why a request was refused (empty when accepted)
     std::string expectedSignature;
+    int remotePort = 0;  // the client's port: requests on one connection share it
 
     std::string field(const std::string& name) const;
     bool hasField(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -203,6 +204,142 @@ TEST_F(CurlClientTest, CertificateCheck) {
     }
     // Rejected handshakes never reached the handler.
     EXPECT_EQ(server.requestCount("/f"), 2);
+}
+
+// A POST that went out on a kept-alive connection which the server then closed without a
+// reply may already have been acted on: the transport never sends it a second time (the
+// connection library would, on a fresh connection). Both form encodings; the premise, that
+// the request went out on the first request's connection, is checked on the server's side.
+TEST_F(CurlClientTest, APostDroppedOnAReusedConnectionGoesOutOnce) {
+    struct Case {
+        const char* what;
+        std::string value;
+        bool multipart;
+    };
+    std::vector<Case> cases = {{"url-encoded", "short", false}, {"multipart", std::string(300, 'm'), true}};
+    for (auto& c : cases) {
+        server.clear();
+        server.reply("/first", CannedReply::ok("{}", "application/json"));
+        server.reply("/drop", CannedReply::of(CannedReply::Mode::Close));
+        auto post = [&](const std::string& path) {
+            auto r = client->createPost(server.url(path), {{"a", "1"}, {"v", c.value}}, nullptr);
+            r->certificateCheck.caFile = qbtest::TestCertificate::get().certPath;
+            return r;
+        };
+        auto first = post("/first");
+        first->send();
+        ASSERT_TRUE(run(first)) << c.what;
+        ASSERT_EQ(first->state(), RequestState::Finished) << c.what << " " << first->errorText();
+        auto dropped = post("/drop");
+        EXPECT_EQ(dropped->usesMultipart(), c.multipart) << c.what;
+        dropped->send();
+        ASSERT_TRUE(run(dropped)) << c.what;
+        EXPECT_EQ(dropped->state(), RequestState::Error) << c.what;
+        // Anything the library still had in mind would arrive now.
+        for (int i = 0; i < 20; ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        auto rec = server.requests();
+        ASSERT_EQ(rec.size(), 2u) << c.what;
+        EXPECT_EQ(rec[1].path, "/drop") << c.what;
+        EXPECT_EQ(rec[1].remotePort, rec[0].remotePort) << c.what << ": not sent on the kept-alive connection";
+        EXPECT_EQ(rec[1].fields, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"v", c.value}})) << c.what;
+        EXPECT_EQ(rec[1].multipart, c.multipart) << c.what;
+        EXPECT_TRUE(logs.contains("not sent again")) << c.what << "\n" << logs.dump();
+    }
+}
+
+// A stalled request that had a connection, even one taken from the pool, timed out; it is
+// no connection time-out.
+TEST_F(CurlClientTest, AStalledRequestOnAReusedConnectionIsATimeOut) {
+    server.serveFile("/f", "body");
+    server.reply("/stall", CannedReply::of(CannedReply::Mode::Stall));
+    auto first = get(server.url("/f"));
+    first->send();
+    ASSERT_TRUE(run(first));
+    ASSERT_EQ(first->state(), RequestState::Finished);
+    auto r = get(server.url("/stall"));
+    r->timeoutSeconds = 0.5;
+    r->send();
+    ASSERT_TRUE(run(r));
+    EXPECT_EQ(r->state(), RequestState::TimedOut) << r->errorText();
+    server.releaseStalled();
+    auto rec = server.requests();
+    ASSERT_EQ(rec.size(), 2u);
+    EXPECT_EQ(rec[1].remotePort, rec[0].remotePort) << "not sent on the kept-alive connection";
+}
+
+// Progress ticks of one transfer between two frames reach the main thread as one report
+// with the latest figures, and the last report is the whole body.
+TEST_F(CurlClientTest, DownloadProgressIsReportedAtMostOncePerFrame) {
+    std::string body(8 * 1024 * 1024, 'p');
+    server.serveFile("/big", body);
+    auto r = get(server.url("/big"));
+    int frame = 0;
+    std::vector<int> reportFrames;
+    std::vector<int64_t> reported;
+    r->onProgress = [&](const std::shared_ptr<Request>&, int64_t done, int64_t length) {
+        reportFrames.push_back(frame);
+        reported.push_back(done);
+        EXPECT_EQ(length, static_cast<int64_t>(body.size()));
+    };
+    r->send();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!r->isDone() && std::chrono::steady_clock::now() < end) {
+        ++frame;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    ASSERT_EQ(r->state(), RequestState::Finished) << r->errorText();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), static_cast<int64_t>(body.size()));
+    int sameFrame = 0, notGrowing = 0;
+    for (size_t i = 1; i < reportFrames.size(); ++i) {
+        if (reportFrames[i - 1] == reportFrames[i]) ++sameFrame;
+        if (reported[i - 1] >= reported[i]) ++notGrowing;
+    }
+    EXPECT_EQ(sameFrame, 0) << "reports sharing a frame, of " << reported.size();
+    EXPECT_EQ(notGrowing, 0);
+}
+
+// A check with a judge: the judge gets the key hash of the server's own certificate first
+// and its verdict alone decides, once per handshake.
+TEST_F(CurlClientTest, AKeyCheckJudgesTheServerKey) {
+    server.serveFile("/f", "body");
+    const auto& cert = qbtest::TestCertificate::get();
+    struct Case {
+        const char* what;
+        std::vector<std::string> pins;  // only tell the connections apart
+        bool verdict;
+        RequestState expected;
+    };
+    std::vector<Case> cases = {
+        {"judge accepts although no pin matches", {std::string(40, 'a')}, true, RequestState::Finished},
+        {"judge refuses although the pin matches", {cert.publicKeySha1}, false, RequestState::Error},
+    };
+    for (auto& c : cases) {
+        std::mutex m;
+        std::vector<std::vector<std::string>> seen;
+        std::vector<bool> onMainThread;
+        auto r = client->createGet(server.url("/f"), nullptr);
+        r->certificateCheck.publicKeySha1Pins = c.pins;
+        r->certificateCheck.keyCheck = [&, verdict = c.verdict](const std::string&, const std::vector<std::string>& hashes) {
+            std::lock_guard<std::mutex> lock(m);
+            seen.push_back(hashes);
+            onMainThread.push_back(engine::MainThread::isMainThread());
+            return verdict;
+        };
+        r->send();
+        ASSERT_TRUE(run(r)) << c.what;
+        EXPECT_EQ(r->state(), c.expected) << c.what << ": " << r->errorText();
+        std::lock_guard<std::mutex> lock(m);
+        ASSERT_EQ(seen.size(), 1u) << c.what;
+        ASSERT_FALSE(seen[0].empty()) << c.what;
+        EXPECT_EQ(seen[0].front(), cert.publicKeySha1) << c.what;
+        EXPECT_FALSE(onMainThread[0]) << c.what;
+    }
+    EXPECT_EQ(server.requestCount("/f"), 1);
 }
 
 // --- the scriptable fake ----------------------------------------------------------------

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -44,31 +46,80 @@ std::string publicKeySha1(X509* cert) {
     return hexOf(digest, sizeof digest);
 }
 
-int pinIndex() {
+int checkIndex() {
     static int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
     return index;
 }
 
-// Accepts the chain exactly when the server's own certificate carries a pinned key.
+// The verdict of one handshake and the certificate it was given for, so that the judge
+// runs once however often OpenSSL asks about the same certificate.
+int verdictIndex() {
+    static int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+int judgedIndex() {
+    static int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+char acceptedMark, refusedMark;
+
+// The key hash of each certificate the server presented, its own first; an empty hash for
+// a key that cannot be read.
+std::vector<std::string> presentedKeyHashes(X509_STORE_CTX* store) {
+    std::vector<std::string> out;
+    STACK_OF(X509)* presented = X509_STORE_CTX_get0_untrusted(store);
+    X509* own = X509_STORE_CTX_get0_cert(store);
+    if (!own && presented && sk_X509_num(presented) > 0) own = sk_X509_value(presented, 0);
+    if (!own) return out;
+    out.push_back(publicKeySha1(own));
+    for (int i = 0; presented && i < sk_X509_num(presented); ++i) {
+        X509* c = sk_X509_value(presented, i);
+        if (c != own) out.push_back(publicKeySha1(c));
+    }
+    return out;
+}
+
+bool judgeByPins(const std::vector<std::string>& pins, const std::vector<std::string>& hashes) {
+    if (hashes.empty() || hashes.front().empty()) {
+        engine::Log::error("http: the server certificate's public key cannot be read");
+        return false;
+    }
+    if (std::find(pins.begin(), pins.end(), hashes.front()) == pins.end()) {
+        engine::Log::error("http: the server certificate's public key matches no pin");
+        return false;
+    }
+    return true;
+}
+
+// Accepts the chain exactly when the server's own key passes the check: its judge when it
+// has one, else its pins.
 int verifyPinned(int preverifyOk, X509_STORE_CTX* store) {
     (void)preverifyOk;
     auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    auto* pins = ssl ? static_cast<const std::vector<std::string>*>(
-                           SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), pinIndex()))
-                     : nullptr;
-    if (!pins) return 0;
+    auto* check = ssl ? static_cast<const CertificateCheck*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), checkIndex()))
+                      : nullptr;
+    if (!check) return 0;
     if (X509_STORE_CTX_get_error_depth(store) != 0) {
         // The intermediate and root certificates are not what is pinned.
         X509_STORE_CTX_set_error(store, X509_V_OK);
         return 1;
     }
-    std::string hash = publicKeySha1(X509_STORE_CTX_get_current_cert(store));
-    if (hash.empty()) {
-        engine::Log::error("http: the server certificate's public key cannot be read");
-        return 0;
+    void* verdict = SSL_get_ex_data(ssl, verdictIndex());
+    X509* judged = X509_STORE_CTX_get0_cert(store);
+    if (!verdict || SSL_get_ex_data(ssl, judgedIndex()) != judged) {
+        std::vector<std::string> hashes = presentedKeyHashes(store);
+        bool ok;
+        if (check->keyCheck) {
+            const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+            ok = check->keyCheck(name ? std::string("https://") + name : std::string(), hashes);
+        } else {
+            ok = judgeByPins(check->publicKeySha1Pins, hashes);
+        }
+        verdict = ok ? &acceptedMark : &refusedMark;
+        SSL_set_ex_data(ssl, verdictIndex(), verdict);
+        SSL_set_ex_data(ssl, judgedIndex(), judged);
     }
-    if (std::find(pins->begin(), pins->end(), hash) == pins->end()) {
-        engine::Log::error("http: the server certificate's public key matches no pin");
+    if (verdict != &acceptedMark) {
         X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
         return 0;
     }
@@ -76,34 +127,107 @@ int verifyPinned(int preverifyOk, X509_STORE_CTX* store) {
     return 1;
 }
 
-CURLcode installPinCheck(CURL*, void* sslCtx, void* pins) {
+CURLcode installPinCheck(CURL*, void* sslCtx, void* check) {
     auto* ctx = static_cast<SSL_CTX*>(sslCtx);
-    SSL_CTX_set_ex_data(ctx, pinIndex(), pins);
+    SSL_CTX_set_ex_data(ctx, checkIndex(), check);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verifyPinned);
     return CURLE_OK;
 }
+
+// The latest download progress of a transfer and whether a main-thread job to report it
+// is already queued: ticks between two frames are reported once, with the latest figures.
+struct ProgressSlot {
+    std::atomic<int64_t> downloaded{0};
+    std::atomic<int64_t> length{0};
+    std::atomic<bool> queued{false};
+    int64_t lastDelivered = -1;  // main thread only
+};
 
 struct Transfer {
     std::shared_ptr<Request> request;  // handed back to the main thread with the outcome
     const Request* key = nullptr;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
-    curl_mime* mime = nullptr;
+    // A POST body goes out through the read callback, so the library cannot send it a
+    // second time by itself (it would, on a reused connection that died under it).
     std::string postBody;
+    size_t postOffset = 0;
+    bool resendRefused = false;
+    bool connected = false;  // a connection (new or reused) was ready for the request
     std::vector<uint8_t> body;
     std::vector<Header> responseHeaders;
-    bool https = false;
     bool wantsProgress = false;
-    curl_off_t lastReported = -1;
+    std::shared_ptr<ProgressSlot> progress = std::make_shared<ProgressSlot>();
     std::atomic<bool> cancelled{false};
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
-        if (mime) curl_mime_free(mime);
         if (headerList) curl_slist_free_all(headerList);
     }
 };
+
+size_t onReadBody(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->cancelled) return CURL_READFUNC_ABORT;
+    size_t n = std::min(size * count, t->postBody.size() - t->postOffset);
+    std::memcpy(buffer, t->postBody.data() + t->postOffset, n);
+    t->postOffset += n;
+    return n;
+}
+
+// The library rewinds the body only to send it again. Before any byte went out that is
+// harmless; after, the server may have acted on the request, so it is refused and the
+// transfer fails like any dropped connection. A re-send is the caller's decision.
+int onSeekBody(void* user, curl_off_t offset, int origin) {
+    auto* t = static_cast<Transfer*>(user);
+    if (origin == SEEK_SET && offset == 0 && t->postOffset == 0) return CURL_SEEKFUNC_OK;
+    t->resendRefused = true;
+    return CURL_SEEKFUNC_FAIL;
+}
+
+int onConnectionReady(void* user, char*, char*, int, int) {
+    static_cast<Transfer*>(user)->connected = true;
+    return CURL_PREREQFUNC_OK;
+}
+
+// A multipart/form-data body of the fields, each a text part with its character set.
+std::string multipartBody(const std::vector<FormField>& fields, std::string& boundary) {
+    std::random_device random;
+    auto contains = [&](const std::string& b) {
+        for (auto& f : fields)
+            if (f.value.find(b) != std::string::npos || f.name.find(b) != std::string::npos) return true;
+        return false;
+    };
+    do {
+        boundary = "------------------------";
+        for (int i = 0; i < 3; ++i) {
+            char part[9];
+            std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+            boundary += part;
+        }
+    } while (contains(boundary));
+    auto quotedName = [](const std::string& name) {
+        std::string out;
+        for (char c : name) {
+            if (c == '"') out += "%22";
+            else if (c == '\r') out += "%0D";
+            else if (c == '\n') out += "%0A";
+            else out += c;
+        }
+        return out;
+    };
+    std::string body;
+    for (auto& f : fields) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + quotedName(f.name) + "\"\r\n";
+        body += "Content-Type: text/plain; charset=utf-8\r\n\r\n";
+        body += f.value;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -132,13 +256,19 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     if (t->cancelled) return 1;
-    if (t->wantsProgress && dlNow > 0 && dlNow != t->lastReported) {
-        t->lastReported = dlNow;
-        std::weak_ptr<Request> weak = t->request;
-        engine::MainThread::post([weak, dlNow, dlTotal] {
-            if (auto r = weak.lock()) r->reportProgress(dlNow, dlTotal);
-        });
-    }
+    if (!t->wantsProgress || dlNow <= 0) return 0;
+    ProgressSlot& slot = *t->progress;
+    slot.downloaded = dlNow;
+    slot.length = dlTotal;
+    if (slot.queued.exchange(true)) return 0;  // the queued job will read these figures
+    std::weak_ptr<Request> weak = t->request;
+    engine::MainThread::post([weak, progress = t->progress] {
+        progress->queued = false;
+        int64_t done = progress->downloaded, length = progress->length;
+        if (done == progress->lastDelivered) return;
+        progress->lastDelivered = done;
+        if (auto r = weak.lock()) r->reportProgress(done, length);
+    });
     return 0;
 }
 
@@ -159,12 +289,14 @@ Outcome outcomeOf(Transfer& t, CURLcode code) {
         return out;
     }
     out.errorText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
-    if (code == CURLE_OPERATION_TIMEDOUT) {
-        // One code for both time-outs: the connection counts as made once TCP (and TLS,
-        // for https) was set up.
-        curl_off_t connected = 0;
-        curl_easy_getinfo(t.easy, t.https ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected);
-        out.state = connected > 0 ? RequestState::TimedOut : RequestState::ConnectionTimedOut;
+    if (t.resendRefused) {
+        out.state = RequestState::Error;
+        out.errorText = "the connection closed after the request went out (not sent again): " + out.errorText;
+        engine::Log::warning("http: " + out.errorText);
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        // One code for both time-outs: the request had a connection once TCP (and TLS, for
+        // https) was set up, or a kept-alive one was taken from the pool.
+        out.state = t.connected ? RequestState::TimedOut : RequestState::ConnectionTimedOut;
     } else {
         out.state = RequestState::Error;
     }
@@ -205,7 +337,6 @@ public:
         curl_multi_cleanup(multi_);
     }
 
-    const std::vector<std::string>* pins() const { return &check_.publicKeySha1Pins; }
     const CertificateCheck& check() const { return check_; }
 
     void add(std::shared_ptr<Transfer> t) {
@@ -314,7 +445,6 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
         postOutcome(request, Outcome{RequestState::Error, 0, {}, {}, "no transfer handle"});
         return;
     }
-    t->https = request->uri().rfind("https:", 0) == 0;
     t->wantsProgress = static_cast<bool>(request->onProgress);
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, request->uri().c_str());
@@ -328,6 +458,8 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onConnectionReady);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->connectTimeoutSeconds * 1000.0));
     if (request->timeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeoutSeconds * 1000.0));
@@ -336,24 +468,26 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
 
     for (auto& [name, value] : request->headers) t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
     if (request->disableCache) t->headerList = curl_slist_append(t->headerList, "Cache-Control: no-cache");
-    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
     if (request->method() == Method::Post) {
+        std::string type = "Content-Type: application/x-www-form-urlencoded";
         if (request->usesMultipart()) {
-            t->mime = curl_mime_init(e);
-            for (auto& f : request->fields) {
-                curl_mimepart* part = curl_mime_addpart(t->mime);
-                curl_mime_name(part, f.name.c_str());
-                curl_mime_data(part, f.value.data(), f.value.size());
-                curl_mime_type(part, "text/plain; charset=utf-8");
-            }
-            curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
+            std::string boundary;
+            t->postBody = multipartBody(request->fields, boundary);
+            type = "Content-Type: multipart/form-data; boundary=" + boundary;
         } else {
             t->postBody = urlEncodeForm(request->fields);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->postBody.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
         }
+        t->headerList = curl_slist_append(t->headerList, type.c_str());
+        t->headerList = curl_slist_append(t->headerList, "Expect:");  // the body follows at once
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, onReadBody);
+        curl_easy_setopt(e, CURLOPT_READDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, onSeekBody);
+        curl_easy_setopt(e, CURLOPT_SEEKDATA, t.get());
     }
+    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
     const CertificateCheck& check = request->certificateCheck;
     Lane* lane = nullptr;
@@ -366,9 +500,9 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!check.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, check.caFile.c_str());
-    if (!check.publicKeySha1Pins.empty()) {
+    if (!check.publicKeySha1Pins.empty() || check.keyCheck) {
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, installPinCheck);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::vector<std::string>*>(lane->pins()));
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<CertificateCheck*>(&lane->check()));
     }
     lane->add(std::move(t));
 }

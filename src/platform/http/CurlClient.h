@@ -2,7 +2,10 @@
 // The real HTTP client on libcurl. Transfers run on worker threads, one per kind of
 // certificate check ("lane"), each driving its own curl multi handle, so a connection
 // verified one way is never reused by a request that asks for another check.
-// Outcomes and download progress are posted to the main thread.
+// Outcomes and download progress are posted to the main thread, progress at most once per
+// transfer between two frames. A POST goes out once: when its connection dies after the
+// body went out, the transfer ends in Error instead of being sent again by the library
+// (the server may have acted on it; a re-send is the caller's decision).
 #include <map>
 #include <memory>
 #include <mutex>

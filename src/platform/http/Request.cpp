@@ -28,6 +28,7 @@ std::string CertificateCheck::profileKey() const {
     auto pins = publicKeySha1Pins;
     std::sort(pins.begin(), pins.end());
     for (auto& p : pins) key += p + ",";
+    if (keyCheck) key += ";judged";
     return key;
 }
 

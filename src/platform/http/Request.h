@@ -38,9 +38,18 @@ using Header = std::pair<std::string, std::string>;
 // of them; the chain is not required to lead to a trusted root. Without pins, normal
 // chain verification against caFile (or the system's roots when empty). Host-name
 // checking stays on in both cases.
+//
+// keyCheck, when set, judges the server's key instead of the pin list: it gets the
+// server's address (its name when the handshake named one, else empty) and the key hash
+// of each certificate the server presented, its own first; an empty list or an empty
+// hash means that certificate or key could not be read. It runs on the transfer thread,
+// once per handshake. Requests with the same pins and CA file share connections and one
+// judge (the first such request's), so a caller uses one judge per set of pins.
 struct CertificateCheck {
+    using KeyCheck = std::function<bool(const std::string& serverUri, const std::vector<std::string>& chainKeyHashes)>;
     std::vector<std::string> publicKeySha1Pins;
     std::string caFile;
+    KeyCheck keyCheck;
     // Stable text that tells two checks apart (connections are never shared across checks).
     std::string profileKey() const;
 };
