@@ -169,7 +169,9 @@ TEST_F(AppDelegateTest, PauseSchedulesTheFiveDayAndTheLoginBonusReminders) {
         EXPECT_EQ(localSeconds(fiveDay[0]), kNow + 432000 + kLocal);
         EXPECT_EQ(fiveDay[0]->themeId, -1);
         ASSERT_EQ(bonus.size(), c.loginBonusAt ? 1u : 0u);
-        if (c.loginBonusAt) EXPECT_EQ(localSeconds(bonus[0]), *c.loginBonusAt + kLocal);
+        if (c.loginBonusAt) {
+            EXPECT_EQ(localSeconds(bonus[0]), *c.loginBonusAt + kLocal);
+        }
         if (c.warning)
             EXPECT_TRUE(logs.contains(c.warning, engine::LogLevel::Warning)) << logs.dump();
         else

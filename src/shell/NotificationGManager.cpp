@@ -243,7 +243,9 @@ void NotificationGManager::removeNotification(ReceiveType kind) {
 
 void NotificationGManager::dropRecord(const Record& record) {
     std::erase(_pendingNotificationList, record);
-    removeFileEntry(record->id);
+    // Only an armed reminder has an entry: a disarmed one lost it, and its id may already
+    // belong to a newer reminder.
+    if (record->isPending) removeFileEntry(record->id);
 }
 
 void NotificationGManager::removeFileEntry(int32_t id) {
