@@ -12,6 +12,7 @@
 #include "constellation/FriendExtractLayer.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/LocalSettingData.h"
+#include "foundation/PoolHelper.h"
 #include "foundation/Map.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/Theme.h"
@@ -360,7 +361,9 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
             settle();
             continue;
         }
-        EXPECT_TRUE(r.opens(current())) << typeid(*current()).name();
+        Layer* opened = current();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(r.opens(opened)) << opened->gameObject()->name();
         // Pressed again while current: nothing changes.
         Layer* now = current();
         r.press();
@@ -554,6 +557,28 @@ TEST_F(LobbyTest, TheBackKeyLeadsHomeFromOtherScreensAndTheTopBarBackButtonAnswe
     pressBack();
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(lobby->logoutPopup(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, TheHeroIconPoolIsRegisteredOnceAndPreloadedOverCountByTwentyFrames) {
+    auto icon = engine::PoolTemplate::fromFactory("HeroIconNode", [](engine::Transform* p) {
+        return GameObject::create("HeroIconNode", p);
+    });
+    ASSERT_TRUE(LobbySceneController::registerHeroIconPool(icon, 95));
+    EXPECT_FALSE(LobbySceneController::registerHeroIconPool(icon, 95)) << "a later lobby start registers nothing";
+    auto* pool = PoolHelper::pool(PoolHelper::PoolType::UI);
+    int first = pool->instanceCount("HeroIconNode");
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 95) << "spread over frames";
+    step(2);
+    EXPECT_LT(pool->instanceCount("HeroIconNode"), 95);
+    step(1);
+    EXPECT_EQ(pool->instanceCount("HeroIconNode"), 95) << "95 / 20 = 4 frames, the first in the registration";
+    step(5);
+    EXPECT_EQ(pool->instanceCount("HeroIconNode"), 95);
 }
 
 }  // namespace
