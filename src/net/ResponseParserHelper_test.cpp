@@ -158,15 +158,12 @@ TEST_F(ParserTest, LoginPassFillsEverySlotAndBothMapFiles) {
     EXPECT_FALSE(completed("99"));
 
     // The notification settings arrive one frame later, on the main thread.
-    EXPECT_TRUE(NotificationGManager::GetInstance()->settingCalls().empty());
+    using RT = NotificationGManager::ReceiveType;
+    auto* notes = NotificationGManager::GetInstance();
+    EXPECT_EQ(notes->timeRange, NotificationGManager::ReceiveTimeRange::AnyTime);
     step(2);
-    ASSERT_EQ(NotificationGManager::GetInstance()->settingCalls().size(), 1u);
-    const auto& call = NotificationGManager::GetInstance()->settingCalls()[0];
-    EXPECT_FALSE(call.syncToServer);
-    EXPECT_EQ(call.timeRange, 2);
-    EXPECT_EQ(call.receiveTypes, (std::vector<NotificationGManager::ReceiveType>{
-                                     NotificationGManager::ReceiveType::STA_Full,
-                                     NotificationGManager::ReceiveType::Constellation}));
+    EXPECT_EQ(notes->timeRange, NotificationGManager::ReceiveTimeRange::DayTime_8_am_12_pm);
+    EXPECT_EQ(notes->receiveTypeList, (std::vector<RT>{RT::STA_Full, RT::Constellation}));
     EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<int>("notificationSetting_timeRange", FileType::UserDefault, 0), 2);
 
     // The consumed blocks are emptied in the reply.

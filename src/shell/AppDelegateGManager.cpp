@@ -52,8 +52,8 @@ std::function<void(std::exception_ptr)> logged(const char* stream) {
 }
 
 // Unix seconds (UTC) as the same instant read on the device's local clock.
-int64_t toDeviceLocal(int64_t utcSeconds) {
-    return DateTimeHelper::ConvertToUnixTimestamp(DateTimeHelper::ConvertFromUnixTimestamp(utcSeconds).toLocalTime());
+DateTime toDeviceLocal(int64_t utcSeconds) {
+    return DateTimeHelper::ConvertFromUnixTimestamp(utcSeconds).toLocalTime();
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void AppDelegateGManager::onEveryApplicationPause(bool paused) {
 void AppDelegateGManager::scheduleFiveDayReminder() {
     int64_t fireAt = DateTimeHelper::getCurrentTimeStamp(false, true) + kFiveDaysSeconds;
     NotificationGManager::GetInstance()->scheduleNewNotification(NotificationGManager::ReceiveType::Five_Day_Idle,
-                                                                 toDeviceLocal(fireAt), "", true);
+                                                                 toDeviceLocal(fireAt), nullptr, true);
 }
 
 void AppDelegateGManager::scheduleLoginBonusReminder() {
@@ -150,5 +150,5 @@ void AppDelegateGManager::scheduleLoginBonusReminder() {
     int64_t due = info->last_claim_ts + interval;
     if (now >= due) return;
     NotificationGManager::GetInstance()->scheduleNewNotification(NotificationGManager::ReceiveType::Login_Bonus,
-                                                                 toDeviceLocal(due), "", true);
+                                                                 toDeviceLocal(due), nullptr, true);
 }

@@ -11,7 +11,7 @@
 #include "net/ActionGetUserInfo.h"
 #include "platform/engine/Object.h"
 #include "platform/rx/Subscription.h"
-#include "shell/BuyQuorvelAnLayer.h"
+#include "shop/BuyQuorvelAnLayer.h"
 #include "shell/BuyQuorvelAndroidPopupController.h"
 #include "shell/LobbySceneController.h"
 

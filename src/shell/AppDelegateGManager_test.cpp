@@ -16,6 +16,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/Localization.h"
 #include "platform/gui/UIRoot.h"
 #include "shell/AppDelegateGManager.h"
 #include "shell/NotificationGManager.h"
@@ -37,6 +38,10 @@ protected:
         LoopbackTest::SetUp();
         engine::Clock::setFixed(kNow * 1000, kOffsetMinutes);
         DateTimeHelper::localServerTimeDiff = 0;
+        gui::Localization::set("English", {{"[[notification_default_title]]", "Quest"},
+                                           {"[[notification_8_msg]]", "We miss you"},
+                                           {"[[notification_10_msg]]", "Your login bonus is ready"}});
+        gui::Localization::setLanguage("English");
     }
     void TearDown() override {
         DateTimeHelper::localServerTimeDiff = 0;
@@ -44,6 +49,16 @@ protected:
     }
     static AppDelegateGManager* app() { return AppDelegateGManager::GetInstance(); }
     static NotificationGManager* notes() { return NotificationGManager::GetInstance(); }
+    static std::vector<NotificationGManager::Record> recordsOf(RT kind) {
+        std::vector<NotificationGManager::Record> out;
+        for (const auto& r : notes()->pendingNotificationList())
+            if (r->receiveType == kind) out.push_back(r);
+        return out;
+    }
+    // A record's fire time on the local clock, as Unix-style seconds.
+    static int64_t localSeconds(const NotificationGManager::Record& r) {
+        return DateTimeHelper::ConvertToUnixTimestamp(r->date_local);
+    }
     // No request reaches the server within a few frames.
     bool quiet() {
         pump([] { return false; }, std::chrono::milliseconds(200));
@@ -90,6 +105,9 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
 
     auto* lobbyObject = engine::GameObject::create("Lobby");
     auto* lobby = lobbyObject->addComponent<LobbySceneController>();
+    lobby->setEnabled(false);  // only its top bar is needed here, not its start
+    auto* topBar = engine::GameObject::create("TopBar")->addComponent<TopBarController>();
+    lobby->topBarController = engine::Ref<TopBarController>(topBar);
     auto* layer = engine::GameObject::create("BuyLayer")->addComponent<BuyQuorvelAnLayer>();
     auto* popup = engine::GameObject::create("BuyPopup")->addComponent<BuyQuorvelAndroidPopupController>();
     app()->lobbySceneController = engine::Ref<LobbySceneController>(lobby);
@@ -97,7 +115,7 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     app()->buyQuorvelAndroidPopup = engine::Ref<BuyQuorvelAndroidPopupController>(popup);
     server->reply("i:us", GameServer::ok(GameServer::success(Value{{"i", {{"us", userBlock(321)}}}})));
     engine::Application::notifyFocus(true);
-    ASSERT_TRUE(pump([&] { return lobby->topBarUpdates == 1; })) << logs.dump();
+    ASSERT_TRUE(pump([&] { return topBar->updates == 1; })) << logs.dump();
     EXPECT_EQ(storedCredit(), 321);
     EXPECT_FALSE(app()->updateUserInfo);
     EXPECT_EQ(layer->paymentProductRequests, 1);
@@ -109,7 +127,7 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     server->clear();
     engine::Application::notifyFocus(true);
     EXPECT_TRUE(quiet());
-    EXPECT_EQ(lobby->topBarUpdates, 1);
+    EXPECT_EQ(topBar->updates, 1);
 }
 
 TEST_F(AppDelegateTest, PauseSchedulesTheFiveDayAndTheLoginBonusReminders) {
@@ -142,19 +160,17 @@ TEST_F(AppDelegateTest, PauseSchedulesTheFiveDayAndTheLoginBonusReminders) {
         storeLoginBonus(c.table, c.progress);
         DateTimeHelper::localServerTimeDiff = c.serverBehind;
         logs.clear();
-        size_t before = notes()->scheduled().size();
+        notes()->removeNotification(RT::Five_Day_Idle);
+        notes()->removeNotification(RT::Login_Bonus);
         engine::Application::notifyPause(true);
-        std::vector<NotificationGManager::ScheduledNotification> got(notes()->scheduled().begin() + before,
-                                                                     notes()->scheduled().end());
-        ASSERT_EQ(got.size(), c.loginBonusAt ? 2u : 1u);
-        EXPECT_EQ(got[0].type, RT::Five_Day_Idle) << "the five-day reminder is always scheduled";
-        EXPECT_EQ(got[0].localTime, kNow + 432000 + kLocal);
-        EXPECT_EQ(got[0].theme, "");
-        EXPECT_TRUE(got[0].clearAll);
+        auto fiveDay = recordsOf(RT::Five_Day_Idle);
+        auto bonus = recordsOf(RT::Login_Bonus);
+        ASSERT_EQ(fiveDay.size(), 1u) << "the five-day reminder is always scheduled";
+        EXPECT_EQ(localSeconds(fiveDay[0]), kNow + 432000 + kLocal);
+        EXPECT_EQ(fiveDay[0]->themeId, -1);
+        ASSERT_EQ(bonus.size(), c.loginBonusAt ? 1u : 0u);
         if (c.loginBonusAt) {
-            EXPECT_EQ(got[1].type, RT::Login_Bonus);
-            EXPECT_EQ(got[1].localTime, *c.loginBonusAt + kLocal);
-            EXPECT_TRUE(got[1].clearAll);
+            EXPECT_EQ(localSeconds(bonus[0]), *c.loginBonusAt + kLocal);
         }
         if (c.warning)
             EXPECT_TRUE(logs.contains(c.warning, engine::LogLevel::Warning)) << logs.dump();
@@ -162,11 +178,20 @@ TEST_F(AppDelegateTest, PauseSchedulesTheFiveDayAndTheLoginBonusReminders) {
             EXPECT_EQ(logs.countLevel(engine::LogLevel::Warning), 0) << logs.dump();
         EXPECT_EQ(logs.countLevel(engine::LogLevel::Exception), 0) << logs.dump();
     }
+    // A second pause replaces the reminders of both kinds instead of adding to them.
+    storeLoginBonus(table, std::pair<int, int64_t>{1, kNow - 3600});
+    DateTimeHelper::localServerTimeDiff = 0;
+    engine::Application::notifyPause(true);
+    engine::Application::notifyPause(true);
+    EXPECT_EQ(recordsOf(RT::Five_Day_Idle).size(), 1u);
+    EXPECT_EQ(recordsOf(RT::Login_Bonus).size(), 1u);
     // A return to the foreground, or a pause notice of false, schedules nothing.
-    size_t before = notes()->scheduled().size();
+    size_t before = notes()->pendingNotificationList().size();
+    int32_t lastId = notes()->pendingNotificationList().back()->id;
     engine::Application::notifyPause(false);
     engine::Application::notifyFocus(true);
-    EXPECT_EQ(notes()->scheduled().size(), before);
+    EXPECT_EQ(notes()->pendingNotificationList().size(), before);
+    EXPECT_EQ(notes()->pendingNotificationList().back()->id, lastId);
 }
 
 TEST_F(AppDelegateTest, PauseClosesAnOpenWebViewPopup) {
@@ -182,7 +207,7 @@ TEST_F(AppDelegateTest, PauseClosesAnOpenWebViewPopup) {
     step(60);
     EXPECT_FALSE(popup->isShown());
     EXPECT_EQ(PopupGManager::FindPopup<WebviewPopupController>(), nullptr);
-    EXPECT_EQ(notes()->scheduled().size(), 1u) << "the five-day reminder still goes out";
+    EXPECT_EQ(recordsOf(RT::Five_Day_Idle).size(), 1u) << "the five-day reminder still goes out";
 }
 
 TEST_F(AppDelegateTest, AnEngineResetDropsTheSubscriptions) {

@@ -1,7 +1,9 @@
 #pragma once
-// The lobby's top bar, reduced to what the screen framework reads of it: the point objects
-// where the coin, credit, energy, experience and power amounts show. The application shell
-// grows it into the real bar behind the same names.
+// The lobby's top bar. Stand-in until the lobby bars are built behind the same names: the
+// point objects where the coin, credit, energy, experience and power amounts show, the
+// back and option buttons with their callbacks, and counters of what it was asked to do.
+#include <functional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -13,4 +15,23 @@ public:
     engine::Ref<engine::GameObject> staPt;  // energy
     engine::Ref<engine::GameObject> expPt;
     engine::Ref<engine::GameObject> powerPt;
+
+    std::function<void()> onBackBtnClickCallBack;
+    std::function<void()> onOptionBtnClickCallBack;
+
+    void init() { ++inits; }
+    void updateTopBar() { ++updates; }
+    void setBackBtnEnabled(bool enabled) { backBtnEnabled = enabled; }
+    void setOptionBtnEnabled(bool enabled) { optionBtnEnabled = enabled; }
+    void onBackBtnClick() {
+        if (backBtnEnabled && onBackBtnClickCallBack) onBackBtnClickCallBack();
+    }
+    void onOptionBtnClick() {
+        if (onOptionBtnClickCallBack) onOptionBtnClickCallBack();
+    }
+
+    bool backBtnEnabled = false;
+    bool optionBtnEnabled = true;
+    int inits = 0;
+    int updates = 0;
 };

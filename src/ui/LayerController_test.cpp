@@ -56,6 +56,7 @@ protected:
         GameObject::create("UI Root")->addComponent<gui::UIRoot>();
         GameObject* lobbyGo = GameObject::create("Lobby");
         lobby = lobbyGo->addComponent<LobbySceneController>();
+        lobby->setEnabled(false);  // its fade panel only; the lobby's own start stays out of these tests
         GameObject* fade = GameObject::create("Fade", lobbyGo->transform());
         lobby->fadePanel = engine::Ref<gui::UIPanel>(fade->addComponent<gui::UIPanel>());
         fade->setActive(false);

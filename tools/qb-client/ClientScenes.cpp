@@ -1,6 +1,7 @@
 #include "ClientScenes.h"
 
 #include "BoardDemoScene.h"
+#include "LobbyScene.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -38,11 +39,12 @@ void registerScenes() {
         go->addComponent<BootController>();
     });
     registerBoardDemoScene();
+    registerLobbyScene();
 }
 
 std::string defaultScene() { return "BootScene"; }
 
-std::vector<std::string> sceneNames() { return {"BootScene", "BoardDemo"}; }
+std::vector<std::string> sceneNames() { return {"BootScene", "BoardDemo", "LobbyScene"}; }
 
 bool finished() { return done; }
 int exitCode() { return code; }

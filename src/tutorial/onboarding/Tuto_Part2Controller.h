@@ -1,0 +1,22 @@
+#pragma once
+// The guided tour of the lobby. Stand-in until the tutorial onboarding builds it: init
+// records the tutorial record and the lobby it was started with.
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "tutorial/Tuto_Data.h"
+
+class LobbySceneController;
+
+class Tuto_Part2Controller : public engine::MonoBehaviour {
+public:
+    // While set, the tour blocks touch.
+    static inline bool s_isBlockingTouch = false;
+
+    void init(std::shared_ptr<Tuto_Data> tutoData, LobbySceneController* lobbySceneController);
+
+    std::shared_ptr<Tuto_Data> tutoData;
+    engine::Ref<LobbySceneController> lobbySceneController;
+    int inits = 0;
+};

@@ -1,0 +1,48 @@
+#include "LobbyScene.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIRoot.h"
+#include "shell/BotBarController.h"
+#include "shell/LobbyLayer.h"
+#include "shell/LobbySceneController.h"
+#include "shell/TopBarController.h"
+
+namespace qbclient {
+
+namespace {
+
+template <typename T>
+std::shared_ptr<engine::PoolTemplate> widget(const std::string& name) {
+    return engine::PoolTemplate::fromFactory(name, [name](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::create(name, parent);
+        go->addComponent<gui::UIPanel>();
+        go->addComponent<T>();
+        return go;
+    });
+}
+
+}  // namespace
+
+void registerLobbyScene() {
+    engine::SceneManager::registerScene("LobbyScene", [](const engine::Scene&) {
+        engine::GameObject* root = engine::GameObject::create("UI Root");
+        root->addComponent<gui::UIRoot>();
+        auto* camera = root->addComponent<gui::UICamera>();
+        engine::GameObject* go = engine::GameObject::create("LobbySceneController");
+        auto* lobby = go->addComponent<LobbySceneController>();
+        engine::GameObject* fade = engine::GameObject::create("FadePanel", root->transform());
+        lobby->fadePanel = engine::Ref<gui::UIPanel>(fade->addComponent<gui::UIPanel>());
+        fade->setActive(false);
+        lobby->uiCamera = engine::Ref<gui::UICamera>(camera);
+        lobby->topBarTemplate = widget<TopBarController>("TopBar");
+        lobby->botBarTemplate = widget<BotBarController>("BotBar");
+        // The home screen of the lobby bars' issue replaces this one behind the same name.
+        lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
+    });
+}
+
+}  // namespace qbclient

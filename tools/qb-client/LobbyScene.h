@@ -1,0 +1,5 @@
+#pragma once
+// "LobbyScene": the lobby controller with its two bars and the home screen.
+namespace qbclient {
+void registerLobbyScene();
+}
