@@ -37,6 +37,9 @@ public:
     void updateNotificationSetting(bool syncToServer, const std::vector<ReceiveType>& receiveTypes, int32_t timeRange);
     // localTime: the fire time on the device's local clock, as Unix-style seconds.
     void scheduleNewNotification(ReceiveType type, int64_t localTime, const std::string& theme, bool clearAll);
+    // Called by the start-up scene before anything else; the stand-in only counts the calls.
+    void initNotificationGM() { ++inits_; }
+    int initCalls() const { return inits_; }
     // Called when the application regains the focus; there is no badge to clear here, so
     // the stand-in only counts the calls.
     void resetApplicationBagesNumber() { ++badgeResets_; }
@@ -49,4 +52,5 @@ private:
     std::vector<SettingCall> settingCalls_;
     std::vector<ScheduledNotification> scheduled_;
     int badgeResets_ = 0;
+    int inits_ = 0;
 };
