@@ -8,8 +8,10 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/http/Uri.h"
+#include "platform/services/DiskInfo.h"
 
 namespace {
 
@@ -118,10 +120,29 @@ bool DownloadController::checkFilesExistsAndVerify(const DLFile& file, bool veri
     return checkFilesExistsAndVerify(file.type, file.filename, verify);
 }
 
-bool DownloadController::checkEnoughSpace(const std::vector<DLFile>&, int64_t& freeSizeMB, int64_t& totalSizeMB) {
-    freeSizeMB = 0;
-    totalSizeMB = 0;
-    return true;
+bool DownloadController::checkEnoughSpace(const std::vector<DLFile>& dlFiles, int64_t& freeSizeMB, int64_t& totalSizeMB) {
+    constexpr uint64_t kMB = 1024 * 1024;
+    uint64_t needed = 0;
+    for (const auto& f : dlFiles)
+        if (f.filesize > 0) needed += static_cast<uint64_t>(f.filesize);
+    // The three download folders share the persistent-data folder's file system, which
+    // exists before any of them is made.
+    const std::string folder = engine::Device::persistentDataPath();
+    auto space = services::DiskInfo::get().space(folder);
+    if (!space) {
+        freeSizeMB = 0;
+        totalSizeMB = 0;
+        engine::Log::warning("checkEnoughSpace: the free space of " + folder + " is unknown; going on with the download");
+        return true;
+    }
+    // What this process may still write counts as free.
+    freeSizeMB = static_cast<int64_t>(space->availableBytes / kMB);
+    totalSizeMB = static_cast<int64_t>(space->totalBytes / kMB);
+    bool enough = space->availableBytes >= needed;
+    if (!enough)
+        DebugHelper::Log("checkEnoughSpace: " + std::to_string(needed) + " bytes to download, " +
+                         std::to_string(space->availableBytes) + " free");
+    return enough;
 }
 
 bool DownloadController::checkFilesCompletion(FileType fileType, const std::map<std::string, int64_t>& fileList) {
@@ -130,17 +151,28 @@ bool DownloadController::checkFilesCompletion(FileType fileType, const std::map<
     for (auto& e : engine::files::listFiles(folder)) present[e.name] = e.size;
     int64_t listedSize = 0;
     uint64_t foundSize = 0;
+    const char* kind = fileTypeName(fileType);
+    bool complete = true;
     for (auto& [name, size] : fileList) {
         listedSize += size;
         auto it = present.find(name);
-        if (it != present.end()) foundSize += it->second;
+        if (it == present.end()) {
+            engine::Log::warning(std::string("Missing ") + kind + " file " + name);
+            complete = false;
+            continue;
+        }
+        foundSize += it->second;
+        if (size < 0 || it->second != static_cast<uint64_t>(size)) {
+            engine::Log::warning(std::string("Size of ") + kind + " file " + name + " is " +
+                                    std::to_string(it->second) + ", listed " + std::to_string(size));
+            complete = false;
+        }
     }
-    const char* kind = fileTypeName(fileType);
     DebugHelper::Log(std::string("Compare Count of ") + kind + ": " + std::to_string(fileList.size()) + " / " +
                      std::to_string(present.size()));
     DebugHelper::Log(std::string("Compare Size of ") + kind + ": " + std::to_string(listedSize / 100 * 100) + " / " +
                      std::to_string(foundSize));
-    return true;
+    return complete;
 }
 
 void DownloadController::downloadFilesBatch(const std::vector<DLFile>& dlFiles,

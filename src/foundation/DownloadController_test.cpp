@@ -14,6 +14,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/http/CurlClient.h"
 #include "platform/http/FakeClient.h"
+#include "platform/services/DiskInfo.h"
 
 using FileType = DownloadController::FileType;
 using qbtest::CannedReply;
@@ -95,9 +96,80 @@ TEST_F(DownloadTest, CompletionDiagnosticLogsCountsAndSizes) {
     engine::files::createDirectories(DownloadController::savingPath_zip());
     engine::files::writeAllText(DownloadController::savingPath_zip() + sha1("a"), "a");
     bool ok = DownloadController::checkFilesCompletion(FileType::ZIP, {{sha1("a"), 1}, {sha1("b"), 250}});
-    EXPECT_TRUE(ok);
+    EXPECT_FALSE(ok);  // the second file is missing
     EXPECT_TRUE(logs.contains("Compare Count of ZIP: 2 / 1")) << logs.dump();
     EXPECT_TRUE(logs.contains("Compare Size of ZIP: 200 / 1")) << logs.dump();
+}
+
+TEST_F(DownloadTest, CompletionNeedsEveryListedFileWithItsListedSize) {
+    for (auto type : {FileType::DBFile, FileType::Asset_Bundle, FileType::ZIP})
+        engine::files::createDirectories(DownloadController::savingPath(type));
+    engine::files::writeAllText(fileIn(FileType::DBFile, "table one"), "table one");
+    engine::files::writeAllText(fileIn(FileType::DBFile, "table two"), "table two");
+    // A truncated download: the name of the whole file, a part of its bytes.
+    engine::files::writeAllText(fileIn(FileType::Asset_Bundle, "bundle bytes"), "bundle");
+    struct Case {
+        const char* name;
+        FileType type;
+        std::map<std::string, int64_t> list;
+        bool complete;
+        const char* logged;
+    } cases[] = {
+        {"all present with their sizes", FileType::DBFile, {{sha1("table one"), 9}, {sha1("table two"), 9}}, true, ""},
+        {"an empty list", FileType::ZIP, {}, true, ""},
+        {"a stray file beside the list does not matter", FileType::DBFile, {{sha1("table one"), 9}}, true, ""},
+        {"one listed file missing", FileType::DBFile, {{sha1("table one"), 9}, {sha1("table three"), 11}}, false,
+         "Missing DBFile file"},
+        {"a truncated file", FileType::Asset_Bundle, {{sha1("bundle bytes"), 12}}, false, "is 6, listed 12"},
+        {"a file longer than listed", FileType::DBFile, {{sha1("table one"), 5}}, false, "is 9, listed 5"},
+        {"the file is in another kind's folder", FileType::ZIP, {{sha1("table one"), 9}}, false, "Missing ZIP file"},
+    };
+    for (const auto& c : cases) {
+        logs.clear();
+        EXPECT_EQ(DownloadController::checkFilesCompletion(c.type, c.list), c.complete) << c.name;
+        if (*c.logged) {
+            EXPECT_TRUE(logs.contains(c.logged, engine::LogLevel::Warning)) << c.name << "\n" << logs.dump();
+        }
+    }
+}
+
+TEST_F(DownloadTest, EnoughSpaceComparesTheListWithTheFreeSpaceOfTheDownloadFolder) {
+    auto disk = std::make_shared<services::RecordingDiskInfo>();
+    services::DiskInfo::install(disk);
+    constexpr uint64_t MB = 1024 * 1024;
+    std::vector<DLFile> list = {DLFile("u/", sha1("a"), 3 * MB, "a", FileType::DBFile),
+                                DLFile("u/", sha1("b"), 2 * MB, "b", FileType::Asset_Bundle)};
+    struct Case {
+        const char* name;
+        uint64_t available;
+        bool enough;
+    } cases[] = {{"room to spare", 64 * MB, true}, {"exactly the list", 5 * MB, true}, {"one byte short", 5 * MB - 1, false},
+                 {"a full disk", 0, false}};
+    for (const auto& c : cases) {
+        disk->setSpace(engine::Device::persistentDataPath(), services::DiskSpace{c.available, c.available + MB, 512 * MB});
+        int64_t freeMB = -1, totalMB = -1;
+        EXPECT_EQ(DownloadController::checkEnoughSpace(list, freeMB, totalMB), c.enough) << c.name;
+        EXPECT_EQ(freeMB, static_cast<int64_t>(c.available / MB)) << c.name;
+        EXPECT_EQ(totalMB, 512) << c.name;
+    }
+    ASSERT_FALSE(disk->calls().empty());
+    EXPECT_EQ(disk->calls().back(), engine::Device::persistentDataPath());
+
+    // An empty list always fits; a folder the service cannot examine does not stop the download.
+    int64_t freeMB = -1, totalMB = -1;
+    EXPECT_TRUE(DownloadController::checkEnoughSpace({}, freeMB, totalMB));
+    services::DiskInfo::install(std::make_shared<services::RecordingDiskInfo>());
+    logs.clear();
+    EXPECT_TRUE(DownloadController::checkEnoughSpace(list, freeMB, totalMB));
+    EXPECT_EQ(freeMB, 0);
+    EXPECT_EQ(totalMB, 0);
+    EXPECT_TRUE(logs.contains("free space of", engine::LogLevel::Warning)) << logs.dump();
+
+    // The real service answers for the real folder.
+    services::DiskInfo::install(nullptr);
+    engine::files::createDirectories(engine::Device::persistentDataPath());
+    EXPECT_TRUE(DownloadController::checkEnoughSpace({DLFile("u/", sha1("c"), 1, "c", FileType::ZIP)}, freeMB, totalMB));
+    EXPECT_GT(totalMB, 0);
 }
 
 TEST_F(DownloadTest, FileAddressResolvesTheHashAgainstTheListBase) {

@@ -93,6 +93,8 @@ public:
     const std::vector<Record>& pendingNotificationList() const { return _pendingNotificationList; }
     const std::string& deviceToken() const { return _deviceToken; }
     bool hasDeviceToken() const { return _hasDeviceToken; }
+    // Whether initNotificationGM has run (the launch report is listened to).
+    bool isInitialised() const { return launchSubscribed_; }
     int badgeResets() const { return badgeResets_; }
 
     // The kinds' message keys ("" for the kinds that are never scheduled).

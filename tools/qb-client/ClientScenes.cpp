@@ -7,7 +7,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
+#include "shell/DownloadSceneController.h"
+#include "shell/MainMenuLayer.h"
+#include "shell/StartupSceneController.h"
 
 namespace qbclient {
 
@@ -40,11 +44,32 @@ void registerScenes() {
     });
     registerBoardDemoScene();
     registerLobbyScene();
+
+    // The start-up chain. Without a game server there is nothing to start against: the
+    // run ends at once, cleanly. The title menu is where the chain ends for now.
+    StartupSceneController::registerScene();
+    DownloadSceneController::registerScene();
+    engine::SceneManager::registerScene("StartupScene", [](const engine::Scene&) {
+        if (!engine::Settings::find("APP_SERVER_URL")) {
+            engine::Log::log("StartupScene: no game server configured (set APP_SERVER_URL); stopping");
+            finish(0);
+            return;
+        }
+        StartupSceneController::buildSceneObjects();
+    });
+    MainMenuLayer::onTitleMenuShown() = [](MainMenuLayer*) {
+        engine::Log::log("StartupScene: the title menu is reached; stopping");
+        finish(0);
+    };
+    StartupSceneController::quitApplication() = [] {
+        engine::Log::log("StartupScene: quit");
+        finish(0);
+    };
 }
 
-std::string defaultScene() { return "BootScene"; }
+std::string defaultScene() { return "StartupScene"; }
 
-std::vector<std::string> sceneNames() { return {"BootScene", "BoardDemo", "LobbyScene"}; }
+std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "LobbyScene"}; }
 
 bool finished() { return done; }
 int exitCode() { return code; }
