@@ -40,6 +40,7 @@
 #include "shell/NotificationGManager.h"
 #include "shell/StartupLayer.h"
 #include "shell/StartupSceneController.h"
+#include "shell/LobbySceneController.h"
 #include "shell/UI_GameHints.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/GeneralPopupController.h"
@@ -205,6 +206,7 @@ TEST_F(StartupChainTest, FirstRunFromTheSdkToTheTitleMenuWithRealContent) {
     userInfoReply(versions("1"));
     infoReply(serveContent());
 
+    LobbySceneController::shownPromotionOnAppStart = true;  // as left by an earlier lobby visit
     engine::SceneManager::loadSceneImmediately("StartupScene");
     auto* c = controller();
     ASSERT_NE(c, nullptr);
@@ -215,6 +217,8 @@ TEST_F(StartupChainTest, FirstRunFromTheSdkToTheTitleMenuWithRealContent) {
     EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<int>("qualityLevel", kGlobal, -5), 1);  // absent -> 1
     EXPECT_EQ(engine::Application::qualityLevel(), 1);
     ASSERT_TRUE(stepUntil([&] { return c->enabled(); }, 5));  // the SDK answers on a later frame
+    engine::Engine::step(1.0 / 60);
+    EXPECT_FALSE(LobbySceneController::shownPromotionOnAppStart);  // each start shows the promotions again
     EXPECT_EQ(social->calls().front(), "init");
 
     // One second, then eight frames of managers, then the load balancer.

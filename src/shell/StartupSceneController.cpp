@@ -1,5 +1,7 @@
 #include "shell/StartupSceneController.h"
 
+#include "shell/LobbySceneController.h"
+
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
@@ -107,6 +109,7 @@ void StartupSceneController::SetInit() {
 void StartupSceneController::start() {
     PopupQueueController::ENABLE_POPUP = true;
     PopupGManager::ENABLE_POPUP = true;
+    LobbySceneController::shownPromotionOnAppStart = false;
     Loading::Show(false, true, true);
     startRoutine("loadScene", loadSceneRoutine(engine::Ref<StartupSceneController>(this)));
 }
