@@ -28,6 +28,9 @@ struct Board {
         // A lambda without captures, a waitable made with parentheses.
         co_await until([] { return true; });
         co_await Seconds(0.25f);
+        // Braced, but with nothing to destroy: destroying it twice does nothing.
+        co_await NextStep{};
+        co_await Seconds{0.5f};
         // Braces inside a lambda body are not part of the co_await's temporaries.
         co_await until([] { return std::vector<int>{1, 2}.size() == 2; });
     }

@@ -37,6 +37,25 @@ private:
     float seconds_;
 };
 
+// A waitable with a constructor and a member that has a destructor.
+class Countdown {
+public:
+    explicit Countdown(float s) : name_("countdown"), seconds_(s) {}
+    bool await_ready() const { return seconds_ <= 0; }
+    void await_suspend(std::coroutine_handle<>) {}
+    void await_resume() {}
+
+private:
+    std::string name_;
+    float seconds_;
+};
+
+struct NextStep {
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<>) {}
+    void await_resume() {}
+};
+
 inline Wait until(std::function<bool()> condition) { return Wait{std::move(condition)}; }
 
 }  // namespace sample
