@@ -10,6 +10,15 @@ Task waitForCount(int& count) {
     co_await Wait{[&count] { return count > 0; }};  // lint: expect (and the braced temporary)
 }
 
+// Inside a lambda coroutine that captures nothing, its own co_await counts the same.
+Task countInside() {
+    auto body = []() -> Task {
+        int n = 0;
+        co_await until([&n] { return n > 0; });  // lint: expect
+    };
+    return body();
+}
+
 struct Lamp {
     bool on = false;
     Task waitUntilOn() {

@@ -33,6 +33,12 @@ struct Board {
         co_await Seconds{0.5f};
         // Braces inside a lambda body are not part of the co_await's temporaries.
         co_await until([] { return std::vector<int>{1, 2}.size() == 2; });
+        // So is a capturing lambda made and called inside a lambda body there.
+        co_await until([] {
+            int n = 1;
+            auto positive = [&n] { return n > 0; };
+            return positive();
+        });
     }
 };
 
