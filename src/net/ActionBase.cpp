@@ -189,7 +189,10 @@ void ActionBase::OnRequestFinished(const std::shared_ptr<http::Request>& request
                 auto reply = handleSuccessResponseAsync(body, type, &error);
                 body.clear();
                 if (!reply) engine::Log::error(self->describe() + ": the reply cannot be read: " + error);
-                engine::MainThread::post([self, reply = std::move(reply)]() mutable { self->handleReply(std::move(reply)); });
+                // The reference moves into the posted job: left here, it could be the last one, and
+                // the request (which may despawn a popup) would then be destroyed on this worker.
+                engine::MainThread::post(
+                    [self = std::move(self), reply = std::move(reply)]() mutable { self->handleReply(std::move(reply)); });
             });
             return;
         }
