@@ -31,4 +31,11 @@ Task byReference() {
     return inc();
 }
 
+Task generic(int from) {
+    auto step = [from](auto by) -> Task {  // lint: expect
+        co_await Seconds(static_cast<float>(from + by));
+    };
+    return step(1);
+}
+
 }  // namespace sample

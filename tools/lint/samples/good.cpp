@@ -45,11 +45,13 @@ struct Board {
 Task starter() {
     // A lambda coroutine without captures; a capturing lambda that is no coroutine.
     auto run = []() -> Task { co_return; };
+    auto runWith = [](auto) -> Task { co_return; };
     int n = 0;
     auto inc = [&n] { ++n; };
     inc();
     co_await Seconds(static_cast<float>(n));
     (void)run;
+    (void)runWith;
 }
 
 void start() {
