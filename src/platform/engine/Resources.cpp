@@ -41,13 +41,9 @@ std::string executableFolder() {
 }
 
 std::string findFolder() {
-    if (auto s = Settings::find("RESOURCES_PATH"); s && !s->empty()) return *s;
-    std::error_code ec;
-    for (fs::path p = executableFolder(); !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "resources", ec)) return (p / "resources").string();
-        if (p == p.parent_path()) break;
-    }
-    return "resources";
+    auto setting = Settings::find("RESOURCES_PATH");
+    return Resources::locateFolder(setting ? *setting : std::string(), executableFolder(),
+                                   Resources::checkoutFolder());
 }
 
 bool safePath(const std::string& path) {
@@ -180,6 +176,26 @@ std::string Resources::folder() {
         if (!s.folder.empty()) return s.folder;
     }
     return findFolder();
+}
+
+std::string Resources::locateFolder(const std::string& setting, const std::string& executableFolder,
+                                    const std::string& checkoutFolder) {
+    if (!setting.empty()) return setting;
+    std::error_code ec;
+    if (!executableFolder.empty()) {
+        fs::path beside = fs::path(executableFolder) / "resources";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    if (!checkoutFolder.empty() && fs::is_directory(checkoutFolder, ec)) return checkoutFolder;
+    return "resources";
+}
+
+std::string Resources::checkoutFolder() {
+#ifdef QB_CHECKOUT_RESOURCES
+    return QB_CHECKOUT_RESOURCES;
+#else
+    return {};
+#endif
 }
 
 void Resources::setFolder(const std::string& folder) {

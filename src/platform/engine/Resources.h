@@ -10,8 +10,9 @@
 //                      required), frequency, channels;
 //        <path>.bundle an asset bundle whose first asset is the resource.
 // The resources folder is the setting RESOURCES_PATH (environment QB_RESOURCES_PATH),
-// else the first folder named "resources" found beside the executable or in one of
-// its parent folders, else "resources" in the working directory.
+// else the folder "resources" beside the executable (a deployment), else the checkout's
+// resources/ as recorded when the build was configured (a build folder anywhere, in the
+// checkout or not), else "resources" in the working directory.
 // Paths that leave the folder (absolute, "..", backslashes) are refused with an error.
 // A loaded file is kept, so later loads give the same record.
 #include <memory>
@@ -38,6 +39,11 @@ public:
     static bool unregister(const std::string& path);
 
     static std::string folder();
+    // The lookup behind folder(), from its three inputs; empty inputs are skipped.
+    static std::string locateFolder(const std::string& setting, const std::string& executableFolder,
+                                    const std::string& checkoutFolder);
+    // The checkout's resources/ recorded at configure time (empty when none was).
+    static std::string checkoutFolder();
     static void setFolder(const std::string& folder);
     // Forgets what was registered and loaded (the folder setting stays unless reset).
     static void clearCache();

@@ -2,10 +2,14 @@
 // checks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Settings.h"
 
 using namespace engine;
 
@@ -13,7 +17,7 @@ namespace {
 
 class ResourcesTest : public qbtest::EngineTest {};
 
-TEST_F(ResourcesTest, RepositoryResourcesAreFoundBesideTheExecutable) {
+TEST_F(ResourcesTest, TheCheckoutsResourcesAreFound) {
     auto csv = Resources::load<TextAsset>("Localization");
     ASSERT_TRUE(csv) << logs.dump();
     EXPECT_EQ(csv->text.rfind("KEY,", 0), 0u);
@@ -24,6 +28,45 @@ TEST_F(ResourcesTest, RepositoryResourcesAreFoundBesideTheExecutable) {
     EXPECT_TRUE(Resources::load<AudioClipAsset>("Sounds/SFX0001"));
     // Loaded once, then shared.
     EXPECT_EQ(Resources::load("Sounds/BGM0001"), Resources::load("Sounds/BGM0001"));
+}
+
+TEST_F(ResourcesTest, TheFolderIsTheSettingThenBesideTheExecutableThenTheCheckout) {
+    std::string root = tempDir();
+    std::string setting = files::combine(root, "configured");
+    std::string exe = files::combine(root, "bin");            // holds resources/
+    std::string bareExe = files::combine(root, "bin/nested");  // does not; its parent does
+    std::string checkout = files::combine(root, "checkout/resources");
+    std::string missing = files::combine(root, "nowhere");
+    for (const auto& d : {setting, files::combine(exe, "resources"), bareExe, checkout}) files::createDirectories(d);
+    std::string besideExe = files::combine(exe, "resources");
+
+    struct Case {
+        std::string setting, exe, checkout, expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {setting, exe, checkout, setting},
+             {"", exe, checkout, besideExe},
+             {"", bareExe, checkout, checkout},  // a parent's resources/ is not looked for
+             {"", "", checkout, checkout},
+             {"", bareExe, missing, "resources"},
+             {"", "", "", "resources"},
+         }) {
+        EXPECT_EQ(Resources::locateFolder(c.setting, c.exe, c.checkout), c.expected)
+            << "setting '" << c.setting << "', executable in '" << c.exe << "', checkout '" << c.checkout << "'";
+    }
+}
+
+TEST_F(ResourcesTest, TheCheckoutFolderIsRecordedAndTheSettingWins) {
+    // Recorded at configure time: this checkout's resources, wherever the build folder is.
+    std::string checkout = Resources::checkoutFolder();
+    ASSERT_FALSE(checkout.empty());
+    EXPECT_TRUE(files::exists(files::combine(checkout, "Localization.csv"))) << checkout;
+
+    std::string dir = tempDir();
+    files::writeAllText(files::combine(dir, "Localization.csv"), "KEY,en\n[[k]],from the setting\n");
+    Settings::set("RESOURCES_PATH", dir);
+    EXPECT_EQ(Resources::folder(), dir);
+    EXPECT_EQ(Resources::load<TextAsset>("Localization")->text, "KEY,en\n[[k]],from the setting\n");
 }
 
 TEST_F(ResourcesTest, RegisteredAssetsWinOverTheFolder) {
