@@ -30,6 +30,14 @@ private:
         finish(0);
     }
 };
+// Empty scenes the title menu loads by name until the tutorial builds them.
+void registerTutorialStandInScenes() {
+    for (const char* name : {"Tuto_GameScene", "Tuto_MapScene"})
+        if (!engine::SceneManager::hasScene(name))
+            engine::SceneManager::registerScene(name, [name](const engine::Scene&) {
+                engine::Log::log(std::string("Scene ") + name + ": a stand-in with nothing in it");
+            });
+}
 }  // namespace
 
 void registerScenes() {
@@ -38,6 +46,7 @@ void registerScenes() {
         go->addComponent<BootController>();
     });
     registerBoardDemoScene();
+    registerTutorialStandInScenes();
 }
 
 std::string defaultScene() { return "BootScene"; }
