@@ -35,15 +35,17 @@ engine::Routine AccountChoicePopupBase::LogInWithFB(engine::Ref<AccountChoicePop
 void AccountChoicePopupBase::LoginWithFB() {
     engine::Ref<AccountChoicePopupBase> self(this);
     onPopupDidClose = [self] {
-        if (!self) return;
-        self->onPopupDidClose = nullptr;
-        self->openFB = false;
+        // Clearing the notification ends this function object: keep what it needs first.
+        engine::Ref<AccountChoicePopupBase> me = self;
+        if (!me) return;
+        me->onPopupDidClose = nullptr;
+        me->openFB = false;
         auto token = services::SocialLogin::get().currentAccessToken();
         if (!token) {
             DebugHelper::LogError("LoginWithFB: the social login has no access token");
             return;
         }
-        if (auto* menu = self->mainMenuLayer.get()) menu->LogInWithFacebook(token->userId, token->tokenString);
+        if (auto* menu = me->mainMenuLayer.get()) menu->LogInWithFacebook(token->userId, token->tokenString);
     };
     PopupGManager::ClosePopUp(this, true);
 }
@@ -52,9 +54,10 @@ void AccountChoicePopupBase::onLoginWithAccount() {
     if (openFB || popStatus != PopupState::NORMAL) return;
     engine::Ref<AccountChoicePopupBase> self(this);
     onPopupDidClose = [self] {
-        if (!self) return;
-        self->onPopupDidClose = nullptr;
-        if (auto* menu = self->mainMenuLayer.get()) menu->ShowAccountLoginPopup();
+        engine::Ref<AccountChoicePopupBase> me = self;
+        if (!me) return;
+        me->onPopupDidClose = nullptr;
+        if (auto* menu = me->mainMenuLayer.get()) menu->ShowAccountLoginPopup();
     };
     PopupGManager::ClosePopUp(this, true);
 }

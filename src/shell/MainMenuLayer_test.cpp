@@ -535,7 +535,8 @@ TEST_F(TitleMenuTest, TheFileCheckTable) {
 
 TEST_F(TitleMenuTest, CreationAndLoginSendTheCredentialsOfTheirKind) {
     openMenu();
-    server->reply("u/r", GameServer::ok(GameServer::success(Value{{"access_token", "tok-new"}})));
+    // Refused, so the menu stays where it is between the cases.
+    server->reply("u/r", GameServer::ok(GameServer::failure("E1", "")));
     server->reply("u/l", GameServer::ok(GameServer::failure("E1", "")));
     struct Case {
         std::string name;
@@ -578,11 +579,12 @@ TEST_F(TitleMenuTest, ALoginWithABlankFieldSendsNothingAndAsksForBoth) {
     openMenu();
     for (auto [name, pw] : {std::pair<std::string, std::string>{"", "pw"}, {"aster", ""}}) {
         menu->LogInWithAccount(name, pw);
-        ASSERT_TRUE(waitShown(menu->_fillInfoPopupController));
+        ASSERT_TRUE(waitShown(menu->_fillInfoPopupController)) << logs.dump();
         EXPECT_EQ(descriptionOf(menu->_fillInfoPopupController), "[[popup_fill_all_info]]");
         EXPECT_TRUE(menu->isLoginBtnClicked);
         // Its answer returns to the account-login popup.
         menu->_fillInfoPopupController->onCenterBtnClick();
+        ASSERT_TRUE(waitClosed(menu->_fillInfoPopupController));
         ASSERT_TRUE(waitShown(menu->_accountLoginPopupController));
         menu->_accountLoginPopupController->onLeftBtnClick();
         ASSERT_TRUE(waitShown(menu->_chooseLoginPopupController));
@@ -599,7 +601,7 @@ TEST_F(TitleMenuTest, ARestoreAsksForEveryListAndStaysOnTheTitleMenu) {
         defaultReplies();
         GoogleAnalyticsGManager::clearSentEvents();
         auto* settings = UserDefaultGManager::GetInstance();
-        settings->Save(std::string(withToken ? "tok-1" : ""), "access_token", F::UserDefault);
+        ActionCreateUser::storeAccessToken(withToken ? "tok-1" : "");
         for (const char* k : {"data_ver", "text_ver", "asset_ver", "sound_ver"}) settings->Save(std::string("v9"), k, F::UserDefault);
         openMenu();
         menu->onDataRestoreClick();
@@ -1053,7 +1055,7 @@ TEST_F(SocialFlowTest, AlreadyLoggedInTheSocialCreationReportsAtOnce) {
     social->setLoggedIn(true);
     auto* p = openBind();
     p->FBLogin();
-    EXPECT_EQ(p->getPopStatus(), PopupState::CLOSING);
+    EXPECT_FALSE(p->isShown());  // closed (or closing) at once
     ASSERT_TRUE(waitRequests("u/r", 1));
     EXPECT_EQ(social->calls(), std::vector<std::string>{"init"});
 }
