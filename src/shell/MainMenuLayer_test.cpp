@@ -568,8 +568,9 @@ TEST_F(TitleMenuTest, CreationAndLoginSendTheCredentialsOfTheirKind) {
         for (const auto& k : c.present) EXPECT_TRUE(r.hasField(k)) << k;
         for (const auto& k : c.absent) EXPECT_FALSE(r.hasField(k)) << k;
         EXPECT_EQ(r.field("t"), "");
-        // Let the reply and its popups settle; close what opened.
-        step(20, 0.05f);
+        // The refusal ends in the error popup (after the one automatic re-send); only then
+        // is the next case's request the last one on the route.
+        ASSERT_TRUE(pump([] { return !PopupGManager::openPopups().empty(); })) << logs.dump();
         PopupGManager::CloseAllPopups(false);
         step(5, 0.05f);
     }
