@@ -269,8 +269,8 @@ TEST_F(StartupChainTest, FirstRunFromTheSdkToTheTitleMenuWithRealContent) {
     EXPECT_EQ(gui::Localization::get("[[common_ok]]"), "Okay");  // installed after the download
     EXPECT_GT(UserDefaultGManager::GetInstance()->Load<int64_t>("Force_Refresh_TimeStamp", kUser, 0), 0);
     EXPECT_EQ(LayerController::GetInstance()->getCurrentLayer(), titleMenu.get());
-    EXPECT_FALSE(titleMenu->data_db_hash_list.empty());
-    EXPECT_EQ(titleMenu->data_db_hash_list, c->data_db_hash_list);
+    EXPECT_FALSE(titleMenu->cache_data_db_hash_list.empty());
+    EXPECT_EQ(titleMenu->cache_data_db_hash_list, c->data_db_hash_list);
 
     // The back key on the title menu opens the quit confirmation once; RIGHT quits.
     step(20);

@@ -35,6 +35,14 @@ private:
         finish(0);
     }
 };
+// Empty scenes the title menu loads by name until the tutorial builds them.
+void registerTutorialStandInScenes() {
+    for (const char* name : {"Tuto_GameScene", "Tuto_MapScene"})
+        if (!engine::SceneManager::hasScene(name))
+            engine::SceneManager::registerScene(name, [name](const engine::Scene&) {
+                engine::Log::log(std::string("Scene ") + name + ": a stand-in with nothing in it");
+            });
+}
 }  // namespace
 
 void registerScenes() {
@@ -65,6 +73,7 @@ void registerScenes() {
         engine::Log::log("StartupScene: quit");
         finish(0);
     };
+    registerTutorialStandInScenes();
 }
 
 std::string defaultScene() { return "StartupScene"; }

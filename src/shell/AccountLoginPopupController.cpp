@@ -1,0 +1,43 @@
+#include "shell/AccountLoginPopupController.h"
+
+#include "platform/gui/UIPanel.h"
+#include "shell/MainMenuLayer.h"
+#include "shell/PopupTemplateParts.h"
+#include "ui/PopupGManager.h"
+
+void AccountLoginPopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    auto* p = root->addComponent<AccountLoginPopupController>();
+    p->accountIDInput = popupparts::input(root, "AccountIDInput");
+    p->passwordInput = popupparts::input(root, "PasswordInput");
+    p->idLabel = popupparts::label(root, "IdLabel");
+    p->pwdLabel = popupparts::label(root, "PwdLabel");
+    p->okBtnLabel = popupparts::label(root, "OkBtnLabel");
+    p->cancelBtnLabel = popupparts::label(root, "CancelBtnLabel");
+}
+
+void AccountLoginPopupController::registerTemplate() {
+    PopupGManager::registerPopupTemplate("AccountLoginPopup", buildTemplate);
+}
+
+void AccountLoginPopupController::init() {
+    popupparts::setText(idLabel, "[[common_input_id]]");
+    popupparts::setText(pwdLabel, "[[common_input_pwd]]");
+    popupparts::setText(okBtnLabel, "[[common_confirm]]");
+    popupparts::setText(cancelBtnLabel, "[[common_cancel_button]]");
+}
+
+void AccountLoginPopupController::showPopUp() {
+    popupparts::setEnabled(accountIDInput, true);
+    popupparts::setEnabled(passwordInput, true);
+}
+
+void AccountLoginPopupController::onRightBtnClick() {
+    if (popStatus != PopupState::NORMAL) return;
+    popupparts::setEnabled(accountIDInput, false);
+    popupparts::setEnabled(passwordInput, false);
+    std::string name = popupparts::textOf(accountIDInput);
+    std::string password = popupparts::textOf(passwordInput);
+    PopupGManager::ClosePopUp(this, true);
+    if (auto* menu = mainMenuLayer.get()) menu->LogInWithAccount(name, password);
+}

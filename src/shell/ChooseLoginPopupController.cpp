@@ -1,0 +1,45 @@
+#include "shell/ChooseLoginPopupController.h"
+
+#include "foundation/QB_Setting.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/services/Browser.h"
+#include "shell/PopupTemplateParts.h"
+#include "ui/PopupGManager.h"
+
+void ChooseLoginPopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    auto* p = root->addComponent<ChooseLoginPopupController>();
+    p->FBLogInButton = popupparts::button(root, "FBLogInButton");
+    p->AccountLogInButton = popupparts::button(root, "AccountLogInButton");
+    p->chooseAccLabel = popupparts::label(root, "ChooseAccLabel");
+    p->fbAccLoginLabel = popupparts::label(root, "FBAccLoginLabel");
+    p->userIDLoginLabel = popupparts::label(root, "UserIDLoginLabel");
+}
+
+void ChooseLoginPopupController::registerTemplate() {
+    PopupGManager::registerPopupTemplate("ChooseLoginPopup", buildTemplate);
+}
+
+void ChooseLoginPopupController::init() {
+    popupparts::setText(chooseAccLabel, "[[common_choose_account]]");
+    popupparts::setText(fbAccLoginLabel, "[[common_facebook_login]]");
+    popupparts::setText(userIDLoginLabel, "[[common_user_id_login]]");
+}
+
+void ChooseLoginPopupController::showPopUp() {
+    openFB = false;
+    if (FBLogInButton) FBLogInButton->setIsEnabled(true);
+    if (AccountLogInButton) AccountLogInButton->setIsEnabled(true);
+}
+
+void ChooseLoginPopupController::onLeftBtnClick() {
+    if (openFB) return;
+    AccountChoicePopupBase::onLeftBtnClick();
+}
+
+void ChooseLoginPopupController::onBackBtnClick() {
+    if (openFB) return;
+    AccountChoicePopupBase::onBackBtnClick();
+}
+
+void ChooseLoginPopupController::ShowCS() { services::Browser::get().openUrl(QB_Setting::CS_URL()); }

@@ -1,0 +1,101 @@
+#include "shell/CreateAccountPopupController.h"
+
+#include "foundation/DebugHelper.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/QB_Setting.h"
+#include "net/InfoController.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/services/Browser.h"
+#include "shell/MainMenuLayer.h"
+#include "shell/PopupTemplateParts.h"
+#include "ui/PopupGManager.h"
+
+void CreateAccountPopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    auto* p = root->addComponent<CreateAccountPopupController>();
+    p->accountIDInput = popupparts::input(root, "AccountIDInput");
+    p->passwordInput = popupparts::input(root, "PasswordInput");
+    p->confirmPasswordInput = popupparts::input(root, "ConfirmPasswordInput");
+    p->checkbox = popupparts::child<gui::UIToggle>(root, "PrivacyCheckbox");
+    p->headingLabel = popupparts::label(root, "HeadingLabel");
+    p->idLabel = popupparts::label(root, "IdLabel");
+    p->pwdLabel = popupparts::label(root, "PwdLabel");
+    p->confirmPwdLabel = popupparts::label(root, "ConfirmPwdLabel");
+    p->privacyLabel = popupparts::label(root, "PrivacyLabel");
+    p->okBtnLabel = popupparts::label(root, "OkBtnLabel");
+    p->cancelBtnLabel = popupparts::label(root, "CancelBtnLabel");
+}
+
+void CreateAccountPopupController::registerTemplate() {
+    PopupGManager::registerPopupTemplate("CreateAccountPopup", buildTemplate);
+}
+
+void CreateAccountPopupController::resetInputs() {
+    busy = false;
+    popupparts::setEnabled(accountIDInput, true);
+    popupparts::setEnabled(passwordInput, true);
+    popupparts::setEnabled(confirmPasswordInput, true);
+    if (confirmPasswordInput) confirmPasswordInput->setValue("");
+}
+
+void CreateAccountPopupController::init() {
+    resetInputs();
+    popupparts::setText(headingLabel, "[[common_create_acc]]");
+    popupparts::setText(idLabel, "[[common_input_id]]");
+    popupparts::setText(pwdLabel, "[[common_input_pwd]]");
+    popupparts::setText(confirmPwdLabel, "[[common_input_confirm_pwd]]");
+    popupparts::setText(privacyLabel, "[[common_create_acc_privacy]]");
+    popupparts::setText(okBtnLabel, "[[common_confirm]]");
+    popupparts::setText(cancelBtnLabel, "[[common_cancel_button]]");
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings) return;
+    // The limits count UTF-16 code units, as the input fields do.
+    if (accountIDInput) accountIDInput->setCharacterLimit(settings->maxLoginNameLength);
+    if (passwordInput) passwordInput->setCharacterLimit(settings->maxPasswordLength);
+    if (confirmPasswordInput) confirmPasswordInput->setCharacterLimit(settings->maxPasswordLength);
+    if (checkbox) checkbox->setValue(settings->togglePrivacy != 0);
+}
+
+void CreateAccountPopupController::showPopUp() { resetInputs(); }
+
+std::string CreateAccountPopupController::Validate(const std::string& loginName, const std::string& password,
+                                                   const std::string& confirm, bool privacyAccepted) {
+    if (loginName.empty() || password.empty() || confirm.empty()) return gui::Localization::get("[[popup_fill_all_info]]");
+    if (password != confirm) return gui::Localization::get("[[popup_pwd_not_same]]");
+    if (!privacyAccepted) return gui::Localization::get("[[popup_accept_policy]]");
+    return {};
+}
+
+void CreateAccountPopupController::onRightBtnClick() {
+    if (busy) return;
+    std::string name = popupparts::textOf(accountIDInput);
+    std::string password = popupparts::textOf(passwordInput);
+    std::string confirm = popupparts::textOf(confirmPasswordInput);
+    std::string error = Validate(name, password, confirm, checkbox && checkbox->value());
+    MainMenuLayer* menu = mainMenuLayer.get();
+    if (error.empty()) {
+        busy = true;
+        popupparts::setEnabled(accountIDInput, false);
+        popupparts::setEnabled(passwordInput, false);
+        popupparts::setEnabled(confirmPasswordInput, false);
+        if (newUser && menu) {
+            DebugHelper::Log("Create Account Action");
+            PopupGManager::ClosePopUp(this, true);
+            menu->CreateUserWithGameAccount(name, password);
+        } else {
+            DebugHelper::Log("Bind Password Action");
+            PopupGManager::ClosePopUp(this, true);
+            if (auto* options = optionLayer()) options->BindUserAccountWithPassword(name, password);
+            else DebugHelper::LogError("CreateAccountPopup: no screen to bind the password");
+        }
+        return;
+    }
+    if (newUser && menu) {
+        menu->ShowFillAllInfoPopup(error, false);
+    } else if (auto* options = optionLayer()) {
+        options->ShowFillAllInfoPopup(error);
+    }
+    DebugHelper::Log(error);
+}
+
+void CreateAccountPopupController::ShowPrivacy() { services::Browser::get().openUrl(QB_Setting::PRIVACY_URL()); }

@@ -1,0 +1,47 @@
+#pragma once
+// Small builders shared by the title menu's and the account popups' templates: a named
+// child object with one widget, and localised label texts.
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Localization.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UIInput.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIToggle.h"
+
+namespace popupparts {
+
+template <typename W>
+engine::Ref<W> child(engine::GameObject* parent, const std::string& name) {
+    return engine::Ref<W>(engine::GameObject::create(name, parent->transform())->addComponent<W>());
+}
+
+inline engine::Ref<gui::UILabel> label(engine::GameObject* parent, const std::string& name) {
+    return child<gui::UILabel>(parent, name);
+}
+
+// A text field with a label of its own that shows the value.
+inline engine::Ref<gui::UIInput> input(engine::GameObject* parent, const std::string& name) {
+    auto in = child<gui::UIInput>(parent, name);
+    in->label = label(in->gameObject(), "Label");
+    return in;
+}
+
+inline engine::Ref<gui::UIButton> button(engine::GameObject* parent, const std::string& name) {
+    return child<gui::UIButton>(parent, name);
+}
+
+// The localised text of the key ("[[key]]"), when the label exists.
+inline void setText(const engine::Ref<gui::UILabel>& l, const std::string& key) {
+    if (l) l->setText(gui::Localization::get(key));
+}
+
+inline std::string textOf(const engine::Ref<gui::UIInput>& in) { return in ? in->value() : std::string(); }
+
+inline void setEnabled(const engine::Ref<gui::UIInput>& in, bool enabled) {
+    if (in) in->setEnabled(enabled);
+}
+
+}  // namespace popupparts
