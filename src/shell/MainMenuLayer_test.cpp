@@ -126,8 +126,8 @@ protected:
             auto* m = dynamic_cast<MainMenuLayer*>(LayerController::GetInstance()->getCurrentLayer());
             return m && m->getLayerState() == Layer::LayerState::STATIC;
         }));
-        menu = dynamic_cast<MainMenuLayer*>(LayerController::GetInstance()->getCurrentLayer());
-        return menu;
+        menu = engine::Ref<MainMenuLayer>(dynamic_cast<MainMenuLayer*>(LayerController::GetInstance()->getCurrentLayer()));
+        return menu.get();
     }
 
     static void storeUser(bool tutorComplete, int tutorStep) {
@@ -218,7 +218,8 @@ protected:
         step(2, 0.05f);
     }
 
-    MainMenuLayer* menu = nullptr;
+    // A handle, not a pointer: a scene load in a case destroys the menu with the UI root.
+    engine::Ref<MainMenuLayer> menu;
     std::shared_ptr<services::RecordingSocialLogin> social;
     std::shared_ptr<services::RecordingBrowser> browser;
 };
@@ -756,8 +757,8 @@ TEST_F(TitleMenuTest, ThePopupAnswerTable) {
     auto openGeneral = [this](std::function<void()> raise, engine::Ref<GeneralPopupController> MainMenuLayer::*slot) {
         return [this, raise, slot]() -> PopupBaseControllerV2* {
             raise();
-            if (!waitShown(menu->*slot)) return nullptr;
-            return (menu->*slot).get();
+            if (!waitShown(menu.get()->*slot)) return nullptr;
+            return (menu.get()->*slot).get();
         };
     };
     auto requestCount = [this](const std::string& route, size_t n) { return [this, route, n] { return on(route).size() == n; }; };
