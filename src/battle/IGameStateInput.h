@@ -1,10 +1,10 @@
 #pragma once
-// The battle states that have a player input phase: the board starts the phase at the
-// first roll and ends it when the finger lifts.
+// A battle state with a player input phase: the board input starts the phase at the
+// first move of a held die into a free cell and ends it when the finger lifts.
 class IGameStateInput {
 public:
     virtual ~IGameStateInput() = default;
-    virtual bool inputStarted() const = 0;
     virtual void inputStart() = 0;
     virtual void inputEnd() = 0;
+    virtual bool inputStarted() const = 0;
 };

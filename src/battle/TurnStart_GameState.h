@@ -13,6 +13,10 @@ class TurnStart_GameState : public GameState, public IGameStateInput {
 public:
     explicit TurnStart_GameState(std::shared_ptr<DiceHelper> diceHelper = nullptr) : _diceHelper(std::move(diceHelper)) {}
 
+    // Stand-in: the turn's routine and its successor belong to the battle rules.
+    void enterState(GameController&) override {}
+    void leaveState(GameController&) override {}
+
     bool inputStarted() const override { return _inputStarted; }
     void inputStart() override;
     void inputEnd() override;

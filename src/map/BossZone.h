@@ -44,6 +44,14 @@ public:
     // The boss has been killed as many times as there are hit-point divisions.
     bool isBossDead() const { return bossGetKilledCount >= static_cast<int32_t>(bossHpDivideList.size()); }
     bool containsDistrict(int32_t districtId) const;
+    // The enemies of the next boss fight: a deep copy of the boss district's enemies in
+    // which the boss's base hit points are its share for the current division (rounded
+    // up), maximum and current following in proportion. The zone's own list is unchanged.
+    // Meant while the boss is not dead; after that the last share is used.
+    std::vector<std::shared_ptr<InGame_Enemy>> bossInGameEnemyListCopyWithDividedHp() const;
+    // Reads "boss_hp_divide" (shares as comma-separated text) of the boss district's
+    // object, when present; throws on a share that is not a number.
+    void parsingBossHpDivide(const Value& districtData);
 
     static const MemberTable<BossZone>& members();
 };

@@ -78,6 +78,7 @@ void Map::parsingMapData(const Value& mapDataDict, const Value& allSkillDataDict
         getBossZoneDistrictFromHead(boss, zone->bossZoneDistrictList);
         zone->currentBossDistrictId = boss->districtId;
         if (boss->inGameEnemyList) zone->bossInGameEnemyList = *boss->inGameEnemyList;
+        zone->parsingBossHpDivide(districts[std::to_string(boss->districtId)]);
         bossZoneList.push_back(std::move(zone));
     }
     linkDict.clear();

@@ -2,7 +2,16 @@
 // The battle's hero views, as the board sees them until the battle presentation provides
 // the real ones: the fade of every hero while a touch rests on the board. Here the fade
 // is only recorded as the alpha the heroes would show.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "battle/InGameControllerBase.h"
+#include "battle/skills/State.h"
+#include "platform/engine/Routine.h"
+
+class InGame_Character;
+class InGame_Enemy;
 
 class CharacterController : public InGameControllerBase<CharacterController> {
 public:
@@ -12,4 +21,18 @@ public:
 
 protected:
     float heroAlpha_ = 1.0f;
+
+public:
+    // The enemies' display routines and the state effects on any participants, as the
+    // battle rules call them. Stand-in: each records its call in viewCalls and ends at once.
+    virtual engine::Routine updateCharacterStateDisplay(std::shared_ptr<InGame_Enemy> enemy,
+                                                        std::vector<std::shared_ptr<State>> stateList);
+    virtual engine::Routine updateCharacterShieldDisplay(std::shared_ptr<InGame_Enemy> enemy);
+    virtual engine::Routine playCharactersStateInFx(std::vector<std::shared_ptr<InGame_Character>> targetList,
+                                                    State::StateType stateType);
+    virtual engine::Routine playCharactersStateOutFx(std::vector<std::shared_ptr<InGame_Character>> targetList);
+    virtual engine::Routine updateCharacterHpBarMaxAndCurrent(std::shared_ptr<InGame_Enemy> enemy, int newMax,
+                                                              int newCurrent);
+    virtual engine::Routine updateCharacterHpBarValue(std::shared_ptr<InGame_Enemy> enemy, int diffValue);
+    std::vector<std::string> viewCalls;
 };

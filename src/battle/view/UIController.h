@@ -4,12 +4,22 @@
 // decorations' anchors, the turn timer's remaining fraction that paces the dice pulse,
 // and the cool-down effect played once per cleared die (here only counted). Set in the
 // scene (or by tests).
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/InGameControllerBase.h"
+#include "battle/RewardGroup.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Transform.h"
 #include "board/Dice.h"
 #include "foundation/Direction.h"
 #include "platform/engine/Camera.h"
+
+class InGame_Hero;
+class InGameGlobalSkillEffectData;
+class State;
 
 class UIController : public InGameControllerBase<UIController> {
 public:
@@ -51,4 +61,28 @@ public:
     int zoomOutCalls = 0;
     engine::Ref<Dice> previewDice;
     std::vector<QuorvelBrevint::Direction> previewTurns;
+
+    // The HUD's display routines, as the battle rules call them. Stand-in: each records its
+    // call in hudCalls and ends at once; a reward flight arrives at once.
+    using RewardArrival = std::function<void(const RewardGroup&, int)>;
+    virtual engine::Routine playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero);
+    virtual engine::Routine updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
+                                                   std::vector<std::shared_ptr<State>> stateList);
+    virtual engine::Routine updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue);
+    virtual engine::Routine updateHpBarMaxAndCurrent(int newMax, int newCurrent);
+    virtual engine::Routine updateHpBar(int diffValue);
+    virtual engine::Routine updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data);
+    virtual engine::Routine showGetReward(RewardGroup group, int quantity, engine::Vector3 spawnWorldPos_InUI,
+                                          bool fxEnabled, bool forChest, RewardArrival onArrival);
+    virtual void updateUI(bool tweening);
+    std::vector<std::string> hudCalls;
+    struct ShownReward {
+        RewardGroup group;
+        int quantity = 0;
+        engine::Vector3 position{};
+        bool fxEnabled = false;
+        bool forChest = false;
+        double time = 0;  // game time of the start
+    };
+    std::vector<ShownReward> shownRewards;
 };

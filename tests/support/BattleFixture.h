@@ -1,0 +1,59 @@
+#pragma once
+// Content and a game-start reply for battle tests and tools (no GoogleTest):
+//
+//     qbtest::BattleFixture battle(tempDir() + "/db");   // writes and loads the content
+//     Value reply = qbtest::BattleFixture::gameStartReply();
+//     auto map = battle.mapRow();                          // map 101 of the content
+//
+// Content: the sample tables of ContentBuilder, with these battle rows on top:
+// - heroes 1 (Fire, rarity 3), 2 (Water, rarity 5), 3 (Wood, rarity 2), 4 (Thunder,
+//   rarity 2), each with leader skill 5 and active skill 9;
+// - enemies 2001 (Wood) and 2002 (Thunder, the boss), enemy skill 7, zone 1, themes 1, 2;
+// - items: chips 100001 (subtype 1), 100002 (subtype 2), 100003 (subtype 2), 100004 (gold,
+//   subtype 4), stone 200001, chest 300001, egg 400001, keys 500001 and 500002;
+// - game settings: energy refill 1 per 300 s, max energy 120, "input_time_in_sec" 10,
+//   "map_chest_chance" (given, 0.5 by default).
+// The settings cache (LocalSettingData) is loaded from it and stored in the model store.
+//
+// The small map of gameStartReply (district ids):
+//     1 start - 2 battle_1 - 3 hp_add - 4 battle_2 - 5 chest - 6 boss - 7 bosszone - 8 end
+// each linked to the next; 2 holds enemy 2001 at position 3, 4 holds two 2001 at 2 and 4,
+// 5 holds 2001 at 3, the boss 6 holds 2002 at 3 ("boss_hp_divide" "0.5,0.5"). Its route
+// without a chest is 1, 2, 4, 6, 7, 8.
+#include <memory>
+#include <string>
+
+#include "ContentBuilder.h"
+#include "foundation/Value.h"
+
+class LocalSettingData;
+class Map;
+
+namespace qbtest {
+
+class BattleFixture {
+public:
+    explicit BattleFixture(const std::string& folder, float mapChestChance = 0.5f);
+
+    ContentBuilder& content() { return content_; }
+    std::shared_ptr<LocalSettingData> settings() const { return settings_; }
+    // Map 101 as the content gives it (before any game-start reply).
+    std::shared_ptr<Map> mapRow() const;
+
+    // The reply's parts.
+    static Value district(int type, const Value& neighbours, const Value& extra = Value::object());
+    static Value enemyEntry(int enemyId, const Value& overrides = Value::object());
+    static Value smallMapData();
+    // An owned hero's block; friendHero leaves out the owner's own keys.
+    static Value heroBlock(int userHeroId, int heroId, bool friendHero = false);
+    static Value profileBlock(int energy = 20, int maxEnergy = 30, int tutorStep = 255);
+    // A whole game-start reply for the small map: game 9001, a leader, member_1 and
+    // member_2 (member_3 null) and a friend's hero (friend status 1), continue price 3.
+    static Value gameStartReply();
+
+private:
+    ContentBuilder content_;
+    std::shared_ptr<LocalSettingData> settings_;
+};
+
+}  // namespace qbtest
