@@ -338,4 +338,258 @@ TEST_F(GameControllerTest, HeroDamageFloorsAndDefence) {
     }
 }
 
+// ------------------------------------------------------------------ hero attack
+
+TEST_F(GameControllerTest, HeroTargetChoice) {
+    struct Case {
+        const char* name;
+        float attack;
+        T bigElement, smallElement;
+        int bigPos, smallPos;
+        bool markBig;
+        bool expectBig;
+    };
+    // A Fire leader (position 1) against a 100 HP and a 60 HP enemy; one Fire block.
+    for (const Case& c : {
+             Case{"kills both: the strongest", 200, T::Fire, T::Fire, 2, 3, false, true},
+             Case{"kills only the weak one", 70, T::Fire, T::Fire, 2, 3, false, false},
+             Case{"kills none: the weak element", 20, T::Wood, T::Fire, 2, 3, false, true},
+             Case{"kills none: weakest of the weak elements", 20, T::Wood, T::Wood, 2, 3, false, false},
+             Case{"kills none: same position", 20, T::Fire, T::Thunder, 1, 3, false, true},
+             Case{"kills none: the weakest", 20, T::Fire, T::Thunder, 2, 3, false, false},
+             Case{"marked target", 70, T::Fire, T::Fire, 2, 3, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto hs = heroes({T::Fire});
+        hs[0]->exAttack_ = c.attack;
+        auto big = enemy(c.bigPos, c.bigElement, 100);
+        auto small = enemy(c.smallPos, c.smallElement, 60);
+        big->isTargeted = c.markBig;
+        start(hs, {big, small});
+        auto out = heroAttack({block(T::Fire, 3)});
+        auto& hit = c.expectBig ? big : small;
+        auto& missed = c.expectBig ? small : big;
+        auto d = detail(out.data, hs[0], hit);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(detail(out.data, hs[0], missed), nullptr);
+        EXPECT_EQ(missed->currentHp(), missed->maxHp());
+        EXPECT_EQ(hit->currentHp(), std::max(0, hit->maxHp() - d->attackValue));
+        EXPECT_TRUE(big->isTargeted == c.markBig);  // the mark stays
+    }
+}
+
+TEST_F(GameControllerTest, EqualHitPointsTakeTheLaterWhenKillingAndTheEarlierOtherwise) {
+    for (bool kills : {true, false}) {
+        auto hs = heroes({T::Fire});
+        hs[0]->exAttack_ = kills ? 500 : 10;
+        auto a = enemy(2, T::Fire, 100);
+        auto b = enemy(3, T::Fire, 100);
+        start(hs, {a, b});
+        auto out = heroAttack({block(T::Fire, 3)});
+        EXPECT_NE(detail(out.data, hs[0], kills ? b : a), nullptr) << kills;
+    }
+}
+
+TEST_F(GameControllerTest, HeroAttackFlagsRecordsAndEffectMaps) {
+    auto hs = heroes({T::Fire, T::Water, T::Wood});
+    hs[0]->exAttack_ = 500;  // kills the Wood enemy (x1.5)
+    hs[1]->exAttack_ = 40;
+    auto e1 = enemy(1, T::Wood, 300);
+    auto e2 = enemy(2, T::Heart, 1000);
+    start(hs, {e1, e2});
+    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+        return c.event == TriggerEvent::OnEnemyDeath ? 2 : 0;
+    };
+    auto out = heroAttack({block(T::Fire, 3), block(T::Water, 3)});
+    EXPECT_FALSE(out.full);
+    EXPECT_EQ(out.data.size(), 2u);  // the Wood hero has no block
+    auto d1 = detail(out.data, hs[0], e1);
+    ASSERT_TRUE(d1);
+    // 500 x (1 + 1 x 0.5) = 750, x 1.5 = 1125.
+    EXPECT_EQ(d1->attackValue, 1125);
+    EXPECT_TRUE(d1->isBreak);
+    EXPECT_TRUE(d1->isDeadlyAtk);
+    EXPECT_FALSE(d1->afterDeadlyAtk);
+    EXPECT_EQ(e1->currentHp(), 0);
+    // The Water hero finds only the Heart enemy alive: 40 x 1.5 = 60.
+    auto d2 = detail(out.data, hs[1], e2);
+    ASSERT_TRUE(d2);
+    EXPECT_EQ(d2->attackValue, 60);
+    EXPECT_FALSE(d2->isBreak);
+    // Every hit has its before-attack entry; the kill filed two after-attack routines.
+    EXPECT_EQ(out.before.size(), 2u);
+    EXPECT_TRUE(out.before.contains(InGame_Character::getAttacker_Taget_Signature(hs[0].get(), e1.get())));
+    EXPECT_TRUE(out.before.get(InGame_Character::getAttacker_Taget_Signature(hs[1].get(), e2.get()))->empty());
+    auto* dead = out.after.get(InGame_Character::getAttacker_Taget_Signature(hs[0].get(), e1.get()));
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(dead->size(), 2u);
+    EXPECT_EQ(out.after.size(), 1u);
+    EXPECT_EQ(callsOf(TriggerEvent::OnHeroNormalAttack), 2u);
+    EXPECT_EQ(callsOf(TriggerEvent::OnEnemyDeath), 1u);
+    // The total counts the applied value, overkill included.
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, 1125 + 60);
+}
+
+TEST_F(GameControllerTest, FullStrikeAfterEveryEnemyDiedHitsTheLastTargetAgain) {
+    auto hs = heroes({T::Fire, T::Water});
+    hs[0]->exAttack_ = 1000;
+    auto e = enemy(1, T::Fire, 100);
+    start(hs, {e});
+    auto out = heroAttack({block(T::Fire, 6)});
+    EXPECT_TRUE(out.full);
+    auto second = detail(out.data, hs[1], e);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->afterDeadlyAtk);
+    EXPECT_FALSE(second->isDeadlyAtk);
+    EXPECT_EQ(callsOf(TriggerEvent::OnEnemyDeath), 2u);
+    auto first = detail(out.data, hs[0], e);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, first->attackValue + second->attackValue);
+}
+
+TEST_F(GameControllerTest, NoAliveEnemyLeavesEverythingAsItWas) {
+    auto hs = heroes({T::Fire});
+    auto e = enemy(1, T::Fire, 100);
+    e->setCurrentHp(0);
+    start(hs, {e});
+    auto out = heroAttack({block(T::Fire, 6)});
+    EXPECT_FALSE(out.full);  // left as the caller set it
+    EXPECT_TRUE(out.data.empty());
+    EXPECT_TRUE(sys->passiveCalls.empty());
+}
+
+TEST_F(GameControllerTest, SpreadDamageHitsTheOthersAliveAtTheStartOfTheAttack) {
+    auto hs = heroes({T::Fire, T::Water});
+    hs[0]->exAttack_ = 50;
+    hs[0]->exCritical_ = 50;
+    hs[0]->criticalChance_ = 1;
+    hs[1]->exAttack_ = 5000;
+    hs[1]->talentDataList.push_back(talent(InGameTalentData::TalentType::SpreadAttack, Value{{"percentage", 0.5}}));
+    auto killedFirst = enemy(1, T::Wood, 10);    // the Fire hero kills it first
+    auto main = enemy(2, T::Heart, 3000);        // the Water hero's strongest kill
+    auto other = enemy(3, T::Heart, 10000);
+    start(hs, {killedFirst, main, other});
+    auto out = heroAttack({block(T::Fire, 3), block(T::Water, 3)});
+    ASSERT_EQ(killedFirst->currentHp(), 0);
+    auto* data = out.data.get(hs[1]);
+    ASSERT_TRUE(data);
+    EXPECT_EQ((*data)->attackDetailDict->size(), 2u);
+    EXPECT_FALSE((*data)->attackDetailDict->contains(killedFirst));
+    // Main: 5000 x 1.5 = 7500 kills the 3000 HP enemy only; spread = 0.5 x 7500 = 3750.
+    auto m = detail(out.data, hs[1], main);
+    auto s = detail(out.data, hs[1], other);
+    ASSERT_TRUE(m && s);
+    EXPECT_EQ(m->attackValue, 7500);
+    EXPECT_EQ(s->attackValue, 3750);
+    EXPECT_FALSE(s->isCritical);
+    EXPECT_FALSE(s->isDeadlyAtk);
+    EXPECT_EQ(other->currentHp(), 10000 - 3750);
+    EXPECT_TRUE(out.before.contains(InGame_Character::getAttacker_Taget_Signature(hs[1].get(), other.get())));
+    EXPECT_EQ(callsOf(TriggerEvent::OnHeroNormalAttack), 3u);
+}
+
+TEST_F(GameControllerTest, SpreadBaseIncludesTheCriticalAndPassesCriticalShields) {
+    auto hs = heroes({T::Fire});
+    hs[0]->exAttack_ = 100;
+    hs[0]->exCritical_ = 100;
+    hs[0]->criticalChance_ = 1;
+    hs[0]->talentDataList.push_back(talent(InGameTalentData::TalentType::SpreadAttack, Value{{"percentage", 0.25}}));
+    auto main = enemy(1, T::Fire, 100000);
+    auto other = enemy(2, T::Fire, 100000);
+    auto shield = std::make_shared<DamageShield::CriticalDamageShield>();
+    shield->duration = 2;
+    shield->percentage = 0.5f;
+    other->criticalDamageShieldList.push_back(shield);
+    main->isTargeted = true;
+    start(hs, {main, other});
+    auto out = heroAttack({block(T::Fire, 3)});
+    // (100 + 100) x 1 = 200 on the main target; spread 50, a critical hit passes the shield.
+    EXPECT_EQ(detail(out.data, hs[0], main)->attackValue, 200);
+    EXPECT_TRUE(detail(out.data, hs[0], main)->isCritical);
+    EXPECT_EQ(detail(out.data, hs[0], other)->attackValue, 50);
+    // Without the critical the shield halves the spread: 25, halved 12 (12.5 to even).
+    hs[0]->criticalChance_ = 0;
+    main->setCurrentHp(100000);
+    other->setCurrentHp(100000);
+    out = heroAttack({block(T::Fire, 3)});
+    EXPECT_EQ(detail(out.data, hs[0], main)->attackValue, 100);
+    EXPECT_EQ(detail(out.data, hs[0], other)->attackValue, 12);
+}
+
+TEST_F(GameControllerTest, TalentAttacksRollInHeroOrderBeforeTheCriticalRolls) {
+    auto hs = heroes({T::Fire, T::Water, T::Wood});
+    using TT = InGameTalentData::TalentType;
+    // Water hero: attacks on Fire blocks (chance 0.5) and on Wood blocks (chance 0.5).
+    hs[1]->talentDataList = {talent(TT::Attack_When_OtherElementBlock, Value{{"element", 1}, {"chance", 0.5}}),
+                             talent(TT::Attack_When_OtherElementBlock, Value{{"element", 3}, {"chance", 0.5}})};
+    // Wood hero: attacks on Thunder blocks, none cleared: it still draws.
+    hs[2]->talentDataList = {talent(TT::Attack_When_OtherElementBlock, Value{{"element", 4}, {"chance", 0.9}})};
+    for (auto& h : hs) h->criticalChance_ = 0.5f;
+    auto e = enemy(1, T::Heart, 100000);
+    start(hs, {e});
+    Blocks blocks{block(T::Fire, 3)};
+    // Water: Fire roll fails (0.7), Wood roll succeeds (0.1) but no Wood block; Wood: Thunder
+    // roll succeeds, no block. Then the three critical rolls.
+    engine::Random::script({0.7, 0.1, 0.2, 0.0, 0.0, 0.0});
+    game->initBlockMultiplierDict();
+    game->updateElementBlockMultiplierDict(blocks[0]);
+    game->initEachHeroAttackByTalentResult(&blocks);
+    EXPECT_EQ(engine::Random::draws(), 3u);
+    EXPECT_FALSE(game->_characterAttackByTalentResultDict.at(hs[1].get()));
+    EXPECT_FALSE(game->_characterAttackByTalentResultDict.at(hs[2].get()));
+    EXPECT_FALSE(game->_characterAttackByTalentResultDict.at(hs[0].get()));
+    EXPECT_EQ(game->initEachHeroCriticalResult(&blocks), 1);  // only the Fire hero attacks
+    EXPECT_EQ(engine::Random::draws(), 6u);
+
+    // With a Fire roll of 0.3 the Water hero attacks through its talent and shows its value
+    // only once talent attackers are shown.
+    engine::Random::script({0.3, 0.95});
+    game->initEachHeroAttackByTalentResult(&blocks);
+    EXPECT_TRUE(game->_characterAttackByTalentResultDict.at(hs[1].get()));
+    view->heroAttackValueLabels.clear();
+    game->calculateHeroDamage_And_UpdateAttackLabel_WithOut_Critical(&blocks, false);
+    EXPECT_EQ(view->heroAttackValueLabels.size(), 1u);
+    game->calculateHeroDamage_And_UpdateAttackLabel_WithOut_Critical(&blocks, true);
+    ASSERT_EQ(view->heroAttackValueLabels.size(), 3u);
+    EXPECT_EQ(view->heroAttackValueLabels[2].first, hs[1].get());
+    EXPECT_EQ(view->heroAttackValueLabels[2].second, 50);  // 100 x (0 + 1 x 0.5)
+}
+
+TEST_F(GameControllerTest, PreviewWithCriticalAddsTheCriticalAndRemembersTheValue) {
+    auto hs = heroes({T::Fire, T::Fire});
+    hs[0]->exCritical_ = 40;
+    hs[1]->exCritical_ = 40;
+    hs[0]->criticalChance_ = 1;
+    hs[1]->stateList.push_back(state(State::StateType::Angry, 1));  // x2 on the attack
+    start(hs, {enemy(1, T::Heart, 1000)});
+    Blocks blocks{block(T::Fire, 3)};
+    decide(blocks);
+    game->calculateHeroDamage_And_UpdateAttackLabel_WithOut_Critical(&blocks, true);
+    EXPECT_EQ(hs[0]->lastNormalAttackValue, 0);
+    game->calculateHeroDamage_And_UpdateAttackLabel(&blocks, true);
+    ASSERT_EQ(view->heroAttackValueLabels.size(), 4u);
+    EXPECT_EQ(view->heroAttackValueLabels[0].second, 100);
+    EXPECT_EQ(view->heroAttackValueLabels[1].second, 200);
+    EXPECT_EQ(view->heroAttackValueLabels[2].second, 140);  // the critical before the multipliers
+    EXPECT_EQ(view->heroAttackValueLabels[3].second, 200);  // no critical: the same again
+    EXPECT_EQ(hs[0]->lastNormalAttackValue, 140);
+    EXPECT_EQ(hs[1]->lastNormalAttackValue, 200);
+}
+
+TEST_F(GameControllerTest, AParticipantWithoutItsContentIsLoggedAndSkipped) {
+    auto hs = heroes({T::Fire});
+    auto e = enemy(1, T::Fire, 1000);
+    start(hs, {e});
+    game->inGameData->inGameHeroList.insert(game->inGameData->inGameHeroList.begin(), nullptr);
+    game->inGameData->inGameEnemyList.push_back(nullptr);
+    auto out = heroAttack({block(T::Fire, 3)});
+    EXPECT_EQ(out.data.size(), 1u);
+    EXPECT_TRUE(logs.contains("without its content"));
+    GameController::SkillEffectDict b, a;
+    GameController::EnemySkillDict skills;
+    GameController::AttackDataDict data;
+    game->calculateEnemyDamage_Final(b, a, skills, data);
+    EXPECT_EQ(data.size(), 1u);
+}
+
 }  // namespace
