@@ -592,4 +592,534 @@ TEST_F(GameControllerTest, AParticipantWithoutItsContentIsLoggedAndSkipped) {
     EXPECT_EQ(data.size(), 1u);
 }
 
+// ------------------------------------------------------------------ enemy attack
+
+struct EnemyAttack {
+    GameController::SkillEffectDict before, after;
+    GameController::EnemySkillDict skills;
+    GameController::AttackDataDict data;
+};
+
+TEST_F(GameControllerTest, EnemyTargetHeroIsTheFacingOrNearestLowerFirst) {
+    struct Case {
+        int enemyPos;
+        std::vector<int> heroPos;
+        int expected;  // 0: none
+    };
+    for (const Case& c : {Case{2, {1, 3, 5}, 1}, Case{5, {1, 3}, 3}, Case{3, {1, 3, 5}, 3}, Case{4, {1, 5}, 5},
+                          Case{1, {5}, 5}, Case{3, {}, 0}}) {
+        std::vector<T> elements(c.heroPos.size(), T::Fire);
+        auto hs = heroes(elements);
+        for (size_t i = 0; i < hs.size(); ++i) hs[i]->pos = static_cast<InGame_Character::Hero_Pos>(c.heroPos[i]);
+        auto e = enemy(c.enemyPos, T::Fire, 100);
+        start(hs, {e});
+        auto h = game->getTargetHero(*e);
+        EXPECT_EQ(h ? static_cast<int>(h->pos) : 0, c.expected) << "enemy at " << c.enemyPos;
+    }
+}
+
+TEST_F(GameControllerTest, EnemyCountdownActsOnTheThirdAttackAndAStunnedOneLosesIt) {
+    auto hs = heroes({T::Fire}, 10000);
+    auto e = enemy(1, T::Fire, 100);
+    e->max_CD = 3;
+    e->current_CD = 3;
+    start(hs, {e});
+    std::vector<bool> acted;
+    for (int round = 0; round < 6; ++round) {
+        EnemyAttack out;
+        game->calculateEnemyDamage_Final(out.before, out.after, out.skills, out.data);
+        acted.push_back(out.data.contains(e));
+    }
+    EXPECT_EQ(acted, (std::vector<bool>{false, false, true, false, false, true}));
+    EXPECT_EQ(e->actionCount, 2);
+
+    e->current_CD = 1;
+    e->stateList.push_back(state(State::StateType::Stun, 5));
+    EnemyAttack out;
+    int hp = hs[0]->currentHp();
+    game->calculateEnemyDamage_Final(out.before, out.after, out.skills, out.data);
+    EXPECT_TRUE(out.data.empty());
+    EXPECT_EQ(e->current_CD, 3);  // restarted all the same
+    EXPECT_EQ(e->actionCount, 3);
+    EXPECT_EQ(hs[0]->currentHp(), hp);
+    EXPECT_TRUE(sys->enemySkillCalls.size() == 2u);  // the stunned action asked for no skill
+}
+
+TEST_F(GameControllerTest, EnemyDamageThroughTheHeroTalentsEachRoundedHalfToEven) {
+    using TT = InGameTalentData::TalentType;
+    struct Case {
+        float attack;
+        float elementCut, raceCut, nonCritCut;
+        bool critical;
+        int damage;
+    };
+    for (const Case& c : {Case{100, 0.25f, 0.2f, 0.5f, false, 30}, Case{100, 0.25f, 0.2f, 0.5f, true, 60},
+                          Case{101, 0.25f, 0, 0, false, 76},      // 75.75
+                          Case{10, 0.75f, 0, 0, false, 2},        // 2.5 to even
+                          Case{14, 0.75f, 0, 0, false, 4},        // 3.5 to even
+                          Case{1, 0.75f, 0, 0, false, 1},         // 0.25 -> 0, at least 1
+                          Case{0, 0, 0, 0, false, 1}}) {
+        auto hs = heroes({T::Fire}, 10000);
+        hs[0]->talentDataList = {
+            talent(TT::Element_DamageReduce, Value{{"element", 1}, {"percentage", c.elementCut}}),
+            talent(TT::AttackFrom_DamageReduce, Value{{"race", 4}, {"percentage", c.raceCut}}),
+            talent(TT::NonCrit_DamageReduce, Value{{"percentage", c.nonCritCut}})};
+        auto e = enemy(1, T::Fire, 100);
+        e->exAttack_ = c.attack;
+        e->race = 4;
+        e->criticalChance_ = c.critical ? 1.0f : 0.0f;
+        start(hs, {e});
+        EnemyAttack out;
+        game->calculateEnemyDamage_Final(out.before, out.after, out.skills, out.data);
+        auto d = detail(out.data, e, hs[0]);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->attackValue, c.damage) << c.attack << " crit " << c.critical;
+        EXPECT_EQ(d->isCritical, c.critical);
+        EXPECT_EQ(hs[0]->currentHp(), 10000 - c.damage);
+    }
+}
+
+TEST_F(GameControllerTest, BreakIgnoreRollsOnlyWithAdvantageAndTheTalent) {
+    using TT = InGameTalentData::TalentType;
+    struct Case {
+        T enemyElement;
+        bool hasTalent;
+        double draw;
+        uint64_t draws;
+        int damage;
+        bool isBreak;
+    };
+    for (const Case& c : {Case{T::Water, true, 0.2, 1, 100, false}, Case{T::Water, true, 0.7, 1, 150, true},
+                          Case{T::Water, false, 0.2, 0, 150, true}, Case{T::Fire, true, 0.2, 0, 100, false},
+                          Case{T::Wood, true, 0.2, 0, 50, false}}) {
+        auto hs = heroes({T::Fire}, 10000);
+        if (c.hasTalent) hs[0]->talentDataList = {talent(TT::Break_Ignore, Value{{"chance", 0.5}})};
+        auto e = enemy(1, c.enemyElement, 100);
+        e->exAttack_ = 100;
+        start(hs, {e});
+        engine::Random::resetForTests();
+        engine::Random::script({c.draw});
+        EnemyAttack out;
+        game->calculateEnemyDamage_Final(out.before, out.after, out.skills, out.data);
+        engine::Random::clearScript();
+        auto d = detail(out.data, e, hs[0]);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(engine::Random::draws(), c.draws) << static_cast<int>(c.enemyElement);
+        EXPECT_EQ(d->attackValue, c.damage) << static_cast<int>(c.enemyElement) << " draw " << c.draw;
+        EXPECT_EQ(d->isBreak, c.isBreak);
+    }
+}
+
+TEST_F(GameControllerTest, EnemySkillReplacesTheNormalAttackAndTheTeamDyingDoesNotStopTheOthers) {
+    auto hs = heroes({T::Fire}, 100);
+    auto caster = enemy(1, T::Fire, 100);
+    auto a = enemy(2, T::Fire, 100);
+    auto b = enemy(3, T::Fire, 100);
+    a->exAttack_ = 150;
+    b->exAttack_ = 10;
+    start(hs, {caster, a, b});
+    sys->enemySkillRoutines = [&](const SkillSys_Controller::EnemySkillCall& c) -> size_t {
+        EXPECT_EQ(c.event, TriggerEvent::OnEnemyNormal);
+        return c.enemy == caster ? 2 : 0;
+    };
+    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+        return c.event == TriggerEvent::OnHeroTeamHpChanged ? 1 : 0;
+    };
+    EnemyAttack out;
+    game->calculateEnemyDamage_Final(out.before, out.after, out.skills, out.data);
+    ASSERT_TRUE(out.skills.contains(caster));
+    EXPECT_EQ(out.skills.get(caster)->size(), 2u);
+    EXPECT_FALSE(out.data.contains(caster));
+    auto da = detail(out.data, a, hs[0]);
+    auto db = detail(out.data, b, hs[0]);
+    ASSERT_TRUE(da && db);
+    EXPECT_TRUE(da->isDeadlyAtk);
+    EXPECT_TRUE(db->afterDeadlyAtk);
+    EXPECT_EQ(hs[0]->currentHp(), 0);
+    // After-attack routines of each hit under its signature; enemy damage is not recorded.
+    EXPECT_EQ(out.after.size(), 2u);
+    EXPECT_EQ(out.after.get(InGame_Character::getAttacker_Taget_Signature(a.get(), hs[0].get()))->size(), 1u);
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, 0);
+    std::vector<TriggerEvent> events;
+    for (const auto& c : sys->passiveCalls) events.push_back(c.event);
+    using E = TriggerEvent;
+    EXPECT_EQ(events, (std::vector<E>{E::OnHeroDamaged_Before, E::OnHeroDamaged_After, E::OnHeroTeamHpChanged,
+                                      E::OnHeroDamaged_Before, E::OnHeroDamaged_After, E::OnHeroTeamHpChanged}));
+    EXPECT_EQ(sys->passiveCalls[1].triggeringCharacter, a);
+    EXPECT_EQ(sys->passiveCalls[2].triggeringCharacter, nullptr);
+}
+
+// ------------------------------------------------------------------ state damage
+
+struct StateDamage {
+    GameController::SkillEffectDict before, after;
+    GameController::AttackDataDict heroes, enemies;
+};
+
+TEST_F(GameControllerTest, PoisonAndStateCountdowns) {
+    using TT = InGameTalentData::TalentType;
+    auto hs = heroes({T::Fire, T::Water}, 500);  // a pool of 1000
+    auto e = enemy(1, T::Fire, 500);
+    auto dead = enemy(2, T::Fire, 500);
+    dead->setCurrentHp(0);
+    auto deadPoison = state(State::StateType::Poison, 3, 10);
+    dead->stateList.push_back(deadPoison);
+    auto tired = state(State::StateType::Exhaustion, 2);
+    e->stateList = {state(State::StateType::Poison, 1, 30), tired, state(State::StateType::Poison, 2, 20)};
+    hs[0]->stateList = {state(State::StateType::Poison, 1, 0)};                     // 0 still deals 1
+    hs[1]->stateList = {state(State::StateType::Poison, 1, 3)};                     // 3 x 0.5 = 1.5 -> 2
+    hs[1]->talentDataList = {talent(TT::Poison_DamageReduce, Value{{"percentage", 0.5}})};
+    start(hs, {e, dead});
+    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+        return c.event == TriggerEvent::OnHeroDamaged_Before ? 1 : 0;
+    };
+    StateDamage out;
+    game->calculateStateDamage_With_UpdateStateCD(out.before, out.after, out.heroes, out.enemies);
+    // One record for the enemy with both hits.
+    ASSERT_EQ(out.enemies.size(), 1u);
+    EXPECT_EQ(detail(out.enemies, e, e)->attackValue, 50);
+    EXPECT_EQ((*out.enemies.get(e))->attackType, InGameAttackData::AttackType::State);
+    EXPECT_EQ(e->currentHp(), 450);
+    EXPECT_EQ(detail(out.heroes, hs[0], hs[0])->attackValue, 1);
+    EXPECT_EQ(detail(out.heroes, hs[1], hs[1])->attackValue, 2);
+    EXPECT_EQ(hs[0]->currentHp(), 997);  // 1 + 2 off the pool
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, 50);  // heroes' poison does not count
+    // The first poison ran out, the exhaustion and the second poison go on.
+    ASSERT_EQ(e->stateList.size(), 2u);
+    EXPECT_EQ(e->stateList[0], tired);
+    EXPECT_EQ(tired->duration, 1);
+    EXPECT_TRUE(hs[0]->stateList.empty());
+    EXPECT_EQ(deadPoison->duration, 3);  // dead enemies are not visited
+    EXPECT_FALSE(out.enemies.contains(dead));
+    EXPECT_EQ(out.before.size(), 2u);  // the heroes' signatures: their names alone
+    EXPECT_TRUE(out.before.contains(hs[0]->getDebugName()));
+    EXPECT_EQ(callsOf(TriggerEvent::OnHeroDamaged_Before), 2u);
+    EXPECT_TRUE(out.after.empty());  // no routines, nothing filed
+
+    StateDamage next;
+    game->calculateStateDamage_With_UpdateStateCD(next.before, next.after, next.heroes, next.enemies);
+    EXPECT_TRUE(e->stateList.empty());  // exhaustion lasted through two round ends
+    EXPECT_EQ(e->currentHp(), 430);
+}
+
+TEST_F(GameControllerTest, PoisonKillsFireTheDeathLookupForEachHitAndFlagsStayAsFirstSet) {
+    auto hs = heroes({T::Fire, T::Water}, 15);  // a pool of 30
+    hs[0]->stateList = {state(State::StateType::Poison, 1, 30)};
+    hs[1]->stateList = {state(State::StateType::Poison, 1, 30)};
+    auto e = enemy(1, T::Fire, 25);
+    e->stateList = {state(State::StateType::Poison, 1, 30), state(State::StateType::Poison, 1, 20)};
+    start(hs, {e});
+    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+        return c.event == TriggerEvent::OnEnemyDeath ? 1 : 0;
+    };
+    StateDamage out;
+    game->calculateStateDamage_With_UpdateStateCD(out.before, out.after, out.heroes, out.enemies);
+    auto d = detail(out.enemies, e, e);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->attackValue, 50);
+    EXPECT_TRUE(d->isDeadlyAtk);
+    EXPECT_FALSE(d->afterDeadlyAtk);
+    EXPECT_EQ(callsOf(TriggerEvent::OnEnemyDeath), 2u);
+    EXPECT_EQ(out.after.get(e->getDebugName())->size(), 2u);
+    EXPECT_TRUE(detail(out.heroes, hs[0], hs[0])->isDeadlyAtk);
+    EXPECT_TRUE(detail(out.heroes, hs[1], hs[1])->afterDeadlyAtk);
+}
+
+// ------------------------------------------------------------------ skill damage
+
+struct SkillHit {
+    GameController::SkillEffectDict before, after;
+    std::shared_ptr<InGameAttackData> data;
+    bool ok = false;
+};
+
+TEST_F(GameControllerTest, HeroSkillOnThreeEnemies) {
+    auto hs = heroes({T::Fire});
+    auto wood = enemy(1, T::Wood, 1000);
+    auto fire = enemy(2, T::Fire, 1000);
+    auto water = enemy(3, T::Water, 1000);
+    start(hs, {wood, fire, water});
+    std::shared_ptr<InGame_Character> owner = hs[0];
+    SkillHit hit;
+    hit.ok = game->calculateActiveSkillDamage(owner, owner, {wood, fire, water}, {{wood, 100}, {fire, 0}, {water, -5}},
+                                              T::Fire, false, hit.before, hit.after, hit.data);
+    ASSERT_TRUE(hit.ok && hit.data);
+    EXPECT_EQ(hit.data->attackType, InGameAttackData::AttackType::Skill);
+    ASSERT_EQ(hit.data->attackDetailDict->size(), 3u);
+    std::vector<int> values;
+    for (const auto& [c, d] : *hit.data->attackDetailDict) values.push_back(d->attackValue);
+    EXPECT_EQ(values, (std::vector<int>{150, 1, 1}));  // raw 0 and -5 raised to 1 first
+    EXPECT_TRUE(hit.data->attackDetailDict->get(wood)->get()->isBreak);
+    EXPECT_FALSE(hit.data->attackDetailDict->get(water)->get()->isBreak);
+    EXPECT_EQ(wood->currentHp(), 850);
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, 152);
+    EXPECT_EQ(game->inGameData->cumulativeDamage, 152);
+}
+
+TEST_F(GameControllerTest, SkillDamageFactors) {
+    struct Case {
+        const char* name;
+        std::optional<T> element;
+        bool ignoreDefense;
+        bool ownerAngry;
+        int damage;
+    };
+    // Raw 100 on a Water enemy of defence 0.5, angry (x1.2), all-protection 0.5 plus 3.
+    for (const Case& c : {Case{"dice destroy: no element, no defence", std::nullopt, true, false, 63},
+                          Case{"fire element, defence", T::Fire, false, false, 18},
+                          Case{"an angry owner deals no more", T::Fire, false, true, 18},
+                          Case{"thunder element, defence", T::Thunder, false, false, 63}}) {
+        SCOPED_TRACE(c.name);
+        auto hs = heroes({T::Fire});
+        if (c.ownerAngry) hs[0]->stateList.push_back(state(State::StateType::Angry, 1));
+        auto e = enemy(1, T::Water, 1000, 0.5f);
+        e->stateList.push_back(state(State::StateType::Angry, 1));
+        auto fix = std::make_shared<InGameSkillEffectData::EffectData>();
+        fix->duration = 3;
+        fix->protection_all_fix = -0.5f;
+        fix->protection_all_value = 3;
+        e->skillEffectData->skillEffectDataList.push_back(fix);
+        start(hs, {e});
+        SkillHit hit;
+        std::shared_ptr<InGame_Character> owner = hs[0];
+        ASSERT_TRUE(game->calculateActiveSkillDamage(owner, owner, {e}, {{e, 100}}, c.element, c.ignoreDefense,
+                                                     hit.before, hit.after, hit.data));
+        // No element: 100 -> 100 -> 120 -> 120 x 0.5 + 3 = 63. Fire on Water: 50 -> 25 -> 30 -> 18.
+        // Thunder beats Water: 150 -> 75 -> 90 -> 48.
+        int expected = c.element == T::Thunder ? 48 : c.damage;
+        EXPECT_EQ(hit.data->attackDetailDict->get(e)->get()->attackValue, expected);
+    }
+}
+
+TEST_F(GameControllerTest, SameSideSkillsUseTheRawValues) {
+    // Hero side: one detail under the owner, whatever the targets.
+    auto hs = heroes({T::Fire, T::Water, T::Wood}, 100);  // a pool of 300
+    auto e1 = enemy(1, T::Fire, 100);
+    auto e2 = enemy(2, T::Fire, 100);
+    start(hs, {e1, e2});
+    std::shared_ptr<InGame_Character> owner = hs[1];
+    SkillHit hit;
+    ASSERT_TRUE(game->calculateActiveSkillDamage(owner, nullptr, {hs[0], hs[1], hs[2]},
+                                                 {{hs[0], 7}, {hs[1], 30}, {hs[2], 7}}, T::Water, false, hit.before,
+                                                 hit.after, hit.data));
+    ASSERT_EQ(hit.data->attackDetailDict->size(), 1u);
+    EXPECT_EQ(hit.data->attackDetailDict->get(owner)->get()->attackValue, 30);
+    EXPECT_FALSE(hit.data->attackDetailDict->get(owner)->get()->isBreak);
+    EXPECT_EQ(hs[0]->currentHp(), 270);
+    EXPECT_EQ(callsOf(TriggerEvent::OnHeroDamaged_Before), 1u);
+    EXPECT_EQ(sys->passiveCalls[0].triggeringCharacter, owner);
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, 0);
+
+    // Enemy side: raw values, no minimum; a raw 0 still makes a detail.
+    std::shared_ptr<InGame_Character> caster = e1;
+    SkillHit ee;
+    ASSERT_TRUE(game->calculateActiveSkillDamage(caster, nullptr, {e1, e2}, {{e1, 0}, {e2, 40}}, T::Fire, false,
+                                                 ee.before, ee.after, ee.data));
+    EXPECT_EQ(ee.data->attackDetailDict->get(e1)->get()->attackValue, 0);
+    EXPECT_EQ(ee.data->attackDetailDict->get(e2)->get()->attackValue, 40);
+    EXPECT_EQ(e1->currentHp(), 100);
+    EXPECT_EQ(e2->currentHp(), 60);
+    EXPECT_EQ(game->inGameData->totalDamageInOneTurn, 0);
+}
+
+TEST_F(GameControllerTest, SkillDeadlyFlagsFromTheHitPointsBeforeTheCall) {
+    auto hs = heroes({T::Fire, T::Fire}, 50);  // a pool of 100
+    auto atZero = enemy(1, T::Fire, 100);
+    atZero->setCurrentHp(0);
+    auto exact = enemy(2, T::Fire, 60);
+    start(hs, {atZero, exact});
+    std::shared_ptr<InGame_Character> owner = hs[0];
+    SkillHit hit;
+    ASSERT_TRUE(game->calculateActiveSkillDamage(owner, owner, {atZero, exact}, {{atZero, 10}, {exact, 60}}, T::Fire,
+                                                 false, hit.before, hit.after, hit.data));
+    auto z = *hit.data->attackDetailDict->get(atZero);
+    auto x = *hit.data->attackDetailDict->get(exact);
+    EXPECT_TRUE(z->afterDeadlyAtk);
+    EXPECT_FALSE(z->isDeadlyAtk);
+    EXPECT_TRUE(x->isDeadlyAtk);
+    EXPECT_FALSE(x->afterDeadlyAtk);
+    EXPECT_EQ(callsOf(TriggerEvent::OnEnemyDeath), 2u);  // one lookup per enemy at 0 afterwards
+
+    // An enemy skill hitting two heroes: both flags from the shared pool before the call.
+    std::shared_ptr<InGame_Character> caster = exact;
+    SkillHit onHeroes;
+    ASSERT_TRUE(game->calculateActiveSkillDamage(caster, caster, {hs[0], hs[1]}, {{hs[0], 60}, {hs[1], 60}}, T::Fire,
+                                                 false, onHeroes.before, onHeroes.after, onHeroes.data));
+    ASSERT_EQ(onHeroes.data->attackDetailDict->size(), 2u);
+    for (const auto& [c, d] : *onHeroes.data->attackDetailDict) {
+        EXPECT_EQ(d->attackValue, 60);
+        EXPECT_FALSE(d->isDeadlyAtk);
+    }
+    EXPECT_EQ(hs[0]->currentHp(), 0);
+    EXPECT_EQ(callsOf(TriggerEvent::OnHeroDamaged_Before), 2u);
+    EXPECT_EQ(callsOf(TriggerEvent::OnHeroDamaged_After), 2u);
+}
+
+TEST_F(GameControllerTest, SkillDamageWithoutTargetsOrWithAMissingValueChangesNothing) {
+    auto hs = heroes({T::Fire});
+    auto e1 = enemy(1, T::Fire, 100);
+    auto e2 = enemy(2, T::Fire, 100);
+    start(hs, {e1, e2});
+    std::shared_ptr<InGame_Character> owner = hs[0];
+    SkillHit hit;
+    hit.data = std::make_shared<InGameAttackData>();
+    EXPECT_TRUE(game->calculateActiveSkillDamage(owner, owner, {}, {}, T::Fire, false, hit.before, hit.after, hit.data));
+    EXPECT_EQ(hit.data, nullptr);
+    EXPECT_FALSE(game->calculateActiveSkillDamage(owner, owner, {e1, e2}, {{e1, 50}}, T::Fire, false, hit.before,
+                                                  hit.after, hit.data));
+    EXPECT_EQ(hit.data, nullptr);
+    EXPECT_EQ(e1->currentHp(), 100);
+    EXPECT_TRUE(logs.contains("without a value"));
+    EXPECT_TRUE(sys->passiveCalls.empty());
+}
+
+TEST_F(GameControllerTest, DebugConsoleLinesOnlyWhileSwitchedOn) {
+    auto* consoleObject = engine::GameObject::create("Console")->addComponent<UI_DebugConsole>();
+    UI_DebugConsole::regDebugConsole(consoleObject);
+    auto hs = heroes({T::Fire, T::Water}, 50);  // a pool of 100
+    auto e = enemy(1, T::Fire, 100);
+    start(hs, {e});
+    std::shared_ptr<InGame_Character> caster = e;
+    SkillHit hit;
+    ASSERT_TRUE(game->calculateActiveSkillDamage(caster, nullptr, {hs[0]}, {{hs[0], 10}}, T::Fire, false, hit.before,
+                                                 hit.after, hit.data));
+    EXPECT_EQ(consoleObject->consoleString(), "");
+    QB_Setting::enabled_DebugConsole = true;
+    ASSERT_TRUE(game->calculateActiveSkillDamage(caster, nullptr, {hs[0]}, {{hs[0], 10}}, T::Fire, false, hit.before,
+                                                 hit.after, hit.data));
+    EXPECT_NE(consoleObject->consoleString().find("System isDamaging " + hs[0]->getDebugName() +
+                                                  " from 90 to 80(-10), isCrit:False, isDeadly:False, afterDeadly:False."),
+              std::string::npos)
+        << consoleObject->consoleString();
+    UI_DebugConsole::regDebugConsole(nullptr);
+}
+
+// ------------------------------------------------------------------ countdowns
+
+TEST_F(GameControllerTest, SkillEffectCountdowns) {
+    auto hs = heroes({T::Fire, T::Water});
+    auto e = enemy(1, T::Fire, 100);
+    auto dead = enemy(2, T::Fire, 100);
+    dead->setCurrentHp(0);
+    start(hs, {e, dead});
+    auto fix = [](int duration, bool forever, int attack) {
+        auto f = std::make_shared<InGameSkillEffectData::EffectData>();
+        f->duration = duration;
+        f->lastForever = forever;
+        f->attack_fix = attack;
+        return f;
+    };
+    auto shortFix = fix(1, false, 30);
+    auto lasting = fix(1, true, 5);
+    lasting->resetEvent = TriggerEvent::OnEnemyDeath;
+    hs[0]->skillEffectData->skillEffectDataList = {shortFix, lasting};
+    auto deadFix = fix(1, false, 9);
+    dead->skillEffectData->skillEffectDataList = {deadFix};
+    auto deadShield = std::make_shared<DamageShield::DiceCountDamageShield>();
+    deadShield->duration = 1;
+    dead->diceCountDamageShieldList = {deadShield};
+    hs[1]->skillSealList = {std::make_shared<SkillSeal>(false, true, 3)};
+    auto finite = std::make_shared<DamageShield::BlockCountDamageShield>();
+    finite->duration = 1;
+    auto endless = std::make_shared<DamageShield::CriticalDamageShield>();
+    endless->duration = 1;
+    endless->isInfinity = true;
+    e->blockCountDamageShieldList = {finite};
+    e->criticalDamageShieldList = {endless};
+    auto& g = *game->inGameData->globalSkillEffectData;
+    auto timeFix = std::make_shared<InGameGlobalSkillEffectData::GeneralFixData>();
+    timeFix->duration = 1;
+    timeFix->generalFix = 3;
+    auto timeForever = std::make_shared<InGameGlobalSkillEffectData::GeneralFixData>();
+    timeForever->lastForever = true;
+    timeForever->generalFix = 2;
+    g.inputTimeFixList = {timeFix, timeForever};
+    auto comboSeal = std::make_shared<InGameGlobalSkillEffectData::DiceComboSeal>();
+    comboSeal->duration = 2;
+    g.diceComboSealList = {comboSeal};
+    EXPECT_FLOAT_EQ(hs[0]->realAtk_plus_skillFix(), 135);
+
+    std::vector<int> sealTurns;
+    std::vector<bool> effectFlags, sealFlags;
+    for (int round = 0; round < 4; ++round) {
+        bool effect = false, seal = false;
+        game->updateSkillEffectCD(effect, seal);
+        effectFlags.push_back(effect);
+        sealFlags.push_back(seal);
+        sealTurns.push_back(hs[1]->skillSealList.empty() ? 0 : hs[1]->skillSealList[0]->remainTurn);
+        if (round == 0) {
+            EXPECT_EQ(hs[0]->skillEffectData->skillEffectDataList.size(), 1u);
+            EXPECT_FLOAT_EQ(hs[0]->realAtk_plus_skillFix(), 105);  // the expired fix no longer counts
+            EXPECT_EQ(lasting->duration, 1);
+            EXPECT_TRUE(e->blockCountDamageShieldList.empty());
+            EXPECT_EQ(e->criticalDamageShieldList.size(), 1u);
+            EXPECT_EQ(endless->duration, 1);
+            EXPECT_FLOAT_EQ(g.inputTimeFix(), 2);
+            EXPECT_EQ(g.diceComboSealList.size(), 1u);
+        }
+        if (round == 1) {
+            EXPECT_TRUE(g.diceComboSealList.empty());
+        }
+    }
+    EXPECT_EQ(sealTurns, (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_EQ(sealFlags, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(effectFlags, (std::vector<bool>{true, false, false, false}));
+    // The dead enemy's entries are untouched.
+    EXPECT_EQ(deadFix->duration, 1);
+    EXPECT_EQ(deadShield->duration, 1);
+    EXPECT_EQ(dead->skillEffectData->skillEffectDataList.size(), 1u);
+    EXPECT_EQ(g.inputTimeFixList.size(), 1u);
+}
+
+TEST_F(GameControllerTest, FlagsStayAsTheCallerSetThemWithNothingToReport) {
+    start(heroes({T::Fire}), {enemy(1, T::Fire, 100)});
+    auto shield = std::make_shared<DamageShield::DiceCountDamageShield>();
+    shield->duration = 1;
+    game->inGameData->inGameEnemyList[0]->diceCountDamageShieldList = {shield};
+    bool effect = false, seal = false;
+    game->updateSkillEffectCD(effect, seal);
+    EXPECT_FALSE(effect);
+    EXPECT_FALSE(seal);
+    EXPECT_TRUE(game->inGameData->inGameEnemyList[0]->diceCountDamageShieldList.empty());
+}
+
+TEST_F(GameControllerTest, StateShieldCountdowns) {
+    auto hs = heroes({T::Fire});
+    auto e = enemy(1, T::Fire, 100);
+    auto dead = enemy(2, T::Fire, 100);
+    dead->setCurrentHp(0);
+    start(hs, {e, dead});
+    using S = State::StateType;
+    auto poison = std::make_shared<StateShield>(S::Poison, 2, false);
+    auto stun = std::make_shared<StateShield>(S::Stun, 1, true);
+    hs[0]->stateShieldList = {poison, stun};
+    auto one = std::make_shared<StateShield>(S::Angry, 1, false);
+    auto three = std::make_shared<StateShield>(S::Exhaustion, 3, false);
+    e->stateShieldList = {one, three};
+    auto deadShield = std::make_shared<StateShield>(S::Angry, 1, false);
+    dead->stateShieldList = {deadShield};
+
+    auto* consoleObject = engine::GameObject::create("Console")->addComponent<UI_DebugConsole>();
+    UI_DebugConsole::regDebugConsole(consoleObject);
+    QB_Setting::enabled_DebugConsole = true;
+    game->updateStateShieldCD();
+    EXPECT_EQ(poison->remainTurn, 1);
+    EXPECT_TRUE(hs[0]->isInStateShield(S::Poison));
+    ASSERT_EQ(e->stateShieldList.size(), 1u);
+    EXPECT_EQ(e->stateShieldList[0], three);
+    EXPECT_EQ(three->remainTurn, 2);
+    EXPECT_EQ(deadShield->remainTurn, 1);
+    EXPECT_EQ(dead->stateShieldList.size(), 1u);
+    const std::string& text = consoleObject->consoleString();
+    EXPECT_NE(text.find("stateShield: Poison is Updated from Turn 2 to 1."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Stun"), std::string::npos);  // the endless shield writes nothing
+    EXPECT_LT(text.find("Angry"), text.find("Poison"));  // enemies first
+
+    game->updateStateShieldCD();
+    EXPECT_FALSE(hs[0]->isInStateShield(S::Poison));
+    ASSERT_EQ(hs[0]->stateShieldList.size(), 1u);
+    EXPECT_EQ(stun->remainTurn, 1);
+    UI_DebugConsole::regDebugConsole(nullptr);
+}
+
 }  // namespace
