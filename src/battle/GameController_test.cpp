@@ -516,6 +516,32 @@ TEST_F(GameControllerTest, SpreadBaseIncludesTheCriticalAndPassesCriticalShields
     EXPECT_EQ(detail(out.data, hs[0], other)->attackValue, 12);
 }
 
+TEST_F(GameControllerTest, MainHitsPassTheTargetsShieldsAndTheTargetChoiceSeesTheCutValues) {
+    for (bool critical : {false, true}) {
+        auto hs = heroes({T::Fire});
+        hs[0]->exAttack_ = 120;
+        hs[0]->criticalChance_ = critical ? 1.0f : 0.0f;
+        auto shielded = enemy(1, T::Fire, 100);
+        auto plainOne = enemy(2, T::Fire, 50);
+        auto shield = std::make_shared<DamageShield::CriticalDamageShield>();
+        shield->duration = 1;
+        shield->percentage = 0.5f;
+        shielded->criticalDamageShieldList.push_back(shield);
+        start(hs, {shielded, plainOne});
+        auto out = heroAttack({block(T::Fire, 3)});
+        // 120 would kill the 100 HP enemy; the shield cuts it to 60 without a critical, so
+        // the hero takes the 50 HP enemy instead.
+        if (critical) {
+            ASSERT_TRUE(detail(out.data, hs[0], shielded));
+            EXPECT_EQ(detail(out.data, hs[0], shielded)->attackValue, 120);
+        } else {
+            ASSERT_TRUE(detail(out.data, hs[0], plainOne));
+            EXPECT_EQ(detail(out.data, hs[0], plainOne)->attackValue, 120);
+            EXPECT_EQ(shielded->currentHp(), 100);
+        }
+    }
+}
+
 TEST_F(GameControllerTest, TalentAttacksRollInHeroOrderBeforeTheCriticalRolls) {
     auto hs = heroes({T::Fire, T::Water, T::Wood});
     using TT = InGameTalentData::TalentType;
