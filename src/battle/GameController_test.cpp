@@ -792,7 +792,8 @@ TEST_F(GameControllerTest, PoisonAndStateCountdowns) {
     dead->stateList.push_back(deadPoison);
     auto tired = state(State::StateType::Exhaustion, 2);
     e->stateList = {state(State::StateType::Poison, 1, 30), tired, state(State::StateType::Poison, 2, 20)};
-    hs[0]->stateList = {state(State::StateType::Poison, 1, 0)};                     // 0 still deals 1
+    auto angry = state(State::StateType::Angry, 2);
+    hs[0]->stateList = {state(State::StateType::Poison, 1, 0), angry};  // 0 still deals 1, angry or not
     hs[1]->stateList = {state(State::StateType::Poison, 1, 3)};                     // 3 x 0.5 = 1.5 -> 2
     hs[1]->talentDataList = {talent(TT::Poison_DamageReduce, Value{{"percentage", 0.5}})};
     start(hs, {e, dead});
@@ -814,7 +815,8 @@ TEST_F(GameControllerTest, PoisonAndStateCountdowns) {
     ASSERT_EQ(e->stateList.size(), 2u);
     EXPECT_EQ(e->stateList[0], tired);
     EXPECT_EQ(tired->duration, 1);
-    EXPECT_TRUE(hs[0]->stateList.empty());
+    ASSERT_EQ(hs[0]->stateList.size(), 1u);
+    EXPECT_EQ(hs[0]->stateList[0], angry);
     EXPECT_EQ(deadPoison->duration, 3);  // dead enemies are not visited
     EXPECT_FALSE(out.enemies.contains(dead));
     EXPECT_EQ(out.before.size(), 2u);  // the heroes' signatures: their names alone
@@ -825,6 +827,7 @@ TEST_F(GameControllerTest, PoisonAndStateCountdowns) {
     StateDamage next;
     game->calculateStateDamage_With_UpdateStateCD(next.before, next.after, next.heroes, next.enemies);
     EXPECT_TRUE(e->stateList.empty());  // exhaustion lasted through two round ends
+    EXPECT_TRUE(hs[0]->stateList.empty());  // and so did the angry state
     EXPECT_EQ(e->currentHp(), 430);
 }
 
