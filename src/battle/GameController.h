@@ -1,16 +1,43 @@
 #pragma once
-// The battle scene's controller, as the board sees it until the battle rules provide the
-// real one: the run state of the battle. Nothing else of the battle flow lives here yet.
+// The battle scene's controller: the run state of the battle, the current battle state,
+// the damage formulas and this turn's results (block multipliers per hero, talent attacks,
+// critical rolls), and the damage rules built on them: the heroes' and the enemies'
+// normal attacks, the attack values shown over the heroes, state (poison) damage, skill
+// damage and the round-end countdowns of skill entries and state shields.
+//
+// The rules change the models at once and hand the presentation maps of effect routines
+// keyed by the hit signature (attacker's debug name, then the target's).
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "battle/InGameControllerBase.h"
+#include "battle/DamageValueCalculator.h"
 #include "battle/GameState.h"
+#include "battle/InGameAttackData.h"
+#include "battle/InGameControllerBase.h"
 #include "battle/InGameData.h"
+#include "board/ComboBlock.h"
+#include "foundation/OrderedMap.h"
+#include "platform/engine/Routine.h"
 
+class CharacterController;
 class DiceHelper;
+class SkillSys_Controller;
 
 class GameController : public InGameControllerBase<GameController> {
 public:
+    using Blocks = std::vector<ComboBlock>;
+    using CharacterPtr = std::shared_ptr<InGame_Character>;
+    using EffectRoutines = std::vector<engine::Routine>;
+    // Signature of a hit -> the effect routines filed for it, in filing order.
+    using SkillEffectDict = OrderedMap<std::string, EffectRoutines>;
+    using AttackDataDict = OrderedMap<CharacterPtr, std::shared_ptr<InGameAttackData>>;
+    using EnemySkillDict = OrderedMap<CharacterPtr, EffectRoutines>;
+    using SkillDamageValueDict = std::unordered_map<CharacterPtr, int32_t>;
+
     std::shared_ptr<InGameData> inGameData;
     // The board's look-ahead helper of this battle scene, handed to the board input.
     std::shared_ptr<DiceHelper> diceHelper;
@@ -20,4 +47,103 @@ public:
     bool isInGameState() const {
         return dynamic_cast<const T*>(gameState.get()) != nullptr;
     }
+
+    DamageValueCalculator _damageValueCalculator;
+    // This turn's results, keyed by the participant itself.
+    std::unordered_map<const InGame_Character*, bool> _characterAttackByTalentResultDict;
+    std::unordered_map<const InGame_Character*, bool> _characterCriticalResultDict;
+    std::unordered_map<const InGame_Character*, float> _sameElementBlockMultiplierDict;
+    std::unordered_map<const InGame_Character*, float> _diffElementBlockMultiplierDict;
+
+    GameController() { _damageValueCalculator.init(); }
+
+    // The skill system and the hero views the rules talk to: the scene's instances unless
+    // set here (a test or a headless run hands its own).
+    void setSkillSystem(SkillSys_Controller* s) { skillSys_ = s; }
+    void setCharacterController(CharacterController* c) { characterController_ = c; }
+    SkillSys_Controller* skillSystem() const;
+    CharacterController* characterController() const;
+
+    // ---- Factors read by the formulas ----
+    float getCriticalFactor(const InGame_Character& c) const;
+    static float getAngryAtkFactor(const InGame_Character& c);
+    static float getAngryDamagedFactor(const InGame_Character& c);
+    static int32_t getLevelFactor(const InGame_Character& a, const InGame_Character& t);
+    static int32_t getSwallowCountFactor(const InGame_Character& a, const InGame_Character& t);
+    static float getDamageRateFactor(const InGame_Character& a, const InGame_Character& t);
+    // Without an attacking element the attacker's own is used.
+    static float getElementFactor(const InGame_Character& attacker, const InGame_Character& target,
+                                  std::optional<Element::Type> attackElement = std::nullopt);
+    static float getDefenseFactor(const InGame_Character& t);
+    static float getElementProtectionFactor(const InGame_Character& c, Element::Type attackElement);
+    static int32_t getElementProtectionValue(const InGame_Character& c, Element::Type attackElement);
+    static float getAllProtectionFactor(const InGame_Character& c);
+    static int32_t getAllProtectionValue(const InGame_Character& c);
+    static float getFinalDamageFixFactor(const InGame_Character& c);
+
+    // ---- This turn's decisions ----
+    void initBlockMultiplierDict();
+    void updateElementBlockMultiplierDict(const ComboBlock& block);
+    virtual bool checkIfFullStrike(bool resetSkillEffect, const Blocks* blocks) const;
+    static bool checkIfCharacterAttack(const InGame_Character& c, bool fullStrike, const Blocks* blocks);
+    void initEachHeroAttackByTalentResult(const Blocks* blocks);
+    // One critical roll at chance c with the character's accumulator p.
+    static bool criticalCalculator(float chance, float& justifyPercentage);
+    int32_t initEachHeroCriticalResult(const Blocks* blocks);
+    void initEnemyCriticalResult(InGame_Enemy& enemy);
+
+    // ---- Damage ----
+    // The standard binding of an attacker hitting a target.
+    DamageValueCalculator::Inputs standardInputs(const InGame_Character& attacker, const InGame_Character& target) const;
+
+    void calculateHeroDamage_Final(const Blocks* blocks, SkillEffectDict& beforeAtk, SkillEffectDict& afterAtk,
+                                   AttackDataDict& attackData, bool& isFullStrike);
+    void calculateHeroDamage_And_UpdateAttackLabel_WithOut_Critical(const Blocks* blocks, bool showTalentAttackers);
+    void calculateHeroDamage_And_UpdateAttackLabel(const Blocks* blocks, bool showTalentAttackers);
+    std::shared_ptr<InGame_Hero> getTargetHero(const InGame_Enemy& enemy) const;
+    void calculateEnemyDamage_Final(SkillEffectDict& beforeAtk, SkillEffectDict& afterAtk, EnemySkillDict& enemySkills,
+                                    AttackDataDict& attackData);
+    void calculateStateDamage_With_UpdateStateCD(SkillEffectDict& beforeAtk, SkillEffectDict& afterAtk,
+                                                 AttackDataDict& heroStateDamage, AttackDataDict& enemyStateDamage);
+    // False (nothing changed, the record left none) when a target lacks its value.
+    bool calculateActiveSkillDamage(const CharacterPtr& skillOwningCharacter, const CharacterPtr& attackingSide,
+                                    const std::vector<CharacterPtr>& targetList,
+                                    const SkillDamageValueDict& skillDamageValueDict,
+                                    std::optional<Element::Type> attackElement, bool ignoreDefense,
+                                    SkillEffectDict& beforeAtk, SkillEffectDict& afterAtk,
+                                    std::shared_ptr<InGameAttackData>& inGameAttackData);
+
+    // ---- Effect lookups around a hit ----
+    void tryGetBeforeAtk_skillEffectDict(SkillEffectDict& dict, const CharacterPtr& triggering,
+                                         const std::shared_ptr<InGameData>& run,
+                                         const std::shared_ptr<InGameAttackData>& attackData,
+                                         const std::string& signature);
+    void tryGetAfterAtk_skillEffectDict(SkillEffectDict& dict, const CharacterPtr& triggering,
+                                        const std::shared_ptr<InGameData>& run,
+                                        const std::shared_ptr<InGameAttackData>& attackData,
+                                        const std::string& signature);
+    void tryGetAfterEnemyDeadEffectDict(SkillEffectDict& dict, const std::shared_ptr<InGameData>& run,
+                                        const std::string& signature);
+
+    // ---- Round-end countdowns ----
+    void updateSkillEffectCD(bool& anyEffectIsReset, bool& anySkillSealIsReset);
+    void updateStateShieldCD();
+
+    // At least 1: the floor of every hit that must land.
+    static int32_t atLeastOne(int32_t value) { return value < 1 ? 1 : value; }
+
+private:
+    // The heroes and alive enemies of the run state; a missing participant is logged and
+    // left out.
+    std::vector<std::shared_ptr<InGame_Hero>> heroes() const;
+    std::vector<std::shared_ptr<InGame_Enemy>> aliveEnemies() const;
+    EffectRoutines firePassive(TriggerEvent event, const std::shared_ptr<InGameAttackData>& attackData,
+                               const Blocks* blocks, const CharacterPtr& triggering);
+    static void file(SkillEffectDict& dict, const std::string& signature, EffectRoutines routines);
+    float blockMultiplier(const std::unordered_map<const InGame_Character*, float>& dict,
+                          const InGame_Character& c) const;
+    void updateAttackLabels(const Blocks* blocks, bool showTalentAttackers, bool withCritical);
+
+    SkillSys_Controller* skillSys_ = nullptr;
+    CharacterController* characterController_ = nullptr;
 };
