@@ -201,7 +201,7 @@ public:
     Transform* heir = nullptr;
     void onDestroy() override {
         // Hands its children on as it goes.
-        auto kids = transform()->children();
+        std::vector<Transform*> kids = transform()->children();
         for (Transform* k : kids) k->setParent(heir);
     }
 };
