@@ -249,10 +249,13 @@ TEST_F(TweenIndexTest, LookupsAgreeWithAScanUnderRandomChanges) {
         unsigned op = rng() % 8;
         if (op <= 1 || made.empty()) {
             TweenPtr t;
-            if (rng() % 2)
-                t = localMoveX(objects[rng() % objects.size()]->transform(), 1, 0.05f + (rng() % 10) * 0.05f);
+            bool move = rng() % 2 == 0;
+            unsigned which = rng();
+            float duration = 0.05f + static_cast<float>(rng() % 10) * 0.05f;
+            if (move)
+                t = localMoveX(objects[which % objects.size()]->transform(), 1, duration);
             else
-                t = valueTo(static_cast<int>(rng() % 8), 1, 0.05f + (rng() % 10) * 0.05f);
+                t = valueTo(static_cast<int>(which % 8), 1, duration);
             t->setId(randomKey());
             if (rng() % 3 == 0) t->onComplete([&rng, &made] { made.back()->setId(static_cast<int64_t>(rng() % 3)); });
             made.push_back(t);
@@ -268,7 +271,9 @@ TEST_F(TweenIndexTest, LookupsAgreeWithAScanUnderRandomChanges) {
                     break;
                 case 4: {
                     TweenId key = randomKey();
-                    EXPECT_EQ(Tweens::kill(key, rng() % 2 == 0), static_cast<int>(scan(key).size()));
+                    bool completeFirst = rng() % 2 == 0;
+                    int expected = static_cast<int>(scan(key).size());  // before the kill
+                    EXPECT_EQ(Tweens::kill(key, completeFirst), expected);
                     break;
                 }
                 case 5: {
