@@ -70,7 +70,7 @@ TEST_F(UIBetterGridTest, CellSnapRoundsHalvesToEvenAndSortingOrders) {
     g->arrangement = UIBetterGrid::Arrangement::CellSnap;
     g->cellWidth = 100;
     g->cellHeight = 100;
-    auto& ch = g->transform()->children();
+    auto ch = g->transform()->children();
     ch[0]->setLocalPosition({150, 249, 3});
     ch[1]->setLocalPosition({250, -50, 0});
     ch[2]->setLocalPosition({-149, 51, 0});

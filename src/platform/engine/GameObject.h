@@ -78,7 +78,10 @@ public:
         if (auto* c = getComponent<T>()) return c;
         return addComponent<T>();
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The components, the transform first (read-only and live, like Transform::children).
+    ListView<Component, std::unique_ptr<Component>> components() const {
+        return ListView<Component, std::unique_ptr<Component>>(components_);
+    }
 
     // The first live, active-in-hierarchy object with this name (a "/"-path is searched
     // from the roots down).
@@ -138,9 +141,9 @@ template <typename T>
 std::vector<T*> findObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (GameObject* go : allObjects(includeInactive))
-        for (auto& c : go->components())
+        for (Component* c : go->components())
             if (c->isAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
 }
 template <typename T>

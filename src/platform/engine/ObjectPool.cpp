@@ -31,9 +31,9 @@ std::vector<Component*> componentsOf(Transform* root) {
         stack.pop_back();
         GameObject* go = t->gameObject();
         if (!go || !go->isAlive()) continue;
-        for (auto& c : go->components())
-            if (c->isAlive()) out.push_back(c.get());
-        const auto& kids = t->children();
+        for (Component* c : go->components())
+            if (c->isAlive()) out.push_back(c);
+        auto kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
     return out;

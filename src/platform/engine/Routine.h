@@ -109,12 +109,13 @@ private:
     Handle handle_;
 };
 
+class EngineCore;
+
 // A started routine: can be awaited, polled and stopped. Its record stays inside the
-// engine.
+// engine: only the engine makes handles from records and reads the record back.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool isDone() const;
     bool isRunning() const { return !isDone(); }
     // Ended by an exception (its own, or a condition's that it did not catch).
@@ -123,22 +124,26 @@ public:
     const std::string& name() const;
     void stop();
     explicit operator bool() const { return static_cast<bool>(state_); }
-    const std::shared_ptr<RoutineState>& state() const { return state_; }
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.state_ == b.state_; }
 
     class Awaiter {
     public:
-        explicit Awaiter(std::shared_ptr<RoutineState> o) : other(std::move(o)) {}
         bool await_ready() const noexcept;
         void await_suspend(Routine::Handle h);
         void await_resume();
 
     private:
+        friend class RoutineHandle;
+        explicit Awaiter(std::shared_ptr<RoutineState> o) : other(std::move(o)) {}
         std::shared_ptr<RoutineState> other;
     };
     Awaiter operator co_await() const noexcept { return Awaiter(state_); }
 
 private:
+    friend class EngineCore;
+    friend class Component;
+    explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+    const std::shared_ptr<RoutineState>& state() const { return state_; }
     std::shared_ptr<RoutineState> state_;
 };
 

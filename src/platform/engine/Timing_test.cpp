@@ -201,7 +201,7 @@ public:
     Transform* heir = nullptr;
     void onDestroy() override {
         // Hands its children on as it goes.
-        auto kids = transform()->children();
+        std::vector<Transform*> kids = transform()->children();
         for (Transform* k : kids) k->setParent(heir);
     }
 };
@@ -280,19 +280,22 @@ TEST_F(TimingTest, AnEventHandlerThatUnsubscribesItselfKeepsItsClosureForTheCall
 
 namespace {
 
-Routine throwingCondition(std::shared_ptr<std::string> out, bool catchIt) {
+// Two routines rather than one with a branch: clang 14 crashes splitting a coroutine
+// that awaits in both arms of an if with a try in one of them.
+Routine throwingConditionCaught(std::shared_ptr<std::string> out) {
     auto broken = WaitUntil([]() -> bool { throw std::runtime_error("condition broke"); });
-    if (catchIt) {
-        try {
-            co_await broken;
-            *out = "resumed as success";
-        } catch (const std::exception& e) {
-            *out = std::string("caught ") + e.what();
-        }
-    } else {
+    try {
         co_await broken;
         *out = "resumed as success";
+    } catch (const std::exception& e) {
+        *out = std::string("caught ") + e.what();
     }
+}
+
+Routine throwingConditionUncaught(std::shared_ptr<std::string> out) {
+    auto broken = WaitUntil([]() -> bool { throw std::runtime_error("condition broke"); });
+    co_await broken;
+    *out = "resumed as success";
 }
 
 Routine awaitIt(RoutineHandle other, std::shared_ptr<std::string> out) {
@@ -319,13 +322,13 @@ Routine failLater() {
 TEST_F(TimingTest, AThrowingConditionReachesTheRoutineAndItsAwaiter) {
     auto* host = GameObject::create("host")->addComponent<Host>();
     auto inside = std::make_shared<std::string>();
-    host->startRoutine(throwingCondition(inside, true));
+    host->startRoutine(throwingConditionCaught(inside));
     Engine::step(0.1f);
     EXPECT_EQ(*inside, "caught condition broke");
 
     auto unused = std::make_shared<std::string>();
     auto outer = std::make_shared<std::string>();
-    auto failing = host->startRoutine(throwingCondition(unused, false));
+    auto failing = host->startRoutine(throwingConditionUncaught(unused));
     host->startRoutine(awaitIt(failing, outer));
     Engine::step(0.1f);
     Engine::step(0.1f);

@@ -119,10 +119,10 @@ void Transform::detachFromParent() {
 
 static void notifyParentChanged(Transform* t) {
     std::vector<Component*> comps;
-    for (auto& c : t->gameObject()->components()) comps.push_back(c.get());
+    for (Component* c : t->gameObject()->components()) comps.push_back(c);
     for (Component* c : comps)
         if (c->isAlive()) EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
-    auto kids = t->children();
+    std::vector<Transform*> kids = t->children();
     for (Transform* k : kids) notifyParentChanged(k);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ListView.h"
 
 namespace engine {
 
@@ -42,7 +43,9 @@ public:
     Transform* root();
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* getChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    // The children as they are now (read-only and live; copy to a std::vector to walk
+    // them while re-parenting or destroying).
+    ListView<Transform> children() const { return ListView<Transform>(children_); }
     // A direct child by name, or a path "a/b/c" through children.
     Transform* find(const std::string& path) const;
     int getSiblingIndex() const;

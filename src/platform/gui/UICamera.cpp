@@ -126,8 +126,8 @@ bool UICamera::isOverUI() {
 void UICamera::notify(engine::GameObject* go, const std::function<void(UIEventHandler&)>& fn) {
     if (!go || !go->isAlive() || !go->activeInHierarchy()) return;
     std::vector<engine::Ref<engine::Component>> targets;
-    for (auto& c : go->components())
-        if (c->isAlive() && dynamic_cast<UIEventHandler*>(c.get())) targets.emplace_back(c.get());
+    for (engine::Component* c : go->components())
+        if (c->isAlive() && dynamic_cast<UIEventHandler*>(c)) targets.emplace_back(c);
     for (auto& r : targets) {
         engine::Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;

@@ -33,19 +33,25 @@ bool Tween::lockedBySequence(const char* what) const {
 }
 
 TweenPtr Tween::setId(TweenId id) {
+    TweenId oldId = std::move(id_);
     id_ = std::move(id);
+    if (listed_) Tweens::rekey(*this, oldId, target_);
     return shared_from_this();
 }
 
 TweenPtr Tween::setTarget(const engine::Object* target) {
+    TweenId oldTarget = std::move(target_);
     target_ = TweenId(target);
     targetLife_ = target ? target->liveness() : nullptr;
+    if (listed_) Tweens::rekey(*this, id_, oldTarget);
     return shared_from_this();
 }
 
 TweenPtr Tween::setTargetKey(TweenId target) {
+    TweenId oldTarget = std::move(target_);
     target_ = std::move(target);
     targetLife_.reset();
+    if (listed_) Tweens::rekey(*this, id_, oldTarget);
     return shared_from_this();
 }
 

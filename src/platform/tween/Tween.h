@@ -171,6 +171,10 @@ private:
     bool complete_ = false;
     bool killCallbackRun_ = false;
     Sequence* parent_ = nullptr;
+    // Set while the tween is in the manager's running list (and so in its index by id
+    // and target); order is its place in that list.
+    bool listed_ = false;
+    uint64_t listOrder_ = 0;
     // Where in the engine's frame its time was last brought up to date.
     double frameBase_ = 0;
     int64_t frameOf_ = -1;

@@ -2,7 +2,9 @@
 // What tweens are tagged with and found by: an object (by identity), a text or a number.
 // Objects are compared by the address of their most-derived object, so a widget and the
 // same widget seen through a base pointer are one id.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -39,6 +41,8 @@ public:
     std::string text() const;
 
     friend bool operator==(const TweenId& a, const TweenId& b) { return a.value_ == b.value_; }
+    // Equal ids hash equally (the manager indexes running tweens by id and target).
+    size_t hash() const { return std::hash<decltype(value_)>{}(value_); }
 
 private:
     std::variant<std::monostate, const void*, std::string, int64_t> value_;
@@ -52,5 +56,9 @@ inline std::string TweenId::text() const {
         default: return "(none)";
     }
 }
+
+struct TweenIdHash {
+    size_t operator()(const TweenId& id) const { return id.hash(); }
+};
 
 }  // namespace tween

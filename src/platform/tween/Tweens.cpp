@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -11,8 +12,18 @@ namespace tween {
 
 namespace {
 
+// A tween under one key, with its place in the running list.
+struct Listed {
+    uint64_t order;
+    Tween* tween;
+};
+
 struct Manager {
     std::vector<TweenPtr> running;
+    // Each running tween under its id (when set) and its target (when an object), kept
+    // in running-list order. A tween leaves it when it leaves the running list.
+    std::unordered_map<TweenId, std::vector<Listed>, TweenIdHash> byKey;
+    uint64_t nextOrder = 0;
     Ease defaultEase = Ease::Linear;
     bool hooked = false;
     bool updating = false;
@@ -24,6 +35,33 @@ Manager& manager() {
 }
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// The keys a tween is found by: its id and, when it is an object, its target (once when
+// both are the same object).
+int keysOf(const TweenId& id, const TweenId& target, const TweenId* out[2]) {
+    int n = 0;
+    if (!id.empty()) out[n++] = &id;
+    if (target.isObject() && !(target == id)) out[n++] = &target;
+    return n;
+}
+
+void insertUnder(const TweenId& key, Tween& t, uint64_t order) {
+    auto& list = manager().byKey[key];
+    auto at = std::upper_bound(list.begin(), list.end(), order,
+                               [](uint64_t o, const Listed& l) { return o < l.order; });
+    list.insert(at, Listed{order, &t});
+}
+
+void eraseUnder(const TweenId& key, uint64_t order) {
+    auto& index = manager().byKey;
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& list = it->second;
+    auto at = std::lower_bound(list.begin(), list.end(), order,
+                               [](const Listed& l, uint64_t o) { return l.order < o; });
+    if (at != list.end() && at->order == order) list.erase(at);
+    if (list.empty()) index.erase(it);
+}
 
 // The tween's time per unit of frame fraction in the current frame.
 double rateOf(const Tween& t) {
@@ -108,12 +146,31 @@ double Tweens::idleSeconds() {
     return best;
 }
 
+void Tweens::unlist(Tween& t) {
+    if (!t.listed_) return;
+    const TweenId* keys[2];
+    int n = keysOf(t.id_, t.target_, keys);
+    for (int i = 0; i < n; ++i) eraseUnder(*keys[i], t.listOrder_);
+    t.listed_ = false;
+}
+
+void Tweens::rekey(Tween& t, const TweenId& oldId, const TweenId& oldTarget) {
+    if (!t.listed_) return;
+    const TweenId* keys[2];
+    int n = keysOf(oldId, oldTarget, keys);
+    for (int i = 0; i < n; ++i) eraseUnder(*keys[i], t.listOrder_);
+    n = keysOf(t.id_, t.target_, keys);
+    for (int i = 0; i < n; ++i) insertUnder(*keys[i], t, t.listOrder_);
+}
+
 void Tweens::prune() {
     auto& r = manager().running;
     std::vector<TweenPtr> dead;
     auto keep = std::stable_partition(r.begin(), r.end(), [](const TweenPtr& t) { return t->isActive() && !t->isNested(); });
-    for (auto it = keep; it != r.end(); ++it)
+    for (auto it = keep; it != r.end(); ++it) {
+        unlist(**it);
         if (!(*it)->isActive()) dead.push_back(*it);
+    }
     r.erase(keep, r.end());
     // Outside every callback now: let go of what the dead tweens' callbacks hold.
     for (auto& t : dead) t->releaseCallbacks();
@@ -138,11 +195,21 @@ bool matches(const Tween& t, const TweenId& key) {
     return t.id() == key || (key.isObject() && t.target() == key);
 }
 
+// The running tweens listed under a key (null when none).
+const std::vector<Listed>* listedUnder(const TweenId& key) {
+    if (key.empty()) return nullptr;
+    auto& index = manager().byKey;
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
 // Matching live top-level tweens, copied so callbacks may change the list.
 std::vector<TweenPtr> matching(const TweenId& key) {
     std::vector<TweenPtr> out;
-    for (auto& t : manager().running)
-        if (t->isActive() && !t->isNested() && matches(*t, key)) out.push_back(t);
+    if (auto* list = listedUnder(key))
+        for (auto& l : *list)
+            if (l.tween->isActive() && !l.tween->isNested() && matches(*l.tween, key))
+                out.push_back(l.tween->shared_from_this());
     return out;
 }
 
@@ -151,11 +218,19 @@ std::vector<TweenPtr> matching(const TweenId& key) {
 void Tweens::add(const TweenPtr& t) {
     if (!t) return;
     hookOnce();
+    // Listed once: a second add would advance it twice a frame.
+    if (t->listed_) return;
     // Made at a moment inside the frame (by a completion, a routine's deadline): it
     // runs for the rest of the frame from there.
     t->frameOf_ = engine::Time::frameCount();
     t->frameBase_ = engine::Engine::frameFraction();
-    manager().running.push_back(t);
+    auto& m = manager();
+    t->listed_ = true;
+    t->listOrder_ = m.nextOrder++;
+    const TweenId* keys[2];
+    int n = keysOf(t->id_, t->target_, keys);
+    for (int i = 0; i < n; ++i) insertUnder(*keys[i], *t, t->listOrder_);
+    m.running.push_back(t);
 }
 
 int Tweens::kill(const TweenId& key, bool completeFirst) {
@@ -210,10 +285,14 @@ int Tweens::killAll(bool completeFirst) {
 }
 
 bool Tweens::isTweening(const TweenId& key, bool alsoPlaying) {
-    for (auto& t : manager().running)
+    auto* list = listedUnder(key);
+    if (!list) return false;
+    for (auto& l : *list) {
+        const Tween* t = l.tween;
         if (t->isActive() && !t->isNested() && !t->isComplete() && !t->targetGone() && matches(*t, key) &&
             (!alsoPlaying || t->playing_))
             return true;
+    }
     return false;
 }
 
@@ -243,16 +322,7 @@ void Tweens::update(float scaledDt, float unscaledDt) {
         TweenPtr t = m.running[i];
         if (!t->advance(scaledDt, unscaledDt)) dropped = true;
     }
-    if (dropped || m.running.size() != count) {
-        auto& r = m.running;
-        std::vector<TweenPtr> dead;
-        auto keep = std::stable_partition(r.begin(), r.end(), [](const TweenPtr& t) { return t->isActive() && !t->isNested(); });
-        for (auto it = keep; it != r.end(); ++it)
-            if (!(*it)->isActive()) dead.push_back(*it);
-        r.erase(keep, r.end());
-        // Outside every callback now: let go of what the dead tweens' callbacks hold.
-        for (auto& t : dead) t->releaseCallbacks();
-    }
+    if (dropped || m.running.size() != count) prune();
     m.updating = false;
 }
 
@@ -260,9 +330,42 @@ void Tweens::resetForTests() {
     auto& m = manager();
     auto old = std::move(m.running);
     m.running.clear();
+    m.byKey.clear();
+    for (auto& t : old) t->listed_ = false;
     for (auto& t : old) t->killed_ = true;
     for (auto& t : old) t->releaseCallbacks();
     m.defaultEase = Ease::Linear;
+}
+
+bool Tweens::indexConsistent() {
+    auto& m = manager();
+    size_t expected = 0;
+    uint64_t lastOrder = 0;
+    for (size_t i = 0; i < m.running.size(); ++i) {
+        Tween& t = *m.running[i];
+        if (!t.listed_ || (i > 0 && t.listOrder_ <= lastOrder)) return false;
+        lastOrder = t.listOrder_;
+        const TweenId* keys[2];
+        int n = keysOf(t.id_, t.target_, keys);
+        for (int k = 0; k < n; ++k) {
+            auto* list = listedUnder(*keys[k]);
+            if (!list) return false;
+            auto at = std::find_if(list->begin(), list->end(), [&](const Listed& l) { return l.tween == &t; });
+            if (at == list->end() || at->order != t.listOrder_) return false;
+        }
+        expected += static_cast<size_t>(n);
+    }
+    size_t held = 0;
+    for (auto& [key, list] : m.byKey) {
+        if (list.empty()) return false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i > 0 && list[i].order <= list[i - 1].order) return false;
+            const Tween& t = *list[i].tween;
+            if (!t.listed_ || !(t.id_ == key || (t.target_.isObject() && t.target_ == key))) return false;
+        }
+        held += list.size();
+    }
+    return held == expected;
 }
 
 }  // namespace tween

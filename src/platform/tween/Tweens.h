@@ -4,7 +4,9 @@
 //
 // Every "idOrTarget" query matches a running top-level tween whose id equals the given
 // value or whose target is that object (tweens inside a sequence are reached through
-// their sequence).
+// their sequence). Running tweens are indexed by id and by object target, so a query
+// costs what it finds, not the number of running tweens; matches come in the order the
+// tweens were started.
 #include <memory>
 #include <vector>
 
@@ -37,8 +39,15 @@ public:
     static void update(float scaledDt, float unscaledDt);
     // Drops every tween without callbacks and restores the defaults.
     static void resetForTests();
+    // True when the index by id and target holds exactly the running list's tweens under
+    // their current keys, in list order (a check for tests).
+    static bool indexConsistent();
 
 private:
+    friend class Tween;
+    // A listed tween's id or target changed from these.
+    static void rekey(Tween& t, const TweenId& oldId, const TweenId& oldTarget);
+    static void unlist(Tween& t);
     // The engine's time source: the next end as a fraction of the frame, and the
     // advance of every running tween to a fraction of it.
     static double nextDue();
