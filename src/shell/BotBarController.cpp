@@ -120,8 +120,22 @@ void BotBarController::buildTemplate(engine::GameObject* root) {
     auto* bar = root->addComponent<BotBarController>();
     engine::GameObject* body = engine::GameObject::create("Body", root->transform());
     bar->bodyContainer = engine::Ref<gui::UIWidget>(body->addComponent<gui::UIWidget>());
-    auto btn = [body](const char* name, std::function<void()> click) {
+    // A drop-up panel: its object with the sub-button panel under it, closed.
+    auto panel = [body](const char* name) {
         engine::GameObject* go = engine::GameObject::create(name, body->transform());
+        auto* dropUp = go->addComponent<UI_DropUpButton>();
+        engine::GameObject* inner = engine::GameObject::create("Panel", go->transform());
+        dropUp->panel = engine::Ref<gui::UIPanel>(inner->addComponent<gui::UIPanel>());
+        inner->setActive(false);
+        return engine::Ref<UI_DropUpButton>(dropUp);
+    };
+    auto heroPanel = panel("HeroPanel");
+    bar->battleDropUpButton = panel("BattlePanel");
+    bar->constellationDropUpButton = panel("ConstellationPanel");
+    bar->friendDropUpButton = panel("FriendPanel");
+    bar->dropUpButtonList = {heroPanel, bar->constellationDropUpButton, bar->friendDropUpButton, bar->battleDropUpButton};
+    auto btn = [](engine::Transform* parent, const char* name, std::function<void()> click) {
+        engine::GameObject* go = engine::GameObject::create(name, parent);
         go->addComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate(std::move(click)));
         return engine::Ref<engine::GameObject>(go);
     };
@@ -131,25 +145,32 @@ void BotBarController::buildTemplate(engine::GameObject* root) {
             if (self) (self.get()->*op)();
         };
     };
-    bar->battleBtn = btn("BattleBtn", [] {});
-    bar->heroBtn = btn("HeroBtn", [] {});
-    bar->constellationBtn = btn("ConstellationBtn", call(&BotBarController::onConstellationBtnClick));
-    bar->summonBtn = btn("SummonBtn", call(&BotBarController::onSummonBtnClick));
-    bar->friendBtn = btn("FriendBtn", [] {});
-    bar->mainMissionBtn = btn("MainMissionBtn", call(&BotBarController::onMissionBtnClick));
-    bar->lockedMissionBtn = btn("LockedMissionBtn", call(&BotBarController::onLockedMissionBtnClick));
-    bar->heroMergeBtn = btn("HeroMergeBtn", call(&BotBarController::onHeroMergeBtnClick));
-    bar->heroTalentBtn = btn("HeroTalentBtn", call(&BotBarController::onHeroTalentBtnClick));
-    auto panel = [body](const char* name) {
-        engine::GameObject* go = engine::GameObject::create(name, body->transform());
-        go->addComponent<gui::UIPanel>();
-        return engine::Ref<UI_DropUpButton>(go->addComponent<UI_DropUpButton>());
+    auto toggle = [](engine::Ref<UI_DropUpButton> p) {
+        return [p] {
+            if (p) p->toggle();
+        };
     };
-    auto heroPanel = panel("HeroPanel");
-    bar->battleDropUpButton = panel("BattlePanel");
-    bar->constellationDropUpButton = panel("ConstellationPanel");
-    bar->friendDropUpButton = panel("FriendPanel");
-    bar->dropUpButtonList = {heroPanel, bar->constellationDropUpButton, bar->friendDropUpButton, bar->battleDropUpButton};
+    auto inside = [](const engine::Ref<UI_DropUpButton>& p) { return p->panel->transform(); };
+    engine::Transform* row = body->transform();
+    bar->battleBtn = btn(row, "BattleBtn", toggle(bar->battleDropUpButton));
+    bar->heroBtn = btn(row, "HeroBtn", toggle(heroPanel));
+    bar->constellationBtn = btn(row, "ConstellationBtn", toggle(bar->constellationDropUpButton));
+    bar->summonBtn = btn(row, "SummonBtn", call(&BotBarController::onSummonBtnClick));
+    bar->friendBtn = btn(row, "FriendBtn", toggle(bar->friendDropUpButton));
+    btn(row, "LobbyBtn", call(&BotBarController::onLobbyBtnClick));
+    bar->mainMissionBtn = btn(inside(bar->battleDropUpButton), "MainMissionBtn", call(&BotBarController::onMissionBtnClick));
+    bar->lockedMissionBtn =
+        btn(inside(bar->battleDropUpButton), "LockedMissionBtn", call(&BotBarController::onLockedMissionBtnClick));
+    btn(inside(heroPanel), "HeroListBtn", call(&BotBarController::onHeroBtnClick));
+    btn(inside(heroPanel), "HeroUpgradeBtn", call(&BotBarController::onHeroUpgradeBtnClick));
+    bar->heroMergeBtn = btn(inside(heroPanel), "HeroMergeBtn", call(&BotBarController::onHeroMergeBtnClick));
+    bar->heroTalentBtn = btn(inside(heroPanel), "HeroTalentBtn", call(&BotBarController::onHeroTalentBtnClick));
+    btn(inside(bar->constellationDropUpButton), "ConstellationEntryBtn", call(&BotBarController::onConstellationBtnClick));
+    btn(inside(bar->constellationDropUpButton), "CoopBtn", call(&BotBarController::onCOOPBtnClick));
+    btn(inside(bar->constellationDropUpButton), "ExtractionBtn", call(&BotBarController::onExtractionBtnClick));
+    btn(inside(bar->friendDropUpButton), "FriendListBtn", call(&BotBarController::onFriendBtnClick));
+    btn(inside(bar->friendDropUpButton), "FriendSearchBtn", call(&BotBarController::onFriendSearchBtnClick));
+    btn(inside(bar->friendDropUpButton), "FriendEntertainBtn", call(&BotBarController::onFriendEntertainBtnClick));
     auto sprite = [body](const char* name) {
         engine::GameObject* go = engine::GameObject::create(name, body->transform());
         return engine::Ref<gui::UISprite>(go->addComponent<gui::UISprite>());
