@@ -10,7 +10,7 @@
 #include "platform/engine/Object.h"
 
 namespace engine {
-class TextureAsset;
+struct TextureAsset;
 }
 namespace gui {
 class UIEventTrigger;
