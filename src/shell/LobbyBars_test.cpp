@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "foundation/AssetBundleManager.h"
 #include "foundation/DateTimeHelper.h"
+#include "platform/engine/Assets.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/Map.h"
 #include "foundation/QB_Setting.h"
@@ -30,6 +32,7 @@
 #include "shell/TopBarController.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
+#include "ui/SoundGManager.h"
 #include "ui/UI_DropUpButton.h"
 
 using engine::GameObject;
@@ -418,6 +421,28 @@ TEST_F(BarsTest, ButtonsClosePanelsRunTheirCallbackAndTheClickOutsideObeysTheTou
     bar->onCloseAllBtnPanels(nullptr);
     step(30, 0.02f);
     EXPECT_FALSE(bar->dropUpButtonList[0]->isShowing());
+}
+
+TEST_F(BarsTest, EveryButtonButTheConstellationBringsBackTheLobbyMusic) {
+    for (const char* key : {"#bgm_2", "#bgm_5"}) {
+        auto clip = std::make_shared<engine::AudioClipAsset>();
+        clip->name = key;
+        clip->length = 60;
+        QuorvelBrevint::AssetBundleManager::GetInstance()->RegisterAsset(key, {{"type", "sound"}});
+        QuorvelBrevint::AssetBundleManager::GetInstance()->AddCache(key, clip, true);
+    }
+    auto* sound = SoundGManager::GetInstance();
+    ASSERT_NE(sound, nullptr);
+    auto* bar = makeBotBar();
+    bar->init(makeLobby());
+    SoundGManager::PlayBGM("#bgm_5");
+    ASSERT_TRUE(sound->checkIfBGMIsPlaying("#bgm_5"));
+    bar->onConstellationBtnClick();
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_5")) << "the constellation screen keeps its own music";
+    bar->onConstellationLockedBtnClick();
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_5"));
+    bar->onFriendSearchBtnClick();
+    EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_2"));
 }
 
 }  // namespace
