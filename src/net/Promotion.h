@@ -1,7 +1,10 @@
 #pragma once
-// One promotion (an element of the "pr" / "promotion_list" block). The source object is
-// kept; the shop reads its details from it.
+// One promotion (an element of the "pr" / "promotion_list" block): a lobby banner, a shop
+// line or a web page, with its link read from the extra values and its live-now rule. The
+// source object is kept.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
@@ -10,10 +13,34 @@
 
 class Promotion : public DataModelBase {
 public:
+    struct PromotionType {
+        static constexpr int32_t Banner = 1, Shop = 2, Website = 3;
+    };
+    struct LinkedType {
+        static constexpr int32_t Banner = 1, Payment = 2, Shop = 3, URL = 4, HERO_SUMMON = 5, None = 6;
+    };
+
     std::shared_ptr<Value> promotionDataDict;  // the source element; kept by init
+    int32_t promotionId = 0;
+    std::string title;
+    std::string description;
+    int32_t order = 0;
+    std::string extra;
+    int32_t type = 0;
+    int32_t linkedType = 0;  // 0 without extra
+    int32_t weekDay = 0;
+    std::string validFrom;
+    std::string validTo;
+    std::shared_ptr<Value> extraDict;  // the parsed extra object, or none
+    std::shared_ptr<Value> validList;  // the "multi_valid_from_to" windows, or none
 
+    // Reads the entry's fields, then parses extra. A missing key or value, or an extra
+    // that is no object, throws; the reply handling logs it.
     void init(bool forceInit) override;
-
+    std::string url() const;
+    int32_t target() const;
+    // Live now: the weekday when one is set; else inside any extra window or the main one.
+    bool eventValid() const;
     static const MemberTable<Promotion>& members();
 };
 

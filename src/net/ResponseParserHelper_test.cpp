@@ -94,7 +94,12 @@ protected:
         i["uu"] = Value::parse(R"({"12": 1800000000, "13": 1900000000})");
         i["tb"] = Value::parse(R"([{"theme_id": 2, "bonus": 1.5}])");
         i["ts"] = Value::parse(R"({"schedule": [1, 2]})");
-        i["pr"] = Value::parse(R"([{"promotion_id": 1}, {"promotion_id": 2}])");
+        // A promotion entry carries every key; the optional ones may be null.
+        i["pr"] = Value::parse(R"([{"promotion_id": 1, "title": "a", "description": null, "order": 1, "extra": null,
+                                     "type": 1, "valid_weekday": null, "valid_from": null, "valid_to": null},
+                                    {"promotion_id": 2, "title": "b", "description": null, "order": null,
+                                     "extra": "{\"url\": \"https://a.test\"}", "type": 3, "valid_weekday": 0,
+                                     "valid_from": null, "valid_to": null}])");
         i["sp"] = Value::parse(R"([{"shop_product_id": 8, "type": 3, "requirement": "{\"item\":{\"5\":1}}"}])");
         i["st"] = Value::parse(R"([{"star_id": 21, "constellation_id": 2, "type": 1}, {"no_star_id": 1}])");
         return i;

@@ -1,5 +1,8 @@
 #include "net/RewardClaimAnimation.h"
 
+#include "shell/LobbySceneController.h"
+#include "ui/TweenHelper.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -180,13 +183,15 @@ void RewardClaimAnimation::createFlyingRewardSprite(gui::UISprite* icon, engine:
     });
 }
 
-engine::Routine RewardClaimAnimation::waitForUpdateTopBar(std::shared_ptr<Reward> owner, float startGFX, Lobby lobby,
+engine::Routine RewardClaimAnimation::waitForUpdateTopBar(std::shared_ptr<Reward> owner, float startGFX,
                                                           std::shared_ptr<Reward> reward, Vector3 pt1, Vector3 pt2, Vector3 pt3,
                                                           float timeToWait, engine::Ref<engine::GameObject> parent) {
     co_await engine::WaitForSeconds(startGFX);
-    if (lobby.claimRewardEffect) lobby.claimRewardEffect(reward, pt1, pt2, pt3);
+    // Looked up after each wait: the lobby may have gone meanwhile.
+    if (auto* lobby = engine::findObjectOfType<LobbySceneController>())
+        TweenHelper::claimRewardEffect(lobby, reward, pt1, pt2, pt3);
     co_await engine::WaitForSeconds(timeToWait);
-    if (lobby.updateTopBar) lobby.updateTopBar();
+    if (auto* lobby = engine::findObjectOfType<LobbySceneController>()) lobby->updateTopBar();
     if (owner && owner->OnClaimRewardSuccessCallback) owner->OnClaimRewardSuccessCallback();
     co_await engine::WaitForSeconds(0.05f);
     if (!parent) co_return;

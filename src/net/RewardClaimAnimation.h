@@ -25,14 +25,6 @@ public:
     using Vector3 = engine::Vector3;
     using Slots = std::array<Vector3, 6>;
 
-    // What the animation needs of the lobby: the top-bar refresh and the bars' claim effect
-    // (one fly-and-burst per key from the coin, experience and gift start points).
-    struct Lobby {
-        std::function<void()> updateTopBar;
-        std::function<void(const std::shared_ptr<Reward>& reward, Vector3 coinPt, Vector3 expPt, Vector3 giftPt)>
-            claimRewardEffect;
-    };
-
     static constexpr float kFlyDuration = 0.5f;
     static constexpr float kFadeDuration = 0.8f;
 
@@ -45,8 +37,10 @@ public:
     static void adjustItemInfo(engine::GameObject* createPos, const Slots& pos, engine::Transform* cellTransform,
                                UI_ItemInfo* itemInfo, int i);
     // The timed second half, run as a routine by the calling screen: `owner` is the bundle
-    // whose claim callback runs, `reward` the one shown.
-    static engine::Routine waitForUpdateTopBar(std::shared_ptr<Reward> owner, float startGFX, Lobby lobby,
+    // whose claim callback runs, `reward` the one shown. The bars' claim effect (pt1..pt3:
+    // the coin, experience and gift start points) and the top-bar refresh go through the
+    // scene's lobby controller; without one only the callback and the clean-up run.
+    static engine::Routine waitForUpdateTopBar(std::shared_ptr<Reward> owner, float startGFX,
                                                std::shared_ptr<Reward> reward, Vector3 pt1, Vector3 pt2, Vector3 pt3,
                                                float timeToWait, engine::Ref<engine::GameObject> parent);
 

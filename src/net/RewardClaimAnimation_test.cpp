@@ -10,8 +10,17 @@
 #include "foundation/QB_Setting.h"
 #include "net/InfoController.h"
 #include "net/RewardClaimAnimation.h"
+#include "battle/cutscene/FXLManager.h"
+#include "foundation/TemplateGManager.h"
+#include "net/User.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Templates.h"
+#include "shell/BotBarController.h"
+#include "shell/LobbySceneController.h"
+#include "shell/TopBarController.h"
 #include "platform/engine/Assets.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
@@ -218,35 +227,59 @@ TEST_F(RewardClaimAnimationTest, TheGroupFliesToTheEndPointThenFades) {
 }
 
 TEST_F(RewardClaimAnimationTest, TheSecondHalfRefreshesTheBarThenReturnsEveryChildToThePool) {
+    // The scene's lobby with its two bars: the claim effect flies to the bars, the top bar
+    // shows the stored amounts.
+    engine::Templates::registerTemplate("Template_GFX0220", [](engine::GameObject* root) {
+        auto* ps = root->addComponent<engine::ParticleSystem>();
+        ps->duration = 5;
+        ps->loop = true;
+        root->addComponent<FXLManager>();
+    });
+    TemplateGManager::GetInstance()->addTemplate("Template_GFX0220", engine::PoolTemplate::registered("Template_GFX0220"));
+    if (!gui::UIRoot::first()) engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    auto* lobby = engine::GameObject::create("Lobby")->addComponent<LobbySceneController>();
+    lobby->setEnabled(false);  // its start is not wanted here
+    auto* topObject = engine::GameObject::create("TopBar");
+    TopBarController::buildTemplate(topObject);
+    auto* botObject = engine::GameObject::create("BotBar");
+    BotBarController::buildTemplate(botObject);
+    lobby->topBarController = engine::Ref<TopBarController>(topObject->getComponent<TopBarController>());
+    lobby->botBarController = engine::Ref<BotBarController>(botObject->getComponent<BotBarController>());
+    auto stored = std::make_shared<User>();
+    stored->coin = 4321;
+    stored->energy = stored->max_energy = 5;
+    InfoController::GetInstance()->setInstanceInfo(stored);
+    // The claim effect's fly effect is looked up first among the downloaded assets; that
+    // look-up marks the moment the effect starts.
+    auto flying = [this] { return logs.contains("#gfx_0220") ? 1 : 0; };
     for (float startGFX : {0.5f, 0.0f}) {
+        lobby->GetTopBarController()->coinsLabel->setText("-");
+        logs.clear();
         auto shown = bundle(R"({"coin":100})");
         auto owner = bundle(R"({"coin":100})");
         std::vector<std::pair<std::string, double>> events;
         double t = 0;
-        owner->OnClaimRewardSuccessCallback = [&] { events.emplace_back("callback", t); };
-        RewardClaimAnimation::Lobby lobby;
-        lobby.updateTopBar = [&] { events.emplace_back("topbar", t); };
-        lobby.claimRewardEffect = [&](const std::shared_ptr<Reward>& r, Vector3 a, Vector3 b, Vector3 c) {
-            EXPECT_EQ(r, shown);
-            EXPECT_TRUE(near(a, {1, 2, 3}) && near(b, {1, 2, 3}) && near(c, {1, 2, 3}));
-            events.emplace_back("effect", t);
+        owner->OnClaimRewardSuccessCallback = [&] {
+            events.emplace_back("callback", t);
+            EXPECT_EQ(lobby->GetTopBarController()->coinsLabel->text(), "4,321") << "the bar is refreshed first";
         };
         RewardClaimAnimation::createFlyingRewardSprite(icon, endPt, shown, createPos, cellTemplate);
         auto* earlier = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, cellTemplate, createPos->transform());
         ASSERT_TRUE(earlier);
         ASSERT_EQ(createPos->transform()->childCount(), 2);
-        engine::Engine::startRoutine(RewardClaimAnimation::waitForUpdateTopBar(owner, startGFX, lobby, shown, {1, 2, 3}, {1, 2, 3},
+        engine::Engine::startRoutine(RewardClaimAnimation::waitForUpdateTopBar(owner, startGFX, shown, {1, 2, 3}, {1, 2, 3},
                                                                                {1, 2, 3}, 0.8f, createPos));
+        double effectAt = -1, refreshedAt = -1;
         for (int i = 0; i < 40; ++i) {
             step(1, 0.05f);
             t += 0.05;
+            if (effectAt < 0 && flying() > 0) effectAt = t;
+            if (refreshedAt < 0 && lobby->GetTopBarController()->coinsLabel->text() == "4,321") refreshedAt = t;
         }
-        ASSERT_EQ(events.size(), 3u) << startGFX;
-        EXPECT_EQ(events[0].first, "effect");
-        EXPECT_NEAR(events[0].second, startGFX, 0.051);
-        EXPECT_EQ(events[1].first, "topbar");
-        EXPECT_NEAR(events[1].second, startGFX + 0.8, 0.051);
-        EXPECT_EQ(events[2].first, "callback");
+        // A missing asset is looked up only once, so the first round shows the effect's moment.
+        if (startGFX > 0) EXPECT_NEAR(effectAt, startGFX + 0.05, 0.051) << startGFX;
+        EXPECT_NEAR(refreshedAt, startGFX + 0.8, 0.051) << startGFX;
+        ASSERT_EQ(events.size(), 1u) << startGFX;
         EXPECT_EQ(createPos->transform()->childCount(), 0) << startGFX;
         tween::Tweens::killAll();
     }

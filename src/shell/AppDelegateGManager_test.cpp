@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/Localization.h"
+#include "platform/gui/UILabel.h"
 #include "platform/gui/UIRoot.h"
 #include "shell/AppDelegateGManager.h"
 #include "shell/NotificationGManager.h"
@@ -106,7 +107,9 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     auto* lobbyObject = engine::GameObject::create("Lobby");
     auto* lobby = lobbyObject->addComponent<LobbySceneController>();
     lobby->setEnabled(false);  // only its top bar is needed here, not its start
-    auto* topBar = engine::GameObject::create("TopBar")->addComponent<TopBarController>();
+    auto* topBarObject = engine::GameObject::create("TopBar");
+    TopBarController::buildTemplate(topBarObject);
+    auto* topBar = topBarObject->getComponent<TopBarController>();
     lobby->topBarController = engine::Ref<TopBarController>(topBar);
     auto* layer = engine::GameObject::create("BuyLayer")->addComponent<BuyQuorvelAnLayer>();
     auto* popup = engine::GameObject::create("BuyPopup")->addComponent<BuyQuorvelAndroidPopupController>();
@@ -115,7 +118,7 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     app()->buyQuorvelAndroidPopup = engine::Ref<BuyQuorvelAndroidPopupController>(popup);
     server->reply("i:us", GameServer::ok(GameServer::success(Value{{"i", {{"us", userBlock(321)}}}})));
     engine::Application::notifyFocus(true);
-    ASSERT_TRUE(pump([&] { return topBar->updates == 1; })) << logs.dump();
+    ASSERT_TRUE(pump([&] { return topBar->creditLabel->text() == "321"; })) << logs.dump();
     EXPECT_EQ(storedCredit(), 321);
     EXPECT_FALSE(app()->updateUserInfo);
     EXPECT_EQ(layer->paymentProductRequests, 1);
@@ -126,8 +129,9 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     // Without a due refresh a return only resets the badge.
     server->clear();
     engine::Application::notifyFocus(true);
+    topBar->creditLabel->setText("-");
     EXPECT_TRUE(quiet());
-    EXPECT_EQ(topBar->updates, 1);
+    EXPECT_EQ(topBar->creditLabel->text(), "-") << "no refresh of the bar";
 }
 
 TEST_F(AppDelegateTest, PauseSchedulesTheFiveDayAndTheLoginBonusReminders) {

@@ -223,23 +223,23 @@ void LobbySceneController::wireBars() {
             if (self) (self.get()->*op)();
         };
     };
-    if (auto* top = topBarController.get()) top->onOptionBtnClickCallBack = call(&LobbySceneController::onOptionBtnClick);
+    if (auto* top = topBarController.get()) top->optionBtnClickCallback = call(&LobbySceneController::onOptionBtnClick);
     if (auto* bot = botBarController.get()) {
-        bot->onLobbyBtnClickCallBack = call(&LobbySceneController::OnLobbyBtnClick);
-        bot->onMissionBtnClickCallBack = call(&LobbySceneController::OnMissionBtnClick);
-        bot->onLockedMissionBtnClickCallBack = call(&LobbySceneController::OnLockedMissionBtnClick);
-        bot->onHeroBtnClickCallBack = call(&LobbySceneController::OnHeroBtnClick);
-        bot->onHeroUpgradeBtnClickCallBack = call(&LobbySceneController::OnHeroUpgradeBtnClick);
-        bot->onHeroMergeBtnClickCallBack = call(&LobbySceneController::OnHeroMergeBtnClick);
-        bot->onHeroTalentBtnClickCallBack = call(&LobbySceneController::OnHeroTalentBtnClick);
-        bot->onConstellationBtnClickCallBack = call(&LobbySceneController::OnConstellationBtnClick);
-        bot->onConstellationLockedBtnClickCallBack = call(&LobbySceneController::OnConstellationLockedBtnClick);
-        bot->onCooperationBtnClickCallBack = call(&LobbySceneController::OnCooperationBtnClick);
-        bot->onExtractionBtnClickCallBack = call(&LobbySceneController::OnExtractionBtnClick);
-        bot->onSummonBtnClickCallBack = call(&LobbySceneController::OnSummonBtnClick);
-        bot->onFriendBtnClickCallBack = call(&LobbySceneController::OnFriendBtnClick);
-        bot->onFriendSearchBtnClickCallBack = call(&LobbySceneController::OnFriendSearchBtnClick);
-        bot->onFriendEntertainBtnClickCallBack = call(&LobbySceneController::OnFriendEntertainBtnClick);
+        bot->lobbyBtnClickCallback = call(&LobbySceneController::OnLobbyBtnClick);
+        bot->missionBtnClickCallBack = call(&LobbySceneController::OnMissionBtnClick);
+        bot->lockedMissionBtnClickCallBack = call(&LobbySceneController::OnLockedMissionBtnClick);
+        bot->heroBtnClickCallBack = call(&LobbySceneController::OnHeroBtnClick);
+        bot->heroUpgradeBtnClickCallBack = call(&LobbySceneController::OnHeroUpgradeBtnClick);
+        bot->heroMergeBtnClickCallBack = call(&LobbySceneController::OnHeroMergeBtnClick);
+        bot->heroTalentBtnClickCallBack = call(&LobbySceneController::OnHeroTalentBtnClick);
+        bot->constellationBtnClickCallBack = call(&LobbySceneController::OnConstellationBtnClick);
+        bot->constellationLockedBtnClickCallBack = call(&LobbySceneController::OnConstellationLockedBtnClick);
+        bot->cooperationBtnClickCallBack = call(&LobbySceneController::OnCooperationBtnClick);
+        bot->extractionBtnClickCallBack = call(&LobbySceneController::OnExtractionBtnClick);
+        bot->summonBtnClickCallBack = call(&LobbySceneController::OnSummonBtnClick);
+        bot->friendBtnClickCallBack = call(&LobbySceneController::OnFriendBtnClick);
+        bot->friendSearchBtnClickCallBack = call(&LobbySceneController::OnFriendSearchBtnClick);
+        bot->friendEntertainBtnClickCallBack = call(&LobbySceneController::OnFriendEntertainBtnClick);
     }
 }
 
@@ -364,6 +364,12 @@ void LobbySceneController::openLobbyHome() {
                                              false);
 }
 
+std::optional<LobbySceneController::LastMission> LobbySceneController::storedRunLastMission() const {
+    auto inGameData = store()->getInstanceInfo<InGameData>();
+    if (!inGameData) return std::nullopt;
+    return lastMissionOf(*inGameData);
+}
+
 std::optional<LobbySceneController::LastMission> LobbySceneController::lastMissionOf(const InGameData& d) const {
     return readLastMission(d);
 }
@@ -380,8 +386,8 @@ void LobbySceneController::update() {
     if (!enableBackKey || !engine::Input::getKeyDown(engine::KeyCode::Escape)) return;
     if (auto* queue = PopupQueueController::GetInstance(); queue && queue->getCurrentPopup()) return;
     if (PopupGManager::getLatestPopup()) return;
-    if (auto* top = topBarController.get(); top && top->backBtnEnabled && top->onBackBtnClickCallBack) {
-        top->onBackBtnClickCallBack();
+    if (auto* top = topBarController.get(); top && top->isBackBtnEnabled() && top->backBtnClickCallback) {
+        top->backBtnClickCallback();
         return;
     }
     auto* lc = LayerController::GetInstance();
@@ -412,7 +418,7 @@ void LobbySceneController::setTopBarBackBtnEnabled(bool enabled, std::function<v
     if (!callbackFunc)
         DebugHelper::LogError(
             "TopBarController.onBackBtnClickCallBack-callbackFunc cannot be null when setting enabled == true.");
-    top->onBackBtnClickCallBack = std::move(callbackFunc);
+    top->backBtnClickCallback = std::move(callbackFunc);
 }
 
 void LobbySceneController::onTopBarBackBtnClick() {

@@ -152,6 +152,8 @@ public:
     void loadScene(const std::string& sceneName);
     void showDrawDailyRewardLayer() {}
     void initTopBarAndBotBar();
+    // The map and theme of the stored run state's mission, or none without one.
+    std::optional<LastMission> storedRunLastMission() const;
 
     // ---- Routing: each opens or brings forward one screen
     void onMessageBtnClick();

@@ -265,7 +265,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          },
          [](TestLobby* l) {
              EXPECT_NE(dynamic_cast<LobbyLayer*>(current()), nullptr);
-             EXPECT_TRUE(l->willPlayUnlockFeatureGFX("constellation"));
+             // The bar queued the constellation's unlock and the home screen, once shown, ran it.
+             ASSERT_FALSE(l->routineList->empty());
+             EXPECT_TRUE(l->routineList->front()->started());
              EXPECT_FALSE(InfoController::GetInstance()->getInstanceInfo<ModelList<MissionAchievement>>());
          }},
         {"the special mission alone opens the mission screen",
@@ -297,10 +299,12 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
         TestLobby* l = makeLobby();
         c.given(l);
         settle();
-        EXPECT_TRUE(LobbySceneController::enableBackKey) << "the start turns the back key on";
+        // An unlock effect started by the home screen holds input off while it plays.
+        const bool unlocking = !l->routineList->empty() && l->routineList->front()->started();
+        EXPECT_TRUE(LobbySceneController::enableBackKey || unlocking) << "the start turns the back key on";
         EXPECT_EQ(engine::Application::targetFrameRate(), QB_Setting::TARGET_FRAMERATE);
         ASSERT_NE(l->GetBotBarController(), nullptr);
-        EXPECT_EQ(l->GetBotBarController()->inits, 1);
+        EXPECT_TRUE(l->GetBotBarController()->initiated);
         c.check(l);
     }
 }
@@ -541,11 +545,17 @@ TEST_F(LobbyTest, TheBackKeyLeadsHomeFromOtherScreensAndTheTopBarBackButtonAnswe
         settle();
     };
     // From the summon screen the back key presses the bar's home button.
+    int homePresses = 0;
+    auto* bar = lobby->GetBotBarController();
+    bar->lobbyBtnClickCallback = [&homePresses, home = bar->lobbyBtnClickCallback] {
+        ++homePresses;
+        home();
+    };
     lobby->OnSummonBtnClick();
     settle();
     pressBack();
     EXPECT_NE(dynamic_cast<LobbyLayer*>(current()), nullptr);
-    EXPECT_EQ(lobby->GetBotBarController()->lobbyBtnClicks, 1);
+    EXPECT_EQ(homePresses, 1);
     // The top bar's back button, when enabled, answers first.
     int backs = 0;
     lobby->setTopBarBackBtnEnabled(true, [&backs] { ++backs; });
