@@ -277,7 +277,9 @@ TEST_F(RewardClaimAnimationTest, TheSecondHalfRefreshesTheBarThenReturnsEveryChi
             if (refreshedAt < 0 && lobby->GetTopBarController()->coinsLabel->text() == "4,321") refreshedAt = t;
         }
         // A missing asset is looked up only once, so the first round shows the effect's moment.
-        if (startGFX > 0) EXPECT_NEAR(effectAt, startGFX + 0.05, 0.051) << startGFX;
+        if (startGFX > 0) {
+            EXPECT_NEAR(effectAt, startGFX + 0.05, 0.051) << startGFX;
+        }
         EXPECT_NEAR(refreshedAt, startGFX + 0.8, 0.051) << startGFX;
         ASSERT_EQ(events.size(), 1u) << startGFX;
         EXPECT_EQ(createPos->transform()->childCount(), 0) << startGFX;

@@ -269,7 +269,9 @@ TEST_F(BarsTest, TheLobbyBadgeCountsLoginBonusMailOrAchievementsAndDaily) {
         InfoController::GetInstance()->setInstanceInfo(n);
         bar->updateLobbyCount();
         EXPECT_EQ(shown(bar->lobbyNoticeSprite), c.shown != nullptr);
-        if (c.shown) EXPECT_EQ(bar->lobbyCountLabel->text(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(bar->lobbyCountLabel->text(), c.shown);
+        }
     }
 }
 
