@@ -14,7 +14,7 @@ class InGameData;
 class InGame_Hero;
 class InGameGlobalSkillEffectData;
 class State;
-struct ComboBlock;
+class ComboBlock;
 
 class HUD : public engine::MonoBehaviour {
 public:

@@ -26,7 +26,7 @@
 class InGame_Hero;
 class InGameGlobalSkillEffectData;
 class State;
-struct ComboBlock;
+class ComboBlock;
 
 class UIController : public InGameControllerBase<UIController> {
 public:
