@@ -30,6 +30,7 @@ public:
     static DiceTimer* build(engine::Transform* parent = nullptr);
 
     void init();
+    using engine::MonoBehaviour::start;  // the engine's start-up hook stays reachable
     void start(float turnTime, Callback onTimerEnd);
     void stop();
     void resume();
