@@ -21,10 +21,10 @@ using BRP = BattleRewardPresentation;
 using Host = BattleRewardPresentation::Host;
 
 // A HUD whose bar moves take a second: the display routine must wait for them.
-class SlowHud : public UIController {
+class SlowHud : public NullUIController {
 public:
     engine::Routine updateHpBar(int diffValue) override {
-        (void)UIController::updateHpBar(diffValue);
+        (void)NullUIController::updateHpBar(diffValue);
         return slowly(engine::Ref<SlowHud>(this));
     }
     static engine::Routine slowly(engine::Ref<SlowHud> self) {
@@ -48,7 +48,7 @@ protected:
         enemy = builder->enemy(2001, 3);
         run = builder->runState({hero}, {enemy});
     }
-    void addHud() { hud = engine::GameObject::create("HUD")->addComponent<UIController>(); }
+    void addHud() { hud = engine::GameObject::create("HUD")->addComponent<NullUIController>(); }
 
     // Runs the routine on the host until it ends (at most the given game seconds).
     engine::RoutineHandle run_(engine::Routine r) { return host->startRoutine(std::move(r)); }
@@ -62,7 +62,7 @@ protected:
     std::unique_ptr<qbtest::BattleBuilder> builder;
     CharacterController* host = nullptr;
     CharacterController* views = nullptr;
-    UIController* hud = nullptr;
+    NullUIController* hud = nullptr;
     std::shared_ptr<InGame_Hero> hero;
     std::shared_ptr<InGame_Enemy> enemy;
     std::shared_ptr<InGameData> run;
@@ -217,7 +217,7 @@ TEST_F(RewardFlightTest, CoinsOnlyShowNothingAndEndAtTheFirstTest) {
 }
 
 // A HUD whose flights arrive only when the test says so.
-class LateHud : public UIController {
+class LateHud : public NullUIController {
 public:
     engine::Routine showGetReward(RewardGroup group, int quantity, engine::Vector3, bool, bool,
                                   RewardArrival onArrival) override {

@@ -108,7 +108,9 @@ protected:
         game->diceHelper = helper;
         turn = std::make_shared<TurnStart_GameState>(helper);
         game->gameState = turn;
-        ui = engine::GameObject::create("UIController")->addComponent<UIController>();
+        ui = engine::GameObject::create("UIController")->addComponent<NullUIController>();
+        ui->diceTemplate = BoardScene::diceTemplate();
+        ui->initPreviewDice();
         heroes = engine::GameObject::create("CharacterController")->addComponent<CharacterController>();
 
         auto* floor = engine::GameObject::create("Grids");
@@ -189,7 +191,10 @@ protected:
     std::shared_ptr<DiceHelper> helper;
     GameController* game = nullptr;
     std::shared_ptr<TurnStart_GameState> turn;
-    UIController* ui = nullptr;
+    NullUIController* ui = nullptr;
+    // The preview die: shown, and its pose.
+    bool previewShown() const { return ui->previewDiceContainer && ui->previewDiceContainer->gameObject()->activeSelf(); }
+    engine::Quaternion previewPose() const { return ui->previewDice->transform()->localRotation(); }
     CharacterController* heroes = nullptr;
     engine::Camera* camera = nullptr;
     LaidBoard* board = nullptr;

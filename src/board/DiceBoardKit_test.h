@@ -82,7 +82,7 @@ public:
     std::shared_ptr<DiceMaterials> materials = std::make_shared<DiceMaterials>();
     engine::GameObject* scene = nullptr;
     GameController* game = nullptr;
-    UIController* ui = nullptr;
+    NullUIController* ui = nullptr;
     Controller* board = nullptr;
     ZoneLayout zone;
 
@@ -90,7 +90,7 @@ public:
         scene = engine::GameObject::create("BattleScene");
         game = engine::GameObject::create("GameController", scene->transform())->addComponent<GameController>();
         game->inGameData = std::make_shared<InGameData>();
-        ui = engine::GameObject::create("UIController", scene->transform())->addComponent<UIController>();
+        ui = engine::GameObject::create("UIController", scene->transform())->addComponent<NullUIController>();
         board = engine::GameObject::create("DiceController", scene->transform())->addComponent<Controller>();
         board->diceTemplate = boardDiceTemplate(materials);
         // Rolls and landings play sounds; tests hear nothing (BoardFixture clears the hook).

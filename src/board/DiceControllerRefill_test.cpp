@@ -8,6 +8,7 @@
 #include "board/DiceBoardKit_test.h"
 #include "board/DiceController.h"
 #include "foundation/QB_Setting.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tweens.h"
@@ -388,11 +389,16 @@ TEST_F(RefillTest, ThePulseQuickensAsTheTurnTimerRunsOut) {
         return tweens.empty() ? -1.0 : tweens.front()->duration();
     };
     EXPECT_NEAR(durationNow(), 0.5, 1e-6);
-    kit->ui->timerPercentage = 0.25f;
+    // A 4 s turn timer three quarters run.
+    kit->ui->resetTimer();
+    kit->ui->startTimer(4.0f, nullptr);
+    engine::Engine::step(3.0f);
+    ASSERT_NEAR(kit->ui->getCurrentTimerPercentage(), 0.25f, 1e-4);
     board()->onOscillatingCycleComplete();
     EXPECT_NEAR(durationNow(), 0.2, 1e-6);
     EXPECT_EQ(tween::Tweens::find(pulse).size(), 1u);
-    kit->ui->timerPercentage = 0.0f;
+    engine::Engine::step(1.0f);
+    ASSERT_NEAR(kit->ui->getCurrentTimerPercentage(), 0.0f, 1e-6);
     ASSERT_TRUE(stepUntil([&] { return std::abs(durationNow() - 0.1) < 1e-6; }, 100, 0.01f));
 }
 

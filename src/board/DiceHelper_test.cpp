@@ -183,6 +183,7 @@ TEST_F(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
         restart();
         build(6, c.dice);
         Dice* mover = diceAt(3, 0);
+        const engine::Quaternion poseBefore = previewPose();
         auto h = startAuto();
         ASSERT_TRUE(runToEnd(h));
         EXPECT_EQ(mover->coordinate, c.expectedEnd);
@@ -190,7 +191,8 @@ TEST_F(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
         EXPECT_EQ(helper->autoMoveCount(), 3);
         EXPECT_EQ(helper->autoMovePasses(), (std::vector<int>{3}));
         // The cursor followed the die, and the preview turned with every roll.
-        EXPECT_EQ(ui->previewTurns.size(), 3u);
+        // Three quarter turns never make the identity.
+        EXPECT_FALSE(engine::math::sameRotation(previewPose(), poseBefore));
         EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));  // nothing left after it
     }
 }

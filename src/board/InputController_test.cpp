@@ -33,12 +33,13 @@ TEST_F(InputControllerTest, FirstTouchWhileTheCameraIsOffCentreOnlyRecentresIt) 
     touchDown(1, 1);
     EXPECT_TRUE(input->touching());
     EXPECT_EQ(input->indicator()->catchingDice.get(), diceAt(1, 1));
-    EXPECT_EQ(ui->previewDice.get(), diceAt(1, 1));
+    EXPECT_TRUE(previewShown());
+    EXPECT_TRUE(engine::math::sameRotation(previewPose(), diceAt(1, 1)->transform()->localRotation()));
     EXPECT_TRUE(input->indicator()->movementDetector->activeSelf());
     EXPECT_FLOAT_EQ(heroes->heroAlpha(), 0.4f);
     lift();
     EXPECT_FALSE(input->indicator()->catchingDice);
-    EXPECT_FALSE(ui->previewDice);
+    EXPECT_FALSE(previewShown());
     EXPECT_FLOAT_EQ(heroes->heroAlpha(), 1.0f);
     EXPECT_EQ(turn->inputEndCount, 0);  // nothing rolled: the phase never started
 }
@@ -51,9 +52,10 @@ TEST_F(InputControllerTest, DragIntoANeighbourSwitchesTheCaughtDieAndRollsTheNew
     dragSteps({kRight});
     EXPECT_EQ(input->indicator()->coordinate, IntVector2(2, 1));
     EXPECT_EQ(input->indicator()->catchingDice.get(), second);
-    EXPECT_EQ(ui->previewDice.get(), second);
+    EXPECT_TRUE(previewShown());
     EXPECT_EQ(first->coordinate, IntVector2(1, 1));  // the blocked roll did not happen
-    ASSERT_EQ(ui->previewTurns.size(), 1u);          // but the preview turned
+    // The preview turned for the blocked roll, then copied the newly caught die's pose.
+    EXPECT_TRUE(engine::math::sameRotation(previewPose(), second->transform()->localRotation()));
     EXPECT_FALSE(turn->inputStarted());
 
     dragSteps({kRight, kFront});
@@ -100,7 +102,7 @@ TEST_F(InputControllerTest, TurningOffBoardInputDropsTheTouchWithoutEndingThePha
     input->enableInput(InputController::EnableMode::Set_3D_Only, {false});
     EXPECT_FALSE(input->touching());
     EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());
-    EXPECT_TRUE(ui->previewDice);  // the preview is left as it was
+    EXPECT_TRUE(previewShown());  // the preview is left as it was
     lift();
     EXPECT_EQ(turn->inputEndCount, 0);
     EXPECT_TRUE(HUD::enableBackKey);  // the UI flag was not touched
@@ -175,9 +177,11 @@ TEST_F(InputControllerTest, TapAndDoubleTapOfTheBoardBodyInGameTime) {
 
 TEST_F(InputControllerTest, TouchingACellWhileZoomedOutZoomsBackAtOnceAndCatchesNothing) {
     build(4, {{{1, 1}, E::Thunder}});
-    ui->cameraZoomedOut = true;
-    touchDown(1, 1);
-    EXPECT_FALSE(ui->cameraZoomedOut);
+    ui->doubleTapZoomOut();
+    ASSERT_TRUE(ui->isCameraZoomedOut());
+    ui->zoomBackCalls = 0;
+    touchDown(1, 1);  // within the zoom lock: the forced zoom-back passes it
+    EXPECT_FALSE(ui->isCameraZoomedOut());
     EXPECT_EQ(ui->zoomBackCalls, 1);
     EXPECT_FALSE(input->indicator()->catchingDice);
     EXPECT_FALSE(input->touching());

@@ -250,7 +250,7 @@ TEST_F(DecorationTest, DecorationsStandOnTheirTilesMirroredWhenAsked) {
     sprite.name = "#tree-props";
     atlas->addSprite(sprite);
     QuorvelBrevint::UIAtlasManager::GetInstance()->SaveAtlas("props", atlas);
-    auto* ui = engine::GameObject::create("UIController")->addComponent<UIController>();
+    auto* ui = engine::GameObject::create("UIController")->addComponent<NullUIController>();
     auto* anchorParent = engine::GameObject::create("Anchors");
     ui->anchorParent = anchorParent->transform();
     auto* heroCam = engine::GameObject::create("HeroCamera")->addComponent<engine::Camera>();

@@ -1,5 +1,5 @@
-// Stand-in display routines of the battle views: each records its call and ends at once,
-// so the battle rules and their tests run without the real animations.
+// The headless presenters' display routines: each records its call and ends at once, so
+// the battle rules and their tests run without the animations.
 #include <utility>
 
 #include "battle/InGame_Character.h"
@@ -26,38 +26,38 @@ std::string namesOf(const std::vector<std::shared_ptr<InGame_Character>>& list) 
 
 }  // namespace
 
-engine::Routine UIController::playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero) {
+engine::Routine NullUIController::playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero) {
     hudCalls.push_back("playLeaderSkillFx " + nameOf(hero.get()));
     return engine::Routine();
 }
 
-engine::Routine UIController::updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
+engine::Routine NullUIController::updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
                                                      std::vector<std::shared_ptr<State>> stateList) {
     hudCalls.push_back("updateHeroStatePresent " + nameOf(hero.get()) + " " + std::to_string(stateList.size()));
     return engine::Routine();
 }
 
-engine::Routine UIController::updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue) {
+engine::Routine NullUIController::updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue) {
     hudCalls.push_back("updateHeroActiveSkillCD " + nameOf(hero.get()) + " " + std::to_string(targetValue));
     return engine::Routine();
 }
 
-engine::Routine UIController::updateHpBarMaxAndCurrent(int newMax, int newCurrent) {
+engine::Routine NullUIController::updateHpBarMaxAndCurrent(int newMax, int newCurrent) {
     hudCalls.push_back("updateHpBarMaxAndCurrent " + std::to_string(newMax) + " " + std::to_string(newCurrent));
     return engine::Routine();
 }
 
-engine::Routine UIController::updateHpBar(int diffValue) {
+engine::Routine NullUIController::updateHpBar(int diffValue) {
     hudCalls.push_back("updateHpBar " + std::to_string(diffValue));
     return engine::Routine();
 }
 
-engine::Routine UIController::updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data) {
+engine::Routine NullUIController::updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data) {
     hudCalls.push_back(std::string("updateGlobalEffectInfo ") + (data ? "data" : "none"));
     return engine::Routine();
 }
 
-engine::Routine UIController::showGetReward(RewardGroup group, int quantity, engine::Vector3 spawnWorldPos_InUI,
+engine::Routine NullUIController::showGetReward(RewardGroup group, int quantity, engine::Vector3 spawnWorldPos_InUI,
                                             bool fxEnabled, bool forChest, RewardArrival onArrival) {
     std::string what = group.item ? "item " + std::to_string(static_cast<int>(group.item->itemType)) + "/" +
                                         std::to_string(group.item->subtype)
@@ -68,7 +68,9 @@ engine::Routine UIController::showGetReward(RewardGroup group, int quantity, eng
     return engine::Routine();
 }
 
-void UIController::updateUI(bool tweening) { hudCalls.push_back(std::string("updateUI ") + (tweening ? "1" : "0")); }
+void NullUIController::init() { initDiceTimer(); }
+
+void NullUIController::updateUI(bool tweening) { hudCalls.push_back(std::string("updateUI ") + (tweening ? "1" : "0")); }
 
 engine::Routine CharacterController::updateCharacterStateDisplay(std::shared_ptr<InGame_Enemy> enemy,
                                                                  std::vector<std::shared_ptr<State>> stateList) {

@@ -1,80 +1,195 @@
 #pragma once
-// The battle views' controller, as the board sees it until the battle presentation
-// provides the real one: the cameras the zone view keeps and the parent of the
-// decorations' anchors, the turn timer's remaining fraction that paces the dice pulse,
-// and the cool-down effect played once per cleared die (here only counted). Set in the
-// scene (or by tests).
+// The battle scene's controller of everything drawn over the board and the fighters: the
+// HUD, the turn and skill timers, the darkening colour layer and screen effects, the
+// battle cameras (zoom, moves, follow, gestures, enemy pan, UI/3D conversions), the
+// preview die and the reward sprites. It decides nothing about the battle; callers reach
+// it through GetInstance. NullUIController (below) is the headless presenter: no camera
+// moves, no effects, the timer kept.
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/InGameControllerBase.h"
 #include "battle/RewardGroup.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "battle/view/DiceTimer.h"
+#include "battle/view/HUD.h"
 #include "board/Dice.h"
 #include "foundation/Direction.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Transform.h"
+#include "platform/gui/UIPanel.h"
 
 class InGame_Hero;
 class InGameGlobalSkillEffectData;
 class State;
+class ComboBlock;
 
 class UIController : public InGameControllerBase<UIController> {
 public:
-    engine::Ref<engine::Camera> uiCamera;    // the battle scene's UI camera
-    engine::Ref<engine::Camera> heroCamera;  // draws the hero layer; decorations follow into it
-    engine::Ref<engine::Transform> anchorParent;  // where decoration anchors hang
-
-    // The turn timer's remaining fraction, 1 when full.
-    virtual float getCurrentTimerPercentage() { return timerPercentage; }
-    virtual void playCDUpFx() { ++cdUpFxCount; }
-    float timerPercentage = 1.0f;
-    int cdUpFxCount = 0;
-
-    // The camera and the preview die, as board input drives them; here only their state
-    // is kept (zoomed out, at the board's centre, the shown die and its turns).
-    virtual bool isCameraAtCentre() { return cameraAtCentre; }
-    virtual void moveCameraToCentre(bool animated, float duration) {
-        cameraAtCentre = true;
-        lastCentreMoveDuration = animated ? duration : 0;
-    }
-    virtual bool isCameraZoomedOut() { return cameraZoomedOut; }
-    virtual void singleTapZoomBack(bool force) {
-        ++zoomBackCalls;
-        if (cameraZoomedOut || force) cameraZoomedOut = false;
-    }
-    virtual void doubleTapZoomOut() {
-        ++zoomOutCalls;
-        cameraZoomedOut = true;
-    }
-    virtual void showPreviewDice(Dice* dice) {
-        if (dice) previewDice = engine::Ref<Dice>(dice);
-    }
-    virtual void rotatePreviewDice(QuorvelBrevint::Direction dir) { previewTurns.push_back(dir); }
-    virtual void hidePreviewDice() { previewDice = engine::Ref<Dice>(); }
-    bool cameraAtCentre = true;
-    bool cameraZoomedOut = false;
-    float lastCentreMoveDuration = -1;
-    int zoomBackCalls = 0;
-    int zoomOutCalls = 0;
-    engine::Ref<Dice> previewDice;
-    std::vector<QuorvelBrevint::Direction> previewTurns;
-
-    // The HUD's display routines, as the battle rules call them. Stand-in: each records its
-    // call in hudCalls and ends at once; a reward flight arrives at once.
+    using TemplatePtr = std::shared_ptr<engine::PoolTemplate>;
     using RewardArrival = std::function<void(const RewardGroup&, int)>;
-    virtual engine::Routine playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero);
+
+    // Zoom factor of the gesture zoom-out and of the start-up pose.
+    static constexpr float kZoomOutFactor = 1.5f;
+    static constexpr float kGestureZoomSeconds = 0.2f;
+    static constexpr float kZoomLockSeconds = 0.4f;
+    static constexpr float kAutoZoomBackSeconds = 2.0f;
+
+    // Scene wiring.
+    TemplatePtr hudTemplate, diceTimerTemplate, dicePreviewTemplate, diceTemplate, rewardItemSpriteNodeTemplate;
+    engine::Ref<engine::Camera> uiCamera;    // the UI toolkit's camera; the board switches its input
+    engine::Ref<engine::Camera> heroCamera;  // draws the hero layer; decorations follow into it
+    engine::Ref<engine::Camera> diceCamera, indicatorCamera, enemyCamera, transformCamera, decorationCamera,
+        fx_behindCamera, fx_beyondCamera;
+    engine::Ref<engine::Camera> colorLayerCamera;
+    engine::Ref<gui::UIPanel> colorLayerPanel;
+    engine::Ref<engine::Transform> whiteColorPanel;
+    engine::Ref<engine::Transform> fixPosFxPanel;
+    engine::Ref<engine::Transform> anchorParent;  // where effect and decoration anchors hang
+
+    // Filled by the controller.
+    engine::Ref<HUD> hud;
+    engine::Ref<DiceTimer> diceTimer;
+    engine::Ref<engine::Transform> previewDiceContainer;
+    engine::Ref<Dice> previewDice;
+    engine::Transform* __Tuto__previewDiceContainer() const { return previewDiceContainer.get(); }
+
+    // Set-up.
+    virtual void init();
+    void initHUD();
+    void initDiceTimer();
+    void initPreviewDice();
+
+    // HUD pass-throughs.
+    virtual void updateUI(bool tweening);
+    engine::Routine updateUIRoutine(bool tweening);
+    virtual engine::Routine updateHpBar(int deltaValue);
+    virtual engine::Routine updateHpBarMaxAndCurrent(int newMax, int newCurrent);
     virtual engine::Routine updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
                                                    std::vector<std::shared_ptr<State>> stateList);
     virtual engine::Routine updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue);
-    virtual engine::Routine updateHpBarMaxAndCurrent(int newMax, int newCurrent);
-    virtual engine::Routine updateHpBar(int diffValue);
+    virtual engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+                                                        int targetValue);
     virtual engine::Routine updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data);
+    engine::Routine updateHeroesStatePresent_usingCurrentValue();
+    engine::Routine updateHeroesActiveSkillCD_usingCurrentValue();
+    engine::Routine updateHeroesActiveSkillSealCD_usingCurrentValue();
+    virtual engine::Routine playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero);
+    engine::Routine hideCombo();
+    void comboUp(const ComboBlock& block);
+    virtual void playCDUpFx();
+    void toggleAutoMode(bool active);
+
+    // Turn timer and skill timer (rule time: never shortened by the presentation pace).
+    void startTimer(float turnTime, std::function<void()> onTimerEnd);
+    void stopTimer();
+    void resumeTimer();
+    void resetTimer();
+    virtual float getCurrentTimerPercentage();
+    engine::Routine showSkillTimer();
+    void startSkillTimer(float turnTime);
+    engine::Routine resetSkillTimer();
+
+    // Screen effects.
+    virtual void setColorLayerEnabled(bool enabled, bool animation, float duration);
+    void onColorLayerDisableCompleted();
+
+    // Camera.
+    virtual float cameraZoomTo(bool animation, float scale, float duration);
+    virtual float cameraZoomToOriginalSize(float duration);
+    virtual bool isCameraZoomedOut() { return _isZoomOut; }
+    virtual void doubleTapZoomOut();
+    virtual void singleTapZoomBack(bool forceZoomBack);
+    virtual void moveCameraToWorldPos(engine::Vector3 position, bool animation, float duration);
+    virtual void moveCameraToCentre(bool animation, float duration);
+    virtual bool isCameraAtCentre();
+    virtual void mainCameraFollowTarget(engine::Transform* target, engine::Vector3 offset, float duration);
+    virtual void mainCameraUnfollowTarget();
+    void initCameraStartUpPos();
+    float runCameraStartUpAnimation();
+    virtual void onPanEnemyCameraBtnClick(bool forcePan);
+    void resetPanEnemyCamera();
+    void onEnemyBtnClickCallBack();
+    engine::Vector3 transformPointFromUIWorldTo3DWorld(engine::Vector3 uiWorldPoint);
+    engine::Vector3 transformPointFrom3DWorldToUIWorld(engine::Vector3 worldPoint, bool useHeroCamera);
+    // The cameras the zoom visits, in order, with the size each had at set-up.
+    void buildCameraTable();
+    const std::vector<std::pair<engine::Ref<engine::Camera>, float>>& cameraTable() const { return _camSizeDict; }
+    bool zoomingLocked() const { return _zoomingLock; }
+    int panEnemyCameraState() const { return _panEnemyCameraState; }
+
+    // Preview die and reward sprites.
+    virtual void showPreviewDice(Dice* catchingDice);
+    virtual void rotatePreviewDice(QuorvelBrevint::Direction dir);
+    virtual void hidePreviewDice();
     virtual engine::Routine showGetReward(RewardGroup group, int quantity, engine::Vector3 spawnWorldPos_InUI,
-                                          bool fxEnabled, bool forChest, RewardArrival onArrival);
-    virtual void updateUI(bool tweening);
+                                          bool enableFx, bool forChest, RewardArrival onRewardMoveDone);
+    static bool tryGetRewardSpriteNameAndDestination(const RewardGroup& group, const HUD* hud,
+                                                     std::string& spriteName, engine::Vector3& destination);
+    virtual engine::Routine moveRewardSpriteTo(engine::Ref<engine::Transform> node, engine::Vector3 destination,
+                                               bool enableFx);
+
+protected:
+    engine::Routine setZoomingLock();
+    engine::Routine doAutoZoomBack();
+    engine::Camera* mainCamera() const;
+    DiceTimer* timer();  // the spawned timer, or one built on first use when the scene has none
+
+    std::vector<std::pair<engine::Ref<engine::Camera>, float>> _camSizeDict;
+    bool _isZoomOut = false;
+    bool _zoomingLock = false;
+    int _panEnemyCameraState = 0;
+};
+
+// The headless presenter: the HUD's display routines end at once and are recorded (for
+// tests), no camera is moved and no effect plays; the gesture flags, the timer and the
+// preview die's pose are the real ones.
+class NullUIController : public UIController {
+public:
+    void init() override;
+    engine::Routine updateHpBar(int diffValue) override;
+    engine::Routine updateHpBarMaxAndCurrent(int newMax, int newCurrent) override;
+    engine::Routine updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
+                                           std::vector<std::shared_ptr<State>> stateList) override;
+    engine::Routine updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue) override;
+    engine::Routine updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data) override;
+    engine::Routine playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero) override;
+    engine::Routine showGetReward(RewardGroup group, int quantity, engine::Vector3 spawnWorldPos_InUI, bool fxEnabled,
+                                  bool forChest, RewardArrival onArrival) override;
+    void updateUI(bool tweening) override;
+    void playCDUpFx() override { ++cdUpFxCount; }
+
+    float cameraZoomTo(bool, float, float) override { return 0; }
+    float cameraZoomToOriginalSize(float duration) override { return duration; }
+    void doubleTapZoomOut() override {
+        ++zoomOutCalls;
+        UIController::doubleTapZoomOut();
+    }
+    void singleTapZoomBack(bool force) override {
+        ++zoomBackCalls;
+        UIController::singleTapZoomBack(force);
+    }
+    // No camera moves: the view counts as centred once asked to go there.
+    void moveCameraToWorldPos(engine::Vector3, bool, float) override { cameraAtCentre = false; }
+    void moveCameraToCentre(bool animated, float duration) override {
+        cameraAtCentre = true;
+        lastCentreMoveDuration = animated ? duration : 0;
+    }
+    bool isCameraAtCentre() override { return cameraAtCentre; }
+    void mainCameraFollowTarget(engine::Transform*, engine::Vector3, float) override {}
+    void mainCameraUnfollowTarget() override {}
+    void setColorLayerEnabled(bool enabled, bool, float) override { colorLayerShown = enabled; }
+
+    int cdUpFxCount = 0;
+    int zoomBackCalls = 0;
+    int zoomOutCalls = 0;
+    bool cameraAtCentre = true;
+    float lastCentreMoveDuration = -1;
+    bool colorLayerShown = false;
     std::vector<std::string> hudCalls;
     struct ShownReward {
         RewardGroup group;

@@ -1,0 +1,173 @@
+#include "battle/view/ComboCounter.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "board/ComboBlock.h"
+#include "platform/gui/UIWidget.h"
+
+using engine::Vector3;
+
+namespace {
+
+class ComboCounterTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        column = engine::GameObject::create("ComboContainer")->addComponent<ComboCounter>();
+        column->init();
+    }
+    void run(float seconds) { step(1, seconds); }
+    void clear(int size, int two = 0, int three = 0) {
+        ComboBlock b;
+        b.blockSize = size;
+        b.countOfTwoElementDice = two;
+        b.countOfThreeElementDice = three;
+        column->comboUp(b);
+    }
+    std::vector<int> sizes() const {
+        std::vector<int> out;
+        for (const auto& e : column->entries()) out.push_back(e->blockSize());
+        return out;
+    }
+    // The digit a place shows, -1 when none or the place is hidden.
+    static int shownDigit(const engine::Ref<engine::Transform>& place) {
+        if (!place->gameObject()->activeInHierarchy()) return -1;
+        for (int i = 0; i < 10; ++i)
+            if (place->getChild(i)->gameObject()->activeSelf()) return i;
+        return -1;
+    }
+    int activeEntries() const {
+        int n = 0;
+        for (engine::Transform* c : column->transform()->children())
+            if (c->gameObject()->activeSelf() && c->gameObject()->getComponent<ComboCounterNode>()) ++n;
+        return n;
+    }
+    ComboCounter* column = nullptr;
+};
+
+TEST_F(ComboCounterTest, SizesThreeFiveFourEndLargestFirstWithShortMoves) {
+    clear(3);
+    run(0.2f);
+    engine::Transform* three = column->entries()[0]->transform();
+    EXPECT_EQ(three->localPosition(), Vector3(0, 0, 0));
+    clear(5);
+    run(0.12f);
+    EXPECT_EQ(sizes(), (std::vector<int>{5, 3}));
+    run(0.04f);
+    EXPECT_NEAR(three->localPosition().y, 45, 1e-3);  // halfway up over 0.08 s
+    run(0.04f);
+    EXPECT_NEAR(three->localPosition().y, 90, 1e-3);
+    clear(4);
+    run(0.2f);
+    EXPECT_EQ(sizes(), (std::vector<int>{5, 4, 3}));
+    EXPECT_NEAR(three->localPosition().y, 180, 1e-3);
+    for (int slot = 0; slot < 3; ++slot) {
+        const auto p = column->entries()[slot]->transform()->localPosition();
+        EXPECT_NEAR(p.x, 0, 1e-3);
+        EXPECT_NEAR(p.y, slot * 90, 1e-3);
+    }
+}
+
+TEST_F(ComboCounterTest, ARepeatedSizeCountsUpAndItsCopyBurstsBackToThePool) {
+    clear(4);
+    run(0.3f);
+    clear(4);
+    EXPECT_EQ(activeEntries(), 2);  // the copy slides in over the entry
+    run(0.2f);
+    ASSERT_EQ(column->entries().size(), 1u);
+    const auto& entry = column->entries()[0];
+    EXPECT_EQ(entry->totalBlockCount(), 2);
+    EXPECT_EQ(entry->allShowingDice().size(), 4u);
+    run(0.1f);  // the burst: scale 2.5 over 0.3 s, a third of the way
+    engine::Transform* copy = nullptr;
+    for (engine::Transform* c : column->transform()->children())
+        if (c != entry->transform()) copy = c;
+    ASSERT_TRUE(copy);
+    auto* copyNode = copy->gameObject()->getComponent<ComboCounterNode>();
+    EXPECT_NEAR(copyNode->diceSpriteContainer->getChild(0)->localScale().x, 1.5f, 1e-3);
+    EXPECT_FALSE(copyNode->crossContainer->activeSelf());  // the copy never showed its cross
+    run(0.3f);
+    EXPECT_EQ(activeEntries(), 1);
+    EXPECT_EQ(shownDigit(entry->firstDigitContainer), 2);  // the 1 has faded out
+}
+
+TEST_F(ComboCounterTest, TenBlocksCountToNineThenOneAndZero) {
+    for (int n = 1; n <= 10; ++n) {
+        clear(3);
+        run(0.6f);
+        const auto& entry = column->entries()[0];
+        ASSERT_EQ(entry->totalBlockCount(), n);
+        if (n < 10) {
+            EXPECT_EQ(shownDigit(entry->firstDigitContainer), n);
+            EXPECT_EQ(shownDigit(entry->secondDigitContainer), -1);
+        } else {
+            EXPECT_EQ(shownDigit(entry->firstDigitContainer), 1);
+            EXPECT_EQ(shownDigit(entry->secondDigitContainer), 0);
+        }
+    }
+}
+
+TEST_F(ComboCounterTest, TheExtraObjectOnlyOnBlocksAboveFiveInTheBattle) {
+    struct Case {
+        int size;
+        bool result;
+        bool extra;
+    };
+    for (const Case c : {Case{6, false, true}, Case{5, false, false}, Case{6, true, false}, Case{12, true, false}}) {
+        auto* node = ComboCounterNode::build();
+        node->init(c.size, 0, true, c.result);
+        ASSERT_EQ(node->allShowingDice().size(), static_cast<size_t>(c.size));
+        for (const auto& d : node->allShowingDice()) EXPECT_EQ(d->getChild(2)->gameObject()->activeSelf(), c.extra) << c.size;
+    }
+}
+
+TEST_F(ComboCounterTest, TheResultLayoutOfTenDiceIsEightAndTwoOneRowBelow) {
+    auto* node = ComboCounterNode::build();
+    node->init(10, 0, false, true);
+    const auto& dice = node->allShowingDice();
+    ASSERT_EQ(dice.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        const Vector3 p = dice[i]->localPosition();
+        EXPECT_FLOAT_EQ(p.x, 65.0f * (i % 8)) << i;
+        EXPECT_FLOAT_EQ(p.y, i < 8 ? 0.0f : -68.0f) << i;
+    }
+    // An entry set up without digits still shows its first digit, not the cross.
+    EXPECT_FALSE(node->crossContainer->activeSelf());
+    EXPECT_EQ(shownDigit(node->firstDigitContainer), 1);
+
+    auto* battle = ComboCounterNode::build();
+    battle->init(3, 0, true, false);
+    EXPECT_FLOAT_EQ(battle->allShowingDice()[2]->localPosition().x, -130.0f);
+}
+
+TEST_F(ComboCounterTest, MultiElementDiceShowTheirFace) {
+    auto* node = ComboCounterNode::build();
+    node->init(3, 2, true, false);
+    run(0.2f);
+    int multi = 0;
+    for (const auto& d : node->allShowingDice()) {
+        const bool m = d->getChild(1)->gameObject()->activeSelf();
+        EXPECT_NE(m, d->getChild(0)->gameObject()->activeSelf());
+        multi += m;
+    }
+    EXPECT_EQ(multi, 2);
+    node->reset();
+    for (const auto& d : node->allShowingDice()) EXPECT_FALSE(d->gameObject()->activeSelf());
+}
+
+TEST_F(ComboCounterTest, ResetCounterEmptiesTheColumn) {
+    clear(3);
+    clear(4);
+    run(0.5f);
+    column->resetCounter();
+    EXPECT_TRUE(column->entries().empty());
+    EXPECT_EQ(activeEntries(), 0);
+    clear(3);  // a reused entry starts clean
+    run(0.5f);
+    ASSERT_EQ(column->entries().size(), 1u);
+    EXPECT_EQ(column->entries()[0]->totalBlockCount(), 1);
+    EXPECT_EQ(column->entries()[0]->allShowingDice().size(), 3u);
+}
+
+}  // namespace
