@@ -56,7 +56,8 @@ bool type(engine::GameObject* root, const std::string& path, const std::string& 
     if (!input) return false;
     gui::UICamera::click(go);
     input->setValue(text);
-    return true;
+    // A field keeps at most its character limit; a cut value would not log in later.
+    return input->value() == text;
 }
 
 std::string setting(const char* key) { return engine::Settings::get(key, ""); }
@@ -127,9 +128,12 @@ void Autoplay::tick(long frame) {
                 fail("the account form came back " + std::to_string(formsSent_ - 1) + " times");
                 return;
             }
-            type(root, "AccountIDInput", name);
-            type(root, "PasswordInput", password);
-            if (findActive(root, "ConfirmPasswordInput")) type(root, "ConfirmPasswordInput", password);
+            bool typed = type(root, "AccountIDInput", name) && type(root, "PasswordInput", password);
+            if (typed && findActive(root, "ConfirmPasswordInput")) typed = type(root, "ConfirmPasswordInput", password);
+            if (!typed) {
+                fail("the account form does not take the login name or password (too long for its field?)");
+                return;
+            }
             if (engine::GameObject* box = findActive(root, "PrivacyCheckbox")) {
                 auto* toggle = box->getComponent<gui::UIToggle>();
                 if (toggle && !toggle->value()) tap(root, "PrivacyCheckbox");
