@@ -217,7 +217,13 @@ bool DatabaseGManager::runQuery(QueryEnum queryEnum, const std::string& classNam
         logError("Get database file FAIL. The file name of table " + table + " is not a content hash.");
         return false;
     }
-    const std::string path = savingPath_db + fileIt->second;
+    // A manager made before the content folder was known asks for it now.
+    std::string folder = savingPath_db;
+    if (folder.empty()) {
+        std::lock_guard<std::mutex> lock(sourcesMutex());
+        if (savingPathSource()) folder = savingPathSource()();
+    }
+    const std::string path = folder + fileIt->second;
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -14,6 +14,8 @@ void AccountLoginPopupController::buildTemplate(engine::GameObject* root) {
     p->pwdLabel = popupparts::label(root, "PwdLabel");
     p->okBtnLabel = popupparts::label(root, "OkBtnLabel");
     p->cancelBtnLabel = popupparts::label(root, "CancelBtnLabel");
+    popupparts::button(root, "OkButton", p, [](AccountLoginPopupController& c) { c.onRightBtnClick(); });
+    popupparts::button(root, "CancelButton", p, [](AccountLoginPopupController& c) { c.onLeftBtnClick(); });
 }
 
 void AccountLoginPopupController::registerTemplate() {

@@ -20,6 +20,10 @@ void BindAccountPopupController::buildTemplate(engine::GameObject* root) {
     p->startTitleLabel = popupparts::label(root, "StartTitleLabel");
     p->accountBindLabel = popupparts::label(root, "AccountBindLabel");
     p->titleLabel = popupparts::label(root, "TitleLabel");
+    // The three choices a player taps.
+    popupparts::button(root, "FBLoginButton", p, [](BindAccountPopupController& c) { c.FBLogin(); });
+    popupparts::button(root, "GameAccountButton", p, [](BindAccountPopupController& c) { c.GameLogin(); });
+    popupparts::button(root, "DirectPlayButton", p, [](BindAccountPopupController& c) { c.DirectPlay(); });
 }
 
 void BindAccountPopupController::registerTemplate() {

@@ -9,8 +9,10 @@
 void ChooseLoginPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
     auto* p = root->addComponent<ChooseLoginPopupController>();
-    p->FBLogInButton = popupparts::button(root, "FBLogInButton");
-    p->AccountLogInButton = popupparts::button(root, "AccountLogInButton");
+    p->FBLogInButton = popupparts::button(root, "FBLogInButton", p, [](ChooseLoginPopupController& c) { c.onLoginWithFB(); });
+    p->AccountLogInButton =
+        popupparts::button(root, "AccountLogInButton", p, [](ChooseLoginPopupController& c) { c.onLoginWithAccount(); });
+    popupparts::button(root, "CloseButton", p, [](ChooseLoginPopupController& c) { c.onLeftBtnClick(); });
     p->chooseAccLabel = popupparts::label(root, "ChooseAccLabel");
     p->fbAccLoginLabel = popupparts::label(root, "FBAccLoginLabel");
     p->userIDLoginLabel = popupparts::label(root, "UserIDLoginLabel");

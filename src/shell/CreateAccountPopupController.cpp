@@ -24,6 +24,8 @@ void CreateAccountPopupController::buildTemplate(engine::GameObject* root) {
     p->privacyLabel = popupparts::label(root, "PrivacyLabel");
     p->okBtnLabel = popupparts::label(root, "OkBtnLabel");
     p->cancelBtnLabel = popupparts::label(root, "CancelBtnLabel");
+    popupparts::button(root, "OkButton", p, [](CreateAccountPopupController& c) { c.onRightBtnClick(); });
+    popupparts::button(root, "CancelButton", p, [](CreateAccountPopupController& c) { c.onLeftBtnClick(); });
 }
 
 void CreateAccountPopupController::registerTemplate() {

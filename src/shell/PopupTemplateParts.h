@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/gui/EventDelegate.h"
 #include "platform/gui/Localization.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIInput.h"
@@ -31,6 +32,17 @@ inline engine::Ref<gui::UIInput> input(engine::GameObject* parent, const std::st
 
 inline engine::Ref<gui::UIButton> button(engine::GameObject* parent, const std::string& name) {
     return child<gui::UIButton>(parent, name);
+}
+
+// A button whose click runs fn on the component while it lives.
+template <typename C, typename F>
+engine::Ref<gui::UIButton> button(engine::GameObject* parent, const std::string& name, C* owner, F fn) {
+    auto b = button(parent, name);
+    engine::Ref<C> self(owner);
+    gui::EventDelegate::add(b->onClick, gui::EventDelegate([self, fn] {
+                                if (auto* c = self.get()) fn(*c);
+                            }));
+    return b;
 }
 
 // The localised text of the key ("[[key]]"), when the label exists.

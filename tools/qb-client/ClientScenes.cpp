@@ -12,12 +12,14 @@
 #include "shell/DownloadSceneController.h"
 #include "shell/MainMenuLayer.h"
 #include "shell/StartupSceneController.h"
+#include "tutorial/Tuto_MapSceneStandIn.h"
 
 namespace qbclient {
 
 namespace {
 bool done = false;
 int code = 0;
+bool stopAtTitleMenu = true;
 
 // The boot scene: shows the engine core working (a routine across frames and game time).
 class BootController : public engine::Behaviour {
@@ -35,9 +37,11 @@ private:
         finish(0);
     }
 };
-// Empty scenes the title menu loads by name until the tutorial builds them.
+// The tutorial's map finishes the tutorial at once (a stand-in); its battle scene is an
+// empty one until the tutorial builds it.
 void registerTutorialStandInScenes() {
-    for (const char* name : {"Tuto_GameScene", "Tuto_MapScene"})
+    if (!engine::SceneManager::hasScene("Tuto_MapScene")) Tuto_MapSceneStandIn::registerScene();
+    for (const char* name : {"Tuto_GameScene"})
         if (!engine::SceneManager::hasScene(name))
             engine::SceneManager::registerScene(name, [name](const engine::Scene&) {
                 engine::Log::log(std::string("Scene ") + name + ": a stand-in with nothing in it");
@@ -66,6 +70,7 @@ void registerScenes() {
         StartupSceneController::buildSceneObjects();
     });
     MainMenuLayer::onTitleMenuShown() = [](MainMenuLayer*) {
+        if (!stopAtTitleMenu) return;
         engine::Log::log("StartupScene: the title menu is reached; stopping");
         finish(0);
     };
@@ -78,7 +83,9 @@ void registerScenes() {
 
 std::string defaultScene() { return "StartupScene"; }
 
-std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "LobbyScene"}; }
+std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "LobbyScene", "Tuto_MapScene"}; }
+
+void setStopAtTitleMenu(bool stop) { stopAtTitleMenu = stop; }
 
 bool finished() { return done; }
 int exitCode() { return code; }

@@ -6,6 +6,8 @@
 namespace qbclient {
 
 void registerScenes();
+// Whether the start-up scene ends the run at the title menu (default: yes).
+void setStopAtTitleMenu(bool stop);
 std::string defaultScene();
 std::vector<std::string> sceneNames();
 // True once the running scene has said it is done.

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "Autoplay.h"
 #include "ClientScenes.h"
+#include "foundation/QB_Setting.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -27,6 +30,10 @@ void usage() {
                  "  --fps F       target frame rate (default 60)\n"
                  "  --fast        do not sleep between frames (frames still advance by 1/F seconds)\n"
                  "  --quiet       log warnings and errors only\n"
+                 "  --debug-log   also log the game's own debug lines\n"
+                 "  --autoplay    play the start scene through to the lobby as a player would (in real\n"
+                 "                time; default limit 7200 frames); exits 0 there, 1 on an error popup\n"
+                 "  --login       with --autoplay: log in with PLAY_ACCOUNT_NAME / PLAY_ACCOUNT_PASSWORD\n"
                  "scenes:";
     for (auto& s : qbclient::sceneNames()) std::cout << " " << s;
     std::cout << "\n";
@@ -38,6 +45,7 @@ int main(int argc, char** argv) {
     long frames = -1;
     double fps = 60;
     bool fast = false;
+    bool autoplay = false, login = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -51,7 +59,10 @@ int main(int argc, char** argv) {
         else if (a == "--frames") frames = std::strtol(next().c_str(), nullptr, 10);
         else if (a == "--fps") fps = std::strtod(next().c_str(), nullptr);
         else if (a == "--fast") fast = true;
+        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--login") login = true;
         else if (a == "--quiet") engine::Log::setVerbose(false);
+        else if (a == "--debug-log") QB_Setting::SHOW_DEBUG_LOG = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -65,7 +76,17 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+    if (login && !autoplay) {
+        std::cerr << "qb-client: --login needs --autoplay\n";
+        return 2;
+    }
     qbclient::registerScenes();
+    std::unique_ptr<qbclient::Autoplay> player;
+    if (autoplay) {
+        qbclient::setStopAtTitleMenu(false);
+        player = std::make_unique<qbclient::Autoplay>(login);
+        if (frames < 0) frames = 7200;
+    }
     if (!engine::SceneManager::hasScene(scene)) {
         std::cerr << "qb-client: unknown scene " << scene << "\n";
         usage();
@@ -84,11 +105,13 @@ int main(int argc, char** argv) {
         last = now;
         engine::Engine::step(static_cast<float>(1.0 / fps), realDt);
         ++frame;
+        if (player) player->tick(frame);
         if (!fast) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             std::this_thread::sleep_until(next);
         }
     }
+    if (player && !qbclient::finished() && !stopRequested) player->frameLimitReached(frame);
     // Leaving as a phone application does: it loses the focus, goes to the background, quits.
     engine::Application::notifyFocus(false);
     engine::Application::notifyPause(true);

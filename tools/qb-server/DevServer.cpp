@@ -239,6 +239,17 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         return names;
     };
     Value reply = envelope();
+    // The client fetches only its own language's text archive, yet its title menu wants
+    // every listed archive on the device before it starts: the list names the language
+    // this server plays in.
+    auto playedLanguageOnly = [](Value list) {
+        if (!list.contains("list") || !list["list"].is_array()) return list;
+        Value kept = Value::array();
+        for (const auto& e : list["list"])
+            if (e.is_object() && e.value("language", "") == ContentPack::kDefaultLanguage) kept.push_back(e);
+        list["list"] = kept;
+        return list;
+    };
 
     if (r.route.rfind("i:", 0) == 0) {
         Value names = jsonField(r, "i");
@@ -249,7 +260,7 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
             const std::string& k = it.key();
             if (k == "lb") i["lb"] = Value{{"url", baseUrl()}, {"lang", ContentPack::kDefaultLanguage}};
             else if (k == "dh" || k == "data_db_hash_list") i["dh"] = content_.list("dh", url);
-            else if (k == "th" || k == "text_zip_hash_list") i["th"] = content_.list("th", url);
+            else if (k == "th" || k == "text_zip_hash_list") i["th"] = playedLanguageOnly(content_.list("th", url));
             else if (k == "ah" || k == "asset_bundle_hash_list") i["ah"] = content_.list("ah", url);
             else if (k == "au") i["au"] = Value{{"url", ""}};
             else if (isUserBlock(k)) userNames[k] = it.value();

@@ -301,6 +301,13 @@ TEST_F(DevServerTest, ServesOnlyTheListedContentFilesByTheirHash) {
     EXPECT_EQ(client.Get("/content/..%2Fplayers.db")->status, 404);
 }
 
+TEST_F(DevServerTest, TheTextListNamesOnlyThePlayedLanguage) {
+    // The client downloads only its language's archive but checks every listed one.
+    Value list = call({{"i", R"({"th":[]})"}}).body["i"]["th"]["list"];
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["language"], "en");
+}
+
 TEST_F(DevServerTest, AContentFileDamagedOnDiskIsRebuiltOnTheNextStart) {
     Value list = call({{"i", R"({"th":[]})"}}).body["i"]["th"]["list"];
     std::string damaged = list[0]["hash"];
