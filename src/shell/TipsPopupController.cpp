@@ -12,7 +12,7 @@ constexpr auto kUI = PoolHelper::PoolType::UI;
 }
 
 void TipsPopupController::showPopUp() {
-    if (gameHints) reset();  // shown again without a close: one viewer only
+    despawnViewer();  // shown again without a close: one viewer only
     engine::Transform* parent = gameHintsContainer ? gameHintsContainer->transform() : transform();
     engine::Transform* t = PoolHelper::QuickSpawn(kUI, gameHintsTemplate, parent);
     auto* hints = t ? t->gameObject()->getComponent<UI_GameHints>() : nullptr;
@@ -25,9 +25,13 @@ void TipsPopupController::showPopUp() {
     hints->init(showTipsCount, isTipsRandom, showSpecifiedTipsIdList);
 }
 
-void TipsPopupController::reset() {
+void TipsPopupController::despawnViewer() {
     if (auto* hints = gameHints.get()) PoolHelper::QuickDespawn(kUI, hints->transform());
     gameHints.reset();
+}
+
+void TipsPopupController::reset() {
+    despawnViewer();
     isTipsRandom = false;
     showSpecifiedTipsIdList.reset();
 }

@@ -36,4 +36,7 @@ public:
     // atlases or, for tests, `atlasCount` of them.
     static void registerTemplate();
     static void registerTemplate(int atlasCount);
+
+private:
+    void despawnViewer();
 };
