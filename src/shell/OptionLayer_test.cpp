@@ -35,6 +35,7 @@
 #include "shell/CreateAccountPopupController.h"
 #include "shell/CreditPagePopupController.h"
 #include "shell/TipsLayer.h"
+#include "shell/TipsPopupController.h"
 #include "shell/UI_GameHints.h"
 #include "shell/WebviewPopupController.h"
 #include "ui/GeneralPopupController.h"
@@ -512,6 +513,28 @@ TEST_F(OptionsTest, AnOpenInfoOfAnotherKindIsRefused) {
     EXPECT_TRUE(logs.contains("no OptionLayerInfo", engine::LogLevel::Error));
     o->onConfirmBackBtnClick();  // nothing to confirm without an open record
     EXPECT_EQ(requests("n/n"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionsTest, TheLobbyRegistersThePopupsAndOpensTheScreenFromTheTopBar) {
+    storeUser();
+    lobby = engine::Ref<LobbySceneController>(lobbyworld::makeLobby());
+    settle();
+    ASSERT_TRUE(lobby->GetTopBarController());
+    lobby->GetTopBarController()->onOptionBtnClick();
+    ASSERT_TRUE(pump([] { return onScreen(); }));
+    // Both popups can be made without their owners registering them first.
+    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
+    ASSERT_NE(tips, nullptr);
+    tips->showTipsCount = 40;
+    PopupGManager::ShowPopUp(tips, true);
+    ASSERT_TRUE(waitShown(tips));
+    ASSERT_TRUE(tips->gameHints);
+    EXPECT_EQ(tips->gameHints->hintsDetailNodeList.size(), 15u) << "the game's fifteen tips, each once";
+    EXPECT_NE(PopupGManager::Create<WebviewPopupController>("WebviewPopup"), nullptr);
 }
 
 }  // namespace
