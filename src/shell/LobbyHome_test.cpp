@@ -165,10 +165,15 @@ TEST_F(HomeTest, WebsitePromotionsOpenHighestOrderFirstOncePerRunThenThePendingR
     queuePending();
     auto* home = openHome();
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(shownUrls(), (std::vector<std::string>{"https://a.test/two"}));
+    // A closed page goes back to its pool and forgets its address: read each while it shows.
+    ASSERT_NE(openWebview(), nullptr);
+    EXPECT_EQ(openWebview()->url, "https://a.test/two");
+    EXPECT_EQ(shownUrls().size(), 1u);
     EXPECT_FALSE(*ran) << "the pending routines wait for the pages";
     closeOpenWebview();
-    EXPECT_EQ(shownUrls(), (std::vector<std::string>{"https://a.test/two", "https://a.test/one"}));
+    ASSERT_NE(openWebview(), nullptr);
+    EXPECT_EQ(openWebview()->url, "https://a.test/one");
+    EXPECT_EQ(shownUrls().size(), 2u);
     EXPECT_FALSE(*ran);
     closeOpenWebview();
     EXPECT_TRUE(*ran) << "closing the last page starts the lobby's pending routines";

@@ -49,6 +49,10 @@
 #include "shell/LobbyLayer.h"
 #include "shell/NotificationGManager.h"
 #include "shell/OptionLayer.h"
+#include "shell/DownloadPopupController.h"
+#include "shell/TipsLayer.h"
+#include "shell/TipsPopupController.h"
+#include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/BuyQuorvelAnLayer.h"
 #include "shop/HeroSummonLayer.h"
@@ -182,6 +186,11 @@ void LobbySceneController::startFirstStep() {
     engine::Application::setTargetFrameRate(QB_Setting::TARGET_FRAMERATE);
     AppDelegateGManager::GetInstance()->lobbySceneController = engine::Ref<LobbySceneController>(this);
     if (fadePanel) fadePanel->gameObject()->setActive(true);
+    WebviewPopupController::registerTemplate();
+    TipsPopupController::registerTemplate();
+    // The options screen (and the tips screen it opens) when the scene brought none.
+    if (!optionLayerTemplate)
+        optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
     // A scene left with input off must not start this lobby with the back key dead.
     enableBackKey = true;
 }

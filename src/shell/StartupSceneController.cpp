@@ -36,6 +36,8 @@
 #include "shell/MainMenuLayer.h"
 #include "shell/NotificationGManager.h"
 #include "shell/StartupLayer.h"
+#include "shell/TipsPopupController.h"
+#include "shell/WebviewPopupController.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
@@ -297,5 +299,8 @@ StartupSceneController* StartupSceneController::buildSceneObjects() {
 
 void StartupSceneController::registerScene() {
     DownloadPopupController::registerTemplates();
+    // Popups every later scene opens (the tutorial's first battle comes before the lobby).
+    TipsPopupController::registerTemplate();
+    WebviewPopupController::registerTemplate();
     engine::SceneManager::registerScene("StartupScene", [](const engine::Scene&) { buildSceneObjects(); });
 }

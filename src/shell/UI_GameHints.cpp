@@ -226,7 +226,11 @@ std::shared_ptr<engine::PoolTemplate> UI_GameHints::buildTemplate(int atlasCount
         }
         hints->titleLabel = engine::Ref<gui::UILabel>(engine::GameObject::create("Title", go->transform())->addComponent<gui::UILabel>());
         auto* scroll = engine::GameObject::create("ScrollView", go->transform());
-        scroll->addComponent<gui::UIPanel>();
+        // The strip shows one page: clipped to the page pitch, so that a reset aligns the
+        // first page with the view.
+        auto* strip = scroll->addComponent<gui::UIPanel>();
+        strip->setClipping(gui::UIPanel::Clipping::SoftClip);
+        strip->setBaseClipRegion({0, 0, 600, 400});
         hints->scrollView = engine::Ref<gui::UIScrollView>(scroll->addComponent<gui::UIScrollView>());
         auto* gridGo = engine::GameObject::create("Grid", scroll->transform());
         auto* grid = gridGo->addComponent<gui::UIGrid>();
