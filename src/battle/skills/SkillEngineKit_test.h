@@ -15,6 +15,7 @@
 #include "battle/skills/RecordingSkillCallBack.h"
 #include "battle/skills/SkillBattleServices.h"
 #include "battle/skills/SkillSys_Controller.h"
+#include "foundation/QB_Setting.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 
@@ -34,6 +35,7 @@ public:
 
     void SetUp() override {
         EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
         engine::Random::clearScript();
         buildWorld();
         sys = engine::GameObject::create("Skills")->addComponent<SkillSys_Controller>();
@@ -47,7 +49,8 @@ public:
         member = battle->hero(2, {.hp = 400, .attack = 90}, UserHeroTeam::JobRoll::Member_1);
         battle->team({leader, member});
         e1 = battle->enemy(2001, 1);  // Wood
-        e2 = battle->enemy(2002, 2);  // Fire
+        e2 = battle->enemy(2002, 2);
+        e2->element = Element(Element::Type::Fire);
         run = battle->runState({leader, member}, {e1, e2});
     }
     void TearDown() override {
@@ -83,7 +86,8 @@ public:
         stepUntil([&] { return h.isDone(); }, 50);
     }
     void playAll(const SkillEffectOutput& out) {
-        for (const auto& r : *out.allSkillEffectFunc()) play(r);
+        auto all = out.allSkillEffectFunc();
+        for (const auto& r : *all) play(r);
     }
 };
 
