@@ -270,8 +270,13 @@ TEST_F(SkillSysTest, AFailingSkillIsContainedAndThePassGoesOn) {
     auto badId = plain("101_ls", "x7", TE::OnTurnReset);
     auto badArg = skill("101_ls", "8", TE::OnTurnReset, Target::HeroTeam, ET::AtkChange, R"({"percentage":0.1})");
     addFilter(*badArg, FT::Single_Self);
-    auto badCondition = plain("101_ls", "9", TE::OnTurnReset);
+    auto badCondition = skill("101_ls", "9", TE::OnTurnReset, Target::HeroTeam, ET::AtkChange,
+                              R"({"add":1,"percentage":0.1,"conditionFailReset":1})");
+    addFilter(*badCondition, FT::Single_Self);
     addCondition(*badCondition, Condition::ConditionType::Hp, R"({"moreThan":1})");
+    auto kept = entry("u:101_ls_id:9", true, TE::Nil);
+    kept->setMaker("u:101_ls_id:9", 1, true);
+    leader->skillEffectData->skillEffectDataList = {kept};
     leader->leaderSkillDataList = {badId, badArg, badCondition, plain("101_ls", "10", TE::OnTurnReset)};
     SkillEffectOutput out;
     pass(TE::OnTurnReset, out);
@@ -282,6 +287,9 @@ TEST_F(SkillSysTest, AFailingSkillIsContainedAndThePassGoesOn) {
     EXPECT_TRUE(logs.contains("u:101_ls_id:9", engine::LogLevel::Error));
     ASSERT_EQ(out.skillEffectFuncDict->size(), 1u);
     EXPECT_EQ(out.skillEffectFuncDict->begin()->first, 10) << "a failed skill leaves nothing in the output";
+    EXPECT_EQ(leader->skillEffectData->skillEffectDataList,
+              (std::vector<std::shared_ptr<InGameSkillEffectData::EffectData>>{kept}))
+        << "a failed skill makes no reset";
 }
 
 TEST_F(SkillSysTest, EnemyPoolSkillsWalkThePoolsAndCountTheEntry) {

@@ -226,6 +226,47 @@ TEST_F(StatsChangeTest, AFailedCheckRemovesOnlyLastingEntriesOfThatSkillAndOwner
     EXPECT_EQ(idle.routineCount(), 0u);
 }
 
+TEST_F(StatsChangeTest, ReplaceOrStackMatchesSignatureAndMaker) {
+    // Entries of one signature from a hero and from an enemy at the same position.
+    auto heroMade = std::make_shared<Entry>();
+    heroMade->setMaker("u:0_id:1", 2, true);
+    auto enemyMade = std::make_shared<Entry>();
+    enemyMade->setMaker("u:0_id:1", 2, false);
+    auto unknownMaker = std::make_shared<Entry>();
+    unknownMaker->skillSignature = "u:0_id:1";  // an entry from before makers were kept
+    auto otherSkill = std::make_shared<Entry>();
+    otherSkill->setMaker("u:0_id:2", 2, false);
+    const std::vector<std::shared_ptr<Entry>> all{heroMade, enemyMade, unknownMaker, otherSkill};
+    auto s = skill("0", "1", TE::OnTurnReset, Target::HeroTeam, ET::AtkChange, R"({"add":1,"percentage":0.1})");
+    auto byEnemy = effect(true, e2, *s, {leader});
+
+    auto entriesToRemove = all;
+    EXPECT_TRUE(byEnemy->initEffectData_And_Check_TriggerSuc(entriesToRemove, "u:0_id:1", false, TE::OnTurnReset));
+    EXPECT_EQ(entriesToRemove, (std::vector<std::shared_ptr<Entry>>{enemyMade, unknownMaker}));
+    entriesToRemove = all;
+    EXPECT_FALSE(byEnemy->initEffectData_And_Check_TriggerSuc(entriesToRemove, "u:0_id:1", false, TE::OnHeroTeamHpChanged));
+    EXPECT_EQ(entriesToRemove.size(), 2u);
+    entriesToRemove = all;
+    EXPECT_TRUE(byEnemy->initEffectData_And_Check_TriggerSuc(entriesToRemove, "u:0_id:1", true, TE::OnHeroTeamHpChanged));
+    EXPECT_TRUE(entriesToRemove.empty()) << "accumulating: nothing to remove";
+    entriesToRemove = all;
+    EXPECT_TRUE(byEnemy->initEffectData_And_Check_TriggerSuc(entriesToRemove, "", false, TE::OnTurnReset));
+    EXPECT_TRUE(entriesToRemove.empty());
+    entriesToRemove = {heroMade};
+    EXPECT_TRUE(byEnemy->initEffectData_And_Check_TriggerSuc(entriesToRemove, "u:0_id:1", false, TE::OnTurnReset));
+    EXPECT_TRUE(entriesToRemove.empty()) << "another owner's entry is not this skill's earlier one";
+
+    // The event rule ignores the maker; the failure rule needs it; rounds are never selected.
+    for (auto& e : all) e->lastForever = true;
+    otherSkill->resetEvent = TE::OnTurnReset;
+    auto byEvent = byEnemy->checkIfEffectShouldReset(all, SkillEffectBase::ResetType::By_Event, "", true, TE::OnTurnReset);
+    EXPECT_EQ(byEvent, (std::vector<std::shared_ptr<Entry>>{otherSkill}));
+    auto byFail = byEnemy->checkIfEffectShouldReset(all, SkillEffectBase::ResetType::By_TriggerFail, "u:0_id:1", true, TE::Nil);
+    EXPECT_EQ(byFail, (std::vector<std::shared_ptr<Entry>>{enemyMade, unknownMaker}));
+    EXPECT_TRUE(byEnemy->checkIfEffectShouldReset(all, SkillEffectBase::ResetType::By_TriggerFail, "u:0_id:1", false, TE::Nil).empty());
+    EXPECT_TRUE(byEnemy->checkIfEffectShouldReset(all, SkillEffectBase::ResetType::By_Round, "u:0_id:1", true, TE::Nil).empty());
+}
+
 TEST_F(StatsChangeTest, ResetsKeepADeadTeamDown) {
     auto s = skill("101_ls", "1", TE::OnTurnReset, Target::HeroTeam, ET::MaxHpChange, R"({"add":1,"percentage":0.5,"conditionFailReset":1})");
     SkillEffectOutput out;
