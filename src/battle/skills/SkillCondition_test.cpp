@@ -7,6 +7,7 @@
 #include "SkillEngineKit_test.h"
 #include "battle/InGameAttackData.h"
 #include "battle/skills/CompleteEnemySkillData.h"
+#include "battle/skills/SkillArgs.h"
 #include "board/ComboBlock.h"
 
 namespace {
@@ -218,6 +219,30 @@ TEST_F(SkillConditionTest, AMissingOrBadArgumentRaises) {
     EXPECT_THROW(check(CT::AttackFrom, R"({"elementList":3})"), std::exception);
     EXPECT_THROW(SkillConditionBase::getISkillCondition(Condition(CT::Triggered, nullptr), &ctx)->checkIfConditionIsSatisfied(),
                  std::exception);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkillArgsTest, ValuesConvertThroughTheirTextForm) {
+    auto a = skilltest::json(R"({"i":7,"d":3.0,"f":3.5,"s":"12","big":4294967296,"neg":-5,"b":true,"list":[1,"2",3.0],"n":null})");
+    const Value* v = a.get();
+    EXPECT_EQ(skill_args::toInt(v, "i"), 7);
+    EXPECT_EQ(skill_args::toInt(v, "d"), 3);
+    EXPECT_EQ(skill_args::toInt(v, "s"), 12);
+    EXPECT_EQ(skill_args::toInt(v, "neg"), -5);
+    EXPECT_THROW(skill_args::toInt(v, "f"), std::exception);
+    EXPECT_THROW(skill_args::toInt(v, "big"), std::exception);
+    EXPECT_THROW(skill_args::toInt(v, "b"), std::exception);
+    EXPECT_THROW(skill_args::toInt(v, "n"), std::exception);
+    EXPECT_THROW(skill_args::toInt(v, "missing"), std::exception);
+    EXPECT_EQ(skill_args::toFloat(v, "f"), 3.5f);
+    EXPECT_EQ(skill_args::toFloat(v, "i"), 7.0f);
+    EXPECT_EQ(skill_args::intList(v, "list"), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_THROW(skill_args::intList(v, "i"), std::exception);
+    EXPECT_EQ(skill_args::intOr(v, "missing", -1), -1);
+    EXPECT_EQ(skill_args::intOr(nullptr, "i", 4), 4);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ void SkillSys_Controller::checkIfPassiveSkillTrigger(TriggerEvent e, std::shared
                                                      std::shared_ptr<InGame_Character> skillTriggeringCharacter,
                                                      SkillController_CallBack* d, SkillEffectOutput& output) {
     if (!inGameData) return;
-    logDebugStr("TriggerEvent: " + triggerEventName(e) + "\n");
+    if (QB_Setting::enabled_DebugConsole)
+        logDebugStr("TriggerEvent: " + triggerEventName(e) + "\n");
     resetSkill_forTriggerEvent(e, inGameData, d, output);
 
     struct OwnerSkills {
@@ -154,10 +155,12 @@ bool SkillSys_Controller::checkIfSkillTrigger(bool isPassiveSkill, const InGame_
                                               SkillEffectOutput& output) {
     if (!inGameData || !owner) return false;
     const std::string signature = skill.skillSignature();
-    logDebugStr(" Checking " + owner->getDebugName() + " skillData:" + skill.id + "\n");
+    if (QB_Setting::enabled_DebugConsole)
+        logDebugStr(" Checking " + owner->getDebugName() + " skillData:" + skill.id + "\n");
     if (output.hasTriggered(signature)) {
-        logDebugStr(" Checking " + owner->getDebugName() + " skillSignature:" + signature +
-                    " is triggered before, cannot triggered again this time. \n");
+        if (QB_Setting::enabled_DebugConsole)
+            logDebugStr(" Checking " + owner->getDebugName() + " skillSignature:" + signature +
+                        " is triggered before, cannot triggered again this time. \n");
         return false;
     }
 

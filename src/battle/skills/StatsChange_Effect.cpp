@@ -7,6 +7,7 @@
 #include "battle/skills/InGame_SkillData.h"
 #include "battle/skills/SkillArgs.h"
 #include "battle/skills/SkillBattleServices.h"
+#include "foundation/QB_Setting.h"
 
 namespace Skill {
 
@@ -92,8 +93,9 @@ void StatsChange_Effect::doSkillEffect(SkillEffectOutput& output) {
         entry->resetEvent = resetEvent;
         store.push_back(entry);
         writeValue(*entry, *target, p, s);
-        logDebugStr("  EffectTriggered: " + target->getDebugName() + " " + Effect::typeName(_effect.type) +
-                    " fix:" + entry->getDebugStr() + "\n");
+        if (QB_Setting::enabled_DebugConsole)
+            logDebugStr("  EffectTriggered: " + target->getDebugName() + " " + Effect::typeName(_effect.type) +
+                        " fix:" + entry->getDebugStr() + "\n");
     }
     addIconFlash(output, anyFresh);
     output.addSkillEffectFunc(_skill_id, group(_behaviour, {}));
@@ -144,7 +146,8 @@ void StatsChange_Effect::resetSkillEffectByTriggerEvent(SkillEffectOutput& outpu
     }
     if (!removedAny) return;
     output.addSkillEffectFunc(_skill_id, hpChange_DataUpdate_With_effectFunc(all, false));
-    logDebugStr(log);
+    if (QB_Setting::enabled_DebugConsole)
+        logDebugStr(log);
 }
 
 }  // namespace Skill
