@@ -7,6 +7,8 @@
 #include "battle/skills/CompleteEnemySkillData.h"
 #include "battle/skills/EnemySkillPool.h"
 #include "battle/skills/InGameSkillEffectData.h"
+#include "foundation/QB_Setting.h"
+#include "ui/UI_DebugConsole.h"
 
 namespace {
 
@@ -328,6 +330,27 @@ TEST_F(SkillSysTest, EnemyPoolSkillsWalkThePoolsAndCountTheEntry) {
     EXPECT_EQ(services.calls, (std::vector<std::string>{"enemySkillTrigger Enemy_P_1 cut_11 11",
                                                         "enemySkillTrigger Enemy_P_1 cut_21 21"}));
     EXPECT_EQ(e1->activeSkillUsageCount, 2);
+}
+
+TEST_F(SkillSysTest, TraceLinesGoToTheDebugConsoleWhenItIsOn) {
+    auto* console = engine::GameObject::create("Console")->addComponent<UI_DebugConsole>();
+    UI_DebugConsole::regDebugConsole(console);
+    leader->leaderSkillDataList = {plain("101_ls", "7", TE::OnTurnReset),
+                                   plain("101_ls", "7", TE::OnTurnReset)};  // the same signature twice
+    SkillEffectOutput quiet;
+    pass(TE::OnTurnReset, quiet);
+    EXPECT_EQ(console->consoleString(), "") << "off by default";
+    QB_Setting::enabled_DebugConsole = true;
+    SkillEffectOutput out;
+    pass(TE::OnTurnReset, out);
+    QB_Setting::enabled_DebugConsole = false;
+    UI_DebugConsole::regDebugConsole(nullptr);
+    const std::string& text = console->consoleString();
+    EXPECT_NE(text.find("TriggerEvent: OnTurnReset\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Checking Hero_P_1 skillData:7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Checking Hero_P_1 skillSignature:u:101_ls_id:7 is triggered before, cannot triggered again this time. \n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace
