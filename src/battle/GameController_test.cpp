@@ -50,6 +50,49 @@ void plain(InGame_Character& c, T element, float attack, float defense = 0) {
     c.defense_ = defense;
 }
 
+// The dispatcher as the rules see it: it records every passive pass and enemy-skill request
+// and answers with as many (empty) effect routines as the test asks for, so the rules'
+// filing of routines can be checked without skill content.
+class RecordingSkillSys : public SkillSys_Controller {
+public:
+    struct PassiveCall {
+        TriggerEvent event = TriggerEvent::Nil;
+        std::shared_ptr<InGameAttackData> attackData;
+        bool hadBlocks = false;
+        std::shared_ptr<InGame_Character> triggeringCharacter;
+        SkillController_CallBack* callback = nullptr;
+    };
+    struct EnemySkillCall {
+        TriggerEvent event = TriggerEvent::Nil;
+        std::shared_ptr<InGame_Enemy> enemy;
+        SkillController_CallBack* callback = nullptr;
+    };
+
+    void checkIfPassiveSkillTrigger(TriggerEvent e, std::shared_ptr<InGameData> /*inGameData*/,
+                                    std::shared_ptr<InGameAttackData> attackData,
+                                    std::shared_ptr<const ComboBlockList> comboBlockList,
+                                    std::shared_ptr<InGame_Character> triggering, SkillController_CallBack* d,
+                                    SkillEffectOutput& output) override {
+        passiveCalls.push_back(PassiveCall{e, attackData, comboBlockList != nullptr, triggering, d});
+        size_t n = passiveRoutines ? passiveRoutines(passiveCalls.back()) : 0;
+        for (size_t i = 0; i < n; ++i) output.addSkillEffectFunc(static_cast<int32_t>(i % 2), OneShotRoutine::empty());
+    }
+    bool checkIfEnemyActiveSkillTrigger(TriggerEvent e, std::shared_ptr<InGame_Enemy> enemy,
+                                        std::shared_ptr<InGameData> /*inGameData*/, SkillController_CallBack* d,
+                                        OneShotRoutine::List& routines) override {
+        enemySkillCalls.push_back(EnemySkillCall{e, enemy, d});
+        size_t n = enemySkillRoutines ? enemySkillRoutines(enemySkillCalls.back()) : 0;
+        for (size_t i = 0; i < n; ++i) routines.push_back(OneShotRoutine::empty());
+        return n > 0;
+    }
+
+    // What it answers: the number of routines per call (none when unset).
+    std::function<size_t(const PassiveCall&)> passiveRoutines;
+    std::function<size_t(const EnemySkillCall&)> enemySkillRoutines;
+    std::vector<PassiveCall> passiveCalls;
+    std::vector<EnemySkillCall> enemySkillCalls;
+};
+
 class GameControllerTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
@@ -60,7 +103,7 @@ protected:
         battle = std::make_unique<qbtest::BattleBuilder>(tempDir() + "/db");
         auto* go = engine::GameObject::create("Game");
         game = go->addComponent<GameController>();
-        sys = go->addComponent<SkillSys_Controller>();
+        sys = go->addComponent<RecordingSkillSys>();
         view = go->addComponent<CharacterController>();
         game->setSkillSystem(sys);
         game->setCharacterController(view);
@@ -125,7 +168,7 @@ protected:
 
     std::unique_ptr<qbtest::BattleBuilder> battle;
     GameController* game = nullptr;
-    SkillSys_Controller* sys = nullptr;
+    RecordingSkillSys* sys = nullptr;
     CharacterController* view = nullptr;
 };
 
@@ -397,7 +440,7 @@ TEST_F(GameControllerTest, HeroAttackFlagsRecordsAndEffectMaps) {
     auto e1 = enemy(1, T::Wood, 300);
     auto e2 = enemy(2, T::Heart, 1000);
     start(hs, {e1, e2});
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnEnemyDeath ? 2 : 0;
     };
     auto out = heroAttack({block(T::Fire, 3), block(T::Water, 3)});
@@ -744,11 +787,11 @@ TEST_F(GameControllerTest, EnemySkillReplacesTheNormalAttackAndTheTeamDyingDoesN
     a->exAttack_ = 150;
     b->exAttack_ = 10;
     start(hs, {caster, a, b});
-    sys->enemySkillRoutines = [&](const SkillSys_Controller::EnemySkillCall& c) -> size_t {
+    sys->enemySkillRoutines = [&](const RecordingSkillSys::EnemySkillCall& c) -> size_t {
         EXPECT_EQ(c.event, TriggerEvent::OnEnemyNormal);
         return c.enemy == caster ? 2 : 0;
     };
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnHeroTeamHpChanged ? 1 : 0;
     };
     EnemyAttack out;
@@ -797,7 +840,7 @@ TEST_F(GameControllerTest, PoisonAndStateCountdowns) {
     hs[1]->stateList = {state(State::StateType::Poison, 1, 3)};                     // 3 x 0.5 = 1.5 -> 2
     hs[1]->talentDataList = {talent(TT::Poison_DamageReduce, Value{{"percentage", 0.5}})};
     start(hs, {e, dead});
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnHeroDamaged_Before ? 1 : 0;
     };
     StateDamage out;
@@ -838,7 +881,7 @@ TEST_F(GameControllerTest, PoisonKillsFireTheDeathLookupForEachHitAndFlagsStayAs
     auto e = enemy(1, T::Fire, 25);
     e->stateList = {state(State::StateType::Poison, 1, 30), state(State::StateType::Poison, 1, 20)};
     start(hs, {e});
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnEnemyDeath ? 1 : 0;
     };
     StateDamage out;
