@@ -10,6 +10,8 @@
 #include "board/InputController.h"
 #include "platform/engine/Time.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/UserDefaultGManager.h"
 #include "foundation/QB_Setting.h"
 #include "ui/UI_DebugConsole.h"
 
@@ -54,6 +56,28 @@ UIController* GameController::uiController() const {
 
 InputController* GameController::inputController() const {
     return inputController_ ? inputController_ : InputController::GetInstance();
+}
+
+void GameController::setInGameSpeed(float speed) {
+    inGameSpeed_ = speed;
+    engine::Time::setTimeScale(speed);
+    if (auto* prefs = UserDefaultGManager::GetInstance())
+        prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
+}
+
+void GameController::setGameState(std::shared_ptr<GameState> state) {
+    gameState = std::move(state);
+    if (gameState) gameState->enterState(*this);
+}
+
+float GameController::inputTime(int configuredSeconds, float fix) {
+    float base = configuredSeconds == 0 ? QB_Setting::roundTime : static_cast<float>(configuredSeconds);
+    return std::max(1.0f, base + fix);
+}
+
+float GameController::inputTime() const {
+    float fix = inGameData && inGameData->globalSkillEffectData ? inGameData->globalSkillEffectData->inputTimeFix() : 0;
+    return inputTime(localSettingData ? localSettingData->inputTime : 0, fix);
 }
 
 void GameController::initSkillSystem() {

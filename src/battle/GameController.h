@@ -34,6 +34,7 @@
 class CharacterController;
 class DiceHelper;
 class InputController;
+class LocalSettingData;
 class SkillSys_Controller;
 class UIController;
 
@@ -85,6 +86,19 @@ public:
 
     // The chosen battle speed: the time scale the battle runs at outside real-time phases.
     float inGameSpeed() const { return inGameSpeed_; }
+    // Stores the speed, runs the engine at it and keeps it in the global settings file, so
+    // a later battle starts at the player's choice.
+    void setInGameSpeed(float speed);
+
+    // Stores the state and enters it (virtual for the tutorial).
+    virtual void setGameState(std::shared_ptr<GameState> state);
+
+    // The player's settings (the configured input seconds); none: the default round time.
+    std::shared_ptr<LocalSettingData> localSettingData;
+    // Seconds of the turn's input: the configured seconds (0: the default round time) plus
+    // the battle-wide fix, at least 1.
+    float inputTime() const;
+    static float inputTime(int configuredSeconds, float fix);
 
     // ---- Factors read by the formulas ----
     float getCriticalFactor(const InGame_Character& c) const;

@@ -11,7 +11,9 @@
 #include "battle/view/UIController.h"
 #include "board/InputController.h"
 #include "platform/engine/Time.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/UserDefaultGManager.h"
 #include "foundation/SerializationHelper.h"
 #include "platform/engine/Random.h"
 #include "ui/UI_DebugConsole.h"
@@ -1357,6 +1359,58 @@ TEST_F(GameControllerTest, FreeMoveRunsAtRealSpeedWithTheFlagUpThenRestoresTheCh
     EXPECT_EQ(view->heroAlpha(), 1.0f);
     EXPECT_EQ(ui->hudCalls.back(), "resetSkillTimer");
     EXPECT_EQ(engine::Time::timeScale(), game->inGameSpeed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameControllerTest, InputTimeIsTheConfiguredSecondsOrTheRoundTimePlusTheFixAtLeastOne) {
+    struct Case {
+        int configured;
+        float fix;
+        float seconds;
+    };
+    for (const Case& c : {Case{0, 0, 10}, Case{8, -20, 1}, Case{0, 2.5f, 12.5f}, Case{7, 0, 7}, Case{0, -9.5f, 1}}) {
+        SCOPED_TRACE(std::to_string(c.configured) + " " + std::to_string(c.fix));
+        EXPECT_FLOAT_EQ(GameController::inputTime(c.configured, c.fix), c.seconds);
+    }
+    start(heroes({T::Fire}), {enemy(1, T::Fire, 10)});
+    EXPECT_FLOAT_EQ(game->inputTime(), 10.0f);  // no settings: the round time
+    game->localSettingData = std::make_shared<LocalSettingData>();
+    game->localSettingData->inputTime = 6;
+    EXPECT_FLOAT_EQ(game->inputTime(), 6.0f);
+}
+
+TEST_F(GameControllerTest, TheChosenSpeedRunsTheEngineAndIsKeptInTheGlobalFile) {
+    auto& prefs = *UserDefaultGManager::GetInstance();
+    game->setInGameSpeed(QB_Setting::doubleSpeed);
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+    game->setInGameSpeed(QB_Setting::normalSpeed);  // toggled twice
+    EXPECT_EQ(prefs.Load<float>("InGame_Speed", UserDefaultGManager::FileType::GlobalDefault, -1.0f), 1.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    game->setInGameSpeed(QB_Setting::doubleSpeed);
+    EXPECT_EQ(prefs.Load<float>("InGame_Speed", UserDefaultGManager::FileType::GlobalDefault, -1.0f), 2.0f);
+}
+
+class CountingState : public GameState {
+public:
+    int entered = 0;
+    GameController* seen = nullptr;
+    void enterState(GameController& c) override {
+        ++entered;
+        seen = &c;
+    }
+    void leaveState(GameController&) override {}
+};
+
+TEST_F(GameControllerTest, SetGameStateStoresTheStateAndEntersItOnce) {
+    auto s = std::make_shared<CountingState>();
+    game->setGameState(s);
+    EXPECT_EQ(game->gameState, s);
+    EXPECT_EQ(s->entered, 1);
+    EXPECT_EQ(s->seen, game);
+    EXPECT_TRUE(game->isInGameState<CountingState>());
 }
 
 }  // namespace
