@@ -46,6 +46,7 @@ void BM_OneTurnHeroAndEnemyAttack(benchmark::State& state) {
     auto* view = go->addComponent<CharacterController>();
     game->setSkillSystem(sys);
     game->setCharacterController(view);
+    game->initSkillSystem();  // the real dispatcher's passes run (over no skill content)
     game->inGameData = builder.runState(heroes, enemies);
 
     const GameController::Blocks blocks{block(Element::Type::Fire, 3),  block(Element::Type::Water, 4),
@@ -73,8 +74,6 @@ void BM_OneTurnHeroAndEnemyAttack(benchmark::State& state) {
         game->calculateEnemyDamage_Final(enemyBefore, enemyAfter, skills, enemyData);
         benchmark::DoNotOptimize(heroData.size() + enemyData.size());
         view->heroAttackValueLabels.clear();
-        sys->passiveCalls.clear();
-        sys->enemySkillCalls.clear();
     }
     std::filesystem::remove_all(dir);
 }

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "battle/BattleRewardPresentation.h"
 #include "battle/RuleDraws.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/view/CharacterController.h"
+#include "battle/view/UIController.h"
+#include "board/InputController.h"
+#include "platform/engine/Time.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/UserDefaultGManager.h"
 #include "foundation/QB_Setting.h"
 #include "ui/UI_DebugConsole.h"
 
@@ -42,6 +48,40 @@ SkillSys_Controller* GameController::skillSystem() const {
 
 CharacterController* GameController::characterController() const {
     return characterController_ ? characterController_ : CharacterController::GetInstance();
+}
+
+UIController* GameController::uiController() const {
+    return uiController_ ? uiController_ : UIController::GetInstance();
+}
+
+InputController* GameController::inputController() const {
+    return inputController_ ? inputController_ : InputController::GetInstance();
+}
+
+void GameController::setInGameSpeed(float speed) {
+    inGameSpeed_ = speed;
+    engine::Time::setTimeScale(speed);
+    if (auto* prefs = UserDefaultGManager::GetInstance())
+        prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
+}
+
+void GameController::setGameState(std::shared_ptr<GameState> state) {
+    gameState = std::move(state);
+    if (gameState) gameState->enterState(*this);
+}
+
+float GameController::inputTime(int configuredSeconds, float fix) {
+    float base = configuredSeconds == 0 ? QB_Setting::roundTime : static_cast<float>(configuredSeconds);
+    return std::max(1.0f, base + fix);
+}
+
+float GameController::inputTime() const {
+    float fix = inGameData && inGameData->globalSkillEffectData ? inGameData->globalSkillEffectData->inputTimeFix() : 0;
+    return inputTime(localSettingData ? localSettingData->inputTime : 0, fix);
+}
+
+void GameController::initSkillSystem() {
+    if (SkillSys_Controller* sys = skillSystem()) sys->init(this);
 }
 
 std::vector<std::shared_ptr<InGame_Hero>> GameController::heroes() const {
@@ -152,7 +192,7 @@ void GameController::updateElementBlockMultiplierDict(const ComboBlock& block) {
     }
 }
 
-bool GameController::checkIfFullStrike(bool /*resetSkillEffect*/, const Blocks* blocks) const {
+bool GameController::checkIfFullStrike(bool /*resetSkillEffect*/, const ComboBlockList* blocks) {
     if (!blocks || blocks->empty()) return false;
     for (const auto& b : *blocks)
         if (b.blockSize > 5) return true;
@@ -219,10 +259,14 @@ void GameController::initEnemyCriticalResult(InGame_Enemy& enemy) {
 GameController::EffectRoutines GameController::firePassive(TriggerEvent event,
                                                            const std::shared_ptr<InGameAttackData>& attackData,
                                                            const Blocks* blocks, const CharacterPtr& triggering) {
+    SkillSys_Controller* sys = skillSystem();
+    if (!sys) return {};
+    // A copy: the pass may keep the blocks beyond this call.
+    auto shared = blocks ? std::make_shared<const ComboBlockList>(*blocks) : nullptr;
     SkillEffectOutput output;
-    if (SkillSys_Controller* sys = skillSystem())
-        sys->checkIfPassiveSkillTrigger(event, inGameData, attackData, blocks, triggering, this, output);
-    return std::move(output.allSkillEffectFunc);
+    sys->checkIfPassiveSkillTrigger(event, inGameData, attackData, std::move(shared), triggering, this, output);
+    OneShotRoutine::SharedList all = output.allSkillEffectFunc();
+    return all ? std::move(*all) : EffectRoutines{};
 }
 
 void GameController::file(SkillEffectDict& dict, const std::string& signature, EffectRoutines routines) {
@@ -785,4 +829,177 @@ void GameController::updateStateShieldCD() {
         }
         for (const auto& s : expired) std::erase(c->stateShieldList, s);
     }
+}
+
+// ---------------------------------------------------------------- the dispatcher's hooks
+
+engine::Routine GameController::doIconFlash(std::shared_ptr<InGame_Character> character) {
+    return BattleRewardPresentation::doIconFlash(engine::Ref<engine::Component>(this), std::move(character));
+}
+
+engine::Routine GameController::updateCharacterStateDisplay(std::shared_ptr<InGame_Character> character,
+                                                            std::vector<std::shared_ptr<State>> states) {
+    return BattleRewardPresentation::updateCharacterStateDisplay(engine::Ref<engine::Component>(this),
+                                                                 std::move(character), std::move(states));
+}
+
+engine::Routine GameController::updatEnemyeShieldDisplay(std::shared_ptr<InGame_Character> character) {
+    return BattleRewardPresentation::updatEnemyeShieldDisplay(engine::Ref<engine::Component>(this),
+                                                              std::move(character));
+}
+
+engine::Routine GameController::playCharacterStateInFx(CharacterList targets, State::StateType stateType) {
+    return BattleRewardPresentation::playCharacterStateInFx(engine::Ref<engine::Component>(this), std::move(targets),
+                                                            stateType);
+}
+
+engine::Routine GameController::playCharacterStateOutFx(CharacterList targets) {
+    return BattleRewardPresentation::playCharacterStateOutFx(engine::Ref<engine::Component>(this), std::move(targets));
+}
+
+engine::Routine GameController::updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int32_t targetValue) {
+    return BattleRewardPresentation::updateHeroActiveSkillCD(engine::Ref<engine::Component>(this), std::move(hero),
+                                                             targetValue);
+}
+
+engine::Routine GameController::updateCharacterHpBarMaxAndCurrent(std::shared_ptr<InGame_Character> character,
+                                                                  int32_t newMax, int32_t newCurrent) {
+    return BattleRewardPresentation::updateCharacterHpBarMaxAndCurrent(engine::Ref<engine::Component>(this),
+                                                                       std::move(character), newMax, newCurrent);
+}
+
+engine::Routine GameController::updateCharacterHpBarValue(std::shared_ptr<InGame_Character> character, int32_t diff) {
+    return BattleRewardPresentation::updateCharacterHpBarValue(engine::Ref<engine::Component>(this),
+                                                               std::move(character), diff);
+}
+
+engine::Routine GameController::updateGlobalEffectInfo() {
+    return BattleRewardPresentation::updateGlobalEffectInfo(engine::Ref<engine::Component>(this), inGameData);
+}
+
+// ---------------------------------------------------------------- the dispatcher's services
+
+namespace {
+
+std::shared_ptr<SkillBattleServices::RoutineDict> sharedDict(GameController::SkillEffectDict& dict) {
+    if (dict.empty()) return nullptr;
+    auto out = std::make_shared<SkillBattleServices::RoutineDict>();
+    for (auto& [signature, routines] : dict)
+        (*out)[signature] = std::make_shared<OneShotRoutine::List>(std::move(routines));
+    return out;
+}
+
+// A view routine made when played (the view reads the moment it shows); none: ends at once.
+engine::Routine whenPlayed(std::function<engine::Routine()> make) {
+    engine::Routine r = make ? make() : engine::Routine();
+    co_await r;
+}
+
+// A skill play: `done` still runs when there is no view to show it.
+engine::Routine skillPlay(engine::Ref<CharacterController> views,
+                          std::function<engine::Routine(CharacterController&, std::function<void()>)> play,
+                          std::function<void()> done) {
+    if (!views) {
+        if (done) done();
+        co_return;
+    }
+    engine::Routine r = play(*views, std::move(done));
+    co_await r;
+}
+
+}  // namespace
+
+void GameController::calculateActiveSkillDamage(std::shared_ptr<InGame_Character> owner,
+                                                std::shared_ptr<InGame_Character> attackingSide,
+                                                const CharacterList& targets, const std::vector<int32_t>& values,
+                                                std::optional<Element> attackElement, bool ignoreDefense,
+                                                std::shared_ptr<RoutineDict>& beforeAtk,
+                                                std::shared_ptr<RoutineDict>& afterAtk,
+                                                std::shared_ptr<InGameAttackData>& attackData) {
+    SkillDamageValueDict dict;
+    for (size_t i = 0; i < targets.size() && i < values.size(); ++i)
+        if (targets[i]) dict.emplace(targets[i], values[i]);
+    // A hit on the owner's own heroes is one record under the owner, with the owner's value.
+    if (owner && owner->isHero() && !targets.empty() && targets.front() && targets.front()->isHero() &&
+        !dict.contains(owner) && !values.empty())
+        dict.emplace(owner, values.front());
+    SkillEffectDict before, after;
+    std::optional<Element::Type> element;
+    if (attackElement) element = attackElement->type();
+    calculateActiveSkillDamage(owner, attackingSide, targets, dict, element, ignoreDefense, before, after, attackData);
+    beforeAtk = sharedDict(before);
+    afterAtk = sharedDict(after);
+}
+
+engine::Routine GameController::enableDicesFreeMove(float seconds) {
+    return freeMove(engine::Ref<GameController>(this), seconds);
+}
+
+engine::Routine GameController::freeMove(engine::Ref<GameController> self, float seconds) {
+    if (!self) co_return;
+    engine::Time::setTimeScale(1.0f);  // the window runs in real time, whatever the battle speed
+    engine::Ref<UIController> ui(self->uiController());
+    engine::Routine show = ui ? ui->showSkillTimer() : engine::Routine();
+    co_await show;
+    if (!self) co_return;
+    std::shared_ptr<InGameGlobalSkillEffectData> global =
+        self->inGameData ? self->inGameData->globalSkillEffectData : nullptr;
+    if (global) global->dicefreeMoving = true;
+    engine::Ref<InputController> input(self->inputController());
+    if (input) input->enableInput(InputController::EnableMode::Set_3D_2D, {true, false});
+    if (ui) ui->startSkillTimer(seconds);
+    auto wait = engine::WaitForSeconds(seconds);
+    co_await wait;
+    if (global) global->dicefreeMoving = false;
+    if (!self) co_return;
+    if (input) input->enableInput(InputController::EnableMode::Set_3D_2D, {false, false});
+    if (CharacterController* views = self->characterController()) views->fadeInAllHero();
+    engine::Routine reset = ui ? ui->resetSkillTimer() : engine::Routine();
+    co_await reset;
+    if (self) engine::Time::setTimeScale(self->inGameSpeed());
+}
+
+engine::Routine GameController::playCharacterActiveSkillEffectFX(CharacterList targets, Effect::EffectType type,
+                                                                 bool add) {
+    engine::Ref<CharacterController> views(characterController());
+    return whenPlayed([views, targets = std::move(targets), type, add]() {
+        return views ? views->playCharacterActiveSkillEffectFX(targets, type, add) : engine::Routine();
+    });
+}
+
+engine::Routine GameController::updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+                                                            int32_t targetValue) {
+    engine::Ref<UIController> ui(uiController());
+    return whenPlayed([ui, hero = std::move(hero), skillSeal, targetValue]() {
+        return ui ? ui->updateHeroActiveSkillSealCD(hero, skillSeal, targetValue) : engine::Routine();
+    });
+}
+
+engine::Routine GameController::enemyRevival(std::shared_ptr<InGame_Enemy> enemy) {
+    engine::Ref<CharacterController> views(characterController());
+    return whenPlayed([views, enemy = std::move(enemy)]() {
+        return views ? views->enemyRevival(enemy) : engine::Routine();
+    });
+}
+
+engine::Routine GameController::enemySkillTrigger(std::shared_ptr<InGame_Enemy> enemy,
+                                                  std::shared_ptr<SkillEffectOutput> output, std::string assetKey,
+                                                  int32_t skillId, std::string sound, DoneCallback done) {
+    return skillPlay(
+        engine::Ref<CharacterController>(characterController()),
+        [enemy = std::move(enemy), output = std::move(output), assetKey = std::move(assetKey), skillId,
+         sound = std::move(sound)](CharacterController& views, std::function<void()> onDone) {
+            return views.enemySkillTrigger(enemy, output, assetKey, skillId, sound, std::move(onDone));
+        },
+        std::move(done));
+}
+
+engine::Routine GameController::heroActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero,
+                                                       std::shared_ptr<SkillEffectOutput> output, DoneCallback done) {
+    return skillPlay(
+        engine::Ref<CharacterController>(characterController()),
+        [hero = std::move(hero), output = std::move(output)](CharacterController& views, std::function<void()> onDone) {
+            return views.heroActiveSkillTrigger(hero, output, std::move(onDone));
+        },
+        std::move(done));
 }

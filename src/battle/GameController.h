@@ -7,6 +7,11 @@
 //
 // The rules change the models at once and hand the presentation maps of effect routines
 // keyed by the hit signature (attacker's debug name, then the target's).
+//
+// To the skill dispatcher the controller is both the scene's hooks (the full-strike query
+// and the display routines, which forward to the hero and HUD views when played) and the
+// battle's services (skill damage through the rules below, the free-move window, the board
+// through the default forwarding to the dice board, the skill plays through the views).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,19 +24,27 @@
 #include "battle/InGameAttackData.h"
 #include "battle/InGameControllerBase.h"
 #include "battle/InGameData.h"
+#include "battle/skills/OneShotRoutine.h"
+#include "battle/skills/SkillBattleServices.h"
+#include "battle/skills/SkillController_CallBack.h"
 #include "board/ComboBlock.h"
 #include "foundation/OrderedMap.h"
 #include "platform/engine/Routine.h"
 
 class CharacterController;
 class DiceHelper;
+class InputController;
+class LocalSettingData;
 class SkillSys_Controller;
+class UIController;
 
-class GameController : public InGameControllerBase<GameController> {
+class GameController : public InGameControllerBase<GameController>,
+                       public SkillController_CallBack,
+                       public SkillBattleServices {
 public:
-    using Blocks = std::vector<ComboBlock>;
+    using Blocks = ComboBlockList;
     using CharacterPtr = std::shared_ptr<InGame_Character>;
-    using EffectRoutines = std::vector<engine::Routine>;
+    using EffectRoutines = OneShotRoutine::List;
     // Signature of a hit -> the effect routines filed for it, in filing order.
     using SkillEffectDict = OrderedMap<std::string, EffectRoutines>;
     using AttackDataDict = OrderedMap<CharacterPtr, std::shared_ptr<InGameAttackData>>;
@@ -61,8 +74,31 @@ public:
     // set here (a test or a headless run hands its own).
     void setSkillSystem(SkillSys_Controller* s) { skillSys_ = s; }
     void setCharacterController(CharacterController* c) { characterController_ = c; }
+    void setUIController(UIController* u) { uiController_ = u; }
+    void setInputController(InputController* i) { inputController_ = i; }
     SkillSys_Controller* skillSystem() const;
     CharacterController* characterController() const;
+    UIController* uiController() const;
+    InputController* inputController() const;
+    // Hands this controller to the skill dispatcher as the battle's services; once per battle
+    // scene, before the first skill pass.
+    void initSkillSystem();
+
+    // The chosen battle speed: the time scale the battle runs at outside real-time phases.
+    float inGameSpeed() const { return inGameSpeed_; }
+    // Stores the speed, runs the engine at it and keeps it in the global settings file, so
+    // a later battle starts at the player's choice.
+    void setInGameSpeed(float speed);
+
+    // Stores the state and enters it (virtual for the tutorial).
+    virtual void setGameState(std::shared_ptr<GameState> state);
+
+    // The player's settings (the configured input seconds); none: the default round time.
+    std::shared_ptr<LocalSettingData> localSettingData;
+    // Seconds of the turn's input: the configured seconds (0: the default round time) plus
+    // the battle-wide fix, at least 1.
+    float inputTime() const;
+    static float inputTime(int configuredSeconds, float fix);
 
     // ---- Factors read by the formulas ----
     float getCriticalFactor(const InGame_Character& c) const;
@@ -84,7 +120,7 @@ public:
     // ---- This turn's decisions ----
     void initBlockMultiplierDict();
     void updateElementBlockMultiplierDict(const ComboBlock& block);
-    virtual bool checkIfFullStrike(bool resetSkillEffect, const Blocks* blocks) const;
+    bool checkIfFullStrike(bool resetSkillEffect, const ComboBlockList* blocks) override;
     static bool checkIfCharacterAttack(const InGame_Character& c, bool fullStrike, const Blocks* blocks);
     void initEachHeroAttackByTalentResult(const Blocks* blocks);
     // One critical roll at chance c with the character's accumulator p.
@@ -112,6 +148,43 @@ public:
                                     std::optional<Element::Type> attackElement, bool ignoreDefense,
                                     SkillEffectDict& beforeAtk, SkillEffectDict& afterAtk,
                                     std::shared_ptr<InGameAttackData>& inGameAttackData);
+
+    // ---- The dispatcher's hooks (display routines: unstarted; the view is called when played) ----
+    engine::Routine doIconFlash(std::shared_ptr<InGame_Character> character) override;
+    engine::Routine updateCharacterStateDisplay(std::shared_ptr<InGame_Character> character,
+                                                std::vector<std::shared_ptr<State>> states) override;
+    engine::Routine updatEnemyeShieldDisplay(std::shared_ptr<InGame_Character> character) override;
+    engine::Routine playCharacterStateInFx(CharacterList targets, State::StateType stateType) override;
+    engine::Routine playCharacterStateOutFx(CharacterList targets) override;
+    engine::Routine updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int32_t targetValue) override;
+    engine::Routine updateCharacterHpBarMaxAndCurrent(std::shared_ptr<InGame_Character> character, int32_t newMax,
+                                                      int32_t newCurrent) override;
+    engine::Routine updateCharacterHpBarValue(std::shared_ptr<InGame_Character> character, int32_t diff) override;
+    engine::Routine updateGlobalEffectInfo() override;
+
+    // ---- The dispatcher's services ----
+    // Skill damage as the effects ask for it: values[i] is the value of targets[i] (for a
+    // hit on the owner's own heroes, the owner's value, else the first one). The routine
+    // maps come back absent when they hold nothing.
+    void calculateActiveSkillDamage(std::shared_ptr<InGame_Character> owner,
+                                    std::shared_ptr<InGame_Character> attackingSide, const CharacterList& targets,
+                                    const std::vector<int32_t>& values, std::optional<Element> attackElement,
+                                    bool ignoreDefense, std::shared_ptr<RoutineDict>& beforeAtk,
+                                    std::shared_ptr<RoutineDict>& afterAtk,
+                                    std::shared_ptr<InGameAttackData>& attackData) override;
+    // Lets the dice move freely for `seconds` at real speed without starting the turn's
+    // input phase, then restores the chosen speed.
+    engine::Routine enableDicesFreeMove(float seconds) override;
+    engine::Routine playCharacterActiveSkillEffectFX(CharacterList targets, Effect::EffectType type,
+                                                     bool add) override;
+    engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+                                                int32_t targetValue) override;
+    engine::Routine enemyRevival(std::shared_ptr<InGame_Enemy> enemy) override;
+    engine::Routine enemySkillTrigger(std::shared_ptr<InGame_Enemy> enemy, std::shared_ptr<SkillEffectOutput> output,
+                                      std::string assetKey, int32_t skillId, std::string sound,
+                                      DoneCallback done) override;
+    engine::Routine heroActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero,
+                                           std::shared_ptr<SkillEffectOutput> output, DoneCallback done) override;
 
     // ---- Effect lookups around a hit ----
     void tryGetBeforeAtk_skillEffectDict(SkillEffectDict& dict, const CharacterPtr& triggering,
@@ -144,6 +217,11 @@ private:
                           const InGame_Character& c) const;
     void updateAttackLabels(const Blocks* blocks, bool showTalentAttackers, bool withCritical);
 
+    static engine::Routine freeMove(engine::Ref<GameController> self, float seconds);
+
     SkillSys_Controller* skillSys_ = nullptr;
     CharacterController* characterController_ = nullptr;
+    UIController* uiController_ = nullptr;
+    InputController* inputController_ = nullptr;
+    float inGameSpeed_ = 1.0f;
 };

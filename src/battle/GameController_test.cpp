@@ -8,7 +8,12 @@
 #include "EngineFixture.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/view/CharacterController.h"
+#include "battle/view/UIController.h"
+#include "board/InputController.h"
+#include "platform/engine/Time.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/UserDefaultGManager.h"
 #include "foundation/SerializationHelper.h"
 #include "platform/engine/Random.h"
 #include "ui/UI_DebugConsole.h"
@@ -50,6 +55,49 @@ void plain(InGame_Character& c, T element, float attack, float defense = 0) {
     c.defense_ = defense;
 }
 
+// The dispatcher as the rules see it: it records every passive pass and enemy-skill request
+// and answers with as many (empty) effect routines as the test asks for, so the rules'
+// filing of routines can be checked without skill content.
+class RecordingSkillSys : public SkillSys_Controller {
+public:
+    struct PassiveCall {
+        TriggerEvent event = TriggerEvent::Nil;
+        std::shared_ptr<InGameAttackData> attackData;
+        bool hadBlocks = false;
+        std::shared_ptr<InGame_Character> triggeringCharacter;
+        SkillController_CallBack* callback = nullptr;
+    };
+    struct EnemySkillCall {
+        TriggerEvent event = TriggerEvent::Nil;
+        std::shared_ptr<InGame_Enemy> enemy;
+        SkillController_CallBack* callback = nullptr;
+    };
+
+    void checkIfPassiveSkillTrigger(TriggerEvent e, std::shared_ptr<InGameData> /*inGameData*/,
+                                    std::shared_ptr<InGameAttackData> attackData,
+                                    std::shared_ptr<const ComboBlockList> comboBlockList,
+                                    std::shared_ptr<InGame_Character> triggering, SkillController_CallBack* d,
+                                    SkillEffectOutput& output) override {
+        passiveCalls.push_back(PassiveCall{e, attackData, comboBlockList != nullptr, triggering, d});
+        size_t n = passiveRoutines ? passiveRoutines(passiveCalls.back()) : 0;
+        for (size_t i = 0; i < n; ++i) output.addSkillEffectFunc(static_cast<int32_t>(i % 2), OneShotRoutine::empty());
+    }
+    bool checkIfEnemyActiveSkillTrigger(TriggerEvent e, std::shared_ptr<InGame_Enemy> enemy,
+                                        std::shared_ptr<InGameData> /*inGameData*/, SkillController_CallBack* d,
+                                        OneShotRoutine::List& routines) override {
+        enemySkillCalls.push_back(EnemySkillCall{e, enemy, d});
+        size_t n = enemySkillRoutines ? enemySkillRoutines(enemySkillCalls.back()) : 0;
+        for (size_t i = 0; i < n; ++i) routines.push_back(OneShotRoutine::empty());
+        return n > 0;
+    }
+
+    // What it answers: the number of routines per call (none when unset).
+    std::function<size_t(const PassiveCall&)> passiveRoutines;
+    std::function<size_t(const EnemySkillCall&)> enemySkillRoutines;
+    std::vector<PassiveCall> passiveCalls;
+    std::vector<EnemySkillCall> enemySkillCalls;
+};
+
 class GameControllerTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
@@ -60,9 +108,11 @@ protected:
         battle = std::make_unique<qbtest::BattleBuilder>(tempDir() + "/db");
         auto* go = engine::GameObject::create("Game");
         game = go->addComponent<GameController>();
-        sys = go->addComponent<SkillSys_Controller>();
+        sys = go->addComponent<RecordingSkillSys>();
         view = go->addComponent<CharacterController>();
+        ui = go->addComponent<UIController>();
         game->setSkillSystem(sys);
+        game->setUIController(ui);
         game->setCharacterController(view);
     }
     void TearDown() override {
@@ -125,8 +175,9 @@ protected:
 
     std::unique_ptr<qbtest::BattleBuilder> battle;
     GameController* game = nullptr;
-    SkillSys_Controller* sys = nullptr;
+    RecordingSkillSys* sys = nullptr;
     CharacterController* view = nullptr;
+    UIController* ui = nullptr;
 };
 
 // ------------------------------------------------------------------ criticals
@@ -397,7 +448,7 @@ TEST_F(GameControllerTest, HeroAttackFlagsRecordsAndEffectMaps) {
     auto e1 = enemy(1, T::Wood, 300);
     auto e2 = enemy(2, T::Heart, 1000);
     start(hs, {e1, e2});
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnEnemyDeath ? 2 : 0;
     };
     auto out = heroAttack({block(T::Fire, 3), block(T::Water, 3)});
@@ -744,11 +795,11 @@ TEST_F(GameControllerTest, EnemySkillReplacesTheNormalAttackAndTheTeamDyingDoesN
     a->exAttack_ = 150;
     b->exAttack_ = 10;
     start(hs, {caster, a, b});
-    sys->enemySkillRoutines = [&](const SkillSys_Controller::EnemySkillCall& c) -> size_t {
+    sys->enemySkillRoutines = [&](const RecordingSkillSys::EnemySkillCall& c) -> size_t {
         EXPECT_EQ(c.event, TriggerEvent::OnEnemyNormal);
         return c.enemy == caster ? 2 : 0;
     };
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnHeroTeamHpChanged ? 1 : 0;
     };
     EnemyAttack out;
@@ -797,7 +848,7 @@ TEST_F(GameControllerTest, PoisonAndStateCountdowns) {
     hs[1]->stateList = {state(State::StateType::Poison, 1, 3)};                     // 3 x 0.5 = 1.5 -> 2
     hs[1]->talentDataList = {talent(TT::Poison_DamageReduce, Value{{"percentage", 0.5}})};
     start(hs, {e, dead});
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnHeroDamaged_Before ? 1 : 0;
     };
     StateDamage out;
@@ -838,7 +889,7 @@ TEST_F(GameControllerTest, PoisonKillsFireTheDeathLookupForEachHitAndFlagsStayAs
     auto e = enemy(1, T::Fire, 25);
     e->stateList = {state(State::StateType::Poison, 1, 30), state(State::StateType::Poison, 1, 20)};
     start(hs, {e});
-    sys->passiveRoutines = [](const SkillSys_Controller::PassiveCall& c) -> size_t {
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
         return c.event == TriggerEvent::OnEnemyDeath ? 1 : 0;
     };
     StateDamage out;
@@ -1149,6 +1200,217 @@ TEST_F(GameControllerTest, StateShieldCountdowns) {
     ASSERT_EQ(hs[0]->stateShieldList.size(), 1u);
     EXPECT_EQ(stun->remainTurn, 1);
     UI_DebugConsole::regDebugConsole(nullptr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- as the dispatcher's hooks and services
+
+namespace {
+
+TEST_F(GameControllerTest, TheDispatcherTakesTheControllerAsItsServicesAndEveryPassAsItsHooks) {
+    game->initSkillSystem();
+    EXPECT_EQ(sys->services(), static_cast<SkillBattleServices*>(game));
+
+    auto hs = heroes({T::Fire});
+    auto e = enemy(1, T::Fire, 1000);  // lives through the hit, so it acts
+    start(hs, {e});
+    heroAttack({block(T::Fire, 3)});
+    EnemyAttack out;
+    game->calculateEnemyDamage_Final(out.before, out.after, out.skills, out.data);
+    ASSERT_FALSE(sys->passiveCalls.empty());
+    for (const auto& c : sys->passiveCalls) EXPECT_EQ(c.callback, static_cast<SkillController_CallBack*>(game));
+    ASSERT_FALSE(sys->enemySkillCalls.empty());
+    EXPECT_EQ(sys->enemySkillCalls[0].callback, static_cast<SkillController_CallBack*>(game));
+}
+
+TEST_F(GameControllerTest, TheDisplayHooksReachTheViewWhenPlayedAndSkipWhatDoesNotApply) {
+    auto hs = heroes({T::Fire});
+    auto e = enemy(1, T::Fire, 10);
+    start(hs, {e});
+    const std::string h = hs[0]->getDebugName(), en = e->getDebugName();
+    struct Case {
+        std::string name;
+        std::function<engine::Routine()> hook;
+        std::vector<std::string> hud, views;
+    };
+    std::vector<Case> cases = {
+        {"flash hero", [&] { return game->doIconFlash(hs[0]); }, {"playLeaderSkillFx " + h}, {}},
+        {"flash enemy", [&] { return game->doIconFlash(e); }, {}, {}},
+        {"shield hero", [&] { return game->updatEnemyeShieldDisplay(hs[0]); }, {}, {}},
+        {"shield enemy", [&] { return game->updatEnemyeShieldDisplay(e); }, {}, {"updateCharacterShieldDisplay " + en}},
+        {"states hero", [&] { return game->updateCharacterStateDisplay(hs[0], {state(State::StateType::Stun, 1)}); },
+         {"updateHeroStatePresent " + h + " 1"}, {}},
+        {"states enemy", [&] { return game->updateCharacterStateDisplay(e, {}); }, {},
+         {"updateCharacterStateDisplay " + en + " 0"}},
+        {"hp 0 hero", [&] { return game->updateCharacterHpBarValue(hs[0], 0); }, {}, {}},
+        {"hp 0 enemy", [&] { return game->updateCharacterHpBarValue(e, 0); }, {}, {}},
+        {"hp hero", [&] { return game->updateCharacterHpBarValue(hs[0], -5); }, {"updateHpBar -5"}, {}},
+        {"hp enemy", [&] { return game->updateCharacterHpBarValue(e, 3); }, {}, {"updateCharacterHpBarValue " + en + " 3"}},
+        {"bar hero", [&] { return game->updateCharacterHpBarMaxAndCurrent(hs[0], 900, 800); },
+         {"updateHpBarMaxAndCurrent 900 800"}, {}},
+        {"cd", [&] { return game->updateHeroActiveSkillCD(hs[0], 4); }, {"updateHeroActiveSkillCD " + h + " 4"}, {}},
+        {"global", [&] { return game->updateGlobalEffectInfo(); }, {"updateGlobalEffectInfo data"}, {}},
+        {"state out", [&] { return game->playCharacterStateOutFx({e, hs[0]}); }, {},
+         {"playCharactersStateOutFx " + en + "," + h}},
+        {"seal", [&] { return game->updateHeroActiveSkillSealCD(hs[0], true, 3); },
+         {"updateHeroActiveSkillSealCD " + h + " sealed 3"}, {}},
+        {"revival", [&] { return game->enemyRevival(e); }, {}, {"enemyRevival " + en}},
+        {"stat fx", [&] { return game->playCharacterActiveSkillEffectFX({e}, Effect::EffectType::AtkChange, true); }, {},
+         {"playCharacterActiveSkillEffectFX " + en + " " + std::to_string(static_cast<int>(Effect::EffectType::AtkChange)) +
+          " add"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->hudCalls.clear();
+        view->viewCalls.clear();
+        engine::Routine r = c.hook();
+        EXPECT_TRUE(ui->hudCalls.empty());  // nothing is shown before the routine plays
+        EXPECT_TRUE(view->viewCalls.empty());
+        game->startRoutine(std::move(r));
+        step();
+        EXPECT_EQ(ui->hudCalls, c.hud);
+        EXPECT_EQ(view->viewCalls, c.views);
+    }
+}
+
+TEST_F(GameControllerTest, TheSkillPlaysCallTheirDoneWhenPlayedAndEvenWithoutAView) {
+    auto hs = heroes({T::Fire});
+    auto e = enemy(1, T::Fire, 10);
+    start(hs, {e});
+    int done = 0;
+    engine::Routine heroPlay = game->heroActiveSkillTrigger(hs[0], std::make_shared<SkillEffectOutput>(), [&] { ++done; });
+    engine::Routine enemyPlay =
+        game->enemySkillTrigger(e, std::make_shared<SkillEffectOutput>(), "fx/skill", 7, "roar", [&] { done += 10; });
+    EXPECT_EQ(done, 0);
+    game->startRoutine(std::move(heroPlay));
+    game->startRoutine(std::move(enemyPlay));
+    step();
+    EXPECT_EQ(done, 11);
+    EXPECT_EQ(view->viewCalls, (std::vector<std::string>{"heroActiveSkillTrigger " + hs[0]->getDebugName(),
+                                                         "enemySkillTrigger " + e->getDebugName() + " fx/skill 7 roar"}));
+
+    engine::destroy(view);  // the scene lost its views: the battle must still go on
+    game->setCharacterController(nullptr);
+    step();
+    engine::Routine orphan = game->heroActiveSkillTrigger(hs[0], nullptr, [&] { done += 100; });
+    game->startRoutine(std::move(orphan));
+    step();
+    EXPECT_EQ(done, 111);
+}
+
+TEST_F(GameControllerTest, SkillDamageAsTheEffectsAskForItPairsValuesWithTargetsAndLeavesEmptyMapsAbsent) {
+    auto hs = heroes({T::Fire, T::Water});
+    auto e1 = enemy(1, T::Fire, 100);
+    auto e2 = enemy(2, T::Fire, 25);
+    start(hs, {e1, e2});
+    sys->passiveRoutines = [](const RecordingSkillSys::PassiveCall& c) -> size_t {
+        return c.event == TriggerEvent::OnEnemyDeath ? 2 : 0;
+    };
+    std::shared_ptr<SkillBattleServices::RoutineDict> before, after;
+    std::shared_ptr<InGameAttackData> data;
+    SkillBattleServices& services = *game;
+    services.calculateActiveSkillDamage(hs[0], hs[0], {e1, e2}, {30, 40}, std::nullopt, false, before, after, data);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(e1->currentHp(), 70);
+    EXPECT_EQ(e2->currentHp(), 0);
+    EXPECT_EQ((*data->attackDetailDict->get(e1))->attackValue, 30);
+    EXPECT_EQ((*data->attackDetailDict->get(e2))->attackValue, 40);
+    EXPECT_EQ(before, nullptr);  // enemies fire no before-hit skills
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->size(), 1u);
+    auto* dead = after->get(InGame_Character::getAttacker_Taget_Signature(hs[0].get(), e2.get()));
+    ASSERT_TRUE(dead && *dead);
+    EXPECT_EQ((*dead)->size(), 2u);
+
+    // On the owner's own heroes: one record under the owner, with the value given for it.
+    int teamBefore = hs[0]->currentHp();
+    services.calculateActiveSkillDamage(hs[1], nullptr, {hs[0], hs[1]}, {12, 12}, std::nullopt, false, before, after,
+                                        data);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->attackDetailDict->size(), 1u);
+    ASSERT_TRUE(data->attackDetailDict->contains(hs[1]));
+    EXPECT_EQ(hs[0]->currentHp(), teamBefore - 12);
+
+    // A value missing for a target changes nothing and leaves no record.
+    services.calculateActiveSkillDamage(hs[0], hs[0], {e1, e2}, {5}, std::nullopt, false, before, after, data);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(before, nullptr);
+    EXPECT_EQ(after, nullptr);
+    EXPECT_EQ(e1->currentHp(), 70);
+}
+
+TEST_F(GameControllerTest, FreeMoveRunsAtRealSpeedWithTheFlagUpThenRestoresTheChosenSpeed) {
+    auto hs = heroes({T::Fire});
+    start(hs, {enemy(1, T::Fire, 10)});
+    auto* input = game->gameObject()->addComponent<InputController>();
+    game->setInputController(input);
+    engine::Time::setTimeScale(2.0f);
+    auto& global = *game->inGameData->globalSkillEffectData;
+    game->startRoutine(game->enableDicesFreeMove(1.0f));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(global.dicefreeMoving);
+    EXPECT_EQ(ui->hudCalls, (std::vector<std::string>{"showSkillTimer", "startSkillTimer 1.000000"}));
+    view->fadeOutAllHero();
+    step(30);  // half the window
+    EXPECT_TRUE(global.dicefreeMoving);
+    step(31);
+    EXPECT_FALSE(global.dicefreeMoving);
+    EXPECT_EQ(view->heroAlpha(), 1.0f);
+    EXPECT_EQ(ui->hudCalls.back(), "resetSkillTimer");
+    EXPECT_EQ(engine::Time::timeScale(), game->inGameSpeed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameControllerTest, InputTimeIsTheConfiguredSecondsOrTheRoundTimePlusTheFixAtLeastOne) {
+    struct Case {
+        int configured;
+        float fix;
+        float seconds;
+    };
+    for (const Case& c : {Case{0, 0, 10}, Case{8, -20, 1}, Case{0, 2.5f, 12.5f}, Case{7, 0, 7}, Case{0, -9.5f, 1}}) {
+        SCOPED_TRACE(std::to_string(c.configured) + " " + std::to_string(c.fix));
+        EXPECT_FLOAT_EQ(GameController::inputTime(c.configured, c.fix), c.seconds);
+    }
+    start(heroes({T::Fire}), {enemy(1, T::Fire, 10)});
+    EXPECT_FLOAT_EQ(game->inputTime(), 10.0f);  // no settings: the round time
+    game->localSettingData = std::make_shared<LocalSettingData>();
+    game->localSettingData->inputTime = 6;
+    EXPECT_FLOAT_EQ(game->inputTime(), 6.0f);
+}
+
+TEST_F(GameControllerTest, TheChosenSpeedRunsTheEngineAndIsKeptInTheGlobalFile) {
+    auto& prefs = *UserDefaultGManager::GetInstance();
+    game->setInGameSpeed(QB_Setting::doubleSpeed);
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+    game->setInGameSpeed(QB_Setting::normalSpeed);  // toggled twice
+    EXPECT_EQ(prefs.Load<float>("InGame_Speed", UserDefaultGManager::FileType::GlobalDefault, -1.0f), 1.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    game->setInGameSpeed(QB_Setting::doubleSpeed);
+    EXPECT_EQ(prefs.Load<float>("InGame_Speed", UserDefaultGManager::FileType::GlobalDefault, -1.0f), 2.0f);
+}
+
+class CountingState : public GameState {
+public:
+    int entered = 0;
+    GameController* seen = nullptr;
+    void enterState(GameController& c) override {
+        ++entered;
+        seen = &c;
+    }
+    void leaveState(GameController&) override {}
+};
+
+TEST_F(GameControllerTest, SetGameStateStoresTheStateAndEntersItOnce) {
+    auto s = std::make_shared<CountingState>();
+    game->setGameState(s);
+    EXPECT_EQ(game->gameState, s);
+    EXPECT_EQ(s->entered, 1);
+    EXPECT_EQ(s->seen, game);
+    EXPECT_TRUE(game->isInGameState<CountingState>());
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ public:
     int32_t duration = 0;
     std::string skillSignature;
     int32_t maker_general_pos = 0;  // 0: no maker known
+    // Positions 1-5 exist on both sides, so the side is kept too.
+    bool maker_isHero = false;
 
     SkillEffectBase() = default;
     SkillEffectBase(const SkillEffectBase&) = default;
@@ -35,6 +37,12 @@ public:
     // those of leader skills and also those of enemy passive skills.
     bool isLeaderSkill() const;
     std::string getDetailDebugStr() const;
+
+    // Records the maker of an entry: the signature and the owner's position and side.
+    void setMaker(const std::string& signature, int32_t generalPos, bool isHero);
+    // The entry was made by this skill of this owner. An entry without a known maker
+    // (position 0) is matched by its signature alone.
+    bool isMadeBy(const std::string& signature, int32_t generalPos, bool isHero) const;
 
     static std::string resetTypeName(ResetType t);
     static const MemberTable<SkillEffectBase>& members();

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+
 #include "battle/InGameControllerBase.h"
+#include "battle/skills/Effect.h"
 #include "battle/skills/State.h"
 #include "platform/engine/Routine.h"
 
@@ -16,6 +19,7 @@ class InGame_Character;
 class InGame_Enemy;
 
 class InGame_Hero;
+class SkillEffectOutput;
 
 class CharacterController : public InGameControllerBase<CharacterController> {
 public:
@@ -44,4 +48,17 @@ public:
                                                               int newCurrent);
     virtual engine::Routine updateCharacterHpBarValue(std::shared_ptr<InGame_Enemy> enemy, int diffValue);
     std::vector<std::string> viewCalls;
+
+    // What the skill engine asks of the views: the stat-change effect on targets, an
+    // enemy's revival, and the enemy and hero skill plays. Stand-in: each records its call
+    // in viewCalls when called; the skill plays call `done` when played.
+    virtual engine::Routine playCharacterActiveSkillEffectFX(std::vector<std::shared_ptr<InGame_Character>> targetList,
+                                                             Effect::EffectType type, bool add);
+    virtual engine::Routine enemyRevival(std::shared_ptr<InGame_Enemy> enemy);
+    virtual engine::Routine enemySkillTrigger(std::shared_ptr<InGame_Enemy> enemy,
+                                              std::shared_ptr<SkillEffectOutput> output, std::string assetKey,
+                                              int skillId, std::string sound, std::function<void()> done);
+    virtual engine::Routine heroActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero,
+                                                   std::shared_ptr<SkillEffectOutput> output,
+                                                   std::function<void()> done);
 };

@@ -200,4 +200,12 @@ public:
         double time = 0;  // game time of the start
     };
     std::vector<ShownReward> shownRewards;
+
+    // The seal countdown of a hero and the skill timer of the free-move window. Stand-in:
+    // each records its call in hudCalls and ends at once.
+    virtual engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+                                                        int targetValue);
+    virtual engine::Routine showSkillTimer();
+    virtual void startSkillTimer(float seconds);
+    virtual engine::Routine resetSkillTimer();
 };
