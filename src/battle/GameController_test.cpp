@@ -110,7 +110,7 @@ protected:
         game = go->addComponent<GameController>();
         sys = go->addComponent<RecordingSkillSys>();
         view = go->addComponent<CharacterController>();
-        ui = go->addComponent<UIController>();
+        ui = go->addComponent<NullUIController>();
         game->setSkillSystem(sys);
         game->setUIController(ui);
         game->setCharacterController(view);
@@ -177,7 +177,7 @@ protected:
     GameController* game = nullptr;
     RecordingSkillSys* sys = nullptr;
     CharacterController* view = nullptr;
-    UIController* ui = nullptr;
+    NullUIController* ui = nullptr;
 };
 
 // ------------------------------------------------------------------ criticals

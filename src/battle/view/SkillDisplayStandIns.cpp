@@ -52,21 +52,23 @@ engine::Routine CharacterController::heroActiveSkillTrigger(std::shared_ptr<InGa
     return thenDone(std::move(done));
 }
 
-engine::Routine UIController::updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+engine::Routine NullUIController::updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
                                                           int targetValue) {
     hudCalls.push_back("updateHeroActiveSkillSealCD " + nameOf(hero.get()) + (skillSeal ? " sealed " : " open ") +
                        std::to_string(targetValue));
     return engine::Routine();
 }
 
-engine::Routine UIController::showSkillTimer() {
+engine::Routine NullUIController::showSkillTimer() {
     hudCalls.push_back("showSkillTimer");
     return engine::Routine();
 }
 
-void UIController::startSkillTimer(float seconds) { hudCalls.push_back("startSkillTimer " + std::to_string(seconds)); }
+void NullUIController::startSkillTimer(float seconds) {
+    hudCalls.push_back("startSkillTimer " + std::to_string(seconds));
+}
 
-engine::Routine UIController::resetSkillTimer() {
+engine::Routine NullUIController::resetSkillTimer() {
     hudCalls.push_back("resetSkillTimer");
     return engine::Routine();
 }

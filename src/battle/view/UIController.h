@@ -90,9 +90,9 @@ public:
     void resumeTimer();
     void resetTimer();
     virtual float getCurrentTimerPercentage();
-    engine::Routine showSkillTimer();
-    void startSkillTimer(float turnTime);
-    engine::Routine resetSkillTimer();
+    virtual engine::Routine showSkillTimer();
+    virtual void startSkillTimer(float turnTime);
+    virtual engine::Routine resetSkillTimer();
 
     // Screen effects.
     virtual void setColorLayerEnabled(bool enabled, bool animation, float duration);
@@ -201,11 +201,11 @@ public:
     };
     std::vector<ShownReward> shownRewards;
 
-    // The seal countdown of a hero and the skill timer of the free-move window. Stand-in:
-    // each records its call in hudCalls and ends at once.
-    virtual engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
-                                                        int targetValue);
-    virtual engine::Routine showSkillTimer();
-    virtual void startSkillTimer(float seconds);
-    virtual engine::Routine resetSkillTimer();
+    // The seal countdown of a hero and the free-move window's skill timer (a drain shown
+    // without a callback: display only) are recorded in hudCalls and end at once.
+    engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+                                                int targetValue) override;
+    engine::Routine showSkillTimer() override;
+    void startSkillTimer(float seconds) override;
+    engine::Routine resetSkillTimer() override;
 };
