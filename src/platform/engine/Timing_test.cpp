@@ -436,3 +436,24 @@ TEST_F(TimingTest, TheStateOfBothStreamsSavesAsTextAndRestores) {
         EXPECT_EQ(Random::saveState(), now);
     }
 }
+
+TEST_F(TimingTest, StuckTimeSourceCannotHoldTheFrame) {
+    // A source that keeps reporting the same due moment, however far it is moved.
+    int advances = 0;
+    Engine::TimeSource stuck;
+    stuck.nextDue = [] { return 0.5; };
+    stuck.advanceTo = [&advances](double) { ++advances; };
+    int id = Engine::addTimeSource(std::move(stuck));
+    int later = 0;
+    auto* go = GameObject::create("later");
+    go->addComponent<Host>()->invoke("later", [&later] { ++later; }, 0.75f);
+    step(1, 1.0f);
+    Engine::removeTimeSource(id);
+    EXPECT_EQ(logs.count("deadlines in one frame"), 1) << logs.dump();
+    EXPECT_GT(advances, 1);
+    EXPECT_LE(advances, 1000002);  // the loop stopped at its cap, then the frame's end
+    EXPECT_DOUBLE_EQ(Time::time(), 1.0);  // the frame still ended
+    step(1, 1.0f);
+    EXPECT_EQ(later, 1);  // the waiting call runs by the next frame
+    EXPECT_EQ(logs.count("deadlines in one frame"), 1);
+}

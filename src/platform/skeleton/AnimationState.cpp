@@ -15,6 +15,15 @@ constexpr int kMaxTracks = 64;
 // Passes of a looping entry raised in one update at most (a very short loop and a long
 // frame must not stall the frame).
 constexpr int kMaxPassesPerUpdate = 1000;
+// Loop counts stop here rather than overflow.
+constexpr int kMaxLoops = 1000000000;
+// Loops shorter than this raise their passes at the end of a step only, not as
+// deadlines of their own (thousands of deadlines a frame would stall it).
+constexpr double kShortestTimedLoop = 0.001;
+
+// A time within rounding of an end counts as reaching it, so an end reported as due
+// is always passed by the step that reaches it.
+bool reached(double now, double end) { return now >= end - 1e-9 * std::max(1.0, std::abs(end)); }
 }  // namespace
 
 const Animation& TrackEntry::emptyAnimation() {
@@ -23,10 +32,10 @@ const Animation& TrackEntry::emptyAnimation() {
 }
 
 float TrackEntry::animationTime() const {
-    float d = animation_->duration;
+    double d = animation_->duration;
     if (trackTime_ <= 0 || d <= 0) return 0;
-    if (loop) return std::fmod(trackTime_, d);
-    return std::min(trackTime_, d);
+    if (loop) return static_cast<float>(std::fmod(trackTime_, d));
+    return static_cast<float>(std::min(trackTime_, d));
 }
 
 AnimationState::AnimationState(SkeletonDataPtr data)
@@ -164,11 +173,12 @@ void AnimationState::fireStart(const TrackEntryPtr& e) {
     engine::Engine::guarded("skeleton start handler", [&] { start.invoke(*this, track); });
 }
 
-void AnimationState::raiseEvents(const TrackEntryPtr& e, float from, float to, bool inclusiveEnd) {
+void AnimationState::raiseEvents(const TrackEntryPtr& e, double from, double to, bool inclusiveEnd) {
     int track = e->trackIndex_;
     for (const Event& ev : e->animation_->events) {
-        if (ev.time < from) continue;
-        if (ev.time > to || (ev.time == to && !inclusiveEnd)) break;
+        double at = ev.time;
+        if (at < from) continue;
+        if (at > to || (at == to && !inclusiveEnd)) break;
         engine::Engine::guarded("skeleton event handler", [&] { e->event.invoke(*this, track, ev); });
         if (!stillCurrent(track, e.get())) return;
         engine::Engine::guarded("skeleton event handler", [&] { event.invoke(*this, track, ev); });
@@ -176,7 +186,7 @@ void AnimationState::raiseEvents(const TrackEntryPtr& e, float from, float to, b
     }
 }
 
-void AnimationState::advance(int track, float delta) {
+void AnimationState::advance(int track, double delta) {
     TrackEntryPtr e = tracks_[track];
     if (!e) return;
     fireStart(e);
@@ -190,14 +200,16 @@ void AnimationState::advance(int track, float delta) {
         return stillCurrent(track, e.get());
     };
 
-    float prev = e->trackTime_;
-    float now = prev + delta * e->timeScale;
+    // Times are kept in double: pass ends of float lengths (0.8 s, 0.1 s) are not exact
+    // in float, and a float track time could land just short of an end it was moved to.
+    double prev = e->trackTime_;
+    double now = prev + delta * e->timeScale;
     e->trackTime_ = now;
-    float dur = e->animation_->duration;
+    double dur = e->animation_->duration;
     if (now >= 0) {
-        float from = std::max(prev, 0.0f);
+        double from = std::max(prev, 0.0);
         if (dur <= 0) {
-            if (e->loop || e->completedLoops_ == 0) {
+            if ((e->loop || e->completedLoops_ == 0) && e->completedLoops_ < kMaxLoops) {
                 if (e->completedLoops_ == 0) {
                     raiseEvents(e, 0, 0, true);
                     if (!stillCurrent(track, e.get())) return;
@@ -205,32 +217,46 @@ void AnimationState::advance(int track, float delta) {
                 if (!fireComplete(e->completedLoops_ + 1)) return;
             }
         } else if (e->loop) {
-            float t = from;
+            // Passes are counted by the completed loops, so each one handled moves on.
+            double t = from;
             for (int passes = 0;; ++passes) {
-                double whole = std::floor(static_cast<double>(t) / dur);
-                int pass = whole > 1e9 ? 1000000000 : static_cast<int>(whole);
-                float passEnd = static_cast<float>(pass + 1) * dur;
-                if (now < passEnd || passes >= kMaxPassesPerUpdate) {
-                    raiseEvents(e, t - static_cast<float>(pass) * dur, now - static_cast<float>(pass) * dur, false);
+                int done = e->completedLoops_;
+                double passStart = static_cast<double>(done) * dur;
+                double passEnd = passStart + dur;
+                if (done >= kMaxLoops || !reached(now, passEnd)) {
+                    raiseEvents(e, std::max(0.0, t - passStart), now - passStart, false);
                     if (!stillCurrent(track, e.get())) return;
                     break;
                 }
-                raiseEvents(e, t - static_cast<float>(pass) * dur, dur, true);
+                if (passes >= kMaxPassesPerUpdate) {
+                    // Too short a loop for this step: skip to the current pass.
+                    if (!e->passesCapped_) {
+                        e->passesCapped_ = true;
+                        engine::Log::error("AnimationState: '" + e->animation_->name + "' loops every " +
+                                           std::to_string(dur) + " s; more than " +
+                                           std::to_string(kMaxPassesPerUpdate) +
+                                           " passes in one step are skipped");
+                    }
+                    double whole = std::floor(now / dur);
+                    e->completedLoops_ = whole >= kMaxLoops ? kMaxLoops : std::max(done, static_cast<int>(whole));
+                    break;
+                }
+                raiseEvents(e, std::max(0.0, t - passStart), dur, true);
                 if (!stillCurrent(track, e.get())) return;
-                if (!fireComplete(pass + 1)) return;
+                if (!fireComplete(done + 1)) return;
                 t = passEnd;
             }
         } else if (from < dur || (from == 0 && e->completedLoops_ == 0)) {
-            bool reachesEnd = now >= dur;
-            raiseEvents(e, from, std::min(now, dur), reachesEnd);
+            bool reachesEnd = reached(now, dur);
+            raiseEvents(e, from, reachesEnd ? dur : now, reachesEnd);
             if (!stillCurrent(track, e.get())) return;
             if (reachesEnd && e->completedLoops_ == 0 && !fireComplete(1)) return;
         }
     }
 
-    if (TrackEntryPtr n = e->next_; n && e->trackTime_ >= n->delay) {
-        float leftover = e->trackTime_ - n->delay;
-        float raw = e->timeScale > 0 ? leftover / e->timeScale : 0;
+    if (TrackEntryPtr n = e->next_; n && reached(e->trackTime_, n->delay)) {
+        double leftover = std::max(0.0, e->trackTime_ - n->delay);
+        double raw = e->timeScale > 0 ? leftover / e->timeScale : 0;
         e->next_ = nullptr;
         tracks_[track] = n;
         finish(e, true);
@@ -238,8 +264,8 @@ void AnimationState::advance(int track, float delta) {
     }
 }
 
-void AnimationState::update(float delta) {
-    float d = delta * timeScale;
+void AnimationState::update(double delta) {
+    double d = delta * timeScale;
     if (!std::isfinite(d) || d < 0) return;  // animations do not run backwards
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) advance(i, d);
 }
@@ -255,15 +281,19 @@ double AnimationState::nextEndDelta() const {
         double t = e->trackTime_;
         double dur = e->animation_->duration;
         double left = best;
+        // An end within rounding of now is due now: the step that reaches it passes it.
+        auto until = [t](double end) { return reached(t, end) ? 0.0 : end - t; };
         if (dur > 0) {
-            if (e->loop)
-                left = (std::floor(t / dur) + 1) * dur - t;
-            else if (e->completedLoops_ == 0)
-                left = std::max(0.0, dur - t);
+            if (e->loop) {
+                if (dur >= kShortestTimedLoop && e->completedLoops_ < kMaxLoops)
+                    left = until(static_cast<double>(e->completedLoops_ + 1) * dur);
+            } else if (e->completedLoops_ == 0) {
+                left = until(dur);
+            }
         } else if (e->completedLoops_ == 0) {
             left = 0;
         }
-        if (e->next_) left = std::min(left, std::max(0.0, static_cast<double>(e->next_->delay) - t));
+        if (e->next_) left = std::min(left, until(e->next_->delay));
         if (!e->started_) left = 0;
         best = std::min(best, left / e->timeScale);
     }

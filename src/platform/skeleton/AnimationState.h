@@ -39,7 +39,7 @@ public:
     int trackCount() const { return static_cast<int>(tracks_.size()); }
 
     // A negative or non-finite step (time scale included) is ignored.
-    void update(float delta);
+    void update(double delta);
     // The delta (before this state's time scale) after which the next completion,
     // entry end or queued start happens; infinity when none.
     double nextEndDelta() const;
@@ -58,8 +58,8 @@ private:
     void replace(int track, const TrackEntryPtr& entry, bool interrupted);
     void finish(const TrackEntryPtr& entry, bool interrupted);
     void ensureTrack(int track);
-    void advance(int track, float delta);
-    void raiseEvents(const TrackEntryPtr& e, float from, float to, bool inclusiveEnd);
+    void advance(int track, double delta);
+    void raiseEvents(const TrackEntryPtr& e, double from, double to, bool inclusiveEnd);
     bool stillCurrent(int track, const TrackEntry* e) const;
     void fireStart(const TrackEntryPtr& e);
     bool validTrack(int track, const char* what) const;

@@ -105,7 +105,7 @@ struct SkeletonClock {
             double rate = game * a->timeScale;
             if (rate > 0 && left <= delta + 1e-9 * rate) delta = std::max(delta, left);
             a->frameBase_ = std::max(base, f);
-            if (delta > 0 || left <= 0) a->state_->update(static_cast<float>(delta));
+            if (delta > 0 || left <= 0) a->state_->update(delta);
             if (f >= 1.0 && runs(a)) {
                 a->updateLocal.invoke(*a);
                 if (a->skeleton_) a->skeleton_->updateWorldTransform();

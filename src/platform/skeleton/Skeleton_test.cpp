@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -288,3 +289,110 @@ TEST_F(SkeletonTest, ModelFromABundleRecord) {
 }
 
 }  // namespace
+
+// Looping models of awkward lengths, stepped at frame lengths that do not divide them:
+// every step must return and every pass complete exactly once, in order.
+struct LoopCase {
+    float duration;
+    float dt;
+};
+
+class SkeletonLoopTest : public qbtest::EngineTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(SkeletonLoopTest, EveryPassCompletesOnceAndEachStepReturns) {
+    const LoopCase c = GetParam();
+    std::string text = R"({"name": "walker", "animations": [{"name": "walk00", "duration": )" +
+                       std::to_string(c.duration) + "}]}";
+    auto data = SkeletonData::fromText(text);
+    ASSERT_NE(data, nullptr);
+    auto* go = GameObject::create("walker");
+    auto* model = go->addComponent<SkeletonAnimation>(data);
+    step(1, 0);
+    auto e = model->state().setAnimation(0, "walk00", true);
+    ASSERT_NE(e, nullptr);
+    float dur = e->animationDuration();
+    std::vector<int> counts;
+    const int kRunaway = 100000;
+    e->complete += [&](AnimationState& s, int track, int loops) {
+        counts.push_back(loops);
+        // A runaway loop is stopped here so the test fails instead of hanging.
+        if (static_cast<int>(counts.size()) > kRunaway) s.clearTrack(track);
+    };
+    double start = Time::time();
+    int frames = static_cast<int>(std::ceil(3.0 / c.dt));
+    for (int i = 0; i < frames; ++i) {
+        step(1, c.dt);
+        ASSERT_LE(counts.size(), static_cast<size_t>(kRunaway)) << "runaway at frame " << i;
+    }
+    double played = Time::time() - start;
+    double passes = played / dur;
+    double whole = std::floor(passes + 1e-6);
+    ASSERT_FALSE(counts.empty());
+    for (size_t i = 0; i < counts.size(); ++i) ASSERT_EQ(counts[i], static_cast<int>(i) + 1) << "completion " << i;
+    if (passes - std::floor(passes) > 1e-3 && std::ceil(passes) - passes > 1e-3)
+        EXPECT_EQ(static_cast<double>(counts.size()), whole) << "played " << played << " s";
+    else  // ends within rounding of a pass end: either count is right
+        EXPECT_NEAR(static_cast<double>(counts.size()), std::round(passes), 1.0) << "played " << played << " s";
+    EXPECT_EQ(e->completedLoops(), static_cast<int>(counts.size()));
+    EXPECT_FALSE(logs.contains("deadlines in one frame")) << logs.dump();
+}
+
+std::vector<LoopCase> loopCases() {
+    std::vector<LoopCase> cases;
+    for (float d : {0.8f, 0.1f, 0.3f, 0.7f, 1.1f, 2.9f, 0.5f, 0.25f})
+        for (float dt : {1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.1f, 0.2f, 0.8f, 1.0f}) cases.push_back({d, dt});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, SkeletonLoopTest, ::testing::ValuesIn(loopCases()),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) {
+                             auto ms = [](float s) { return std::to_string(static_cast<int>(std::lround(s * 10000))); };
+                             return "d" + ms(info.param.duration) + "_dt" + ms(info.param.dt);
+                         });
+
+TEST_F(SkeletonTest, LoopEndsStayExactOverALongRun) {
+    // Far into a long loop the pass ends must still be reached exactly.
+    std::string text = R"({"name": "walker", "animations": [{"name": "walk00", "duration": 0.8}]})";
+    auto walker = GameObject::create("walker")->addComponent<SkeletonAnimation>(SkeletonData::fromText(text));
+    step(1, 0);
+    auto e = walker->state().setAnimation(0, "walk00", true);
+    int last = 0;
+    bool inOrder = true;
+    e->complete += [&](AnimationState& s, int track, int loops) {
+        inOrder = inOrder && loops == last + 1;
+        last = loops;
+        if (!inOrder) s.clearTrack(track);
+    };
+    Engine::advanceUntilIdle(800.0);  // jumps from pass end to pass end
+    EXPECT_TRUE(inOrder);
+    EXPECT_GE(last, 999);
+    EXPECT_LE(last, 1001);
+    EXPECT_FALSE(logs.contains("deadlines in one frame")) << logs.dump();
+}
+
+TEST_F(SkeletonTest, ZeroAndTinyLoopsDoNotStallTheFrame) {
+    for (const char* d : {"0", "0.0000001", "0.0001"}) {
+        SCOPED_TRACE(d);
+        logs.clear();
+        std::string text = std::string(R"({"name": "blink", "animations": [{"name": "walk00", "duration": )") + d + "}]}";
+        auto data = SkeletonData::fromText(text);
+        ASSERT_NE(data, nullptr);
+        auto* go = GameObject::create("blink");
+        auto* blink = go->addComponent<SkeletonAnimation>(data);
+        step(1, 0);
+        auto e = blink->state().setAnimation(0, "walk00", true);
+        int calls = 0;
+        e->complete += [&](AnimationState&, int, int) { ++calls; };
+        step(30, 1.0f / 60.0f);
+        EXPECT_GT(calls, 0);
+        EXPECT_LE(calls, 30 * 1000);  // capped per step
+        // Only the loop too short for a thousand passes a step is reported, and only once.
+        EXPECT_EQ(logs.count("passes in one step are skipped"), std::string(d) == "0.0000001" ? 1 : 0);
+        EXPECT_FALSE(logs.contains("deadlines in one frame")) << logs.dump();
+        int previous = e->completedLoops();
+        step(1, 1.0f / 60.0f);
+        EXPECT_GE(e->completedLoops(), previous);
+        destroy(go);
+        step(1, 0);
+    }
+}

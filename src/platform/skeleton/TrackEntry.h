@@ -38,7 +38,7 @@ public:
     // Seconds after the previous entry's start before this queued entry starts.
     float delay = 0;
     // Seconds this entry has played (time scale applied).
-    float trackTime() const { return trackTime_; }
+    float trackTime() const { return static_cast<float>(trackTime_); }
     // The time within the animation (wrapped for a looping entry, held at the end otherwise).
     float animationTime() const;
     bool isComplete() const { return completedLoops_ > 0; }
@@ -56,10 +56,11 @@ private:
     SkeletonDataPtr data_;  // keeps the animation alive as long as the entry
     const Animation* animation_;
     int trackIndex_;
-    float trackTime_ = 0;
+    double trackTime_ = 0;
     int completedLoops_ = 0;
     bool started_ = false;
     bool ended_ = false;
+    bool passesCapped_ = false;  // the too-short-loop error was logged
     std::shared_ptr<TrackEntry> next_;
 };
 
