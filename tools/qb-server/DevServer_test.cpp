@@ -316,7 +316,9 @@ TEST_F(DevServerTest, AContentFileDamagedOnDiskIsRebuiltOnTheNextStart) {
     startServer();
     EXPECT_TRUE(server->content().built());
     EXPECT_TRUE(logged("made the content"));
-    for (const auto& e : call({{"i", R"({"th":[]})"}}).body["i"]["th"]["list"]) {
+    // The reply is a named local: a range over a part of a temporary outlives the temporary.
+    Value after = call({{"i", R"({"th":[]})"}}).body["i"]["th"]["list"];
+    for (const auto& e : after) {
         std::ifstream in(dataDir + "/content/" + e["hash"].get<std::string>(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(qbtest::sha1Hex(bytes), e["hash"]);
