@@ -2,7 +2,22 @@
 // The battle's hero views, as the board sees them until the battle presentation provides
 // the real ones: the fade of every hero while a touch rests on the board. Here the fade
 // is only recorded as the alpha the heroes would show.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "battle/InGameControllerBase.h"
+#include "battle/GamePlayStatistics.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Enemy.h"
+#include "map/BossZone.h"
+#include "battle/view/TargetMarker.h"
+#include "foundation/Value.h"
+#include "platform/engine/Routine.h"
+
+class Enemy;
 
 class CharacterController : public InGameControllerBase<CharacterController> {
 public:
@@ -12,4 +27,47 @@ public:
 
 protected:
     float heroAlpha_ = 1.0f;
+
+    // --- what the unit views call (recorded until the real controller lands) ---
+public:
+    // Each enemy view's marker, as the marker set-up registers them.
+    std::map<const Enemy*, engine::Ref<TargetMarker>> targetMarkerOf;
+    void registerTargetMarker(const Enemy* enemy, TargetMarker* marker) {
+        targetMarkerOf[enemy] = engine::Ref<TargetMarker>(marker);
+    }
+    virtual void disableTargetMarker(Enemy* enemy) {
+        viewCalls.push_back("disableTargetMarker");
+        auto it = targetMarkerOf.find(enemy);
+        if (it != targetMarkerOf.end() && it->second) it->second->disableTargetMarker();
+    }
+    virtual void enableTargetMarker(Enemy* enemy) {
+        viewCalls.push_back("enableTargetMarker");
+        auto it = targetMarkerOf.find(enemy);
+        if (it != targetMarkerOf.end() && it->second) it->second->enableTargetMarker();
+    }
+    // Stand-in for the battle rules' settlement of an enemy's death (kill count and boss
+    // escape), which the death presentation calls once per death: true when the boss
+    // escapes because its zone has HP divisions left; otherwise the kill is counted
+    // unless the enemy was revived.
+    virtual bool settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& enemy,
+                                  const std::shared_ptr<InGameData>& inGameData) {
+        viewCalls.push_back("settleEnemyDeath");
+        ++settledDeaths;
+        if (!enemy || !inGameData) return false;
+        const auto& zone = inGameData->currentBossZone;
+        if (zone && enemy->isBoss &&
+            zone->bossGetKilledCount + 1 < static_cast<int32_t>(zone->bossHpDivideList.size()))
+            return true;
+        if (!enemy->revived && inGameData->statistics) inGameData->statistics->enemyKill(enemy->enemy_id, 1);
+        return false;
+    }
+    // Shows the boss-killed story dialog; onClose runs when it closes. Recorded here.
+    virtual void showBossKilledDialog(std::shared_ptr<Value> dialogDataList, std::function<void()> onClose) {
+        viewCalls.push_back("showBossKilledDialog");
+        (void)dialogDataList;
+        pendingDialogClose = std::move(onClose);
+    }
+    std::function<void()> pendingDialogClose;
+    int settledDeaths = 0;
+    std::vector<std::string> viewCalls;
 };

@@ -4,12 +4,15 @@
 // decorations' anchors, the turn timer's remaining fraction that paces the dice pulse,
 // and the cool-down effect played once per cleared die (here only counted). Set in the
 // scene (or by tests).
+#include <string>
 #include <vector>
 
 #include "battle/InGameControllerBase.h"
 #include "board/Dice.h"
 #include "foundation/Direction.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Transform.h"
 
 class UIController : public InGameControllerBase<UIController> {
 public:
@@ -51,4 +54,38 @@ public:
     int zoomOutCalls = 0;
     engine::Ref<Dice> previewDice;
     std::vector<QuorvelBrevint::Direction> previewTurns;
+
+    // --- what the unit views call (recorded until the real controller lands) ---
+    struct ViewCall {
+        std::string name;
+        bool flag = false;
+        float a = 0, b = 0;
+        int value = 0;
+    };
+    std::vector<ViewCall> viewCalls;
+    virtual float cameraZoomTo(bool animation, float scale, float duration) {
+        viewCalls.push_back({"cameraZoomTo", animation, scale, duration, 0});
+        return animation ? duration : 0;
+    }
+    virtual void mainCameraFollowTarget(engine::Transform* target, engine::Vector3 offset, float duration) {
+        followTarget = engine::Ref<engine::Transform>(target);
+        (void)offset;
+        viewCalls.push_back({"mainCameraFollowTarget", false, duration, 0, 0});
+    }
+    virtual void setColorLayerEnabled(bool enabled, bool animation, float duration) {
+        colorLayerEnabled = enabled;
+        viewCalls.push_back({"setColorLayerEnabled", enabled, animation ? 1.0f : 0.0f, duration, 0});
+    }
+    // Changes the heroes' shared HP bar by deltaValue; here only recorded.
+    virtual engine::Routine updateHpBar(int deltaValue) {
+        viewCalls.push_back({"updateHpBar", false, 0, 0, deltaValue});
+        hpBarDelta += deltaValue;
+        return doNothing();
+    }
+    bool colorLayerEnabled = false;
+    int hpBarDelta = 0;
+    engine::Ref<engine::Transform> followTarget;
+
+private:
+    static engine::Routine doNothing() { co_return; }
 };
