@@ -1,5 +1,6 @@
 #include "battle/view/DamageHudText.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "battle/view/PresentationPace.h"
@@ -68,8 +69,9 @@ void DamageHudText::init(bool isForEnemy, int damageValue, std::optional<Element
     float scale = isBreak ? 1.8f : 1.5f;
     if (isCritical) scale += 0.3f;
     if (isBroken) scale -= 0.3f;
-    // The spawner's compensation for the model's scale sits on this root.
-    start(scale * transform()->localScale().x);
+    // The spawner's compensation for the model's size sits on this root; its sign only
+    // undoes a mirrored model, which the root already does, so the size is taken.
+    start(scale * std::fabs(transform()->localScale().x));
 }
 
 void DamageHudText::initForHealing(int healingValue) {
