@@ -255,7 +255,9 @@ engine::Routine Enemy::revivalRoutine(engine::Ref<Enemy> self) {
         const float factor = self->_displaySize == 1   ? QB_Setting::sizeFactor_small
                              : self->_displaySize == 2 ? QB_Setting::sizeFactor_medium
                                                        : QB_Setting::sizeFactor_large;
-        auto grow = PresentationPace::play(tween::scale(self->_2dTrans.get(), Vector3(factor, factor, factor),
+        // When the 2D node is the model itself, it keeps facing the heroes.
+        const float facing = self->modelTransform() == self->_2dTrans.get() ? -1.0f : 1.0f;
+        auto grow = PresentationPace::play(tween::scale(self->_2dTrans.get(), Vector3(facing * factor, factor, factor),
                                                         PresentationPace::seconds(0.2f))
                                                ->setEase(tween::Ease::InCubic));
         auto grown = engine::waitFor(grow);

@@ -7,7 +7,7 @@
 // Models: "#hero_a-spine" 100 x 200 (Ground at 10), "#enemy_a-spine" 120.7 x 180.2
 // (Ground at 4), "#enemy_noground-spine" 80 x 60 without a Ground bone (root at 7), and
 // the unknown-hero model. Each has bones "root", "Ground" (unless said), "Hitpoint" and
-// the animations "idle00" and "walk00". Effects of the unit views have lengths 0.5 s
+// the animations "idle00" (1 s) and "walk00" (0.5 s). Effects of the unit views have lengths 0.5 s
 // (GFX0043: 0.7 s).
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ inline std::shared_ptr<engine::SkeletonDataAsset> model(const std::string& key, 
     a->bones.push_back({"root", -1, 0, ground ? 0.0f : groundY});
     if (ground) a->bones.push_back({"Ground", 0, 0, groundY});
     a->bones.push_back({"Hitpoint", 0, 0, h / 2});
-    a->animations = {{"idle00", 1.0f, {}}, {"walk00", 0.8f, {}}};
+    a->animations = {{"idle00", 1.0f, {}}, {"walk00", 0.5f, {}}};
     a->width = w;
     a->height = h;
     return a;
