@@ -80,7 +80,11 @@ void Hero::resetAttackValueLabel() {
         _atkValueLabelContainer->gameObject()->setActive(false);
         _atkValueLabelContainer->setAlpha(1);
     }
-    if (_atkValueLabel) _atkValueLabel->setText("0");
+    if (_atkValueLabel) {
+        // A count still running would write its number over the reset label.
+        tween::Tweens::kill(tween::TweenId(_atkValueLabel.get()));
+        _atkValueLabel->setText("0");
+    }
 }
 
 float Hero::fadeOutAttackValueLabel() {

@@ -85,6 +85,18 @@ TEST_F(HeroViewTest, FadeOutReturnsItsLengthAndResetsTheLabel) {
     EXPECT_FLOAT_EQ(v->_atkValueLabelContainer->alpha(), 1.0f);
 }
 
+TEST_F(HeroViewTest, AFadeDuringACountLeavesTheLabelAtZero) {
+    Hero* v = spawn();
+    v->updateAttackValueLabel(300);
+    step(10, 0.01f);
+    v->fadeOutAttackValueLabel();
+    step(40, 0.01f);  // past the count's end
+    EXPECT_EQ(v->_atkValueLabel->text(), "0");
+    v->updateAttackValueLabel(90);
+    step(10, 0.01f);
+    EXPECT_EQ(v->_atkValueLabel->text(), "30") << "the next count starts from 0";
+}
+
 // The tutorial's hero view replaces the label update; callers reach it virtually.
 struct TutoHero : Hero {
     std::vector<int> values;
