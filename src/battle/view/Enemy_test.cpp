@@ -101,6 +101,65 @@ TEST_F(EnemyViewTest, AThreeDivisionBossEscapesTwiceThenIsKilledAndCounted) {
     EXPECT_EQ(characters->settledDeaths, 3);
 }
 
+TEST_F(EnemyViewTest, BossKilledDialogHoldsTheDeathUntilItClosesAndNeverShowsInAutoMode) {
+    for (bool autoMode : {false, true}) {
+        characters->viewCalls.clear();
+        auto boss = makeEnemy(1000, 1);
+        boss->isBoss = true;
+        auto run = runState({boss});
+        run->autoMode = autoMode;
+        auto zone = std::make_shared<BossZone>();
+        zone->fightingWithBoss = true;
+        zone->bossHpDivideList = {1.0f};
+        zone->bossKilled_DialogDataList = std::make_shared<Value>(Value::array());
+        zone->bossKilled_DialogDataList->push_back(Value{{"text", "farewell"}});
+        run->currentBossZone = zone;
+        Enemy* v = spawn(boss);
+        boss->setCurrentHp(0);
+        auto* host = GameObject::create("host")->addComponent<engine::MonoBehaviour>();
+        auto h = host->startRoutine(v->destroy());
+        if (autoMode) {
+            EXPECT_TRUE(characters->viewCalls.empty() || characters->viewCalls[0] != "showBossKilledDialog");
+            step(110, 0.01f);
+            EXPECT_TRUE(h.isDone());
+            continue;
+        }
+        ASSERT_EQ(characters->viewCalls, std::vector<std::string>{"showBossKilledDialog"});
+        step(500, 0.01f);  // 5 s: still waiting for the dialog
+        EXPECT_FALSE(h.isDone());
+        EXPECT_EQ(characters->settledDeaths, 0);
+        characters->pendingDialogClose();
+        step(160, 0.01f);  // the next test of the flag (0.5 s at most), 0.8 s, the shrink
+        EXPECT_TRUE(h.isDone());
+        EXPECT_EQ(kills(*run, boss->enemy_id), 1);
+    }
+}
+
+TEST_F(EnemyViewTest, ABossKilledDialogThatNeverClosesTimesOutAfter300Seconds) {
+    auto boss = makeEnemy(1000, 1);
+    boss->isBoss = true;
+    auto run = runState({boss});
+    auto zone = std::make_shared<BossZone>();
+    zone->fightingWithBoss = true;
+    zone->bossHpDivideList = {1.0f};
+    zone->bossKilled_DialogDataList = std::make_shared<Value>(Value::array());
+    zone->bossKilled_DialogDataList->push_back(Value{{"text", "farewell"}});
+    run->currentBossZone = zone;
+    Enemy* v = spawn(boss);
+    boss->setCurrentHp(0);
+    int closed = 0;
+    RoutineHelper::closeDialogHook = [&] { ++closed; };
+    auto* host = GameObject::create("host")->addComponent<engine::MonoBehaviour>();
+    auto h = host->startRoutine(v->destroy());
+    step(299, 1.0f);
+    EXPECT_FALSE(h.isDone());
+    step(3, 1.0f);
+    EXPECT_TRUE(h.isDone());
+    EXPECT_TRUE(logs.contains("WaitForFlagUp Timed out"));
+    EXPECT_EQ(closed, 1);
+    RoutineHelper::closeDialogHook = nullptr;
+}
+
 TEST_F(EnemyViewTest, ARevivedEnemyDyingAgainIsNotCountedAndADeathIsSettledOnce) {
     auto e = makeEnemy(0, 1);
     auto run = runState({e});
