@@ -71,24 +71,24 @@ void DamageHudText::init(bool isForEnemy, int damageValue, std::optional<Element
     if (isBroken) scale -= 0.3f;
     // The spawner's compensation for the model's size sits on this root; its sign only
     // undoes a mirrored model, which the root already does, so the size is taken.
-    start(scale * std::fabs(transform()->localScale().x));
+    show(scale * std::fabs(transform()->localScale().x));
 }
 
 void DamageHudText::initForHealing(int healingValue) {
     _isCritical = _isBreak = _isBroken = _isForEnemy = false;
     if (damageLabel) damageLabel->setText("+ " + std::to_string(healingValue));
     setLabelColor(damageLabel.get(), Element(Element::Type::Heart));
-    start(1.5f);
+    show(1.5f);
 }
 
 void DamageHudText::initForMapTrap(bool add, int value, std::optional<Element> element) {
     _isCritical = _isBreak = _isBroken = _isForEnemy = false;
     if (damageLabel) damageLabel->setText(std::string(add ? "+ " : "- ") + std::to_string(std::abs(value)));
     setLabelColor(damageLabel.get(), element);
-    start(1.0f);
+    show(1.0f);
 }
 
-void DamageHudText::start(float finalScale) {
+void DamageHudText::show(float finalScale) {
     _finalScale = finalScale;
     if (damageLabel) {
         damageLabel->setAlpha(0.5f);

@@ -35,7 +35,7 @@ public:
     void onSpawned() override;
 
 private:
-    void start(float finalScale);
+    void show(float finalScale);
     static engine::Routine doShowDamageLabel(engine::Ref<DamageHudText> self);
     void resetState();
 

@@ -64,9 +64,19 @@ protected:
     std::unique_ptr<qbtest::BattleBuilder> battle;
     std::shared_ptr<InGame_Hero> hero;
     std::vector<TargetMarker*> clicked;
+    void escapeThreeTimes();
 };
 
 TEST_F(EnemyViewTest, AThreeDivisionBossEscapesTwiceThenIsKilledAndCounted) {
+    for (bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "instant pace" : "normal pace");
+        PresentationPace::Scope pace(instant);
+        characters->settledDeaths = 0;
+        escapeThreeTimes();
+    }
+}
+
+void EnemyViewTest::escapeThreeTimes() {
     auto boss = makeEnemy(1000, 2);
     boss->isBoss = true;
     auto run = runState({boss});
