@@ -142,6 +142,23 @@ TEST_F(InfoContainerTest, ALastingStateShowsTheIconAlone) {
     EXPECT_FLOAT_EQ(n->stateCountDownBg->alpha(), 0);
 }
 
+TEST_F(InfoContainerTest, AnIconSetUpInAHiddenRowShowsAloneUntilItsNextRefresh) {
+    InfoContainer* c = container();
+    c->gameObject()->setActive(false);
+    ASSERT_TRUE(run(c->updateStateUI({state(State::StateType::Exhaustion, 2)})));
+    UI_StateEffectNode* n = nodeIn(c->stateEffectNodesContainer[0]);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->stateEffectSprite->spriteName(), "Status002");
+    EXPECT_FLOAT_EQ(n->stateCountDownLabel->alpha(), 0);
+    EXPECT_FALSE(tween::Tweens::isTweening(tween::TweenId(n->stateCountDownLabel.get())));
+    c->gameObject()->setActive(true);
+    ASSERT_TRUE(run(c->updateStateUI({state(State::StateType::Exhaustion, 1)})));
+    EXPECT_EQ(n->stateCountDownLabel->text(), "1");
+    EXPECT_TRUE(tween::Tweens::isTweening(tween::TweenId(n->stateCountDownLabel.get())) ||
+                tween::Tweens::isTweening(tween::TweenId(n->stateEffectSprite.get())))
+        << "the count and the icon take turns";
+}
+
 TEST_F(InfoContainerTest, DamageCounterShowsNumbersRightAligned) {
     auto digit = engine::PoolTemplate::fromFactory("Digit", [](Transform* parent) {
         auto* root = GameObject::create("Digit", parent);
