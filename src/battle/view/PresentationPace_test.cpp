@@ -198,16 +198,12 @@ protected:
 TEST_F(PresentationPaceTest, InstantPaceMakesTheSameCallsAndCallbacksInTheSameOrder) {
     const Result normal = scenario(false);
     const Result instant = scenario(true);
+    // Groups in skill-id order; e1 is in both groups and is reported once, after the last.
     const std::vector<std::string> expected = {
-        "before 1", "after 1", "target done e1",  // skill id 1 first, e1 reported after its last group
-        "before 2", "after 2", "normal done",     // (reported once, after group 2)
-        "tryDestroy e1", "effect 1", "before 1", "after 1", "target done e2", "skill done",
-        "e2 settled 1", "revived", "preamble ended", "fade 0.200000", "poison before", "poison shown"};
-    // e1 appears in both groups: it is reported after the second one only.
-    std::vector<std::string> fixed = expected;
-    fixed.erase(fixed.begin() + 2);
-    fixed.insert(fixed.begin() + 4, "target done e1");
-    EXPECT_EQ(normal.trace, fixed);
+        "before 1",      "after 1",       "before 2",        "after 2",       "target done e1", "normal done",
+        "tryDestroy e1", "effect 1",      "before 1",        "after 1",       "target done e2", "skill done",
+        "e2 settled 1",  "revived",       "preamble ended",  "fade 0.200000", "poison before",  "poison shown"};
+    EXPECT_EQ(normal.trace, expected);
     EXPECT_EQ(instant.trace, normal.trace);
     EXPECT_EQ(instant.uiCalls, normal.uiCalls);
     EXPECT_EQ(instant.characterCalls, normal.characterCalls);
