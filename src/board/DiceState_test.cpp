@@ -56,7 +56,8 @@ TEST_F(DiceStateTest, FallTakesPointFourSecondsOrPointTwoInFeverThenTheLandingCl
         const float d = fever ? 0.2f : 0.4f;
         Dice* dice = die(2, 3);
         int doneCalls = 0;
-        engine::Random::script({1});  // the second landing clip, 0.5 s
+        engine::Random::presentation().script({1});  // the second landing clip, 0.5 s
+        const uint64_t ruleDraws = engine::Random::rules().draws();
         dice->fall(fever, [&](Dice*) { ++doneCalls; });
         EXPECT_EQ(dice->_diceState, fever ? Dice::feverFallingState() : Dice::fallingState());
         step(int(d / 0.01f) / 2, 0.01f);
@@ -74,6 +75,10 @@ TEST_F(DiceStateTest, FallTakesPointFourSecondsOrPointTwoInFeverThenTheLandingCl
         auto* anim = dice->transform()->parent()->parent()->gameObject()->getComponent<engine::Animation>();
         ASSERT_TRUE(anim);
         EXPECT_EQ(anim->playingClip(), "land_b");
+        // The clip pick is presentation: it took the scripted presentation draw and left
+        // the rules' stream untouched.
+        EXPECT_EQ(engine::Random::rules().draws(), ruleDraws);
+        EXPECT_EQ(engine::Random::presentation().scriptedLeft(), 0u);
         EXPECT_EQ(anim->getClipCount(), 2);
         step(45, 0.01f);
         EXPECT_EQ(doneCalls, 0);

@@ -27,7 +27,7 @@ engine::Routine landing(engine::Ref<Dice> dice) {
             for (const auto& clip : dice->fallingAnimationList)
                 if (clip) anim->addClip(clip, clip->name);
         const int n = static_cast<int>(dice->fallingAnimationList.size());
-        int i = engine::Random::range(0, n);
+        int i = engine::Random::presentation().range(0, n);
         if (i < 0 || i >= n) i = 0;
         if (dice->fallingAnimationList[static_cast<size_t>(i)]) anim->play(dice->fallingAnimationList[static_cast<size_t>(i)]->name);
         // As RoutineHelper::WaitForAnimation, written out: clang 14 cannot emit the debug

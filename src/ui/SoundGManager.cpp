@@ -159,7 +159,7 @@ engine::AudioSource* SoundGManager::PlaySFX(const engine::AudioClipPtr& clip, bo
     if (!clip) return nullptr;
     engine::AudioSource* src = GetAudioSource();
     if (!src) return nullptr;
-    float pitch = min == max ? min : engine::Random::range(std::min(min, max), std::max(min, max));
+    float pitch = min == max ? min : engine::Random::presentation().range(std::min(min, max), std::max(min, max));
     startRoutine(playRoutine(engine::Ref<engine::AudioSource>(src), clip, loop, pitch));
     return src;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Random.h"
+
 #include "EngineFixture.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/PoolHelper.h"
@@ -173,6 +175,16 @@ TEST_F(SoundGManagerTest, VariedPitchStaysInRange) {
         EXPECT_LE(a->pitch(), 1.1f);
         EXPECT_FALSE(a->loop);
     }
+}
+
+TEST_F(SoundGManagerTest, VariedPitchDrawsFromThePresentationStream) {
+    engine::Random::presentation().script({0.95});
+    const uint64_t ruleDraws = engine::Random::rules().draws();
+    engine::AudioSource* a = SoundGManager::PlayWithVaryPitch("#sfx_001", 0.85f, 1.15f);
+    step();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->pitch(), 0.95f);
+    EXPECT_EQ(engine::Random::rules().draws(), ruleDraws);
 }
 
 TEST_F(SoundGManagerTest, ClickOnAnObjectWithoutPlaySoundIsSilent) {

@@ -29,7 +29,7 @@ void UI_PlaySkeletonAnim::PlayAnimation() {
     if (userHero && userHero->heroData && !userHero->heroData->cv.empty() && userHero->heroData->soundAssetKeyList &&
         !userHero->heroData->soundAssetKeyList->empty()) {
         const auto& keys = *userHero->heroData->soundAssetKeyList;
-        const std::string& key = keys[static_cast<size_t>(engine::Random::range(0, static_cast<int>(keys.size())))];
+        const std::string& key = keys[static_cast<size_t>(engine::Random::presentation().range(0, static_cast<int>(keys.size())))];
         SoundGManager::Play("#" + key, false);
         DebugHelper::Log("SFX: " + key);
     }

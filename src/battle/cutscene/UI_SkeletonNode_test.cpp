@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "battle/cutscene/BoneChecker.h"
 #include "battle/cutscene/UI_PlaySkeletonAnim.h"
+#include "platform/engine/Random.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/QB_Setting.h"
 #include "net/UserHero.h"
@@ -145,6 +146,28 @@ TEST_F(PlayAnimTest, VoiceOnlyForAHeroWithAVoiceActor) {
     player->PlayAnimation();
     EXPECT_EQ(SoundGManager::GetInstance()->sfxList.size(), 1u);
     EXPECT_TRUE(logs.contains("SFX: sfx_v1"));
+}
+
+TEST_F(PlayAnimTest, VoicePickDrawsFromThePresentationStream) {
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    for (const char* key : {"#sfx_v1", "#sfx_v2"}) {
+        auto clip = std::make_shared<engine::AudioClipAsset>();
+        clip->name = key;
+        clip->length = 1;
+        bundles->RegisterAsset(key, {{"type", "x"}});
+        bundles->AddCache(key, clip, true);
+    }
+    auto hero = std::make_shared<UserHero>();
+    hero->heroData = std::make_shared<HeroData>();
+    hero->heroData->soundAssetKeyList = std::vector<std::string>{"sfx_v1", "sfx_v2"};
+    hero->heroData->cv = "someone";
+    player->userHero = hero;
+    engine::Random::presentation().script({1});
+    const uint64_t ruleDraws = engine::Random::rules().draws();
+    player->PlayAnimation();
+    EXPECT_EQ(engine::Random::rules().draws(), ruleDraws);
+    EXPECT_EQ(engine::Random::presentation().scriptedLeft(), 0u);
+    EXPECT_TRUE(logs.contains("SFX: sfx_v2"));
 }
 
 TEST_F(PlayAnimTest, ResetForgetsTheModelAndNullModelChangesNothing) {

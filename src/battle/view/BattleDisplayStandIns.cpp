@@ -49,6 +49,7 @@ engine::Routine NullUIController::updateHpBarMaxAndCurrent(int newMax, int newCu
 
 engine::Routine NullUIController::updateHpBar(int diffValue) {
     hudCalls.push_back("updateHpBar " + std::to_string(diffValue));
+    viewCalls.push_back({"updateHpBar", false, 0, 0, diffValue});
     return engine::Routine();
 }
 

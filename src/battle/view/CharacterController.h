@@ -3,21 +3,26 @@
 // the real ones: the fade of every hero while a touch rests on the board. Here the fade
 // is only recorded as the alpha the heroes would show.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <functional>
-
 #include "battle/InGameControllerBase.h"
+#include "battle/GamePlayStatistics.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Enemy.h"
 #include "battle/skills/Effect.h"
 #include "battle/skills/State.h"
+#include "battle/view/TargetMarker.h"
+#include "foundation/Value.h"
+#include "map/BossZone.h"
 #include "platform/engine/Routine.h"
 
+class Enemy;
 class InGame_Character;
-class InGame_Enemy;
-
 class InGame_Hero;
 class SkillEffectOutput;
 
@@ -61,4 +66,46 @@ public:
     virtual engine::Routine heroActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero,
                                                    std::shared_ptr<SkillEffectOutput> output,
                                                    std::function<void()> done);
+
+    // --- what the unit views call (recorded until the real controller lands) ---
+public:
+    // Each enemy view's marker, as the marker set-up registers them.
+    std::map<const Enemy*, engine::Ref<TargetMarker>> targetMarkerOf;
+    void registerTargetMarker(const Enemy* enemy, TargetMarker* marker) {
+        targetMarkerOf[enemy] = engine::Ref<TargetMarker>(marker);
+    }
+    virtual void disableTargetMarker(Enemy* enemy) {
+        viewCalls.push_back("disableTargetMarker");
+        auto it = targetMarkerOf.find(enemy);
+        if (it != targetMarkerOf.end() && it->second) it->second->disableTargetMarker();
+    }
+    virtual void enableTargetMarker(Enemy* enemy) {
+        viewCalls.push_back("enableTargetMarker");
+        auto it = targetMarkerOf.find(enemy);
+        if (it != targetMarkerOf.end() && it->second) it->second->enableTargetMarker();
+    }
+    // Stand-in for the battle rules' settlement of an enemy's death (kill count and boss
+    // escape), which the death presentation calls once per death: true when the boss
+    // escapes because its zone has HP divisions left; otherwise the kill is counted
+    // unless the enemy was revived.
+    virtual bool settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& enemy,
+                                  const std::shared_ptr<InGameData>& inGameData) {
+        viewCalls.push_back("settleEnemyDeath");
+        ++settledDeaths;
+        if (!enemy || !inGameData) return false;
+        const auto& zone = inGameData->currentBossZone;
+        if (zone && enemy->isBoss &&
+            zone->bossGetKilledCount + 1 < static_cast<int32_t>(zone->bossHpDivideList.size()))
+            return true;
+        if (!enemy->revived && inGameData->statistics) inGameData->statistics->enemyKill(enemy->enemy_id, 1);
+        return false;
+    }
+    // Shows the boss-killed story dialog; onClose runs when it closes. Recorded here.
+    virtual void showBossKilledDialog(std::shared_ptr<Value> dialogDataList, std::function<void()> onClose) {
+        viewCalls.push_back("showBossKilledDialog");
+        (void)dialogDataList;
+        pendingDialogClose = std::move(onClose);
+    }
+    std::function<void()> pendingDialogClose;
+    int settledDeaths = 0;
 };

@@ -163,7 +163,10 @@ public:
     void updateUI(bool tweening) override;
     void playCDUpFx() override { ++cdUpFxCount; }
 
-    float cameraZoomTo(bool, float, float) override { return 0; }
+    float cameraZoomTo(bool animation, float scale, float duration) override {
+        viewCalls.push_back({"cameraZoomTo", animation, scale, duration, 0});
+        return 0;
+    }
     float cameraZoomToOriginalSize(float duration) override { return duration; }
     void doubleTapZoomOut() override {
         ++zoomOutCalls;
@@ -180,9 +183,15 @@ public:
         lastCentreMoveDuration = animated ? duration : 0;
     }
     bool isCameraAtCentre() override { return cameraAtCentre; }
-    void mainCameraFollowTarget(engine::Transform*, engine::Vector3, float) override {}
+    void mainCameraFollowTarget(engine::Transform* target, engine::Vector3, float duration) override {
+        followTarget = engine::Ref<engine::Transform>(target);
+        viewCalls.push_back({"mainCameraFollowTarget", false, duration, 0, 0});
+    }
     void mainCameraUnfollowTarget() override {}
-    void setColorLayerEnabled(bool enabled, bool, float) override { colorLayerShown = enabled; }
+    void setColorLayerEnabled(bool enabled, bool animation, float duration) override {
+        colorLayerShown = enabled;
+        viewCalls.push_back({"setColorLayerEnabled", enabled, animation ? 1.0f : 0.0f, duration, 0});
+    }
 
     int cdUpFxCount = 0;
     int zoomBackCalls = 0;
@@ -191,6 +200,15 @@ public:
     float lastCentreMoveDuration = -1;
     bool colorLayerShown = false;
     std::vector<std::string> hudCalls;
+    // The unit views' camera, colour-layer and HP-bar calls, with their arguments.
+    struct ViewCall {
+        std::string name;
+        bool flag = false;
+        float a = 0, b = 0;
+        int value = 0;
+    };
+    std::vector<ViewCall> viewCalls;
+    engine::Ref<engine::Transform> followTarget;
     struct ShownReward {
         RewardGroup group;
         int quantity = 0;

@@ -1,0 +1,249 @@
+#pragma once
+// Test kit of the battle views: the scene's controllers, unit templates (hero and enemy
+// views with their loader and cut-scene player), the damage label, info container,
+// attack label, marker and state icon templates, and the models and effects written
+// into a real bundle file and loaded from it.
+//
+// Models: "#hero_a-spine" 100 x 200 (Ground at 10), "#enemy_a-spine" 120.7 x 180.2
+// (Ground at 4), "#enemy_noground-spine" 80 x 60 without a Ground bone (root at 7), and
+// the unknown-hero model. Each has bones "root", "Ground" (unless said), "Hitpoint" and
+// the animations "idle00" (1 s) and "walk00" (0.5 s). Effects of the unit views have lengths 0.5 s
+// (GFX0043: 0.7 s).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "battle/GameController.h"
+#include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/PCSController.h"
+#include "battle/cutscene/SkeletonLoader.h"
+#include "battle/view/CharacterController.h"
+#include "battle/view/DamageHudText.h"
+#include "battle/view/Enemy.h"
+#include "battle/view/Hero.h"
+#include "battle/view/InfoContainer.h"
+#include "battle/view/PresentationPace.h"
+#include "battle/view/TargetMarker.h"
+#include "battle/view/UIController.h"
+#include "battle/view/UI_StateEffectNode.h"
+#include "foundation/AssetBundleManager.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/TemplateGManager.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Random.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UIFollowTarget.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIProgressBar.h"
+#include "platform/gui/UISprite.h"
+#include "platform/gui/UIWidget.h"
+#include "platform/tween/Tweens.h"
+
+namespace viewkit {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+inline std::shared_ptr<engine::SkeletonDataAsset> model(const std::string& key, float w, float h, bool ground,
+                                                        float groundY) {
+    auto a = std::make_shared<engine::SkeletonDataAsset>();
+    a->name = key;
+    a->bones.push_back({"root", -1, 0, ground ? 0.0f : groundY});
+    if (ground) a->bones.push_back({"Ground", 0, 0, groundY});
+    a->bones.push_back({"Hitpoint", 0, 0, h / 2});
+    a->animations = {{"idle00", 1.0f, {}}, {"walk00", 0.5f, {}}};
+    a->width = w;
+    a->height = h;
+    return a;
+}
+
+inline const std::vector<std::pair<std::string, float>>& effects() {
+    static const std::vector<std::pair<std::string, float>> list = {
+        {"GFX0038", 0.5f}, {"GFX0039", 0.5f}, {"GFX0040", 0.5f}, {"GFX0041", 0.5f}, {"GFX0042", 0.5f},
+        {"GFX0043", 0.7f}, {"GFX0044", 0.5f}, {"GFX0045", 0.5f}, {"GFX0046", 0.5f}, {"GFX0047", 0.5f},
+        {"GFX0048", 0.5f}, {"GFX0049", 0.5f}, {"GFX0050", 0.5f}, {"GFX0051", 0.5f}, {"GFX0062", 0.5f},
+        {"GFX0224", 0.5f}};
+    return list;
+}
+
+// Writes the bundle file, opens it and hands its models and effects to the bundle
+// manager, as the content download would.
+inline void installBundle(const std::string& dir) {
+    engine::AssetBundleWriter w;
+    w.add(*model("#hero_a-spine", 100, 200, true, 10));
+    w.add(*model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
+    w.add(*model("#enemy_noground-spine", 80, 60, false, 7));
+    w.add(*model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
+    for (const auto& [id, length] : effects()) w.addParticleEffect(FXLManager::assetKeyOf(id), length);
+    engine::files::createDirectories(dir);
+    const std::string path = engine::files::combine(dir, "battle_views.bundle");
+    ASSERT_TRUE(w.writeToFile(path));
+    auto bundle = engine::AssetBundle::loadFromFile(path);
+    ASSERT_TRUE(bundle);
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    for (const auto& name : bundle->allAssetNames()) {
+        engine::AssetKind kind;
+        ASSERT_TRUE(bundle->kindOf(name, kind));
+        auto asset = bundle->loadAsset(name, kind);
+        ASSERT_TRUE(asset) << name;
+        bundles->RegisterAsset(name, {{"type", kind == engine::AssetKind::SkeletonData ? "spine" : "gfx"}});
+        bundles->AddCache(name, asset, true);
+    }
+}
+
+inline gui::UILabel* addLabel(GameObject* parent, const std::string& name) {
+    return GameObject::create(name, parent->transform())->addComponent<gui::UILabel>();
+}
+
+inline std::shared_ptr<engine::PoolTemplate> damageLabelTemplate() {
+    return engine::PoolTemplate::fromFactory("DamageHudText", [](Transform* parent) {
+        auto* root = GameObject::create("DamageHudText", parent);
+        auto* box = GameObject::create("labelContainer", root->transform())->addComponent<gui::UIWidget>();
+        auto* label = addLabel(box->gameObject(), "damageLabel");
+        auto* hud = root->addComponent<DamageHudText>();
+        hud->labelContainer = engine::Ref<gui::UIWidget>(box);
+        hud->damageLabel = engine::Ref<gui::UILabel>(label);
+        return root;
+    });
+}
+
+inline std::shared_ptr<engine::PoolTemplate> infoContainerTemplate() {
+    return engine::PoolTemplate::fromFactory("InfoContainer", [](Transform* parent) {
+        auto* root = GameObject::create("InfoContainer", parent);
+        root->addComponent<gui::UIWidget>();
+        auto* info = root->addComponent<InfoContainer>();
+        auto* barObj = GameObject::create("hpBar", root->transform());
+        auto* bar = barObj->addComponent<gui::UIProgressBar>();
+        auto* fg = GameObject::create("fg", barObj->transform())->addComponent<gui::UISprite>();
+        fg->setSpriteName("HpBar001");
+        bar->foregroundWidget = engine::Ref<gui::UIWidget>(fg);
+        info->hpBar = engine::Ref<gui::UIProgressBar>(bar);
+        for (int i = 0; i < 4; ++i)
+            info->stateEffectNodesContainer.push_back(engine::Ref<gui::UIWidget>(
+                GameObject::create("state" + std::to_string(i), root->transform())->addComponent<gui::UIWidget>()));
+        info->selectArrow = engine::Ref<gui::UISprite>(
+            GameObject::create("arrow", root->transform())->addComponent<gui::UISprite>());
+        return root;
+    });
+}
+
+inline std::shared_ptr<engine::PoolTemplate> stateNodeTemplate() {
+    return engine::PoolTemplate::fromFactory("StateEffectNode", [](Transform* parent) {
+        auto* root = GameObject::create("StateEffectNode", parent);
+        auto* node = root->addComponent<UI_StateEffectNode>();
+        node->stateEffectSprite = engine::Ref<gui::UISprite>(
+            GameObject::create("icon", root->transform())->addComponent<gui::UISprite>());
+        node->stateCountDownLabel = engine::Ref<gui::UILabel>(addLabel(root, "count"));
+        node->stateCountDownBg = engine::Ref<gui::UISprite>(
+            GameObject::create("bg", root->transform())->addComponent<gui::UISprite>());
+        return root;
+    });
+}
+
+inline std::shared_ptr<engine::PoolTemplate> atkLabelTemplate() {
+    return engine::PoolTemplate::fromFactory("AtkValueLabel", [](Transform* parent) {
+        auto* root = GameObject::create("AtkValueLabel", parent);
+        root->addComponent<gui::UIWidget>();
+        addLabel(root, "value");
+        return root;
+    });
+}
+
+inline std::shared_ptr<engine::PoolTemplate> simpleTemplate(const std::string& name, bool label) {
+    return engine::PoolTemplate::fromFactory(name, [name, label](Transform* parent) {
+        auto* root = GameObject::create(name, parent);
+        if (label)
+            root->addComponent<gui::UILabel>();
+        else
+            root->addComponent<gui::UIWidget>();
+        return root;
+    });
+}
+
+inline std::shared_ptr<engine::PoolTemplate> markerTemplate(std::shared_ptr<engine::PoolTemplate> displayPart) {
+    return engine::PoolTemplate::fromFactory("TargetMarker", [displayPart](Transform* parent) {
+        auto* root = GameObject::create("TargetMarker", parent);
+        auto* follow = root->addComponent<gui::UIFollowTarget>();
+        auto* touch = GameObject::create("touch", root->transform());
+        auto* w = touch->addComponent<gui::UIWidget>();
+        touch->addComponent<engine::BoxCollider>();
+        auto* button = touch->addComponent<gui::UIButton>();
+        auto* marker = root->addComponent<TargetMarker>();
+        marker->followTarget = engine::Ref<gui::UIFollowTarget>(follow);
+        marker->touchWidget = engine::Ref<gui::UIWidget>(w);
+        marker->button = engine::Ref<gui::UIButton>(button);
+        marker->targetMarkerDisplayPartTemplate = displayPart;
+        return root;
+    });
+}
+
+// The battle scene of the views: controllers, a 2D panel and the templates.
+class ViewTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        for (auto [layer, name] : {std::pair{8, "Hero"}, {9, "Enemy"}, {10, "FX_Beyond"}})
+            engine::Layers::define(layer, name);
+        installBundle(tempDir() + "/bundles");
+        game = GameObject::create("GameController")->addComponent<GameController>();
+        characters = GameObject::create("CharacterController")->addComponent<CharacterController>();
+        ui = GameObject::create("UIController")->addComponent<NullUIController>();
+        panel = GameObject::create("panel2D")->transform();
+        hudTpl = damageLabelTemplate();
+        infoTpl = infoContainerTemplate();
+        atkTpl = atkLabelTemplate();
+        skillNameTpl = simpleTemplate("SkillNameLabel", true);
+        displayPartTpl = simpleTemplate("MarkerDisplayPart", false);
+        markerTpl = markerTemplate(displayPartTpl);
+        TemplateGManager::GetInstance()->addTemplate("stateEffectNodeTemplate", stateNodeTemplate());
+    }
+    void TearDown() override {
+        PresentationPace::setInstant(false);
+        EngineTest::TearDown();
+    }
+
+    template <typename V>
+    V* unit(const std::string& name) {
+        auto* go = GameObject::create(name);
+        go->addComponent<SkeletonLoader>();
+        go->addComponent<PCSController>();
+        auto* v = go->addComponent<V>();
+        v->damageHudTextTemplate = hudTpl;
+        if constexpr (std::is_same_v<V, Enemy>) {
+            v->infoContainerTemplate = infoTpl;
+            v->enemySkillNameLabelTemplate = skillNameTpl;
+        }
+        if constexpr (std::is_same_v<V, Hero>) v->atkValueLabelTemplate = atkTpl;
+        return v;
+    }
+
+    // Runs a routine on the host to its end (at most `seconds` of game time).
+    bool run(engine::Routine r, float seconds = 30) {
+        auto* host = GameObject::create("host")->addComponent<engine::MonoBehaviour>();
+        auto h = host->startRoutine(std::move(r));
+        for (int i = 0; i < int(seconds * 100) && !h.isDone(); ++i) step(1, 0.01f);
+        return h.isDone();
+    }
+
+    GameController* game = nullptr;
+    CharacterController* characters = nullptr;
+    NullUIController* ui = nullptr;
+    Transform* panel = nullptr;
+    std::shared_ptr<engine::PoolTemplate> hudTpl, infoTpl, atkTpl, skillNameTpl, displayPartTpl, markerTpl;
+};
+
+// Every spawned damage label under a node.
+inline std::vector<DamageHudText*> labelsUnder(Transform* node) {
+    return node ? node->gameObject()->getComponentsInChildren<DamageHudText>(false) : std::vector<DamageHudText*>{};
+}
+
+}  // namespace viewkit
