@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/gui/Localization.h"
@@ -225,4 +226,21 @@ void DownloadPopupController::registerTemplates() {
         p->previewDiceContainer = engine::Ref<engine::GameObject>(engine::GameObject::create("PreviewDiceContainer", root->transform()));
         p->diceTemplate = BoardScene::diceTemplate();
     });
+}
+
+engine::Routine DownloadPopupController::waitForCompletionAndClose(engine::Ref<DownloadPopupController> popup) {
+    auto notDebugging = engine::WaitWhile([popup] { return popup && popup->isDebugging(); });
+    co_await notDebugging;
+    auto completed = engine::WaitUntil([popup] { return !popup || popup->isCompleted; });
+    co_await completed;
+    if (auto* p = popup.get()) {
+        p->onPopupDidClose = [popup] {
+            // Back to the pool once the close has finished, outside the popup's own call.
+            engine::MainThread::post([popup] {
+                engine::Ref<DownloadPopupController> ref = popup;
+                if (ref) PopupGManager::DespawnPopup(ref);
+            });
+        };
+        PopupGManager::ClosePopUp(p, true);
+    }
 }

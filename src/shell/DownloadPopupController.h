@@ -64,6 +64,10 @@ public:
 
     // True while the debug console exists and is active.
     bool isDebugging() const;
+    // Waits until the popup is no longer in its debug hold and has completed, then closes
+    // it animated and returns it to its pool once the close has finished. Ends at once when
+    // the popup is gone.
+    static engine::Routine waitForCompletionAndClose(engine::Ref<DownloadPopupController> popup);
     UI_GameHints* gameHints() const;
 
     void init() override;

@@ -199,21 +199,8 @@ engine::Routine StartupLayer::WaitDownloadComplete(engine::Ref<StartupLayer> sel
         }
     }
     if (s->_downloadPopupController) {
-        engine::Ref<DownloadPopupController> popup = s->_downloadPopupController;
-        auto notDebugging = engine::WaitWhile([popup] { return popup && popup->isDebugging(); });
-        co_await notDebugging;
-        auto completed = engine::WaitUntil([popup] { return !popup || popup->isCompleted; });
-        co_await completed;
-        if (auto* p = popup.get()) {
-            p->onPopupDidClose = [popup] {
-                // Back to the pool once the close has finished, outside the popup's own call.
-                engine::MainThread::post([popup] {
-                    engine::Ref<DownloadPopupController> ref = popup;
-                    if (ref) PopupGManager::DespawnPopup(ref);
-                });
-            };
-            PopupGManager::ClosePopUp(p, true);
-        }
+        engine::Routine closing = DownloadPopupController::waitForCompletionAndClose(s->_downloadPopupController);
+        co_await closing;
     }
     if (!Loading::IsActive()) Loading::Show(false, true, true);
     engine::Routine install = action->handleResponseAfterDownload(true);
