@@ -199,7 +199,8 @@ TEST_F(ActionLoopback, BadRepliesAreFailuresAndACutTransferIsANetworkError) {
             EXPECT_EQ(sender->disconnects[0], "[[popup_error]]") << c.name;
         }
         EXPECT_EQ(sender->successes, 0) << c.name;
-        EXPECT_FALSE(overlayUp()) << c.name;
+        // The overlay's hide can come a frame after the failure notice (a posted job).
+        EXPECT_TRUE(pump([] { return !overlayUp(); }, std::chrono::seconds(2))) << c.name;
     }
     EXPECT_TRUE(logs.contains("the reply cannot be read", engine::LogLevel::Error));
 }
