@@ -41,7 +41,10 @@ std::shared_ptr<InGame_Enemy> asEnemy(const std::shared_ptr<InGame_Character>& c
 
 engine::Routine BattleRewardPresentation::doIconFlash(Host host, std::shared_ptr<InGame_Character> inGameCharacter) {
     if (auto hero = asHero(inGameCharacter))
-        if (auto* ui = UIController::GetInstance()) co_await runOnHost(host, ui->playLeaderSkillFx(hero));
+        if (auto* ui = UIController::GetInstance()) {
+            engine::Routine shown = runOnHost(host, ui->playLeaderSkillFx(hero));
+            co_await shown;
+        }
 }
 
 engine::Routine BattleRewardPresentation::updateCharacterStateDisplay(Host host,
@@ -51,10 +54,16 @@ engine::Routine BattleRewardPresentation::updateCharacterStateDisplay(Host host,
     DebugHelper::Log("inGameCharacter: " + textOf(inGameCharacter));
     DebugHelper::Log("stateList: " + std::to_string(stateList.size()));
     if (auto hero = asHero(inGameCharacter)) {
-        if (auto* ui = UIController::GetInstance()) co_await runOnHost(host, ui->updateHeroStatePresent(hero, stateList));
+        if (auto* ui = UIController::GetInstance()) {
+            engine::Routine shown = runOnHost(host, ui->updateHeroStatePresent(hero, stateList));
+            co_await shown;
+        }
     } else if (auto enemy = asEnemy(inGameCharacter)) {
         if (auto* views = CharacterController::GetInstance())
-            co_await runOnHost(host, views->updateCharacterStateDisplay(enemy, stateList));
+            {
+            engine::Routine shown = runOnHost(host, views->updateCharacterStateDisplay(enemy, stateList));
+            co_await shown;
+        }
     }
 }
 
@@ -64,20 +73,29 @@ engine::Routine BattleRewardPresentation::updatEnemyeShieldDisplay(Host host,
     DebugHelper::Log("inGameCharacter: " + textOf(inGameCharacter));
     if (auto enemy = asEnemy(inGameCharacter))
         if (auto* views = CharacterController::GetInstance())
-            co_await runOnHost(host, views->updateCharacterShieldDisplay(enemy));
+            {
+            engine::Routine shown = runOnHost(host, views->updateCharacterShieldDisplay(enemy));
+            co_await shown;
+        }
 }
 
 engine::Routine BattleRewardPresentation::playCharacterStateInFx(Host host,
                                                                  std::vector<std::shared_ptr<InGame_Character>> targetList,
                                                                  State::StateType stateType) {
     if (auto* views = CharacterController::GetInstance())
-        co_await runOnHost(host, views->playCharactersStateInFx(targetList, stateType));
+        {
+            engine::Routine shown = runOnHost(host, views->playCharactersStateInFx(targetList, stateType));
+            co_await shown;
+        }
 }
 
 engine::Routine BattleRewardPresentation::playCharacterStateOutFx(
     Host host, std::vector<std::shared_ptr<InGame_Character>> targetList) {
     if (auto* views = CharacterController::GetInstance())
-        co_await runOnHost(host, views->playCharactersStateOutFx(targetList));
+        {
+            engine::Routine shown = runOnHost(host, views->playCharactersStateOutFx(targetList));
+            co_await shown;
+        }
 }
 
 engine::Routine BattleRewardPresentation::updateHeroActiveSkillCD(Host host, std::shared_ptr<InGame_Hero> inGameHero,
@@ -85,7 +103,10 @@ engine::Routine BattleRewardPresentation::updateHeroActiveSkillCD(Host host, std
     DebugHelper::Log("updateHeroActiveSkillCD");
     DebugHelper::Log("inGameHero: " + (inGameHero ? inGameHero->getDebugName() : std::string("null")));
     DebugHelper::Log("targetValue: " + std::to_string(targetValue));
-    if (auto* ui = UIController::GetInstance()) co_await runOnHost(host, ui->updateHeroActiveSkillCD(inGameHero, targetValue));
+    if (auto* ui = UIController::GetInstance()) {
+            engine::Routine shown = runOnHost(host, ui->updateHeroActiveSkillCD(inGameHero, targetValue));
+            co_await shown;
+        }
 }
 
 engine::Routine BattleRewardPresentation::updateCharacterHpBarMaxAndCurrent(
@@ -95,10 +116,16 @@ engine::Routine BattleRewardPresentation::updateCharacterHpBarMaxAndCurrent(
     DebugHelper::Log("newMax: " + std::to_string(newMax));
     DebugHelper::Log("newCurrent: " + std::to_string(newCurrent));
     if (asHero(inGameCharacter)) {
-        if (auto* ui = UIController::GetInstance()) co_await runOnHost(host, ui->updateHpBarMaxAndCurrent(newMax, newCurrent));
+        if (auto* ui = UIController::GetInstance()) {
+            engine::Routine shown = runOnHost(host, ui->updateHpBarMaxAndCurrent(newMax, newCurrent));
+            co_await shown;
+        }
     } else if (auto enemy = asEnemy(inGameCharacter)) {
         if (auto* views = CharacterController::GetInstance())
-            co_await runOnHost(host, views->updateCharacterHpBarMaxAndCurrent(enemy, newMax, newCurrent));
+            {
+            engine::Routine shown = runOnHost(host, views->updateCharacterHpBarMaxAndCurrent(enemy, newMax, newCurrent));
+            co_await shown;
+        }
     }
 }
 
@@ -110,17 +137,26 @@ engine::Routine BattleRewardPresentation::updateCharacterHpBarValue(Host host,
     DebugHelper::Log("diffValue: " + std::to_string(diffValue));
     if (diffValue == 0) co_return;
     if (asHero(inGameCharacter)) {
-        if (auto* ui = UIController::GetInstance()) co_await runOnHost(host, ui->updateHpBar(diffValue));
+        if (auto* ui = UIController::GetInstance()) {
+            engine::Routine shown = runOnHost(host, ui->updateHpBar(diffValue));
+            co_await shown;
+        }
     } else if (auto enemy = asEnemy(inGameCharacter)) {
         if (auto* views = CharacterController::GetInstance())
-            co_await runOnHost(host, views->updateCharacterHpBarValue(enemy, diffValue));
+            {
+            engine::Routine shown = runOnHost(host, views->updateCharacterHpBarValue(enemy, diffValue));
+            co_await shown;
+        }
     }
 }
 
 engine::Routine BattleRewardPresentation::updateGlobalEffectInfo(Host host, std::shared_ptr<InGameData> inGameData) {
     auto* ui = UIController::GetInstance();
     if (!ui) co_return;
-    co_await runOnHost(host, ui->updateGlobalEffectInfo(inGameData ? inGameData->globalSkillEffectData : nullptr));
+    {
+            engine::Routine shown = runOnHost(host, ui->updateGlobalEffectInfo(inGameData ? inGameData->globalSkillEffectData : nullptr));
+            co_await shown;
+        }
 }
 
 std::vector<std::pair<RewardGroup, int>> BattleRewardPresentation::rewardGroups(const Reward& allReward) {
