@@ -1,5 +1,6 @@
 #include "platform/engine/MainThread.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -11,7 +12,9 @@ namespace engine {
 namespace {
 std::mutex queueMutex;
 std::deque<std::function<void()>> queue;
-std::thread::id mainId = std::this_thread::get_id();
+// Read from worker threads (callbacks ask where they run) while the frame loop marks
+// itself each step, so the id is atomic.
+std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
 }  // namespace
 
 void MainThread::post(std::function<void()> job) {
@@ -19,9 +22,9 @@ void MainThread::post(std::function<void()> job) {
     queue.push_back(std::move(job));
 }
 
-bool MainThread::isMainThread() { return std::this_thread::get_id() == mainId; }
+bool MainThread::isMainThread() { return std::this_thread::get_id() == mainId.load(std::memory_order_relaxed); }
 
-void MainThread::markCurrent() { mainId = std::this_thread::get_id(); }
+void MainThread::markCurrent() { mainId.store(std::this_thread::get_id(), std::memory_order_relaxed); }
 
 void MainThread::drain() {
     std::deque<std::function<void()>> jobs;
@@ -48,7 +51,7 @@ size_t MainThread::pending() {
 void MainThread::resetForTests() {
     std::lock_guard<std::mutex> lock(queueMutex);
     queue.clear();
-    mainId = std::this_thread::get_id();
+    mainId.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 }  // namespace engine
