@@ -56,6 +56,22 @@ struct NextStep {
     void await_resume() {}
 };
 
+// A lazy coroutine type that owns its frame, as the engine's routines do: a temporary of it
+// needs destroying.
+struct OwningTask {
+    struct promise_type {
+        OwningTask get_return_object() { return OwningTask{}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    ~OwningTask() {}
+    bool await_ready() const { return true; }
+    void await_suspend(std::coroutine_handle<>) {}
+    void await_resume() {}
+};
+
 inline Wait until(std::function<bool()> condition) { return Wait{std::move(condition)}; }
 
 }  // namespace sample
