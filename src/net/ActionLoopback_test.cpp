@@ -229,11 +229,13 @@ TEST_F(ActionLoopback, ARequestDroppedOnAReusedConnectionReachesTheServerExactly
 // A stalled request on a pooled connection had a connection: the time-out popup, as on a
 // fresh one. No automatic re-send here, so the popup tells of this very transfer.
 TEST_F(ActionLoopback, AStalledRequestOnAReusedConnectionEndsInTheTimeOutPopup) {
-    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "0.5");
     server->replySequence("u/n", {GameServer::ok(GameServer::success()), CannedReply::of(CannedReply::Mode::Stall)});
     auto first = makeAction(true);
     first->send();
     ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
+    // Only the stalled request gets the short time-out: under a slow sanitizer build the first
+    // one's handshake alone can take longer than that.
+    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "0.5");
     auto stalled = makeAction(false);
     stalled->retryCount = 0;
     stalled->send();
@@ -332,7 +334,9 @@ TEST_F(ActionLoopback, ATooOldApplicationIsSentToTheUpdateAddress) {
 }
 
 TEST_F(ActionLoopback, AStalledServerEndsInTheTimeOutPopup) {
-    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "0.5");
+    // Each try opens a fresh connection whose handshake counts against the time-out; a slow
+    // sanitizer build on a busy machine needs a second or more for it.
+    engine::Settings::set("APP_SERVER_REQUEST_TIMEOUT", "3");
     server->reply("u/n", CannedReply::of(CannedReply::Mode::Stall));
     auto a = makeAction(false);
     a->send();
