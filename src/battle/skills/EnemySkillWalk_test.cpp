@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "SkillEngineKit_test.h"
+#include "battle/GameController.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/skills/CompleteEnemySkillData.h"
 #include "battle/skills/EnemySkillPool.h"
@@ -221,6 +222,40 @@ TEST_F(EnemySkillWalkTest, TheSkillPlayCarriesTheOutputAndTheEntry) {
     ASSERT_EQ(plays.size(), 1u);
     play(plays[0]);
     EXPECT_EQ(*services.ran, (std::vector<std::string>{"ran enemySkillTrigger Enemy_P_1 cut_11 11"}));
+}
+
+// The enemy phase of the battle rules: an enemy whose pools give nothing attacks normally.
+TEST_F(EnemySkillWalkTest, AnEnemyWhosePoolsGiveNothingMakesItsNormalAttack) {
+    auto* game = engine::GameObject::create("GameController")->addComponent<GameController>();
+    game->inGameData = run;
+    game->setSkillSystem(sys);
+    sys->init(game);
+    struct Case {
+        const char* name;
+        std::function<void()> give;
+        bool skill;
+    };
+    const std::vector<Case> cases = {
+        {"a pool that fires", [&] { givePools({{Select::In_Series, -1, PoolTrigger::Normal, {{11}}}}); }, true},
+        {"no pool list", [&] { e1->enemySkillPoolList.reset(); }, false},
+        {"an empty pool list", [&] { e1->enemySkillPoolList = EnemySkillPool::List{}; }, false},
+        {"an empty skill object", [&] { givePools({{Select::In_Series, -1, PoolTrigger::Normal, {}}}); }, false},
+        {"a series past its entries", [&] { givePools({{Select::In_Series, 5, PoolTrigger::Normal, {}}}); }, false},
+        {"a chance-0 entry", [&] { givePools({{Select::In_Random, -1, PoolTrigger::Normal, {{11, 1, true, 0}}}}); }, false},
+    };
+    for (const auto& c : cases) {
+        c.give();
+        e1->current_CD = 1;
+        e2->current_CD = 5;  // not acting this round
+        leader->team->currentHp = leader->team->maxHp;
+        GameController::SkillEffectDict before, after;
+        GameController::EnemySkillDict skills;
+        GameController::AttackDataDict attacks;
+        game->calculateEnemyDamage_Final(before, after, skills, attacks);
+        EXPECT_EQ(skills.contains(e1), c.skill) << c.name;
+        EXPECT_EQ(attacks.contains(e1), !c.skill) << c.name << ": the normal attack instead";
+        EXPECT_FALSE(attacks.contains(e2)) << c.name;
+    }
 }
 
 }  // namespace
