@@ -4,6 +4,7 @@
 #include "battle/skills/HpChange_Effects.h"
 
 #include "SkillEngineKit_test.h"
+#include "battle/GameController.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
 #include "battle/InGame_Team.h"
@@ -333,6 +334,47 @@ TEST_F(HpEffectTest, MalformedDefinitionsLogAndChangeNothing) {
     EXPECT_EQ(e1->currentHp(), 500);
     EXPECT_EQ(leader->team->currentHp, 500);
     EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(HpEffectTest, HeroSideHealsFollowUpOnceInTheSamePass) {
+    setTeamHp(1000, 5000);
+    // The heal fires, its follow-up runs the second skill, whose own follow-up finds both
+    // already fired in this output and stops.
+    leader->leaderSkillDataList = {
+        skill("101_ls", "1", TE::OnInputDone, Target::HeroTeam, ET::Healing, R"({"percentage":0.1})"),
+        skill("101_ls", "2", TE::OnHeroTeamHpChanged, Target::HeroTeam, ET::CurrentHpChange,
+              R"({"add":1,"percentage":100})")};
+    SkillEffectOutput out;
+    sys->checkIfPassiveSkillTrigger(TE::OnInputDone, run, nullptr, nullptr, nullptr, &hooks, out);
+    EXPECT_EQ(leader->team->currentHp, 1000 + 500 + 100);
+    EXPECT_EQ(out.successTriggeredSkillSignatureList(),
+              (std::vector<std::string>{"u:101_ls_id:1", "u:101_ls_id:2"}));
+    EXPECT_EQ(leader->passiveSkillUsageCount, 2);
+}
+
+TEST_F(HpEffectTest, MakeDamageThroughTheBattleRules) {
+    auto* game = engine::GameObject::create("GameController")->addComponent<GameController>();
+    game->inGameData = run;
+    game->setSkillSystem(sys);
+    sys->init(game);
+    setEnemyHp(e1, 5000, 5000);
+    setEnemyHp(e2, 5000, 5000);
+    auto s = skill("0", "14", TE::Nil, Target::EnemyTeam, ET::MakeDamage, R"({"fixPoint":200,"element":-1,"ignoreDef":1})");
+    auto out = fire(false, leader, *s, {e1, e2});
+    ASSERT_EQ(out.makeDamageDataList.size(), 1u);
+    const auto& d = *out.makeDamageDataList[0];
+    EXPECT_EQ(d.skill_id, 14);
+    ASSERT_TRUE(d.inGameAttackData && d.inGameAttackData->attackDetailDict);
+    EXPECT_EQ(d.inGameAttackData->attackType, InGameAttackData::AttackType::Skill);
+    for (const auto& e : {e1, e2}) {
+        auto hit = d.inGameAttackData->attackDetailDict->find(e);
+        ASSERT_NE(hit, d.inGameAttackData->attackDetailDict->end());
+        EXPECT_GT(hit->second->attackValue, 0);
+        EXPECT_EQ(e->currentHp(), 5000 - hit->second->attackValue) << "the hit points fall at once";
+    }
+    EXPECT_FALSE(d.beforeAtk_skillEffectDict) << "no skill around the hit: absent, not empty";
+    EXPECT_FALSE(d.afterAtk_skillEffectDict);
+    EXPECT_EQ(out.routineCount(), 0u);
 }
 
 }  // namespace
