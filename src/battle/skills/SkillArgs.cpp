@@ -1,6 +1,8 @@
 #include "battle/skills/SkillArgs.h"
 
 #include <climits>
+#include <cstring>
+#include <unordered_map>
 
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
@@ -40,10 +42,25 @@ static int32_t asInt(const Value& v) {
 }
 
 int32_t toInt(const Value* args, const std::string& key) { return asInt(required(args, key)); }
+// The text route of a number is a fixed function of its bits; the battle reads the same few
+// arguments over and over, so each thread remembers its recent answers.
+static float floatOfNumber(const Value& v) {
+    const double d = v.get<double>();
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    thread_local std::unordered_map<uint64_t, float> memo;
+    if (auto it = memo.find(bits); it != memo.end()) return it->second;
+    const float f = ObjectExtensions::ToFloat(v);
+    if (memo.size() >= 4096) memo.clear();
+    memo.emplace(bits, f);
+    return f;
+}
+
 float toFloat(const Value* args, const std::string& key) {
     const Value& v = required(args, key);
     int32_t i = 0;
     if (directInt(v, i) && i > -16777216 && i < 16777216) return static_cast<float>(i);
+    if (v.is_number_float()) return floatOfNumber(v);
     return ObjectExtensions::ToFloat(v);
 }
 

@@ -25,14 +25,25 @@ std::string names(const CharacterList& list) {
 
 DiceController* SkillBattleServices::board() { return DiceController::GetInstance(); }
 
+namespace {
+// The board chooses its dice when the routine is played, so a board skill sees the board
+// as the skills filed before it in the same play left it.
+engine::Routine onBoardWhenPlayed(engine::Ref<DiceController> board,
+                                  std::function<engine::Routine(DiceController&)> make) {
+    if (!board) co_return;
+    engine::Routine r = make(*board);
+    co_await r;
+}
+}  // namespace
+
 engine::Routine SkillBattleServices::activeSkill_changeDices(bool fromElementOrNumOfElement, int fromNumOfElementType,
                                                              Element::Type fromElementType, int fromCount,
                                                              bool toElementOrNumOfElement, int toNumOfElementType,
                                                              Element::Type toElementType) {
-    if (DiceController* b = board())
-        return b->activeSkill_changeDices(fromElementOrNumOfElement, fromNumOfElementType, fromElementType, fromCount,
-                                          toElementOrNumOfElement, toNumOfElementType, toElementType);
-    return nothing();
+    return onBoardWhenPlayed(engine::Ref<DiceController>(board()), [=](DiceController& b) {
+        return b.activeSkill_changeDices(fromElementOrNumOfElement, fromNumOfElementType, fromElementType, fromCount,
+                                         toElementOrNumOfElement, toNumOfElementType, toElementType);
+    });
 }
 
 int SkillBattleServices::activeSkill_getDestroyDicesCount(bool elementOrNumOfElement, int numOfElementType,
@@ -44,14 +55,14 @@ int SkillBattleServices::activeSkill_getDestroyDicesCount(bool elementOrNumOfEle
 
 engine::Routine SkillBattleServices::activeSkill_destroyDices(bool elementOrNumOfElement, int numOfElementType,
                                                               Element::Type elementToDestroy, int count) {
-    if (DiceController* b = board())
-        return b->activeSkill_destroyDices(elementOrNumOfElement, numOfElementType, elementToDestroy, count);
-    return nothing();
+    return onBoardWhenPlayed(engine::Ref<DiceController>(board()), [=](DiceController& b) {
+        return b.activeSkill_destroyDices(elementOrNumOfElement, numOfElementType, elementToDestroy, count);
+    });
 }
 
 engine::Routine SkillBattleServices::activeSkill_resetAllDices() {
-    if (DiceController* b = board()) return b->activeSkill_resetAllDices();
-    return nothing();
+    return onBoardWhenPlayed(engine::Ref<DiceController>(board()),
+                             [](DiceController& b) { return b.activeSkill_resetAllDices(); });
 }
 
 // --- null ---
@@ -110,7 +121,8 @@ void RecordingSkillBattleServices::calculateActiveSkillDamage(
         v += std::to_string(x);
     }
     calls.push_back("calculateActiveSkillDamage " + nameOf(owner) + " " + names(targets) + " " + v +
-                    (ignoreDefense ? " ignoreDefense" : ""));
+                    (ignoreDefense ? " ignoreDefense" : "") + " side:" + nameOf(attackingSide) + " element:" +
+                    (attackElement ? std::to_string(Element::elementTypeToIntCode(attackElement->type())) : "none"));
     auto details = std::make_shared<InGameAttackData::DetailDict>();
     for (size_t i = 0; i < targets.size(); ++i) {
         auto d = std::make_shared<InGameAttackData::AttackDetail>();
@@ -125,17 +137,35 @@ void RecordingSkillBattleServices::calculateActiveSkillDamage(
 engine::Routine RecordingSkillBattleServices::enableDicesFreeMove(float seconds) {
     return record("enableDicesFreeMove " + std::to_string(seconds));
 }
-engine::Routine RecordingSkillBattleServices::activeSkill_changeDices(bool, int, Element::Type fromElementType, int,
-                                                                      bool, int, Element::Type toElementType) {
-    return record("activeSkill_changeDices " + std::to_string(static_cast<int>(fromElementType)) + " " +
-                  std::to_string(static_cast<int>(toElementType)));
+// Board calls: flags as 1/0, elements by their codes, in the argument order.
+engine::Routine RecordingSkillBattleServices::activeSkill_changeDices(bool fromElementOrNumOfElement,
+                                                                      int fromNumOfElementType,
+                                                                      Element::Type fromElementType, int fromCount,
+                                                                      bool toElementOrNumOfElement,
+                                                                      int toNumOfElementType,
+                                                                      Element::Type toElementType) {
+    return record("activeSkill_changeDices " + std::to_string(fromElementOrNumOfElement ? 1 : 0) + " " +
+                  std::to_string(fromNumOfElementType) + " " +
+                  std::to_string(Element::elementTypeToIntCode(fromElementType)) + " " + std::to_string(fromCount) +
+                  " " + std::to_string(toElementOrNumOfElement ? 1 : 0) + " " + std::to_string(toNumOfElementType) +
+                  " " + std::to_string(Element::elementTypeToIntCode(toElementType)));
 }
-int RecordingSkillBattleServices::activeSkill_getDestroyDicesCount(bool, int, Element::Type, int count) {
-    calls.push_back("activeSkill_getDestroyDicesCount " + std::to_string(count));
+namespace {
+std::string destroyArgs(bool elementOrNumOfElement, int numOfElementType, Element::Type element, int count) {
+    return std::to_string(elementOrNumOfElement ? 1 : 0) + " " + std::to_string(numOfElementType) + " " +
+           std::to_string(Element::elementTypeToIntCode(element)) + " " + std::to_string(count);
+}
+}  // namespace
+int RecordingSkillBattleServices::activeSkill_getDestroyDicesCount(bool elementOrNumOfElement, int numOfElementType,
+                                                                   Element::Type elementToDestroy, int count) {
+    calls.push_back("activeSkill_getDestroyDicesCount " +
+                    destroyArgs(elementOrNumOfElement, numOfElementType, elementToDestroy, count));
     return destroyDicesCount;
 }
-engine::Routine RecordingSkillBattleServices::activeSkill_destroyDices(bool, int, Element::Type, int count) {
-    return record("activeSkill_destroyDices " + std::to_string(count));
+engine::Routine RecordingSkillBattleServices::activeSkill_destroyDices(bool elementOrNumOfElement, int numOfElementType,
+                                                                       Element::Type elementToDestroy, int count) {
+    return record("activeSkill_destroyDices " +
+                  destroyArgs(elementOrNumOfElement, numOfElementType, elementToDestroy, count));
 }
 engine::Routine RecordingSkillBattleServices::activeSkill_resetAllDices() { return record("activeSkill_resetAllDices"); }
 engine::Routine RecordingSkillBattleServices::playCharacterActiveSkillEffectFX(CharacterList targets,

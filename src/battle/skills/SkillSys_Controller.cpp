@@ -78,6 +78,9 @@ void SkillSys_Controller::checkIfPassiveSkillTrigger(TriggerEvent e, std::shared
 
     for (auto& [owner, skills] : owners) {
         output.isIconFlashed = false;
+        // Most owners hold no skill of this event: they need no condition context.
+        if (std::none_of(skills.begin(), skills.end(), [e](const auto& s) { return s && s->triggerEvent == e; }))
+            continue;
         ISkillCondition_DataRequred context(owner, skillTriggeringCharacter, comboBlockList, d, inGameData,
                                             inGameAttackData, std::make_shared<std::vector<int32_t>>(), nullptr);
         for (const auto& skill : skills) {

@@ -5,6 +5,8 @@
 #include "battle/skills/InGame_SkillData.h"
 #include "battle/skills/SkillGetTarget.h"
 #include "battle/skills/StatsChange_Effect.h"
+#include "battle/skills/Board_Effects.h"
+#include "battle/skills/HpChange_Effects.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
@@ -18,13 +20,39 @@ using ET = Effect::EffectType;
 
 bool SkillTriggeredEffectBase::isBuilt(ET type) {
     int code = static_cast<int>(type);
-    return code < 1 || code > 34 || (code >= 1 && code <= 9);
+    if (code < 1 || code > 34 || (code >= 1 && code <= 9)) return true;
+    switch (type) {
+        case ET::CurrentHpChange:
+        case ET::PoisonDamageChange:
+        case ET::Healing:
+        case ET::Revival:
+        case ET::MakeDamage:
+        case ET::DiceFreeMove:
+        case ET::DiceChange:
+        case ET::DiceDestroy:
+        case ET::DiceReset:
+        case ET::DiceComboSeal: return true;
+        default: return false;
+    }
 }
 
 std::unique_ptr<SkillTriggeredEffectBase> SkillTriggeredEffectBase::getSkillTriggeredEffectBase(const Effect& effect) {
     int code = static_cast<int>(effect.type);
     if (code >= 1 && code <= 9) return std::make_unique<StatsChange_Effect>();
     if (code < 1 || code > 34) return std::make_unique<DoNth_Effect>();
+    switch (effect.type) {
+        case ET::CurrentHpChange: return std::make_unique<CurrentHpChange_Effect>();
+        case ET::PoisonDamageChange: return std::make_unique<PoisonDamageChange_Effect>();
+        case ET::Healing: return std::make_unique<Healing_Effect>();
+        case ET::Revival: return std::make_unique<Revival_Effect>();
+        case ET::MakeDamage: return std::make_unique<MakeDamage_Effect>();
+        case ET::DiceFreeMove: return std::make_unique<DiceFreeMove_Effect>();
+        case ET::DiceChange: return std::make_unique<DiceChange_Effect>();
+        case ET::DiceDestroy: return std::make_unique<DiceDestroy_Effect>();
+        case ET::DiceReset: return std::make_unique<DiceReset_Effect>();
+        case ET::DiceComboSeal: return std::make_unique<DiceComboSeal_Effect>();
+        default: break;
+    }
     DebugHelper::LogWarning("Skill effect " + Effect::typeName(effect.type) + " is not built; the skill does nothing.");
     return nullptr;
 }
