@@ -1,0 +1,432 @@
+// The win and loss states on a real battle scene object set (controller, HUD presenter,
+// board input, board, tiles) against the loopback game server: the fight-end rules, the
+// next district's reload, the game-end report and the lobby, the paid continue with its
+// popups and purchase, giving up and the advice choices, and requests that fail.
+#include <gtest/gtest.h>
+
+#include "BattleBuilder.h"
+#include "BattleFixture.h"
+#include "battle/BattleRoute.h"
+#include "battle/EndGameTempData.h"
+#include "battle/FightEndClearing.h"
+#include "battle/GameController.h"
+#include "battle/GameLose_GameState.h"
+#include "battle/GameWin_GameState.h"
+#include "battle/skills/InGameGlobalSkillEffectData.h"
+#include "battle/skills/InGameSkillEffectData.h"
+#include "battle/skills/SkillEffectOutput.h"
+#include "battle/skills/SkillSys_Controller.h"
+#include "battle/skills/State.h"
+#include "battle/skills/StateShield.h"
+#include "battle/view/EndGameOptionPopupController.h"
+#include "battle/view/UIController.h"
+#include "board/DiceController.h"
+#include "board/InputController.h"
+#include "board/ZoneController.h"
+#include "foundation/SerializationGManager.h"
+#include "foundation/UserDefaultGManager.h"
+#include "map/BossZone.h"
+#include "map/District.h"
+#include "map/Map.h"
+#include "net/ActionGameContinue.h"
+#include "net/ActionGameEnd.h"
+#include "net/LoopbackFixture_test.h"
+#include "net/Reward.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shell/GoogleAnalyticsGManager.h"
+#include "tutorial/Tuto_Data.h"
+#include "ui/GeneralImagePopupController.h"
+#include "ui/GeneralPopupController.h"
+#include "ui/Loading.h"
+
+namespace {
+
+using qbtest::BattleFixture;
+using qbtest::GameServer;
+using Pos = UserHeroTeam::JobRoll;
+using DT = District::DistrictType;
+using FileType = UserDefaultGManager::FileType;
+
+// The board input as the states switch it: every call recorded.
+class RecordingInput : public InputController {
+public:
+    void enableInput(EnableMode mode, const std::vector<bool>& enabled) override {
+        calls.push_back({mode, enabled});
+    }
+    struct Call {
+        EnableMode mode;
+        std::vector<bool> enabled;
+    };
+    std::vector<Call> calls;
+    std::vector<bool> last() const { return calls.empty() ? std::vector<bool>{} : calls.back().enabled; }
+};
+
+// The tile calls outlive the scene the zone belongs to.
+class RecordingZone : public ZoneController {
+public:
+    void start() override {}
+    void setKeyGridToNormal(IntVector2 key) override {
+        calls->push_back("setKeyGridToNormal " + std::to_string(key.x) + "|" + std::to_string(key.z));
+    }
+    void hideGrids() override { calls->push_back("hideGrids"); }
+    void destroyAllGrids() override { calls->push_back("destroyAllGrids"); }
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+};
+
+class RecordingBoard : public DiceController {
+public:
+    SerializableGridInfoDict getCurrentGridInfoDict(bool forNextRound) override {
+        snapshotsAskedForNextRound.push_back(forNextRound);
+        SerializableGridInfoDict d;
+        d["2|3"] = std::make_shared<GridInfoForSerialization>();
+        return d;
+    }
+    engine::Routine activeSkill_resetAllDices() override {
+        ++resets;
+        co_return;
+    }
+    std::vector<bool> snapshotsAskedForNextRound;
+    int resets = 0;
+};
+
+// Passive passes recorded; a test may answer one event by changing the run (a revival).
+class RecordingSkillSys : public SkillSys_Controller {
+public:
+    void checkIfPassiveSkillTrigger(TriggerEvent e, std::shared_ptr<InGameData> run, std::shared_ptr<InGameAttackData>,
+                                    std::shared_ptr<const ComboBlockList>, std::shared_ptr<InGame_Character>,
+                                    SkillController_CallBack*, SkillEffectOutput& output) override {
+        events.push_back(e);
+        if (onEvent) onEvent(e, run);
+        output.addSkillEffectFunc(1, OneShotRoutine(played(this)));
+    }
+    static engine::Routine played(RecordingSkillSys* self) {
+        ++self->routinesPlayed;
+        co_return;
+    }
+    std::vector<TriggerEvent> events;
+    std::function<void(TriggerEvent, std::shared_ptr<InGameData>)> onEvent;
+    int routinesPlayed = 0;
+};
+
+// The state the loss hands over to after a revival.
+class NextState : public GameState {
+public:
+    void enterState(GameController&) override { ++entered; }
+    void leaveState(GameController&) override {}
+    int entered = 0;
+};
+
+class GameEndStatesTest : public nettest::LoopbackTest<> {
+protected:
+    GameEndStatesTest() { accessToken = "at-e2d1"; }
+
+    void SetUp() override {
+        LoopbackTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        engine::Random::resetForTests();
+        GoogleAnalyticsGManager::clearSentEvents();
+        fixture = std::make_unique<BattleFixture>(tempDir() + "/content");
+        battle = std::make_unique<qbtest::BattleBuilder>(tempDir() + "/db");
+        for (const char* scene : {"GameScene", "LobbyScene", "DownloadScene"})
+            engine::SceneManager::registerScene(scene, [](const engine::Scene&) {});
+
+        auto* go = engine::GameObject::create("Game");
+        game = go->addComponent<GameController>();
+        sys = go->addComponent<RecordingSkillSys>();
+        ui = go->addComponent<NullUIController>();
+        input = go->addComponent<RecordingInput>();
+        auto* zone = engine::GameObject::create("Zone")->addComponent<RecordingZone>();
+        zoneCalls = zone->calls;
+        board = engine::GameObject::create("Board")->addComponent<RecordingBoard>();
+        game->setSkillSystem(sys);
+        game->setUIController(ui);
+        game->setInputController(input);
+
+        auto leader = battle->hero(1, {.hp = 600, .userHeroId = 501}, Pos::Leader);
+        auto member = battle->hero(2, {.hp = 400, .userHeroId = 502}, Pos::Member_1);
+        auto heroes = battle->team({leader, member});
+        run = std::make_shared<InGameData>();
+        run->userGameId = 9001;
+        run->team_id = 3;
+        run->energy = 8;
+        run->isInGameScene = true;
+        run->inGameHeroList = heroes;
+        run->map = std::make_shared<Map>();
+        run->map->map_id = 101;
+        run->map->parsingMapData(BattleFixture::smallMapData(), Value::object());
+        run->battleRoute = {1, 2, 4, 6, 7, 8};
+        run->currentDistrictId = 2;
+        run->exploratedDistrictIdList = {};
+        run->currentTurn = 3;
+        run->totalTurn = 4;
+        run->turnRewardCount = 5;
+        run->continueRequireCredits = 3;
+        game->inGameData = run;
+        logs.clear();
+    }
+
+    // The run's current fight: the district's enemies, all dead.
+    void fightIn(int districtId) {
+        run->currentDistrictId = districtId;
+        auto d = run->getCurrentDistrict();
+        ASSERT_TRUE(d);
+        run->inGameEnemyList = d->inGameEnemyList ? *d->inGameEnemyList : std::vector<std::shared_ptr<InGame_Enemy>>{};
+        for (auto& e : run->inGameEnemyList) e->setCurrentHp(0);
+    }
+    std::shared_ptr<GameWin_GameState> win() {
+        auto s = std::make_shared<GameWin_GameState>();
+        game->setGameState(s);
+        return s;
+    }
+    std::vector<std::string> loadedScenes() const {
+        std::vector<std::string> out;
+        for (const auto& l : Loading::sceneLoads()) out.push_back(l.sceneName);
+        return out;
+    }
+    bool analytics(const std::string& action) const {
+        for (const auto& e : GoogleAnalyticsGManager::sentEvents())
+            if (e.action == action) return true;
+        return false;
+    }
+    static Value endReply(const Value& reward = nullptr) {
+        return Value{{"reward", reward}, {"turn_limit_reward", 1}, {"completed_achievement_count", 2}};
+    }
+
+    std::unique_ptr<BattleFixture> fixture;
+    std::unique_ptr<qbtest::BattleBuilder> battle;
+    GameController* game = nullptr;
+    RecordingSkillSys* sys = nullptr;
+    NullUIController* ui = nullptr;
+    RecordingInput* input = nullptr;
+    std::shared_ptr<std::vector<std::string>> zoneCalls;
+    RecordingBoard* board = nullptr;
+    std::shared_ptr<InGameData> run;
+};
+
+// ------------------------------------------------------------------ win
+
+TEST_F(GameEndStatesTest, AWonFightMovesOnAndReloadsTheBattleScene) {
+    fightIn(2);
+    auto drop = std::make_shared<Reward>(std::make_shared<Value>(Value{{"item", {{"100001", 2}}}}));
+    ASSERT_FALSE(run->inGameEnemyList.empty());
+    run->inGameEnemyList[0]->dropReward = drop;
+    auto s = win();
+    EXPECT_EQ(input->calls.front().enabled, (std::vector<bool>{false, false})) << "board and UI input off at once";
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+    EXPECT_EQ(loadedScenes(), std::vector<std::string>{"GameScene"});
+    EXPECT_TRUE(Loading::sceneLoads()[0].opaque);
+    EXPECT_TRUE(logs.contains("Game Win: all enemy is dead"));
+
+    EXPECT_EQ(run->totalTurn, 7) << "the fight's turns join the total";
+    EXPECT_EQ(run->turnRewardCount, 4);
+    EXPECT_EQ(run->currentDistrictId, 4) << "the next district of the route is current";
+    ASSERT_TRUE(run->allDistrictGainedReward);
+    EXPECT_EQ((*run->allDistrictGainedReward->rewardDict)["item"]["100001"], 2) << "the enemy's drop is booked";
+    EXPECT_EQ(board->snapshotsAskedForNextRound, std::vector<bool>{true});
+    ASSERT_TRUE(run->serializableGridInfoDict);
+    EXPECT_EQ(run->serializableGridInfoDict->count("2|3"), 1u);
+    EXPECT_EQ(run->exploratedDistrictIdList, std::vector<int32_t>{2});
+    // Countable: 2, 3, 4, 6, 7; the living boss's zone (6, 7) is left out: 1 of 5.
+    EXPECT_EQ(run->map->exploration, 20);
+    EXPECT_FALSE(s->actionGameEnd()) << "no game end before the route's end";
+
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<InGameData>().get(), run.get());
+    auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->currentDistrictId, 4);
+    EXPECT_EQ(saved->totalTurn, 7);
+
+    ASSERT_TRUE(pump([&] { return !zoneCalls->empty(); }));
+    EXPECT_EQ(*zoneCalls, std::vector<std::string>{"hideGrids"}) << "outside a chest district no tile changes";
+    EXPECT_EQ(server->requests().size(), 0u);
+}
+
+TEST_F(GameEndStatesTest, AWonChestFightTurnsTheKeyTileOrdinaryBeforeTheReload) {
+    run->battleRoute = {1, 2, 4, 5, 6, 7, 8};
+    fightIn(5);
+    run->isChestOpened = false;
+    run->keyCoor = IntVector2{2, 3};
+    win();
+    ASSERT_TRUE(pump([&] { return !zoneCalls->empty(); })) << logs.dump();
+    EXPECT_EQ(*zoneCalls, (std::vector<std::string>{"setKeyGridToNormal 2|3", "hideGrids"}));
+    EXPECT_EQ(run->keyCoor, (IntVector2{-1, -1}));
+    EXPECT_EQ(run->currentDistrictId, 6);
+}
+
+TEST_F(GameEndStatesTest, AnOpenedChestLeavesTheTilesAlone) {
+    run->battleRoute = {1, 2, 4, 5, 6, 7, 8};
+    fightIn(5);
+    run->isChestOpened = true;
+    run->keyCoor = IntVector2{2, 3};
+    win();
+    ASSERT_TRUE(pump([&] { return !zoneCalls->empty(); })) << logs.dump();
+    EXPECT_EQ(*zoneCalls, std::vector<std::string>{"hideGrids"});
+}
+
+// One won fight in the boss district 6 with the zone in the given state.
+struct BossCase {
+    bool fightingWithBoss;
+    int killedBefore, guessFailBefore;
+    int killedAfter, guessFailAfter;
+    bool moves;
+};
+
+class BossZoneBooking : public GameEndStatesTest {
+protected:
+    void run_(const BossCase& c) {
+        fightIn(6);
+        auto zoneOf6 = BattleRoute::bossZoneOf(*run->map, 6);
+        ASSERT_TRUE(zoneOf6);
+        run->currentBossZone = zoneOf6;
+        zoneOf6->fightingWithBoss = c.fightingWithBoss;
+        zoneOf6->bossGetKilledCount = c.killedBefore;
+        zoneOf6->guessBossFailCount = c.guessFailBefore;
+        zoneOf6->currentBossDistrictId = 6;
+        zoneOf6->previousGuessDistrictId = 0;
+        win();
+        ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+        EXPECT_EQ(zoneOf6->bossGetKilledCount, c.killedAfter);
+        EXPECT_EQ(zoneOf6->guessBossFailCount, c.guessFailAfter);
+        if (c.moves) {
+            // District 6's only zone neighbour is 7.
+            EXPECT_EQ(zoneOf6->currentBossDistrictId, 7);
+            EXPECT_EQ(zoneOf6->previousGuessDistrictId, 6);
+            EXPECT_TRUE(logs.contains("NexBossDistrictId: 7"));
+        } else {
+            EXPECT_EQ(zoneOf6->currentBossDistrictId, 6);
+            EXPECT_FALSE(logs.contains("NexBossDistrictId"));
+        }
+        // A boss district's whole zone counts as explored, but not while its boss lives.
+        EXPECT_EQ(run->exploratedDistrictIdList, (std::vector<int32_t>{6, 7}));
+        EXPECT_EQ(run->map->exploration, c.moves ? 0 : 40);
+    }
+};
+
+TEST_F(BossZoneBooking, TheBossBeatenWithADivisionLeftCountsTheKillAndEscapes) { run_({true, 0, 2, 1, 0, true}); }
+TEST_F(BossZoneBooking, TheMinionsBeatenCountAFailedGuessAndTheBossMoves) { run_({false, 0, 1, 0, 2, true}); }
+TEST_F(BossZoneBooking, TheBossesLastDivisionLeavesItDeadWhereItIs) { run_({true, 1, 0, 2, 0, false}); }
+
+TEST_F(GameEndStatesTest, ABossWithoutAZoneNeighbourToEscapeToStaysWithTheErrorLogged) {
+    BossZone zone;
+    auto a = std::make_shared<District>();
+    a->districtId = 6;
+    zone.bossZoneDistrictList = {a};
+    zone.currentBossDistrictId = 6;
+    District lonely;
+    lonely.districtId = 6;
+    lonely.neighbourDistrictId = {5};
+    zone.bossMoveToNextRandomDistrict(lonely);
+    EXPECT_EQ(zone.currentBossDistrictId, 6);
+    EXPECT_TRUE(logs.contains("BossZone Bug: not enough space for boss escape!", engine::LogLevel::Error));
+}
+
+TEST_F(GameEndStatesTest, TheFightEndClearingTable) {
+    auto& hero = *run->inGameHeroList[0];
+    auto state = std::make_shared<State>();
+    state->duration = 2;
+    hero.stateList = {state};
+    hero.stateShieldList = {std::make_shared<StateShield>()};
+    hero.skillSealList = {std::make_shared<SkillSeal>()};
+    auto entry = [](const std::string& signature) {
+        auto e = std::make_shared<InGameSkillEffectData::EffectData>();
+        e->skillSignature = signature;
+        e->lastForever = true;
+        return e;
+    };
+    hero.skillEffectData->skillEffectDataList = {entry("u:501_ls_id:5"), entry("u:0_id:9"), entry("u:2001_p:3_id:7")};
+    hero.activeSkillUsageCount = 2;
+    hero.passiveSkillUsageCount = 3;
+
+    using G = InGameGlobalSkillEffectData;
+    auto fix = [](bool lasting, int duration) {
+        auto f = std::make_shared<G::GeneralFixData>();
+        f->lastForever = lasting;
+        f->duration = duration;
+        return f;
+    };
+    auto& global = *run->globalSkillEffectData;
+    global.inputTimeFixList = {fix(true, 0), fix(true, 2), fix(false, 3), fix(false, 0)};
+    global.healRatioFixList = {fix(false, 1)};
+    global.heartDropFixList = {fix(true, -1)};
+    global.fullStrikeTriggerList = {fix(true, 0), fix(false, 2)};
+    auto regen = std::make_shared<G::ElementRegenPoolFixData>();
+    regen->lastForever = true;
+    global.elementRegenPoolFixList = {regen};
+    auto seal = [](int duration) {
+        auto s = std::make_shared<G::DiceComboSeal>();
+        s->duration = duration;
+        return s;
+    };
+    global.diceComboSealList = {seal(0), seal(2), seal(-1)};
+    global.checkedInGame = true;
+
+    fightIn(2);
+    win();
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+    EXPECT_TRUE(hero.stateList.empty());
+    EXPECT_TRUE(hero.stateShieldList.empty());
+    EXPECT_TRUE(hero.skillSealList.empty());
+    std::vector<std::string> kept;
+    for (const auto& e : hero.skillEffectData->skillEffectDataList) kept.push_back(e->skillSignature);
+    EXPECT_EQ(kept, (std::vector<std::string>{"u:501_ls_id:5", "u:2001_p:3_id:7"}))
+        << "leader-skill entries stay (enemy passive entries count as such)";
+    EXPECT_EQ(hero.activeSkillUsageCount, 0);
+    EXPECT_EQ(hero.passiveSkillUsageCount, 0);
+    ASSERT_EQ(global.inputTimeFixList.size(), 1u);
+    EXPECT_TRUE(global.inputTimeFixList[0]->lastForever);
+    EXPECT_EQ(global.inputTimeFixList[0]->duration, 0);
+    EXPECT_TRUE(global.healRatioFixList.empty());
+    EXPECT_EQ(global.heartDropFixList.size(), 1u) << "a lasting fix without a countdown is permanent";
+    EXPECT_EQ(global.fullStrikeTriggerList.size(), 1u);
+    EXPECT_EQ(global.elementRegenPoolFixList.size(), 1u);
+    ASSERT_EQ(global.diceComboSealList.size(), 2u);
+    EXPECT_EQ(global.diceComboSealList[0]->duration, 0);
+    EXPECT_EQ(global.diceComboSealList[1]->duration, -1);
+    EXPECT_FALSE(global.checkedInGame);
+}
+
+TEST_F(GameEndStatesTest, ExplorationTable) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> exploredBefore;
+        int current;
+        float storedExploration;
+        bool completed;
+        std::vector<int32_t> exploredAfter;
+        float exploration;
+    };
+    const std::vector<Case> cases = {
+        {"a first fight", {}, 2, 0, false, {2}, 20},
+        {"a district already explored adds nothing", {2}, 2, 20, false, {2}, 20},
+        {"two of five", {2}, 4, 20, false, {2, 4}, 40},
+        {"a lower share never lowers the map's value", {}, 2, 60, false, {2}, 60},
+        {"completed: all but start and end", {2}, 7, 40, true, {2, 3, 4, 5, 6, 7}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run->exploratedDistrictIdList = c.exploredBefore;
+        run->currentDistrictId = c.current;
+        run->map->exploration = c.storedExploration;
+        GameWin_GameState::updateExploration(*run, c.completed);
+        EXPECT_EQ(run->exploratedDistrictIdList, c.exploredAfter);
+        EXPECT_EQ(run->map->exploration, c.exploration);
+    }
+    // A map without countable districts keeps its value.
+    auto bare = std::make_shared<InGameData>();
+    bare->map = std::make_shared<Map>();
+    for (auto [id, type] : {std::pair{1, DT::start}, {2, DT::chest}, {3, DT::end}}) {
+        auto d = std::make_shared<District>();
+        d->districtId = id;
+        d->type = type;
+        bare->map->districtDict[std::to_string(id)] = d;
+    }
+    bare->map->exploration = 30;
+    bare->currentDistrictId = 2;
+    GameWin_GameState::updateExploration(*bare, false);
+    EXPECT_EQ(bare->map->exploration, 30);
+}
+
+}  // namespace
