@@ -121,7 +121,10 @@ public:
 
 class GameEndStatesTest : public nettest::LoopbackTest<> {
 protected:
-    GameEndStatesTest() { accessToken = "at-e2d1"; }
+    GameEndStatesTest() {
+        accessToken = "at-e2d1";
+        quickRetry = true;
+    }
 
     void SetUp() override {
         LoopbackTest::SetUp();
@@ -190,6 +193,22 @@ protected:
         for (const auto& e : GoogleAnalyticsGManager::sentEvents())
             if (e.action == action) return true;
         return false;
+    }
+    // The mission's last fight: district 7 of the zone, the end district next.
+    void lastFight() {
+        fightIn(7);
+        run->friendAccountId = 7702;
+        run->friendHeroId = 4;
+        run->friendHeroLevel = 30;
+        run->usedAutoMode = true;
+        run->statistics->enemyKill(2001, 4);
+        run->bestComboBlockList = {std::make_shared<ComboBlock>()};
+        run->best_twoElement_DiceCleared = 6;
+        run->highest_totalDamageInOneTurn = 4321;
+    }
+    static Value friendEntry(int accountId) {
+        return Value{{"account_id", accountId}, {"last_active_ts", 1800000000}, {"name", "Rook"}, {"level", 21},
+                     {"leader", nullptr}, {"friend_status", 1}};
     }
     static Value endReply(const Value& reward = nullptr) {
         return Value{{"reward", reward}, {"turn_limit_reward", 1}, {"completed_achievement_count", 2}};
@@ -264,6 +283,92 @@ TEST_F(GameEndStatesTest, AnOpenedChestLeavesTheTilesAlone) {
     win();
     ASSERT_TRUE(pump([&] { return !zoneCalls->empty(); })) << logs.dump();
     EXPECT_EQ(*zoneCalls, std::vector<std::string>{"hideGrids"});
+}
+
+TEST_F(GameEndStatesTest, TheRoutesEndReportsTheWinAndOpensTheLobbyWithTheResult) {
+    lastFight();
+    settings()->Save<float>(40.0f, "101", FileType::MapExploration);
+    Value reply = endReply(Value{{"reward", {{"coin", 50}}}});
+    reply["i"] = Value{{"uf", {friendEntry(7702)}}};
+    server->reply("g/e", GameServer::ok(GameServer::success(reply)));
+    auto s = win();
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+    EXPECT_EQ(loadedScenes(), std::vector<std::string>{"LobbyScene"});
+    EXPECT_TRUE(Loading::sceneLoads()[0].opaque);
+
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_TRUE(reqs[0].accepted) << reqs[0].rejectReason;
+    EXPECT_EQ(nettest::actionFields(reqs[0].fields),
+              (nettest::Fields{{"c", "g"}, {"a", "e"}, {"g", "9001"}, {"m", "101"}, {"p", "[2,3,4,5,6,7]"},
+                               {"w", "1"}, {"l", "7"}, {"u", "1"}, {"o", "[]"}, {"s", run->statistics->ToJson()},
+                               {"r", R"({"coin":0})"}, {"i", R"({"uf":{"account_id":7702}})"}}));
+    EXPECT_EQ(run->map->exploration, 100);
+    EXPECT_EQ(settings()->Load<float>("101", FileType::MapExploration, 0.0f), 100.0f);
+    EXPECT_TRUE(settings()->Load<bool>("101", FileType::MapCompletion, false));
+    EXPECT_TRUE(s->gameEndApiSuccess());
+    EXPECT_TRUE(analytics("Stage Complete"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    auto record = InfoController::GetInstance()->getInstanceInfo<EndGameTempData>();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->completedGameId, 9001);
+    EXPECT_TRUE(record->challengeSuccess);
+    EXPECT_EQ(record->completedAchievementCount, 2);
+    EXPECT_EQ(record->usedEnergy, 8);
+    ASSERT_TRUE(record->completedMap);
+    EXPECT_EQ(record->completedMap->map_id, 101);
+    ASSERT_TRUE(record->gainedReward && record->gainedReward->rewardDict);
+    EXPECT_EQ(*record->gainedReward->rewardDict, (Value{{"coin", 50}}));
+    ASSERT_TRUE(record->lastGameFriend);
+    EXPECT_EQ(record->lastGameFriend->accountId, 7702);
+    EXPECT_EQ(record->bestComboBlockList.size(), 1u);
+    EXPECT_EQ(record->best_twoElement_DiceCleared, 6);
+    EXPECT_EQ(record->highest_totalDamageInOneTurn, 4321);
+    EXPECT_EQ(record->layerBtnChosen, 0);
+    EXPECT_TRUE(pump([&] { return std::find(zoneCalls->begin(), zoneCalls->end(), "destroyAllGrids") != zoneCalls->end(); }));
+}
+
+TEST_F(GameEndStatesTest, AWinWithoutARewardLeavesTheRecordsRewardEmptyAndKeepsAHigherStoredExploration) {
+    lastFight();
+    run->friendAccountId = -1;
+    settings()->Save<float>(100.0f, "101", FileType::MapExploration);
+    server->reply("g/e", GameServer::ok(GameServer::success(endReply(nullptr))));
+    win();
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_FALSE(reqs[0].hasField("i")) << "no borrowed friend, no friend block";
+    auto record = InfoController::GetInstance()->getInstanceInfo<EndGameTempData>();
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->gainedReward);
+    EXPECT_FALSE(record->lastGameFriend);
+    EXPECT_EQ(settings()->Load<float>("101", FileType::MapExploration, 0.0f), 100.0f);
+}
+
+TEST_F(GameEndStatesTest, AFailedWinReportShowsItsErrorPopupWhoseButtonSendsTheSameReportAgain) {
+    lastFight();
+    server->replySequence("g/e", {GameServer::ok(GameServer::failure("E77", "")),
+                                  GameServer::ok(GameServer::failure("E77", "")),
+                                  GameServer::ok(GameServer::success(endReply(nullptr)))});
+    auto s = win();
+    ASSERT_TRUE(pump([&] {
+        auto* p = s->actionGameEnd() ? s->actionGameEnd()->ErrorPopup() : nullptr;
+        return p && p->getPopStatus() == PopupState::NORMAL;
+    })) << logs.dump();
+    EXPECT_EQ(input->last(), (std::vector<bool>{false, true})) << "UI input on for the popup, the board stays off";
+    // The transition waits: three seconds on, still no lobby.
+    step(60, 0.05f);
+    EXPECT_TRUE(Loading::sceneLoads().empty());
+    const size_t sent = server->requests().size();
+    s->actionGameEnd()->ErrorPopup()->onCenterBtnClick();
+    EXPECT_EQ(input->last(), (std::vector<bool>{false, false}));
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+    EXPECT_EQ(loadedScenes(), std::vector<std::string>{"LobbyScene"});
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), sent + 1);
+    EXPECT_EQ(nettest::actionFields(reqs.back().fields), nettest::actionFields(reqs.front().fields))
+        << "the identical report";
 }
 
 // One won fight in the boss district 6 with the zone in the given state.
