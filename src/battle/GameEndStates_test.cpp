@@ -41,6 +41,9 @@
 #include "ui/GeneralImagePopupController.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/Loading.h"
+#include "platform/gui/Localization.h"
+#include "platform/gui/UILabel.h"
+#include "net/User.h"
 
 namespace {
 
@@ -535,3 +538,288 @@ TEST_F(GameEndStatesTest, ExplorationTable) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ loss
+
+namespace {
+
+class GameLoseTest : public GameEndStatesTest {
+protected:
+    void SetUp() override {
+        GameEndStatesTest::SetUp();
+        gui::Localization::set("English", {{"[[popup_game_over]]", "Continue for {0}?"},
+                                           {"[[popup_buy_quorvel]]", "Buy {0} more?"},
+                                           {"[[dialog_gameover]]", "Train your heroes"},
+                                           {"[[common_confirm_relive]]", "Revive"},
+                                           {"[[common_giveup_mission]]", "Give up"}});
+        gui::Localization::setLanguage("English");
+        next = std::make_shared<NextState>();
+        auto tuto = std::make_shared<Tuto_Data>();
+        tuto->tutor_step = Tuto_Data::Finished_STAGE_BATTLE;
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+        setCredit(3);
+        fightIn(4);
+        for (auto& e : run->inGameEnemyList) e->setCurrentHp(100);
+        heroesDown();
+    }
+    void heroesDown() {
+        auto leader = run->leaderHero();
+        leader->updateCurrentHp(-leader->maxHp());
+    }
+    static void setCredit(int credit) {
+        auto user = std::make_shared<User>();
+        user->credit = credit;
+        InfoController::GetInstance()->setInstanceInfo(user);
+    }
+    std::shared_ptr<GameLose_GameState> lose() {
+        auto s = std::make_shared<GameLose_GameState>(next);
+        game->setGameState(s);
+        return s;
+    }
+    template <typename Get>
+    bool shownBy(Get get) {
+        return pump([&] {
+            auto* p = get();
+            return p && p->getPopStatus() == PopupState::NORMAL;
+        });
+    }
+    static Value continueReply(const Value& price, int credit) {
+        return Value{{"continue_requirement", price}, {"i", {{"us", userBlock(credit)}}}};
+    }
+    nettest::Fields lossFields() const {
+        return {{"c", "g"}, {"a", "e"}, {"g", "9001"}, {"m", "101"}, {"p", "[]"}, {"w", "0"},
+                {"l", "0"}, {"u", "0"}, {"o", "[]"}, {"s", run->statistics->ToJson()}};
+    }
+
+    std::shared_ptr<NextState> next;
+};
+
+}  // namespace
+
+TEST_F(GameLoseTest, AGameOverSkillThatRestoresTheHeroesSkipsTheDefeat) {
+    sys->onEvent = [](TriggerEvent e, std::shared_ptr<InGameData> r) {
+        if (e == TriggerEvent::OnGameOver) r->leaderHero()->updateCurrentHp(50);
+    };
+    run->autoMode = true;
+    lose();
+    EXPECT_FALSE(run->autoMode);
+    ASSERT_TRUE(pump([&] { return next->entered == 1; })) << logs.dump();
+    EXPECT_EQ(sys->events, std::vector<TriggerEvent>{TriggerEvent::OnGameOver});
+    EXPECT_EQ(sys->routinesPlayed, 1) << "the skill's routine ran before the check";
+    EXPECT_EQ(game->gameState, next);
+    EXPECT_FALSE(analytics("Stage Fail"));
+    EXPECT_FALSE(SerializationGManager::GetInstance()->DeserializeInGameData()) << "nothing saved at that point";
+    EXPECT_FALSE(ui->colorLayerShown);
+}
+
+TEST_F(GameLoseTest, ABalanceEqualToThePriceContinuesAndRevivesOnAFreshBoard) {
+    auto& leaderHero = *run->leaderHero();
+    leaderHero.stateList = {std::make_shared<State>()};
+    leaderHero.activeSkillUsageCount = 2;
+    server->reply("g/r", GameServer::ok(GameServer::success(continueReply(Value{{"credit", 6}}, 0))));
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    EXPECT_EQ(s->continuePopup()->description(), "Continue for 3?");
+    EXPECT_EQ(s->continuePopup()->popupName, PopupName::POPUP_GENERAL_CONFIRM);
+    ASSERT_TRUE(s->continuePopup()->okBtnLabel && s->continuePopup()->cancelBtnLabel);
+    EXPECT_EQ(s->continuePopup()->okBtnLabel->text(), "Revive");
+    EXPECT_EQ(s->continuePopup()->cancelBtnLabel->text(), "Give up");
+    EXPECT_TRUE(analytics("Stage Fail"));
+    EXPECT_TRUE(ui->colorLayerShown);
+    EXPECT_EQ(input->last(), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(SerializationGManager::GetInstance()->DeserializeInGameData()) << "the defeat is saved";
+
+    s->continuePopup()->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return next->entered == 1; })) << logs.dump();
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(nettest::actionFields(reqs[0].fields),
+              (nettest::Fields{{"c", "g"}, {"a", "r"}, {"g", "9001"}, {"m", "101"}, {"i", R"({"us":[]})"}}));
+    EXPECT_EQ(run->continueRequireCredits, 6) << "the price of the next continue";
+    EXPECT_EQ(leaderHero.currentHp(), leaderHero.maxHp());
+    EXPECT_TRUE(leaderHero.stateList.empty());
+    EXPECT_EQ(leaderHero.activeSkillUsageCount, 2) << "a continue keeps the usage counts";
+    EXPECT_EQ(board->resets, 1);
+    EXPECT_EQ(sys->events.back(), TriggerEvent::OnHeroTeamHpChanged);
+    EXPECT_FALSE(ui->colorLayerShown);
+    EXPECT_TRUE(analytics("Stage Continue"));
+    EXPECT_EQ(game->gameState, next);
+    EXPECT_FALSE(s->continuePopup()) << "the popups went back to their pool";
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->credit, 0);
+    EXPECT_TRUE(pump([] { return !Loading::IsActive(); }));
+}
+
+TEST_F(GameLoseTest, ANullPriceOffersNoFurtherContinueAndTheNextDefeatReportsTheLossAtOnce) {
+    setCredit(10);
+    server->reply("g/r", GameServer::ok(GameServer::success(continueReply(nullptr, 7))));
+    server->reply("g/e", GameServer::ok(GameServer::success(endReply(nullptr))));
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    s->continuePopup()->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return next->entered == 1; })) << logs.dump();
+    EXPECT_EQ(run->continueRequireCredits, -1);
+
+    heroesDown();
+    auto again = lose();
+    ASSERT_TRUE(shownBy([&] { return again->endGameOptionPopup(); })) << logs.dump();
+    EXPECT_FALSE(again->continuePopup()) << "no offer without a price";
+    auto ends = server->requests();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[1].route, "g/e");
+    EXPECT_EQ(nettest::actionFields(ends[1].fields), lossFields());
+    EXPECT_FALSE(ends[1].hasField("r"));
+    EXPECT_FALSE(ends[1].hasField("i"));
+}
+
+TEST_F(GameLoseTest, TooFewCreditsLeadToThePurchaseAndBackUntilTheBalanceSuffices) {
+    setCredit(2);
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    s->continuePopup()->onRightBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->goBuyQuorvelPopup(); })) << logs.dump();
+    EXPECT_EQ(s->goBuyQuorvelPopup()->description(), "Buy 3 more?");
+    EXPECT_TRUE(server->requests().empty());
+
+    s->goBuyQuorvelPopup()->onRightBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->buyCreditPopup(); })) << logs.dump();
+    EXPECT_EQ(s->buyCreditPopup()->popupName, PopupName::POPUP_BUY_QUORVEL_ANDROID);
+    // A failed purchase returns to the not-enough popup, which keeps its first price text.
+    run->continueRequireCredits = 5;
+    s->buyCreditPopup()->reportPaymentFail();
+    ASSERT_TRUE(shownBy([&] { return s->goBuyQuorvelPopup(); }));
+    EXPECT_EQ(s->goBuyQuorvelPopup()->description(), "Buy 3 more?");
+    // Closing the purchase popup does the same.
+    s->goBuyQuorvelPopup()->onRightBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->buyCreditPopup(); }));
+    s->buyCreditPopup()->onCenterBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->goBuyQuorvelPopup(); }));
+    // A purchase that leaves too little asks again; one that suffices continues.
+    s->goBuyQuorvelPopup()->onRightBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->buyCreditPopup(); }));
+    setCredit(4);
+    s->buyCreditPopup()->reportPaymentSuccess();
+    ASSERT_TRUE(shownBy([&] { return s->goBuyQuorvelPopup(); }));
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(analytics("Stage Continue With Payment"));
+    server->reply("g/r", GameServer::ok(GameServer::success(continueReply(Value{{"credit", 8}}, 0))));
+    s->goBuyQuorvelPopup()->onRightBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->buyCreditPopup(); }));
+    setCredit(5);
+    s->buyCreditPopup()->reportPaymentSuccess();
+    ASSERT_TRUE(pump([&] { return next->entered == 1; })) << logs.dump();
+    EXPECT_EQ(server->requestCount("g/r"), 1);
+    EXPECT_EQ(run->continueRequireCredits, 8);
+}
+
+TEST_F(GameLoseTest, ARefusedContinueShowsTheOfferAgain) {
+    server->reply("g/r", GameServer::ok(GameServer::failure("E12", "")));
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    s->continuePopup()->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return server->requestCount("g/r") >= 2; })) << "the frame's one re-send";
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    EXPECT_TRUE(pump([] { return !Loading::IsActive(); })) << "the overlay is hidden";
+    EXPECT_EQ(next->entered, 0);
+    EXPECT_EQ(run->leaderHero()->currentHp(), 0);
+    // The player can still give up from it.
+    server->reply("g/e", GameServer::ok(GameServer::success(endReply(nullptr))));
+    s->continuePopup()->onLeftBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->endGameOptionPopup(); })) << logs.dump();
+}
+
+TEST_F(GameLoseTest, GivingUpReportsTheLossAndAnAdviceChoiceIsStoredForTheLobby) {
+    run->usedAutoMode = true;
+    server->reply("g/e", GameServer::ok(GameServer::success(endReply(nullptr))));
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    s->continuePopup()->onLeftBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->endGameOptionPopup(); })) << logs.dump();
+    EXPECT_TRUE(logs.contains("OnGameOverPopup No Btn click"));
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    auto fields = lossFields();
+    fields[7].second = "1";  // "u": auto play was used
+    EXPECT_EQ(nettest::actionFields(reqs[0].fields), fields);
+    EXPECT_EQ(s->endGameOptionPopup()->description(), "Train your heroes");
+    EXPECT_FALSE(InfoController::GetInstance()->getInstanceInfo<EndGameTempData>());
+
+    s->endGameOptionPopup()->onClickTeamBtn();
+    auto record = InfoController::GetInstance()->getInstanceInfo<EndGameTempData>();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->layerBtnChosen, 2);
+    EXPECT_EQ(record->completedGameId, 0);
+    EXPECT_FALSE(record->completedMap);
+    EXPECT_EQ(*zoneCalls, std::vector<std::string>{"destroyAllGrids"});
+    EXPECT_EQ(loadedScenes(), std::vector<std::string>{"LobbyScene"});
+    EXPECT_FALSE(Loading::sceneLoads()[0].opaque);
+    EXPECT_EQ(s->endGameOptionPopup()->clickTeamCallBack.size(), 0u) << "the handlers were removed";
+}
+
+TEST_F(GameLoseTest, ClosingTheAdvicePopupStoresNothingAndLoadsTheDownloadScene) {
+    setCredit(0);
+    server->reply("g/e", GameServer::ok(GameServer::success(endReply(nullptr))));
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->continuePopup(); })) << logs.dump();
+    s->continuePopup()->onRightBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->goBuyQuorvelPopup(); }));
+    s->goBuyQuorvelPopup()->onLeftBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->endGameOptionPopup(); })) << logs.dump();
+    EXPECT_TRUE(logs.contains("OnGameOverPopup Not Enough Credit."));
+    s->endGameOptionPopup()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); }));
+    EXPECT_EQ(loadedScenes(), std::vector<std::string>{"DownloadScene"});
+    EXPECT_TRUE(Loading::sceneLoads()[0].opaque);
+    EXPECT_FALSE(InfoController::GetInstance()->getInstanceInfo<EndGameTempData>());
+    EXPECT_TRUE(pump([&] { return !zoneCalls->empty(); }));
+    EXPECT_EQ(*zoneCalls, std::vector<std::string>{"destroyAllGrids"});
+}
+
+TEST_F(GameLoseTest, AFailedLossReportWithoutAnOfferShowsItsErrorPopupWhichSendsItAgain) {
+    run->continueRequireCredits = -1;
+    server->replySequence("g/e", {GameServer::ok(GameServer::failure("E5", "")), GameServer::ok(GameServer::failure("E5", "")),
+                                  GameServer::ok(GameServer::success(endReply(nullptr)))});
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->actionGameEnd() ? s->actionGameEnd()->ErrorPopup() : nullptr; }))
+        << logs.dump();
+    EXPECT_FALSE(s->endGameOptionPopup());
+    s->actionGameEnd()->ErrorPopup()->onCenterBtnClick();
+    ASSERT_TRUE(shownBy([&] { return s->endGameOptionPopup(); })) << logs.dump();
+    EXPECT_EQ(server->requestCount("g/e"), 3);
+}
+
+TEST_F(GameLoseTest, TheTutorialsFreeContinueRevivesWithoutARequest) {
+    auto tuto = std::make_shared<Tuto_Data>();
+    tuto->tutor_step = 0;
+    InfoController::GetInstance()->setInstanceInfo(tuto);
+    settings()->Save(std::string("7.5"), "tuto_stage_progress", FileType::UserDefault);
+    auto s = lose();
+    ASSERT_TRUE(shownBy([&] { return s->tutoContinuePopup(); })) << logs.dump();
+    EXPECT_EQ(s->tutoContinuePopup()->description(), "Continue for 0?");
+    EXPECT_EQ(s->tutoContinuePopup()->popupName, PopupName::POPUP_GENERAL_OK);
+    s->tutoContinuePopup()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return next->entered == 1; })) << logs.dump();
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_EQ(run->continueRequireCredits, 3) << "the price is untouched";
+    EXPECT_EQ(run->leaderHero()->currentHp(), run->leaderHero()->maxHp());
+}
+
+TEST_F(GameLoseTest, AnUnfinishedTutorialStepWithAnotherProgressEndsWithUIInputOnAndNoPopup) {
+    auto tuto = std::make_shared<Tuto_Data>();
+    tuto->tutor_step = 0;
+    InfoController::GetInstance()->setInstanceInfo(tuto);
+    settings()->Save(std::string("3"), "tuto_stage_progress", FileType::UserDefault);
+    auto s = lose();
+    ASSERT_TRUE(pump([&] { return input->last() == std::vector<bool>{false, true}; })) << logs.dump();
+    step(30, 0.05f);
+    EXPECT_FALSE(s->continuePopup());
+    EXPECT_FALSE(s->tutoContinuePopup());
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_EQ(next->entered, 0);
+}
+
+TEST_F(GameLoseTest, TheCopyKeepsOnlyTheNextState) {
+    GameLose_GameState original(next);
+    GameLose_GameState copy(original);
+    EXPECT_EQ(copy.nextGameState(), next);
+    EXPECT_FALSE(copy.continuePopup());
+}
