@@ -15,7 +15,12 @@
 #include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "battle/skills/SkillEffectOutput.h"
 #include "battle/skills/SkillSys_Controller.h"
+#include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
+#include "battle/skills/SkillSeal.h"
+#include "battle/skills/InGame_SkillData.h"
+#include "board/InputController.h"
+#include "foundation/SerializationGManager.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -265,6 +270,148 @@ TEST_F(AttackStatesTest, TheCopyOfAHeroAttackSharesItsBlocks) {
     HeroAttack_GameState original(blocks);
     HeroAttack_GameState copy(original);
     EXPECT_EQ(copy.comboBlockList().get(), blocks.get());
+}
+
+// ------------------------------------------------------------------ active skill
+
+class RecordingInput : public InputController {
+public:
+    void enableInput(EnableMode, const std::vector<bool>& enabled) override { calls.push_back(enabled); }
+    std::vector<std::vector<bool>> calls;
+};
+
+// The skill's play as the cut-scene would give it: its damage kills every living enemy.
+class KillingViews : public CharacterController {
+public:
+    engine::Routine heroActiveSkillTrigger(std::shared_ptr<InGame_Hero>, std::shared_ptr<SkillEffectOutput>,
+                                           std::function<void()> done) override {
+        if (run)
+            for (const auto& e : run->allAlivesInGameEnemyList()) e->setCurrentHp(0);
+        if (done) done();
+        co_return;
+    }
+    std::shared_ptr<InGameData> run;
+};
+
+class ActiveSkillTriggerTest : public AttackStatesTest {
+protected:
+    void SetUp() override {
+        AttackStatesTest::SetUp();
+        input = game->gameObject()->addComponent<RecordingInput>();
+        game->setInputController(input);
+        enemyOne = enemy(3, 1000, 3);
+        start({enemyOne});
+        hero = game->inGameData->leaderHero();
+        hero->activeSkill_Max_CD = 6;
+        hero->activeSkill_Current_CD = 0;
+    }
+    // An active skill with an effect on the enemy team (its play stands for the damage).
+    static void giveSkill(InGame_Hero& h) {
+        auto s = std::make_shared<InGame_SkillData>();
+        s->ownner_id = "0";
+        s->id = "9";
+        s->triggerEvent = TriggerEvent::Nil;
+        s->target = Target::EnemyTeam;
+        s->effect = std::make_shared<Effect>(Effect::EffectType::AtkChange,
+                                             std::make_shared<Value>(Value::parse(R"({"add":0,"percentage":0.25})")));
+        s->triggerChance = 1;
+        s->conditionList = std::make_shared<std::vector<Condition>>();
+        s->targetFilterList = std::make_shared<std::vector<TargetFilter>>();
+        h.activeSkillDataList = {s};
+    }
+    static engine::Routine followUp(std::shared_ptr<int> ran) {
+        ++*ran;
+        co_return;
+    }
+    int uses(const std::shared_ptr<InGame_Hero>& h) const {
+        const auto& dict = game->inGameData->heroActiveSkillUsedCountDict;
+        if (!dict) return 0;
+        const int* n = dict->get(h);
+        return n ? *n : 0;
+    }
+    RecordingInput* input = nullptr;
+    std::shared_ptr<InGame_Enemy> enemyOne;
+    std::shared_ptr<InGame_Hero> hero;
+};
+
+TEST_F(ActiveSkillTriggerTest, TheCountdownAndTheSealsDecideWhetherTheSkillFires) {
+    struct Case {
+        const char* name;
+        int countdown;
+        std::vector<SkillSeal> seals;
+        bool fires;
+    };
+    const std::vector<Case> cases = {
+        {"countdown not ready", 1, {}, false},
+        {"an active-skill seal with a turn left", 0, {SkillSeal(false, true, 1)}, false},
+        {"an active-skill seal with no turn left", 0, {SkillSeal(false, true, 0)}, true},
+        {"only a leader-skill seal", 0, {SkillSeal(true, false, 3)}, true},
+    };
+    hero->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space = std::string("vo_skill_01");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        input->calls.clear();
+        game->inGameData->heroActiveSkillUsedCountDict = nullptr;
+        hero->activeSkill_Current_CD = c.countdown;
+        hero->skillSealList.clear();
+        for (const auto& seal : c.seals) hero->skillSealList.push_back(std::make_shared<SkillSeal>(seal));
+        game->onActiveSkillTrigger(hero, engine::Routine());
+        if (c.fires) {
+            EXPECT_EQ(hero->activeSkill_Current_CD, 6) << "the countdown starts again from its maximum";
+            EXPECT_EQ(uses(hero), 1);
+            EXPECT_TRUE(logs.contains("SFX: play activeSkill VO: vo_skill_01"));
+            EXPECT_EQ(input->calls, (std::vector<std::vector<bool>>{{false, false}, {true, true}}));
+        } else {
+            EXPECT_EQ(hero->activeSkill_Current_CD, c.countdown);
+            EXPECT_EQ(uses(hero), 0);
+            EXPECT_FALSE(logs.contains("SFX: play activeSkill VO"));
+            EXPECT_TRUE(input->calls.empty());
+            EXPECT_FALSE(logs.contains("onActiveSkillTriggerDone"));
+        }
+    }
+}
+
+TEST_F(ActiveSkillTriggerTest, TheFriendsHeroRestartsItsCountdownWithoutAUseCount) {
+    auto friendHero = battle->hero(2, {.hp = 300, .userHeroId = 0}, Pos::Friend);
+    game->inGameData->inGameHeroList = battle->team({hero, friendHero});
+    friendHero->activeSkill_Max_CD = 4;
+    friendHero->activeSkill_Current_CD = 0;
+    game->onActiveSkillTrigger(friendHero, engine::Routine());
+    EXPECT_EQ(friendHero->activeSkill_Current_CD, 4);
+    EXPECT_EQ(uses(friendHero), 0) << "no skill experience for a borrowed hero";
+    EXPECT_EQ(game->inGameData->statistics->active_skill_use, 1) << "the statistics count it";
+}
+
+TEST_F(ActiveSkillTriggerTest, ASkillWithoutEffectStillCountsSavesAndGivesInputBack) {
+    auto ran = std::make_shared<int>(0);
+    game->onActiveSkillTrigger(hero, followUp(ran));
+    EXPECT_TRUE(logs.contains("Active Skill Direct End"));
+    EXPECT_TRUE(logs.contains("onActiveSkillTriggerDone"));
+    EXPECT_EQ(uses(hero), 1);
+    EXPECT_EQ(game->inGameData->statistics->active_skill_use, 1);
+    EXPECT_EQ(input->calls.back(), (std::vector<bool>{true, true}));
+    EXPECT_NE(std::find(ui->hudCalls.begin(), ui->hudCalls.end(), "updateUI 1"), ui->hudCalls.end());
+    auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->statistics->active_skill_use, 1);
+    EXPECT_EQ(*ran, 1) << "the follow-up starts after the skill";
+    // A second use adds to the count.
+    hero->activeSkill_Current_CD = 0;
+    game->onActiveSkillTrigger(hero, engine::Routine());
+    EXPECT_EQ(uses(hero), 2);
+}
+
+TEST_F(ActiveSkillTriggerTest, ASkillThatKillsTheLastEnemyEndsInTheWinStateWithInputOff) {
+    auto* views = game->gameObject()->addComponent<KillingViews>();
+    views->run = game->inGameData;
+    game->setCharacterController(views);
+    game->initSkillSystem();
+    giveSkill(*hero);
+    game->onActiveSkillTrigger(hero, engine::Routine());
+    ASSERT_TRUE(stepUntil([&] { return game->isInGameState<GameWin_GameState>(); }, 20)) << logs.dump();
+    EXPECT_EQ(enemyOne->currentHp(), 0);
+    EXPECT_EQ(input->calls.back(), (std::vector<bool>{false, false})) << "input stays off";
 }
 
 }  // namespace
