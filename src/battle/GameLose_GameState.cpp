@@ -159,6 +159,10 @@ engine::Routine GameLose_GameState::firePassiveSkills(engine::Ref<GameController
 engine::Routine GameLose_GameState::gameLose(engine::Ref<GameController> ctrl) {
     auto self = weak_from_this().lock();  // kept while the routine runs
     if (!ctrl) co_return;
+    if (!_inGameData) {
+        DebugHelper::LogError("GameLose_GameState: the controller holds no run state");
+        co_return;
+    }
     auto gameOverSkills = firePassiveSkills(ctrl, static_cast<int32_t>(TriggerEvent::OnGameOver));
     co_await gameOverSkills;
     if (!ctrl) co_return;
