@@ -80,6 +80,19 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
+// The attack order, then any attacker the run state's list does not hold (in map order):
+// an attack nobody would play would keep the period waiting until its give-up.
+template <typename T>
+std::vector<std::shared_ptr<InGame_Character>> playOrder(const std::vector<std::shared_ptr<T>>& sorted,
+                                                         const CharacterController::AttackDict& attacks) {
+    std::vector<std::shared_ptr<InGame_Character>> order;
+    for (const auto& c : sorted)
+        if (c && attacks.contains(c)) order.push_back(c);
+    for (const auto& [c, data] : attacks)
+        if (c && std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+    return order;
+}
+
 struct Disguise {
     int mapId;
     int enemyId;
@@ -452,7 +465,7 @@ engine::Routine CharacterController::heroesPeriod(engine::Ref<CharacterControlle
                                                   std::shared_ptr<RoutineDict> after, AttackDict attacks,
                                                   bool isFullStrike) {
     if (!self) co_return;
-    const auto sorted = self->getSortedInGameHeroList();
+    const auto sorted = playOrder(self->getSortedInGameHeroList(), attacks);
     auto counts = std::make_shared<Counts>();
     counts->attacking = static_cast<int>(attacks.size());
     for (const auto& [hero, data] : attacks) {
@@ -550,7 +563,7 @@ engine::Routine CharacterController::enemiesPeriod(engine::Ref<CharacterControll
                                                    std::shared_ptr<RoutineDict> before,
                                                    std::shared_ptr<RoutineDict> after, AttackDict attacks) {
     if (!self) co_return;
-    const auto sorted = self->getSortedInGameEnemyList();
+    const auto sorted = playOrder(self->getSortedInGameEnemyList(), attacks);
     auto counts = std::make_shared<Counts>();
     counts->attacking = static_cast<int>(attacks.size());
     counts->damaging = static_cast<int>(attacks.size());
@@ -618,11 +631,8 @@ engine::Routine CharacterController::statePeriod(engine::Ref<CharacterController
                                                  AttackDict attacks, std::shared_ptr<RoutineDict> before,
                                                  std::shared_ptr<RoutineDict> after) {
     if (!self) co_return;
-    CharacterList order;
-    if (heroOrEnemy)
-        for (const auto& h : self->getSortedInGameHeroList()) order.push_back(h);
-    else
-        for (const auto& e : self->getSortedInGameEnemyList()) order.push_back(e);
+    const CharacterList order = heroOrEnemy ? playOrder(self->getSortedInGameHeroList(), attacks)
+                                            : playOrder(self->getSortedInGameEnemyList(), attacks);
     auto counts = std::make_shared<Counts>();
     counts->damaging = static_cast<int>(attacks.size());
     for (const auto& character : order) {
@@ -875,6 +885,7 @@ std::vector<CharacterController::SoundCue> CharacterController::parseSoundCues(c
         if (ok) {
             const std::string time = trim(parts[0]);
             c.name = trim(parts[1]);
+            c.timeText = time;
             const char* end = time.data() + time.size();
             auto [ptr, ec] = std::from_chars(time.data(), end, c.time);
             ok = !time.empty() && ec == std::errc() && ptr == end && std::isfinite(c.time) && c.time >= 0 &&
@@ -896,8 +907,7 @@ void CharacterController::playActiveSkillSFX(const std::string& soundAssetKeyInf
     auto seq = tween::Sequence::create();
     engine::Ref<CharacterController> self(this);
     for (const auto& cue : cues) {
-        std::string shownTime = std::to_string(cue.time);
-        DebugHelper::Log(shownTime + " " + cue.name);
+        DebugHelper::Log(cue.timeText + " " + cue.name);
         const std::string key = "#" + cue.name;
         seq->insertCallback(cue.time + delayTime, [self, key] {
             if (self) self->playCueSound(key);

@@ -160,6 +160,7 @@ public:
     struct SoundCue {
         float time = 0;
         std::string name;
+        std::string timeText;  // as written
     };
     // The well-formed cues of a cue text; a malformed cue is logged and left out.
     static std::vector<SoundCue> parseSoundCues(const std::string& text);

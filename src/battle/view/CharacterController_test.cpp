@@ -486,6 +486,25 @@ TEST_F(CharacterControllerTest, AnAttackerOrTargetWithoutAViewIsLoggedAndCounted
     EXPECT_TRUE(logs.contains("attack target without a view: " + ghost->getDebugName()));
 }
 
+TEST_F(CharacterControllerTest, AnAttackerMissingFromTheRunStateListStillPlaysAfterTheOthers) {
+    auto a = hero(Pos::Leader), b = hero(Pos::Member_1);
+    auto e = enemy(3);
+    spawn({a, b}, {e});
+    run_->inGameHeroList = {b};  // the list lost the leader
+    CharacterController::AttackDict attacks;
+    attacks[a] = hit(a, {e}, 10);
+    attacks[b] = hit(b, {e}, 10);
+    auto h = start(cc->runHeroesNormalAttackPeriod(nullptr, nullptr, attacks, true));
+    step(3, 0.01f);
+    ASSERT_EQ(cc->plays.size(), 2u);
+    EXPECT_EQ(cc->plays[0].unit.get(), view(b));
+    EXPECT_EQ(cc->plays[1].unit.get(), view(a));
+    cc->finish(0);
+    cc->finish(1);
+    step(60, 0.01f);
+    EXPECT_TRUE(h.isDone());
+}
+
 // ---------------------------------------------------------------- skills
 
 TEST_F(CharacterControllerTest, ASkillOfThreeAndTwoTargetsWaitsFiveTargetReportsAndOneFinish) {
