@@ -220,6 +220,30 @@ TEST_F(ShieldDisplayTest, AMalformedDescriptionFormatShowsItsTextAndLogs) {
     gui::Localization::clearReplacements();
 }
 
+TEST_F(ShieldDisplayTest, StateTypesBeyondTheRowsSlotsAreLeftOutWithAWarning) {
+    auto state = [](State::StateType t) {
+        auto s = std::make_shared<State>();
+        s->stateType = t;
+        s->duration = 2;
+        return s;
+    };
+    std::vector<engine::Ref<gui::UIWidget>> row(slots.begin(), slots.begin() + 2);
+    std::shared_ptr<UI_StateEffectNode::NodeDict> states;
+    UI_StateEffectNode::updateStateEffectNodes(
+        {state(State::StateType::Angry), state(State::StateType::Poison), state(State::StateType::Stun)}, row, states);
+    EXPECT_EQ(states->size(), 2u);
+    EXPECT_FALSE(states->count(State::StateType::Stun));
+    EXPECT_TRUE(logs.contains("no slot for state", engine::LogLevel::Warning));
+    EXPECT_EQ(row[1]->transform()->childCount(), 1);
+    // Once a slot frees up, the type left out is shown.
+    UI_StateEffectNode::updateStateEffectNodes({state(State::StateType::Poison), state(State::StateType::Stun)}, row,
+                                               states);
+    EXPECT_EQ(states->size(), 2u);
+    EXPECT_TRUE(states->count(State::StateType::Stun));
+    EXPECT_EQ(row[0]->transform()->childCount(), 1);
+    EXPECT_EQ(row[1]->transform()->childCount(), 1);
+}
+
 // ---------------------------------------------------------------- the press area and popup
 
 class ShieldPopupTest : public ShieldDisplayTest {
