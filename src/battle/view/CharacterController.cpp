@@ -1006,13 +1006,7 @@ engine::Routine CharacterController::heiShinRoutine(engine::Ref<CharacterControl
                                                     engine::Ref<engine::GameObject> gfxParent,
                                                     engine::Vector3 position, float duration) {
     if (!self || !enemy) co_return;
-    FXLManager* fx = FXLManager::playGFX(gfxKey, gfxParent.get(), engine::Layers::nameToLayer("FX_Beyond"));
-    float length = 0;
-    if (fx) {
-        fx->transform()->setLocalPosition(position);
-        fx->playFX(FXLManager::PlayType::Once);
-        length = fx->duration();
-    }
+    const float length = self->playRevealGfx(gfxKey, gfxParent.get(), position);
     {
         engine::Routine w = PresentationPace::wait(duration);
         co_await std::move(w);
@@ -1023,6 +1017,15 @@ engine::Routine CharacterController::heiShinRoutine(engine::Ref<CharacterControl
         engine::Routine w = PresentationPace::wait(std::max(0.0f, length - duration));
         co_await std::move(w);
     }
+}
+
+float CharacterController::playRevealGfx(const std::string& gfxKey, engine::GameObject* gfxParent,
+                                         engine::Vector3 position) {
+    FXLManager* fx = FXLManager::playGFX(gfxKey, gfxParent, engine::Layers::nameToLayer("FX_Beyond"));
+    if (!fx) return 0;
+    fx->transform()->setLocalPosition(position);
+    fx->playFX(FXLManager::PlayType::Once);
+    return fx->duration();
 }
 
 // ---------------------------------------------------------------- markers and displays

@@ -242,6 +242,8 @@ protected:
     virtual float playStateInFx(BattleUnit* unit, State::StateType type);
     virtual float playStateOutFx(BattleUnit* unit);
     virtual float playActiveSkillEffectFX(BattleUnit* unit, Effect::EffectType type, bool add);
+    // Plays a reveal's effect once; returns its length in seconds (0 for none).
+    virtual float playRevealGfx(const std::string& gfxKey, engine::GameObject* gfxParent, engine::Vector3 position);
 
     // Drops entries of views that are gone; spawning replaces the lookups.
     HeroLookup _heroes;
@@ -319,6 +321,7 @@ protected:
     float playStateInFx(BattleUnit*, State::StateType) override { return 0; }
     float playStateOutFx(BattleUnit*) override { return 0; }
     float playActiveSkillEffectFX(BattleUnit*, Effect::EffectType, bool) override { return 0; }
+    float playRevealGfx(const std::string&, engine::GameObject*, engine::Vector3) override { return 0; }
 
 private:
     static void reportAtOnce(BattleUnit* unit, const std::shared_ptr<PCSController::TargetDict>& targets,
