@@ -782,9 +782,11 @@ engine::Routine CharacterController::heroSkillRoutine(engine::Ref<CharacterContr
                 (*targets)[model] = unit;
             }
             self->moveCharacterDepthOnTopOfTargetList(view, units);
-            counts->damaging += shown;
         }
+        // Each target is reported once, after its last hit, however many requests name it.
+        counts->damaging = static_cast<int>(targets->size());
     }
+    auto heard = std::make_shared<std::set<const InGame_Character*>>();
     auto finished = std::make_shared<bool>(false);
     engine::Ref<Hero> heroRef(view);
     self->playHeroSkill(
@@ -795,7 +797,9 @@ engine::Routine CharacterController::heroSkillRoutine(engine::Ref<CharacterContr
             if (self && heroRef) self->resetCharacterDepth(heroRef.get());
             countDown(counts->attacking);
         },
-        [counts](BattleUnit*) { countDown(counts->damaging); });
+        [counts, heard](BattleUnit* target) {
+            if (heard->insert(target ? target->_character.get() : nullptr).second) countDown(counts->damaging);
+        });
     engine::Routine wait = RoutineHelper::WaitForFlagUp([counts] { return counts->done(); }, kFlagInterval,
                                                         kTriggerGiveUpSeconds, RoutineHelper::closeStoryDialog());
     co_await std::move(wait);
@@ -843,9 +847,11 @@ engine::Routine CharacterController::enemySkillRoutine(engine::Ref<CharacterCont
                 (*targets)[model] = unit;
             }
             self->moveCharacterDepthOnTopOfTargetList(view, units);
-            counts->damaging += shown;
         }
+        // Each target is reported once, after its last hit, however many requests name it.
+        counts->damaging = static_cast<int>(targets->size());
     }
+    auto heard = std::make_shared<std::set<const InGame_Character*>>();
     std::string skillName;
     bool named = false;
     if (auto pool = enemy->currentSkillPool())
@@ -866,7 +872,10 @@ engine::Routine CharacterController::enemySkillRoutine(engine::Ref<CharacterCont
             if (self && enemyRef) self->resetCharacterDepth(enemyRef.get());
             countDown(counts->attacking);
         },
-        [counts](BattleUnit*) { countDown(counts->damaging); }, skillName, tree, sound);
+        [counts, heard](BattleUnit* target) {
+            if (heard->insert(target ? target->_character.get() : nullptr).second) countDown(counts->damaging);
+        },
+        skillName, tree, sound);
     self->playActiveSkillSFX(sound, kEnemySoundDelay);
     engine::Routine wait = RoutineHelper::WaitForFlagUp([counts] { return counts->done(); }, kFlagInterval,
                                                         kTriggerGiveUpSeconds, RoutineHelper::closeStoryDialog());

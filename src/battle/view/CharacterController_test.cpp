@@ -540,6 +540,32 @@ TEST_F(CharacterControllerTest, ASkillOfThreeAndTwoTargetsWaitsFiveTargetReports
     EXPECT_EQ(order(h), -5);
 }
 
+TEST_F(CharacterControllerTest, ATargetNamedByTwoRequestsIsWaitedForOnceAndADoubledReportCountsOnce) {
+    auto h = hero(Pos::Leader);
+    auto e1 = enemy(2), e2 = enemy(4, 1000, 2002);
+    spawn({h}, {e1, e2});
+    auto out = std::make_shared<SkillEffectOutput>();
+    for (int id : {1, 2}) {
+        auto r = std::make_shared<MakeDamageData>();
+        r->skill_id = id;
+        r->inGameAttackData = hit(h, {e1, e2}, 5, InGameAttackData::AttackType::Skill);
+        out->makeDamageDataList.push_back(r);
+    }
+    int done = 0;
+    start(cc->heroActiveSkillTrigger(h, out, [&] { ++done; }));
+    ASSERT_EQ(cc->plays.size(), 1u);
+    auto p = cc->plays[0];
+    ASSERT_EQ(p.targets.size(), 2u);
+    p.targetDone(p.targets[0].get());
+    p.targetDone(p.targets[0].get());  // reported again
+    p.done(p.unit.get());
+    step(200, 0.01f);
+    EXPECT_EQ(done, 0) << "the second target has not been shown";
+    p.targetDone(p.targets[1].get());
+    step(60, 0.01f);
+    EXPECT_EQ(done, 1) << "each target once, not once per request";
+}
+
 TEST_F(CharacterControllerTest, ASkillWhoseFinishNeverComesGivesUpAfterFiveMinutes) {
     auto h = hero(Pos::Leader);
     spawn({h}, {enemy(3)});
