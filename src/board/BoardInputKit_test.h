@@ -14,6 +14,8 @@
 #include "battle/GameController.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/view/CharacterController.h"
+#include "battle/view/Hero.h"
+#include "battle/view/PresentationPace.h"
 #include "battle/view/UIController.h"
 #include "board/BoardObjects.h"
 #include "board/BoardScene.h"
@@ -25,6 +27,9 @@
 #include "foundation/TileData.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Assets.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 
 namespace boardinput {
 
@@ -112,6 +117,7 @@ protected:
         ui->diceTemplate = BoardScene::diceTemplate();
         ui->initPreviewDice();
         heroes = engine::GameObject::create("CharacterController")->addComponent<CharacterController>();
+        addHeroViews(2);
 
         auto* floor = engine::GameObject::create("Grids");
         floor->transform()->setPosition({0, -0.5f, 0});
@@ -196,6 +202,41 @@ protected:
     bool previewShown() const { return ui->previewDiceContainer && ui->previewDiceContainer->gameObject()->activeSelf(); }
     engine::Quaternion previewPose() const { return ui->previewDice->transform()->localRotation(); }
     CharacterController* heroes = nullptr;
+    std::vector<Hero*> heroViews;
+    // Hero views with a bare model, registered with the controller as spawning does; their
+    // fades land at once (the instant presentation pace) so a touch shows its fade at once.
+    void addHeroViews(int n) {
+        static const InGame_Character::Hero_Pos slots[] = {InGame_Character::Hero_Pos::Leader,
+                                                           InGame_Character::Hero_Pos::Member_1,
+                                                           InGame_Character::Hero_Pos::Member_2};
+        engine::SkeletonDataAsset asset;
+        asset.name = "bare";
+        asset.bones.push_back({"root", -1, 0, 0});
+        auto data = skeleton::SkeletonData::fromAsset(asset);
+        for (int i = 0; i < n && i < 3; ++i) {
+            auto model = std::make_shared<InGame_Hero>();
+            model->pos = slots[i];
+            auto* go = engine::GameObject::create("Hero" + std::to_string(i));
+            Hero* view = go->addComponent<Hero>();
+            auto* body = engine::GameObject::create("model", go->transform())->addComponent<skeleton::SkeletonAnimation>();
+            body->initialize(data);
+            view->_skeletonObj = engine::Ref<skeleton::SkeletonAnimation>(body);
+            heroes->registerHero(model, view);
+            heroViews.push_back(view);
+        }
+        pace_ = std::make_unique<PresentationPace::Scope>(true);
+    }
+    // The alpha every hero view shows; -1 when the views disagree.
+    float heroViewAlpha() const {
+        float alpha = -1;
+        for (size_t i = 0; i < heroViews.size(); ++i) {
+            const float a = heroViews[i]->_skeletonObj->skeleton().alpha();
+            if (i == 0) alpha = a;
+            else if (a != alpha) return -1;
+        }
+        return alpha;
+    }
+    std::unique_ptr<PresentationPace::Scope> pace_;
     engine::Camera* camera = nullptr;
     LaidBoard* board = nullptr;
     InputController* input = nullptr;

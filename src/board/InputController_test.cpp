@@ -27,7 +27,7 @@ TEST_F(InputControllerTest, FirstTouchWhileTheCameraIsOffCentreOnlyRecentresIt) 
     EXPECT_FALSE(input->touching());
     EXPECT_FALSE(input->indicator()->catchingDice);
     EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());
-    EXPECT_FLOAT_EQ(heroes->heroAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(heroViewAlpha(), 1.0f);
     lift();
 
     touchDown(1, 1);
@@ -36,11 +36,11 @@ TEST_F(InputControllerTest, FirstTouchWhileTheCameraIsOffCentreOnlyRecentresIt) 
     EXPECT_TRUE(previewShown());
     EXPECT_TRUE(engine::math::sameRotation(previewPose(), diceAt(1, 1)->transform()->localRotation()));
     EXPECT_TRUE(input->indicator()->movementDetector->activeSelf());
-    EXPECT_FLOAT_EQ(heroes->heroAlpha(), 0.4f);
+    EXPECT_FLOAT_EQ(heroViewAlpha(), 0.4f);
     lift();
     EXPECT_FALSE(input->indicator()->catchingDice);
     EXPECT_FALSE(previewShown());
-    EXPECT_FLOAT_EQ(heroes->heroAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(heroViewAlpha(), 1.0f);
     EXPECT_EQ(turn->inputEndCount, 0);  // nothing rolled: the phase never started
 }
 

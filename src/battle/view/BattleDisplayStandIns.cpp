@@ -5,7 +5,6 @@
 #include "battle/InGame_Character.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
-#include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
 #include "foundation/HeroData.h"
 #include "foundation/Item.h"
@@ -14,15 +13,6 @@
 namespace {
 
 std::string nameOf(const InGame_Character* c) { return c ? c->getDebugName() : std::string("none"); }
-
-std::string namesOf(const std::vector<std::shared_ptr<InGame_Character>>& list) {
-    std::string out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i) out += ',';
-        out += nameOf(list[i].get());
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -73,37 +63,3 @@ void NullUIController::init() { initDiceTimer(); }
 
 void NullUIController::updateUI(bool tweening) { hudCalls.push_back(std::string("updateUI ") + (tweening ? "1" : "0")); }
 
-engine::Routine CharacterController::updateCharacterStateDisplay(std::shared_ptr<InGame_Enemy> enemy,
-                                                                 std::vector<std::shared_ptr<State>> stateList) {
-    viewCalls.push_back("updateCharacterStateDisplay " + nameOf(enemy.get()) + " " + std::to_string(stateList.size()));
-    return engine::Routine();
-}
-
-engine::Routine CharacterController::updateCharacterShieldDisplay(std::shared_ptr<InGame_Enemy> enemy) {
-    viewCalls.push_back("updateCharacterShieldDisplay " + nameOf(enemy.get()));
-    return engine::Routine();
-}
-
-engine::Routine CharacterController::playCharactersStateInFx(std::vector<std::shared_ptr<InGame_Character>> targetList,
-                                                             State::StateType stateType) {
-    viewCalls.push_back("playCharactersStateInFx " + namesOf(targetList) + " " +
-                        std::to_string(static_cast<int>(stateType)));
-    return engine::Routine();
-}
-
-engine::Routine CharacterController::playCharactersStateOutFx(std::vector<std::shared_ptr<InGame_Character>> targetList) {
-    viewCalls.push_back("playCharactersStateOutFx " + namesOf(targetList));
-    return engine::Routine();
-}
-
-engine::Routine CharacterController::updateCharacterHpBarMaxAndCurrent(std::shared_ptr<InGame_Enemy> enemy, int newMax,
-                                                                       int newCurrent) {
-    viewCalls.push_back("updateCharacterHpBarMaxAndCurrent " + nameOf(enemy.get()) + " " + std::to_string(newMax) + " " +
-                        std::to_string(newCurrent));
-    return engine::Routine();
-}
-
-engine::Routine CharacterController::updateCharacterHpBarValue(std::shared_ptr<InGame_Enemy> enemy, int diffValue) {
-    viewCalls.push_back("updateCharacterHpBarValue " + nameOf(enemy.get()) + " " + std::to_string(diffValue));
-    return engine::Routine();
-}

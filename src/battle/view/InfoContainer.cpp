@@ -97,10 +97,17 @@ engine::Routine InfoContainer::updateStateUI(std::vector<std::shared_ptr<State>>
     return noWait();
 }
 
-engine::Routine InfoContainer::updateShieldUI(std::shared_ptr<InGame_Enemy>) {
-    // The shield row arrives with the shield display; until then only counted.
+engine::Routine InfoContainer::updateShieldUI(std::shared_ptr<InGame_Enemy> inGameEnemy) {
     ++shieldUpdates;
+    if (inGameEnemy)
+        UI_ShieldEffectNode::updateShieldEffectNodes(*inGameEnemy, shieldEffectNodesContainer, _shieldNodeDict,
+                                                     _shieldInfoList);
     return noWait();
+}
+
+const UI_ShieldEffectNode::InfoList& InfoContainer::shieldInfoList() const {
+    static const UI_ShieldEffectNode::InfoList none;
+    return _shieldInfoList ? *_shieldInfoList : none;
 }
 
 void InfoContainer::updateCountDownUI(int remainCD) { shownCountDown = remainCD; }

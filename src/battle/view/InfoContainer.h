@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/skills/State.h"
+#include "battle/view/UI_ShieldEffectNode.h"
 #include "battle/view/UI_StateEffectNode.h"
 #include "board/Element.h"
 #include "platform/engine/Component.h"
@@ -37,7 +38,10 @@ public:
     void updateCountDownUI(int remainCD);
     void updateSelectedArrowEnabled(bool enabled);
     void setArrowTweening();
-    const std::map<std::string, std::string>& shieldInfoList() const { return _shieldInfoList; }
+    // The shield icons' descriptions (icon sprite -> text, in the order added).
+    const UI_ShieldEffectNode::InfoList& shieldInfoList() const;
+    const std::shared_ptr<UI_ShieldEffectNode::InfoList>& shieldInfoListShared() const { return _shieldInfoList; }
+    const std::shared_ptr<UI_ShieldEffectNode::NodeDict>& shieldNodeDict() const { return _shieldNodeDict; }
 
     // The HP bar's fill sprite of an element; none keeps the template's.
     static const char* hpBarSpriteOf(Element element);
@@ -57,5 +61,6 @@ private:
     void tweenFill(float to, float duration);
 
     std::shared_ptr<UI_StateEffectNode::NodeDict> _stateNodeDict;
-    std::map<std::string, std::string> _shieldInfoList;
+    std::shared_ptr<UI_ShieldEffectNode::NodeDict> _shieldNodeDict;
+    std::shared_ptr<UI_ShieldEffectNode::InfoList> _shieldInfoList;
 };

@@ -52,16 +52,19 @@ void UI_StateEffectNode::updateStateEffectNodes(const std::vector<std::shared_pt
             longest(stateList, type, lastForever, remain);
             it->second->updateStateUI(lastForever, remain);
         } else if (isPresent) {
+            // A row with fewer slots than states present leaves the extra types out.
+            const size_t slot = dict->size();
+            if (slot >= slots.size() || !slots[slot]) {
+                DebugHelper::LogWarning("updateStateEffectNodes: no slot for state " + State::stateTypeName(type) +
+                                        "; not shown");
+                continue;
+            }
             auto tpl = TemplateGManager::GetInstance()->getTemplate<engine::PoolTemplate>("stateEffectNodeTemplate");
             engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl);
             auto* node = t ? t->gameObject()->getComponent<UI_StateEffectNode>() : nullptr;
             if (!node) continue;
             (*dict)[type] = engine::Ref<UI_StateEffectNode>(node);
-            const size_t slot = dict->size() - 1;
-            if (slot < slots.size() && slots[slot])
-                WidgetHelper::AddChild(slots[slot]->gameObject(), node->gameObject());
-            else
-                DebugHelper::LogError("updateStateEffectNodes: no slot for state " + State::stateTypeName(type));
+            WidgetHelper::AddChild(slots[slot]->gameObject(), node->gameObject());
             longest(stateList, type, lastForever, remain);
             node->init(type, lastForever, remain);
         } else if (shown) {
