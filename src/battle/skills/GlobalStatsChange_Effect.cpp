@@ -72,27 +72,26 @@ void GlobalStatsChange_Effect::doSkillEffect(SkillEffectOutput& output) {
     const int32_t elementCode = regen ? toInt(args(), "element") : 0;
 
     bool fresh = false;
-    float fix = s * p;
+    const float fix = s * p;  // the trace shows the unrounded value for every type
     if (regen) {
         auto entry = std::make_shared<G::ElementRegenPoolFixData>();
         markMaker(*entry);
         entry->duration = duration;
         entry->lastForever = duration == -1;
         entry->resetEvent = resetEvent;
-        entry->fix = InGame_Character::roundToInt(s * p);
+        entry->fix = InGame_Character::roundToInt(fix);
         entry->element = Element(elementCode);  // an unknown code is logged and gives Other
         auto gone = g->elementRegenPoolFixList;
         fresh = initEffectData_And_Check_TriggerSuc(gone, _skillSignature, accumulate, _triggerEvent);
         removeEntries(g->elementRegenPoolFixList, gone);
         g->elementRegenPoolFixList.push_back(entry);
-        fix = static_cast<float>(entry->fix);
     } else {
         auto entry = std::make_shared<G::GeneralFixData>();
         markMaker(*entry);
         entry->duration = duration;
         entry->lastForever = duration == -1;
         entry->resetEvent = resetEvent;
-        entry->generalFix = s * p;
+        entry->generalFix = fix;
         auto gone = *list;
         fresh = initEffectData_And_Check_TriggerSuc(gone, _skillSignature, accumulate, _triggerEvent);
         removeEntries(*list, gone);
