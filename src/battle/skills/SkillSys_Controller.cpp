@@ -98,7 +98,6 @@ void SkillSys_Controller::resetSkill_forTriggerEvent(TriggerEvent e, std::shared
     const Effect::EffectType kinds[] = {Effect::EffectType::AtkChange, Effect::EffectType::HealRatioChange,
                                         Effect::EffectType::StateIn};
     for (Effect::EffectType kind : kinds) {
-        if (!SkillTriggeredEffectBase::isBuilt(kind)) continue;
         try {
             auto effect = SkillTriggeredEffectBase::getSkillTriggeredEffectBase(Effect(kind, nullptr));
             if (!effect) continue;

@@ -88,7 +88,7 @@ public:
                                   std::shared_ptr<InGame_Character> manualSelectedTarget);
     static bool checkIfAllConditionsIsPassed(const std::vector<Condition>* conditions,
                                              const ISkillCondition_DataRequred& conditionDataRequired);
-    // The effect object of the skill, set up; none when its kind is not built.
+    // The effect object of the skill, set up; none for a type outside the effect table.
     std::unique_ptr<Skill::SkillTriggeredEffectBase> initEffect(bool isPassiveSkill,
                                                                 std::shared_ptr<InGame_Character> owner,
                                                                 const InGame_SkillData& skillData,

@@ -5,8 +5,12 @@
 #include "battle/skills/InGame_SkillData.h"
 #include "battle/skills/SkillGetTarget.h"
 #include "battle/skills/StatsChange_Effect.h"
+#include "battle/skills/ActiveSkill_Effect.h"
 #include "battle/skills/Board_Effects.h"
+#include "battle/skills/DamageShield_Effect.h"
+#include "battle/skills/GlobalStatsChange_Effect.h"
 #include "battle/skills/HpChange_Effects.h"
+#include "battle/skills/State_Effect.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
@@ -18,27 +22,20 @@ namespace Skill {
 
 using ET = Effect::EffectType;
 
-bool SkillTriggeredEffectBase::isBuilt(ET type) {
-    int code = static_cast<int>(type);
-    if (code < 1 || code > 34 || (code >= 1 && code <= 9)) return true;
-    switch (type) {
-        case ET::CurrentHpChange:
-        case ET::PoisonDamageChange:
-        case ET::Healing:
-        case ET::Revival:
-        case ET::MakeDamage:
-        case ET::DiceFreeMove:
-        case ET::DiceChange:
-        case ET::DiceDestroy:
-        case ET::DiceReset:
-        case ET::DiceComboSeal: return true;
-        default: return false;
-    }
-}
-
 std::unique_ptr<SkillTriggeredEffectBase> SkillTriggeredEffectBase::getSkillTriggeredEffectBase(const Effect& effect) {
     int code = static_cast<int>(effect.type);
     if (code >= 1 && code <= 9) return std::make_unique<StatsChange_Effect>();
+    if ((code >= 10 && code <= 13) || code == 22) return std::make_unique<GlobalStatsChange_Effect>();
+    if (effect.type == ET::StateIn) return std::make_unique<StateIn_Effect>();
+    if (effect.type == ET::StateOut) return std::make_unique<StateOut_Effect>();
+    if (effect.type == ET::StateChange) return std::make_unique<StateChange_Effect>();
+    if (effect.type == ET::AllStateOut) return std::make_unique<AllStateOut_Effect>();
+    if (effect.type == ET::StateShield) return std::make_unique<StateShield_Effect>();
+    if (effect.type == ET::ActiveSkillCDChange) return std::make_unique<ActiveSkillCDChange_Effect>();
+    if (effect.type == ET::ActiveSkillSeal) return std::make_unique<ActiveSkillSeal_Effect>();
+    if (effect.type == ET::DiceCountShield) return std::make_unique<DiceCountShield_Effect>();
+    if (effect.type == ET::BlockCountShield) return std::make_unique<BlockCountShield_Effect>();
+    if (effect.type == ET::CriticalShield) return std::make_unique<CriticalShield_Effect>();
     if (code < 1 || code > 34) return std::make_unique<DoNth_Effect>();
     switch (effect.type) {
         case ET::CurrentHpChange: return std::make_unique<CurrentHpChange_Effect>();
@@ -53,7 +50,8 @@ std::unique_ptr<SkillTriggeredEffectBase> SkillTriggeredEffectBase::getSkillTrig
         case ET::DiceComboSeal: return std::make_unique<DiceComboSeal_Effect>();
         default: break;
     }
-    DebugHelper::LogWarning("Skill effect " + Effect::typeName(effect.type) + " is not built; the skill does nothing.");
+    // Every type of the enumeration is handled above; this is only reached by a new one.
+    DebugHelper::LogError("Skill effect " + Effect::typeName(effect.type) + " has no effect class; the skill does nothing.");
     return nullptr;
 }
 

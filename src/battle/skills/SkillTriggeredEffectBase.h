@@ -38,11 +38,8 @@ public:
 
 class SkillTriggeredEffectBase : public ISkillEffect {
 public:
-    // A new object for the record's type: the stat changes and "do nothing" are built here;
-    // kinds whose effect class is not built yet log it and give none.
+    // A new effect object for the record's type; a type outside the table does nothing.
     static std::unique_ptr<SkillTriggeredEffectBase> getSkillTriggeredEffectBase(const Effect& effect);
-    // True when the factory builds the type (others give none).
-    static bool isBuilt(Effect::EffectType type);
 
     // Throws InvalidOperationException("Value is not a int.") for a skill id that is not
     // an integer text.
