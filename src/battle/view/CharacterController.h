@@ -21,6 +21,7 @@
 #include "map/BossZone.h"
 #include "platform/engine/Routine.h"
 
+class DialogData;
 class Enemy;
 class InGame_Character;
 class InGame_Hero;
@@ -101,7 +102,8 @@ public:
         return false;
     }
     // Shows the boss-killed story dialog; onClose runs when it closes. Recorded here.
-    virtual void showBossKilledDialog(std::shared_ptr<Value> dialogDataList, std::function<void()> onClose) {
+    virtual void showBossKilledDialog(std::vector<std::shared_ptr<DialogData>> dialogDataList,
+                                      std::function<void()> onClose) {
         viewCalls.push_back("showBossKilledDialog");
         (void)dialogDataList;
         pendingDialogClose = std::move(onClose);
