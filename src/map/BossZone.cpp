@@ -156,8 +156,10 @@ void BossZone::bossMoveToNextRandomDistrict(const District& currentDistrict) {
         if (containsDistrict(id)) candidates.push_back(id);
     if (candidates.empty()) {
         // Zone data gives every zone district a zone neighbour; should one lack it, the
-        // boss stays where it stands rather than leaving the zone.
+        // boss stays where it stands rather than leaving the zone, and the fight's
+        // district still counts as the last guess (the walk offers guesses from there).
         DebugHelper::LogError("BossZone Bug: not enough space for boss escape!");
+        previousGuessDistrictId = currentDistrict.districtId;
         return;
     }
     const int i = engine::Random::rules().range(0, static_cast<int>(candidates.size()));

@@ -77,7 +77,8 @@ public:
     std::vector<std::shared_ptr<InGame_Enemy>> bossInGameEnemyListCopyWithDividedHp() const;
     // After a won fight in currentDistrict: the boss goes to one of that district's
     // neighbours inside the zone, chosen uniformly (one draw). Without such a neighbour
-    // the error is logged and the boss stays where it is (no draw).
+    // the error is logged and the boss stays where it is (no draw); the fight's district
+    // is still the last guess.
     void bossMoveToNextRandomDistrict(const District& currentDistrict);
     // A minion fight: a weighted formation, then for each non-zero digit a weighted
     // minion of that size, each a fresh copy at its position. Throws on a formation

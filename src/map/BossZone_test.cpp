@@ -280,7 +280,7 @@ TEST_F(BossZoneTest, WithoutAZoneNeighbourTheBossStaysAndNothingIsDrawn) {
     zone->bossMoveToNextRandomDistrict(*map->GetDistrict("15"));
     EXPECT_EQ(Random::draws(), mid);
     EXPECT_EQ(zone->currentBossDistrictId, 11);
-    EXPECT_EQ(zone->previousGuessDistrictId, 14);
+    EXPECT_EQ(zone->previousGuessDistrictId, 15);
     EXPECT_TRUE(logs.contains("BossZone Bug: not enough space for boss escape!", engine::LogLevel::Error));
     EXPECT_EQ(mid - before, 1u);
 }
