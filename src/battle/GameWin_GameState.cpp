@@ -59,34 +59,6 @@ bool contains(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-// The map's story rows (the dialog table's columns) as dialog lines.
-std::vector<std::shared_ptr<DialogData>> dialogList(const Value& rows) {
-    std::vector<std::shared_ptr<DialogData>> out;
-    if (!rows.is_array()) return out;
-    auto text = [](const Value& row, const char* key) {
-        auto it = row.find(key);
-        return it == row.end() || it->is_null() ? std::string() : ObjectExtensions::ToString(*it);
-    };
-    auto number = [](const Value& row, const char* key) {
-        auto it = row.find(key);
-        return it == row.end() || it->is_null() ? 0 : ObjectExtensions::ToInt(*it);
-    };
-    for (const auto& row : rows) {
-        if (!row.is_object()) continue;
-        auto d = std::make_shared<DialogData>();
-        d->dialog_id = number(row, "dialog_id");
-        d->paper_doll_name = text(row, "paper_doll_name");
-        d->paper_doll_asset_key = text(row, "paper_doll_asset_key");
-        d->direction = number(row, "direction");
-        d->position = number(row, "position");
-        d->background_dim = number(row, "background_dim");
-        d->content = text(row, "content");
-        d->sound_asset_key = text(row, "sound_asset_key");
-        d->init(true);
-        out.push_back(std::move(d));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -236,10 +208,10 @@ engine::Routine GameWin_GameState::loadMapScene(bool l_chestExists, IntVector2 k
 engine::Routine GameWin_GameState::playEndTransition() {
     auto self = weak_from_this().lock();
     std::shared_ptr<InGameData> run = _inGameData;
-    if (run && !run->skipped_dialog && run->map && run->map->leaveMap_DialogDataList.is_array() &&
-        !run->map->leaveMap_DialogDataList.empty()) {
+    if (run && !run->skipped_dialog && run->map && run->map->leaveMap_DialogDataList &&
+        !run->map->leaveMap_DialogDataList->empty()) {
         auto closed = std::make_shared<bool>(false);
-        DialogPopup::ShowDialog(dialogList(run->map->leaveMap_DialogDataList), true, [closed] { *closed = true; },
+        DialogPopup::ShowDialog(*run->map->leaveMap_DialogDataList, true, [closed] { *closed = true; },
                                 nullptr);
         auto dialogDone = RoutineHelper::WaitForFlagUp([closed] { return *closed; }, 0.5f,
                                                        QB_Setting::inGameDialogMaxShowDuration);

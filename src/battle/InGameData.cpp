@@ -32,7 +32,7 @@ bool InGameData::ifBossGetkilledDialogShouldShow() const {
         return false;
     if (skipped_dialog) return false;
     const auto& dialogs = currentBossZone->bossKilled_DialogDataList;
-    return dialogs && !dialogs->is_null();
+    return dialogs.has_value();
 }
 
 std::shared_ptr<District> InGameData::getCurrentDistrict() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/DebugHelper.h"
+#include "foundation/MemberTable.h"
 #include "platform/engine/Random.h"
 
 template <typename T>
@@ -14,6 +15,14 @@ public:
     WeightedElement(int32_t w, T e) : weight(w), element(std::move(e)) {}
     int32_t weight = 0;
     T element{};
+
+    // Saved with the boss zones' minion pools.
+    static const MemberTable<WeightedElement>& members() {
+        static const MemberTable<WeightedElement> table = MemberTable<WeightedElement>("WeightedElement")
+                                                              .field("weight", &WeightedElement::weight)
+                                                              .field("element", &WeightedElement::element);
+        return table;
+    }
 };
 
 template <typename T>
@@ -53,5 +62,12 @@ public:
         DebugHelper::LogError("Get Element Weight Algorithm fail.");
         if (weightedElements.empty()) return T{};
         return weightedElements.back().element;
+    }
+
+    static const MemberTable<WeightPicker>& members() {
+        static const MemberTable<WeightPicker> table = MemberTable<WeightPicker>("WeightPicker")
+                                                           .field("weightedElements", &WeightPicker::weightedElements)
+                                                           .field("totalWeight", &WeightPicker::totalWeight);
+        return table;
     }
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/DatabaseGManager.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/DialogData.h"
 #include "foundation/EnemyData.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
@@ -11,8 +13,77 @@
 #include "map/Link.h"
 #include "net/Reward.h"
 
+namespace {
+
+// A column's JSON text; throws when it does not parse.
+Value parseColumn(const std::string& text) {
+    Value v = Value::parse(text, nullptr, false);
+    if (v.is_discarded()) throw FormatException("not JSON: " + text);
+    return v;
+}
+
+// One column's step of init: a value that does not read is logged and the step's member
+// keeps what it had, so one bad column loses none of the others.
+template <typename Step>
+void readColumn(int mapId, const char* column, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        DebugHelper::LogError("Map " + std::to_string(mapId) + ": the column \"" + column + "\" does not read: " + e.what());
+    }
+}
+
+}  // namespace
+
 void Map::init(bool forceInit) {
+    using OE = ObjectExtensions;
     if (isInitiated(forceInit)) return;
+    if (!pathList && !path.empty())
+        readColumn(map_id, "path", [&] {
+            Value list = parseColumn(path);
+            if (!list.is_array()) throw FormatException("not a list");
+            std::vector<int> ids;
+            for (const auto& id : list) ids.push_back(OE::ToInt(id));
+            pathList = std::move(ids);
+        });
+    if (!requirementDict)
+        readColumn(map_id, "requirement", [&] {
+            Value object = parseColumn(requirement);
+            if (!object.is_object()) throw FormatException("not a JSON object");
+            requirementDict = std::make_shared<Value>(std::move(object));
+            auto it = requirementDict->find("energy");
+            if (it == requirementDict->end()) throw KeyNotFoundException("no \"energy\"");
+            energy = OE::ToInt(*it);
+        });
+    if (!displayReward) {
+        displayReward = std::make_shared<Reward>();
+        if (!display_reward.empty())
+            readColumn(map_id, "display_reward", [&] {
+                Value object = parseColumn(display_reward);
+                if (!object.is_object()) throw FormatException("not a JSON object");
+                displayReward = std::make_shared<Reward>(std::make_shared<Value>(std::move(object)));
+            });
+    }
+    if (!challengeRewardList) {
+        challengeRewardList.emplace();
+        if (!turn_limit_reward.empty())
+            readColumn(map_id, "turn_limit_reward", [&] {
+                Value list = parseColumn(turn_limit_reward);
+                if (!list.is_array()) throw FormatException("not a list");
+                std::vector<std::shared_ptr<Reward>> rewards;
+                for (const auto& r : list) rewards.push_back(std::make_shared<Reward>(std::make_shared<Value>(r)));
+                challengeRewardList = std::move(rewards);
+            });
+    }
+    continueReuireCredits = -1;
+    if (!continue_requirement.empty())
+        readColumn(map_id, "continue_requirement", [&] {
+            Value object = parseColumn(continue_requirement);
+            if (!object.is_object()) throw FormatException("not a JSON object");
+            auto it = object.find("credit");
+            if (it == object.end()) throw KeyNotFoundException("no \"credit\"");
+            continueReuireCredits = OE::ToInt(*it);
+        });
 }
 
 namespace {
@@ -62,23 +133,20 @@ void Map::parsingMapData(const Value& mapDataDict, const Value& allSkillDataDict
     }
 
     districtDict.clear();
-    std::vector<std::shared_ptr<District>> bossDistricts;
+    std::vector<std::pair<std::shared_ptr<District>, const Value*>> bossDistricts;
     for (auto it = districts.begin(); it != districts.end(); ++it) {
         auto district = std::make_shared<District>();
         district->districtId = OE::ToInt(Value(it.key()));
         district->parsingJsonData(it.value(), allEnemyData, allSkillDataDict);
         districtDict[it.key()] = district;
-        if (district->type == District::DistrictType::boss) bossDistricts.push_back(district);
+        if (district->type == District::DistrictType::boss) bossDistricts.emplace_back(district, &it.value());
     }
-    // The zones' own values are read by the boss-zone set-up; here each zone gets its
-    // districts, fights and board values.
     bossZoneList.clear();
-    for (const auto& boss : bossDistricts) {
+    for (const auto& [boss, data] : bossDistricts) {
+        std::vector<std::shared_ptr<District>> zoneDistricts;
+        getBossZoneDistrictFromHead(boss, zoneDistricts);
         auto zone = std::make_shared<BossZone>();
-        getBossZoneDistrictFromHead(boss, zone->bossZoneDistrictList);
-        zone->currentBossDistrictId = boss->districtId;
-        if (boss->inGameEnemyList) zone->bossInGameEnemyList = *boss->inGameEnemyList;
-        zone->parsingBossHpDivide(districts[std::to_string(boss->districtId)]);
+        zone->initWithDistrict(boss, *data, std::move(zoneDistricts), allEnemyData, allSkillDataDict);
         bossZoneList.push_back(std::move(zone));
     }
     linkDict.clear();
@@ -88,6 +156,67 @@ void Map::parsingMapData(const Value& mapDataDict, const Value& allSkillDataDict
         auto link = std::make_shared<Link>();
         link->parsingJsonData(it.value());
         linkDict[it.key()] = link;
+    }
+    parsingDialogs();
+}
+
+Map::DialogList Map::dialogDataListOf(const Value& dialogIds) {
+    if (!dialogIds.is_array()) throw FormatException("the dialog ids are not a list: " + dialogIds.dump());
+    DialogList list;
+    auto* db = DatabaseGManager::GetInstance();
+    for (const auto& idValue : dialogIds) {
+        const int id = ObjectExtensions::ToInt(idValue);
+        auto rows = db->getDataFromDB<DialogData>(DatabaseGManager::QueryEnum::GetDialogDataByDialogId, {DBParam(id)});
+        if (rows.empty() || !rows[0]) {
+            DebugHelper::LogWarning("The dialog " + std::to_string(id) + " has no content row; it is left out.");
+            continue;
+        }
+        rows[0]->init(false);
+        list.push_back(rows[0]);
+    }
+    return list;
+}
+
+void Map::parsingDialogs() {
+    if (dialog.empty()) return;
+    const std::string context = "Map " + std::to_string(map_id) + ": the column \"dialog\"";
+    Value parsed = Value::parse(dialog, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        DebugHelper::LogError(context + " is not a JSON object; the map has no story dialogs: " + dialog);
+        return;
+    }
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        const std::string& key = it.key();
+        const bool mapEntry = key == "enter_map" || key == "leave_map";
+        const bool zoneEntry = key == "enter_boss_zone" || key == "boss_killed";
+        if (!mapEntry && !zoneEntry) continue;
+        try {
+            if (!it.value().is_object()) throw FormatException("not an object");
+            if (mapEntry) {
+                auto ids = it.value().find("1");
+                if (ids == it.value().end()) throw KeyNotFoundException("no \"1\"");
+                (key == "enter_map" ? enterMap_DialogDataList : leaveMap_DialogDataList) = dialogDataListOf(*ids);
+                continue;
+            }
+            for (auto entry = it.value().begin(); entry != it.value().end(); ++entry) {
+                try {
+                    const int districtId = ObjectExtensions::ToInt(Value(entry.key()));
+                    std::shared_ptr<BossZone> zone;
+                    for (const auto& z : bossZoneList)
+                        if (z && z->containsDistrict(districtId)) {
+                            zone = z;
+                            break;
+                        }
+                    if (!zone) continue;  // a district of no boss zone
+                    (key == "enter_boss_zone" ? zone->enterBossZone_DialogDataList : zone->bossKilled_DialogDataList) =
+                        dialogDataListOf(entry.value());
+                } catch (const std::exception& e) {
+                    DebugHelper::LogError(context + ": \"" + key + "\" of district " + entry.key() + " does not read: " + e.what());
+                }
+            }
+        } catch (const std::exception& e) {
+            DebugHelper::LogError(context + ": \"" + key + "\" does not read: " + e.what());
+        }
     }
 }
 
@@ -137,8 +266,14 @@ const MemberTable<Map>& Map::members() {
         .field("mapReward", &C::mapReward)
         .field("mapCoin", &C::mapCoin)
         .field("continueReuireCredits", &C::continueReuireCredits)
+        .field("enterMap_DialogDataList", &C::enterMap_DialogDataList)
         .field("leaveMap_DialogDataList", &C::leaveMap_DialogDataList)
         .field("districtDict", &C::districtDict)
-        .field("linkDict", &C::linkDict);
+        .field("linkDict", &C::linkDict)
+        .field("pathList", &C::pathList)
+        .field("requirementDict", &C::requirementDict)
+        .field("displayReward", &C::displayReward)
+        .field("challengeRewardList", &C::challengeRewardList)
+        .field("energy", &C::energy);
     return table;
 }

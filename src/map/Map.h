@@ -12,6 +12,7 @@
 #include "foundation/DataModelBase.h"
 #include "foundation/OrderedMap.h"
 
+class DialogData;
 class District;
 class BossZone;
 class Link;
@@ -19,6 +20,8 @@ class Reward;
 
 class Map : public DataModelBase {
 public:
+    using DialogList = std::vector<std::shared_ptr<DialogData>>;
+
     int map_id = 0;
     int theme_id = 0;
     int difficulty = 0;
@@ -47,13 +50,32 @@ public:
     OrderedMap<std::string, std::shared_ptr<Link>> linkDict;
     // The explored share in percent (0 to 100): the MapExploration file's number type.
     float exploration = 0;
-    Value leaveMap_DialogDataList = Value::array();
+    // Story dialogs on entering and leaving the map; none when the row names none.
+    std::optional<DialogList> enterMap_DialogDataList;
+    std::optional<DialogList> leaveMap_DialogDataList;
 
+    // Derived from the JSON columns by init; each is none until its column has read.
+    std::optional<std::vector<int>> pathList;
+    std::shared_ptr<Value> requirementDict;
+    std::shared_ptr<Reward> displayReward;
+    std::optional<std::vector<std::shared_ptr<Reward>>> challengeRewardList;
+    int energy = 0;
+
+    // Parses the JSON columns. Values already derived are kept (a forced re-init only
+    // re-reads the continue price). A column that does not read is a logged error; its
+    // value stays unset (or empty) and the other columns are still read.
     void init(bool forceInit) override;
 
     // Builds the graph from the game-start reply's "map_data" (enemy rows read in one batch
-    // query); throws on a missing required key or a value that does not convert.
+    // query), the boss zones, then the story dialogs of the row's `dialog` column; throws
+    // on a missing required key or a value that does not convert. A `dialog` column or
+    // entry that does not read is a logged error: the graph is kept without those dialogs.
     void parsingMapData(const Value& mapDataDict, const Value& allSkillDataDict);
+    // The `dialog` column's lists: the map's own two and the boss zones' two.
+    void parsingDialogs();
+    // The dialog rows of these ids, in the ids' order; an id without a row is left out
+    // (logged).
+    static DialogList dialogDataListOf(const Value& dialogIds);
     void parsingMapRewardAndCoinPool(const Value& mapRewardDict, int coinPool);
     std::shared_ptr<District> GetDistrict(const std::string& key) const;
     // The connected boss and bosszone districts from a boss district, depth first.

@@ -61,5 +61,15 @@ engine::Routine NullUIController::showGetReward(RewardGroup group, int quantity,
 
 void NullUIController::init() { initDiceTimer(); }
 
+void NullUIController::showWhiteColorEffect(OnFXEnd onFXEnd) {
+    viewCalls.push_back({"showWhiteColorEffect", false, 0, 0, 0});
+    if (onFXEnd) onFXEnd(nullptr);
+}
+
+engine::Routine NullUIController::playFullStrikeFx() {
+    viewCalls.push_back({"playFullStrikeFx", false, 0, 0, 0});
+    co_return;
+}
+
 void NullUIController::updateUI(bool tweening) { hudCalls.push_back(std::string("updateUI ") + (tweening ? "1" : "0")); }
 

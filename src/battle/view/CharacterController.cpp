@@ -1187,7 +1187,7 @@ bool CharacterController::settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& 
     return false;
 }
 
-void CharacterController::showBossKilledDialog(std::shared_ptr<Value> dialogDataList, std::function<void()> onClose) {
+void CharacterController::showBossKilledDialog(BossZone::DialogList dialogDataList, std::function<void()> onClose) {
     // Stand-in: the story dialog belongs to the dialog presenter; the close is kept for it.
     viewCalls.push_back("showBossKilledDialog");
     (void)dialogDataList;

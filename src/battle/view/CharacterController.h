@@ -200,7 +200,7 @@ public:
     virtual bool settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& enemy,
                                   const std::shared_ptr<InGameData>& inGameData);
     // Shows the boss-killed story dialog; onClose runs when it closes.
-    virtual void showBossKilledDialog(std::shared_ptr<Value> dialogDataList, std::function<void()> onClose);
+    virtual void showBossKilledDialog(BossZone::DialogList dialogDataList, std::function<void()> onClose);
     std::function<void()> pendingDialogClose;
     int settledDeaths = 0;
 

@@ -187,7 +187,9 @@ engine::Routine Enemy::destroyRoutine(engine::Ref<Enemy> self) {
     auto* characters = CharacterController::GetInstance();
     if (e->isBoss && run && run->ifBossGetkilledDialogShouldShow() && !run->autoMode && characters) {
         auto closed = std::make_shared<bool>(false);
-        characters->showBossKilledDialog(run->currentBossZone ? run->currentBossZone->bossKilled_DialogDataList : nullptr,
+        const auto& zone = run->currentBossZone;
+        characters->showBossKilledDialog(zone && zone->bossKilled_DialogDataList ? *zone->bossKilled_DialogDataList
+                                                                                 : BossZone::DialogList{},
                                          [closed] { *closed = true; });
         engine::Routine w =
             RoutineHelper::WaitForFlagUp([closed] { return *closed; }, 0.5f, 300.0f, RoutineHelper::closeStoryDialog());

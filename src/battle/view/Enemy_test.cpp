@@ -4,6 +4,7 @@
 
 #include "BattleBuilder.h"
 #include "battle/view/ViewTestKit.h"
+#include "foundation/DialogData.h"
 #include "map/BossZone.h"
 #include "platform/engine/ObjectPool.h"
 
@@ -121,8 +122,7 @@ TEST_F(EnemyViewTest, BossKilledDialogHoldsTheDeathUntilItClosesAndNeverShowsInA
         auto zone = std::make_shared<BossZone>();
         zone->fightingWithBoss = true;
         zone->bossHpDivideList = {1.0f};
-        zone->bossKilled_DialogDataList = std::make_shared<Value>(Value::array());
-        zone->bossKilled_DialogDataList->push_back(Value{{"text", "farewell"}});
+        zone->bossKilled_DialogDataList = BossZone::DialogList{std::make_shared<DialogData>()};
         run->currentBossZone = zone;
         Enemy* v = spawn(boss);
         boss->setCurrentHp(0);
@@ -152,8 +152,7 @@ TEST_F(EnemyViewTest, ABossKilledDialogThatNeverClosesTimesOutAfter300Seconds) {
     auto zone = std::make_shared<BossZone>();
     zone->fightingWithBoss = true;
     zone->bossHpDivideList = {1.0f};
-    zone->bossKilled_DialogDataList = std::make_shared<Value>(Value::array());
-    zone->bossKilled_DialogDataList->push_back(Value{{"text", "farewell"}});
+    zone->bossKilled_DialogDataList = BossZone::DialogList{std::make_shared<DialogData>()};
     run->currentBossZone = zone;
     Enemy* v = spawn(boss);
     boss->setCurrentHp(0);

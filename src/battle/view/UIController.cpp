@@ -7,12 +7,14 @@
 #include "battle/InGame_Hero.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/TurnStart_GameState.h"
+#include "battle/view/PresentationPace.h"
 #include "board/InputController.h"
 #include "board/ZoneController.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
 #include "foundation/Item.h"
 #include "foundation/PoolHelper.h"
+#include "foundation/QB_Setting.h"
 #include "map/Map.h"
 #include "platform/engine/Random.h"
 #include "platform/gui/UIRoot.h"
@@ -20,7 +22,10 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
+#include "ui/BackGroundGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/UI_DebugConsole.h"
+#include "ui/WidgetHelper.h"
 
 using engine::Vector3;
 
@@ -50,10 +55,16 @@ engine::Routine awaitOnHost(engine::Routine inner) { co_await inner; }
 // ---- set-up -------------------------------------------------------------------------
 
 void UIController::init() {
+    if (auto* backgrounds = BackGroundGManager::GetInstance()) {
+        backgrounds->SetCamera(backCamera.get());
+        backgrounds->changeBackground(BGTag::BattleMap);
+    }
     buildCameraTable();
     initHUD();
     initDiceTimer();
     initPreviewDice();
+    // Only a console the scene has: registering none would drop one registered before.
+    if (debugConsole) UI_DebugConsole::regDebugConsole(debugConsole.get());
 }
 
 void UIController::initHUD() {
@@ -213,6 +224,11 @@ void UIController::toggleAutoMode(bool active) {
     if (hud && hud->autoMoveContainer && hud->autoMoveContainer->activeSelf()) hud->autoMoveToggle = active;
 }
 
+void UIController::onShowDebugConsoleBtnClick() {
+    if (!QB_Setting::enabled_DebugConsole || !debugConsole) return;
+    if (engine::GameObject* go = debugConsole->gameObject()) go->setActive(true);
+}
+
 // ---- timers -------------------------------------------------------------------------
 
 void UIController::startTimer(float turnTime, std::function<void()> onTimerEnd) {
@@ -274,6 +290,45 @@ void UIController::onColorLayerDisableCompleted() {
     DebugHelper::Log("onColorLayerDisableCompleted");
     if (colorLayerCamera) colorLayerCamera->gameObject()->setActive(false);
     if (colorLayerPanel) colorLayerPanel->gameObject()->setActive(false);
+}
+
+// ---- screen effects -----------------------------------------------------------------
+
+FXLManager* UIController::spawnPanelFx(const TemplatePtr& tpl, const char* what) {
+    if (!tpl) {
+        DebugHelper::LogError(std::string("UIController: no ") + what + " template");
+        return nullptr;
+    }
+    engine::Transform* inst = PoolHelper::QuickSpawn(PoolHelper::PoolType::FX, tpl);
+    if (!inst) {
+        DebugHelper::LogError(std::string("UIController: the ") + what + " did not spawn");
+        return nullptr;
+    }
+    engine::Transform* parent = whiteColorPanel ? whiteColorPanel.get() : transform();
+    WidgetHelper::AddChild(parent->gameObject(), inst->gameObject());
+    auto* fx = inst->gameObject()->getComponent<FXLManager>();
+    if (!fx) {
+        DebugHelper::LogError(std::string("UIController: the ") + what + " template has no FXLManager on its root");
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, inst);
+    }
+    return fx;
+}
+
+void UIController::showWhiteColorEffect(OnFXEnd onFXEnd) {
+    FXLManager* fx = spawnPanelFx(whiteColorFxTemplate, "white-flash effect");
+    if (!fx) {
+        if (onFXEnd) onFXEnd(nullptr);
+        return;
+    }
+    fx->playFX(FXLManager::PlayType::Once, std::move(onFXEnd));
+}
+
+engine::Routine UIController::playFullStrikeFx() {
+    FXLManager* fx = spawnPanelFx(fullStrikeFxTemplate, "full-strike effect");
+    if (!fx) co_return;
+    fx->playFX(FXLManager::PlayType::Once, nullptr);
+    engine::Routine wait = PresentationPace::wait(fx->duration());
+    co_await wait;
 }
 
 // ---- camera -------------------------------------------------------------------------

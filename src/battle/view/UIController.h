@@ -23,8 +23,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/gui/UIPanel.h"
 
+class FXLManager;
 class InGame_Hero;
 class InGameGlobalSkillEffectData;
+class UI_DebugConsole;
 class State;
 class ComboBlock;
 
@@ -32,6 +34,7 @@ class UIController : public InGameControllerBase<UIController> {
 public:
     using TemplatePtr = std::shared_ptr<engine::PoolTemplate>;
     using RewardArrival = std::function<void(const RewardGroup&, int)>;
+    using OnFXEnd = std::function<void(FXLManager*)>;  // FXLManager::OnFXEnd
 
     // Zoom factor of the gesture zoom-out and of the start-up pose.
     static constexpr float kZoomOutFactor = 1.5f;
@@ -41,13 +44,16 @@ public:
 
     // Scene wiring.
     TemplatePtr hudTemplate, diceTimerTemplate, dicePreviewTemplate, diceTemplate, rewardItemSpriteNodeTemplate;
+    TemplatePtr whiteColorFxTemplate, fullStrikeFxTemplate;  // effects, from the FX pool
+    engine::Ref<engine::Camera> backCamera;  // the battle background hangs under it
+    engine::Ref<UI_DebugConsole> debugConsole;
     engine::Ref<engine::Camera> uiCamera;    // the UI toolkit's camera; the board switches its input
     engine::Ref<engine::Camera> heroCamera;  // draws the hero layer; decorations follow into it
     engine::Ref<engine::Camera> diceCamera, indicatorCamera, enemyCamera, transformCamera, decorationCamera,
         fx_behindCamera, fx_beyondCamera;
     engine::Ref<engine::Camera> colorLayerCamera;
     engine::Ref<gui::UIPanel> colorLayerPanel;
-    engine::Ref<engine::Transform> whiteColorPanel;
+    engine::Ref<engine::Transform> whiteColorPanel;  // parent of the white flash and the full-strike effect
     engine::Ref<engine::Transform> fixPosFxPanel;
     engine::Ref<engine::Transform> anchorParent;  // where effect and decoration anchors hang
 
@@ -83,6 +89,8 @@ public:
     void comboUp(const ComboBlock& block);
     virtual void playCDUpFx();
     void toggleAutoMode(bool active);
+    // Shows the debug console when the debug-console switch is on; otherwise nothing.
+    void onShowDebugConsoleBtnClick();
 
     // Turn timer and skill timer (rule time: never shortened by the presentation pace).
     void startTimer(float turnTime, std::function<void()> onTimerEnd);
@@ -97,6 +105,14 @@ public:
     // Screen effects.
     virtual void setColorLayerEnabled(bool enabled, bool animation, float duration);
     void onColorLayerDisableCompleted();
+    // The white flash, played once under whiteColorPanel; onFXEnd is called when it ends
+    // (the cut-scene colour node waits for it). Without an effect to play (no template,
+    // or one without an FXLManager) the error is logged and onFXEnd is called at once,
+    // so that no waiter hangs.
+    virtual void showWhiteColorEffect(OnFXEnd onFXEnd);
+    // The full-strike effect, played once under whiteColorPanel; ends after the effect's
+    // duration (a display wait).
+    virtual engine::Routine playFullStrikeFx();
 
     // Camera.
     virtual float cameraZoomTo(bool animation, float scale, float duration);
@@ -137,6 +153,9 @@ protected:
     engine::Routine setZoomingLock();
     engine::Routine doAutoZoomBack();
     engine::Camera* mainCamera() const;
+    // An instance of an effect template from the FX pool, under whiteColorPanel; none
+    // (logged) when it cannot be had.
+    FXLManager* spawnPanelFx(const TemplatePtr& tpl, const char* what);
     DiceTimer* timer();  // the spawned timer, or one built on first use when the scene has none
 
     std::vector<std::pair<engine::Ref<engine::Camera>, float>> _camSizeDict;
@@ -192,6 +211,9 @@ public:
         colorLayerShown = enabled;
         viewCalls.push_back({"setColorLayerEnabled", enabled, animation ? 1.0f : 0.0f, duration, 0});
     }
+    // No effect plays: the flash counts as ended at once (onFXEnd gets no effect).
+    void showWhiteColorEffect(OnFXEnd onFXEnd) override;
+    engine::Routine playFullStrikeFx() override;
 
     int cdUpFxCount = 0;
     int zoomBackCalls = 0;

@@ -14,7 +14,15 @@
 #include "foundation/Item.h"
 #include "foundation/QB_Setting.h"
 #include "map/Map.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/TemplateGManager.h"
+#include "battle/view/PresentationPace.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Templates.h"
+#include "ui/BackGroundGManager.h"
+#include "ui/UI_DebugConsole.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/UISprite.h"
 #include "platform/tween/Tweens.h"
@@ -366,6 +374,160 @@ TEST_F(UIControllerTest, TheNullControllerKeepsTheTimerButMovesNoCamera) {
     null->startTimer(3, [&] { ++ended; });
     run(3);
     EXPECT_EQ(ended, 1);
+    engine::destroy(null->gameObject());
+}
+
+// ---- screen effects and hand-offs ---------------------------------------------------
+
+// An effect template: a head particle system of the given duration, FXLManager on the root.
+std::shared_ptr<engine::PoolTemplate> effectTemplate(const std::string& name, float duration, bool withManager = true) {
+    engine::Templates::registerTemplate(name, [duration, withManager](engine::GameObject* root) {
+        root->addComponent<engine::ParticleSystem>()->duration = duration;
+        if (withManager) root->addComponent<FXLManager>();
+    });
+    return engine::PoolTemplate::registered(name);
+}
+
+class ScreenEffectTest : public UIControllerTest {
+protected:
+    void SetUp() override {
+        UIControllerTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        panel = engine::GameObject::create("White Color Panel")->transform();
+        ui->whiteColorPanel = engine::Ref<engine::Transform>(panel);
+        ui->whiteColorFxTemplate = effectTemplate("WhiteFlash", 0.5f);
+        ui->fullStrikeFxTemplate = effectTemplate("FullStrike", 0.75f);
+    }
+    int spawned(const std::string& name) { return PoolHelper::pool(PoolHelper::PoolType::FX)->spawnedCount(name); }
+    engine::Transform* panel = nullptr;
+};
+
+TEST_F(ScreenEffectTest, TheWhiteFlashPlaysOnceUnderThePanelAndEndsWithItsCallback) {
+    std::vector<FXLManager*> ended;
+    ui->showWhiteColorEffect([&](FXLManager* fx) { ended.push_back(fx); });
+    ASSERT_EQ(panel->children().size(), 1u);
+    auto* fx = panel->children().front()->gameObject()->getComponent<FXLManager>();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(spawned("WhiteFlash"), 1);
+    ASSERT_NE(fx->ps_head(), nullptr);
+    EXPECT_TRUE(fx->ps_head()->isPlaying());
+    EXPECT_FALSE(fx->ps_head()->loop);  // played once
+    run(0.49f);
+    EXPECT_TRUE(ended.empty());
+    run(0.02f);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], fx);
+    step(2);
+    EXPECT_EQ(spawned("WhiteFlash"), 0);  // back in the pool after its end
+}
+
+TEST_F(ScreenEffectTest, TheFullStrikeRoutineEndsAfterTheEffectsDuration) {
+    auto strike = ui->startRoutine(ui->playFullStrikeFx());
+    ASSERT_EQ(panel->children().size(), 1u);
+    EXPECT_EQ(spawned("FullStrike"), 1);
+    EXPECT_TRUE(panel->children().front()->gameObject()->getComponent<FXLManager>()->ps_head()->isPlaying());
+    run(0.7f);
+    EXPECT_FALSE(strike.isDone());
+    run(0.1f);
+    EXPECT_TRUE(strike.isDone());
+    // At the instant pace the display wait takes no time.
+    PresentationPace::Scope instant(true);
+    auto quick = ui->startRoutine(ui->playFullStrikeFx());
+    EXPECT_TRUE(quick.isDone());
+}
+
+TEST_F(ScreenEffectTest, WithoutAPlayableEffectTheErrorIsLoggedAndNobodyWaits) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<engine::PoolTemplate> tpl;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"no template", nullptr, "no white-flash effect template"},
+        {"no FXLManager on the root", effectTemplate("BareFlash", 0.5f, false), "has no FXLManager on its root"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        ui->whiteColorFxTemplate = c.tpl;
+        ui->fullStrikeFxTemplate = c.tpl;
+        int ended = 0;
+        FXLManager* given = reinterpret_cast<FXLManager*>(1);
+        ui->showWhiteColorEffect([&](FXLManager* fx) {
+            ++ended;
+            given = fx;
+        });
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(given, nullptr);
+        EXPECT_TRUE(logs.contains(c.logged, engine::LogLevel::Error)) << logs.dump();
+        auto strike = ui->startRoutine(ui->playFullStrikeFx());
+        EXPECT_TRUE(strike.isDone());
+        EXPECT_EQ(spawned("BareFlash"), 0);  // the instance went back to the pool
+        EXPECT_TRUE(panel->children().empty());
+    }
+}
+
+TEST_F(UIControllerTest, InitHandsTheBackCameraToTheBackgroundsAndRegistersTheConsole) {
+    auto* bgGo = engine::GameObject::create("BackGroundGManager");
+    bgGo->setActive(false);
+    auto* backgrounds = bgGo->addComponent<BackGroundGManager>();
+    BackGroundGManager::Background battle;
+    battle.tag = BGTag::BattleMap;
+    battle.templ = engine::PoolTemplate::fromFactory("BattleBG", [](engine::Transform* p) {
+        return engine::GameObject::create("BattleBG", p);
+    });
+    backgrounds->backgrounds = {battle};
+    bgGo->setActive(true);
+    ASSERT_EQ(BackGroundGManager::GetInstance(), backgrounds);
+    auto* back = makeCamera("Back Camera", 5);
+    ui->backCamera = engine::Ref<engine::Camera>(back);
+    auto* consoleGo = engine::GameObject::create("Debug Console");
+    auto* console = consoleGo->addComponent<UI_DebugConsole>();
+    ui->debugConsole = engine::Ref<UI_DebugConsole>(console);
+    UI_DebugConsole::regDebugConsole(nullptr);
+
+    ui->init();
+    EXPECT_EQ(backgrounds->mainCamera.get(), back);
+    EXPECT_EQ(backgrounds->CurrentBGTag(), BGTag::BattleMap);
+    ASSERT_NE(backgrounds->CurrentBackground(), nullptr);
+    EXPECT_EQ(backgrounds->CurrentBackground()->parent(), back->transform());
+    EXPECT_EQ(UI_DebugConsole::registered(), console);
+    UI_DebugConsole::regDebugConsole(nullptr);
+}
+
+TEST_F(UIControllerTest, TheDebugConsoleShowsOnlyWithTheSwitchOn) {
+    auto* consoleGo = engine::GameObject::create("Debug Console");
+    ui->debugConsole = engine::Ref<UI_DebugConsole>(consoleGo->addComponent<UI_DebugConsole>());
+    consoleGo->setActive(false);
+    const bool before = QB_Setting::enabled_DebugConsole;
+    QB_Setting::enabled_DebugConsole = false;
+    ui->onShowDebugConsoleBtnClick();
+    EXPECT_FALSE(consoleGo->activeSelf());
+    QB_Setting::enabled_DebugConsole = true;
+    ui->onShowDebugConsoleBtnClick();
+    EXPECT_TRUE(consoleGo->activeSelf());
+    QB_Setting::enabled_DebugConsole = before;
+}
+
+TEST_F(UIControllerTest, TheNullControllerPlaysNoEffectAndEndsAtOnce) {
+    auto* null = engine::GameObject::create("Null")->addComponent<NullUIController>();
+    auto* panel = engine::GameObject::create("White Color Panel")->transform();
+    null->whiteColorPanel = engine::Ref<engine::Transform>(panel);
+    null->whiteColorFxTemplate = effectTemplate("NullFlash", 0.5f);
+    null->fullStrikeFxTemplate = effectTemplate("NullStrike", 0.5f);
+    null->init();
+    int ended = 0;
+    null->showWhiteColorEffect([&](FXLManager* fx) {
+        ++ended;
+        EXPECT_EQ(fx, nullptr);
+    });
+    EXPECT_EQ(ended, 1);
+    auto strike = null->startRoutine(null->playFullStrikeFx());
+    EXPECT_TRUE(strike.isDone());
+    EXPECT_TRUE(panel->children().empty());
+    std::vector<std::string> names;
+    for (const auto& c : null->viewCalls) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"showWhiteColorEffect", "playFullStrikeFx"}));
     engine::destroy(null->gameObject());
 }
 
