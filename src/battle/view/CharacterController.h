@@ -22,6 +22,7 @@
 #include "platform/engine/Routine.h"
 
 class Enemy;
+class Hero;
 class InGame_Character;
 class InGame_Hero;
 class SkillEffectOutput;
@@ -108,4 +109,15 @@ public:
     }
     std::function<void()> pendingDialogClose;
     int settledDeaths = 0;
+
+    // What the cut-scene player asks: a slot's spawn point on the battle field and the
+    // hero's skill sound cues. Stand-in: the points are the ones set here ((0, 0, 0)
+    // otherwise); each sound call is recorded.
+    virtual engine::Vector3 getSpawnPosition(bool forHero, int slot) {
+        auto it = spawnPositions.find({forHero, slot});
+        return it == spawnPositions.end() ? engine::Vector3(0, 0, 0) : it->second;
+    }
+    std::map<std::pair<bool, int>, engine::Vector3> spawnPositions;
+    virtual void playActiveSkillSFX(Hero* hero) { activeSkillSFXPlayed.push_back(hero); }
+    std::vector<const Hero*> activeSkillSFXPlayed;
 };
