@@ -294,13 +294,13 @@ engine::Routine PCSController::runWithoutView(DamageDataList makeDamageDataList,
             engine::Routine run = runList(effects);
             co_await std::move(run);
         }
+        // As the last hit ends on each target in turn: its after routines, then its report.
         for (const auto& t : targets) {
             engine::Routine after = runList(
                 listOf(record->afterAtk_skillEffectDict, InGame_Character::getAttacker_Taget_Signature(attacker, t.get())));
             co_await std::move(after);
-        }
-        for (const auto& t : targets)
             if (onTargetDamagedDone) onTargetDamagedDone(t);
+        }
     }
     if (effectTriggerFuncDict) {
         std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(effectTriggerFuncDict->begin(),

@@ -94,10 +94,11 @@ public:
     static std::shared_ptr<EffectFuncDict> initSkillEffectFuncDict(const PCSTree& tree,
                                                                    std::shared_ptr<EffectFuncDict> effectTriggerFuncDict);
 
-    // A play's routines with no graph: per record in skill-id order, each target's
-    // before-attack routines, that id's effect routines, each target's after-attack
-    // routines, then each target reported; then the effect routines no record named,
-    // in the map's order; then the finish. Runs as a routine of the caller.
+    // A play's routines with no graph, in the order a graph that runs each group's
+    // effect trigger between its first and last hit gives: per record in skill-id
+    // order, each target's before-attack routines, that id's effect routines, then per
+    // target its after-attack routines and its report; then the effect routines of ids
+    // no record carries, in ascending id; then the finish. Runs as a routine of the caller.
     using ModelCallback = std::function<void(const std::shared_ptr<InGame_Character>&)>;
     static engine::Routine runWithoutView(DamageDataList makeDamageDataList,
                                           std::shared_ptr<EffectFuncDict> effectTriggerFuncDict,

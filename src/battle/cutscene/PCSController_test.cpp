@@ -98,8 +98,10 @@ TEST_F(PCSControllerTest, GroupsAreShownInSkillIdOrderWhateverTheirListOrder) {
         {"kind": "PCSShowDamage", "psc_id": 4, "parent": 0, "children": [5], "weight": 1, "order": 1, "skill_id": 1},
         {"kind": "PCSEnd", "psc_id": 6, "parent": 5}]})");
     play(t, {record(2, {{e2, 30}}), record(1, {{e1, 10}, {e2, 20}})});
-    EXPECT_EQ(*trace, (Strings{"before 1 0", "hit e1 -10 first last", "after 1 0", "target e1", "before 1 1",
-                               "hit e2 -20 first last", "after 1 1", "target e2", "before 2 0",
+    // A hit that ends at once holds its after routines and report until every target of
+    // the node has been hit, as a timed hit would.
+    EXPECT_EQ(*trace, (Strings{"before 1 0", "hit e1 -10 first last", "before 1 1", "hit e2 -20 first last",
+                               "after 1 0", "target e1", "after 1 1", "target e2", "before 2 0",
                                "hit e2 -30 first last", "after 2 0", "target e2", "finish"}));
 }
 
@@ -174,7 +176,7 @@ TEST_F(PCSControllerTest, AViewWithoutGraphsLogsAnErrorRunsTheRoutinesReportsEve
     (*effects)[1] = marks(trace, {"effect 1"});
     PCSController::DamageDataList records{record(1, {{e1, 10}, {e2, 20}})};
     attacker()->pcsController()->runPCS(targetsOf(records, views), records, effects, onFinish(), onTarget(), true);
-    EXPECT_EQ(*trace, (Strings{"before 1 0", "before 1 1", "effect 1", "after 1 0", "after 1 1", "target e1",
+    EXPECT_EQ(*trace, (Strings{"before 1 0", "before 1 1", "effect 1", "after 1 0", "target e1", "after 1 1",
                                "target e2", "finish"}));
     EXPECT_TRUE(logs.contains("has no PCSTreeContainer for the skill graph", engine::LogLevel::Error));
     // With a holder that lacks the graph asked for.

@@ -87,15 +87,62 @@ void PCSShowDamage::onFinished() {
 
 engine::Routine PCSShowDamage::doDamageFunc() { return damageRoutine(shared_from_this()); }
 
+namespace {
+// Holds back each target's after-attack routines and report until every target's hit has
+// started: a hit that ends at once (the instant pace) would otherwise run its after
+// routines before the next target's before routines, an order no timed play gives.
+struct HitGate {
+    bool open = false;
+    std::vector<OneShotRoutine::SharedList> heldAfter;
+    std::vector<bool> heldReport;
+};
+
+engine::Routine runShared(OneShotRoutine::SharedList list) {
+    if (!list) co_return;
+    const OneShotRoutine::List routines = *list;
+    for (const auto& r : routines) {
+        engine::Routine run = r.run();
+        co_await std::move(run);
+    }
+}
+
+engine::Routine gatedAfter(std::shared_ptr<HitGate> gate, size_t index, OneShotRoutine::SharedList list) {
+    if (!gate->open) {
+        gate->heldAfter[index] = std::move(list);
+        co_return;
+    }
+    engine::Routine run = runShared(std::move(list));
+    co_await std::move(run);
+}
+
+engine::Routine gatedHit(engine::Ref<PCSController> player, engine::Ref<BattleUnit> target, bool isLastHit,
+                         engine::Routine damageFunc, std::shared_ptr<HitGate> gate, size_t index) {
+    co_await std::move(damageFunc);
+    if (!isLastHit) co_return;
+    if (!gate->open) {
+        gate->heldReport[index] = true;
+        co_return;
+    }
+    if (player && player->_onTargetDamagedDone) player->_onTargetDamagedDone(target.get());
+}
+}  // namespace
+
 engine::Routine PCSShowDamage::damageRoutine(std::shared_ptr<PCSShowDamage> self) {
     engine::Ref<PCSController> player = self->pcsController;
     std::vector<engine::RoutineHandle> hits;
+    auto gate = std::make_shared<HitGate>();
+    std::vector<engine::Ref<BattleUnit>> views;
     if (player && player->_targetDict()) {
         // A copy: a hit may end the play and a new one replace the lookup.
         const PCSController::TargetLookup targets = *player->_targetDict();
         MakeDamageData* record = player->_makeDamageData();
         const auto attacker = player->_inGameCharacter;
+        gate->heldAfter.resize(targets.size());
+        gate->heldReport.resize(targets.size(), false);
+        size_t index = 0;
         for (const auto& [model, view] : targets) {
+            const size_t i = index++;
+            views.push_back(view);
             const auto* details = self->inGameAttackData->attackDetailDict.get();
             const auto* detail = details ? details->get(model) : nullptr;
             const int32_t* value = self->damageValueDict ? self->damageValueDict->get(model) : nullptr;
@@ -103,27 +150,40 @@ engine::Routine PCSShowDamage::damageRoutine(std::shared_ptr<PCSShowDamage> self
                 // Nothing to show on this target, but its callers still count it.
                 DebugHelper::LogError("PCSShowDamage: no hit to show on " + (model ? model->getDebugName() : "none") +
                                       " in PCSTree:" + (player->_tree ? player->_tree->name : ""));
-                if (self->isLastHit && player->_onTargetDamagedDone) player->_onTargetDamagedDone(view.get());
+                if (self->isLastHit) gate->heldReport[i] = true;
                 continue;
             }
             if ((*detail)->isCritical && self->isFirstHit) playFX(view.get(), 1);
             const std::string key = InGame_Character::getAttacker_Taget_Signature(attacker, model.get());
-            auto listOf = [&key](const std::shared_ptr<MakeDamageData::RoutineDict>& dict) -> RoutineHelper::RoutineList {
+            auto sharedOf = [&key](const std::shared_ptr<MakeDamageData::RoutineDict>& dict) -> OneShotRoutine::SharedList {
                 if (!dict) return nullptr;
                 const auto* entry = dict->get(key);
-                if (!entry || !*entry) return nullptr;
-                auto list = std::make_shared<std::vector<engine::Routine>>();
-                for (const auto& r : **entry) list->push_back(r.run());
-                return list;
+                return entry ? *entry : nullptr;
             };
-            RoutineHelper::RoutineList before = record ? listOf(record->beforeAtk_skillEffectDict) : nullptr;
-            RoutineHelper::RoutineList after = record ? listOf(record->afterAtk_skillEffectDict) : nullptr;
+            RoutineHelper::RoutineList before;
+            if (auto list = record ? sharedOf(record->beforeAtk_skillEffectDict) : nullptr) {
+                before = std::make_shared<std::vector<engine::Routine>>();
+                for (const auto& r : *list) before->push_back(r.run());
+            }
+            RoutineHelper::RoutineList after;
+            if (auto list = record ? sharedOf(record->afterAtk_skillEffectDict) : nullptr) {
+                after = std::make_shared<std::vector<engine::Routine>>();
+                after->push_back(gatedAfter(gate, i, list));
+            }
             engine::Routine hit = view->damaged(player->battleUnit(), self->inGameAttackData, -*value, self->isFirstHit,
                                                 self->isLastHit, std::move(before), std::move(after));
-            hits.push_back(view->startRoutine(eachTargetDamageFunc(player, view, self->isLastHit, std::move(hit))));
+            hits.push_back(view->startRoutine(gatedHit(player, view, self->isLastHit, std::move(hit), gate, i)));
         }
     }
     if (self->isLastHit && player) player->moveToNextMakeDamageData();
+    gate->open = true;
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (gate->heldAfter[i]) {
+            engine::Routine run = runShared(gate->heldAfter[i]);
+            co_await std::move(run);
+        }
+        if (gate->heldReport[i] && player && player->_onTargetDamagedDone) player->_onTargetDamagedDone(views[i].get());
+    }
     for (auto& h : hits) {
         if (h.isDone()) continue;
         co_await h;
