@@ -4,6 +4,9 @@
 // that records when it presents, and graph texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
