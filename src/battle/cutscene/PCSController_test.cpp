@@ -318,6 +318,30 @@ TEST_F(PCSControllerTest, AtTheInstantPaceASampleGraphEndsInTheFrameItStartsWith
     EXPECT_GT(normal.second, 20);
 }
 
+TEST_F(PCSControllerTest, OneViewPerModelIsSplitIntoEachRecordsTargets) {
+    auto e1 = enemyModel(1);
+    auto e2 = enemyModel(2);
+    auto e3 = enemyModel(3);
+    auto* v1 = unit("e1", e1.get());
+    auto* v2 = unit("e2", e2.get());
+    PCSController::TargetDict flat{{e1.get(), engine::Ref<BattleUnit>(v1)}, {e2.get(), engine::Ref<BattleUnit>(v2)}};
+    auto all = PCSController::targetsByRecord(flat, {record(2, {{e2, 1}, {e1, 1}}), record(1, {{e3, 1}}), nullptr});
+    ASSERT_EQ(all->size(), 2u);
+    ASSERT_EQ(all->at(2)->size(), 2u);
+    EXPECT_EQ(all->at(2)->begin()->first, e2) << "in the record's order";
+    EXPECT_EQ(all->at(2)->get(e1)->get(), v1);
+    EXPECT_TRUE(all->at(1)->empty()) << "a model without a view is left out";
+    // Played through the older calling form, the hits reach the views.
+    auto t = tree(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 1, "order": 1, "skill_id": 1},
+        {"kind": "PCSEnd", "psc_id": 2, "parent": 1}]})");
+    attacker()->pcsController()->runPCS(std::make_shared<PCSController::TargetDict>(flat),
+                                        PCSController::DamageDataList{record(1, {{e1, 4}})}, nullptr, onFinish(),
+                                        onTarget(), false, t);
+    EXPECT_EQ(*trace, (Strings{"before 1 0", "hit e1 -4 first last", "after 1 0", "target e1", "finish"}));
+}
+
 TEST_F(PCSControllerTest, FixedPositionsAreTheZoneCentreAndTheSpawnPoints) {
     characters->spawnPositions[{true, 2}] = engine::Vector3(4.5f, -0.5f, -2);
     characters->spawnPositions[{false, 3}] = engine::Vector3(3, -0.5f, 7);
