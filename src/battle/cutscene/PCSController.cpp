@@ -451,12 +451,13 @@ std::shared_ptr<PCSController::ShowDamageDataDict> PCSController::initShowDamage
         if (!record->inGameAttackData || !record->inGameAttackData->attackDetailDict) continue;
         for (const auto& [target, detail] : *record->inGameAttackData->attackDetailDict) {
             if (!detail) continue;
-            const int32_t total = detail->attackValue;
-            int32_t given = 0;
+            const int64_t total = detail->attackValue;
+            int64_t given = 0;
             for (size_t i = 0; i < n; ++i) {
-                const int32_t value = i + 1 == n ? total - given : PCSShowDamage::shareOf(total, nodes[i]->weight);
+                const int64_t value = i + 1 == n ? total - given : PCSShowDamage::shareOf(detail->attackValue, nodes[i]->weight);
                 given += value;
-                (*shares[i]->damageValueDict)[target] = value;
+                (*shares[i]->damageValueDict)[target] = static_cast<int32_t>(
+                    std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
             }
         }
     }

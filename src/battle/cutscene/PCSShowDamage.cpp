@@ -60,6 +60,9 @@ int32_t PCSShowDamage::shareOf(int32_t attackValue, float w) {
     std::fesetround(FE_TONEAREST);
     const float r = std::nearbyint(product);
     std::fesetround(previous);
+    // Weights far above 1 on huge totals would leave the 32-bit range.
+    if (!(r > -2147483648.0f)) return std::numeric_limits<int32_t>::min();
+    if (!(r < 2147483648.0f)) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(r);
 }
 

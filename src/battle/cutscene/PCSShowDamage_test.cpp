@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "CutsceneTestKit_test.h"
 
 using namespace cskit;
@@ -77,6 +79,7 @@ TEST_F(DistributionTest, SharesAreSinglePrecisionProductsRoundedHalfToEvenAndThe
     EXPECT_EQ(PCSShowDamage::shareOf(-5, 0.5f), -2);
     // 16777217 is not a single-precision number: it is taken as 16777216.
     EXPECT_EQ(PCSShowDamage::shareOf(16777217, 1.0f), 16777216);
+    EXPECT_EQ(PCSShowDamage::shareOf(2000000000, 3.0f), std::numeric_limits<int32_t>::max()) << "kept in range";
 }
 
 TEST_F(DistributionTest, EachTargetGetsItsOwnSharesAndGroupsWithoutARecordGetNone) {
