@@ -22,6 +22,8 @@
 // without a chest is 1, 2, 4, 6, 7, 8.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ContentBuilder.h"
 #include "foundation/Value.h"
@@ -50,6 +52,10 @@ public:
     // A whole game-start reply for the small map: game 9001, a leader, member_1 and
     // member_2 (member_3 null) and a friend's hero (friend status 1), continue price 3.
     static Value gameStartReply();
+
+    // The content's cut-scene graphs as text assets (name, JSON): the heroes' and the
+    // enemies' normal-attack and skill graphs and enemy skill 7's graph (BattleFixtureCutscenes.cpp).
+    static const std::vector<std::pair<std::string, std::string>>& cutSceneTrees();
 
 private:
     ContentBuilder content_;

@@ -1,103 +1,525 @@
 #include "battle/cutscene/PCSController.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
+#include <utility>
 
 #include "battle/InGame_Character.h"
+#include "battle/InGame_Hero.h"
+#include "battle/cutscene/PCSEnd.h"
+#include "battle/cutscene/PCSShowDamage.h"
+#include "battle/cutscene/PCSSkillEffectTrigger.h"
+#include "battle/cutscene/PCSStart.h"
+#include "battle/cutscene/PCSTreeContainer.h"
 #include "battle/view/BattleUnit.h"
+#include "battle/view/CharacterController.h"
+#include "battle/view/Hero.h"
+#include "battle/view/PresentationPace.h"
+#include "board/ZoneController.h"
+#include "foundation/DebugHelper.h"
+#include "platform/engine/GameObject.h"
+
+namespace {
+
+int32_t idOf(const std::shared_ptr<MakeDamageData>& r) {
+    return r ? r->skill_id : std::numeric_limits<int32_t>::max();
+}
+
+void sortBySkillId(PCSController::DamageDataList& records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return idOf(a) < idOf(b); });
+}
+
+std::string nodeText(const PCSBase* node) { return node->className() + ":" + std::to_string(node->psc_id); }
+
+}  // namespace
 
 void PCSController::init(BattleUnit* battleUnit, InGame_Character* character) {
     _battleUnit = engine::Ref<BattleUnit>(battleUnit);
     _inGameCharacter = character;
+    _treeContainer = nullptr;
+    if (battleUnit && battleUnit->_2dTrans)
+        _treeContainer = engine::Ref<PCSTreeContainer>(battleUnit->_2dTrans->gameObject()->getComponent<PCSTreeContainer>());
+    if (auto* hero = dynamic_cast<InGame_Hero*>(character)) {
+        _inGameHero_paperDollType = hero->paperDollType;
+        _inGameHero_SkillName = hero->activeSkillName.value_or("");
+    } else {
+        _inGameHero_paperDollType = HeroData::PaperDollType::Image;
+        _inGameHero_SkillName.clear();
+    }
+    _inGameHero_AssetKey = character ? character->asset_key : "";
+    _playingNodeIdList.clear();
     ++initCount;
     calls.push_back("init");
 }
 
+std::string PCSController::toString() const { return gameObject()->name() + " (PCSController)"; }
+
+PCSController::TargetLookup* PCSController::_targetDict() const {
+    if (!_allTargetDict) return nullptr;
+    auto it = _allTargetDict->find(_currentSkillId);
+    return it == _allTargetDict->end() ? nullptr : it->second.get();
+}
+
+MakeDamageData* PCSController::_makeDamageData() const {
+    for (const auto& r : _makeDamageDataList)
+        if (r && r->skill_id == _currentSkillId) return r.get();
+    return nullptr;
+}
+
+std::shared_ptr<PCSController::AllTargetDict> PCSController::targetsByRecord(const TargetDict& views,
+                                                                            const DamageDataList& records) {
+    auto out = std::make_shared<AllTargetDict>();
+    for (const auto& r : records) {
+        if (!r) continue;
+        auto& lookup = (*out)[r->skill_id];
+        if (!lookup) lookup = std::make_shared<TargetLookup>();
+        if (!r->inGameAttackData || !r->inGameAttackData->attackDetailDict) continue;
+        for (const auto& [model, detail] : *r->inGameAttackData->attackDetailDict) {
+            auto it = views.find(model.get());
+            if (it != views.end() && !lookup->contains(model)) (*lookup)[model] = it->second;
+        }
+    }
+    return out;
+}
+
 void PCSController::runPCS(std::shared_ptr<TargetDict> allTargetDict, DamageDataList makeDamageDataList,
                            std::shared_ptr<EffectFuncDict> effectTriggerFuncDict, UnitCallback pcsFinishCallback,
-                           UnitCallback onTargetDamagedDone, bool isActiveSkill, std::shared_ptr<void>,
+                           UnitCallback onTargetDamagedDone, bool isActiveSkill, std::shared_ptr<PCSTree> specificTree,
+                           std::string soundAssetBundleInfo_activeSkill) {
+    auto targets = allTargetDict ? targetsByRecord(*allTargetDict, makeDamageDataList) : nullptr;
+    runPCS(std::move(targets), std::move(makeDamageDataList), std::move(effectTriggerFuncDict),
+           std::move(pcsFinishCallback), std::move(onTargetDamagedDone), isActiveSkill, std::move(specificTree),
+           std::move(soundAssetBundleInfo_activeSkill));
+}
+
+void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageDataList makeDamageDataList,
+                           std::shared_ptr<EffectFuncDict> effectTriggerFuncDict, UnitCallback pcsFinishCallback,
+                           UnitCallback onTargetDamagedDone, bool isActiveSkill, std::shared_ptr<PCSTree> specificTree,
                            std::string soundAssetBundleInfo_activeSkill) {
     ++runCount;
     lastWasActiveSkill = isActiveSkill;
     lastSound = std::move(soundAssetBundleInfo_activeSkill);
     calls.push_back(isActiveSkill ? "runPCS skill" : "runPCS normal");
-    auto p = std::make_shared<Play>();
-    p->targets = std::move(allTargetDict);
-    p->records = std::move(makeDamageDataList);
-    std::stable_sort(p->records.begin(), p->records.end(),
-                     [](const auto& a, const auto& b) { return a && b && a->skill_id < b->skill_id; });
-    p->effects = std::move(effectTriggerFuncDict);
-    p->finish = std::move(pcsFinishCallback);
-    p->targetDone = std::move(onTargetDamagedDone);
-    startRoutine(play(engine::Ref<PCSController>(this), p));
-}
+    const uint64_t play = ++_play;
+    _playingNodeIdList.clear();
+    _PCSFinishCallback = std::move(pcsFinishCallback);
 
-namespace {
-// The pair's routines as the views take them; none when the map or its entry is absent.
-RoutineHelper::RoutineList lookup(const std::shared_ptr<MakeDamageData::RoutineDict>& dict, const std::string& key) {
-    if (!dict) return nullptr;
-    auto it = dict->find(key);
-    if (it == dict->end() || !it->second) return nullptr;
-    auto list = std::make_shared<std::vector<engine::Routine>>();
-    for (const auto& r : *it->second) list->push_back(r.run());
-    return list;
-}
-}  // namespace
-
-engine::Routine PCSController::play(engine::Ref<PCSController> self, std::shared_ptr<Play> p) {
-    // The last request that names each target, so it is reported done once, at the end.
-    std::map<const InGame_Character*, size_t> lastRecordOf;
-    for (size_t i = 0; i < p->records.size(); ++i) {
-        if (!p->records[i] || !p->records[i]->inGameAttackData) continue;
-        for (const auto& [target, detail] : *p->records[i]->inGameAttackData->attackDetailDict)
-            lastRecordOf[target.get()] = i;
+    std::shared_ptr<PCSTree> tree = std::move(specificTree);
+    if (!tree && _treeContainer) tree = isActiveSkill ? _treeContainer->pcsTreeSkill : _treeContainer->pcsTreeNormal;
+    if (!tree || !tree->treeHead) {
+        // Nothing to stage: the hits are not shown, but the routines run, every target is
+        // reported and the play ends, so the battle goes on.
+        DebugHelper::LogError("runPCS: " + toString() + (_treeContainer ? " has no " : " has no PCSTreeContainer for the ") +
+                              (isActiveSkill ? "skill" : "normal") + " graph; the play ends without it");
+        calls.push_back("no graph");
+        _tree = nullptr;
+        _showDamageDataDict = nullptr;
+        _onTargetDamagedDone = onTargetDamagedDone;
+        _makeDamageDataList = makeDamageDataList;
+        _allTargetDict = allTargetDict;
+        _skillEffectFuncDict = effectTriggerFuncDict;
+        startRoutine(withoutTreeRoutine(engine::Ref<PCSController>(this), play, std::move(makeDamageDataList),
+                                        std::move(allTargetDict), std::move(effectTriggerFuncDict)));
+        return;
     }
-    std::set<int> effectsRun;
-    for (size_t i = 0; i < p->records.size(); ++i) {
-        const auto record = p->records[i];
-        if (!record || !record->inGameAttackData) continue;
-        if (p->effects && effectsRun.insert(record->skill_id).second) {
-            auto it = p->effects->find(record->skill_id);
-            if (it != p->effects->end() && it->second && !it->second->empty()) {
-                if (self) self->calls.push_back("effects " + std::to_string(record->skill_id));
-                // A copy: a routine may add to the shared list while it plays.
-                const OneShotRoutine::List routines = *it->second;
-                for (const auto& r : routines) {
-                    engine::Routine run = r.run();
-                    co_await std::move(run);
+    _tree = tree;
+    _showDamageDataDict = initShowDamageDataDict(*_tree, makeDamageDataList, _playingNodeIdList);
+    _onTargetDamagedDone = std::move(onTargetDamagedDone);
+    _makeDamageDataList = std::move(makeDamageDataList);
+    if (_makeDamageData()) {
+        sortBySkillId(_makeDamageDataList);
+        _currentSkillId = _makeDamageDataList.front()->skill_id;
+    }
+    _allTargetDict = std::move(allTargetDict);
+    _skillEffectFuncDict = effectTriggerFuncDict ? initSkillEffectFuncDict(*_tree, effectTriggerFuncDict) : nullptr;
+    startRoutine(playPCS(_tree->treeHead));
+    if (isActiveSkill) {
+        if (auto* hero = dynamic_cast<Hero*>(_battleUnit.get())) {
+            bool movie = false;
+            for (const PCSBase* child : tree->treeHead->children)
+                if (child && child->className() == "PCSSkillMovie") movie = true;
+            if (!movie)
+                if (auto* characters = CharacterController::GetInstance()) characters->playActiveSkillSFX(hero);
+        }
+    }
+}
+
+engine::Routine PCSController::playPCS(PCSBase* node) { return playRoutine(engine::Ref<PCSController>(this), node, _tree); }
+
+engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSBase* node,
+                                           std::shared_ptr<PCSTree> tree) {
+    if (!self || !node) co_return;
+    std::shared_ptr<PCSBase> copy = node->clone();
+    DebugHelper::Log("playPCS(" + self->toString() + "): " + nodeText(copy.get()));
+    const float delay = PresentationPace::seconds(copy->delay);
+    if (delay > 0) {
+        engine::WaitForSeconds wait(delay);
+        co_await wait;
+    }
+    if (!self) co_return;
+    DebugHelper::Log("playPCS - delay done: " + nodeText(copy.get()));
+    engine::Ref<PCSController> player = self;
+    copy->onFinishedCallBack = [player](PCSBase* finished) {
+        if (player) player->onPCSPlayFinished(finished);
+    };
+    copy->pcsController = self;
+    if (auto* damage = dynamic_cast<PCSShowDamage*>(copy.get())) {
+        std::shared_ptr<PCSShowDamageData> share;
+        if (self->_showDamageDataDict) {
+            auto it = self->_showDamageDataDict->find(static_cast<const PCSShowDamage*>(node));
+            if (it != self->_showDamageDataDict->end()) share = it->second;
+        }
+        damage->isFirstHit = share && share->isFirstHit;
+        damage->isLastHit = share && share->isLastHit;
+        damage->inGameAttackData = share ? share->inGameAttackData : nullptr;
+        damage->damageValueDict = share ? share->damageValueDict : nullptr;
+    }
+    copy->onPresent();
+    (void)tree;  // held so that the tree's nodes outlive this start
+}
+
+void PCSController::playAnimationEventNode(PCSBase* node) { startRoutine(playPCS(node)); }
+
+void PCSController::onPCSPlayFinished(PCSBase* node) {
+    if (!node) return;
+    DebugHelper::Log("onPCSPlayFinished: " + nodeText(node));
+    auto it = std::find(_playingNodeIdList.begin(), _playingNodeIdList.end(), node->psc_id);
+    if (it != _playingNodeIdList.end()) _playingNodeIdList.erase(it);
+    const std::vector<PCSBase*> children = node->children;
+    for (PCSBase* child : children) startRoutine(playPCS(child));
+    if (dynamic_cast<PCSEnd*>(node)) startRoutine(waitPCSFinished(_battleUnit.get()));
+}
+
+engine::Routine PCSController::waitPCSFinished(BattleUnit*) { return waitRoutine(engine::Ref<PCSController>(this), _play); }
+
+engine::Routine PCSController::waitRoutine(engine::Ref<PCSController> self, uint64_t play) {
+    if (!self) co_return;
+    if (!self->isPCSFinished()) {
+        engine::WaitUntil finished([self] { return !self || self->isPCSFinished(); });
+        co_await finished;
+    }
+    // One end per play, however often its end nodes finish.
+    if (!self || self->_endReported >= play) co_return;
+    self->_endReported = play;
+    // Effect routines that no node started still change the battle: run them before the
+    // end, as a play without a graph would.
+    if (self->_skillEffectFuncDict) {
+        std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(self->_skillEffectFuncDict->begin(),
+                                                                           self->_skillEffectFuncDict->end());
+        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [id, list] : groups) {
+            if (!list) continue;
+            const OneShotRoutine::List routines = *list;
+            for (const auto& r : routines) {
+                if (r.started() || !self) continue;
+                DebugHelper::LogWarning("waitPCSFinished: effect routine of skill id " + std::to_string(id) +
+                                        " was started by no node of PCSTree:" +
+                                        (self->_tree ? self->_tree->name : "") + "; run before the end");
+                engine::RoutineHandle h = self->startRoutine(r.run());
+                if (!h.isDone()) co_await h;
+            }
+        }
+    }
+    if (!self) co_return;
+    self->calls.push_back("finish");
+    if (self->_PCSFinishCallback) self->_PCSFinishCallback(self->battleUnit());
+}
+
+engine::Routine PCSController::withoutTreeRoutine(engine::Ref<PCSController> self, uint64_t play,
+                                                  DamageDataList records, std::shared_ptr<AllTargetDict> targets,
+                                                  std::shared_ptr<EffectFuncDict> effects) {
+    if (!self) co_return;
+    UnitCallback onTarget = self->_onTargetDamagedDone;
+    UnitCallback onFinish = self->_PCSFinishCallback;
+    ModelCallback report = [targets, onTarget](const std::shared_ptr<InGame_Character>& model) {
+        BattleUnit* view = nullptr;
+        if (targets)
+            for (const auto& [id, lookup] : *targets)
+                if (lookup)
+                    if (const auto* v = lookup->get(model)) {
+                        view = v->get();
+                        break;
+                    }
+        if (onTarget) onTarget(view);
+    };
+    engine::Routine body = runWithoutView(std::move(records), std::move(effects), report, nullptr);
+    co_await std::move(body);
+    if (!self || self->_endReported >= play) co_return;
+    self->_endReported = play;
+    self->calls.push_back("finish");
+    if (onFinish) onFinish(self->battleUnit());
+}
+
+engine::Routine PCSController::runList(OneShotRoutine::SharedList list) {
+    if (!list) co_return;
+    const OneShotRoutine::List routines = *list;
+    for (const auto& r : routines) {
+        engine::Routine run = r.run();
+        co_await std::move(run);
+    }
+}
+
+engine::Routine PCSController::runWithoutView(DamageDataList makeDamageDataList,
+                                              std::shared_ptr<EffectFuncDict> effectTriggerFuncDict,
+                                              ModelCallback onTargetDamagedDone, std::function<void()> onFinished) {
+    DamageDataList records;
+    for (const auto& r : makeDamageDataList)
+        if (r) records.push_back(r);
+    sortBySkillId(records);
+    std::set<int32_t> effectsRun;
+    auto listOf = [](const std::shared_ptr<MakeDamageData::RoutineDict>& dict, const std::string& key) {
+        OneShotRoutine::SharedList out;
+        if (dict)
+            if (const auto* entry = dict->get(key)) out = *entry;
+        return out;
+    };
+    for (const auto& record : records) {
+        std::vector<std::shared_ptr<InGame_Character>> targets;
+        const InGame_Character* attacker = nullptr;
+        if (const auto& data = record->inGameAttackData) {
+            attacker = data->attackingSide.get();
+            if (data->attackDetailDict)
+                for (const auto& [model, detail] : *data->attackDetailDict) targets.push_back(model);
+        }
+        for (const auto& t : targets) {
+            engine::Routine before = runList(
+                listOf(record->beforeAtk_skillEffectDict, InGame_Character::getAttacker_Taget_Signature(attacker, t.get())));
+            co_await std::move(before);
+        }
+        if (effectTriggerFuncDict && effectsRun.insert(record->skill_id).second) {
+            OneShotRoutine::SharedList effects;
+            if (const auto* entry = effectTriggerFuncDict->get(record->skill_id)) effects = *entry;
+            engine::Routine run = runList(effects);
+            co_await std::move(run);
+        }
+        // As the last hit ends on each target in turn: its after routines, then its report.
+        for (const auto& t : targets) {
+            engine::Routine after = runList(
+                listOf(record->afterAtk_skillEffectDict, InGame_Character::getAttacker_Taget_Signature(attacker, t.get())));
+            co_await std::move(after);
+            if (onTargetDamagedDone) onTargetDamagedDone(t);
+        }
+    }
+    if (effectTriggerFuncDict) {
+        std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(effectTriggerFuncDict->begin(),
+                                                                           effectTriggerFuncDict->end());
+        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [id, list] : groups) {
+            if (effectsRun.count(id)) continue;
+            engine::Routine run = runList(list);
+            co_await std::move(run);
+        }
+    }
+    if (onFinished) onFinished();
+}
+
+void PCSController::moveToNextMakeDamageData() {
+    for (size_t k = 0; k < _makeDamageDataList.size(); ++k) {
+        const auto& r = _makeDamageDataList[k];
+        if (!r || r->skill_id != _currentSkillId) continue;
+        _currentSkillId = k + 1 < _makeDamageDataList.size() && _makeDamageDataList[k + 1]
+                              ? _makeDamageDataList[k + 1]->skill_id
+                              : 1;
+        return;
+    }
+}
+
+engine::Vector3 PCSController::getWorldPosForFixPos(PCSBase::FixPosition fixPosition) {
+    const int v = static_cast<int>(fixPosition);
+    if (v == 0) {
+        auto* zone = ZoneController::GetInstance();
+        return zone ? zone->getZoneCentreWorldPosInGameCamera() : engine::Vector3(0, 0, 0);
+    }
+    if (v >= 1 && v <= 10) {
+        auto* characters = CharacterController::GetInstance();
+        if (!characters) return engine::Vector3(0, 0, 0);
+        using Pos = InGame_Character::General_Pos;
+        return v <= 5 ? characters->getSpawnPosition(true, static_cast<Pos>(v))
+                      : characters->getSpawnPosition(false, static_cast<Pos>(v - 5));
+    }
+    return engine::Vector3(0, 0, 0);
+}
+
+bool PCSController::checkIfNodeConectStartNode_recursively(const PCSBase* nodeToCheck, int32_t& level) {
+    std::set<const PCSBase*> seen;  // content keeps parents acyclic; a cycle is no link
+    const PCSBase* node = nodeToCheck;
+    while (true) {
+        ++level;
+        if (!node) return false;
+        if (dynamic_cast<const PCSStart*>(node)) return true;
+        if (!seen.insert(node).second) return false;
+        const PCSBase* parent = node->parent;
+        if (!parent) return false;
+        if (parent->isAnimationEventListener()) parent = parent->parent;
+        node = parent;
+    }
+}
+
+std::shared_ptr<PCSController::ShowDamageDataDict> PCSController::initShowDamageDataDict(
+    const PCSTree& tree, const DamageDataList& records, std::vector<int32_t>& playingNodeIdList) {
+    if (records.empty()) return nullptr;
+    const auto all = tree.nodesOf<PCSShowDamage>();
+    if (all.empty()) {
+        DebugHelper::LogError("initShowDamageNode Error: Do not have any show damage node in PCSTree:" + tree.name);
+        return nullptr;
+    }
+    using Group = std::pair<int32_t, std::vector<PCSShowDamage*>>;
+    std::vector<Group> groups;
+    auto groupOf = [&groups](int32_t id) -> Group* {
+        for (auto& g : groups)
+            if (g.first == id) return &g;
+        return nullptr;
+    };
+    std::vector<PCSShowDamage*> valid;
+    for (PCSShowDamage* node : all) {
+        int32_t level = 0;
+        if (!checkIfNodeConectStartNode_recursively(node, level)) continue;
+        valid.push_back(node);
+        if (Group* g = groupOf(node->skill_id))
+            g->second.push_back(node);
+        else
+            groups.push_back({node->skill_id, {node}});
+    }
+    if (groups.empty()) {
+        DebugHelper::LogError("initShowDamageNode Error: Do not have any VALID show damage node in PCSTree:" + tree.name);
+        return nullptr;
+    }
+    for (auto& g : groups)
+        std::stable_sort(g.second.begin(), g.second.end(),
+                         [](const PCSShowDamage* a, const PCSShowDamage* b) { return a->order < b->order; });
+
+    bool mismatch = false;
+    for (const auto& r : records)
+        if (r && !groupOf(r->skill_id)) {
+            DebugHelper::LogError(
+                "initShowDamageNode Error: MakeDamageData exist but related group of ShowDamageNode is not exists, PCSTree:" +
+                tree.name);
+            mismatch = true;
+            break;
+        }
+    if (mismatch) {
+        DebugHelper::LogError("initShowDamageNode Error: makeDamageDataList and PCSShowDamage do not match with each other in PCSTree:" +
+                              tree.name);
+        if (valid.size() < records.size()) {
+            const int32_t id = valid.back()->skill_id;
+            for (const auto& r : records)
+                if (r && !groupOf(r->skill_id)) r->skill_id = id;
+        } else {
+            auto carried = [&records](int32_t id) {
+                for (const auto& r : records)
+                    if (r && r->skill_id == id) return true;
+                return false;
+            };
+            for (const auto& r : records) {
+                if (!r || groupOf(r->skill_id)) continue;
+                for (size_t gi = 0; gi < groups.size(); ++gi) {
+                    Group& g = groups[gi];
+                    if (g.second.size() < 2 && carried(g.first)) continue;
+                    PCSShowDamage* node = g.second.back();
+                    g.second.pop_back();
+                    node->skill_id = r->skill_id;  // the tree's own node: later plays keep it
+                    if (g.second.empty())
+                        g = Group{r->skill_id, {node}};  // takes the emptied group's place
+                    else
+                        groups.push_back({r->skill_id, {node}});
+                    break;
                 }
             }
         }
-        const auto data = record->inGameAttackData;
-        BattleUnit* attackerView = nullptr;
-        if (data->attackingSide && p->targets) {
-            auto a = p->targets->find(data->attackingSide.get());
-            if (a != p->targets->end()) attackerView = a->second.get();
-        }
-        // A copy: the routines below may change the record's map.
-        std::vector<std::pair<std::shared_ptr<InGame_Character>, std::shared_ptr<InGameAttackData::AttackDetail>>>
-            targets(data->attackDetailDict->begin(), data->attackDetailDict->end());
-        for (const auto& [target, detail] : targets) {
-            engine::Ref<BattleUnit> view;
-            if (p->targets) {
-                auto t = p->targets->find(target.get());
-                if (t != p->targets->end()) view = t->second;
+    }
+
+    auto result = std::make_shared<ShowDamageDataDict>();
+    for (const auto& [id, nodes] : groups) {
+        const MakeDamageData* record = nullptr;
+        for (const auto& r : records)
+            if (r && r->skill_id == id) {
+                record = r.get();
+                break;
             }
-            if (!view) continue;
-            const std::string sig =
-                InGame_Character::getAttacker_Taget_Signature(data->attackingSide.get(), target.get());
-            const int value = detail ? -detail->attackValue : 0;
-            if (self) self->calls.push_back("damaged " + std::to_string(value));
-            engine::Routine hit = view->damaged(attackerView, data, value, true, true,
-                                                lookup(record->beforeAtk_skillEffectDict, sig),
-                                                lookup(record->afterAtk_skillEffectDict, sig));
-            co_await std::move(hit);
-            if (lastRecordOf[target.get()] == i && view) {
-                if (self) self->calls.push_back("targetDone");
-                if (p->targetDone) p->targetDone(view.get());
+        if (!record) continue;
+        const size_t n = nodes.size();
+        std::vector<std::shared_ptr<PCSShowDamageData>> shares;
+        for (size_t i = 0; i < n; ++i) {
+            auto share = std::make_shared<PCSShowDamageData>(i == 0, i + 1 == n, record->inGameAttackData,
+                                                             std::make_shared<PCSShowDamageData::DamageValueDict>());
+            (*result)[nodes[i]] = share;
+            shares.push_back(share);
+            if (std::find(playingNodeIdList.begin(), playingNodeIdList.end(), nodes[i]->psc_id) ==
+                playingNodeIdList.end())
+                playingNodeIdList.push_back(nodes[i]->psc_id);
+        }
+        if (!record->inGameAttackData || !record->inGameAttackData->attackDetailDict) continue;
+        for (const auto& [target, detail] : *record->inGameAttackData->attackDetailDict) {
+            if (!detail) continue;
+            const int64_t total = detail->attackValue;
+            int64_t given = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const int64_t value = i + 1 == n ? total - given : PCSShowDamage::shareOf(detail->attackValue, nodes[i]->weight);
+                given += value;
+                (*shares[i]->damageValueDict)[target] = static_cast<int32_t>(
+                    std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
             }
         }
     }
-    if (self) self->calls.push_back("finish");
-    if (p->finish) p->finish(self ? self->battleUnit() : nullptr);
+    return result;
+}
+
+std::shared_ptr<PCSController::EffectFuncDict> PCSController::initSkillEffectFuncDict(
+    const PCSTree& tree, std::shared_ptr<EffectFuncDict> dict) {
+    if (!dict) return dict;
+    using Group = std::pair<int32_t, std::vector<PCSSkillEffectTrigger*>>;
+    std::vector<Group> groups;
+    auto groupOf = [&groups](int32_t id) -> Group* {
+        for (auto& g : groups)
+            if (g.first == id) return &g;
+        return nullptr;
+    };
+    for (PCSSkillEffectTrigger* node : tree.nodesOf<PCSSkillEffectTrigger>()) {
+        if (Group* g = groupOf(node->skill_id))
+            g->second.push_back(node);
+        else
+            groups.push_back({node->skill_id, {node}});
+    }
+    bool matched = true;
+    for (const auto& [key, list] : *dict)
+        if (!groupOf(key)) matched = false;
+    if (matched) return dict;
+    DebugHelper::LogError(
+        "initSkillEffectFuncDict Error: skillEffectTriggerDict and effectTriggerFuncDict do not match with each other in PCSTree:" +
+        tree.name);
+    if (groups.size() < dict->size()) {
+        const int32_t target = groups.empty() ? 1 : groups.back().first;
+        OneShotRoutine::List collected;
+        std::vector<int32_t> orphans;
+        for (const auto& [key, list] : *dict)
+            if (!groupOf(key)) {
+                orphans.push_back(key);
+                if (list) collected.insert(collected.end(), list->begin(), list->end());
+            }
+        for (int32_t key : orphans) dict->erase(key);
+        if (!collected.empty()) {
+            auto& slot = (*dict)[target];
+            if (!slot) slot = std::make_shared<OneShotRoutine::List>();
+            slot->insert(slot->end(), collected.begin(), collected.end());
+        }
+    } else {
+        std::vector<int32_t> keys;
+        for (const auto& [key, list] : *dict) keys.push_back(key);
+        for (int32_t key : keys) {
+            if (groupOf(key)) continue;
+            for (size_t gi = 0; gi < groups.size(); ++gi) {
+                Group& g = groups[gi];
+                if (g.second.size() <= 1 && dict->contains(g.first)) continue;
+                PCSSkillEffectTrigger* node = g.second.back();
+                g.second.pop_back();
+                if (g.second.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(gi));
+                node->skill_id = key;  // the tree's own node: later plays keep it
+                groups.push_back({key, {node}});
+                break;
+            }
+        }
+    }
+    return dict;
 }

@@ -10,6 +10,8 @@
 #include "battle/InGame_Character.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/PCSTreeHelper.h"
+#include "platform/engine/Templates.h"
 #include "battle/skills/CompleteEnemySkillData.h"
 #include "battle/skills/EnemySkillPool.h"
 #include "battle/view/BattleUnit.h"
@@ -725,7 +727,7 @@ void CharacterController::playEnemySkill(Enemy* enemy, std::shared_ptr<PCSContro
                                          PCSController::DamageDataList damageList,
                                          std::shared_ptr<PCSController::EffectFuncDict> effects,
                                          PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone,
-                                         std::string skillName, std::shared_ptr<void> skillTree, std::string sound) {
+                                         std::string skillName, std::shared_ptr<PCSTree> skillTree, std::string sound) {
     if (!enemy->pcsController()) {
         DebugHelper::LogError("skill of an enemy view without a cut-scene player: " + enemy->gameObject()->name());
         if (targets)
@@ -738,14 +740,20 @@ void CharacterController::playEnemySkill(Enemy* enemy, std::shared_ptr<PCSContro
                          std::move(onTargetDone), std::move(skillName), std::move(skillTree), std::move(sound));
 }
 
-std::shared_ptr<void> CharacterController::loadEnemySkillTree(const std::string& assetKey) {
-    // Stand-in for the graph holder's component: the holder is an object template, and a
-    // template naming a factory carries the graph; a template without one has no graph.
+std::shared_ptr<PCSTree> CharacterController::loadEnemySkillTree(const std::string& assetKey) {
+    // The skill's graph holder is an object template whose factory adds a PCSTreeHelper with
+    // the graph; the instance is only read for it and destroyed at once.
     auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
     if (!bundles || assetKey.empty()) return nullptr;
     auto holder = bundles->Load<engine::TemplateAsset>(assetKey);
-    if (!holder || holder->factory.empty()) return nullptr;
-    return holder;
+    if (!holder || holder->factory.empty() || !engine::Templates::has(holder->factory)) return nullptr;
+    engine::GameObject* instance = engine::Templates::instantiate(holder->factory);
+    if (!instance) return nullptr;
+    std::shared_ptr<PCSTree> tree;
+    if (auto* helper = instance->getComponent<PCSTreeHelper>()) tree = helper->skillTree;
+    engine::destroyImmediate(instance);
+    if (!tree) DebugHelper::LogError("enemy skill template without a skill graph: " + assetKey);
+    return tree;
 }
 
 engine::Routine CharacterController::heroActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero,
@@ -819,7 +827,7 @@ engine::Routine CharacterController::enemySkillRoutine(engine::Ref<CharacterCont
                                                        std::shared_ptr<InGame_Enemy> enemy,
                                                        std::shared_ptr<SkillEffectOutput> output, std::string assetKey,
                                                        int skillId, std::string sound, std::function<void()> done) {
-    std::shared_ptr<void> tree = self ? self->loadEnemySkillTree(assetKey) : nullptr;
+    std::shared_ptr<PCSTree> tree = self ? self->loadEnemySkillTree(assetKey) : nullptr;
     // No holder or no graph: nothing plays, and the enemies' attack state goes on.
     if (!tree || !enemy || enemy->currentHp() < 0) {
         if (done) done();
@@ -1322,7 +1330,7 @@ void NullCharacterController::playEnemySkill(Enemy* enemy, std::shared_ptr<PCSCo
                                              std::shared_ptr<PCSController::EffectFuncDict> effects,
                                              PCSController::UnitCallback onDone,
                                              PCSController::UnitCallback onTargetDone, std::string,
-                                             std::shared_ptr<void>, std::string) {
+                                             std::shared_ptr<PCSTree>, std::string) {
     reportAtOnce(enemy, targets, damageList, effects, onDone, onTargetDone);
 }
 

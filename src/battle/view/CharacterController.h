@@ -149,7 +149,7 @@ public:
                                               int skillId, std::string sound, std::function<void()> done);
     virtual engine::Routine playCharacterActiveSkillEffectFX(CharacterList targetList, Effect::EffectType type,
                                                              bool add);
-    void playActiveSkillSFX(Hero* hero);
+    virtual void playActiveSkillSFX(Hero* hero);
     void playActiveSkillSFX(const std::string& soundAssetKeyInfoString, float delayTime);
     virtual engine::Routine enemyRevival(std::shared_ptr<InGame_Enemy> enemy);
     engine::Routine doEnemyHeiShin(int map_id);
@@ -235,9 +235,9 @@ protected:
                                 PCSController::DamageDataList damageList,
                                 std::shared_ptr<PCSController::EffectFuncDict> effects,
                                 PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone,
-                                std::string skillName, std::shared_ptr<void> skillTree, std::string sound);
+                                std::string skillName, std::shared_ptr<PCSTree> skillTree, std::string sound);
     // The skill graph of an enemy skill's holder asset; none when the holder or its graph is missing.
-    virtual std::shared_ptr<void> loadEnemySkillTree(const std::string& assetKey);
+    virtual std::shared_ptr<PCSTree> loadEnemySkillTree(const std::string& assetKey);
     virtual void playCueSound(const std::string& key);
     virtual float playStateInFx(BattleUnit* unit, State::StateType type);
     virtual float playStateOutFx(BattleUnit* unit);
@@ -316,7 +316,7 @@ protected:
     void playEnemySkill(Enemy* enemy, std::shared_ptr<PCSController::TargetDict> targets,
                         PCSController::DamageDataList damageList, std::shared_ptr<PCSController::EffectFuncDict> effects,
                         PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone,
-                        std::string skillName, std::shared_ptr<void> skillTree, std::string sound) override;
+                        std::string skillName, std::shared_ptr<PCSTree> skillTree, std::string sound) override;
     void playCueSound(const std::string&) override {}
     float playStateInFx(BattleUnit*, State::StateType) override { return 0; }
     float playStateOutFx(BattleUnit*) override { return 0; }

@@ -100,14 +100,14 @@ protected:
     void playEnemySkill(Enemy* enemy, std::shared_ptr<PCSController::TargetDict> targets,
                         PCSController::DamageDataList list, std::shared_ptr<PCSController::EffectFuncDict> fx,
                         PCSController::UnitCallback done, PCSController::UnitCallback targetDone, std::string name,
-                        std::shared_ptr<void> tree, std::string sound) override {
+                        std::shared_ptr<PCSTree> tree, std::string sound) override {
         if (!scripted)
             return CharacterController::playEnemySkill(enemy, targets, list, fx, done, targetDone, name, tree, sound);
         plays.push_back(note("enemySkill", enemy, targets, std::move(done), std::move(targetDone)));
         plays.back().skillName = name;
     }
-    std::shared_ptr<void> loadEnemySkillTree(const std::string& key) override {
-        if (key == "holder_with_graph") return std::make_shared<int>(1);
+    std::shared_ptr<PCSTree> loadEnemySkillTree(const std::string& key) override {
+        if (key == "holder_with_graph") return std::make_shared<PCSTree>();
         return CharacterController::loadEnemySkillTree(key);
     }
     void playCueSound(const std::string& key) override { sounds.emplace_back(key, engine::Time::time()); }
@@ -834,10 +834,10 @@ protected:
         EXPECT_TRUE(run(c->runHeroesNormalAttackPeriod(nullptr, nullptr, attacks, false)));
         auto out = std::make_shared<SkillEffectOutput>();
         auto r = std::make_shared<MakeDamageData>();
-        r->skill_id = 3;
+        r->skill_id = 1;  // the group the units' skill graph shows
         r->inGameAttackData = hit(a, {e2}, 50, InGameAttackData::AttackType::Skill);
         out->makeDamageDataList.push_back(r);
-        out->addSkillEffectFunc(3, OneShotRoutine::deferred([&t]() -> engine::Routine {
+        out->addSkillEffectFunc(1, OneShotRoutine::deferred([&t]() -> engine::Routine {
             ++t.effectRuns;
             return engine::Routine();
         }));

@@ -275,7 +275,7 @@ void Enemy::runEnemySkill(std::shared_ptr<PCSController::TargetDict> allTargetDi
                           std::shared_ptr<PCSController::EffectFuncDict> effectTriggerFuncDict,
                           PCSController::UnitCallback onActiveSkillDone,
                           PCSController::UnitCallback onTargetDamagedDone, std::string skillName,
-                          std::shared_ptr<void> skillTree, std::string soundAssetBundleInfo_activeSkill) {
+                          std::shared_ptr<PCSTree> skillTree, std::string soundAssetBundleInfo_activeSkill) {
     enemySkillTreeContainer_pcsTreeSkill = skillTree;
     engine::Ref<Enemy> self(this);
     auto onEnded = [self, allTargetDict, makeDamageDataList, effectTriggerFuncDict, onActiveSkillDone,

@@ -16,7 +16,7 @@ public:
     std::shared_ptr<engine::PoolTemplate> infoContainerTemplate;
     std::shared_ptr<engine::PoolTemplate> enemySkillNameLabelTemplate;
     // The enemy skill's cut-scene tree about to play.
-    std::shared_ptr<void> enemySkillTreeContainer_pcsTreeSkill;
+    std::shared_ptr<PCSTree> enemySkillTreeContainer_pcsTreeSkill;
     engine::Ref<InfoContainer> _infoContainer;
     int _displaySize = 1;
 
@@ -38,7 +38,7 @@ public:
                        PCSController::DamageDataList makeDamageDataList,
                        std::shared_ptr<PCSController::EffectFuncDict> effectTriggerFuncDict,
                        PCSController::UnitCallback onActiveSkillDone, PCSController::UnitCallback onTargetDamagedDone,
-                       std::string skillName, std::shared_ptr<void> skillTree,
+                       std::string skillName, std::shared_ptr<PCSTree> skillTree,
                        std::string soundAssetBundleInfo_activeSkill);
     engine::Routine runEnemySkillPreprocess(std::string skillName, std::function<void()> onPreprocessEnded);
 

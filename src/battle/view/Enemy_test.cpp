@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/cutscene/PCSTreeLoader.h"
 #include "BattleBuilder.h"
 #include "battle/view/ViewTestKit.h"
 #include "foundation/DialogData.h"
@@ -349,7 +350,9 @@ TEST_F(EnemyViewTest, SkillPreambleStagesTheNameAndReturnsTheLabelToThePool) {
 TEST_F(EnemyViewTest, EnemySkillPlaysTheCutSceneAfterThePreamble) {
     auto e = makeEnemy();
     Enemy* v = spawn(e);
-    auto tree = std::make_shared<int>(7);
+    auto tree = PCSTreeLoader::parse(R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSEnd", "psc_id": 1, "parent": 0}]})", "quake_tree");
+    ASSERT_TRUE(tree);
     v->runEnemySkill(std::make_shared<PCSController::TargetDict>(), {}, nullptr, nullptr, nullptr, "Quake", tree,
                      "#sfx_quake");
     EXPECT_EQ(v->pcsController()->runCount, 0);

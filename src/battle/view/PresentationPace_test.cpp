@@ -206,11 +206,13 @@ protected:
 TEST_F(PresentationPaceTest, InstantPaceMakesTheSameCallsAndCallbacksInTheSameOrder) {
     const Result normal = scenario(false);
     const Result instant = scenario(true);
-    // Groups in skill-id order; e1 is in both groups and is reported once, after the last.
+    // Groups in skill-id order, e1 reported after each group's last hit; the skill graph
+    // runs its effect routines between its first and its last hit.
     const std::vector<std::string> expected = {
-        "before 1",      "after 1",       "before 2",        "after 2",       "target done e1", "normal done",
-        "tryDestroy e1", "effect 1",      "before 1",        "after 1",       "target done e2", "skill done",
-        "e2 settled 1",  "revived",       "preamble ended",  "fade 0.200000", "poison before",  "poison shown"};
+        "before 1",       "after 1",      "target done e1", "before 2",       "after 2",
+        "target done e1", "normal done",  "tryDestroy e1",  "before 1",       "effect 1",
+        "after 1",        "target done e2", "skill done",   "e2 settled 1",   "revived",
+        "preamble ended", "fade 0.200000", "poison before", "poison shown"};
     EXPECT_EQ(normal.trace, expected);
     EXPECT_EQ(instant.trace, normal.trace);
     EXPECT_EQ(instant.uiCalls, normal.uiCalls);

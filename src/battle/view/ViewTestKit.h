@@ -8,7 +8,9 @@
 // (Ground at 4), "#enemy_noground-spine" 80 x 60 without a Ground bone (root at 7), and
 // the unknown-hero model. Each has bones "root", "Ground" (unless said), "Hitpoint" and
 // the animations "idle00" (1 s) and "walk00" (0.5 s). Effects of the unit views have lengths 0.5 s
-// (GFX0043: 0.7 s).
+// (GFX0043: 0.7 s). The models are templates whose root carries the cut-scene graphs:
+// the normal attack shows group 1 then group 2 in one hit each; the skill shows group 1
+// in two hits of half the damage with the effect routines of id 1 between them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "battle/GameController.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/PCSController.h"
+#include "battle/cutscene/PCSTreeContainer.h"
 #include "battle/cutscene/SkeletonLoader.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/DamageHudText.h"
@@ -37,7 +40,11 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Templates.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/gui/UILabel.h"
@@ -74,14 +81,47 @@ inline const std::vector<std::pair<std::string, float>>& effects() {
     return list;
 }
 
-// Writes the bundle file, opens it and hands its models and effects to the bundle
-// manager, as the content download would.
+inline const char* normalTreeText() {
+    return R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 1, "order": 1, "skill_id": 1},
+        {"kind": "PCSShowDamage", "psc_id": 2, "parent": 1, "children": [3], "weight": 1, "order": 1, "skill_id": 2},
+        {"kind": "PCSEnd", "psc_id": 3, "parent": 2}]})";
+}
+inline const char* skillTreeText() {
+    return R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 0.5, "order": 1, "skill_id": 1},
+        {"kind": "PCSSkillEffectTrigger", "psc_id": 2, "parent": 1, "children": [3], "skill_id": 1},
+        {"kind": "PCSShowDamage", "psc_id": 3, "parent": 2, "children": [4], "weight": 0.5, "order": 2, "skill_id": 1},
+        {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})";
+}
+
+// A model as a template: the skeleton, its renderer and the graphs' holder.
+inline void addModel(engine::AssetBundleWriter& w, const std::shared_ptr<engine::SkeletonDataAsset>& record) {
+    const std::string key = record->name;
+    skeleton::SkeletonDataPtr data = skeleton::SkeletonData::fromAsset(*record);
+    engine::Templates::registerTemplate(key, [data, key](GameObject* root) {
+        root->addComponent<skeleton::SkeletonAnimation>(data);
+        auto* mr = root->addComponent<engine::MeshRenderer>();
+        mr->setSharedMaterial(engine::Material::create(key + "_Material", SkeletonLoader::DefaultShaderName));
+        auto* trees = root->addComponent<PCSTreeContainer>();
+        trees->pcsTreeName = key;
+        trees->loadTrees("viewkit_tree_normal", "viewkit_tree_skill");
+    });
+    w.addTemplate(key, key);
+}
+
+// Writes the bundle file, opens it and hands its models, graphs and effects to the
+// bundle manager, as the content download would.
 inline void installBundle(const std::string& dir) {
     engine::AssetBundleWriter w;
-    w.add(*model("#hero_a-spine", 100, 200, true, 10));
-    w.add(*model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
-    w.add(*model("#enemy_noground-spine", 80, 60, false, 7));
-    w.add(*model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
+    addModel(w, model("#hero_a-spine", 100, 200, true, 10));
+    addModel(w, model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
+    addModel(w, model("#enemy_noground-spine", 80, 60, false, 7));
+    addModel(w, model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
+    w.addText("viewkit_tree_normal", normalTreeText());
+    w.addText("viewkit_tree_skill", skillTreeText());
     for (const auto& [id, length] : effects()) w.addParticleEffect(FXLManager::assetKeyOf(id), length);
     engine::files::createDirectories(dir);
     const std::string path = engine::files::combine(dir, "battle_views.bundle");

@@ -1,0 +1,7 @@
+#include "battle/cutscene/PCSTreeHelper.h"
+
+#include "battle/cutscene/PCSTreeLoader.h"
+
+void PCSTreeHelper::loadTree(const std::string& treeAsset) {
+    skillTree = treeAsset.empty() ? nullptr : PCSTreeLoader::load(treeAsset);
+}
