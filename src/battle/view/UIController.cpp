@@ -210,7 +210,7 @@ void UIController::playCDUpFx() {
 }
 
 void UIController::toggleAutoMode(bool active) {
-    if (hud && hud->autoMoveContainer && hud->autoMoveContainer->activeSelf()) hud->autoMoveToggle = active;
+    if (hud) hud->setAutoMoveToggleValue(active);
 }
 
 // ---- timers -------------------------------------------------------------------------
