@@ -18,6 +18,7 @@ void PausePopupController::buildTemplate(engine::GameObject* root) {
     engine::GameObject* box = engine::GameObject::create("HelpCheckBox", root->transform());
     auto* toggle = box->addComponent<gui::UIToggle>();
     toggle->startsActive = true;
+    toggle->setValue(true);  // the help is on until the player turns it off
     p->helpCheckBox = engine::Ref<gui::UIToggle>(toggle);
     generalpopup::buildButtonPanels(root, p);
 }
