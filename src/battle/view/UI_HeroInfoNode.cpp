@@ -27,6 +27,14 @@ namespace {
 engine::Ref<engine::AudioSource> gPlayingSfx;
 const int resetHook = engine::Engine::addResetHook([] { gPlayingSfx.reset(); });
 
+bool isWholeNumber(const std::string& text) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 const gui::Color kWhite = gui::colors::rgba32(255, 255, 255, 255);
 const gui::Color kReadyYellow = gui::colors::rgba32(254, 234, 0, 255);
 
@@ -94,7 +102,8 @@ engine::Routine UI_HeroInfoNode::cdRoutine(engine::Ref<UI_HeroInfoNode> self, in
     if (!self) co_return;
     if (targetValue != 0) self->hideAllReadyTransition();
     if (withTransition && self->gameObject()->activeInHierarchy() && self->countDownValueLabel) {
-        if (self->countDownValueLabel->text() == kReadyText) self->countDownValueLabel->setText("0");
+        const std::string& shown = self->countDownValueLabel->text();
+        if (shown == kReadyText || !isWholeNumber(shown)) self->countDownValueLabel->setText("0");
         engine::Routine count = WidgetHelper::updateLabelWithNewValue(
             self->countDownValueLabel, targetValue, PresentationPace::seconds(0.2f), std::nullopt, std::nullopt);
         co_await count;
@@ -193,7 +202,9 @@ engine::Routine UI_HeroInfoNode::sealRoutine(engine::Ref<UI_HeroInfoNode> self, 
     self->setCountDownUIEnable(skillSeal);
     gui::UILabel* label = self->skillSealCountDownLabel.get();
     if (!label) co_return;
-    if (withTransition && self->gameObject()->activeInHierarchy()) {
+    // A label that shows no number yet (a template left empty) is set at once: counting
+    // needs a number to start from.
+    if (withTransition && self->gameObject()->activeInHierarchy() && isWholeNumber(label->text())) {
         engine::Routine count = WidgetHelper::updateLabelWithNewValue(
             self->skillSealCountDownLabel, targetValue, PresentationPace::seconds(0.2f), std::nullopt, std::nullopt);
         co_await count;
