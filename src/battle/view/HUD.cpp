@@ -500,7 +500,7 @@ void HUD::enableAllSkillTriggerNodeBtns() {
 
 void HUD::disabledAllSkillTriggerNodeBtns() {
     for (UI_HeroActiveSkillTriggerNode* panel : _skillTriggerNodeDict.Values())
-        if (panel && panel->button) panel->button->setIsEnabled(false);
+        if (panel) panel->setButtonEnabled(false);
 }
 
 bool HUD::isTriggerNodeOpen(const UI_HeroInfoNode* node) const {

@@ -25,6 +25,9 @@
 #include "platform/gui/UIRoot.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIEventGManager.h"
+#include "map/MapSceneController.h"
+#include "shell/GoogleAnalyticsGManager.h"
+#include "shell/TipsPopupController.h"
 
 namespace {
 
@@ -493,6 +496,95 @@ TEST_F(HudTest, TheNullHudRecordsDisplayCallsAndKeepsTheHandlers) {
     game->gameState = state;
     null->onMenuBtnClick();
     EXPECT_EQ(state->calls, (std::vector<std::string>{"pause"}));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingMapScene : public MapSceneController {
+public:
+    std::vector<std::string> calls;
+    void enableInput(bool enabled) override { calls.push_back(enabled ? "input on" : "input off"); }
+    void startAutoMode() override { calls.push_back("auto walk"); }
+};
+
+TEST_F(HudTest, TheDistrictWalkShowsExplorationAndTipsAppliesTheSpeedAndResumesThroughTheMap) {
+    auto* map = GameObject::create("MapSceneController")->addComponent<RecordingMapScene>();
+    auto walk = runState({hero(Hero_Pos::Leader, Element::Type::Fire, 1)}, false);
+    walk->map->exploration = 40;
+    map->inGameData = walk;
+    UserDefaultGManager::GetInstance()->Save<float>(2.0f, "InGame_Speed", UserDefaultFileType::GlobalDefault);
+    setTutorial(Tuto_Data::AllTutorSteps);
+    hud = buildHud<HUD>();
+    hud->setupUI(walk, nullptr, nullptr);
+    step(2);
+    EXPECT_FALSE(hud->isInGameScene());
+    EXPECT_TRUE(hud->exploration->activeSelf());
+    EXPECT_EQ(hud->explorationValueLabel->text(), "40%");
+    EXPECT_FALSE(hud->remainEnemyContainer->gameObject()->activeSelf());
+    EXPECT_TRUE(hud->tipsButton->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->speedToggle->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->autoMoveContainer->activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.0f);
+    EXPECT_EQ(hud->getInGameData(), walk);
+
+    // Panels open without a turn state, but their button area stays hidden.
+    UI_HeroInfoNode* node = hud->heroInfoNodeOf(walk->inGameHeroList[0]);
+    hud->showTriggerNode(node);
+    EXPECT_TRUE(hud->isTriggerNodeOpen(node));
+    EXPECT_FALSE(hud->skillTriggerNodeOf(walk->inGameHeroList[0])->buttonContainer->gameObject()->activeSelf());
+
+    hud->onMenuBtnClick();  // no state check on the walk
+    ASSERT_NE(hud->pausePopup(), nullptr);
+    EXPECT_FALSE(hud->pausePopup()->isInGameScene);
+    hud->onPopupBtnClick(hud->pausePopup(), PopupButton::RIGHT);
+    EXPECT_EQ(map->calls, (std::vector<std::string>{"input on"}));
+
+    hud->autoMoveToggle->setValue(true);
+    EXPECT_TRUE(walk->autoMode);
+    EXPECT_EQ(map->calls, (std::vector<std::string>{"input on", "auto walk"}));
+
+    hud->OnTipsButtonClick();
+    auto* tips = PopupGManager::FindPopup<TipsPopupController>();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->showSpecifiedTipsIdList, (std::vector<int>{13, 6, 2, 1, 5, 4, 7}));
+    EXPECT_EQ(tips->showTipsCount, 7);
+    EXPECT_FALSE(tips->isTipsRandom);
+    bool tracked = false;
+    for (const auto& e : GoogleAnalyticsGManager::sentEvents())
+        if (e.action == "Click" && e.label == "Map Scene Tips" && e.category == "Tips") tracked = true;
+    EXPECT_TRUE(tracked);
+}
+
+TEST_F(HudTest, TheTargetLookFlipsTheSpritesAndTheSkillButtons) {
+    setUp();
+    ASSERT_FALSE(hud->isInSelectEnemyMode());
+    EXPECT_TRUE(hud->remainEnemySprite_Target->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->remainEnemySprite_Back->gameObject()->activeSelf());
+    auto* panel = hud->skillTriggerNodeOf(member);
+    auto collider = [panel] { return panel->buttonEnabled(); };
+    EXPECT_TRUE(collider()) << "a ready hero's button";
+    hud->ToggleRemainEnemySprite();  // panned to the enemies: selecting
+    EXPECT_TRUE(hud->isInSelectEnemyMode());
+    EXPECT_FALSE(hud->remainEnemySprite_Target->gameObject()->activeSelf());
+    EXPECT_TRUE(hud->remainEnemySprite_Back->gameObject()->activeSelf());
+    EXPECT_EQ(hud->remainEnemyBtn->tweenTarget.get(), hud->remainEnemySprite_Back->gameObject());
+    EXPECT_FALSE(collider());
+    hud->ToggleRemainEnemySprite();
+    EXPECT_TRUE(collider());
+    EXPECT_FALSE(hud->skillTriggerNodeOf(leader)->buttonEnabled())
+        << "a hero still counting down";
+}
+
+TEST_F(HudTest, CooldownRaisedEffectPlaysOnVisibleSkillIconsOnly) {
+    auto locked = hero(Hero_Pos::Member_2, Element::Type::Water, 3, false);
+    data_->inGameHeroList.push_back(locked);
+    setUp();
+    hud->playHeroCDUpFx();
+    EXPECT_EQ(effectsUnder(hud->heroInfoNodeOf(leader)->gameObject(), "GFX0155"), 1);
+    EXPECT_EQ(effectsUnder(hud->heroInfoNodeOf(member)->gameObject(), "GFX0155"), 1);
+    EXPECT_EQ(effectsUnder(hud->heroInfoNodeOf(locked)->gameObject(), "GFX0155"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "battle/InGame_Hero.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
+#include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 
 void UI_HeroActiveSkillTriggerNode::awake() {
@@ -42,12 +43,27 @@ void UI_HeroActiveSkillTriggerNode::onSkillTriggerNodeClick() {
 void UI_HeroActiveSkillTriggerNode::updateButtonEnabled(bool heroStunned, bool ready) {
     if (!button) return;
     if (!_isHeroActiveSkillAvailible || heroStunned) {
-        button->setIsEnabled(false);
+        setButtonEnabled(false);
         return;
     }
     if (!_isInGameScene) {
         if (buttonContainer) buttonContainer->gameObject()->setActive(false);
         return;
     }
-    button->setIsEnabled(ready);
+    setButtonEnabled(ready);
+}
+
+bool UI_HeroActiveSkillTriggerNode::buttonEnabled() const {
+    if (!button || !button->enabled()) return false;
+    auto* c = button->gameObject()->getComponent<engine::Collider>();
+    return !c || c->enabled();
+}
+
+void UI_HeroActiveSkillTriggerNode::setButtonEnabled(bool enabled) {
+    if (!button) return;
+    if (auto* c = button->gameObject()->getComponent<engine::Collider>())
+        c->setEnabled(enabled);
+    else
+        button->setEnabled(enabled);
+    button->setState(enabled ? gui::UIButton::State::Normal : gui::UIButton::State::Disabled);
 }

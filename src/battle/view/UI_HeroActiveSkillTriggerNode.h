@@ -30,7 +30,10 @@ public:
     void __Tuto__forceUpdateActiveSkillAvailible() { _isHeroActiveSkillAvailible = true; }
 
     bool isHeroActiveSkillAvailible() const { return _isHeroActiveSkillAvailible; }
-    bool buttonEnabled() const { return button && button->isEnabled(); }
+    // The button's own switch (its collider), kept while the panel is hidden, so a panel
+    // opened later shows the last state it was given.
+    bool buttonEnabled() const;
+    void setButtonEnabled(bool enabled);
 
     void awake() override;
 

@@ -156,7 +156,7 @@ TEST_F(SkillPanelTest, TheButtonFollowsAvailabilityStunAndReadinessAndTheWalkSho
         {"counting down", true, true, false, false, false, true},
         {"stunned", true, true, true, true, false, true},
         {"unavailable", false, true, false, true, false, true},
-        {"district walk: no button at all", true, false, false, true, false, false},
+        {"district walk: the area hidden, the button untouched", true, false, false, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
