@@ -894,6 +894,10 @@ void HUD::onDespawned() {
             break;
         }
     }
+    // The pooled portraits and notices are no longer this HUD's.
+    _heroInfoNodeDict = HeroInfoNodeLookup();
+    _skillTriggerNodeDict = SkillTriggerNodeLookup();
+    _showTriggerNodeOnOffDict.clear();
     _activeSkillTriggerCallback = nullptr;
     _panEnemyCameraCallback = nullptr;
     if (_pausePopupController) PopupGManager::DespawnPopup(_pausePopupController);
