@@ -20,6 +20,7 @@ public:
     engine::Ref<gui::UILabel> label;
 
     void init(Effect::EffectType effectType);
+    using engine::MonoBehaviour::update;  // the frame hook stays as it is (unused here)
     // Rebuilds the lines from the battle-wide data and starts showing them.
     void update(const InGameGlobalSkillEffectData& data);
     bool willShow() const;
