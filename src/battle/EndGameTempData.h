@@ -1,23 +1,47 @@
 #pragma once
-// The result of the last finished battle, as the lobby reads it when it starts. A small
-// stand-in with what the lobby needs until the battle flow provides the real one behind
-// the same name.
+// The outcome of a finished mission game, carried from the battle scene to the lobby's
+// start, where it decides what the lobby opens first. It lives in the model store between
+// the end of the battle and the lobby's start and is never written to a file.
+//
+// Two shapes: after a won mission every field but layerBtnChosen is filled (the lobby
+// opens the mission result screen with it); after a lost one only layerBtnChosen holds
+// the advice button chosen (1 hero upgrade, 2 team, 3 summon).
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "net/InfoSlot.h"
 
-class EndGameTempData {
+class ComboBlock;
+class Map;
+class Reward;
+class UserFriend;
+class UserHeroTeam;
+
+class EndGameTempData : public DataModelBase {
 public:
-    // 0 when the mission was finished, else the advice button pressed after a lost one
-    // (1 hero upgrade, 2 hero edit, 3 hero summon).
+    int32_t completedGameId = 0;
+    bool challengeSuccess = false;
+    int32_t completedAchievementCount = 0;
+    std::shared_ptr<Map> completedMap;
+    int32_t usedEnergy = 0;
+    std::shared_ptr<UserHeroTeam> usedTeam;
+    std::shared_ptr<Reward> gainedReward;
+    std::shared_ptr<UserFriend> lastGameFriend;
+    std::vector<std::shared_ptr<ComboBlock>> bestComboBlockList;
+    int32_t best_oneElement_DiceCleared = 0;
+    int32_t best_twoElement_DiceCleared = 0;
+    int32_t best_threeElement_DiceCleared = 0;
+    int32_t highest_totalDamageInOneTurn = 0;
+    // 0 when the mission was finished, else the advice button pressed after a lost one.
     int32_t layerBtnChosen = 0;
 
-    static const MemberTable<EndGameTempData>& members() {
-        static const MemberTable<EndGameTempData> table =
-            MemberTable<EndGameTempData>("EndGameTempData").field("layerBtnChosen", &EndGameTempData::layerBtnChosen);
-        return table;
-    }
+    // The record parses nothing.
+    void init(bool forceInit) override { isInitiated(forceInit); }
+
+    static const MemberTable<EndGameTempData>& members();
 };
 
 QB_INFO_SLOT(EndGameTempData, 18, "endGameTempData")

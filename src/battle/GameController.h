@@ -93,6 +93,11 @@ public:
     // Stores the state and enters it (virtual for the tutorial).
     virtual void setGameState(std::shared_ptr<GameState> state);
 
+    // A tap on the hero's skill button (GameControllerActiveSkill.cpp): fires the hero's
+    // active skill when its countdown is ready and no seal holds it; onDone (may be none)
+    // starts on the controller after the skill (virtual for the tutorial).
+    virtual void onActiveSkillTrigger(std::shared_ptr<InGame_Hero> inGameHero, engine::Routine onDone);
+
     // The player's settings (the configured input seconds); none: the default round time.
     std::shared_ptr<LocalSettingData> localSettingData;
     // Seconds of the turn's input: the configured seconds (0: the default round time) plus

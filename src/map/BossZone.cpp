@@ -5,9 +5,11 @@
 
 #include "battle/InGame_Enemy.h"
 #include "foundation/Clone.h"
+#include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
 #include "map/District.h"
 #include "net/Reward.h"
+#include "platform/engine/Random.h"
 
 bool BossZone::containsDistrict(int32_t districtId) const {
     for (const auto& d : bossZoneDistrictList)
@@ -72,4 +74,22 @@ const MemberTable<BossZone>& BossZone::members() {
             .field("boss_minion_two_ElementDice_limit", &C::boss_minion_two_ElementDice_limit)
             .field("boss_minion_three_ElementDice_limit", &C::boss_minion_three_ElementDice_limit);
     return table;
+}
+
+void BossZone::bossMoveToNextRandomDistrict(const District& currentDistrict) {
+    std::vector<int32_t> candidates;
+    for (int32_t id : currentDistrict.neighbourDistrictId)
+        for (const auto& d : bossZoneDistrictList)
+            if (d && d->districtId == id) {
+                candidates.push_back(id);
+                break;
+            }
+    if (candidates.empty()) {
+        DebugHelper::LogError("BossZone Bug: not enough space for boss escape!");
+        return;
+    }
+    int32_t picked = candidates[static_cast<size_t>(engine::Random::rules().range(0, static_cast<int>(candidates.size())))];
+    DebugHelper::Log("NexBossDistrictId: " + std::to_string(picked));
+    currentBossDistrictId = picked;
+    previousGuessDistrictId = currentDistrict.districtId;
 }

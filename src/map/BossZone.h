@@ -52,6 +52,10 @@ public:
     // Reads "boss_hp_divide" (shares as comma-separated text) of the boss district's
     // object, when present; throws on a share that is not a number.
     void parsingBossHpDivide(const Value& districtData);
+    // The boss escapes after a won fight in the zone: to a zone district neighbouring the
+    // fight's district, picked uniformly from the rules' stream (it may be the boss's
+    // former district). Without such a neighbour the error is logged and the boss stays.
+    void bossMoveToNextRandomDistrict(const District& currentDistrict);
 
     static const MemberTable<BossZone>& members();
 };

@@ -1,10 +1,14 @@
 #pragma once
-// Stand-in: the game-end request ("g"/"e") with the parameter set the abandon of a saved
-// battle sends, until the battle flow builds the whole request (its reply handling, the
-// friend block, the last team) behind the same names.
+// Ends a mission game on the server ("g"/"e"): a win with its explored districts, opened
+// chests, gained reward, turns and statistics, or a loss (the player gave up). The reply
+// brings the reward's player, item and hero blocks (applied to the model store), the team
+// as it is after the game, the borrowed friend when asked for, whether the map's turn
+// limit was met and how many achievements the game completed.
 //
-// The run's statistics are taken as their JSON object (none: no "s"); a reward as its raw
-// dictionary (none: no "r"). Sent without the loading overlay.
+// Lists and dictionaries travel as JSON text, booleans as 1 and 0. Sent without the
+// loading overlay. A reply lacking one of its keys ("reward", "turn_limit_reward",
+// "completed_achievement_count") or holding a non-integer where one is read changes
+// nothing and reaches the sender's failure handler.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,15 +17,36 @@
 #include "foundation/Value.h"
 #include "net/ActionBase.h"
 
+class GamePlayStatistics;
+class Reward;
+class UserFriend;
+class UserHeroTeam;
+
 class ActionGameEnd : public ActionBase {
 public:
-    int32_t lastTeamId = -1;
-    int32_t friend_hero_id = -1;
-    int32_t friend_hero_level = -1;
+    ActionGameEnd() = default;
 
+    // statistics none: no "s"; l_gainedReward none: no "r"; friend_account_id -1: no "i".
     void setParams(int32_t userGameId, int32_t mapId, const std::vector<int32_t>& exploratedDistrictIdList,
-                   const std::vector<int32_t>& chestOpenedList, std::shared_ptr<Value> l_gainedReward,
-                   int32_t totalTurnPlayed, bool win, bool autoMode, std::shared_ptr<Value> statistics,
+                   const std::vector<int32_t>& chestOpenedList, std::shared_ptr<Reward> l_gainedReward,
+                   int32_t totalTurnPlayed, bool win, bool autoMode, std::shared_ptr<GamePlayStatistics> statistics,
                    int32_t lastTeamId, int32_t friend_account_id, int32_t friend_hero_id, int32_t friend_hero_level);
+    // The loss form every sender of a given-up game uses: no districts, chests, reward or
+    // turns, no team and no friend.
+    void setLossParams(int32_t userGameId, int32_t mapId, bool autoMode,
+                       std::shared_ptr<GamePlayStatistics> statistics);
     void send();
+    void parseResponse(Value& responseDict) override;
+
+    // After the reply.
+    bool challengeSuccess = false;
+    std::shared_ptr<Reward> gainedReward;
+    std::shared_ptr<UserFriend> lastGameFriend;
+    std::shared_ptr<UserHeroTeam> lastGameTeam;
+    int32_t completedAchievementCount = 0;
+
+protected:
+    int32_t _lastTeamId = -1;
+    int32_t _friend_hero_id = -1;
+    int32_t _friend_hero_level = -1;
 };

@@ -71,10 +71,7 @@ int32_t userGameId(const InGameData& run) { return run.userGameId; }
 int32_t mapId(const InGameData& run) { return run.map ? run.map->map_id : 0; }
 int32_t currentDistrictId(const InGameData& run) { return run.currentDistrictId; }
 bool usedAutoMode(const InGameData& run) { return run.usedAutoMode; }
-std::shared_ptr<Value> statistics(const InGameData& run) {
-    if (!run.statistics) return nullptr;
-    return std::make_shared<Value>(Value::parse(run.statistics->ToJson()));
-}
+std::shared_ptr<GamePlayStatistics> statistics(const InGameData& run) { return run.statistics; }
 void clearPlayModes(InGameData& run) { run.autoMode = false; }
 
 }  // namespace runstate
@@ -450,8 +447,8 @@ void MainMenuLayer::onAbandon() {
     Loading::Show(false, true, true);
     actionGameEnd = std::make_shared<ActionGameEnd>();
     actionGameEnd->setCallback(engine::Ref<MainMenuLayer>(this));
-    actionGameEnd->setParams(runstate::userGameId(*_inGameData), runstate::mapId(*_inGameData), {}, {}, nullptr, 0, false,
-                             runstate::usedAutoMode(*_inGameData), runstate::statistics(*_inGameData), -1, -1, -1, -1);
+    actionGameEnd->setLossParams(runstate::userGameId(*_inGameData), runstate::mapId(*_inGameData),
+                                 runstate::usedAutoMode(*_inGameData), runstate::statistics(*_inGameData));
     actionGameEnd->send();
 }
 

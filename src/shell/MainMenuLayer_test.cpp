@@ -460,6 +460,9 @@ TEST_F(TitleMenuTest, ContinuingPicksTheTutorialBattleOrTheBattleScene) {
 
 TEST_F(TitleMenuTest, AbandoningEndsTheGameAsLostThenRefreshesTheContentAndEntersTheLobby) {
     reachContinuePopup(301, 4);
+    // A game-end reply carries its result keys (a loss: no reward).
+    server->reply("g/e", GameServer::ok(GameServer::success(
+                             Value{{"reward", nullptr}, {"turn_limit_reward", 0}, {"completed_achievement_count", 0}})));
     menu->_gameContinuePopupController->onLeftBtnClick();
     ASSERT_TRUE(pump([] { return !Loading::sceneLoads().empty(); })) << logs.dump();
     auto ends = on("g/e");

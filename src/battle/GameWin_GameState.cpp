@@ -1,0 +1,345 @@
+#include "battle/GameWin_GameState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "battle/BattleRewardPresentation.h"
+#include "battle/BattleRoute.h"
+#include "battle/EndGameTempData.h"
+#include "battle/FightEndClearing.h"
+#include "battle/GameController.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Enemy.h"
+#include "battle/cutscene/FXLManager.h"
+#include "battle/view/UIController.h"
+#include "board/DiceController.h"
+#include "board/InputController.h"
+#include "board/ZoneController.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/DialogData.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/RoutineHelper.h"
+#include "foundation/SerializationGManager.h"
+#include "foundation/StringFormat.h"
+#include "foundation/UserDefaultGManager.h"
+#include "map/BossZone.h"
+#include "map/District.h"
+#include "map/Map.h"
+#include "net/ActionGameEnd.h"
+#include "net/InfoController.h"
+#include "net/Reward.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "shell/GoogleAnalyticsGManager.h"
+#include "ui/DialogPopup.h"
+#include "ui/Loading.h"
+#include "ui/PopupGManager.h"
+#include "ui/SoundGManager.h"
+
+namespace {
+
+using DistrictType = District::DistrictType;
+using FileType = UserDefaultGManager::FileType;
+
+void setInput(GameController* ctrl, bool board, bool ui) {
+    if (InputController* input = ctrl ? ctrl->inputController() : nullptr)
+        input->enableInput(InputController::EnableMode::Set_3D_2D, {board, ui});
+}
+
+// The zone view of the battle scene when one is still there (no error when it is gone).
+ZoneController* existingZone() {
+    auto zones = engine::findObjectsOfType<ZoneController>(true);
+    return zones.empty() ? nullptr : zones.front();
+}
+
+bool contains(const std::vector<int32_t>& list, int32_t id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// The map's story rows (the dialog table's columns) as dialog lines.
+std::vector<std::shared_ptr<DialogData>> dialogList(const Value& rows) {
+    std::vector<std::shared_ptr<DialogData>> out;
+    if (!rows.is_array()) return out;
+    auto text = [](const Value& row, const char* key) {
+        auto it = row.find(key);
+        return it == row.end() || it->is_null() ? std::string() : ObjectExtensions::ToString(*it);
+    };
+    auto number = [](const Value& row, const char* key) {
+        auto it = row.find(key);
+        return it == row.end() || it->is_null() ? 0 : ObjectExtensions::ToInt(*it);
+    };
+    for (const auto& row : rows) {
+        if (!row.is_object()) continue;
+        auto d = std::make_shared<DialogData>();
+        d->dialog_id = number(row, "dialog_id");
+        d->paper_doll_name = text(row, "paper_doll_name");
+        d->paper_doll_asset_key = text(row, "paper_doll_asset_key");
+        d->direction = number(row, "direction");
+        d->position = number(row, "position");
+        d->background_dim = number(row, "background_dim");
+        d->content = text(row, "content");
+        d->sound_asset_key = text(row, "sound_asset_key");
+        d->init(true);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+}  // namespace
+
+void GameWin_GameState::enterState(GameController& controller) {
+    _gameController = engine::Ref<GameController>(&controller);
+    setInput(&controller, false, false);
+    controller.startRoutine(gameWin(_gameController));
+}
+
+void GameWin_GameState::leaveState(GameController&) {}
+
+void GameWin_GameState::setDistrict(GameController&, const District& district) {
+    if (!_inGameData) return;
+    InGameData& run = *_inGameData;
+    BattleRoute::setDistrict(run, district, [&run] { BattleRoute::goBattle(run); },
+                             [&run] { BattleRoute::goBossBattle(run); });
+}
+
+engine::Vector3 GameWin_GameState::rewardStartPoint(GameController& ctrl) {
+    // The enemy side's middle slot sits at the world origin of the battle stage.
+    UIController* ui = ctrl.uiController();
+    return ui ? ui->transformPointFrom3DWorldToUIWorld(engine::Vector3(0.0f), false) : engine::Vector3(0.0f);
+}
+
+engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
+    auto self = weak_from_this().lock();  // kept while the routine runs
+    DebugHelper::Log("Game Win: all enemy is dead");
+    if (!ctrl) co_return;
+    std::shared_ptr<InGameData> run = ctrl->inGameData;
+    if (!run) {
+        DebugHelper::LogError("GameWin_GameState: the controller holds no run state");
+        co_return;
+    }
+    _inGameData = run;
+    std::shared_ptr<District> currentDistrict = run->getCurrentDistrict();
+
+    if (auto zone = run->currentBossZone) {
+        if (zone->fightingWithBoss) {
+            zone->guessBossFailCount = 0;
+            ++zone->bossGetKilledCount;
+        } else {
+            ++zone->guessBossFailCount;
+        }
+        if (!zone->isBossDead() && currentDistrict) zone->bossMoveToNextRandomDistrict(*currentDistrict);
+    }
+    run->totalTurn += run->currentTurn;
+    run->turnRewardCount -= 1;
+    run->updateDamageRecords();
+    if (UIController* ui = ctrl->uiController()) ui->updateUI(true);
+
+    auto presentation = doGameEndRewardPresentation(ctrl);
+    co_await presentation;
+    if (!ctrl) co_return;
+
+    const bool l_chestExists = currentDistrict && currentDistrict->type == DistrictType::chest && !run->isChestOpened;
+    const IntVector2 keyCoor = run->keyCoor;
+    run->keyCoor = IntVector2{-1, -1};
+
+    FightEndClearing::clearHeroes(*run, true);
+    if (run->globalSkillEffectData) FightEndClearing::clearBattleWideFixes(*run->globalSkillEffectData);
+
+    if (auto dice = engine::findObjectsOfType<DiceController>(true); !dice.empty())
+        run->serializableGridInfoDict =
+            std::make_shared<InGameData::GridSnapshot>(dice.front()->getCurrentGridInfoDict(true));
+
+    std::shared_ptr<District> nextDistrict = run->getNextDistrict();
+    const bool missionCompleted = !nextDistrict || nextDistrict->type == DistrictType::end;
+    updateExploration(*run, missionCompleted);
+
+    if (nextDistrict) setDistrict(*ctrl, *nextDistrict);
+    InfoController::GetInstance()->setInstanceInfo(run);
+    SerializationGManager::GetInstance()->SerializeInGameData(run, false);
+
+    if (missionCompleted) {
+        sendGameEnd();
+        auto transition = playEndTransition();
+        co_await transition;
+    } else {
+        auto reload = loadMapScene(l_chestExists, keyCoor);
+        co_await reload;
+    }
+}
+
+void GameWin_GameState::sendGameEnd() {
+    const InGameData& run = *_inGameData;
+    std::shared_ptr<Reward> gainedReward = run.getGainedReward();
+    _actionGameEnd = std::make_shared<ActionGameEnd>();
+    _actionGameEnd->setCallbackWeak(weak_from_this());
+    std::weak_ptr<GameWin_GameState> weak = weak_from_this();
+    _actionGameEnd->networkDisconnectedCallback = [weak](ActionBase&, const std::string& msg) {
+        if (auto s = weak.lock()) s->onGameEndFailed(ErrorType::NETWORK_DISCONNECTED, msg);
+    };
+    _actionGameEnd->actionFailCallback = [weak](ActionBase&, const std::string&, const std::string& msg) {
+        if (auto s = weak.lock()) s->onGameEndFailed(ErrorType::SKIP, msg);
+    };
+    _actionGameEnd->setParams(run.userGameId, run.map ? run.map->map_id : 0, run.exploratedDistrictIdList,
+                              run.chestOpenedList, gainedReward, run.totalTurn, true, run.usedAutoMode,
+                              run.statistics, run.team_id, run.friendAccountId, run.friendHeroId,
+                              run.friendHeroLevel);
+    _actionGameEnd->send();
+}
+
+void GameWin_GameState::onGameEndFailed(ErrorType kind, const std::string& message) {
+    setInput(_gameController.get(), false, true);
+    if (!_actionGameEnd) return;
+    std::shared_ptr<IPopupCallBack> me = weak_from_this().lock();
+    _actionGameEnd->ShowError(kind, message, me);
+}
+
+void GameWin_GameState::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton) {
+    if (!_actionGameEnd || !popupController || popupController != _actionGameEnd->ErrorPopup()) return;
+    setInput(_gameController.get(), false, false);
+    _actionGameEnd->send();
+}
+
+engine::Routine GameWin_GameState::doGameEndRewardPresentation(engine::Ref<GameController> ctrl) {
+    auto self = weak_from_this().lock();
+    if (!ctrl || !ctrl->inGameData) co_return;
+    std::shared_ptr<InGameData> run = ctrl->inGameData;
+    auto reward = std::make_shared<Reward>();
+    if (auto district = run->getCurrentDistrict(); district && district->districtReward)
+        reward->addReward(district->districtReward);
+    for (const auto& enemy : run->inGameEnemyList)
+        if (enemy && enemy->dropReward) reward->addReward(enemy->dropReward);
+    if (run->currentBossZone && run->currentBossZone->isBossDead() && run->currentBossZone->bossReward)
+        reward->addReward(run->currentBossZone->bossReward);
+    if (!run->allDistrictGainedReward) run->allDistrictGainedReward = std::make_shared<Reward>();
+    run->allDistrictGainedReward->addReward(reward);
+
+    engine::Vector3 start = rewardStartPoint(*ctrl);
+    auto flights = BattleRewardPresentation::generalRewardPresentation(engine::Ref<engine::Component>(ctrl.get()), run,
+                                                                       start, reward, false, false);
+    co_await flights;
+}
+
+engine::Routine GameWin_GameState::loadMapScene(bool l_chestExists, IntVector2 keyCoor) {
+    auto self = weak_from_this().lock();
+    co_await engine::WaitForSeconds(0.1f);
+    Loading::LoadScene("GameScene", true, true, true, [l_chestExists, keyCoor] {
+        ZoneController* zone = existingZone();
+        if (!zone) return;
+        if (l_chestExists) zone->setKeyGridToNormal(keyCoor);
+        zone->hideGrids();
+    });
+}
+
+engine::Routine GameWin_GameState::playEndTransition() {
+    auto self = weak_from_this().lock();
+    std::shared_ptr<InGameData> run = _inGameData;
+    if (run && !run->skipped_dialog && run->map && run->map->leaveMap_DialogDataList.is_array() &&
+        !run->map->leaveMap_DialogDataList.empty()) {
+        auto closed = std::make_shared<bool>(false);
+        DialogPopup::ShowDialog(dialogList(run->map->leaveMap_DialogDataList), true, [closed] { *closed = true; },
+                                nullptr);
+        auto dialogDone = RoutineHelper::WaitForFlagUp([closed] { return *closed; }, 0.5f,
+                                                       QB_Setting::inGameDialogMaxShowDuration);
+        co_await dialogDone;
+    }
+    SoundGManager::Play("#sfx_032");
+    engine::GameObject* fxParent = nullptr;
+    if (GameController* ctrl = _gameController.get())
+        if (UIController* ui = ctrl->uiController(); ui && ui->fixPosFxPanel) fxParent = ui->fixPosFxPanel->gameObject();
+    FXLManager::playGFX("GFX0036", fxParent, -1);
+    co_await engine::WaitForSeconds(2.0f);
+    auto replied = engine::WaitUntil([this] { return _gameEndApiSuccess; });
+    co_await replied;
+    Loading::LoadScene("LobbyScene", true, true, true, [] {
+        if (ZoneController* zone = existingZone()) zone->destroyAllGrids();
+    });
+}
+
+void GameWin_GameState::actionSuccess(ActionBase& action) {
+    DebugHelper::Log("actionSuccess");
+    if (action.actionName() != ActionName::ACTION_GAMEEND) return;
+    auto* end = dynamic_cast<ActionGameEnd*>(&action);
+    if (!end || !_inGameData) return;
+    const InGameData& run = *_inGameData;
+    auto* settings = UserDefaultGManager::GetInstance();
+    if (run.map) {
+        const std::string key = std::to_string(run.map->map_id);
+        float stored = settings->Load<float>(key, FileType::MapExploration, 0.0f, true);
+        if (run.map->exploration > stored) settings->Save<float>(run.map->exploration, key, FileType::MapExploration);
+        settings->Save<bool>(true, key, FileType::MapCompletion);
+    }
+
+    auto record = std::make_shared<EndGameTempData>();
+    record->completedGameId = run.userGameId;
+    record->completedMap = run.map;
+    record->usedEnergy = run.energy;
+    record->usedTeam = end->lastGameTeam;
+    record->challengeSuccess = end->challengeSuccess;
+    record->completedAchievementCount = end->completedAchievementCount;
+    record->lastGameFriend = end->lastGameFriend;
+    record->bestComboBlockList = run.bestComboBlockList;
+    record->best_oneElement_DiceCleared = run.best_oneElement_DiceCleared;
+    record->best_twoElement_DiceCleared = run.best_twoElement_DiceCleared;
+    record->best_threeElement_DiceCleared = run.best_threeElement_DiceCleared;
+    record->highest_totalDamageInOneTurn = run.highest_totalDamageInOneTurn;
+    InfoController::GetInstance()->setInstanceInfo(record);
+    if (end->gainedReward) record->gainedReward = end->gainedReward;
+    DebugHelper::Log("gainedReward: " + (end->gainedReward && end->gainedReward->rewardDict
+                                             ? end->gainedReward->rewardDict->dump()
+                                             : std::string("null")));
+
+    PopupGManager::CloseAllPopups(true);
+    engine::Time::setTimeScale(1.0f);
+    _gameEndApiSuccess = true;
+    GoogleAnalyticsGManager::GetInstance()->sendEventTracking(
+        "Stage Complete", StringFormat::format("(Map Id: {0})", run.map ? run.map->map_id : 0), "Stage", 0);
+}
+
+void GameWin_GameState::updateExploration(InGameData& run, bool missionCompleted) {
+    if (!run.map) return;
+    Map& map = *run.map;
+    if (missionCompleted) {
+        std::vector<int32_t> ids;
+        for (const auto& [key, district] : map.districtDict) {
+            if (!district) continue;
+            int32_t id = district->districtId;
+            if (id == map.start_district_id || contains(map.end_district_id_List, id)) continue;
+            ids.push_back(id);
+        }
+        run.exploratedDistrictIdList = std::move(ids);
+        map.exploration = 100;
+        return;
+    }
+    auto current = run.getCurrentDistrict();
+    std::vector<std::shared_ptr<District>> allDistrictList;
+    for (const auto& [key, district] : map.districtDict) {
+        if (!district) continue;
+        DistrictType t = district->type;
+        if (t == DistrictType::start || t == DistrictType::end || t == DistrictType::next || t == DistrictType::chest)
+            continue;
+        allDistrictList.push_back(district);
+    }
+    if (current && !contains(run.exploratedDistrictIdList, current->districtId)) {
+        run.exploratedDistrictIdList.push_back(current->districtId);
+        if (current->type == DistrictType::boss || current->type == DistrictType::bosszone)
+            if (auto zone = BattleRoute::bossZoneOf(map, current->districtId))
+                for (const auto& d : zone->bossZoneDistrictList)
+                    if (d && !contains(run.exploratedDistrictIdList, d->districtId))
+                        run.exploratedDistrictIdList.push_back(d->districtId);
+    }
+    if (allDistrictList.empty()) return;
+    size_t explored = 0;
+    for (const auto& d : allDistrictList) {
+        if (!contains(run.exploratedDistrictIdList, d->districtId)) continue;
+        bool inLivingBossZone = false;
+        for (const auto& zone : map.bossZoneList)
+            if (zone && !zone->isBossDead() && zone->containsDistrict(d->districtId)) inLivingBossZone = true;
+        if (!inLivingBossZone) ++explored;
+    }
+    float share = static_cast<float>(explored) / static_cast<float>(allDistrictList.size()) * 100.0f;
+    float exploration = std::nearbyint(share);  // to the nearest, a tie to the even one
+    if (exploration > map.exploration) map.exploration = exploration;
+}
