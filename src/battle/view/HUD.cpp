@@ -832,11 +832,9 @@ void HUD::quitGame() {
     if (auto* ga = GoogleAnalyticsGManager::GetInstance())
         ga->sendEventTracking("Stage Exist", StringFormat::format("(Map Id: {0}) | (Dis Id: {1})", mapId, data->currentDistrictId),
                               "Stage", 0);
-    std::shared_ptr<Value> statistics;
-    if (data->statistics) statistics = std::make_shared<Value>(Value::parse(data->statistics->ToJson()));
+    // A given-up game: no districts, chests, reward or turns, no team and no friend.
     auto request = std::make_shared<ActionGameEnd>();
-    request->setParams(data->userGameId, mapId, {}, {}, nullptr, 0, false, data->usedAutoMode, statistics, -1, -1, -1,
-                       -1);
+    request->setLossParams(data->userGameId, mapId, data->usedAutoMode, data->statistics);
     request->setCallback(engine::Ref<HUD>(this));
     request->send();
 }

@@ -83,7 +83,8 @@ protected:
 };
 
 TEST_F(HudQuitTest, QuitSendsTheAbandonFieldsAndEndsInTheDownloadSceneAtNormalSpeed) {
-    server->reply("g/e", GameServer::ok(GameServer::success()));
+    server->reply("g/e", GameServer::ok(GameServer::success(
+                             Value{{"reward", Value::object()}, {"turn_limit_reward", 0}, {"completed_achievement_count", 0}})));
     quit();
     ASSERT_TRUE(pump([] { return engine::SceneManager::activeScene().name == "DownloadScene"; })) << logs.dump();
     auto reqs = server->requests();
