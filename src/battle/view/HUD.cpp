@@ -610,10 +610,7 @@ void HUD::onSkillTriggerNodeClick(UI_HeroActiveSkillTriggerNode* panel) {
         }
     }
     if (UI_HeroInfoNode* node = heroInfoNodeOf(hero)) showTriggerNode(node);
-    if (_activeSkillTriggerCallback) {
-        engine::Routine r = _activeSkillTriggerCallback(hero);
-        if (r.valid()) startRoutine(std::move(r));
-    }
+    if (_activeSkillTriggerCallback) _activeSkillTriggerCallback(hero, engine::Routine());
 }
 
 void HUD::onUICameraClickAndDrag(engine::GameObject* touched) {

@@ -51,7 +51,8 @@ public:
     // the UI camera's touch input (true at start).
     static bool enableBackKey;
 
-    using ActiveSkillCallback = std::function<engine::Routine(std::shared_ptr<InGame_Hero>)>;
+    // Fires a hero's active skill; the routine runs when the skill is done (the HUD gives none).
+    using ActiveSkillCallback = std::function<void(std::shared_ptr<InGame_Hero>, engine::Routine)>;
     using EnemyCameraCallback = std::function<void(bool)>;
     using HeroPtr = std::shared_ptr<InGame_Hero>;
     using HeroInfoNodeLookup = DoubleLookup<HeroPtr, UI_HeroInfoNode*>;

@@ -307,9 +307,9 @@ TEST_F(HudTest, ASingleTargetSkillWithoutATargetPansInsteadOfFiring) {
     std::vector<std::shared_ptr<InGame_Hero>> fired;
     hud->setupUI(
         data_,
-        [&fired](std::shared_ptr<InGame_Hero> h) {
+        [&fired](std::shared_ptr<InGame_Hero> h, engine::Routine onDone) {
+            EXPECT_FALSE(onDone.valid());
             fired.push_back(h);
-            return engine::Routine();
         },
         [this](bool force) { pans.push_back(force); });
     step(2);

@@ -65,7 +65,14 @@ void UIController::initHUD() {
     if (!hud) hud = engine::Ref<HUD>(engine::GameObject::create("HUD", transform())->addComponent<HUD>());
     GameController* game = GameController::GetInstance();
     engine::Ref<UIController> self(this);
-    hud->setupUI(game ? game->inGameData : nullptr, nullptr, [self](bool forcePan) {
+    HUD::ActiveSkillCallback fire;
+    if (game) {
+        engine::Ref<GameController> controller(game);
+        fire = [controller](std::shared_ptr<InGame_Hero> hero, engine::Routine onDone) {
+            if (controller) controller->onActiveSkillTrigger(std::move(hero), std::move(onDone));
+        };
+    }
+    hud->setupUI(game ? game->inGameData : nullptr, std::move(fire), [self](bool forcePan) {
         if (self) self->onPanEnemyCameraBtnClick(forcePan);
     });
 }
