@@ -10,4 +10,9 @@
 class MapSceneController : public InGameControllerBase<MapSceneController> {
 public:
     std::shared_ptr<InGameData> inGameData;
+
+    // Stand-ins for the district walk's input switch and automatic walk, which the HUD's
+    // pause menu and auto toggle call; the map walk builds them.
+    virtual void enableInput(bool /*enabled*/) {}
+    virtual void startAutoMode() {}
 };

@@ -33,6 +33,7 @@ void InfoContainer::init(const std::shared_ptr<InGame_Enemy>& enemy) {
     startRoutine(updateHpBarMaxAndCurrent(enemy->maxHp(), enemy->currentHp()));
     shownElement = enemy->element;
     shownCountDown = enemy->current_CD;
+    if (elementEffectNode) elementEffectNode->init(enemy->element.type(), enemy->current_CD);
     startRoutine(updateStateUI(enemy->stateList));
     startRoutine(updateShieldUI(enemy));
     updateSelectedArrowEnabled(false);
@@ -110,7 +111,10 @@ const UI_ShieldEffectNode::InfoList& InfoContainer::shieldInfoList() const {
     return _shieldInfoList ? *_shieldInfoList : none;
 }
 
-void InfoContainer::updateCountDownUI(int remainCD) { shownCountDown = remainCD; }
+void InfoContainer::updateCountDownUI(int remainCD) {
+    shownCountDown = remainCD;
+    if (elementEffectNode) elementEffectNode->updateCountDownUI(remainCD);
+}
 
 void InfoContainer::updateSelectedArrowEnabled(bool enabled) {
     if (selectArrow) selectArrow->gameObject()->setActive(enabled);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/skills/State.h"
+#include "battle/view/UI_ElementEffectNode.h"
 #include "battle/view/UI_ShieldEffectNode.h"
 #include "battle/view/UI_StateEffectNode.h"
 #include "board/Element.h"
@@ -26,6 +27,7 @@ public:
     std::vector<engine::Ref<gui::UIWidget>> stateEffectNodesContainer;
     std::vector<engine::Ref<gui::UIWidget>> shieldEffectNodesContainer;
     engine::Ref<gui::UISprite> selectArrow;
+    engine::Ref<UI_ElementEffectNode> elementEffectNode;  // the element badge, when the template has one
 
     int d_max_hp = 0;
     int d_current_hp = 0;
@@ -45,8 +47,7 @@ public:
 
     // The HP bar's fill sprite of an element; none keeps the template's.
     static const char* hpBarSpriteOf(Element element);
-    // The shown element and countdown (the element icon widget comes with the HUD's
-    // effect widgets; until then the values are kept here).
+    // The shown element and countdown (also handed to the element badge).
     std::optional<Element> shownElement;
     int shownCountDown = 0;
     int shieldUpdates = 0;

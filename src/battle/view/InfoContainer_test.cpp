@@ -201,3 +201,25 @@ TEST_F(InfoContainerTest, DamageCounterShowsNumbersRightAligned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InfoContainerTest, TheElementBadgeGetsTheElementAndEveryCountdown) {
+    InfoContainer* c = container();
+    auto* badgeObj = engine::GameObject::create("ElementEffectNode", c->transform());
+    auto* badge = badgeObj->addComponent<UI_ElementEffectNode>();
+    badge->elementEffectSprite = engine::Ref<gui::UISprite>(
+        engine::GameObject::create("icon", badgeObj->transform())->addComponent<gui::UISprite>());
+    badge->countDownLabel = engine::Ref<gui::UILabel>(
+        engine::GameObject::create("count", badgeObj->transform())->addComponent<gui::UILabel>());
+    c->elementEffectNode = engine::Ref<UI_ElementEffectNode>(badge);
+    auto e = enemy(1000, 600);
+    e->current_CD = 3;
+    c->init(e);
+    EXPECT_EQ(badge->countDownLabel->text(), "3");
+    EXPECT_EQ(badge->elementEffectSprite->spriteName(), UI_ElementEffectNode::spriteNameOf(e->element.type()));
+    c->updateCountDownUI(1);
+    EXPECT_EQ(badge->countDownLabel->text(), "1");
+}
+
+}  // namespace

@@ -76,7 +76,14 @@ void UIController::initHUD() {
     if (!hud) hud = engine::Ref<HUD>(engine::GameObject::create("HUD", transform())->addComponent<HUD>());
     GameController* game = GameController::GetInstance();
     engine::Ref<UIController> self(this);
-    hud->setupUI(game ? game->inGameData : nullptr, nullptr, [self](bool forcePan) {
+    HUD::ActiveSkillCallback fire;
+    if (game) {
+        engine::Ref<GameController> controller(game);
+        fire = [controller](std::shared_ptr<InGame_Hero> hero, engine::Routine onDone) {
+            if (controller) controller->onActiveSkillTrigger(std::move(hero), std::move(onDone));
+        };
+    }
+    hud->setupUI(game ? game->inGameData : nullptr, std::move(fire), [self](bool forcePan) {
         if (self) self->onPanEnemyCameraBtnClick(forcePan);
     });
 }
@@ -221,7 +228,7 @@ void UIController::playCDUpFx() {
 }
 
 void UIController::toggleAutoMode(bool active) {
-    if (hud && hud->autoMoveContainer && hud->autoMoveContainer->activeSelf()) hud->autoMoveToggle = active;
+    if (hud) hud->setAutoMoveToggleValue(active);
 }
 
 void UIController::onShowDebugConsoleBtnClick() {
