@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "battle/BattleRewardPresentation.h"
+#include "battle/BattleRoute.h"
 #include "battle/RuleDraws.h"
+#include "battle/StartGame_GameState.h"
 #include "battle/skills/SkillSys_Controller.h"
+#include "board/DiceHelper.h"
+#include "map/District.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
 #include "board/InputController.h"
@@ -13,6 +17,8 @@
 #include "foundation/LocalSettingData.h"
 #include "foundation/UserDefaultGManager.h"
 #include "foundation/QB_Setting.h"
+#include "net/InfoController.h"
+#include "platform/engine/Application.h"
 #include "ui/UI_DebugConsole.h"
 
 namespace {
@@ -63,6 +69,115 @@ void GameController::setInGameSpeed(float speed) {
     engine::Time::setTimeScale(speed);
     if (auto* prefs = UserDefaultGManager::GetInstance())
         prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
+}
+
+namespace {
+
+// The place of a state the flow hands over to before that state is connected: entering it
+// is logged and the flow rests there.
+class NotConnectedState : public GameState {
+public:
+    explicit NotConnectedState(std::string name) : name_(std::move(name)) {}
+    void enterState(GameController&) override {
+        DebugHelper::LogWarning("[GameController] " + name_ + " is not connected; the battle flow rests here.");
+    }
+    void leaveState(GameController&) override {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+}  // namespace
+
+void GameController::awake() { engine::Application::setTargetFrameRate(QB_Setting::TARGET_FRAMERATE); }
+
+void GameController::start() {
+    if (startsBattleOnSceneStart) startBattleScene();
+}
+
+bool GameController::startBattleScene() {
+    auto* info = InfoController::GetInstance();
+    std::shared_ptr<InGameData> stored = info ? info->getInstanceInfo<InGameData>(true) : nullptr;
+    if (!stored) {
+        DebugHelper::LogError("[GameController] The model store holds no run state; the battle cannot start.");
+        return false;
+    }
+    inGameData = std::move(stored);
+    inGameData->isInGameScene = true;
+    if (!localSettingData && info) localSettingData = info->getInstanceInfo<LocalSettingData>();
+    _damageValueCalculator = DamageValueCalculator();
+    _damageValueCalculator.init();
+    diceHelper = std::make_shared<DiceHelper>();
+    // The player's last choice of speed carries over to this battle.
+    float speed = storedInGameSpeed();
+    inGameSpeed_ = speed;
+    engine::Time::setTimeScale(speed);
+    setGameState(std::make_shared<StartGame_GameState>());
+    return true;
+}
+
+float GameController::storedInGameSpeed() {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    if (!prefs) return QB_Setting::normalSpeed;
+    return prefs->Load<float>(QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault,
+                              QB_Setting::normalSpeed);
+}
+
+bool GameController::checkIfGameWin() const {
+    return !inGameData || inGameData->allAlivesInGameEnemyList().size() < 1;
+}
+
+bool GameController::checkIfGameLose() const {
+    if (!inGameData) return false;
+    auto leader = inGameData->leaderHero();
+    if (!leader) {
+        DebugHelper::LogError("[GameController] The run state has no leader hero.");
+        return true;
+    }
+    return leader->currentHp() < 1;
+}
+
+std::vector<int32_t> GameController::generateBattleRoute(bool isTuto) {
+    if (!inGameData) return {};
+    return BattleRoute::generateBattleRoute(*inGameData, isTuto);
+}
+
+void GameController::setDistrict(const District& district) {
+    if (!inGameData) return;
+    BattleRoute::setDistrict(*inGameData, district, [this] { goBattle(); }, [this] { goBossBattle(); });
+}
+
+void GameController::goBattle() {
+    if (inGameData) BattleRoute::goBattle(*inGameData);
+}
+
+void GameController::goBossBattle() {
+    if (inGameData) BattleRoute::goBossBattle(*inGameData);
+}
+
+engine::Routine GameController::generalRewardPresentation(engine::Vector3 spawnWorldPos_InUI,
+                                                          std::shared_ptr<Reward> allReward, bool fxEnabled,
+                                                          bool forChest) {
+    return BattleRewardPresentation::generalRewardPresentation(engine::Ref<engine::Component>(this), inGameData,
+                                                               spawnWorldPos_InUI, std::move(allReward), fxEnabled,
+                                                               forChest);
+}
+
+std::shared_ptr<GameState> GameController::makeHeroAttackState(std::shared_ptr<const ComboBlockList>) {
+    return std::make_shared<NotConnectedState>("HeroAttack_GameState");
+}
+
+std::shared_ptr<GameState> GameController::makeEnemyAttackState() {
+    return std::make_shared<NotConnectedState>("EnemyAttack_GameState");
+}
+
+std::shared_ptr<GameState> GameController::makeGameWinState() {
+    return std::make_shared<NotConnectedState>("GameWin_GameState");
+}
+
+std::shared_ptr<GameState> GameController::makeGameLoseState(std::shared_ptr<GameState>) {
+    return std::make_shared<NotConnectedState>("GameLose_GameState");
 }
 
 void GameController::setGameState(std::shared_ptr<GameState> state) {

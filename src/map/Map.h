@@ -48,6 +48,8 @@ public:
     // The explored share in percent (0 to 100): the MapExploration file's number type.
     float exploration = 0;
     Value leaveMap_DialogDataList = Value::array();
+    // The story dialog rows shown before the mission's first turn; none when the map has none.
+    std::shared_ptr<Value> enterMap_DialogDataList;
 
     void init(bool forceInit) override;
 

@@ -15,6 +15,9 @@
 #include "battle/InGameData.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/skills/Effect.h"
+#include "battle/skills/OneShotRoutine.h"
+#include "board/Zone.h"
+#include "foundation/OrderedMap.h"
 #include "battle/skills/State.h"
 #include "battle/view/TargetMarker.h"
 #include "foundation/Value.h"
@@ -22,6 +25,7 @@
 #include "platform/engine/Routine.h"
 
 class Enemy;
+class InGameAttackData;
 class InGame_Character;
 class InGame_Hero;
 class SkillEffectOutput;
@@ -108,4 +112,31 @@ public:
     }
     std::function<void()> pendingDialogClose;
     int settledDeaths = 0;
+
+    // --- what the battle flow's states call (stand-in: each records its call and ends at once) ---
+public:
+    using AttackDataDict = OrderedMap<std::shared_ptr<InGame_Character>, std::shared_ptr<InGameAttackData>>;
+    using SkillEffectDict = OrderedMap<std::string, std::vector<OneShotRoutine>>;
+    virtual void init(const ZoneLayout&) { viewCalls.push_back("init"); }
+    virtual engine::Routine spawnCharacters(std::vector<std::shared_ptr<InGame_Hero>> heroes,
+                                            std::vector<std::shared_ptr<InGame_Enemy>> enemies, bool isStoryMode,
+                                            int mapId) {
+        viewCalls.push_back("spawnCharacters " + std::to_string(heroes.size()) + " " + std::to_string(enemies.size()) +
+                            (isStoryMode ? " story " : " ") + std::to_string(mapId));
+        return engine::Routine();
+    }
+    virtual void initEachCharacter2dOriginalPos() { viewCalls.push_back("initEachCharacter2dOriginalPos"); }
+    virtual void moveAllEnemiesLayerUp() { viewCalls.push_back("moveAllEnemiesLayerUp"); }
+    virtual void moveAllEnemiesLayerDown() { viewCalls.push_back("moveAllEnemiesLayerDown"); }
+    virtual void resetAllHeroAttackValueLabel() { viewCalls.push_back("resetAllHeroAttackValueLabel"); }
+    // The state damage of a round end on one side; the skill-effect maps only for heroes.
+    virtual engine::Routine runCharacterStateDamagedPeriod(bool heroOrEnemy, std::shared_ptr<AttackDataDict> attackData,
+                                                           std::shared_ptr<SkillEffectDict> beforeAtk,
+                                                           std::shared_ptr<SkillEffectDict> afterAtk) {
+        viewCalls.push_back(std::string("runCharacterStateDamagedPeriod ") + (heroOrEnemy ? "heroes " : "enemies ") +
+                            std::to_string(attackData ? attackData->size() : 0));
+        (void)beforeAtk;
+        (void)afterAtk;
+        return engine::Routine();
+    }
 };
