@@ -22,6 +22,7 @@
 #include "battle/StartGame_GameState.h"
 #include "battle/TurnEnd_GameState.h"
 #include "battle/TurnStart_GameState.h"
+#include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "battle/skills/SkillEffectOutput.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/skills/State.h"
@@ -41,6 +42,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/UIRoot.h"
+#include "shell/TipsPopupController.h"
 #include "tutorial/Tuto_Data.h"
 
 namespace {
@@ -408,9 +411,30 @@ TEST_F(BattleFlowTest, AutoModeAtEntryRunsTheAutomaticTurnWithOneResetPass) {
     buildScene(state);
     ASSERT_TRUE(reachState("TurnAutoStart"));
     EXPECT_EQ(game->countOf("TurnStart"), 1);  // passed straight on
+    ASSERT_TRUE(stepUntil([&] { return timerRunning(); }, 400, 0.05f));
+    // The automatic turn: both off during the reset, then the UI only.
+    ASSERT_GE(input->switches.size(), 2u);
+    EXPECT_EQ(input->switches[input->switches.size() - 2], (std::pair<bool, bool>{false, false}));
+    EXPECT_EQ(input->switches.back(), (std::pair<bool, bool>{false, true}));
     ASSERT_TRUE(stepUntil([&] { return current() != "TurnAutoStart"; }, 4000, 0.05f));
     EXPECT_EQ(skills->count(TriggerEvent::OnTurnReset), 1);
     EXPECT_FALSE(input->acceptInput());  // the board stays closed in an automatic turn
+}
+
+TEST_F(BattleFlowTest, ATurnTimeFixBelowOneSecondLeavesTheTimerOneSecond) {
+    buildScene(runState());
+    ASSERT_TRUE(reachState("TurnStart"));
+    ASSERT_TRUE(stepUntil([&] { return input->acceptInput(); }, 200, 0.05f));
+    auto fix = std::make_shared<InGameGlobalSkillEffectData::GeneralFixData>();
+    fix->generalFix = -20;
+    fix->lastForever = true;
+    run()->globalSkillEffectData->inputTimeFixList.push_back(fix);
+    EXPECT_FLOAT_EQ(game->inputTime(), 1.0f);
+    turnStart()->inputStart();
+    step(18, 0.05f);  // 0.9 s
+    EXPECT_EQ(current(), "TurnStart");
+    ASSERT_TRUE(stepUntil([&] { return current() != "TurnStart"; }, 10, 0.05f));
+    EXPECT_EQ(game->countOf("TurnEnd"), 1);
 }
 
 TEST_F(BattleFlowTest, PauseInTheOpenPhaseClosesTheBoardAndResumeOpensIt) {
@@ -515,6 +539,31 @@ TEST_F(BattleFlowTest, TenSeededAutomaticTurnsPlayOnARealBoard) {
     EXPECT_EQ(taken, parts.dice->activeDices_readyonly().size());
     EXPECT_GE(taken, 2u);
     EXPECT_EQ(logs.countLevel(engine::LogLevel::Exception), 0) << logs.dump();
+}
+
+TEST_F(BattleFlowTest, TheStageTipShowsOnceAfterTheTurnStartOfItsMap) {
+    engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    TipsPopupController::registerTemplate(16);
+    auto state = runState();
+    fixture->settings()->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_4_1", state->map->map_id}});
+    buildScene(state);
+    ASSERT_TRUE(reachState("TurnStart"));
+    ASSERT_TRUE(stepUntil([&] { return input->acceptInput(); }, 200, 0.05f));
+    EXPECT_EQ(turnStart()->stage_4_1, state->map->map_id);
+    auto shown = engine::findObjectsOfType<TipsPopupController>(false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->showSpecifiedTipsIdList, (std::optional<std::vector<int>>{std::vector<int>{5}}));
+    EXPECT_EQ(shown[0]->showTipsCount, 1);
+    EXPECT_FALSE(shown[0]->isTipsRandom);
+    EXPECT_TRUE(UserDefaultGManager::GetInstance()->Load<bool>("isStage_4_1TipsShow",
+                                                               UserDefaultGManager::FileType::UserDefault, false));
+    // The answer hands the popup back to its pool once closed.
+    turnStart()->onPopupBtnClick(shown[0], PopupButton::CENTER);
+    EXPECT_TRUE(static_cast<bool>(shown[0]->onPopupDidClose));
+    // The next turn on the same map shows no tip.
+    playManualTurn();
+    ASSERT_TRUE(stepUntil([&] { return game->countOf("TurnStart") == 2 && input->acceptInput(); }, 4000, 0.05f));
+    EXPECT_EQ(engine::findObjectsOfType<TipsPopupController>(false).size(), 1u);
 }
 
 // ---------------------------------------------------------------- the round end
