@@ -24,6 +24,7 @@
 #include "battle/TurnStart_GameState.h"
 #include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "battle/skills/SkillEffectOutput.h"
+#include "battle/skills/SkillSeal.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/skills/State.h"
 #include "battle/view/CharacterController.h"
@@ -940,6 +941,70 @@ TEST_F(BattleFlowTest, TheWinCheckCountsLivingEnemiesAndTheLossCheckTheSharedPoo
     EXPECT_FALSE(bare->checkIfGameLose());
     state->leaderHero()->team->currentHp = 0;
     EXPECT_TRUE(bare->checkIfGameLose());
+}
+
+TEST_F(BattleFlowTest, AReadyUnsealedActiveSkillRestartsItsCountdownCountsSavesAndGivesInputBack) {
+    buildScene(runState());
+    ASSERT_TRUE(reachState("TurnStart"));
+    ASSERT_TRUE(stepUntil([&] { return input->acceptInput(); }, 200, 0.05f));
+    // The real dispatcher: the heroes' content holds no usable active skill, so it ends at once.
+    game->setSkillSystem(parts.skills);
+    auto leader = run()->leaderHero();
+    auto member = run()->inGameHeroList[1];
+    leader->activeSkill_Max_CD = 6;
+    leader->activeSkill_Current_CD = 0;
+    leader->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space = "vo_a vo_b";
+    const uint64_t ruleDraws = engine::Random::draws();
+    input->switches.clear();
+    logs.clear();
+    bool followed = false;
+    auto follow = [](bool* flag) -> engine::Routine {
+        *flag = true;
+        co_return;
+    };
+    game->onActiveSkillTrigger(leader, follow(&followed));
+    step(2);
+    EXPECT_EQ(leader->activeSkill_Current_CD, 6);
+    ASSERT_TRUE(run()->heroActiveSkillUsedCountDict);
+    EXPECT_EQ(*run()->heroActiveSkillUsedCountDict->get(leader), 1);
+    EXPECT_EQ(run()->statistics->active_skill_use, 1);
+    EXPECT_TRUE(logs.contains("SFX: play activeSkill VO: vo_"));
+    EXPECT_EQ(engine::Random::draws(), ruleDraws);  // the voice pick is presentation
+    EXPECT_EQ(logs.count("SerializeData :InGameData(persistent)"), 1);
+    EXPECT_EQ(input->switches, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+    EXPECT_TRUE(followed);
+
+    // Not ready, or sealed with turns left: nothing at all.
+    struct Case {
+        const char* name;
+        int countdown;
+        int sealTurns;
+        bool fires;
+    };
+    for (const Case& c : {Case{"countdown 1", 1, -1, false}, Case{"seal with 1 turn", 0, 1, false},
+                          Case{"seal with 0 turns", 0, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        member->activeSkill_Max_CD = 4;
+        member->activeSkill_Current_CD = c.countdown;
+        member->skillSealList.clear();
+        if (c.sealTurns >= 0) member->skillSealList.push_back(std::make_shared<SkillSeal>(false, true, c.sealTurns));
+        input->switches.clear();
+        game->onActiveSkillTrigger(member, engine::Routine());
+        EXPECT_EQ(member->activeSkill_Current_CD, c.fires ? 4 : c.countdown);
+        EXPECT_EQ(input->switches.empty(), !c.fires);
+    }
+
+    // The friend's hero fires without a use count; the last enemy gone: the win, input stays off.
+    member->skillSealList.clear();
+    member->activeSkill_Current_CD = 0;
+    member->pos = InGame_Character::Hero_Pos::Friend;
+    run()->heroActiveSkillUsedCountDict.reset();
+    for (auto& e : run()->inGameEnemyList) e->setCurrentHp(0);
+    input->switches.clear();
+    game->onActiveSkillTrigger(member, engine::Routine());
+    EXPECT_FALSE(run()->heroActiveSkillUsedCountDict && run()->heroActiveSkillUsedCountDict->contains(member));
+    EXPECT_EQ(current(), "GameWin");
+    EXPECT_EQ(input->switches, (std::vector<std::pair<bool, bool>>{{false, false}}));
 }
 
 class MarkedCharacters : public CharacterController {};

@@ -7,7 +7,11 @@
 #include "battle/RuleDraws.h"
 #include "battle/StartGame_GameState.h"
 #include "battle/skills/SkillSys_Controller.h"
+#include "board/DiceController.h"
 #include "board/DiceHelper.h"
+#include "foundation/SerializationGManager.h"
+#include "platform/engine/Random.h"
+#include "ui/SoundGManager.h"
 #include "map/District.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
@@ -162,6 +166,78 @@ engine::Routine GameController::generalRewardPresentation(engine::Vector3 spawnW
     return BattleRewardPresentation::generalRewardPresentation(engine::Ref<engine::Component>(this), inGameData,
                                                                spawnWorldPos_InUI, std::move(allReward), fxEnabled,
                                                                forChest);
+}
+
+void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, engine::Routine onDone) {
+    if (!hero || !inGameData) return;
+    if (!hero->isActiveSkillCD_Ready()) return;
+    for (const auto& seal : hero->skillSealList)
+        if (seal && seal->activeSkillSeal && seal->remainTurn > 0) return;
+    InputController* input = inputController();
+    if (input) input->enableInput(InputController::EnableMode::Set_3D_2D, {false, false});
+    if (CharacterController* views = characterController()) views->moveAllEnemiesLayerUp();
+    hero->updateActiveSkillCD(hero->activeSkill_Max_CD + hero->activeSkill_Current_CD);
+    if (UIController* ui = uiController()) startRoutine(ui->updateHeroesActiveSkillCD_usingCurrentValue());
+    if (hero->pos != InGame_Character::Hero_Pos::Friend) {
+        if (!inGameData->heroActiveSkillUsedCountDict)
+            inGameData->heroActiveSkillUsedCountDict = std::make_shared<InGameData::SkillUseDict>();
+        auto& uses = *inGameData->heroActiveSkillUsedCountDict;
+        uses[hero] += 1;  // a new entry starts at 0
+    }
+    if (hero->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space) {
+        std::vector<std::string> voices;
+        const std::string& list = *hero->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space;
+        size_t from = 0;
+        for (;;) {
+            size_t at = list.find(' ', from);
+            voices.push_back(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) break;
+            from = at + 1;
+        }
+        // A voice line is presentation: its pick never touches the rules' stream.
+        const std::string& name =
+            voices[static_cast<size_t>(engine::Random::presentation().range(0, static_cast<int>(voices.size())))];
+        SoundGManager::Play("#" + name);
+        DebugHelper::Log("SFX: play activeSkill VO: " + name);
+    }
+    SkillSys_Controller* skills = skillSystem();
+    engine::Ref<GameController> self(this);
+    auto done = std::make_shared<bool>(false);
+    auto follow = std::make_shared<engine::Routine>(std::move(onDone));
+    std::function<void()> onSkillDone = [self, done, follow]() {
+        if (*done || !self) return;
+        *done = true;
+        self->onActiveSkillTriggerDone(std::move(*follow));
+    };
+    if (!skills) {
+        DebugHelper::LogError("[GameController] No skill system: the active skill ends at once.");
+        onSkillDone();
+        return;
+    }
+    try {
+        skills->checkIfHeroActiveSkillTrigger(hero, inGameData, this, onSkillDone);
+    } catch (const std::exception& e) {
+        // Broken skill content must not leave the battle with input off.
+        DebugHelper::LogError(std::string("[GameController] The active skill failed: ") + e.what());
+        onSkillDone();
+    }
+}
+
+void GameController::onActiveSkillTriggerDone(engine::Routine onDone) {
+    DebugHelper::Log("onActiveSkillTriggerDone");
+    if (inGameData && inGameData->statistics) ++inGameData->statistics->active_skill_use;
+    if (CharacterController* views = characterController()) views->moveAllEnemiesLayerDown();
+    if (UIController* ui = uiController()) ui->updateUI(true);
+    if (inGameData) {
+        if (DiceController* dice = DiceController::GetInstance())
+            inGameData->serializableGridInfoDict =
+                std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
+        if (auto* saves = SerializationGManager::GetInstance()) saves->SerializeInGameData(inGameData, false);
+    }
+    if (checkIfGameWin()) setGameState(makeGameWinState());
+    else if (InputController* input = inputController())
+        input->enableInput(InputController::EnableMode::Set_3D_2D, {true, true});
+    startRoutine(std::move(onDone));
 }
 
 std::shared_ptr<GameState> GameController::makeHeroAttackState(std::shared_ptr<const ComboBlockList>) {

@@ -132,11 +132,12 @@ public:
     void onRightBtnClick(std::shared_ptr<Popup>) override {}
     void onCenterBtnClick(std::shared_ptr<Popup>) override {}
 
-    // Per hero, the voice keys of its active skill (a subclass or the scene sets them).
-    std::unordered_map<int32_t, std::vector<std::string>> heroActiveSkillVoiceDict;
-    void setHeroActiveSkillVoices(int32_t heroId, std::vector<std::string> keys) {
-        heroActiveSkillVoiceDict[heroId] = std::move(keys);
-    }
+    // The player fires a hero's active skill (virtual for the tutorial): a ready, unsealed
+    // skill restarts its countdown, counts its use, plays one of the hero's voice lines
+    // (its settable voice list) and goes to the skill system with input off; when the skill
+    // has finished the run is saved, a win is taken, else input comes back; then onDone
+    // (when given) starts on the controller. Anything else changes nothing.
+    virtual void onActiveSkillTrigger(std::shared_ptr<InGame_Hero> inGameHero, engine::Routine onDone);
 
     // ---- The states that follow the turn flow's own states ----
     // The hero and enemy attack, win and loss states are made here, so every flow state
@@ -272,6 +273,7 @@ private:
     void updateAttackLabels(const Blocks* blocks, bool showTalentAttackers, bool withCritical);
 
     static engine::Routine freeMove(engine::Ref<GameController> self, float seconds);
+    void onActiveSkillTriggerDone(engine::Routine onDone);
 
     SkillSys_Controller* skillSys_ = nullptr;
     CharacterController* characterController_ = nullptr;
