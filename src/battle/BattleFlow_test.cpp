@@ -34,6 +34,7 @@
 #include "board/InputController.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/RoutineHelper.h"
 #include "foundation/SerializationGManager.h"
 #include "foundation/UserDefaultGManager.h"
 #include "map/District.h"
@@ -706,7 +707,8 @@ public:
     int diceLeft = 10;
     std::vector<std::pair<bool, bool>> refills;  // (allowChain, forInitial)
     int passes = 0;
-    bool isAllDicesStatic() const override { return true; }
+    bool resting = true;
+    bool isAllDicesStatic() const override { return resting; }
     engine::Routine doComboEffect(OnComboUp, ComboExistCallBack exists, OpenChestEvent, float) override {
         ++passes;
         if (exists) exists(passes <= passesWithGroups);
@@ -796,6 +798,21 @@ TEST_F(TurnEndTest, ABoardLeftWithFewerThanTwoDiceGetsAPlainRefill) {
         if (left < 2) EXPECT_EQ(board->refills, (std::vector<std::pair<bool, bool>>{{false, false}}));
         else EXPECT_TRUE(board->refills.empty());
     }
+}
+
+TEST_F(TurnEndTest, DiceThatNeverRestAreWaitedForTenSecondsThenTheTurnGoesOnWithoutClosingADialog) {
+    board->resting = false;
+    int dialogCloses = 0;
+    auto previous = RoutineHelper::closeDialogHook;
+    RoutineHelper::closeDialogHook = [&] { ++dialogCloses; };
+    game->setGameState(std::make_shared<TurnEnd_GameState>());
+    step(190, 0.05f);  // 9.5 s
+    EXPECT_TRUE(skills->passes.empty());
+    ASSERT_TRUE(stepUntil([&] { return game->countOf("EnemyAttack") == 1; }, 100, 0.05f));
+    EXPECT_TRUE(logs.contains("WaitForFlagUp Timed out"));
+    EXPECT_EQ(skills->passes.front(), TriggerEvent::OnInputDone);
+    EXPECT_EQ(dialogCloses, 0);
+    RoutineHelper::closeDialogHook = previous;
 }
 
 TEST_F(TurnEndTest, ACheckThatSaysNoStopsTheTurnWithoutLeavingTheState) {
