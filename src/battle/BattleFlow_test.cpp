@@ -638,9 +638,9 @@ TEST_F(RoundEndTest, PoisonDefeatingTheTeamLosesAndTheResumedRoundEndOnlyResetsT
     });
     auto leader = run()->leaderHero();
     ASSERT_TRUE(reachState("GameLose", 400));
-    auto* lose = dynamic_cast<EndMark*>(game->gameState.get());
+    auto lose = std::dynamic_pointer_cast<EndMark>(game->gameState);
     ASSERT_TRUE(lose && lose->next);
-    auto* resumed = dynamic_cast<RoundEnd_GameState*>(lose->next.get());
+    auto resumed = std::dynamic_pointer_cast<RoundEnd_GameState>(lose->next);
     ASSERT_TRUE(resumed && resumed->returnFromGameLose());
     // A paid continue: the team is revived and the stored round end resumes.
     leader->team->currentHp = leader->maxHp();
