@@ -6,6 +6,7 @@
 
 #include "BattleBuilder.h"
 #include "EngineFixture.h"
+#include "battle/RoundEnd_GameState.h"
 #include "battle/EnemyAttack_GameState.h"
 #include "battle/GameController.h"
 #include "battle/GameLose_GameState.h"
@@ -261,8 +262,8 @@ TEST_F(AttackStatesTest, ADefeatedTeamGoesToTheLossBeforeTheRoundEnd) {
     auto* loss = dynamic_cast<GameLose_GameState*>(game->gameState.get());
     ASSERT_TRUE(loss);
     ASSERT_TRUE(loss->nextGameState());
-    EXPECT_TRUE(dynamic_cast<TurnStart_GameState*>(loss->nextGameState().get()))
-        << "the round end's stand-in follows a continue";
+    EXPECT_TRUE(dynamic_cast<RoundEnd_GameState*>(loss->nextGameState().get()))
+        << "the round end follows a continue";
 }
 
 TEST_F(AttackStatesTest, TheCopyOfAHeroAttackSharesItsBlocks) {

@@ -1,5 +1,7 @@
 #include "battle/EnemyAttack_GameState.h"
 
+#include "battle/RoundEnd_GameState.h"
+
 #include <utility>
 
 #include "battle/GameLose_GameState.h"
@@ -19,12 +21,12 @@ void EnemyAttack_GameState::enterState(GameController& controller) {
 }
 
 void EnemyAttack_GameState::leaveState(GameController& controller) {
-    auto self = weak_from_this().lock();
+    auto self = weakAs<EnemyAttack_GameState>().lock();
     controller.setGameState(makeRoundEndState(false));
 }
 
-std::shared_ptr<GameState> EnemyAttack_GameState::makeRoundEndState(bool) {
-    return std::make_shared<TurnStart_GameState>(nullptr);
+std::shared_ptr<GameState> EnemyAttack_GameState::makeRoundEndState(bool afterContinue) {
+    return std::make_shared<RoundEnd_GameState>(afterContinue);
 }
 
 void EnemyAttack_GameState::updateEnemiesInfoContainerCurrentCD(GameController&) {
@@ -60,7 +62,7 @@ bool EnemyAttack_GameState::checkIfGameLose(GameController& ctrl) const {
 
 engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameController> ctrl, AttackMapHook afterCalc,
                                                            RoutineMaker routineMaker) {
-    auto self = weak_from_this().lock();  // kept while the routine runs
+    auto self = weakAs<EnemyAttack_GameState>().lock();  // kept while the routine runs
     if (!ctrl) co_return;
     auto beforeAtk = std::make_shared<SkillEffectDict>();
     auto afterAtk = std::make_shared<SkillEffectDict>();
@@ -104,7 +106,7 @@ engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameContr
         if (!ctrl) co_return;
     }
     if (checkIfGameLose(*ctrl)) {
-        ctrl->setGameState(std::make_shared<GameLose_GameState>(makeRoundEndState(false)));
+        ctrl->setGameState(ctrl->makeGameLoseState(makeRoundEndState(false)));
         co_return;
     }
     if (QB_Setting::enabled_DebugConsole) UI_DebugConsole::updateConsoleWithString("Enemies Atk Period Ended.");

@@ -17,7 +17,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
-class EnemyAttack_GameState : public GameState, public std::enable_shared_from_this<EnemyAttack_GameState> {
+class EnemyAttack_GameState : public GameState {
 public:
     using AttackDataDict = GameController::AttackDataDict;
     using SkillEffectDict = GameController::SkillEffectDict;

@@ -3,8 +3,20 @@
 #include <algorithm>
 
 #include "battle/BattleRewardPresentation.h"
+#include "battle/BattleRoute.h"
 #include "battle/RuleDraws.h"
+#include "battle/EnemyAttack_GameState.h"
+#include "battle/GameLose_GameState.h"
+#include "battle/GameWin_GameState.h"
+#include "battle/HeroAttack_GameState.h"
+#include "battle/StartGame_GameState.h"
 #include "battle/skills/SkillSys_Controller.h"
+#include "board/DiceController.h"
+#include "board/DiceHelper.h"
+#include "foundation/SerializationGManager.h"
+#include "platform/engine/Random.h"
+#include "ui/SoundGManager.h"
+#include "map/District.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
 #include "board/InputController.h"
@@ -13,6 +25,8 @@
 #include "foundation/LocalSettingData.h"
 #include "foundation/UserDefaultGManager.h"
 #include "foundation/QB_Setting.h"
+#include "net/InfoController.h"
+#include "platform/engine/Application.h"
 #include "ui/UI_DebugConsole.h"
 
 namespace {
@@ -63,6 +77,170 @@ void GameController::setInGameSpeed(float speed) {
     engine::Time::setTimeScale(speed);
     if (auto* prefs = UserDefaultGManager::GetInstance())
         prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
+}
+
+namespace {
+
+
+}  // namespace
+
+void GameController::awake() { engine::Application::setTargetFrameRate(QB_Setting::TARGET_FRAMERATE); }
+
+void GameController::start() {
+    if (startsBattleOnSceneStart) startBattleScene();
+}
+
+bool GameController::startBattleScene() {
+    auto* info = InfoController::GetInstance();
+    std::shared_ptr<InGameData> stored = info ? info->getInstanceInfo<InGameData>(true) : nullptr;
+    if (!stored) {
+        DebugHelper::LogError("[GameController] The model store holds no run state; the battle cannot start.");
+        return false;
+    }
+    inGameData = std::move(stored);
+    inGameData->isInGameScene = true;
+    if (!localSettingData && info) localSettingData = info->getInstanceInfo<LocalSettingData>();
+    _damageValueCalculator = DamageValueCalculator();
+    _damageValueCalculator.init();
+    diceHelper = std::make_shared<DiceHelper>();
+    // The player's last choice of speed carries over to this battle.
+    float speed = storedInGameSpeed();
+    inGameSpeed_ = speed;
+    engine::Time::setTimeScale(speed);
+    setGameState(std::make_shared<StartGame_GameState>());
+    return true;
+}
+
+float GameController::storedInGameSpeed() {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    if (!prefs) return QB_Setting::normalSpeed;
+    return prefs->Load<float>(QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault,
+                              QB_Setting::normalSpeed);
+}
+
+bool GameController::checkIfGameWin() const {
+    return !inGameData || inGameData->allAlivesInGameEnemyList().size() < 1;
+}
+
+bool GameController::checkIfGameLose() const {
+    if (!inGameData) return false;
+    auto leader = inGameData->leaderHero();
+    if (!leader) {
+        DebugHelper::LogError("[GameController] The run state has no leader hero.");
+        return true;
+    }
+    return leader->currentHp() < 1;
+}
+
+std::vector<int32_t> GameController::generateBattleRoute(bool isTuto) {
+    if (!inGameData) return {};
+    return BattleRoute::generateBattleRoute(*inGameData, isTuto);
+}
+
+void GameController::setDistrict(const District& district) {
+    if (!inGameData) return;
+    BattleRoute::setDistrict(*inGameData, district, [this] { goBattle(); }, [this] { goBossBattle(); });
+}
+
+void GameController::goBattle() {
+    if (inGameData) BattleRoute::goBattle(*inGameData);
+}
+
+void GameController::goBossBattle() {
+    if (inGameData) BattleRoute::goBossBattle(*inGameData);
+}
+
+engine::Routine GameController::generalRewardPresentation(engine::Vector3 spawnWorldPos_InUI,
+                                                          std::shared_ptr<Reward> allReward, bool fxEnabled,
+                                                          bool forChest) {
+    return BattleRewardPresentation::generalRewardPresentation(engine::Ref<engine::Component>(this), inGameData,
+                                                               spawnWorldPos_InUI, std::move(allReward), fxEnabled,
+                                                               forChest);
+}
+
+void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, engine::Routine onDone) {
+    if (!hero || !inGameData) return;
+    if (!hero->isActiveSkillCD_Ready()) return;
+    for (const auto& seal : hero->skillSealList)
+        if (seal && seal->activeSkillSeal && seal->remainTurn > 0) return;
+    InputController* input = inputController();
+    if (input) input->enableInput(InputController::EnableMode::Set_3D_2D, {false, false});
+    if (CharacterController* views = characterController()) views->moveAllEnemiesLayerUp();
+    hero->updateActiveSkillCD(hero->activeSkill_Max_CD + hero->activeSkill_Current_CD);
+    if (UIController* ui = uiController()) startRoutine(ui->updateHeroesActiveSkillCD_usingCurrentValue());
+    if (hero->pos != InGame_Character::Hero_Pos::Friend) {
+        if (!inGameData->heroActiveSkillUsedCountDict)
+            inGameData->heroActiveSkillUsedCountDict = std::make_shared<InGameData::SkillUseDict>();
+        auto& uses = *inGameData->heroActiveSkillUsedCountDict;
+        uses[hero] += 1;  // a new entry starts at 0
+    }
+    if (hero->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space) {
+        std::vector<std::string> voices;
+        const std::string& list = *hero->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space;
+        size_t from = 0;
+        for (;;) {
+            size_t at = list.find(' ', from);
+            voices.push_back(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) break;
+            from = at + 1;
+        }
+        // A voice line is presentation: its pick never touches the rules' stream.
+        const std::string& name =
+            voices[static_cast<size_t>(engine::Random::presentation().range(0, static_cast<int>(voices.size())))];
+        SoundGManager::Play("#" + name);
+        DebugHelper::Log("SFX: play activeSkill VO: " + name);
+    }
+    SkillSys_Controller* skills = skillSystem();
+    engine::Ref<GameController> self(this);
+    auto done = std::make_shared<bool>(false);
+    auto follow = std::make_shared<engine::Routine>(std::move(onDone));
+    std::function<void()> onSkillDone = [self, done, follow]() {
+        if (*done || !self) return;
+        *done = true;
+        self->onActiveSkillTriggerDone(std::move(*follow));
+    };
+    if (!skills) {
+        DebugHelper::LogError("[GameController] No skill system: the active skill ends at once.");
+        onSkillDone();
+        return;
+    }
+    try {
+        skills->checkIfHeroActiveSkillTrigger(hero, inGameData, this, onSkillDone);
+    } catch (const std::exception& e) {
+        // Broken skill content must not leave the battle with input off.
+        DebugHelper::LogError(std::string("[GameController] The active skill failed: ") + e.what());
+        onSkillDone();
+    }
+}
+
+void GameController::onActiveSkillTriggerDone(engine::Routine onDone) {
+    DebugHelper::Log("onActiveSkillTriggerDone");
+    if (inGameData && inGameData->statistics) ++inGameData->statistics->active_skill_use;
+    if (CharacterController* views = characterController()) views->moveAllEnemiesLayerDown();
+    if (UIController* ui = uiController()) ui->updateUI(true);
+    if (inGameData) {
+        if (DiceController* dice = DiceController::GetInstance())
+            inGameData->serializableGridInfoDict =
+                std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
+        if (auto* saves = SerializationGManager::GetInstance()) saves->SerializeInGameData(inGameData, false);
+    }
+    if (checkIfGameWin()) setGameState(makeGameWinState());
+    else if (InputController* input = inputController())
+        input->enableInput(InputController::EnableMode::Set_3D_2D, {true, true});
+    startRoutine(std::move(onDone));
+}
+
+std::shared_ptr<GameState> GameController::makeHeroAttackState(std::shared_ptr<const ComboBlockList> blocks) {
+    // The attack state shares the turn's block list; it never changes it.
+    return std::make_shared<HeroAttack_GameState>(std::const_pointer_cast<ComboBlockList>(std::move(blocks)));
+}
+
+std::shared_ptr<GameState> GameController::makeEnemyAttackState() { return std::make_shared<EnemyAttack_GameState>(); }
+
+std::shared_ptr<GameState> GameController::makeGameWinState() { return std::make_shared<GameWin_GameState>(); }
+
+std::shared_ptr<GameState> GameController::makeGameLoseState(std::shared_ptr<GameState> next) {
+    return std::make_shared<GameLose_GameState>(std::move(next));
 }
 
 void GameController::setGameState(std::shared_ptr<GameState> state) {

@@ -30,8 +30,12 @@
 #include "board/ComboBlock.h"
 #include "foundation/OrderedMap.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Transform.h"
+#include "ui/PopupCallBack.h"
 
 class CharacterController;
+class District;
+class Reward;
 class DiceHelper;
 class InputController;
 class LocalSettingData;
@@ -40,7 +44,8 @@ class UIController;
 
 class GameController : public InGameControllerBase<GameController>,
                        public SkillController_CallBack,
-                       public SkillBattleServices {
+                       public SkillBattleServices,
+                       public PopupCallBack {
 public:
     using Blocks = ComboBlockList;
     using CharacterPtr = std::shared_ptr<InGame_Character>;
@@ -93,10 +98,55 @@ public:
     // Stores the state and enters it (virtual for the tutorial).
     virtual void setGameState(std::shared_ptr<GameState> state);
 
-    // A tap on the hero's skill button (GameControllerActiveSkill.cpp): fires the hero's
-    // active skill when its countdown is ready and no seal holds it; onDone (may be none)
-    // starts on the controller after the skill (virtual for the tutorial).
+    // ---- Scene life ----
+    // Set by the scene builder: the controller starts the battle on its first frame (a
+    // bare controller in a test or tool never does).
+    bool startsBattleOnSceneStart = false;
+    void awake() override;
+    void start() override;
+    // The battle's own copy of the stored run state, the settings, the formulas, a fresh
+    // board helper, the stored speed, then StartGame_GameState through setGameState.
+    // False (logged, nothing started) when the model store holds no run state.
+    bool startBattleScene();
+    // The speed kept in the global settings file (the normal speed when none is kept).
+    static float storedInGameSpeed();
+
+    // ---- Win and loss ----
+    // No living enemy (an empty list counts as a win).
+    bool checkIfGameWin() const;
+    // The team's shared pool (the leader's current HP) below 1; no leader counts as lost.
+    bool checkIfGameLose() const;
+
+    // ---- Route and districts (virtual for the tutorial) ----
+    virtual std::vector<int32_t> generateBattleRoute(bool isTuto);
+    virtual void setDistrict(const District& district);
+    virtual void goBattle();
+    virtual void goBossBattle();
+
+    // Rewards gained inside the battle fly to the top bar and are counted in.
+    engine::Routine generalRewardPresentation(engine::Vector3 spawnWorldPos_InUI, std::shared_ptr<Reward> allReward,
+                                              bool fxEnabled, bool forChest);
+
+    // The older popup queue's answers: the battle asks nothing of them.
+    void onLeftBtnClick(std::shared_ptr<Popup>) override {}
+    void onRightBtnClick(std::shared_ptr<Popup>) override {}
+    void onCenterBtnClick(std::shared_ptr<Popup>) override {}
+
+    // The player fires a hero's active skill (virtual for the tutorial): a ready, unsealed
+    // skill restarts its countdown, counts its use, plays one of the hero's voice lines
+    // (its settable voice list) and goes to the skill system with input off; when the skill
+    // has finished the run is saved, a win is taken, else input comes back; then onDone
+    // (when given) starts on the controller. Anything else changes nothing.
     virtual void onActiveSkillTrigger(std::shared_ptr<InGame_Hero> inGameHero, engine::Routine onDone);
+
+    // ---- The states that follow the turn flow's own states ----
+    // The hero and enemy attack, win and loss states are made here, so every flow state
+    // hands over through one place. Until those states are connected each maker returns a
+    // stand-in that logs that the battle flow stops there.
+    virtual std::shared_ptr<GameState> makeHeroAttackState(std::shared_ptr<const ComboBlockList> blocks);
+    virtual std::shared_ptr<GameState> makeEnemyAttackState();
+    virtual std::shared_ptr<GameState> makeGameWinState();
+    virtual std::shared_ptr<GameState> makeGameLoseState(std::shared_ptr<GameState> next);
 
     // The player's settings (the configured input seconds); none: the default round time.
     std::shared_ptr<LocalSettingData> localSettingData;
@@ -223,6 +273,7 @@ private:
     void updateAttackLabels(const Blocks* blocks, bool showTalentAttackers, bool withCritical);
 
     static engine::Routine freeMove(engine::Ref<GameController> self, float seconds);
+    void onActiveSkillTriggerDone(engine::Routine onDone);
 
     SkillSys_Controller* skillSys_ = nullptr;
     CharacterController* characterController_ = nullptr;

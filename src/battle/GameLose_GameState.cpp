@@ -79,11 +79,10 @@ GameLose_GameState::GameLose_GameState(const GameLose_GameState& other)
       ActionCallBack(other),
       PaymentCallBack(other),
       IPopupCallBack(other),
-      std::enable_shared_from_this<GameLose_GameState>(),
       _nextGameState(other._nextGameState) {}
 
 std::shared_ptr<IPopupCallBack> GameLose_GameState::answerer() {
-    return std::make_shared<WeakAnswer>(weak_from_this());
+    return std::make_shared<WeakAnswer>(weakAs<GameLose_GameState>());
 }
 
 GeneralImagePopupController* GameLose_GameState::continuePopup() const { return _endGamePopupController.get(); }
@@ -132,7 +131,7 @@ void GameLose_GameState::enterState(GameController& controller) {
 }
 
 void GameLose_GameState::leaveState(GameController& controller) {
-    auto self = weak_from_this().lock();  // the controller's slot may hold the last reference
+    auto self = weakAs<GameLose_GameState>().lock();  // the controller's slot may hold the last reference
     PopupGManager::DespawnPopup(_endGamePopupController);
     PopupGManager::DespawnPopup(_gobuyQuorvelPopupController);
     PopupGManager::DespawnPopup(_endGameOptionPopupController);
@@ -157,7 +156,7 @@ engine::Routine GameLose_GameState::firePassiveSkills(engine::Ref<GameController
 }
 
 engine::Routine GameLose_GameState::gameLose(engine::Ref<GameController> ctrl) {
-    auto self = weak_from_this().lock();  // kept while the routine runs
+    auto self = weakAs<GameLose_GameState>().lock();  // kept while the routine runs
     if (!ctrl) co_return;
     if (!_inGameData) {
         DebugHelper::LogError("GameLose_GameState: the controller holds no run state");
@@ -266,7 +265,7 @@ void GameLose_GameState::showEndGameOptionPopup() {
         }
         popup->popupName = PopupName::POPUP_GENERAL_OK;
         popup->popupCallBack = PopupCallBackRef(answerer());
-        std::weak_ptr<GameLose_GameState> weak = weak_from_this();
+        std::weak_ptr<GameLose_GameState> weak = weakAs<GameLose_GameState>();
         _upgradeToken = popup->clickUpgradeCallBack.add([weak] {
             if (auto s = weak.lock()) s->OnClickUpgradeBtn();
         });
@@ -288,8 +287,8 @@ void GameLose_GameState::callGameEnd_Continue_API() {
     if (!_inGameData) return;
     Loading::Show(false, true, true);
     _actionGameContinue = std::make_shared<ActionGameContinue>();
-    _actionGameContinue->setCallbackWeak(weak_from_this());
-    std::weak_ptr<GameLose_GameState> weak = weak_from_this();
+    _actionGameContinue->setCallbackWeak(weakAs<GameLose_GameState>());
+    std::weak_ptr<GameLose_GameState> weak = weakAs<GameLose_GameState>();
     _actionGameContinue->networkDisconnectedCallback = [weak](ActionBase&, const std::string& msg) {
         if (auto s = weak.lock()) s->onRequestFailed(true, ErrorType::NETWORK_DISCONNECTED, msg);
     };
@@ -303,8 +302,8 @@ void GameLose_GameState::callGameEnd_Continue_API() {
 void GameLose_GameState::callGameEnd_Lose_API() {
     if (!_inGameData) return;
     _actionGameEnd = std::make_shared<ActionGameEnd>();
-    _actionGameEnd->setCallbackWeak(weak_from_this());
-    std::weak_ptr<GameLose_GameState> weak = weak_from_this();
+    _actionGameEnd->setCallbackWeak(weakAs<GameLose_GameState>());
+    std::weak_ptr<GameLose_GameState> weak = weakAs<GameLose_GameState>();
     _actionGameEnd->networkDisconnectedCallback = [weak](ActionBase&, const std::string& msg) {
         if (auto s = weak.lock()) s->onRequestFailed(false, ErrorType::NETWORK_DISCONNECTED, msg);
     };
@@ -357,7 +356,7 @@ void GameLose_GameState::onPopupBtnClick(PopupBaseControllerV2* popup, PopupButt
                 }
                 buy->popupName = PopupName::POPUP_BUY_QUORVEL_ANDROID;
                 buy->popupCallBack = PopupCallBackRef(answerer());
-                buy->paymentCallBack = weak_from_this();
+                buy->paymentCallBack = weakAs<GameLose_GameState>();
                 _buyCreditAndroidPopupController = engine::Ref<BuyQuorvelAndroidPopupController>(buy);
             }
             PopupGManager::ShowPopUp(_buyCreditAndroidPopupController.get(), true);
@@ -398,7 +397,7 @@ void GameLose_GameState::actionSuccess(ActionBase& action) {
 }
 
 engine::Routine GameLose_GameState::handleGameLoseRoutine() {
-    auto self = weak_from_this().lock();
+    auto self = weakAs<GameLose_GameState>().lock();
     engine::Ref<GameController> ctrl = _gameController;
     if (!ctrl || !_inGameData) co_return;
     FightEndClearing::clearHeroes(*_inGameData, false);

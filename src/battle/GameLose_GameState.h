@@ -38,8 +38,7 @@ class InGameData;
 class GameLose_GameState : public GameState,
                            public ActionCallBack,
                            public PaymentCallBack,
-                           public IPopupCallBack,
-                           public std::enable_shared_from_this<GameLose_GameState> {
+                           public IPopupCallBack {
 public:
     explicit GameLose_GameState(std::shared_ptr<GameState> nextGameState);
     GameLose_GameState(const GameLose_GameState& other);

@@ -84,7 +84,7 @@ engine::Vector3 GameWin_GameState::rewardStartPoint(GameController& ctrl) {
 }
 
 engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
-    auto self = weak_from_this().lock();  // kept while the routine runs
+    auto self = weakAs<GameWin_GameState>().lock();  // kept while the routine runs
     DebugHelper::Log("Game Win: all enemy is dead");
     if (!ctrl) co_return;
     std::shared_ptr<InGameData> run = ctrl->inGameData;
@@ -146,8 +146,8 @@ void GameWin_GameState::sendGameEnd() {
     const InGameData& run = *_inGameData;
     std::shared_ptr<Reward> gainedReward = run.getGainedReward();
     _actionGameEnd = std::make_shared<ActionGameEnd>();
-    _actionGameEnd->setCallbackWeak(weak_from_this());
-    std::weak_ptr<GameWin_GameState> weak = weak_from_this();
+    _actionGameEnd->setCallbackWeak(weakAs<GameWin_GameState>());
+    std::weak_ptr<GameWin_GameState> weak = weakAs<GameWin_GameState>();
     _actionGameEnd->networkDisconnectedCallback = [weak](ActionBase&, const std::string& msg) {
         if (auto s = weak.lock()) s->onGameEndFailed(ErrorType::NETWORK_DISCONNECTED, msg);
     };
@@ -164,7 +164,7 @@ void GameWin_GameState::sendGameEnd() {
 void GameWin_GameState::onGameEndFailed(ErrorType kind, const std::string& message) {
     setInput(_gameController.get(), false, true);
     if (!_actionGameEnd) return;
-    std::shared_ptr<IPopupCallBack> me = weak_from_this().lock();
+    std::shared_ptr<IPopupCallBack> me = weakAs<GameWin_GameState>().lock();
     _actionGameEnd->ShowError(kind, message, me);
 }
 
@@ -175,7 +175,7 @@ void GameWin_GameState::onPopupBtnClick(PopupBaseControllerV2* popupController, 
 }
 
 engine::Routine GameWin_GameState::doGameEndRewardPresentation(engine::Ref<GameController> ctrl) {
-    auto self = weak_from_this().lock();
+    auto self = weakAs<GameWin_GameState>().lock();
     if (!ctrl || !ctrl->inGameData) co_return;
     std::shared_ptr<InGameData> run = ctrl->inGameData;
     auto reward = std::make_shared<Reward>();
@@ -195,7 +195,7 @@ engine::Routine GameWin_GameState::doGameEndRewardPresentation(engine::Ref<GameC
 }
 
 engine::Routine GameWin_GameState::loadMapScene(bool l_chestExists, IntVector2 keyCoor) {
-    auto self = weak_from_this().lock();
+    auto self = weakAs<GameWin_GameState>().lock();
     co_await engine::WaitForSeconds(0.1f);
     Loading::LoadScene("GameScene", true, true, true, [l_chestExists, keyCoor] {
         ZoneController* zone = existingZone();
@@ -206,7 +206,7 @@ engine::Routine GameWin_GameState::loadMapScene(bool l_chestExists, IntVector2 k
 }
 
 engine::Routine GameWin_GameState::playEndTransition() {
-    auto self = weak_from_this().lock();
+    auto self = weakAs<GameWin_GameState>().lock();
     std::shared_ptr<InGameData> run = _inGameData;
     if (run && !run->skipped_dialog && run->map && run->map->leaveMap_DialogDataList &&
         !run->map->leaveMap_DialogDataList->empty()) {

@@ -29,8 +29,7 @@ class InGameData;
 
 class GameWin_GameState : public GameState,
                           public ActionCallBack,
-                          public IPopupCallBack,
-                          public std::enable_shared_from_this<GameWin_GameState> {
+                          public IPopupCallBack {
 public:
     GameWin_GameState() = default;
 

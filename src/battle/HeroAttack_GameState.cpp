@@ -21,15 +21,15 @@ HeroAttack_GameState::HeroAttack_GameState(std::shared_ptr<ComboBlockList> combo
     : _comboBlockList(comboBlockList ? std::move(comboBlockList) : std::make_shared<ComboBlockList>()) {}
 
 HeroAttack_GameState::HeroAttack_GameState(const HeroAttack_GameState& other)
-    : GameState(other), std::enable_shared_from_this<HeroAttack_GameState>(), _comboBlockList(other._comboBlockList) {}
+    : GameState(other), _comboBlockList(other._comboBlockList) {}
 
 void HeroAttack_GameState::enterState(GameController& controller) {
     controller.startRoutine(heroesAttackPeriod(engine::Ref<GameController>(&controller), nullptr));
 }
 
 void HeroAttack_GameState::leaveState(GameController& controller) {
-    auto self = weak_from_this().lock();  // the controller's slot may hold the last reference
-    controller.setGameState(std::make_shared<EnemyAttack_GameState>());
+    auto self = weakAs<HeroAttack_GameState>().lock();  // the controller's slot may hold the last reference
+    controller.setGameState(controller.makeEnemyAttackState());
 }
 
 std::string HeroAttack_GameState::pickVoice(const std::optional<std::string>& voiceList) {
@@ -96,7 +96,7 @@ engine::Routine HeroAttack_GameState::playFullStrikeEffect(engine::Ref<GameContr
 }
 
 engine::Routine HeroAttack_GameState::heroesAttackPeriod(engine::Ref<GameController> ctrl, AttackMapHook afterCalc) {
-    auto self = weak_from_this().lock();  // kept while the routine runs
+    auto self = weakAs<HeroAttack_GameState>().lock();  // kept while the routine runs
     if (!ctrl) co_return;
     auto beforeAtk = std::make_shared<SkillEffectDict>();
     auto afterAtk = std::make_shared<SkillEffectDict>();
@@ -122,7 +122,7 @@ engine::Routine HeroAttack_GameState::heroesAttackPeriod(engine::Ref<GameControl
         co_await attacks;
         if (!ctrl) co_return;
         if (checkIfGameWin(*ctrl)) {
-            ctrl->setGameState(std::make_shared<GameWin_GameState>());
+            ctrl->setGameState(ctrl->makeGameWinState());
             co_return;
         }
     }

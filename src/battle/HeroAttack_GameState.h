@@ -18,7 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
-class HeroAttack_GameState : public GameState, public std::enable_shared_from_this<HeroAttack_GameState> {
+class HeroAttack_GameState : public GameState {
 public:
     using AttackDataDict = GameController::AttackDataDict;
     using SkillEffectDict = GameController::SkillEffectDict;

@@ -2,9 +2,10 @@
 // The scene-singleton base of the battle scene's controllers (the board, its input, the
 // zone view, the decorations, the battle and map controllers). GetInstance answers the
 // cached instance or, when there is none or it was destroyed, the one object of type T in
-// the loaded scenes, found under a per-type lock.
-//
-// Kept small until the battle rules provide their own: only the lookup lives here.
+// the loaded scenes, found under a per-type lock. It never makes an object and does not
+// outlive its scene: a cached controller whose object was destroyed counts as none, so
+// the next scene's is found. Two in one scene are reported once, when the first of them is
+// cached; a scene without one reports it at every call.
 #include <mutex>
 #include <string>
 

@@ -32,6 +32,16 @@ TEST_F(InGameControllerBaseTest, TwoInstancesAreReported) {
     engine::GameObject::create("B")->addComponent<GameController>();
     EXPECT_EQ(GameController::GetInstance(), a);
     EXPECT_TRUE(logs.contains("there should never be more than 1 singleton!"));
+    EXPECT_EQ(GameController::GetInstance(), a);  // the cached one, reported on the first use only
+    EXPECT_EQ(logs.count("there should never be more than 1 singleton!"), 1);
+}
+
+TEST_F(InGameControllerBaseTest, ASceneWithoutTheControllerReportsItAtEveryCall) {
+    EXPECT_EQ(GameController::GetInstance(), nullptr);
+    EXPECT_EQ(GameController::GetInstance(), nullptr);
+    EXPECT_EQ(logs.count("[Singleton] An instance of GameController is needed in the scene.",
+                         engine::LogLevel::Error),
+              2);
 }
 
 }  // namespace

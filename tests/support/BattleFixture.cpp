@@ -1,5 +1,6 @@
 #include "BattleFixture.h"
 
+#include "board/BoardScene.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/LocalSettingData.h"
 #include "map/Map.h"
@@ -76,6 +77,13 @@ BattleFixture::BattleFixture(const std::string& folder, float mapChestChance) : 
                   {setting(1, "energy_auto_refill", R"({"refill_amount":1,"refill_interval":300})"),
                    setting(2, "user_max_energy", "120"), setting(3, "input_time_in_sec", "10"),
                    setting(4, "map_chest_chance", std::to_string(mapChestChance))});
+    // Zone 1 is a playable 6 x 6 board (every cell active), on tile 175.
+    content_.rows("tbl_tile", {Value{{"tile_id", 1}, {"type", 1}, {"asset_key", "tile_1"}},
+                               Value{{"tile_id", 2}, {"type", 1}, {"asset_key", "tile_176"}},
+                               Value{{"tile_id", 3}, {"type", 2}, {"asset_key", "tile_330"}},
+                               Value{{"tile_id", 175}, {"type", 1}, {"asset_key", "tile_175"}}});
+    content_.rows("tbl_zone", {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1},
+                                     {"data", BoardScene::layoutJson(6).dump()}}});
     auto* db = DatabaseGManager::GetInstance();
     db->savingPath_db = content_.folder();
     db->SetDBFileNames(content_.fileNames());

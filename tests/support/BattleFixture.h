@@ -8,7 +8,8 @@
 // Content: the sample tables of ContentBuilder, with these battle rows on top:
 // - heroes 1 (Fire, rarity 3), 2 (Water, rarity 5), 3 (Wood, rarity 2), 4 (Thunder,
 //   rarity 2), each with leader skill 5 and active skill 9;
-// - enemies 2001 (Wood) and 2002 (Thunder, the boss), enemy skill 7, zone 1, themes 1, 2;
+// - enemies 2001 (Wood) and 2002 (Thunder, the boss), enemy skill 7, themes 1, 2;
+// - zone 1: a playable 6 x 6 board, every cell active;
 // - items: chips 100001 (subtype 1), 100002 (subtype 2), 100003 (subtype 2), 100004 (gold,
 //   subtype 4), stone 200001, chest 300001, egg 400001, keys 500001 and 500002;
 // - game settings: energy refill 1 per 300 s, max energy 120, "input_time_in_sec" 10,

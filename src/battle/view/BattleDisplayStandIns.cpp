@@ -5,6 +5,7 @@
 #include "battle/InGame_Character.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
+#include "battle/view/NullHUD.h"
 #include "battle/view/UIController.h"
 #include "foundation/HeroData.h"
 #include "foundation/Item.h"
@@ -59,7 +60,12 @@ engine::Routine NullUIController::showGetReward(RewardGroup group, int quantity,
     return engine::Routine();
 }
 
-void NullUIController::init() { initDiceTimer(); }
+void NullUIController::init() {
+    // The headless HUD: its handlers are the real ones, its displays end at once.
+    if (!hud) hud = engine::Ref<HUD>(makeNullHUD(transform()));
+    connectHUD();
+    initDiceTimer();
+}
 
 void NullUIController::showWhiteColorEffect(OnFXEnd onFXEnd) {
     viewCalls.push_back({"showWhiteColorEffect", false, 0, 0, 0});

@@ -348,12 +348,14 @@ void CharacterController::fadeInAllHero() {
 }
 
 void CharacterController::moveAllEnemiesLayerUp() {
+    viewCalls.push_back("moveAllEnemiesLayerUp");
     const int layer = engine::Layers::nameToLayer("Hero");
     for (const auto& [model, view] : _enemies)
         if (view && view->_2dTrans) WidgetHelper::setLayerRecursively(view->_2dTrans.get(), layer);
 }
 
 void CharacterController::moveAllEnemiesLayerDown() {
+    viewCalls.push_back("moveAllEnemiesLayerDown");
     const int layer = engine::Layers::nameToLayer("Enemy");
     for (const auto& [model, view] : _enemies)
         if (view && view->_2dTrans) WidgetHelper::setLayerRecursively(view->_2dTrans.get(), layer);
@@ -625,6 +627,8 @@ engine::Routine CharacterController::enemiesPeriod(engine::Ref<CharacterControll
 engine::Routine CharacterController::runCharacterStateDamagedPeriod(bool heroOrEnemy, AttackDict attackEffectDict,
                                                                     std::shared_ptr<RoutineDict> beforeAtk_skillEffectDict,
                                                                     std::shared_ptr<RoutineDict> afterAtk_skillEffectDict) {
+    viewCalls.push_back(std::string("runCharacterStateDamagedPeriod ") + (heroOrEnemy ? "heroes " : "enemies ") +
+                        std::to_string(attackEffectDict.size()));
     return statePeriod(engine::Ref<CharacterController>(this), heroOrEnemy, std::move(attackEffectDict),
                        std::move(beforeAtk_skillEffectDict), std::move(afterAtk_skillEffectDict));
 }

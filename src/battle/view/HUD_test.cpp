@@ -436,18 +436,11 @@ TEST_F(HudTest, ResumingAfterThePauseOutsideTheInputStateLeavesBoardInputOff) {
     EXPECT_EQ(pausable->calls, (std::vector<std::string>{"pause"}));
     EXPECT_TRUE(UserDefaultGManager::GetInstance()->Load<bool>("matchDiceHelp", UserDefaultFileType::UserDefault, false));
 
-    // In the input turn (without a pause of its own) board and UI input come back.
-    game->gameState = std::make_shared<TurnStart_GameState>();
-    hud->onPopupBtnClick(hud->pausePopup(), PopupButton::BACK);
-    ASSERT_EQ(input->calls.size(), 1u);
-    EXPECT_EQ(input->calls[0].first, InputController::EnableMode::Set_3D_2D);
-    EXPECT_EQ(input->calls[0].second, (std::vector<bool>{true, true}));
-
-    // A pausable state resumes itself.
+    // A pausable state (the turn's input states are) resumes itself; the HUD opens nothing.
     game->gameState = pausable;
     hud->onPopupBtnClick(hud->pausePopup(), PopupButton::RIGHT);
     EXPECT_EQ(pausable->calls, (std::vector<std::string>{"pause", "resume"}));
-    EXPECT_EQ(input->calls.size(), 1u);
+    EXPECT_TRUE(input->calls.empty());
 }
 
 TEST_F(HudTest, TheAutoToggleSavesTheRunOnceOnFirstUseAndHandsTheTurnOver) {

@@ -74,6 +74,11 @@ void UIController::initHUD() {
         if (t) hud = engine::Ref<HUD>(t->gameObject()->getComponent<HUD>());
     }
     if (!hud) hud = engine::Ref<HUD>(engine::GameObject::create("HUD", transform())->addComponent<HUD>());
+    connectHUD();
+}
+
+void UIController::connectHUD() {
+    if (!hud) return;
     GameController* game = GameController::GetInstance();
     engine::Ref<UIController> self(this);
     HUD::ActiveSkillCallback fire;

@@ -67,6 +67,8 @@ public:
     // Set-up.
     virtual void init();
     void initHUD();
+    // Hands the HUD the run state, the skill-button action and the enemy pan.
+    void connectHUD();
     void initDiceTimer();
     void initPreviewDice();
 
