@@ -1,5 +1,7 @@
 #include "battle/view/UIController.h"
 
+#include "battle/view/CharacterController.h"
+
 #include <cmath>
 
 #include "battle/GameController.h"
@@ -453,21 +455,28 @@ void UIController::onPanEnemyCameraBtnClick(bool forcePan) {
         return;
     }
     _panEnemyCameraState = 1;
+    // The enemies go above the darkening layer, so the player sees whom to pick.
+    CharacterController* characters = CharacterController::GetInstance();
+    if (characters) characters->moveAllEnemiesLayerUp();
     singleTapZoomBack(false);
     if (InputController* input = InputController::GetInstance())
         input->enableInput(InputController::EnableMode::Set_3D_2D, {false, true});
     if (hud) hud->ToggleRemainEnemySprite();
     setColorLayerEnabled(true, true, 0.2f);
     moveCameraToWorldPos(Vector3(3, -0.5f, 8), true, 0.3f);
+    if (characters) characters->updateEnemiesInfoContainerArrowEnabled(true);
 }
 
 void UIController::resetPanEnemyCamera() {
     _panEnemyCameraState = 0;
+    CharacterController* characters = CharacterController::GetInstance();
+    if (characters) characters->moveAllEnemiesLayerDown();
     if (InputController* input = InputController::GetInstance())
         input->enableInput(InputController::EnableMode::Set_3D_2D, {true, true});
     setColorLayerEnabled(false, true, 0.2f);
     moveCameraToCentre(true, 0.3f);
     if (hud) hud->ToggleRemainEnemySprite();
+    if (characters) characters->updateEnemiesInfoContainerArrowEnabled(false);
 }
 
 void UIController::onEnemyBtnClickCallBack() {

@@ -10,6 +10,7 @@
 #include "battle/InGameData.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/cutscene/FXLManager.h"
+#include "battle/view/CharacterController.h"
 #include "board/DiceHelper.h"
 #include "foundation/Item.h"
 #include "foundation/QB_Setting.h"
@@ -173,13 +174,18 @@ TEST_F(UIControllerTest, TheEnemyPanButtonPansAndReturnsOutsideAutoMode) {
         {"auto mode", true, true, 0},
         {"not the turn start", false, false, 0},
     };
+    auto* characters = engine::GameObject::create("CharacterController")->addComponent<CharacterController>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game->inGameData->autoMode = c.autoMode;
         if (!c.turnStart) game->gameState.reset();
         main->transform()->setPosition(Vector3(0, 0, 0));
+        characters->viewCalls.clear();
         ui->onPanEnemyCameraBtnClick(false);
         EXPECT_EQ(ui->panEnemyCameraState(), c.stateAfterFirst);
+        // The enemies are lifted above the darkening layer only by a pan that happens.
+        EXPECT_EQ(characters->viewCalls,
+                  c.stateAfterFirst == 1 ? std::vector<std::string>{"moveAllEnemiesLayerUp"} : std::vector<std::string>{});
         run(0.3f);
         if (c.stateAfterFirst == 1) {
             EXPECT_NEAR(glm::distance(main->transform()->position(), Vector3(3, -0.5f, 8)), 0, 1e-4);
@@ -188,6 +194,8 @@ TEST_F(UIControllerTest, TheEnemyPanButtonPansAndReturnsOutsideAutoMode) {
             EXPECT_EQ(ui->panEnemyCameraState(), 1);
             ui->onPanEnemyCameraBtnClick(false);
             EXPECT_EQ(ui->panEnemyCameraState(), 0);
+            EXPECT_EQ(characters->viewCalls,
+                      (std::vector<std::string>{"moveAllEnemiesLayerUp", "moveAllEnemiesLayerDown"}));
             run(0.3f);
             // No zone in this scene: its centre reads as the origin.
             EXPECT_NEAR(glm::length(main->transform()->position()), 0, 1e-4);
