@@ -6,6 +6,7 @@
 #include "battle/skills/SkillEffectOutput.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "board/InputController.h"
+#include "board/ZoneController.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/SerializationGManager.h"
@@ -76,6 +77,15 @@ engine::Routine passiveRoutine(engine::Ref<GameController> controller, TriggerEv
 void setInput(GameController& controller, bool board, bool ui) {
     if (InputController* input = controller.inputController())
         input->enableInput(InputController::EnableMode::Set_3D_2D, {board, ui});
+}
+
+void setInput(GameController* controller, bool board, bool ui) {
+    if (controller) setInput(*controller, board, ui);
+}
+
+ZoneController* existingZone() {
+    auto zones = engine::findObjectsOfType<ZoneController>(true);
+    return zones.empty() ? nullptr : zones.front();
 }
 
 void console(const std::string& text) {

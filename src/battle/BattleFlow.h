@@ -18,6 +18,7 @@
 using ComboBlockList = std::vector<ComboBlock>;
 
 class GameController;
+class ZoneController;
 class SkillEffectOutput;
 
 namespace BattleFlow {
@@ -41,6 +42,10 @@ engine::Routine passiveRoutine(engine::Ref<GameController> controller, TriggerEv
 
 // Board (3D) and UI (2D) input, through the scene's board input.
 void setInput(GameController& controller, bool board, bool ui);
+// The same for a controller that may be gone (nothing then).
+void setInput(GameController* controller, bool board, bool ui);
+// The battle scene's zone view when one is still there (none, without an error, when gone).
+ZoneController* existingZone();
 // Writes to the debug console when it is switched on.
 void console(const std::string& text);
 // The run state to the save file (and its backup).

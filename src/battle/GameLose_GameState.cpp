@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/BattleFlow.h"
 #include "battle/EndGameTempData.h"
 #include "battle/FightEndClearing.h"
 #include "battle/GameController.h"
@@ -52,16 +53,6 @@ public:
 private:
     std::weak_ptr<GameLose_GameState> state_;
 };
-
-void setInput(GameController* ctrl, bool board, bool ui) {
-    if (InputController* input = ctrl ? ctrl->inputController() : nullptr)
-        input->enableInput(InputController::EnableMode::Set_3D_2D, {board, ui});
-}
-
-ZoneController* existingZone() {
-    auto zones = engine::findObjectsOfType<ZoneController>(true);
-    return zones.empty() ? nullptr : zones.front();
-}
 
 std::string localized(const std::string& key) { return gui::Localization::get(key); }
 
@@ -185,7 +176,7 @@ engine::Routine GameLose_GameState::gameLose(engine::Ref<GameController> ctrl) {
     co_await engine::WaitForSeconds(fx ? fx->duration() : 0.0f);
     if (!ctrl) co_return;
 
-    setInput(ctrl.get(), false, true);
+    BattleFlow::setInput(ctrl.get(), false, true);
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
     if (tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE)) {
         if (continuePrice() < 0)
@@ -438,9 +429,9 @@ void GameLose_GameState::showAdviceAfterGameLose(bool downloadScene) {
     engine::Time::setTimeScale(1.0f);
     if (downloadScene) {
         Loading::LoadScene("DownloadScene", true, true, true, [] {
-            if (ZoneController* zone = existingZone()) zone->destroyAllGrids();
+            if (ZoneController* zone = BattleFlow::existingZone()) zone->destroyAllGrids();
         });
-    } else if (ZoneController* zone = existingZone()) {
+    } else if (ZoneController* zone = BattleFlow::existingZone()) {
         zone->destroyAllGrids();
     }
 }

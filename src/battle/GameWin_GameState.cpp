@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleFlow.h"
 #include "battle/BattleRewardPresentation.h"
 #include "battle/BattleRoute.h"
 #include "battle/EndGameTempData.h"
@@ -44,17 +45,6 @@ namespace {
 using DistrictType = District::DistrictType;
 using FileType = UserDefaultGManager::FileType;
 
-void setInput(GameController* ctrl, bool board, bool ui) {
-    if (InputController* input = ctrl ? ctrl->inputController() : nullptr)
-        input->enableInput(InputController::EnableMode::Set_3D_2D, {board, ui});
-}
-
-// The zone view of the battle scene when one is still there (no error when it is gone).
-ZoneController* existingZone() {
-    auto zones = engine::findObjectsOfType<ZoneController>(true);
-    return zones.empty() ? nullptr : zones.front();
-}
-
 bool contains(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -64,7 +54,7 @@ bool contains(const std::vector<int32_t>& list, int32_t id) {
 
 void GameWin_GameState::enterState(GameController& controller) {
     _gameController = engine::Ref<GameController>(&controller);
-    setInput(&controller, false, false);
+    BattleFlow::setInput(&controller, false, false);
     controller.startRoutine(gameWin(_gameController));
 }
 
@@ -162,7 +152,7 @@ void GameWin_GameState::sendGameEnd() {
 }
 
 void GameWin_GameState::onGameEndFailed(ErrorType kind, const std::string& message) {
-    setInput(_gameController.get(), false, true);
+    BattleFlow::setInput(_gameController.get(), false, true);
     if (!_actionGameEnd) return;
     std::shared_ptr<IPopupCallBack> me = weakAs<GameWin_GameState>().lock();
     _actionGameEnd->ShowError(kind, message, me);
@@ -170,7 +160,7 @@ void GameWin_GameState::onGameEndFailed(ErrorType kind, const std::string& messa
 
 void GameWin_GameState::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton) {
     if (!_actionGameEnd || !popupController || popupController != _actionGameEnd->ErrorPopup()) return;
-    setInput(_gameController.get(), false, false);
+    BattleFlow::setInput(_gameController.get(), false, false);
     _actionGameEnd->send();
 }
 
@@ -198,7 +188,7 @@ engine::Routine GameWin_GameState::loadMapScene(bool l_chestExists, IntVector2 k
     auto self = weakAs<GameWin_GameState>().lock();
     co_await engine::WaitForSeconds(0.1f);
     Loading::LoadScene("GameScene", true, true, true, [l_chestExists, keyCoor] {
-        ZoneController* zone = existingZone();
+        ZoneController* zone = BattleFlow::existingZone();
         if (!zone) return;
         if (l_chestExists) zone->setKeyGridToNormal(keyCoor);
         zone->hideGrids();
@@ -226,7 +216,7 @@ engine::Routine GameWin_GameState::playEndTransition() {
     auto replied = engine::WaitUntil([this] { return _gameEndApiSuccess; });
     co_await replied;
     Loading::LoadScene("LobbyScene", true, true, true, [] {
-        if (ZoneController* zone = existingZone()) zone->destroyAllGrids();
+        if (ZoneController* zone = BattleFlow::existingZone()) zone->destroyAllGrids();
     });
 }
 

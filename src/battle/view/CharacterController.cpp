@@ -760,6 +760,24 @@ std::shared_ptr<PCSTree> CharacterController::loadEnemySkillTree(const std::stri
     return tree;
 }
 
+std::shared_ptr<PCSController::TargetDict> CharacterController::skillTargetsOf(
+    BattleUnit* caster, const PCSController::DamageDataList& requests) {
+    if (requests.empty()) return nullptr;
+    auto targets = std::make_shared<PCSController::TargetDict>();
+    for (const auto& request : requests) {
+        if (!request || !request->inGameAttackData) continue;
+        int shown = 0;
+        auto dict = targetDictOf(*request->inGameAttackData, shown);
+        std::vector<BattleUnit*> units;
+        for (const auto& [model, unit] : *dict) {
+            units.push_back(unit.get());
+            (*targets)[model] = unit;
+        }
+        moveCharacterDepthOnTopOfTargetList(caster, units);
+    }
+    return targets;
+}
+
 engine::Routine CharacterController::heroActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero,
                                                             std::shared_ptr<SkillEffectOutput> output,
                                                             std::function<void()> done) {
@@ -781,23 +799,9 @@ engine::Routine CharacterController::heroSkillRoutine(engine::Ref<CharacterContr
     }
     auto counts = std::make_shared<Counts>();
     counts->attacking = 1;
-    std::shared_ptr<PCSController::TargetDict> targets;
-    if (!output->makeDamageDataList.empty()) {
-        targets = std::make_shared<PCSController::TargetDict>();
-        for (const auto& request : output->makeDamageDataList) {
-            if (!request || !request->inGameAttackData) continue;
-            int shown = 0;
-            auto dict = self->targetDictOf(*request->inGameAttackData, shown);
-            std::vector<BattleUnit*> units;
-            for (const auto& [model, unit] : *dict) {
-                units.push_back(unit.get());
-                (*targets)[model] = unit;
-            }
-            self->moveCharacterDepthOnTopOfTargetList(view, units);
-        }
-        // Each target is reported once, after its last hit, however many requests name it.
-        counts->damaging = static_cast<int>(targets->size());
-    }
+    std::shared_ptr<PCSController::TargetDict> targets = self->skillTargetsOf(view, output->makeDamageDataList);
+    // Each target is reported once, after its last hit, however many requests name it.
+    if (targets) counts->damaging = static_cast<int>(targets->size());
     auto heard = std::make_shared<std::set<const InGame_Character*>>();
     auto finished = std::make_shared<bool>(false);
     engine::Ref<Hero> heroRef(view);
@@ -845,24 +849,10 @@ engine::Routine CharacterController::enemySkillRoutine(engine::Ref<CharacterCont
     }
     auto counts = std::make_shared<Counts>();
     counts->attacking = 1;
-    std::shared_ptr<PCSController::TargetDict> targets;
     const auto requests = output ? output->makeDamageDataList : PCSController::DamageDataList{};
-    if (!requests.empty()) {
-        targets = std::make_shared<PCSController::TargetDict>();
-        for (const auto& request : requests) {
-            if (!request || !request->inGameAttackData) continue;
-            int shown = 0;
-            auto dict = self->targetDictOf(*request->inGameAttackData, shown);
-            std::vector<BattleUnit*> units;
-            for (const auto& [model, unit] : *dict) {
-                units.push_back(unit.get());
-                (*targets)[model] = unit;
-            }
-            self->moveCharacterDepthOnTopOfTargetList(view, units);
-        }
-        // Each target is reported once, after its last hit, however many requests name it.
-        counts->damaging = static_cast<int>(targets->size());
-    }
+    std::shared_ptr<PCSController::TargetDict> targets = self->skillTargetsOf(view, requests);
+    // Each target is reported once, after its last hit, however many requests name it.
+    if (targets) counts->damaging = static_cast<int>(targets->size());
     auto heard = std::make_shared<std::set<const InGame_Character*>>();
     std::string skillName;
     bool named = false;

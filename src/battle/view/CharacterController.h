@@ -295,6 +295,10 @@ private:
                                           float duration);
     static engine::Routine enemyDisplay(engine::Ref<Enemy> view, std::function<engine::Routine(Enemy&)> make);
     std::shared_ptr<PCSController::TargetDict> targetDictOf(const InGameAttackData& data, int& count) const;
+    // The views every request of a skill hits, with the caster drawn above them; none
+    // without requests.
+    std::shared_ptr<PCSController::TargetDict> skillTargetsOf(BattleUnit* caster,
+                                                              const PCSController::DamageDataList& requests);
 };
 
 // The headless presenter: views without models, effects or sounds; attacks and skill
