@@ -3,6 +3,8 @@
 // request changes nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "GameServer.h"
 #include "HUDTestKit.h"
 #include "battle/GameController.h"
@@ -25,10 +27,11 @@ namespace {
 using namespace hudkit;
 using qbtest::GameServer;
 
+// The count outlives the zone view: the scene load the quit ends in destroys the view.
 class RecordingZone : public ZoneController {
 public:
-    int destroyed = 0;
-    void destroyAllGrids() override { ++destroyed; }
+    std::shared_ptr<int> destroyed = std::make_shared<int>(0);
+    void destroyAllGrids() override { ++*destroyed; }
 };
 
 class PausableState : public GameState, public IGameStatePause {
@@ -50,6 +53,7 @@ protected:
         gui::Localization::setLanguage("English");
         game = GameObject::create("GameController")->addComponent<GameController>();
         zone = GameObject::create("ZoneController")->addComponent<RecordingZone>();
+        zoneDestroyed = zone->destroyed;
         auto leader = hero(Hero_Pos::Leader, Element::Type::Fire, 2);
         data = runState({leader});
         data->usedAutoMode = true;
@@ -78,6 +82,7 @@ protected:
 
     GameController* game = nullptr;
     RecordingZone* zone = nullptr;
+    std::shared_ptr<int> zoneDestroyed;
     std::shared_ptr<InGameData> data;
     HUD* hud = nullptr;
 };
@@ -102,7 +107,7 @@ TEST_F(HudQuitTest, QuitSendsTheAbandonFieldsAndEndsInTheDownloadSceneAtNormalSp
     EXPECT_EQ(Value::parse(r.field("s")), Value::parse(data->statistics->ToJson()));
     EXPECT_FALSE(r.hasField("r"));
     EXPECT_FALSE(r.hasField("i"));
-    EXPECT_EQ(zone->destroyed, 1);
+    EXPECT_EQ(*zoneDestroyed, 1);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     ASSERT_FALSE(Loading::sceneLoads().empty());
     EXPECT_EQ(Loading::sceneLoads().back().sceneName, "DownloadScene");
@@ -135,7 +140,7 @@ TEST_F(HudQuitTest, ARefusedGameEndChangesNothing) {
     step(40, 0.05f);
     EXPECT_NE(engine::SceneManager::activeScene().name, "DownloadScene");
     for (const auto& load : Loading::sceneLoads()) EXPECT_NE(load.sceneName, "DownloadScene");
-    EXPECT_EQ(zone->destroyed, 0);
+    EXPECT_EQ(*zoneDestroyed, 0);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.0f);
 }
 
