@@ -226,20 +226,7 @@ inline void installHudAssets(const std::string& dir) {
     for (const char* s : {"#sfx_027", "#sfx_028", "#sfx_029", "#sfx_030", "#sfx_035", "#sfx_036"}) cacheClip(s, 1.0f);
     engine::AssetBundleWriter w;
     for (const char* id : {"GFX0182", "GFX0007", "GFX0155"}) w.addParticleEffect(FXLManager::assetKeyOf(id), 0.5f);
-    engine::files::createDirectories(dir);
-    const std::string path = engine::files::combine(dir, "hud.bundle");
-    ASSERT_TRUE(w.writeToFile(path));
-    auto bundle = engine::AssetBundle::loadFromFile(path);
-    ASSERT_TRUE(bundle);
-    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
-    for (const auto& name : bundle->allAssetNames()) {
-        engine::AssetKind kind;
-        ASSERT_TRUE(bundle->kindOf(name, kind));
-        auto asset = bundle->loadAsset(name, kind);
-        ASSERT_TRUE(asset) << name;
-        bundles->RegisterAsset(name, {{"type", "gfx"}});
-        bundles->AddCache(name, asset, true);
-    }
+    viewkit::openBundle(w, dir, "hud.bundle");
 }
 
 // The effect sounds playing now, in the order they started.

@@ -114,17 +114,11 @@ inline void addModel(engine::AssetBundleWriter& w, const std::shared_ptr<engine:
 
 // Writes the bundle file, opens it and hands its models, graphs and effects to the
 // bundle manager, as the content download would.
-inline void installBundle(const std::string& dir) {
-    engine::AssetBundleWriter w;
-    addModel(w, model("#hero_a-spine", 100, 200, true, 10));
-    addModel(w, model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
-    addModel(w, model("#enemy_noground-spine", 80, 60, false, 7));
-    addModel(w, model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
-    w.addText("viewkit_tree_normal", normalTreeText());
-    w.addText("viewkit_tree_skill", skillTreeText());
-    for (const auto& [id, length] : effects()) w.addParticleEffect(FXLManager::assetKeyOf(id), length);
+// Writes the bundle into dir, opens it as the download would and caches every asset in the
+// asset manager (skeleton data as "spine", the rest as "gfx").
+inline void openBundle(engine::AssetBundleWriter& w, const std::string& dir, const std::string& fileName) {
     engine::files::createDirectories(dir);
-    const std::string path = engine::files::combine(dir, "battle_views.bundle");
+    const std::string path = engine::files::combine(dir, fileName);
     ASSERT_TRUE(w.writeToFile(path));
     auto bundle = engine::AssetBundle::loadFromFile(path);
     ASSERT_TRUE(bundle);
@@ -137,6 +131,18 @@ inline void installBundle(const std::string& dir) {
         bundles->RegisterAsset(name, {{"type", kind == engine::AssetKind::SkeletonData ? "spine" : "gfx"}});
         bundles->AddCache(name, asset, true);
     }
+}
+
+inline void installBundle(const std::string& dir) {
+    engine::AssetBundleWriter w;
+    addModel(w, model("#hero_a-spine", 100, 200, true, 10));
+    addModel(w, model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
+    addModel(w, model("#enemy_noground-spine", 80, 60, false, 7));
+    addModel(w, model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
+    w.addText("viewkit_tree_normal", normalTreeText());
+    w.addText("viewkit_tree_skill", skillTreeText());
+    for (const auto& [id, length] : effects()) w.addParticleEffect(FXLManager::assetKeyOf(id), length);
+    openBundle(w, dir, "battle_views.bundle");
 }
 
 inline gui::UILabel* addLabel(GameObject* parent, const std::string& name) {
