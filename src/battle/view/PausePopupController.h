@@ -89,7 +89,8 @@ public:
     std::shared_ptr<engine::PoolTemplate> teamHeroNodeTemplate, teamHeroNode2Template;
     engine::Ref<UI_TeamHeroNode> leaderNode;
     engine::Ref<UI_TeamHeroNode_v2> friendNode;
-    std::string heroShader = "Spine/SkeletonGray";
+    // The shader of both hero models (the template's choice; the popup's models draw over its panels).
+    std::string heroShader = "Spine/SkeletonUI";
 
     // Looked up when shown.
     std::shared_ptr<std::vector<std::shared_ptr<UserHeroTeam>>> _userHeroTeamList;

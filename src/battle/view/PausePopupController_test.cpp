@@ -21,6 +21,7 @@
 #include "net/UserFriend.h"
 #include "net/UserHero.h"
 #include "net/UserHeroTeam.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/gui/UIRoot.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterCenterOnChild.h"
@@ -221,7 +222,9 @@ TEST_F(PausePopupTest, WithoutADisplayEnemyOrItsTextureTheFallbackIconShows) {
         }
         EXPECT_EQ(boss->weaknessLabel->text(), c.weakness);
         EXPECT_EQ(boss->skillLabel->text(), c.weakness == "None" ? "None" : "Hardens its shell");
-        if (!c.log.empty()) EXPECT_TRUE(logs.contains(c.log)) << logs.dump();
+        if (!c.log.empty()) {
+            EXPECT_TRUE(logs.contains(c.log)) << logs.dump();
+        }
         ASSERT_TRUE(closeIt(p));
         PopupGManager::DespawnPopup(p);
     }
@@ -250,6 +253,10 @@ TEST_F(PausePopupTest, ABorrowedHeroWhoseOwnerIsNoLongerAFriendIsAPreviewOfTheRu
     EXPECT_EQ(node->skeletonLoader->sortingOrder(), 11);
     EXPECT_EQ(node->starPanel->sortingOrder(), 11);
     EXPECT_FALSE(node->typeContainer->gameObject()->activeSelf());
+    ASSERT_TRUE(node->heroTransform());
+    auto* renderer = node->heroTransform()->gameObject()->getComponentInChildren<engine::MeshRenderer>(true);
+    ASSERT_TRUE(renderer && !renderer->materials().empty());
+    EXPECT_EQ(renderer->materials()[0]->shader(), p->heroShader);
     EXPECT_EQ(p->friendSkillNameLabel->text(), "Storm");
     EXPECT_EQ(p->friendSkillDescLabel->text(), "Adds " + floorText(p->userFriendHero->realAtk() * 0.1) + " damage");
 }
@@ -280,6 +287,9 @@ TEST_F(PausePopupTest, TheLeaderOfTheRunsTeamWithItsLeaderSkill) {
     ASSERT_NE(node->GetSkeletonAnimation(), nullptr);
     EXPECT_EQ(node->skeletonLoader->sortingOrder(), 11);
     EXPECT_EQ(node->starPanel->sortingOrder(), 11);
+    auto* renderer = node->GetSkeletonAnimation()->gameObject()->getComponentInChildren<engine::MeshRenderer>(true);
+    ASSERT_TRUE(renderer && !renderer->materials().empty());
+    EXPECT_EQ(renderer->materials()[0]->shader(), p->heroShader);
     EXPECT_EQ(node->transform()->parent(), p->userHeroContainerList[0].get());
     EXPECT_EQ(node->transform()->localPosition(), engine::Vector3(0, -50, 0));
     EXPECT_EQ(p->leaderSkillNameLabel->text(), "Iron Wall");
