@@ -361,6 +361,13 @@ TEST_F(PausePopupTest, PagingWrapsFromTheFirstPageToTheLastAndBack) {
     ASSERT_TRUE(page(p, true));
     EXPECT_EQ(p->centredPageIndex(), 0);
 
+    // Centring on something that is no page leaves the dots alone.
+    p->onCenterCallBack(p->missionInfoTouchPanel->gameObject());
+    p->onCenterCallBack(nullptr);
+    EXPECT_EQ(p->pageControl->CurrentPage(), 0);
+    p->onCenterCallBack(p->inhibitionInfoContainer.get());
+    EXPECT_EQ(p->pageControl->CurrentPage(), 2);
+
     // A drag start hides the buttons.
     p->missionInfoDialogScrollView->onDragStarted.invoke();
     EXPECT_FALSE(p->scrollLeftBtn->gameObject()->activeSelf());
