@@ -1,6 +1,8 @@
 #include "battle/BattleRunner.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <typeinfo>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "battle/InGameData.h"
 #include "battle/InGame_Team.h"
 #include "battle/RoundEnd_GameState.h"
+#include "battle/TurnEnd_GameState.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/skills/SkillSeal.h"
 #include "battle/view/EndGameOptionPopupController.h"
@@ -60,18 +63,23 @@ public:
             GameController::setGameState(std::move(state));
             return;
         }
-        if (dynamic_cast<TurnAutoStart_GameState*>(state.get()) && !firing_) {
-            runner->onStateSet(*this, "turn");
-            if (!readyHeroes().empty()) {
-                startRoutine(fireSkillsThen(engine::Ref<BattleRunnerController>(this), state));
-                return;
+        if (dynamic_cast<TurnAutoStart_GameState*>(state.get())) {
+            if (!firing_) {
+                runner->onStateSet(*this, "turn");
+                if (!readyHeroes().empty()) {
+                    startRoutine(fireSkillsThen(engine::Ref<BattleRunnerController>(this), state));
+                    return;
+                }
             }
+            runner->onStateSet(*this, "moves");
         } else if (dynamic_cast<TurnStart_GameState*>(state.get())) {
             const bool savePoint = dynamic_cast<RoundEnd_GameState*>(gameState.get()) != nullptr;
             runner->onStateSet(*this, savePoint ? "save" : "turnstart");
             if (!runner) return;  // the run stops here
             // The player keeps auto play on (a continue switched it off).
             if (inGameData) inGameData->autoMode = true;
+        } else if (dynamic_cast<TurnEnd_GameState*>(state.get())) {
+            runner->onStateSet(*this, "inputend");
         } else if (dynamic_cast<GameWin_GameState*>(state.get())) {
             runner->onStateSet(*this, "win");
         } else if (dynamic_cast<GameLose_GameState*>(state.get())) {
@@ -132,6 +140,8 @@ private:
 };
 
 namespace {
+
+constexpr std::chrono::seconds kNetworkWait{60};
 
 std::string joinInts(const std::vector<int32_t>& values) {
     std::string out;
@@ -259,14 +269,16 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
     };
     request->setParams(start.teamId, start.friendAccountId, mapRow);
     request->send();
-    long frames = 0;
-    while (!answer->succeeded && !answer->failure && frames < options_.frameLimit) {
+    // Frames spent waiting for the server do not count toward the frame limit; a wait has a
+    // wall-clock limit of its own.
+    const auto waitStart = std::chrono::steady_clock::now();
+    while (!answer->succeeded && !answer->failure && std::chrono::steady_clock::now() - waitStart < kNetworkWait) {
         engine::Engine::step(options_.step, options_.step);
-        ++frames;
+        networkSeconds_ += options_.step;
+        std::this_thread::yield();
     }
-    result_.frames += frames;
     if (answer->failure || !answer->succeeded) {
-        error = answer->failure ? *answer->failure : "no answer to the game start within the frame limit";
+        error = answer->failure ? *answer->failure : "no answer to the game start from the game server";
         return false;
     }
     if (!request->team || !request->map) {
@@ -304,6 +316,7 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
 
 BattleRunner::Result BattleRunner::run(const Start& start) {
     result_ = Result();
+    networkSeconds_ = 0;
     done_ = false;
     resumed_ = false;
     engine::Random::rules().seed(options_.seed);
@@ -323,6 +336,7 @@ BattleRunner::Result BattleRunner::run(const Start& start) {
 
 BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGameId) {
     result_ = Result();
+    networkSeconds_ = 0;
     done_ = false;
     resumed_ = true;
     registerScenes();
@@ -357,9 +371,23 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
 BattleRunner::Result BattleRunner::loop() {
     std::optional<PresentationPace::Scope> pace;
     pace.emplace(options_.presentation == Presentation::RealInstant);
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
     while (!done_ && result_.frames < options_.frameLimit) {
+        const bool waiting = waitsForServer();
         engine::Engine::step(options_.step, options_.step);
-        ++result_.frames;
+        if (waiting) {
+            // A frame waiting for the server's reply: not counted, bounded in wall time.
+            networkSeconds_ += options_.step;
+            std::this_thread::yield();
+            if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - *waitingSince > kNetworkWait) {
+                fail("no reply from the game server");
+                break;
+            }
+        } else {
+            waitingSince.reset();
+            ++result_.frames;
+        }
         if (!done_) afterStep();
     }
     if (!done_) fail("the battle did not end within " + std::to_string(options_.frameLimit) + " frames");
@@ -386,6 +414,19 @@ void BattleRunner::afterStep() {
         }
     }
     drivePopups();
+}
+
+bool BattleRunner::waitsForServer() const {
+    BattleRunnerController* c = controllerRef_.get();
+    if (!c || !c->gameState) return false;
+    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get()))
+        return win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
+    if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) {
+        if (lose->actionGameEnd())
+            return !lose->actionGameEnd()->ErrorPopup() && !lose->endGameOptionPopup();
+        return lose->actionGameContinue() && Loading::IsActive();
+    }
+    return false;
 }
 
 void BattleRunner::drivePopups() {
@@ -425,7 +466,6 @@ void BattleRunner::drivePopups() {
 void BattleRunner::onHeroAttack(const std::vector<std::pair<int, int>>& blocks) {
     BattleRunnerController* c = controllerRef_.get();
     if (!turn_ || !c || !c->turnLog) return;
-    if (turn_->inputEndTime < 0) turn_->inputEndTime = engine::Time::time();
     for (const auto& [type, size] : blocks) c->turnLog->addBlock(static_cast<Element::Type>(type), size);
 }
 
@@ -433,6 +473,11 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
     const std::string k = kind;
     if (k == "turn") {
         beginTurn(c);
+    } else if (k == "inputend") {
+        if (turn_ && turn_->inputEndTime < 0) turn_->inputEndTime = engine::Time::time();
+    } else if (k == "moves") {
+        // The turn's time runs from the start of the moves (skills before them are presentation).
+        if (turn_) turn_->startTime = engine::Time::time();
     } else if (k == "save") {
         endTurn(c, false);
         // The rules' random state at this save point, beside the save file.
@@ -502,6 +547,7 @@ void BattleRunner::endTurn(BattleRunnerController& c, bool) {
     std::string line = "turn district=" + std::to_string(turn_->district) + " turn=" + std::to_string(turn_->turn) +
                        " log=" + log + " dealt=" + std::to_string(dealt) + " team=" + std::to_string(teamHpOf(*run)) +
                        " enemies=" + joinInts(hps) + " skills=" + (skills.empty() ? "-" : skills);
+    if (std::getenv("QB_RUNNER_DEBUG")) line += " t=" + std::to_string(engine::Time::time()) + " f=" + std::to_string(result_.frames);
     ++result_.turnCount;
     result_.trace.push_back(line);
     if (options_.onTraceLine) options_.onTraceLine(line);
@@ -519,7 +565,7 @@ void BattleRunner::fail(const std::string& error) {
 void BattleRunner::finishResult() {
     result_.outcome = result_.stopped ? "" : outcome_;
     result_.ruleDraws = engine::Random::draws();
-    result_.gameSeconds = engine::Time::time();
+    result_.gameSeconds = engine::Time::time() - networkSeconds_;
     std::shared_ptr<ActionGameEnd> end;
     if (BattleRunnerController* c = controllerRef_.get()) {
         if (c->inGameData) lastRun_ = c->inGameData;

@@ -82,8 +82,8 @@ public:
         uint64_t ruleDraws = 0;       // draws of the rules' stream
         int continues = 0;
         std::vector<std::pair<std::string, std::string>> gameEndFields;  // own fields of the game-end request
-        long frames = 0;
-        double gameSeconds = 0;
+        long frames = 0;          // counted frames (waits for the server's replies left out)
+        double gameSeconds = 0;   // game time played (waits for the server left out)
     };
 
     explicit BattleRunner(Options options);
@@ -117,6 +117,7 @@ private:
     void afterStep();
     void prepareSceneLoad();
     void drivePopups();
+    bool waitsForServer() const;
     void beginTurn(BattleRunnerController& controller);
     void endTurn(BattleRunnerController& controller, bool fightOver);
     void fail(const std::string& error);
@@ -136,5 +137,5 @@ private:
     engine::Ref<BattleRunnerController> controllerRef_;
     std::shared_ptr<InGameData> lastRun_;
     std::string outcome_;
-    int frameHook_ = -1;
+    double networkSeconds_ = 0;  // game time spent waiting for the server
 };
