@@ -548,7 +548,6 @@ void BattleRunner::endTurn(BattleRunnerController& c, bool) {
                        " log=" + log + " dealt=" + std::to_string(dealt) + " team=" + std::to_string(teamHpOf(*run)) +
                        " enemies=" + joinInts(hps) + " skills=" + (skills.empty() ? "-" : skills);
     if (std::getenv("QB_RUNNER_DEBUG")) line += " t=" + std::to_string(engine::Time::time()) + " f=" + std::to_string(result_.frames);
-    ++result_.turnCount;
     result_.trace.push_back(line);
     if (options_.onTraceLine) options_.onTraceLine(line);
     turn_.reset();
@@ -573,6 +572,8 @@ void BattleRunner::finishResult() {
         if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) end = lose->actionGameEnd();
     }
     if (lastRun_) {
+        // The game's own count, which a resumed run carries on from the save.
+        result_.turnCount = lastRun_->totalTurn + (outcome_ == "win" ? 0 : lastRun_->currentTurn);
         result_.teamHp = teamHpOf(*lastRun_);
         result_.statisticsJson = lastRun_->statistics ? lastRun_->statistics->ToJson() : "";
     }

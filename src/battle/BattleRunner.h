@@ -78,7 +78,7 @@ public:
         std::string outcome;  // "win", "loss" or "" when the run did not end
         std::string statisticsJson;
         int32_t teamHp = 0;
-        int32_t turnCount = 0;        // turns played over the whole run
+        int32_t turnCount = 0;        // turns of the whole game (the run state's count)
         uint64_t ruleDraws = 0;       // draws of the rules' stream
         int continues = 0;
         std::vector<std::pair<std::string, std::string>> gameEndFields;  // own fields of the game-end request
