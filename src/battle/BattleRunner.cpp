@@ -1,13 +1,7 @@
 #include "battle/BattleRunner.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
-#include <typeinfo>
-#include <cstdlib>
-#include <iostream>
-#include "board/DiceController.h"
-#include <cmath>
 #include <optional>
 
 #include "battle/BattleScene.h"
@@ -58,7 +52,6 @@ public:
     bool turnLogReady = false;
 
     void setGameState(std::shared_ptr<GameState> state) override {
-        if (std::getenv("QB_RUNNER_DEBUG")) engine::Log::log(std::string("DEBUG state ") + (state ? typeid(*state).name() : "none"));
         if (!runner) {
             GameController::setGameState(std::move(state));
             return;
@@ -451,14 +444,11 @@ void BattleRunner::drivePopups() {
             ++result_.continues;
             lose->continuePopup()->onRightBtnClick();
         } else {
-            gaveUp_ = true;
             lose->continuePopup()->onLeftBtnClick();
         }
     } else if (open(lose->goBuyQuorvelPopup())) {
-        gaveUp_ = true;
         lose->goBuyQuorvelPopup()->onLeftBtnClick();
     } else if (open(lose->endGameOptionPopup())) {
-        gaveUp_ = true;
         lose->endGameOptionPopup()->onClickUpgradeBtn();
     }
 }
@@ -506,7 +496,6 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
         // A new scene: a new fight, or the fight of a resumed run.
         c.turnLogReady = true;
         ++fightIndex_;
-        fightDistrictId_ = run->currentDistrictId;
         roundEndSaves_ = 0;
         c.turnLog->init(run->map ? run->map->map_id : 0, run->map ? run->map->name : "", run->currentDistrictId,
                         run->userGameId);
@@ -514,12 +503,6 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
         for (int32_t t = 1; t < run->currentTurn; ++t) c.turnLog->addTurn();
     }
     if (c.turnLog) c.turnLog->addTurn();
-    if (std::getenv("QB_RUNNER_DEBUG")) {
-        auto* dc = DiceController::GetInstance();
-        std::cerr << "DEBUG turn: dice " << (dc ? dc->activeDices_readyonly().size() : 0) << " heroes " << run->inGameHeroList.size();
-        for (auto& h : run->inGameHeroList) std::cerr << " [" << h->heroId << " cd " << h->activeSkill_Current_CD << " skills " << h->activeSkillDataList.size() << "]";
-        std::cerr << " helper " << (c.diceHelper ? 1 : 0) << "\n";
-    }
     c.firedThisTurn.clear();
     turn_ = std::make_unique<Turn>();
     turn_->district = run->currentDistrictId;
@@ -547,7 +530,6 @@ void BattleRunner::endTurn(BattleRunnerController& c, bool) {
     std::string line = "turn district=" + std::to_string(turn_->district) + " turn=" + std::to_string(turn_->turn) +
                        " log=" + log + " dealt=" + std::to_string(dealt) + " team=" + std::to_string(teamHpOf(*run)) +
                        " enemies=" + joinInts(hps) + " skills=" + (skills.empty() ? "-" : skills);
-    if (std::getenv("QB_RUNNER_DEBUG")) line += " t=" + std::to_string(engine::Time::time()) + " f=" + std::to_string(result_.frames);
     result_.trace.push_back(line);
     if (options_.onTraceLine) options_.onTraceLine(line);
     turn_.reset();

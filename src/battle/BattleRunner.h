@@ -107,7 +107,6 @@ public:
     // The runner's view of the battle, called by its controller (BattleRunner.cpp).
     void onStateSet(BattleRunnerController& controller, const char* kind);
     void onHeroAttack(const std::vector<std::pair<int, int>>& blocks);  // (element code, size)
-    bool firesSkillsBeforeAuto() const { return true; }
 
 private:
     struct Turn;
@@ -115,7 +114,6 @@ private:
     bool startGame(const Start& start, std::string& error);
     Result loop();
     void afterStep();
-    void prepareSceneLoad();
     void drivePopups();
     bool waitsForServer() const;
     void beginTurn(BattleRunnerController& controller);
@@ -129,9 +127,7 @@ private:
     size_t seenSceneLoads_ = 0;
     int roundEndSaves_ = 0;          // in the current fight
     int fightIndex_ = -1;            // index of the current fight in the run
-    int32_t fightDistrictId_ = 0;
     bool continued_ = false;
-    bool gaveUp_ = false;
     bool resumed_ = false;
     std::unique_ptr<Turn> turn_;
     engine::Ref<BattleRunnerController> controllerRef_;

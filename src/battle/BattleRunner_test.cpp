@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,7 +129,6 @@ TEST_F(BattleRunnerTest, StepsOfASixtiethAndATenthGiveTheSameRun) {
     BattleRunner::Result fine = play({}, 11);
     BattleRunner::Result coarse = play(tenth, 11);
     ASSERT_TRUE(fine.ok && coarse.ok) << dump(fine) << dump(coarse);
-    if (std::getenv("QB_RUNNER_LOG")) std::cerr << "FINE\n" << dump(fine) << "COARSE\n" << dump(coarse);
     EXPECT_EQ(fine.trace, coarse.trace);
     EXPECT_EQ(fine.gameEndFields, coarse.gameEndFields);
     EXPECT_EQ(fine.ruleDraws, coarse.ruleDraws);
@@ -158,7 +155,6 @@ TEST_F(BattleRunnerTest, ARunStoppedAfterARoundEndSaveResumesAsTheUninterruptedO
     BattleRunner again(o);
     BattleRunner::Result rest = again.resume(start(), 9001);
     ASSERT_TRUE(rest.ok) << dump(rest) << logs.dump().substr(0, 6000);
-    if (std::getenv("QB_RUNNER_LOG")) std::cerr << "WHOLE\n" << dump(whole) << "FIRST\n" << dump(first) << "REST\n" << dump(rest);
     std::vector<std::string> expected(whole.trace.begin() + static_cast<std::ptrdiff_t>(first.trace.size()),
                                       whole.trace.end());
     EXPECT_EQ(rest.trace, expected);
