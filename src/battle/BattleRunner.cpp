@@ -91,17 +91,19 @@ public:
         return GameController::makeHeroAttackState(std::move(blocks));
     }
 
+    // A skill the player can fire now: ready, not sealed (the controller's own conditions).
+    static bool ready(const InGame_Hero& hero) {
+        if (!hero.isActiveSkillCD_Ready() || hero.activeSkillDataList.empty()) return false;
+        for (const auto& seal : hero.skillSealList)
+            if (seal && seal->activeSkillSeal && seal->remainTurn > 0) return false;
+        return true;
+    }
     // The heroes whose active skill can be fired now, in team order.
     std::vector<std::shared_ptr<InGame_Hero>> readyHeroes() const {
         std::vector<std::shared_ptr<InGame_Hero>> out;
         if (!inGameData) return out;
-        for (const auto& hero : inGameData->inGameHeroList) {
-            if (!hero || !hero->isActiveSkillCD_Ready() || hero->activeSkillDataList.empty()) continue;
-            bool sealed = false;
-            for (const auto& seal : hero->skillSealList)
-                if (seal && seal->activeSkillSeal && seal->remainTurn > 0) sealed = true;
-            if (!sealed) out.push_back(hero);
-        }
+        for (const auto& hero : inGameData->inGameHeroList)
+            if (hero && ready(*hero)) out.push_back(hero);
         return out;
     }
 
@@ -116,8 +118,10 @@ private:
     static engine::Routine fireSkillsThen(engine::Ref<BattleRunnerController> self, std::shared_ptr<GameState> next) {
         if (!self) co_return;
         self->firing_ = true;
-        for (const auto& hero : self->readyHeroes()) {
+        const std::vector<std::shared_ptr<InGame_Hero>> heroes = self->readyHeroes();
+        for (const auto& hero : heroes) {
             if (!self || !self->isInGameState<TurnStart_GameState>()) break;  // a win took over
+            if (!ready(*hero)) continue;  // an earlier skill changed it
             auto done = std::make_shared<bool>(false);
             self->firedThisTurn.push_back(std::to_string(hero->heroId));
             self->onActiveSkillTrigger(hero, markDone(done));
@@ -335,6 +339,7 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
     registerScenes();
     fillModelStore(start);
     SerializationGManager::waitForInGameDataSaves();
+    const std::string randomState = randomStatePath();  // the save's paths are settled on this thread
     std::shared_ptr<InGameData> saved;
     engine::Workers::runOnWorkerAndWait([&saved] { saved = SerializationGManager::GetInstance()->DeserializeInGameData(); });
     if (!saved) {
@@ -347,7 +352,7 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
         finishResult();
         return result_;
     }
-    auto text = engine::files::readAllText(randomStatePath());
+    auto text = engine::files::readAllText(randomState);
     if (!text || !engine::Random::restoreState(*text)) {
         fail("the random state beside the save file is missing or unreadable");
         finishResult();

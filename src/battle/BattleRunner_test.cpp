@@ -36,7 +36,8 @@ protected:
         QB_Setting::SHOW_DEBUG_LOG = true;
         server = std::make_unique<GameServer>();
         BattleFixture::pointClientAt(*server);
-        content = tempDir() + "/content";
+        base = tempDir();
+        content = base + "/content";
     }
     void TearDown() override {
         SerializationGManager::waitForInGameDataSaves();
@@ -54,6 +55,11 @@ protected:
         engine::Engine::resetForTests();
         InfoController::GetInstance()->resetInfoController();
         Loading::resetForTests();
+        // This test's own folders (the reset puts the defaults back, which tests running at
+        // the same time would share).
+        engine::Device::setPersistentDataPath(base + "/persistent");
+        engine::Device::setTemporaryCachePath(base + "/cache");
+        SerializationGManager::setupStaticParams();
         QB_Setting::SHOW_DEBUG_LOG = true;
         fixture = std::make_unique<BattleFixture>(content);
         BattleFixture::pointClientAt(*server);
@@ -86,6 +92,7 @@ protected:
     bool savedDebugLog = false;
     std::unique_ptr<GameServer> server;
     std::unique_ptr<BattleFixture> fixture;
+    std::string base;
     std::string content;
 };
 
