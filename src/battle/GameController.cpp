@@ -219,9 +219,11 @@ void GameController::onActiveSkillTriggerDone(engine::Routine onDone) {
     if (CharacterController* views = characterController()) views->moveAllEnemiesLayerDown();
     if (UIController* ui = uiController()) ui->updateUI(true);
     if (inGameData) {
-        if (DiceController* dice = DiceController::GetInstance())
+        if (DiceController* dice = DiceController::GetInstance()) {
+            dice->orderDicesAsRestored();
             inGameData->serializableGridInfoDict =
                 std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
+        }
         if (auto* saves = SerializationGManager::GetInstance()) saves->SerializeInGameData(inGameData, false);
     }
     if (checkIfGameWin()) setGameState(makeGameWinState());

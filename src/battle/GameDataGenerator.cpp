@@ -50,6 +50,12 @@ void GameDataGenerator::endTurn(float turnTime) { _turnTime = turnTime; }
 
 std::string GameDataGenerator::generateLastTurnCSV(bool uploadToServer, bool dataOnly) {
     if (!QB_Setting::enabled_DebugConsole || !QB_Setting::SHOW_DEBUG_LOG) return kNotEnabled;
+    std::string text = lastTurnText(dataOnly);
+    if (uploadToServer) startRoutine(uploadLogToServer(text));
+    return text;
+}
+
+std::string GameDataGenerator::lastTurnText(bool dataOnly) const {
     static const std::vector<Block> noBlocks;
     const std::vector<Block>& last = _turnList.empty() ? noBlocks : _turnList.back();
     std::string deviceId = engine::Device::deviceUniqueIdentifier();
@@ -71,7 +77,6 @@ std::string GameDataGenerator::generateLastTurnCSV(bool uploadToServer, bool dat
         if (i) text += ";";
         text += std::string(label(last[i].type)) + "(" + std::to_string(last[i].blockSize) + ")";
     }
-    if (uploadToServer) startRoutine(uploadLogToServer(text));
     return text;
 }
 

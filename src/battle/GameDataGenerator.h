@@ -38,6 +38,9 @@ public:
     void endTurn(float turnTime);
     // The last turn's text; with uploadToServer the upload starts on this component too.
     std::string generateLastTurnCSV(bool uploadToServer, bool dataOnly);
+    // The same text without the debug switches' check and without an upload (the headless
+    // battle runner's trace).
+    std::string lastTurnText(bool dataOnly) const;
     engine::Routine uploadLogToServer(std::string csv);
 
     std::string url;

@@ -200,7 +200,9 @@ engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run, e
         co_await zoom;
         if (!controller) co_return;
     }
-    if (DiceController* dice = DiceController::GetInstance())
+    if (DiceController* dice = DiceController::GetInstance()) {
+        dice->orderDicesAsRestored();
         run->serializableGridInfoDict = std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
+    }
     BattleFlow::save(*controller, false);
 }

@@ -285,6 +285,14 @@ void DiceController::onDiceLanded(Dice* dice, bool forInitial) {
         for (Dice* d : block) d->shake();
 }
 
+void DiceController::orderDicesAsRestored() {
+    std::stable_sort(_activeDices.begin(), _activeDices.end(), [](const engine::Ref<Dice>& a, const engine::Ref<Dice>& b) {
+        if (!a || !b) return static_cast<bool>(a) && !b;
+        if (a->coordinate.x != b->coordinate.x) return a->coordinate.x < b->coordinate.x;
+        return a->coordinate.z < b->coordinate.z;
+    });
+}
+
 engine::Routine DiceController::sinkAllDices() { return sinkRoutine(engine::Ref<DiceController>(this)); }
 engine::Routine DiceController::floatAllDices() { return floatRoutine(engine::Ref<DiceController>(this)); }
 

@@ -105,6 +105,10 @@ public:
 
     // --- snapshot ---
     virtual SerializableGridInfoDict getCurrentGridInfoDict(bool forNextRound);
+    // Puts the board's dice in the order a board restored from its snapshot has (by cell,
+    // x then z), so that a battle resumed from a save point searches its blocks in the same
+    // order as the uninterrupted one. Called where a save's snapshot is taken.
+    void orderDicesAsRestored();
 
     // --- skill operations ---
     virtual engine::Routine activeSkill_changeDices(bool fromElementOrNumOfElement, int fromNumOfElementType,

@@ -366,7 +366,6 @@ engine::Routine DiceHelper::autoMoveRoutine(std::shared_ptr<DiceHelper> self) {
         if (pass.rolls.empty() || !pass.diceToMove) {
             DebugHelper::LogWarning("Auto Path Not Found");
             if (cursor) cursor->hide();
-            co_await engine::NextFrame();
             co_return;
         }
         engine::Ref<Dice> mover = pass.diceToMove;
@@ -399,10 +398,10 @@ engine::Routine DiceHelper::autoMoveRoutine(std::shared_ptr<DiceHelper> self) {
             co_await engine::WaitForSeconds(c_autoMoveInterval);
         }
 
-        co_await engine::NextFrame();
+        // No frame waits between passes: the moves run on exact game time, so how many fit
+        // into the turn's time never depends on the frame length.
         if (self->_autoMoveCount >= c_autoMoveLimit) {
             if (cursor) cursor->hide();
-            co_await engine::NextFrame();
             co_return;
         }
     }

@@ -30,7 +30,7 @@ Value encodePayload(const TypeDesc& d, const Value& v);
 Value encodeObject(const MemberTableBase& table, const Value& v) {
     Entries nested;
     serialization_detail::writeEntries(table, v, nested);
-    return nested.toTree(table.className());
+    return std::move(nested).takeTree(table.className());
 }
 
 // A dictionary keyed by objects has the value form [[key, value], ...]; the others an object.
@@ -40,15 +40,16 @@ bool objectKeyed(const TypeDesc& m) {
     return k && k->kind == MemberKind::Object;
 }
 
-// The pairs of a dictionary's value form, whichever form it has.
-std::vector<std::pair<Value, Value>> pairsOf(const TypeDesc& m, const Value& v) {
-    std::vector<std::pair<Value, Value>> out;
+// The pairs of a dictionary's value form, whichever form it has. The values stay where
+// they are (a copy of each nested tree at every level made large saves slow).
+std::vector<std::pair<Value, const Value*>> pairsOf(const TypeDesc& m, const Value& v) {
+    std::vector<std::pair<Value, const Value*>> out;
     if (objectKeyed(m)) {
         if (v.is_array())
             for (auto& p : v)
-                if (p.is_array() && p.size() == 2) out.emplace_back(p[0], p[1]);
+                if (p.is_array() && p.size() == 2) out.emplace_back(p[0], &p[1]);
     } else if (v.is_object()) {
-        for (auto& [k, e] : v.items()) out.emplace_back(Value(k), e);
+        for (auto& [k, e] : v.items()) out.emplace_back(Value(k), &e);
     }
     return out;
 }
@@ -76,8 +77,12 @@ Value encodePayload(const TypeDesc& d, const Value& v) {
         }
         case MemberKind::Map: {
             Value out = Value::array();
-            for (auto& [k, e] : pairsOf(d, v))
-                out.push_back(Value::array({objectKeyed(d) ? encodePayload(*d.key, k) : k, encodePayload(*d.element, e)}));
+            for (auto& [k, e] : pairsOf(d, v)) {
+                Value pair = Value::array();
+                pair.push_back(objectKeyed(d) ? encodePayload(*d.key, k) : k);
+                pair.push_back(encodePayload(*d.element, *e));
+                out.push_back(std::move(pair));
+            }
             return out;
         }
         default:
@@ -190,6 +195,22 @@ Value SerializationEntries::toTree(const std::string& className) const {
     return tree;
 }
 
+Value SerializationEntries::takeTree(const std::string& className) && {
+    Value list = Value::array();
+    for (auto& e : entries_) {
+        Value item = Value::array();
+        item.push_back(std::move(e.name));
+        item.push_back(std::move(e.type));
+        item.push_back(std::move(e.value));
+        list.push_back(std::move(item));
+    }
+    entries_.clear();
+    Value tree = Value::object();
+    tree["c"] = className;
+    tree["e"] = std::move(list);
+    return tree;
+}
+
 SerializationEntries SerializationEntries::fromTree(const Value& tree, std::string* className) {
     if (!tree.is_object()) fail("a saved object is not an object");
     auto c = tree.find("c");
@@ -211,8 +232,9 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
     for (auto& info : table.entryInfos()) {
         if (info.flags & MemberFlags::NoSave) continue;
         const TypeDesc& d = *info.type;
+        static const Value kAbsent;
         auto it = objectValue.find(info.name);
-        const Value v = it == objectValue.end() ? Value() : *it;
+        const Value& v = it == objectValue.end() ? kAbsent : *it;  // no copy of the member's tree
         if (d.isLooseDictionary()) {
             if (v.is_null()) out.add(info.name + "+null", "null", Value());
             // Text from a server reply need not be UTF-8, which JSON text must be: such
@@ -231,7 +253,7 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
                 std::string item = info.name + "+Item" + std::to_string(i++);
                 if (objectKeyed(m)) out.add(item + "+k", typeNameOf(*m.key), encodePayload(*m.key, k));
                 else out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k.get<std::string>()));
-                out.add(item + "+v", val.is_null() ? "null" : typeNameOf(*m.element), encodePayload(*m.element, val));
+                out.add(item + "+v", val->is_null() ? "null" : typeNameOf(*m.element), encodePayload(*m.element, *val));
             }
         } else {
             out.add(info.name, v.is_null() ? "null" : typeNameOf(d), encodePayload(d, v));

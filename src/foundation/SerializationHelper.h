@@ -67,6 +67,8 @@ public:
 
     // The object form of the byte layout above, and back (throws SerializationException).
     Value toTree(const std::string& className) const;
+    // The same, moving the entries' values into the tree (no copy of nested objects).
+    Value takeTree(const std::string& className) &&;
     static SerializationEntries fromTree(const Value& tree, std::string* className);
 
 private:

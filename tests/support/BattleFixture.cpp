@@ -1,5 +1,11 @@
 #include "BattleFixture.h"
 
+#include <iterator>
+
+#include "GameServer.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Settings.h"
+
 #include "board/BoardScene.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/LocalSettingData.h"
@@ -77,6 +83,12 @@ BattleFixture::BattleFixture(const std::string& folder, float mapChestChance) : 
                   {setting(1, "energy_auto_refill", R"({"refill_amount":1,"refill_interval":300})"),
                    setting(2, "user_max_energy", "120"), setting(3, "input_time_in_sec", "10"),
                    setting(4, "map_chest_chance", std::to_string(mapChestChance))});
+    // The battle heroes' level rows (level 10 of both curves).
+    content_.rows("tbl_hero_level", {Value{{"hero_level_id", 1}, {"exp_type", 1}, {"level", 1}, {"exp", 0}, {"extra", ""}},
+                                     Value{{"hero_level_id", 2}, {"exp_type", 1}, {"level", 2}, {"exp", 100}, {"extra", ""}},
+                                     Value{{"hero_level_id", 3}, {"exp_type", 2}, {"level", 1}, {"exp", 0}, {"extra", ""}},
+                                     Value{{"hero_level_id", 4}, {"exp_type", 1}, {"level", 10}, {"exp", 900}, {"extra", ""}},
+                                     Value{{"hero_level_id", 5}, {"exp_type", 2}, {"level", 10}, {"exp", 900}, {"extra", ""}}});
     // Zone 1 is a playable 6 x 6 board (every cell active), on tile 175.
     content_.rows("tbl_tile", {Value{{"tile_id", 1}, {"type", 1}, {"asset_key", "tile_1"}},
                                Value{{"tile_id", 2}, {"type", 1}, {"asset_key", "tile_176"}},
@@ -174,6 +186,150 @@ Value BattleFixture::gameStartReply() {
                  {"friend_status", 1},
                  {"continue_requirement", {{"credit", 3}}},
                  {"i", {{"us", profileBlock()}}}};
+}
+
+}  // namespace qbtest
+
+// ---- The seeded mission ----
+
+namespace qbtest {
+
+namespace {
+
+// The fixture's own small generator: the seed changes the map, never the engine's streams.
+uint32_t mix(uint32_t seed, uint32_t salt) {
+    uint32_t x = seed * 0x9E3779B1u + salt * 0x85EBCA77u + 0x165667B1u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x;
+}
+
+Value seededEnemy(int enemyId, uint32_t seed, uint32_t salt, int hp, int attack, bool boss) {
+    Value pool = Value::parse(R"([{"select":1,"duration":-1,"preemptive":0,
+        "skill":{"11":{"priority":1,"asset_key":"pcs_enemy_skill_7","sound":""}}}])");
+    Value e = BattleFixture::enemyEntry(enemyId, Value{{"hp", hp + static_cast<int>(mix(seed, salt) % 200)},
+                                                       {"attack", attack + static_cast<int>(mix(seed, salt + 1) % 30)},
+                                                       {"countdown", 2 + static_cast<int>(mix(seed, salt + 2) % 2)},
+                                                       {"skill_pool", pool}});
+    if (!boss) e["passive_skill"] = 12;
+    else e["element"] = 4;
+    return e;
+}
+
+}  // namespace
+
+Value BattleFixture::seededMapData(uint32_t seed) {
+    Value districts = Value::object();
+    auto fight = [&](int type, const Value& neighbours, Value enemies) {
+        return district(type, neighbours, Value{{"enemy", std::move(enemies)}, {"zone_id", 1}, {"total_dice_max", 0.8}});
+    };
+    districts["1"] = district(1, Value::array({2}));
+    districts["2"] = fight(3, Value::array({1, 3}), Value{{"3", seededEnemy(2001, seed, 10, 2500, 300, false)}});
+    districts["3"] = district(6, Value::array({2, 4}), Value{{"hp", 0.2}});
+    districts["4"] = fight(4, Value::array({3, 9}),
+                           Value{{"2", seededEnemy(2001, seed, 20, 1800, 260, false)},
+                                 {"4", seededEnemy(2001, seed, 30, 1600, 260, false)}});
+    districts["9"] = fight(3, Value::array({4, 5}), Value{{"3", seededEnemy(2001, seed, 40, 3000, 320, false)}});
+    districts["5"] = fight(10, Value::array({9, 6}), Value{{"3", seededEnemy(2001, seed, 50, 2000, 280, false)}});
+    districts["6"] = district(11, Value::array({5, 7}),
+                              Value{{"enemy", {{"3", seededEnemy(2002, seed, 60, 7000, 420, true)}}},
+                                    {"boss_hp_divide", "0.5,0.5"},
+                                    {"boss_zone_id", 1},
+                                    {"boss_minion_zone_id", 1},
+                                    {"boss_total_dice_max", 0.8},
+                                    {"boss_minion_total_dice_max", 0.8},
+                                    {"zone_id", 1},
+                                    {"total_dice_max", 0.8}});
+    districts["7"] = district(13, Value::array({6, 8}), Value{{"zone_id", 1}, {"total_dice_max", 0.8}});
+    districts["8"] = district(2, Value::array({7}));
+    Value links = Value::object();
+    const int chain[] = {1, 2, 3, 4, 9, 5, 6, 7, 8};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i)
+        links[std::to_string(chain[i]) + "|" + std::to_string(chain[i + 1])] =
+            Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
+    return Value{{"size", 9}, {"start", 1}, {"end", Value::array({8})}, {"district", districts}, {"link", links}};
+}
+
+Value BattleFixture::seededEnemySkills() {
+    Value skills = Value::object();
+    skills["11"] = Value{{"name", "[[enemy_skill_11_name]]"},
+                         {"type", 2},
+                         {"extra", R"([{"triggerChance":1,"target":"HeroTeam","effect":{"MakeDamage":{"fixPoint":60,"element":-1,"ignoreDef":0}}}])"}};
+    skills["12"] = Value{{"name", "[[enemy_skill_12_name]]"},
+                         {"type", 1},
+                         {"extra", R"([{"triggerChance":1,"triggerEvent":"OnGameStart","target":"EnemyTeam","effect":{"AtkChange":{"add":1,"percentage":0.1}}}])"}};
+    return skills;
+}
+
+Value BattleFixture::seededHeroBlock(int userHeroId, int heroId, bool friendHero, bool weak) {
+    Value h = heroBlock(userHeroId, heroId, friendHero);
+    if (weak) {
+        h["attack"] = 40;
+        h["hp"] = 60;
+    }
+    if (!weak) {
+        h["attack"] = 110;
+        h["hp"] = 1200;
+    }
+    h["active_skill_countdown"] = 3;
+    h["leader_skill"] = Value{{"extra", R"([{"id":2,"triggerChance":0.35,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"AtkChange":{"add":1,"percentage":0.2}}}])"}};
+    h["active_skill"] = Value{{"name", "[[skill_9_name]]"},
+                              {"description", "[[skill_9_description]]"},
+                              {"extra", R"([{"triggerChance":1,"target":"EnemyTeam","effect":{"MakeDamage":{"fixPoint":150,"element":-1,"ignoreDef":0}}}])"}};
+    return h;
+}
+
+Value BattleFixture::seededGameStartReply(uint32_t seed, bool weakTeam) {
+    Value team{{"leader", seededHeroBlock(501, 1, false, weakTeam)},
+               {"member_1", seededHeroBlock(502, 2, false, weakTeam)},
+               {"member_2", seededHeroBlock(503, 3, false, weakTeam)},
+               {"member_3", nullptr},
+               {"friend", seededHeroBlock(0, 4, true, weakTeam)}};
+    return Value{{"user_game_id", 9001},
+                 {"enemy_skill_list", seededEnemySkills()},
+                 {"map_data", seededMapData(seed)},
+                 {"district_coin_pool", 30},
+                 {"map_reward", {{"coin", 50}}},
+                 {"user_team", team},
+                 {"friend_status", 1},
+                 {"continue_requirement", {{"credit", 3}}},
+                 {"i", {{"us", profileBlock()}}}};
+}
+
+Value BattleFixture::playerInfo(int credit) {
+    Value us = profileBlock();
+    us["credit"] = credit;
+    Value heroes = Value::array();
+    for (auto [uid, hid] : {std::pair{501, 1}, std::pair{502, 2}, std::pair{503, 3}}) heroes.push_back(heroBlock(uid, hid));
+    Value team{{"user_hero_team_id", 3}, {"leader", 501}, {"member_1", 502}, {"member_2", 503}, {"member_3", nullptr}};
+    return Value{{"us", us}, {"uh", heroes}, {"ut", Value::array({team})}};
+}
+
+Value BattleFixture::gameEndReply() {
+    return Value{{"reward", {{"coin", 80}}}, {"turn_limit_reward", 1}, {"completed_achievement_count", 0}};
+}
+
+Value BattleFixture::continueReply(int credit) {
+    Value us = profileBlock();
+    us["credit"] = credit;
+    return Value{{"continue_requirement", {{"credit", 5}}}, {"i", {{"us", us}}}};
+}
+
+void BattleFixture::serveSeededMission(GameServer& server, uint32_t seed, bool weakTeam, int creditAfterContinue) {
+    server.reply("g/s", GameServer::ok(GameServer::success(seededGameStartReply(seed, weakTeam))));
+    server.reply("g/e", GameServer::ok(GameServer::success(gameEndReply())));
+    server.reply("g/r", GameServer::ok(GameServer::success(continueReply(creditAfterContinue))));
+}
+
+void BattleFixture::pointClientAt(GameServer& server) {
+    server.setSigning("Q7w8E9r0T1y2", 86400);
+    engine::Settings::set("SECRET_SALT", "Q7w8E9r0T1y2");
+    engine::Settings::set("SECRET_TS_DIFF", "86400");
+    engine::Settings::set("publicHashKey_P", GameServer::publicKeySha1());
+    engine::Settings::set("publicHashKey_R", std::string(40, 'e'));
+    engine::Settings::set("APP_SERVER_URL", server.baseUrl());
+    if (engine::Device::deviceUniqueIdentifier().empty()) engine::Device::setDeviceUniqueIdentifier("device-7f3a");
 }
 
 }  // namespace qbtest

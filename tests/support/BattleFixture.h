@@ -21,6 +21,7 @@
 // each linked to the next; 2 holds enemy 2001 at position 3, 4 holds two 2001 at 2 and 4,
 // 5 holds 2001 at 3, the boss 6 holds 2002 at 3 ("boss_hp_divide" "0.5,0.5"). Its route
 // without a chest is 1, 2, 4, 6, 7, 8.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ class LocalSettingData;
 class Map;
 
 namespace qbtest {
+
+class GameServer;
 
 class BattleFixture {
 public:
@@ -53,6 +56,30 @@ public:
     // A whole game-start reply for the small map: game 9001, a leader, member_1 and
     // member_2 (member_3 null) and a friend's hero (friend status 1), continue price 3.
     static Value gameStartReply();
+
+    // ---- The seeded mission of the headless battle runner ----
+    // Map 101 with three battle districts (2, 4, 9), an hp_add district (3), a chest
+    // district (5) and a boss zone of two divisions (6 boss, 7 bosszone) before the end (8);
+    // enemy hit points and attacks vary with the seed. Enemies 2001 have a skill pool
+    // (enemy skill 11, damage to the heroes) and the passive 12 (their attack up at the
+    // fight's start); the boss pools skill 11 too.
+    static Value seededMapData(uint32_t seed);
+    static Value seededEnemySkills();
+    // The hero block of the seeded team: leader skill (attack up at turn reset, by chance)
+    // and active skill (damage to every enemy, countdown 3). A weak hero has 40 attack and
+    // 60 hit points.
+    static Value seededHeroBlock(int userHeroId, int heroId, bool friendHero, bool weak);
+    // The game start of the seeded mission: game 9001 (team 3, friend 7702), continue price 3.
+    static Value seededGameStartReply(uint32_t seed, bool weakTeam = false);
+    // The login block the runner fills the model store from: "us" (credit as given), "uh"
+    // (heroes 501 to 503), "ut" (team 3 of them).
+    static Value playerInfo(int credit = 100);
+    static Value gameEndReply();
+    static Value continueReply(int credit);
+    // Answers the seeded mission's game start, game end and continue on the server.
+    static void serveSeededMission(GameServer& server, uint32_t seed, bool weakTeam = false, int creditAfterContinue = 97);
+    // Points the client's request settings (signing, address, device) at the server.
+    static void pointClientAt(GameServer& server);
 
     // The content's cut-scene graphs as text assets (name, JSON): the heroes' and the
     // enemies' normal-attack and skill graphs and enemy skill 7's graph (BattleFixtureCutscenes.cpp).

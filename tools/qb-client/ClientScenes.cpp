@@ -1,5 +1,6 @@
 #include "ClientScenes.h"
 
+#include "BattleDemoScene.h"
 #include "BoardDemoScene.h"
 #include "LobbyScene.h"
 
@@ -55,6 +56,7 @@ void registerScenes() {
         go->addComponent<BootController>();
     });
     registerBoardDemoScene();
+    registerBattleDemoScene();
     registerLobbyScene();
 
     // The start-up chain. Without a game server there is nothing to start against: the
@@ -83,7 +85,7 @@ void registerScenes() {
 
 std::string defaultScene() { return "StartupScene"; }
 
-std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "LobbyScene", "Tuto_MapScene"}; }
+std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "BattleDemo", "LobbyScene", "Tuto_MapScene"}; }
 
 void setStopAtTitleMenu(bool stop) { stopAtTitleMenu = stop; }
 

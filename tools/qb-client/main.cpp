@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Autoplay.h"
+#include "BattleDemoScene.h"
 #include "ClientScenes.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Application.h"
@@ -34,6 +35,9 @@ void usage() {
                  "  --autoplay    play the start scene through to the lobby as a player would (in real\n"
                  "                time; default limit 7200 frames); exits 0 there, 1 on an error popup\n"
                  "  --login       with --autoplay: log in with PLAY_ACCOUNT_NAME / PLAY_ACCOUNT_PASSWORD\n"
+                 "  --seed N      BattleDemo: the mission's seed (default 1)\n"
+                 "  --step S      BattleDemo: the fixed game-time step in seconds (default 1/60)\n"
+                 "  --presenters P  BattleDemo: null (default), real or instant\n"
                  "scenes:";
     for (auto& s : qbclient::sceneNames()) std::cout << " " << s;
     std::cout << "\n";
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
     double fps = 60;
     bool fast = false;
     bool autoplay = false, login = false;
+    qbclient::BattleDemoOptions battle;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -61,6 +66,9 @@ int main(int argc, char** argv) {
         else if (a == "--fast") fast = true;
         else if (a == "--autoplay") autoplay = true;
         else if (a == "--login") login = true;
+        else if (a == "--seed") battle.seed = static_cast<uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
+        else if (a == "--step") battle.step = std::strtof(next().c_str(), nullptr);
+        else if (a == "--presenters") battle.presenters = next();
         else if (a == "--quiet") engine::Log::setVerbose(false);
         else if (a == "--debug-log") QB_Setting::SHOW_DEBUG_LOG = true;
         else if (a == "--help" || a == "-h") {
@@ -91,6 +99,14 @@ int main(int argc, char** argv) {
         std::cerr << "qb-client: unknown scene " << scene << "\n";
         usage();
         return 2;
+    }
+    if (scene == "BattleDemo") {
+        // The battle runner steps the engine itself, at its fixed game-time step.
+        if (!(battle.step > 0.0f) || battle.step > 1.0f) {
+            std::cerr << "qb-client: --step must be above 0 and at most 1 second\n";
+            return 2;
+        }
+        return qbclient::runBattleDemo(battle);
     }
     engine::Log::log("qb-client: starting scene " + scene + " at " + std::to_string(static_cast<int>(fps)) + " fps");
     engine::SceneManager::loadSceneImmediately(scene);

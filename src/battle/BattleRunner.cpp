@@ -1,0 +1,582 @@
+#include "battle/BattleRunner.h"
+
+#include <chrono>
+#include <thread>
+#include <optional>
+
+#include "battle/BattleScene.h"
+#include "battle/GameController.h"
+#include "battle/GameDataGenerator.h"
+#include "battle/GameLose_GameState.h"
+#include "battle/GameWin_GameState.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Team.h"
+#include "battle/RoundEnd_GameState.h"
+#include "battle/TurnEnd_GameState.h"
+#include "battle/TurnStart_GameState.h"
+#include "battle/skills/SkillSeal.h"
+#include "battle/view/EndGameOptionPopupController.h"
+#include "battle/view/PresentationPace.h"
+#include "foundation/DatabaseGManager.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/SerializationGManager.h"
+#include "map/District.h"
+#include "map/Map.h"
+#include "net/ActionGameEnd.h"
+#include "net/ActionGameStart.h"
+#include "net/InfoController.h"
+#include "net/ResponseParserHelper.h"
+#include "net/User.h"
+#include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Workers.h"
+#include "tutorial/Tuto_Data.h"
+#include "ui/GeneralImagePopupController.h"
+#include "ui/GeneralPopupController.h"
+#include "ui/Loading.h"
+
+// The battle controller of a runner's scene: tells the runner of each state it is given
+// and of the hero attack's blocks, and plays the player's active skills before the
+// automatic turn starts.
+class BattleRunnerController : public GameController {
+public:
+    BattleRunner* runner = nullptr;
+    GameDataGenerator* turnLog = nullptr;
+    bool turnLogReady = false;
+
+    void setGameState(std::shared_ptr<GameState> state) override {
+        if (!runner) {
+            GameController::setGameState(std::move(state));
+            return;
+        }
+        if (dynamic_cast<TurnAutoStart_GameState*>(state.get())) {
+            if (!firing_) {
+                runner->onStateSet(*this, "turn");
+                if (!readyHeroes().empty()) {
+                    startRoutine(fireSkillsThen(engine::Ref<BattleRunnerController>(this), state));
+                    return;
+                }
+            }
+            runner->onStateSet(*this, "moves");
+        } else if (dynamic_cast<TurnStart_GameState*>(state.get())) {
+            const bool savePoint = dynamic_cast<RoundEnd_GameState*>(gameState.get()) != nullptr;
+            runner->onStateSet(*this, savePoint ? "save" : "turnstart");
+            if (!runner) return;  // the run stops here
+            // The player keeps auto play on (a continue switched it off).
+            if (inGameData) inGameData->autoMode = true;
+        } else if (dynamic_cast<TurnEnd_GameState*>(state.get())) {
+            runner->onStateSet(*this, "inputend");
+        } else if (dynamic_cast<GameWin_GameState*>(state.get())) {
+            runner->onStateSet(*this, "win");
+        } else if (dynamic_cast<GameLose_GameState*>(state.get())) {
+            runner->onStateSet(*this, "loss");
+        }
+        GameController::setGameState(std::move(state));
+    }
+
+    std::shared_ptr<GameState> makeHeroAttackState(std::shared_ptr<const ComboBlockList> blocks) override {
+        if (runner) {
+            std::vector<std::pair<int, int>> list;
+            if (blocks)
+                for (const auto& b : *blocks) list.emplace_back(static_cast<int>(b.type), b.blockSize);
+            runner->onHeroAttack(list);
+        }
+        return GameController::makeHeroAttackState(std::move(blocks));
+    }
+
+    // A skill the player can fire now: ready, not sealed (the controller's own conditions).
+    static bool ready(const InGame_Hero& hero) {
+        if (!hero.isActiveSkillCD_Ready() || hero.activeSkillDataList.empty()) return false;
+        for (const auto& seal : hero.skillSealList)
+            if (seal && seal->activeSkillSeal && seal->remainTurn > 0) return false;
+        return true;
+    }
+    // The heroes whose active skill can be fired now, in team order.
+    std::vector<std::shared_ptr<InGame_Hero>> readyHeroes() const {
+        std::vector<std::shared_ptr<InGame_Hero>> out;
+        if (!inGameData) return out;
+        for (const auto& hero : inGameData->inGameHeroList)
+            if (hero && ready(*hero)) out.push_back(hero);
+        return out;
+    }
+
+    std::vector<std::string> firedThisTurn;
+
+private:
+    static engine::Routine markDone(std::shared_ptr<bool> flag) {
+        *flag = true;
+        co_return;
+    }
+
+    static engine::Routine fireSkillsThen(engine::Ref<BattleRunnerController> self, std::shared_ptr<GameState> next) {
+        if (!self) co_return;
+        self->firing_ = true;
+        const std::vector<std::shared_ptr<InGame_Hero>> heroes = self->readyHeroes();
+        for (const auto& hero : heroes) {
+            if (!self || !self->isInGameState<TurnStart_GameState>()) break;  // a win took over
+            if (!ready(*hero)) continue;  // an earlier skill changed it
+            auto done = std::make_shared<bool>(false);
+            self->firedThisTurn.push_back(std::to_string(hero->heroId));
+            self->onActiveSkillTrigger(hero, markDone(done));
+            auto finished = engine::WaitUntil([done] { return *done; });
+            co_await finished;
+        }
+        if (!self) co_return;
+        if (self->isInGameState<TurnStart_GameState>()) self->setGameState(std::move(next));
+        if (self) self->firing_ = false;
+    }
+
+    bool firing_ = false;
+};
+
+namespace {
+
+constexpr std::chrono::seconds kNetworkWait{60};
+
+std::string joinInts(const std::vector<int32_t>& values) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+    return out;
+}
+
+std::vector<int32_t> enemyHps(const InGameData& run) {
+    std::vector<int32_t> hps;
+    for (const auto& e : run.inGameEnemyList) hps.push_back(e ? e->currentHp() : 0);
+    return hps;
+}
+
+int32_t teamHpOf(const InGameData& run) {
+    auto leader = run.leaderHero();
+    return leader ? leader->currentHp() : 0;
+}
+
+// An open popup the player can answer.
+template <typename P>
+bool open(P* popup) {
+    return popup && popup->getPopStatus() == PopupState::NORMAL;
+}
+
+}  // namespace
+
+struct BattleRunner::Turn {
+    int32_t district = 0;
+    int32_t turn = 0;
+    std::vector<int32_t> enemyHpAtStart;
+    double startTime = 0;
+    double inputEndTime = -1;
+    std::vector<std::string> skills;
+};
+
+const char* BattleRunner::presentationName(Presentation p) {
+    switch (p) {
+        case Presentation::Null: return "null";
+        case Presentation::Real: return "real";
+        case Presentation::RealInstant: return "instant";
+    }
+    return "null";
+}
+
+bool BattleRunner::parsePresentation(const std::string& word, Presentation& out) {
+    for (Presentation p : {Presentation::Null, Presentation::Real, Presentation::RealInstant})
+        if (word == presentationName(p)) {
+            out = p;
+            return true;
+        }
+    return false;
+}
+
+BattleRunner::BattleRunner(Options options) : options_(std::move(options)) {}
+
+BattleRunner::~BattleRunner() {
+    if (controllerRef_) controllerRef_->runner = nullptr;
+}
+
+std::string BattleRunner::randomStatePath() {
+    return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData() +
+           ".random";
+}
+
+void BattleRunner::registerScenes() {
+    const BattleScene::PresenterKind kind = options_.presentation == Presentation::Null
+                                                ? BattleScene::PresenterKind::Null
+                                                : BattleScene::PresenterKind::Real;
+    engine::SceneManager::registerScene("GameScene", [this, kind](const engine::Scene&) {
+        BattleScene::build(kind, [this](engine::GameObject* go) -> GameController* {
+            auto* c = go->addComponent<BattleRunnerController>();
+            c->runner = this;
+            c->turnLog = go->addComponent<GameDataGenerator>();
+            controllerRef_ = engine::Ref<BattleRunnerController>(c);
+            return c;
+        });
+    });
+    if (!engine::SceneManager::hasScene("LobbyScene"))
+        engine::SceneManager::registerScene("LobbyScene", [](const engine::Scene&) {
+            engine::Log::log("LobbyScene: a stand-in; the battle run ended at its request");
+        });
+}
+
+void BattleRunner::fillModelStore(const Start& start) {
+    Value info = start.playerInfo;
+    ResponseParserHelper::handleLoginUserData(info);
+    auto* store = InfoController::GetInstance();
+    if (!store->getInstanceInfo<Tuto_Data>()) {
+        auto tuto = std::make_shared<Tuto_Data>();
+        tuto->tutor_step = Tuto_Data::AllTutorSteps;
+        store->setInstanceInfo(tuto);
+    }
+}
+
+namespace {
+
+// The game start's answer, as the mission screen takes it.
+class StartAnswer : public ActionCallBack {
+public:
+    void actionSuccess(ActionBase&) override { succeeded = true; }
+    bool succeeded = false;
+    std::optional<std::string> failure;
+};
+
+}  // namespace
+
+bool BattleRunner::startGame(const Start& start, std::string& error) {
+    std::shared_ptr<Map> mapRow;
+    for (auto& m : DatabaseGManager::GetInstance()->getDataFromDB<Map>(DatabaseGManager::QueryEnum::GetMapList, {}))
+        if (m && m->map_id == start.mapId) mapRow = m;
+    if (!mapRow) {
+        error = "the content has no map " + std::to_string(start.mapId);
+        return false;
+    }
+    auto answer = std::make_shared<StartAnswer>();
+    auto request = std::make_shared<ActionGameStart>();
+    request->setCallback(answer);
+    request->actionFailCallback = [answer](ActionBase&, const std::string& code, const std::string& msg) {
+        answer->failure = "the game start failed (" + code + "): " + msg;
+        Loading::Hide();
+    };
+    request->networkDisconnectedCallback = [answer](ActionBase&, const std::string& msg) {
+        answer->failure = "the game start found no server: " + msg;
+        Loading::Hide();
+    };
+    request->setParams(start.teamId, start.friendAccountId, mapRow);
+    request->send();
+    // Frames spent waiting for the server do not count toward the frame limit; a wait has a
+    // wall-clock limit of its own.
+    const auto waitStart = std::chrono::steady_clock::now();
+    while (!answer->succeeded && !answer->failure && std::chrono::steady_clock::now() - waitStart < kNetworkWait) {
+        engine::Engine::step(options_.step, options_.step);
+        networkSeconds_ += options_.step;
+        std::this_thread::yield();
+    }
+    if (answer->failure || !answer->succeeded) {
+        error = answer->failure ? *answer->failure : "no answer to the game start from the game server";
+        return false;
+    }
+    if (!request->team || !request->map) {
+        error = "the game start's reply holds no team or map";
+        return false;
+    }
+
+    // The run state, as the mission screen builds it.
+    auto run = std::make_shared<InGameData>();
+    run->userGameId = request->userGameId;
+    run->missionThemeType = MissionThemeType::Normal;
+    run->isInGameScene = true;
+    run->map = request->map;
+    run->map->exploration = 0;
+    run->energy = run->map->energy;
+    run->team_id = request->team->team_id;
+    run->inGameHeroList = InGame_Hero::createFrom(*request->team);
+    InGame_Team::setupInGameTeam(run->inGameHeroList);
+    run->currentDistrictId = run->map->start_district_id;
+    run->exploratedDistrictIdList.clear();
+    run->turnRewardCount = run->map->turn_limit;
+    run->friendAccountId = request->friendAccountId;
+    if (auto it = request->team->teamHeroDict.find(UserHeroTeam::JobRoll::Friend);
+        it != request->team->teamHeroDict.end() && it->second) {
+        run->friendHeroId = it->second->heroId;
+        run->friendHeroLevel = it->second->level;
+    }
+    run->continueRequireCredits = request->continueReuireCredits;
+    run->autoMode = true;
+    InfoController::GetInstance()->setInstanceInfo(run);
+    SerializationGManager::GetInstance()->SerializeInGameData(run, true);
+    lastRun_ = run;
+    return true;
+}
+
+BattleRunner::Result BattleRunner::run(const Start& start) {
+    result_ = Result();
+    networkSeconds_ = 0;
+    done_ = false;
+    resumed_ = false;
+    engine::Random::rules().seed(options_.seed);
+    engine::Random::presentation().seed(options_.seed + 1);
+    registerScenes();
+    fillModelStore(start);
+    std::string error;
+    if (!startGame(start, error)) {
+        fail(error);
+        finishResult();
+        return result_;
+    }
+    seenSceneLoads_ = Loading::sceneLoads().size();
+    Loading::LoadScene("GameScene", true, true, true, nullptr);
+    return loop();
+}
+
+BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGameId) {
+    result_ = Result();
+    networkSeconds_ = 0;
+    done_ = false;
+    resumed_ = true;
+    registerScenes();
+    fillModelStore(start);
+    SerializationGManager::waitForInGameDataSaves();
+    const std::string randomState = randomStatePath();  // the save's paths are settled on this thread
+    std::shared_ptr<InGameData> saved;
+    engine::Workers::runOnWorkerAndWait([&saved] { saved = SerializationGManager::GetInstance()->DeserializeInGameData(); });
+    if (!saved) {
+        fail("no run state to resume: the save file is missing or unreadable");
+        finishResult();
+        return result_;
+    }
+    if (saved->userGameId != expectedGameId) {
+        fail("the save holds game " + std::to_string(saved->userGameId) + ", not " + std::to_string(expectedGameId));
+        finishResult();
+        return result_;
+    }
+    auto text = engine::files::readAllText(randomState);
+    if (!text || !engine::Random::restoreState(*text)) {
+        fail("the random state beside the save file is missing or unreadable");
+        finishResult();
+        return result_;
+    }
+    saved->autoMode = true;
+    InfoController::GetInstance()->setInstanceInfo(saved);
+    lastRun_ = saved;
+    seenSceneLoads_ = Loading::sceneLoads().size();
+    Loading::LoadScene("GameScene", true, true, true, nullptr);
+    return loop();
+}
+
+BattleRunner::Result BattleRunner::loop() {
+    std::optional<PresentationPace::Scope> pace;
+    pace.emplace(options_.presentation == Presentation::RealInstant);
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
+    while (!done_ && result_.frames < options_.frameLimit) {
+        const bool waiting = waitsForServer();
+        engine::Engine::step(options_.step, options_.step);
+        if (waiting) {
+            // A frame waiting for the server's reply: not counted, bounded in wall time.
+            networkSeconds_ += options_.step;
+            std::this_thread::yield();
+            if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - *waitingSince > kNetworkWait) {
+                fail("no reply from the game server");
+                break;
+            }
+        } else {
+            waitingSince.reset();
+            ++result_.frames;
+        }
+        if (!done_) afterStep();
+    }
+    if (!done_) fail("the battle did not end within " + std::to_string(options_.frameLimit) + " frames");
+    SerializationGManager::waitForInGameDataSaves();
+    finishResult();
+    return result_;
+}
+
+void BattleRunner::afterStep() {
+    const auto loads = Loading::sceneLoads();
+    for (; seenSceneLoads_ < loads.size(); ++seenSceneLoads_) {
+        const std::string& name = loads[seenSceneLoads_].sceneName;
+        if (name == "LobbyScene") {
+            result_.ok = true;
+            done_ = true;
+            return;
+        }
+        if (name == "GameScene") {
+            // The player keeps auto play on in the next fight.
+            if (auto stored = InfoController::GetInstance()->getInstanceInfo<InGameData>(true)) stored->autoMode = true;
+        } else {
+            fail("the battle asked for " + name + " instead of the lobby");
+            return;
+        }
+    }
+    drivePopups();
+}
+
+bool BattleRunner::waitsForServer() const {
+    BattleRunnerController* c = controllerRef_.get();
+    if (!c || !c->gameState) return false;
+    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get()))
+        return win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
+    if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) {
+        if (lose->actionGameEnd())
+            return !lose->actionGameEnd()->ErrorPopup() && !lose->endGameOptionPopup();
+        return lose->actionGameContinue() && Loading::IsActive();
+    }
+    return false;
+}
+
+void BattleRunner::drivePopups() {
+    BattleRunnerController* c = controllerRef_.get();
+    if (!c || !c->gameState) return;
+    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get())) {
+        if (win->actionGameEnd() && win->actionGameEnd()->ErrorPopup()) fail("the game-end request failed");
+        return;
+    }
+    auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get());
+    if (!lose) return;
+    if (lose->actionGameEnd() && lose->actionGameEnd()->ErrorPopup()) {
+        fail("the loss report failed");
+        return;
+    }
+    if (open(lose->continuePopup())) {
+        auto user = InfoController::GetInstance()->getInstanceInfo<User>();
+        const int32_t credit = user ? user->credit : 0;
+        const int32_t price = c->inGameData ? c->inGameData->continueRequireCredits : -1;
+        if (!continued_ && price >= 0 && credit >= price) {
+            continued_ = true;
+            ++result_.continues;
+            lose->continuePopup()->onRightBtnClick();
+        } else {
+            lose->continuePopup()->onLeftBtnClick();
+        }
+    } else if (open(lose->goBuyQuorvelPopup())) {
+        lose->goBuyQuorvelPopup()->onLeftBtnClick();
+    } else if (open(lose->endGameOptionPopup())) {
+        lose->endGameOptionPopup()->onClickUpgradeBtn();
+    }
+}
+
+void BattleRunner::onHeroAttack(const std::vector<std::pair<int, int>>& blocks) {
+    BattleRunnerController* c = controllerRef_.get();
+    if (!turn_ || !c || !c->turnLog) return;
+    for (const auto& [type, size] : blocks) c->turnLog->addBlock(static_cast<Element::Type>(type), size);
+}
+
+void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
+    const std::string k = kind;
+    if (k == "turn") {
+        beginTurn(c);
+    } else if (k == "inputend") {
+        if (turn_ && turn_->inputEndTime < 0) turn_->inputEndTime = engine::Time::time();
+    } else if (k == "moves") {
+        // The turn's time runs from the start of the moves (skills before them are presentation).
+        if (turn_) turn_->startTime = engine::Time::time();
+    } else if (k == "save") {
+        endTurn(c, false);
+        // The rules' random state at this save point, beside the save file.
+        std::string error;
+        if (!engine::files::writeAllText(randomStatePath(), engine::Random::saveState(), &error))
+            fail("the random state cannot be written beside the save: " + error);
+        ++roundEndSaves_;
+        if (options_.stopInDistrictIndex >= 0 && fightIndex_ == options_.stopInDistrictIndex &&
+            roundEndSaves_ == options_.stopAfterRoundEndSave) {
+            result_.ok = true;
+            result_.stopped = true;
+            done_ = true;
+            c.runner = nullptr;  // the battle stops here, as a closed application would
+        }
+    } else if (k == "win" || k == "loss") {
+        endTurn(c, true);
+        outcome_ = k;
+    }
+}
+
+void BattleRunner::beginTurn(BattleRunnerController& c) {
+    std::shared_ptr<InGameData> run = c.inGameData;
+    if (!run) return;
+    lastRun_ = run;
+    if (!c.turnLogReady && c.turnLog) {
+        // A new scene: a new fight, or the fight of a resumed run.
+        c.turnLogReady = true;
+        ++fightIndex_;
+        roundEndSaves_ = 0;
+        c.turnLog->init(run->map ? run->map->map_id : 0, run->map ? run->map->name : "", run->currentDistrictId,
+                        run->userGameId);
+        // The fight's earlier turns (a resumed run starts in the middle of one).
+        for (int32_t t = 1; t < run->currentTurn; ++t) c.turnLog->addTurn();
+    }
+    if (c.turnLog) c.turnLog->addTurn();
+    c.firedThisTurn.clear();
+    turn_ = std::make_unique<Turn>();
+    turn_->district = run->currentDistrictId;
+    turn_->turn = run->currentTurn;
+    turn_->enemyHpAtStart = enemyHps(*run);
+    turn_->startTime = engine::Time::time();
+}
+
+void BattleRunner::endTurn(BattleRunnerController& c, bool) {
+    if (!turn_) return;
+    std::shared_ptr<InGameData> run = c.inGameData;
+    if (!run) return;
+    const double end = turn_->inputEndTime >= 0 ? turn_->inputEndTime : engine::Time::time();
+    std::string log;
+    if (c.turnLog) {
+        c.turnLog->endTurn(static_cast<float>(end - turn_->startTime));
+        log = c.turnLog->lastTurnText(true);
+    }
+    const std::vector<int32_t> hps = enemyHps(*run);
+    int64_t dealt = 0;
+    for (size_t i = 0; i < hps.size() && i < turn_->enemyHpAtStart.size(); ++i)
+        dealt += std::max<int64_t>(0, static_cast<int64_t>(turn_->enemyHpAtStart[i]) - hps[i]);
+    std::string skills;
+    for (size_t i = 0; i < c.firedThisTurn.size(); ++i) skills += (i ? "," : "") + c.firedThisTurn[i];
+    std::string line = "turn district=" + std::to_string(turn_->district) + " turn=" + std::to_string(turn_->turn) +
+                       " log=" + log + " dealt=" + std::to_string(dealt) + " team=" + std::to_string(teamHpOf(*run)) +
+                       " enemies=" + joinInts(hps) + " skills=" + (skills.empty() ? "-" : skills);
+    result_.trace.push_back(line);
+    if (options_.onTraceLine) options_.onTraceLine(line);
+    turn_.reset();
+}
+
+void BattleRunner::fail(const std::string& error) {
+    if (!result_.error.empty()) return;
+    result_.ok = false;
+    result_.error = error;
+    done_ = true;
+    engine::Log::error("BattleRunner: " + error);
+}
+
+void BattleRunner::finishResult() {
+    result_.outcome = result_.stopped ? "" : outcome_;
+    result_.ruleDraws = engine::Random::draws();
+    result_.gameSeconds = engine::Time::time() - networkSeconds_;
+    std::shared_ptr<ActionGameEnd> end;
+    if (BattleRunnerController* c = controllerRef_.get()) {
+        if (c->inGameData) lastRun_ = c->inGameData;
+        if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get())) end = win->actionGameEnd();
+        if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) end = lose->actionGameEnd();
+    }
+    if (lastRun_) {
+        // The game's own count, which a resumed run carries on from the save.
+        result_.turnCount = lastRun_->totalTurn + (outcome_ == "win" ? 0 : lastRun_->currentTurn);
+        result_.teamHp = teamHpOf(*lastRun_);
+        result_.statisticsJson = lastRun_->statistics ? lastRun_->statistics->ToJson() : "";
+    }
+    std::string statistics;
+    if (end) {
+        for (const auto& [key, value] : end->requestParams().fields()) {
+            if (key == "d" || key == "e" || key == "ts" || key == "t" || key == "zz") continue;
+            result_.gameEndFields.emplace_back(key, value);
+            if (key == "s") statistics = value;
+        }
+    }
+    if (result_.ok && !result_.stopped) {
+        std::string line = "result outcome=" + result_.outcome + " turns=" + std::to_string(result_.turnCount) +
+                           " team=" + std::to_string(result_.teamHp) + " continues=" +
+                           std::to_string(result_.continues) + " s=" + statistics;
+        result_.trace.push_back(line);
+        if (options_.onTraceLine) options_.onTraceLine(line);
+    }
+}

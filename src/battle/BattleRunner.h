@@ -1,0 +1,137 @@
+#pragma once
+// Plays one mission headless and deterministic, the way a player on a device would:
+//
+//     BattleRunner::Options o;  o.seed = 7;               // null presenters, 1/60 s frames
+//     BattleRunner runner(o);
+//     BattleRunner::Result r = runner.run(start);          // start: the player and the map
+//     for (auto& line : r.trace) std::cout << line << "\n";
+//
+// The run seeds both random streams, fills the model store with the player's blocks,
+// sends the game start to the configured game server, builds, saves and stores the run
+// state as the mission screen does and loads "GameScene". It then steps the engine at a
+// fixed game-time step until the battle asks for "LobbyScene" (the run ends at that
+// request), or fails with a logged error at the frame limit or when the battle shows an
+// error popup.
+//
+// The automatic player: auto mode on the run state before each battle scene load (also
+// after a resume); each ready active skill fired at turn start in team order; one
+// continue after a loss when the credits allow, else giving up through the advice popup.
+//
+// Resume: at every round-end save point the rules' random state is written beside the
+// save file (the game's save is left as it is). `resume` reads the save on a worker,
+// checks its game id, restores the random state and loads the battle scene again.
+//
+// The trace holds one line per turn, then one result line with the game-end "s" text.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "platform/engine/Object.h"
+
+class BattleRunnerController;
+class GameDataGenerator;
+class InGameData;
+
+class BattleRunner {
+public:
+    enum class Presentation {
+        Null,         // the headless views: display routines end at once
+        Real,         // the real views at their normal pace
+        RealInstant,  // the real views with every display wait zero-length
+    };
+    static const char* presentationName(Presentation p);
+    // "null", "real", "instant"; none for another word.
+    static bool parsePresentation(const std::string& word, Presentation& out);
+
+    struct Options {
+        uint32_t seed = 1;
+        float step = 1.0f / 60.0f;
+        Presentation presentation = Presentation::Null;
+        long frameLimit = 400000;
+        // Stops the run (not a failure) just after the round-end save numbered
+        // `stopAfterRoundEndSave` (1 = the first) of the fight in the district at index
+        // `stopInDistrictIndex` of the route (0 = the first fight); -1: never.
+        int stopInDistrictIndex = -1;
+        int stopAfterRoundEndSave = 1;
+        // Called with each trace line as it is made (the demo prints them).
+        std::function<void(const std::string&)> onTraceLine;
+    };
+
+    // The player and the mission, as the lobby would hold them.
+    struct Start {
+        // A login information block: "us" (the profile), "uh" (owned heroes), "ut" (teams).
+        Value playerInfo = Value::object();
+        int32_t teamId = 0;
+        int32_t friendAccountId = 0;
+        int32_t mapId = 0;
+    };
+
+    struct Result {
+        bool ok = false;       // reached the lobby request (or the requested stop)
+        bool stopped = false;  // ended at the requested stop after a save
+        std::string error;
+        std::vector<std::string> trace;
+        std::string outcome;  // "win", "loss" or "" when the run did not end
+        std::string statisticsJson;
+        int32_t teamHp = 0;
+        int32_t turnCount = 0;        // turns of the whole game (the run state's count)
+        uint64_t ruleDraws = 0;       // draws of the rules' stream
+        int continues = 0;
+        std::vector<std::pair<std::string, std::string>> gameEndFields;  // own fields of the game-end request
+        long frames = 0;          // counted frames (waits for the server's replies left out)
+        double gameSeconds = 0;   // game time played (waits for the server left out)
+    };
+
+    explicit BattleRunner(Options options);
+    ~BattleRunner();
+    BattleRunner(const BattleRunner&) = delete;
+    BattleRunner& operator=(const BattleRunner&) = delete;
+
+    // Registers "GameScene" for this runner's presenters and, when none is registered,
+    // a stand-in "LobbyScene" (the run ends at its request, so it never has to show).
+    void registerScenes();
+
+    // A whole run from the game start.
+    Result run(const Start& start);
+    // Continues an interrupted run from the save file: `start` gives the model store as
+    // after a new login (the player's blocks); the save must hold `expectedGameId`.
+    Result resume(const Start& start, int32_t expectedGameId);
+
+    // The file beside the save that holds the rules' random state of the last save point.
+    static std::string randomStatePath();
+
+    // The runner's view of the battle, called by its controller (BattleRunner.cpp).
+    void onStateSet(BattleRunnerController& controller, const char* kind);
+    void onHeroAttack(const std::vector<std::pair<int, int>>& blocks);  // (element code, size)
+
+private:
+    struct Turn;
+    void fillModelStore(const Start& start);
+    bool startGame(const Start& start, std::string& error);
+    Result loop();
+    void afterStep();
+    void drivePopups();
+    bool waitsForServer() const;
+    void beginTurn(BattleRunnerController& controller);
+    void endTurn(BattleRunnerController& controller, bool fightOver);
+    void fail(const std::string& error);
+    void finishResult();
+
+    Options options_;
+    Result result_;
+    bool done_ = false;
+    size_t seenSceneLoads_ = 0;
+    int roundEndSaves_ = 0;          // in the current fight
+    int fightIndex_ = -1;            // index of the current fight in the run
+    bool continued_ = false;
+    bool resumed_ = false;
+    std::unique_ptr<Turn> turn_;
+    engine::Ref<BattleRunnerController> controllerRef_;
+    std::shared_ptr<InGameData> lastRun_;
+    std::string outcome_;
+    double networkSeconds_ = 0;  // game time spent waiting for the server
+};

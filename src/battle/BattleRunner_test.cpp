@@ -1,0 +1,291 @@
+// The headless battle runner on the seeded mission against the loopback game server:
+// determinism across runs, steps and presenters, a resume from the save file, the loss
+// with its one continue, and a game end that fails.
+#include "battle/BattleRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BattleFixture.h"
+#include "EngineFixture.h"
+#include "GameServer.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/SerializationGManager.h"
+#include "net/InfoController.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "ui/Loading.h"
+
+namespace {
+
+using qbtest::BattleFixture;
+using qbtest::GameServer;
+using Presentation = BattleRunner::Presentation;
+
+class BattleRunnerTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedDebugLog = QB_Setting::SHOW_DEBUG_LOG;
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        server = std::make_unique<GameServer>();
+        BattleFixture::pointClientAt(*server);
+        base = tempDir();
+        content = base + "/content";
+    }
+    void TearDown() override {
+        SerializationGManager::waitForInGameDataSaves();
+        server->releaseStalled();
+        engine::Engine::resetForTests();
+        InfoController::GetInstance()->resetInfoController();
+        server.reset();
+        QB_Setting::SHOW_DEBUG_LOG = savedDebugLog;
+        EngineTest::TearDown();
+    }
+
+    // A fresh engine, store and content, as a new start of the application.
+    void freshStart() {
+        SerializationGManager::waitForInGameDataSaves();
+        engine::Engine::resetForTests();
+        InfoController::GetInstance()->resetInfoController();
+        Loading::resetForTests();
+        // This test's own folders (the reset puts the defaults back, which tests running at
+        // the same time would share).
+        engine::Device::setPersistentDataPath(base + "/persistent");
+        engine::Device::setTemporaryCachePath(base + "/cache");
+        SerializationGManager::setupStaticParams();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        fixture = std::make_unique<BattleFixture>(content);
+        BattleFixture::pointClientAt(*server);
+    }
+
+    static BattleRunner::Start start(int credit = 100) {
+        BattleRunner::Start s;
+        s.playerInfo = BattleFixture::playerInfo(credit);
+        s.teamId = 3;
+        s.friendAccountId = 7702;
+        s.mapId = 101;
+        return s;
+    }
+
+    BattleRunner::Result play(BattleRunner::Options o, uint32_t seed, bool weak = false, int credit = 100) {
+        freshStart();
+        server->clear();
+        BattleFixture::serveSeededMission(*server, seed, weak);
+        o.seed = seed;
+        BattleRunner runner(o);
+        return runner.run(start(credit));
+    }
+
+    static std::string dump(const BattleRunner::Result& r) {
+        std::string out = "error: " + r.error + "\n";
+        for (const auto& l : r.trace) out += l + "\n";
+        return out;
+    }
+
+    bool savedDebugLog = false;
+    std::unique_ptr<GameServer> server;
+    std::unique_ptr<BattleFixture> fixture;
+    std::string base;
+    std::string content;
+};
+
+TEST_F(BattleRunnerTest, TheSeededMissionIsWonAndReportedToTheServer) {
+    BattleRunner::Result r = play({}, 7);
+    ASSERT_TRUE(r.ok) << dump(r) << logs.dump().substr(0, 6000);
+    EXPECT_EQ(r.outcome, "win") << dump(r);
+    EXPECT_GT(r.turnCount, 3);
+    EXPECT_EQ(server->requestCount("g/s"), 1);
+    EXPECT_EQ(server->requestCount("g/e"), 1);
+    EXPECT_EQ(server->rejectedCount(), 0);
+    // One line per turn, then the result with the statistics sent.
+    ASSERT_EQ(r.trace.size(), static_cast<size_t>(r.turnCount) + 1);
+    EXPECT_EQ(r.trace.back().rfind("result outcome=win", 0), 0u) << r.trace.back();
+    EXPECT_NE(r.trace.back().find(" s={\"dice_clear\""), std::string::npos) << r.trace.back();
+    EXPECT_EQ(r.trace.front().rfind("turn district=2 turn=1 log=", 0), 0u) << r.trace.front();
+    // Every fight of the route was played: three battle districts and both boss divisions.
+    for (const char* d : {"district=2 ", "district=4 ", "district=9 ", "district=6 ", "district=7 "}) {
+        bool seen = false;
+        for (const auto& l : r.trace) seen = seen || l.find(d) != std::string::npos;
+        EXPECT_TRUE(seen) << d << "\n" << dump(r);
+    }
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump().substr(0, 6000);
+}
+
+TEST_F(BattleRunnerTest, OneSeedGivesTheSameRunTwiceAndAnotherSeedAnother) {
+    BattleRunner::Result a = play({}, 7);
+    BattleRunner::Result b = play({}, 7);
+    BattleRunner::Result c = play({}, 8);
+    ASSERT_TRUE(a.ok && b.ok && c.ok) << dump(a) << dump(b) << dump(c);
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(a.gameEndFields, b.gameEndFields);
+    EXPECT_EQ(a.ruleDraws, b.ruleDraws);
+    EXPECT_FALSE(a.gameEndFields.empty());
+    EXPECT_NE(a.trace, c.trace);
+}
+
+TEST_F(BattleRunnerTest, StepsOfASixtiethAndATenthGiveTheSameRun) {
+    BattleRunner::Options tenth;
+    tenth.step = 0.1f;
+    BattleRunner::Result fine = play({}, 11);
+    BattleRunner::Result coarse = play(tenth, 11);
+    ASSERT_TRUE(fine.ok && coarse.ok) << dump(fine) << dump(coarse);
+    EXPECT_EQ(fine.trace, coarse.trace);
+    EXPECT_EQ(fine.gameEndFields, coarse.gameEndFields);
+    EXPECT_EQ(fine.ruleDraws, coarse.ruleDraws);
+    EXPECT_GT(fine.frames, coarse.frames);
+}
+
+TEST_F(BattleRunnerTest, ARunStoppedAfterARoundEndSaveResumesAsTheUninterruptedOne) {
+    BattleRunner::Result whole = play({}, 7);
+    ASSERT_TRUE(whole.ok) << dump(whole);
+
+    // The same run, stopped just after the first round-end save of the second fight.
+    BattleRunner::Options stop;
+    stop.stopInDistrictIndex = 1;
+    stop.stopAfterRoundEndSave = 1;
+    BattleRunner::Result first = play(stop, 7);
+    ASSERT_TRUE(first.ok && first.stopped) << dump(first);
+    ASSERT_LT(first.trace.size(), whole.trace.size());
+    for (size_t i = 0; i < first.trace.size(); ++i) EXPECT_EQ(first.trace[i], whole.trace[i]) << i;
+
+    // The application starts again: engine, store and scenes are gone; the save remains.
+    freshStart();
+    BattleRunner::Options o;
+    o.seed = 999;  // the restored random state, not the seed, carries on
+    BattleRunner again(o);
+    BattleRunner::Result rest = again.resume(start(), 9001);
+    ASSERT_TRUE(rest.ok) << dump(rest) << logs.dump().substr(0, 6000);
+    std::vector<std::string> expected(whole.trace.begin() + static_cast<std::ptrdiff_t>(first.trace.size()),
+                                      whole.trace.end());
+    EXPECT_EQ(rest.trace, expected);
+    EXPECT_EQ(rest.gameEndFields, whole.gameEndFields);
+    EXPECT_EQ(rest.outcome, "win");
+}
+
+TEST_F(BattleRunnerTest, AResumeRefusesAnotherGamesSaveAndAMissingRandomState) {
+    BattleRunner::Options stop;
+    stop.stopInDistrictIndex = 0;
+    BattleRunner::Result first = play(stop, 7);
+    ASSERT_TRUE(first.stopped) << dump(first);
+
+    freshStart();
+    BattleRunner other({});
+    BattleRunner::Result wrong = other.resume(start(), 9002);
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_NE(wrong.error.find("holds game 9001"), std::string::npos) << wrong.error;
+    EXPECT_TRUE(logs.contains("holds game 9001", engine::LogLevel::Error));
+
+    freshStart();
+    std::remove(BattleRunner::randomStatePath().c_str());
+    BattleRunner noState({});
+    BattleRunner::Result missing = noState.resume(start(), 9001);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_NE(missing.error.find("random state"), std::string::npos) << missing.error;
+}
+
+TEST_F(BattleRunnerTest, AWeakTeamLosesContinuesOnceThenGivesUpWithTheLossForm) {
+    BattleRunner::Result r = play({}, 7, true);
+    ASSERT_TRUE(r.ok) << dump(r) << logs.dump().substr(0, 6000);
+    EXPECT_EQ(r.outcome, "loss");
+    EXPECT_EQ(r.continues, 1);
+    EXPECT_EQ(server->requestCount("g/r"), 1);
+    ASSERT_EQ(server->requestCount("g/e"), 1);
+    // The loss form: no districts, chests, reward, turns, team or friend.
+    std::vector<std::string> keys;
+    std::map<std::string, std::string> fields;
+    for (const auto& [k, v] : r.gameEndFields) {
+        keys.push_back(k);
+        fields[k] = v;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"c", "a", "g", "m", "p", "w", "l", "u", "o", "s"})) << dump(r);
+    EXPECT_EQ(fields["w"], "0");
+    EXPECT_EQ(fields["l"], "0");
+    EXPECT_EQ(fields["p"], "[]");
+    EXPECT_EQ(fields["o"], "[]");
+    EXPECT_EQ(r.trace.back().rfind("result outcome=loss", 0), 0u) << dump(r);
+    auto loads = Loading::sceneLoads();
+    ASSERT_FALSE(loads.empty());
+    EXPECT_EQ(loads.back().sceneName, "LobbyScene");
+}
+
+TEST_F(BattleRunnerTest, AGameEndThatFailsEndsTheRunWithALoggedErrorNotAHang) {
+    struct Case {
+        const char* name;
+        qbtest::CannedReply reply;
+    };
+    Value noReward = BattleFixture::gameEndReply();
+    noReward.erase("reward");
+    qbtest::CannedReply status500 = GameServer::ok(GameServer::success(BattleFixture::gameEndReply()));
+    status500.status = 500;
+    const std::vector<Case> cases = {
+        {"a reply without \"reward\"", GameServer::ok(GameServer::success(noReward))},
+        {"HTTP 500", status500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStart();
+        server->clear();
+        BattleFixture::serveSeededMission(*server, 7);
+        server->reply("g/e", c.reply);
+        BattleRunner::Options o;
+        o.seed = 7;
+        BattleRunner runner(o);
+        logs.clear();
+        BattleRunner::Result r = runner.run(start());
+        EXPECT_FALSE(r.ok);
+        EXPECT_LT(r.frames, o.frameLimit);
+        EXPECT_NE(r.error.find("game-end request failed"), std::string::npos) << r.error;
+        EXPECT_TRUE(logs.contains("BattleRunner: the game-end request failed", engine::LogLevel::Error)) << logs.dump().substr(0, 4000);
+        EXPECT_GE(server->requestCount("g/e"), 1);
+    }
+}
+
+// The presentation never decides an outcome: the real views at their normal pace (40
+// frames a second), the real views at the instant pace and the headless views play the
+// same battle to the same end, and a run resumed under the real views continues as the
+// uninterrupted headless one.
+TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSameBattle) {
+    BattleRunner::Options paced;
+    paced.presentation = Presentation::Real;
+    paced.step = 1.0f / 40.0f;
+    BattleRunner::Options instant;
+    instant.presentation = Presentation::RealInstant;
+    BattleRunner::Result none = play({}, 5);
+    BattleRunner::Result real = play(paced, 5);
+    BattleRunner::Result quick = play(instant, 5);
+    ASSERT_TRUE(none.ok && real.ok && quick.ok) << dump(none) << dump(real) << dump(quick);
+    for (const BattleRunner::Result* r : {&real, &quick}) {
+        EXPECT_EQ(r->outcome, none.outcome);
+        EXPECT_EQ(r->statisticsJson, none.statisticsJson);
+        EXPECT_EQ(r->teamHp, none.teamHp);
+        EXPECT_EQ(r->turnCount, none.turnCount);
+        EXPECT_EQ(r->ruleDraws, none.ruleDraws);
+        EXPECT_EQ(r->gameEndFields, none.gameEndFields);
+        EXPECT_EQ(r->trace, none.trace);
+    }
+    EXPECT_GT(real.gameSeconds, quick.gameSeconds) << "the normal pace takes game time for its displays";
+
+    BattleRunner::Options stop = paced;
+    stop.stopInDistrictIndex = 0;
+    stop.stopAfterRoundEndSave = 2;
+    BattleRunner::Result first = play(stop, 5);
+    ASSERT_TRUE(first.stopped) << dump(first);
+    freshStart();
+    BattleRunner again(paced);
+    BattleRunner::Result rest = again.resume(start(), 9001);
+    ASSERT_TRUE(rest.ok) << dump(rest);
+    std::vector<std::string> expected(none.trace.begin() + static_cast<std::ptrdiff_t>(first.trace.size()),
+                                      none.trace.end());
+    EXPECT_EQ(rest.trace, expected);
+    EXPECT_EQ(rest.gameEndFields, none.gameEndFields);
+    EXPECT_EQ(rest.statisticsJson, none.statisticsJson);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "BattleFixtureMission.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "BattleFixture.h"
+#include "GameServer.h"
+#include "foundation/SerializationGManager.h"
+#include "net/InfoController.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Engine.h"
+#include "ui/Loading.h"
+
+namespace qbtest {
+
+SeededMission::SeededMission(std::string folder) : folder_(std::move(folder)) {
+    std::filesystem::create_directories(folder_);
+    server_ = std::make_unique<GameServer>();
+}
+
+SeededMission::~SeededMission() {
+    SerializationGManager::waitForInGameDataSaves();
+    engine::Engine::resetForTests();
+    InfoController::GetInstance()->resetInfoController();
+    fixture_.reset();
+    server_.reset();
+}
+
+void SeededMission::prepare(uint32_t seed, bool weakTeam) {
+    SerializationGManager::waitForInGameDataSaves();
+    engine::Engine::resetForTests();
+    InfoController::GetInstance()->resetInfoController();
+    Loading::resetForTests();
+    engine::Device::setPersistentDataPath(folder_ + "/persistent");
+    engine::Device::setTemporaryCachePath(folder_ + "/cache");
+    fixture_.reset();
+    fixture_ = std::make_unique<BattleFixture>(folder_ + "/content");
+    BattleFixture::pointClientAt(*server_);
+    server_->clear();
+    BattleFixture::serveSeededMission(*server_, seed, weakTeam);
+}
+
+BattleRunner::Start SeededMission::start(int credit) {
+    BattleRunner::Start s;
+    s.playerInfo = BattleFixture::playerInfo(credit);
+    s.teamId = 3;
+    s.friendAccountId = 7702;
+    s.mapId = 101;
+    return s;
+}
+
+}  // namespace qbtest
