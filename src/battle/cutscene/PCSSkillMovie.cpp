@@ -246,7 +246,10 @@ void PCSSkillMovie::allDoneCallback() {
     onFinished();
 }
 
-void PCSSkillMovie::playSound(const std::string& sfxName) { SoundGManager::Play(sfxName, false); }
+void PCSSkillMovie::playSound(const std::string& sfxName) {
+    if (pcsController) pcsController->calls.push_back("sound " + sfxName);
+    SoundGManager::Play(sfxName, false);
+}
 
 void PCSSkillMovie::onFinished() {
     if (finished_) return;
