@@ -76,6 +76,7 @@ void PCSSkillMovie::detachCompleteHandler() {
 
 void PCSSkillMovie::runAnimation(const std::string& name, bool loop) {
     detachCompleteHandler();
+    DebugHelper::Log("PCSSkillMovie: " + name);
     PCSSkillMovie* self = this;
     std::shared_ptr<PCSStagingNode> keep = keepAlive();
     skeleton::TrackEntryPtr entry = SkeletonHelper::runSkeletonAnimation(
