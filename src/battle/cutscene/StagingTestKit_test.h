@@ -47,7 +47,9 @@ using engine::Transform;
 using engine::Vector3;
 
 inline std::string vec(const Vector3& v) {
-    return "(" + cskit::fmt(v.x) + ", " + cskit::fmt(v.y) + ", " + cskit::fmt(v.z) + ")";
+    std::string s = "(";
+    s.append(cskit::fmt(v.x)).append(", ").append(cskit::fmt(v.y)).append(", ").append(cskit::fmt(v.z)).append(")");
+    return s;
 }
 
 // The UI controller's camera and colour operations, written to the log ("UI: ...") in
@@ -207,6 +209,22 @@ inline const char* skillGraph() {
         {"kind": "PCSEnd", "psc_id": 11, "parent": 10}]})";
 }
 
+// A model as a template whose root carries its graphs (the named text assets).
+inline void addModelTemplate(engine::AssetBundleWriter& w, const std::shared_ptr<engine::SkeletonDataAsset>& record,
+                             const std::string& normalTree, const std::string& skillTree) {
+    const std::string key = record->name;
+    skeleton::SkeletonDataPtr data = skeleton::SkeletonData::fromAsset(*record);
+    engine::Templates::registerTemplate(key, [data, key, normalTree, skillTree](GameObject* root) {
+        root->addComponent<skeleton::SkeletonAnimation>(data);
+        auto* mr = root->addComponent<engine::MeshRenderer>();
+        mr->setSharedMaterial(engine::Material::create(key + "_Material", SkeletonLoader::DefaultShaderName));
+        auto* trees = root->addComponent<PCSTreeContainer>();
+        trees->pcsTreeName = key;
+        trees->loadTrees(normalTree, skillTree);
+    });
+    w.addTemplate(key, key);
+}
+
 class StagingTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
@@ -272,17 +290,7 @@ protected:
     void installBundle() {
         engine::AssetBundleWriter w;
         auto addModel = [&w](const std::shared_ptr<engine::SkeletonDataAsset>& record) {
-            const std::string key = record->name;
-            skeleton::SkeletonDataPtr data = skeleton::SkeletonData::fromAsset(*record);
-            engine::Templates::registerTemplate(key, [data, key](GameObject* root) {
-                root->addComponent<skeleton::SkeletonAnimation>(data);
-                auto* mr = root->addComponent<engine::MeshRenderer>();
-                mr->setSharedMaterial(engine::Material::create(key + "_Material", SkeletonLoader::DefaultShaderName));
-                auto* trees = root->addComponent<PCSTreeContainer>();
-                trees->pcsTreeName = key;
-                trees->loadTrees("staging_normal", "staging_skill");
-            });
-            w.addTemplate(key, key);
+            addModelTemplate(w, record, "staging_normal", "staging_skill");
         };
         addModel(heroModel("#hero_s-spine"));
         addModel(enemyModel("#enemy_s-spine"));
