@@ -70,14 +70,21 @@ skeleton::SkeletonAnimation* SkeletonChecker::checkSkeletonValid(const std::stri
     SkeletonLoader::SetShader(shader, inst);
     auto* model = inst->gameObject()->getComponentInChildren<skeleton::SkeletonAnimation>(true);
     auto* trees = inst->gameObject()->getComponentInChildren<PCSTreeContainer>(true);
-    for (const std::string& name : standardBones()) {
-        skeleton::Bone* bone = nullptr;
-        if (!SkeletonHelper::tryGetBone(model, name, bone))
-            DebugHelper::LogError("Skeleton model is missing a bone: " + assetKey + " bone: " + name);
-    }
+    checkModelBones(model, assetKey);
     checkPCSTreeValid(identifier, model, "pcsTreeNormal", trees ? trees->pcsTreeNormal.get() : nullptr);
     checkPCSTreeValid(identifier, model, "pcsTreeSkill", trees ? trees->pcsTreeSkill.get() : nullptr);
     return model;
+}
+
+int SkeletonChecker::checkModelBones(skeleton::SkeletonAnimation* model, const std::string& assetKey) {
+    int missing = 0;
+    for (const std::string& name : standardBones()) {
+        skeleton::Bone* bone = nullptr;
+        if (SkeletonHelper::tryGetBone(model, name, bone)) continue;
+        DebugHelper::LogError("Skeleton model is missing a bone: " + assetKey + " bone: " + name);
+        ++missing;
+    }
+    return missing;
 }
 
 void SkeletonChecker::checkPCSTreeValid(const std::string& identifier, skeleton::SkeletonAnimation* renderer,

@@ -27,6 +27,8 @@ public:
     // after the identifier), or none when the model cannot be loaded.
     skeleton::SkeletonAnimation* checkSkeletonValid(const std::string& shader, const std::string& assetKey,
                                                     const std::string& identifier);
+    // Logs each standard bone the model lacks (the lookup logs it too); the number missing.
+    static int checkModelBones(skeleton::SkeletonAnimation* model, const std::string& assetKey);
     void checkPCSTreeValid(const std::string& identifier, skeleton::SkeletonAnimation* renderer,
                            const std::string& treeName, const PCSTree* tree);
     // Every event name of the animation, duplicates kept, in time order; none without a
