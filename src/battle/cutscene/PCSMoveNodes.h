@@ -64,6 +64,7 @@ public:
     std::string hitBoneName;
     std::vector<engine::Ref<FXLManager>> _fxInstanceList;  // run time
     int32_t spawnBoneIdx = 0, hitBoneIdx = 0;               // editor drop-down indices
+    engine::Ref<engine::Transform> _shoot3DAnchor, _shootUIAnchor;  // not used in play
 
     void onEnable() override;
     void onPresent() override;

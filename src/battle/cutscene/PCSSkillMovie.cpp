@@ -193,6 +193,7 @@ engine::Routine PCSSkillMovie::portraitRoutine(std::shared_ptr<PCSSkillMovie> se
             // Given up: the portrait stays hidden and the label shown. The bundle reference
             // the load takes is given back, now or when the load ends.
             DebugHelper::LogWarning("PCSSkillMovie: portrait " + assetName + " given up after 3 s");
+            bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
             if (bundles) bundles->startRoutine(releaseWhenDone(op, assetName));
             co_return;
         }
@@ -210,6 +211,7 @@ engine::Routine PCSSkillMovie::portraitRoutine(std::shared_ptr<PCSSkillMovie> se
         const int size = portraitSizeFor(texture->width);
         portrait->setDimensions(size, size);
     }
+    bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
     if (bundles) bundles->Unload(assetName);
 }
 

@@ -18,7 +18,15 @@ void PCSStagingNode::finishWhenDone(const tween::TweenPtr& t) {
     }
     std::shared_ptr<PCSStagingNode> keep = keepAlive();
     PCSStagingNode* self = this;
-    t->onComplete([keep, self] { self->onFinished(); });
+    auto finish = [keep, self] {
+        if (self->tweenFinished_) return;
+        self->tweenFinished_ = true;
+        self->onFinished();
+    };
+    t->onComplete(finish);
+    // A tween another node kills (a later move of the same unit) still ends this node,
+    // so that its branch goes on.
+    t->onKill(finish);
     PresentationPace::play(t);
 }
 

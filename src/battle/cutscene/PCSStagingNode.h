@@ -22,16 +22,20 @@ public:
 
 protected:
     PCSStagingNode() = default;
-    PCSStagingNode(const PCSStagingNode& other) : PCSBase(other), std::enable_shared_from_this<PCSStagingNode>() {}
+    PCSStagingNode(const PCSStagingNode& other)
+        : PCSBase(other), std::enable_shared_from_this<PCSStagingNode>(), tweenFinished_(false) {}
     PCSStagingNode& operator=(const PCSStagingNode&) = default;
 
     // This copy as its owner holds it (none for a node no shared pointer owns).
     std::shared_ptr<PCSStagingNode> keepAlive() { return weak_from_this().lock(); }
-    // Calls onFinished when the tween completes (the copy is kept until then) and hands
-    // the tween to the presentation pace.
+    // Calls onFinished once when the tween completes or is killed (the copy is kept until
+    // then) and hands the tween to the presentation pace.
     void finishWhenDone(const tween::TweenPtr& t);
     // A tween sequence holding `seconds` (display time), then onFinished.
     void finishAfter(float seconds);
+
+private:
+    bool tweenFinished_ = false;
 };
 
 namespace staging {

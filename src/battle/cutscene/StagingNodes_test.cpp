@@ -343,3 +343,22 @@ TEST_F(StagingNodeTest, MalformedSettingsRefuseTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagingNodeTest, AMoveKilledByALaterMoveOfTheSameUnitStillEndsItsNode) {
+    auto tree = graph(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1, 3]},
+        {"kind": "PCSMove", "psc_id": 1, "parent": 0, "children": [2], "destination": 2},
+        {"kind": "TestProbe", "psc_id": 2, "parent": 1},
+        {"kind": "PCSMove", "psc_id": 3, "delay": 0.1, "parent": 0, "children": [4], "destination": 0},
+        {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})");
+    const Vector3 home = hero->transform()->position();
+    const double at = playTimed(tree);
+    EXPECT_NEAR(at, 0.1, 0.011) << "the first move's branch goes on when the second move stops it";
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(logs.count("PCSMove - onFinished"), 2);
+    EXPECT_NEAR(glm::distance(hero->transform()->position(), home), 0, 1e-3) << "the later move wins";
+}
+
+}  // namespace
