@@ -163,6 +163,10 @@ void PCSStopFX::onPresent() {
             if (anchor) engine::destroy(anchor->gameObject());
         fxToStop->fxAnchors.assign(fxToStop->fxAnchors.size(), nullptr);
         fxToStop->fxAnchor = nullptr;
+        // The stopped effects go back to the pool and may serve other nodes: a later stop
+        // through the same link must not reach them.
+        fxToStop->fxInstances.clear();
+        fxToStop->fxInstance = nullptr;
     }
     onFinished();
 }

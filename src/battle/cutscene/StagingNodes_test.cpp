@@ -362,3 +362,19 @@ TEST_F(StagingNodeTest, AMoveKilledByALaterMoveOfTheSameUnitStillEndsItsNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagingNodeTest, ASecondStopThroughTheSameLinkReachesNoPooledEffect) {
+    auto tree = graph(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1, 2]},
+        {"kind": "PCSPlayFX", "psc_id": 1, "parent": 0, "FXTemplate": "GFX0300", "spawnOn": 0, "playType": 1},
+        {"kind": "PCSStopFX", "psc_id": 2, "delay": 0.2, "parent": 0, "children": [3], "fxToStopPCSId": 1},
+        {"kind": "PCSStopFX", "psc_id": 3, "delay": 0.2, "parent": 2, "children": [4], "fxToStopPCSId": 1},
+        {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})");
+    playTimed(tree);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(logs.count("Error: FxInstance is null."), 1) << "the second stop finds the effect already stopped";
+}
+
+}  // namespace
