@@ -378,3 +378,55 @@ TEST_F(StagingNodeTest, ASecondStopThroughTheSameLinkReachesNoPooledEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagingNodeTest, EveryStagingKindLoadsWithItsCaptionAndCopiesItsSettings) {
+    struct Case {
+        const char* kind;
+        const char* fields;
+        const char* caption;
+    };
+    const std::vector<Case> cases = {
+        {"PCSSkillMovie", R"("offset": [1, 2])", "Skill Event"},
+        {"PCSCameraColor", R"("color": 2)", "Camera Color"},
+        {"PCSCameraShake", "", "Camera Shake"},
+        {"PCSCameraState", R"("state": 4)", "Camera State"},
+        {"PCSMove", R"("destination": 2, "destinationIdx": 3)", "Move"},
+        {"PCSFlip", R"("spawnOn": 1, "state": 1)", "Flip"},
+        {"PCSShoot", R"("FXTemplate": "GFX0301", "duration": 0.7, "destination": 1, "fixPosition": 6)", "Shoot"},
+        {"PCSPlayFX", R"("FXTemplate": "GFX0300", "spawnOn": 2, "fixPosition": 3, "playType": 1, "spawnBehind": true)", "Play FX"},
+        {"PCSStopFX", R"("fxToStopPCSId": 12)", "Stop FX"},
+        {"PCSSkeletonAnimation", R"("animationName": "attack01", "looping": true)", "Play Skeleton Animation"},
+        {"PCSAnimationEvent", R"("eventName": "hit")", "Animation Event Listener"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(PCSTreeLoader::hasKind(c.kind)) << c.kind;
+        auto t = graph(std::string(R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "children": [1]},
+            {"kind": ")") + c.kind + R"(", "psc_id": 1, "parent": 0)" + (*c.fields ? ", " : "") + c.fields + "}]}");
+        ASSERT_TRUE(t) << c.kind;
+        PCSBase* node = t->findById(1);
+        EXPECT_EQ(node->className(), c.kind);
+        EXPECT_EQ(node->windowTitle, c.caption);
+        EXPECT_TRUE(node->hideAndDontSave);
+        auto copy = node->clone();
+        EXPECT_EQ(copy->windowTitle, c.caption);
+        EXPECT_EQ(copy->parent, t->treeHead);
+    }
+    auto t = graph(R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShoot", "psc_id": 1, "parent": 0, "FXTemplate": "GFX0301", "duration": 0.7, "destination": 1, "fixPosition": 6},
+        {"kind": "PCSPlayFX", "psc_id": 2, "FXTemplate": "GFX0300", "spawnOn": 2, "fixPosition": 3, "playType": 1, "spawnBehind": true}]})");
+    auto shoot = std::dynamic_pointer_cast<PCSShoot>(t->findById(1)->clone());
+    ASSERT_TRUE(shoot);
+    EXPECT_EQ(shoot->FXTemplateId, "GFX0301");
+    EXPECT_FLOAT_EQ(shoot->duration, 0.7f);
+    EXPECT_EQ(shoot->destination, PCSShoot::Destination::FixPosition);
+    EXPECT_EQ(shoot->fixPosition, PCSBase::FixPosition::Pos_Enemy_1);
+    auto fx = std::dynamic_pointer_cast<PCSPlayFX>(t->findById(2)->clone());
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(fx->spawnOn, PCSBase::SpawnOn::FixPosition);
+    EXPECT_EQ(fx->playType, PCSPlayFX::PlayType::Loop);
+    EXPECT_TRUE(fx->spawnBehind);
+}
+
+}  // namespace
