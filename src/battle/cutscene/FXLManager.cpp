@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "battle/view/PresentationPace.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
@@ -75,7 +76,7 @@ std::string FXLManager::assetKeyOf(const std::string& fxId) {
 void FXLManager::registerApplicationShader(const std::string& shaderName) { shaders().insert(shaderName); }
 bool FXLManager::hasApplicationShader(const std::string& shaderName) { return shaders().count(shaderName) != 0; }
 
-FXLManager* FXLManager::playGFX(const std::string& fxId, engine::GameObject* parent, int layer) {
+std::shared_ptr<engine::PoolTemplate> FXLManager::templateOf(const std::string& fxId) {
     const std::string templateName = templateNameOf(fxId);
     TemplateGManager* registry = TemplateGManager::GetInstance();
     std::shared_ptr<engine::PoolTemplate> tpl;
@@ -94,6 +95,11 @@ FXLManager* FXLManager::playGFX(const std::string& fxId, engine::GameObject* par
             }
         }
     }
+    return tpl;
+}
+
+FXLManager* FXLManager::playGFX(const std::string& fxId, engine::GameObject* parent, int layer) {
+    std::shared_ptr<engine::PoolTemplate> tpl = templateOf(fxId);
     if (!tpl) return nullptr;
     FXLManager* fx = playGFX(tpl, parent, layer);
     if (fx) fx->fxId_ = fxId;
@@ -158,7 +164,12 @@ void FXLManager::playFX(PlayType playType, OnFXEnd onFXEnd) {
 }
 
 engine::Routine FXLManager::waitForEnd(float seconds) {
-    co_await engine::WaitForSeconds(seconds);
+    // Display time: at the instant pace the effect ends at once.
+    const float s = PresentationPace::seconds(seconds);
+    if (s > 0) {
+        engine::WaitForSeconds wait(s);
+        co_await wait;
+    }
     if (_onFXEnd) {
         OnFXEnd cb = _onFXEnd;
         cb(this);

@@ -32,6 +32,9 @@ public:
     // no FXLManager (that instance goes back to the pool).
     static FXLManager* playGFX(const std::shared_ptr<engine::PoolTemplate>& tpl, engine::GameObject* parent,
                                int layer = -1);
+    // The pool template of an effect id (registered, or made from its content asset and
+    // registered); none when the id has neither.
+    static std::shared_ptr<engine::PoolTemplate> templateOf(const std::string& fxId);
     // "GFX0166" -> "Template_GFX_0166".
     static std::string templateNameOf(const std::string& fxId);
     // "GFX0166" -> "#gfx_0166".
@@ -44,7 +47,8 @@ public:
     static bool hasApplicationShader(const std::string& shaderName);
 
     // Plays the head system with its children. With onFXEnd, calls it `duration()`
-    // seconds (game time) later and returns the effect to the pool.
+    // seconds (game time, display pace: at once at the instant pace, before playFX
+    // returns) later and returns the effect to the pool.
     void playFX(PlayType playType = PlayType::Default, OnFXEnd onFXEnd = nullptr);
     void pauseFX();
     // Emission ends; the effect goes back to the pool once its last particle is gone.

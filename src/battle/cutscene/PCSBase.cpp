@@ -12,6 +12,8 @@ void PCSBase::onFinished() {
 
 bool PCSBase::readSettings(const Value&, std::string&) { return true; }
 
+bool PCSBase::readLinks(const Value&, const LinkLookup&, std::string&) { return true; }
+
 void PCSBase::logPresent() const { DebugHelper::Log(className() + " - onPresent"); }
 
 void PCSBase::logFinished() const { DebugHelper::Log(className() + " - onFinished"); }

@@ -64,6 +64,10 @@ public:
     // Reads the kind's own settings from its content record; false (with a reason) when
     // a setting has the wrong type.
     virtual bool readSettings(const Value& node, std::string& error);
+    // Reads the kind's links to other nodes of its tree (by "psc_id"), once every node
+    // of the tree exists; false (with a reason) when a link is malformed.
+    using LinkLookup = std::function<PCSBase*(int32_t)>;
+    virtual bool readLinks(const Value& node, const LinkLookup& byId, std::string& error);
     // Animation-event listeners are skipped over when a node's link to the start is
     // followed (the listener's own parent counts instead).
     virtual bool isAnimationEventListener() const { return false; }

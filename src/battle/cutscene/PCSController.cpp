@@ -7,9 +7,11 @@
 
 #include "battle/InGame_Character.h"
 #include "battle/InGame_Hero.h"
+#include "battle/cutscene/PCSEffectNodes.h"
 #include "battle/cutscene/PCSEnd.h"
 #include "battle/cutscene/PCSShowDamage.h"
 #include "battle/cutscene/PCSSkillEffectTrigger.h"
+#include "battle/cutscene/PCSSkillMovie.h"
 #include "battle/cutscene/PCSStart.h"
 #include "battle/cutscene/PCSTreeContainer.h"
 #include "battle/view/BattleUnit.h"
@@ -153,6 +155,17 @@ engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSB
     if (!self || !node) co_return;
     std::shared_ptr<PCSBase> copy = node->clone();
     DebugHelper::Log("playPCS(" + self->toString() + "): " + nodeText(copy.get()));
+    if (auto play = std::dynamic_pointer_cast<PCSPlayFX>(copy); play && play->playType == PCSPlayFX::PlayType::Loop && tree) {
+        // The tree's own stop nodes are told which running copy to stop; their copies,
+        // made when their turn comes, carry the link.
+        for (PCSStopFX* stop : tree->nodesOf<PCSStopFX>())
+            if (stop->fxToStopPCSId == node->psc_id) stop->fxToStop = play;
+    }
+    if (auto* movie = dynamic_cast<PCSSkillMovie*>(copy.get())) {
+        movie->_inGameHero_paperDollType = self->_inGameHero_paperDollType;
+        movie->_inGameHero_AssetKey = self->_inGameHero_AssetKey;
+        movie->skillName = self->_inGameHero_SkillName;
+    }
     const float delay = PresentationPace::seconds(copy->delay);
     if (delay > 0) {
         engine::WaitForSeconds wait(delay);

@@ -5,9 +5,13 @@
 #include <map>
 #include <set>
 
+#include "battle/cutscene/PCSCameraNodes.h"
+#include "battle/cutscene/PCSEffectNodes.h"
 #include "battle/cutscene/PCSEnd.h"
+#include "battle/cutscene/PCSMoveNodes.h"
 #include "battle/cutscene/PCSShowDamage.h"
 #include "battle/cutscene/PCSSkillEffectTrigger.h"
+#include "battle/cutscene/PCSSkillMovie.h"
 #include "battle/cutscene/PCSStart.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
@@ -22,6 +26,17 @@ std::map<std::string, PCSTreeLoader::Factory>& registry() {
         {"PCSEnd", [] { return std::make_shared<PCSEnd>(); }},
         {"PCSShowDamage", [] { return std::make_shared<PCSShowDamage>(); }},
         {"PCSSkillEffectTrigger", [] { return std::make_shared<PCSSkillEffectTrigger>(); }},
+        {"PCSSkillMovie", [] { return std::make_shared<PCSSkillMovie>(); }},
+        {"PCSCameraColor", [] { return std::make_shared<PCSCameraColor>(); }},
+        {"PCSCameraShake", [] { return std::make_shared<PCSCameraShake>(); }},
+        {"PCSCameraState", [] { return std::make_shared<PCSCameraState>(); }},
+        {"PCSMove", [] { return std::make_shared<PCSMove>(); }},
+        {"PCSFlip", [] { return std::make_shared<PCSFlip>(); }},
+        {"PCSShoot", [] { return std::make_shared<PCSShoot>(); }},
+        {"PCSPlayFX", [] { return std::make_shared<PCSPlayFX>(); }},
+        {"PCSStopFX", [] { return std::make_shared<PCSStopFX>(); }},
+        {"PCSSkeletonAnimation", [] { return std::make_shared<PCSSkeletonAnimation>(); }},
+        {"PCSAnimationEvent", [] { return std::make_shared<PCSAnimationEvent>(); }},
     };
     return kinds;
 }
@@ -135,6 +150,12 @@ std::shared_ptr<PCSTree> PCSTreeLoader::parse(const std::string& text, const std
                 node->children.push_back(byId[id]);
             }
         }
+        std::string why;
+        auto lookup = [&byId](int32_t id) -> PCSBase* {
+            auto it = byId.find(id);
+            return it == byId.end() ? nullptr : it->second;
+        };
+        if (!node->readLinks(n, lookup, why)) return refuse(treeName, at + ": " + why, error);
     }
     // Following parents must end: a walk longer than the tree has nodes is a cycle.
     for (const auto& node : tree->treeList) {

@@ -31,8 +31,8 @@ public:
     // every holder of the asset shares it (and the repairs a play writes into it).
     static std::shared_ptr<PCSTree> load(const std::string& assetName);
 
-    // Node kinds by class name; the start, end, damage and effect-trigger kinds are known
-    // from the start, later kinds register themselves.
+    // Node kinds by class name; every kind of this folder is known from the start, other
+    // kinds (tests' probes) register themselves.
     static void registerKind(const std::string& kind, Factory factory);
     static bool hasKind(const std::string& kind);
     static std::vector<std::string> kinds();

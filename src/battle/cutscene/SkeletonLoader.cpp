@@ -69,6 +69,8 @@ std::shared_ptr<engine::PoolTemplate> loadModel(const std::string& key) {
 
 }  // namespace
 
+std::shared_ptr<engine::PoolTemplate> SkeletonLoader::modelTemplate(const std::string& key) { return loadModel(key); }
+
 const std::string& SkeletonLoader::mShader() {
     static const std::string shader = DefaultShaderName;
     return shader;

@@ -9,6 +9,8 @@
 // its SkeletonAnimation and MeshRenderer) or skeleton data records, from which a model
 // object is built; one pool template is kept per asset key so instances are reused.
 #include <memory>
+
+#include "platform/engine/PoolTemplate.h"
 #include <string>
 
 #include "foundation/PoolHelper.h"
@@ -71,6 +73,9 @@ public:
 
     // The shared default shader, looked up once for all loaders.
     static const std::string& mShader();
+    // The pool template of a model asset key (shared by every loader), or none when the
+    // content has no such model.
+    static std::shared_ptr<engine::PoolTemplate> modelTemplate(const std::string& modelKey);
     // The model's asset key of a character's asset key: "#<key>-spine".
     static std::string modelKeyOf(const std::string& assetKey);
 

@@ -56,6 +56,8 @@ public:
     engine::Ref<engine::Transform> whiteColorPanel;  // parent of the white flash and the full-strike effect
     engine::Ref<engine::Transform> fixPosFxPanel;
     engine::Ref<engine::Transform> anchorParent;  // where effect and decoration anchors hang
+    TemplatePtr skillEventNodeTemplate;                 // the skill cut-in, from the UI pool
+    engine::Ref<engine::Transform> skillEventNodePanel;  // the cut-in is shown under it
 
     // Filled by the controller.
     engine::Ref<HUD> hud;
