@@ -261,6 +261,10 @@ TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSam
     BattleRunner::Result real = play(paced, 5);
     BattleRunner::Result quick = play(instant, 5);
     ASSERT_TRUE(none.ok && real.ok && quick.ok) << dump(none) << dump(real) << dump(quick);
+    // Every enemy killed is booked, whether its view showed the death, or there was no view
+    // (the fixture has no model bundles, so the real character views make no unit views).
+    EXPECT_NE(none.statisticsJson.find(R"("enemy_kill":{"2001":")"), std::string::npos) << none.statisticsJson;
+    EXPECT_NE(none.statisticsJson.find(R"("2002":"1")"), std::string::npos) << none.statisticsJson;
     for (const BattleRunner::Result* r : {&real, &quick}) {
         EXPECT_EQ(r->outcome, none.outcome);
         EXPECT_EQ(r->statisticsJson, none.statisticsJson);

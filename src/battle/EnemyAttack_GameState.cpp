@@ -10,6 +10,7 @@
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
 #include "battle/TurnStart_GameState.h"
+#include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
 #include "foundation/QB_Setting.h"
@@ -29,11 +30,14 @@ std::shared_ptr<GameState> EnemyAttack_GameState::makeRoundEndState(bool afterCo
     return std::make_shared<RoundEnd_GameState>(afterContinue);
 }
 
-void EnemyAttack_GameState::updateEnemiesInfoContainerCurrentCD(GameController&) {
-    // The enemies' countdown labels are the character views' concern.
+void EnemyAttack_GameState::updateEnemiesInfoContainerCurrentCD(GameController& ctrl) {
+    if (CharacterController* characters = ctrl.characterController())
+        characters->updateEnemiesInfoContainerCurrentCD_usingCurrentValue();
 }
 
-void EnemyAttack_GameState::moveAllEnemiesLayerUp(GameController&) {}
+void EnemyAttack_GameState::moveAllEnemiesLayerUp(GameController& ctrl) {
+    if (CharacterController* characters = ctrl.characterController()) characters->moveAllEnemiesLayerUp();
+}
 
 void EnemyAttack_GameState::resetCamera(GameController& ctrl) {
     UIController* ui = ctrl.uiController();
@@ -44,12 +48,19 @@ void EnemyAttack_GameState::resetCamera(GameController& ctrl) {
     ui->setColorLayerEnabled(false, true, 0.2f);
 }
 
-engine::Routine EnemyAttack_GameState::runEnemiesNormalAttackPeriod(engine::Ref<GameController>,
-                                                                    std::shared_ptr<SkillEffectDict> beforeAtk,
-                                                                    std::shared_ptr<SkillEffectDict> afterAtk,
-                                                                    std::shared_ptr<AttackDataDict>) {
-    auto effects = HeroAttack_GameState::playFiledEffects(std::move(beforeAtk), std::move(afterAtk));
-    co_await effects;
+engine::Routine EnemyAttack_GameState::runEnemiesNormalAttackPeriod(
+    engine::Ref<GameController> ctrl, std::shared_ptr<SkillEffectDict> beforeAtk,
+    std::shared_ptr<SkillEffectDict> afterAtk, std::shared_ptr<AttackDataDict> attackData) {
+    CharacterController* characters = ctrl ? ctrl->characterController() : nullptr;
+    if (!characters || !attackData) {
+        auto effects = HeroAttack_GameState::playFiledEffects(std::move(beforeAtk), std::move(afterAtk));
+        co_await effects;
+        co_return;
+    }
+    engine::Routine played = characters->runEnemiesNormalAttackPeriod(
+        beforeAtk ? HeroAttack_GameState::sharedLists(*beforeAtk) : nullptr,
+        afterAtk ? HeroAttack_GameState::sharedLists(*afterAtk) : nullptr, *attackData);
+    co_await std::move(played);
 }
 
 bool EnemyAttack_GameState::checkIfGameLose(GameController& ctrl) const {
@@ -60,7 +71,8 @@ bool EnemyAttack_GameState::checkIfGameLose(GameController& ctrl) const {
     return true;
 }
 
-engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameController> ctrl, AttackMapHook afterCalc,
+engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameController> ctrl,
+                                                           AttackMapHook afterCalc,
                                                            RoutineMaker routineMaker) {
     auto self = weakAs<EnemyAttack_GameState>().lock();  // kept while the routine runs
     if (!ctrl) co_return;
@@ -109,6 +121,7 @@ engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameContr
         ctrl->setGameState(ctrl->makeGameLoseState(makeRoundEndState(false)));
         co_return;
     }
-    if (QB_Setting::enabled_DebugConsole) UI_DebugConsole::updateConsoleWithString("Enemies Atk Period Ended.");
+    if (QB_Setting::enabled_DebugConsole)
+        UI_DebugConsole::updateConsoleWithString("Enemies Atk Period Ended.");
     leaveState(*ctrl);
 }

@@ -8,6 +8,7 @@
 #include "battle/GameWin_GameState.h"
 #include "battle/InGameData.h"
 #include "battle/InGame_Hero.h"
+#include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
 #include "foundation/DebugHelper.h"
@@ -39,7 +40,8 @@ std::string HeroAttack_GameState::pickVoice(const std::optional<std::string>& vo
     std::istringstream in(*voiceList);
     while (std::getline(in, part, ' ')) names.push_back(part);
     if (names.empty()) return {};
-    return names[static_cast<size_t>(engine::Random::presentation().range(0, static_cast<int>(names.size())))];
+    return names[static_cast<size_t>(
+        engine::Random::presentation().range(0, static_cast<int>(names.size())))];
 }
 
 engine::Routine HeroAttack_GameState::playFiledEffects(std::shared_ptr<SkillEffectDict> beforeAtk,
@@ -54,10 +56,19 @@ engine::Routine HeroAttack_GameState::playFiledEffects(std::shared_ptr<SkillEffe
     }
 }
 
-void HeroAttack_GameState::playSound(const std::string& key) { SoundGManager::Play(key); }
+void HeroAttack_GameState::playSound(const std::string& key) {
+    SoundGManager::Play(key);
+}
 
-void HeroAttack_GameState::moveAllEnemiesLayerUp(GameController&) {
-    // The enemy views' drawing layer is the character views' concern; nothing to draw here.
+std::shared_ptr<MakeDamageData::RoutineDict> HeroAttack_GameState::sharedLists(const SkillEffectDict& dict) {
+    auto out = std::make_shared<MakeDamageData::RoutineDict>();
+    for (const auto& [signature, routines] : dict)
+        (*out)[signature] = std::make_shared<OneShotRoutine::List>(routines);
+    return out;
+}
+
+void HeroAttack_GameState::moveAllEnemiesLayerUp(GameController& ctrl) {
+    if (CharacterController* characters = ctrl.characterController()) characters->moveAllEnemiesLayerUp();
 }
 
 engine::Routine HeroAttack_GameState::hideCombo(engine::Ref<GameController> ctrl) {
@@ -67,14 +78,26 @@ engine::Routine HeroAttack_GameState::hideCombo(engine::Ref<GameController> ctrl
     co_await hide;
 }
 
-engine::Routine HeroAttack_GameState::playFullStrikeFx(engine::Ref<GameController>) { co_return; }
+engine::Routine HeroAttack_GameState::playFullStrikeFx(engine::Ref<GameController>) {
+    co_return;
+}
 
-engine::Routine HeroAttack_GameState::runHeroesNormalAttackPeriod(engine::Ref<GameController>,
+engine::Routine HeroAttack_GameState::runHeroesNormalAttackPeriod(engine::Ref<GameController> ctrl,
                                                                   std::shared_ptr<SkillEffectDict> beforeAtk,
                                                                   std::shared_ptr<SkillEffectDict> afterAtk,
-                                                                  std::shared_ptr<AttackDataDict>, bool) {
-    auto effects = playFiledEffects(std::move(beforeAtk), std::move(afterAtk));
-    co_await effects;
+                                                                  std::shared_ptr<AttackDataDict> attackData,
+                                                                  bool isFullStrike) {
+    CharacterController* characters = ctrl ? ctrl->characterController() : nullptr;
+    if (!characters || !attackData) {
+        auto effects = playFiledEffects(std::move(beforeAtk), std::move(afterAtk));
+        co_await effects;
+        co_return;
+    }
+    // The views play each attack and its filed effects, and settle the deaths it caused.
+    engine::Routine played = characters->runHeroesNormalAttackPeriod(
+        beforeAtk ? sharedLists(*beforeAtk) : nullptr, afterAtk ? sharedLists(*afterAtk) : nullptr,
+        *attackData, isFullStrike);
+    co_await std::move(played);
 }
 
 bool HeroAttack_GameState::checkIfGameWin(GameController& ctrl) const {
@@ -95,7 +118,8 @@ engine::Routine HeroAttack_GameState::playFullStrikeEffect(engine::Ref<GameContr
     co_await fx;
 }
 
-engine::Routine HeroAttack_GameState::heroesAttackPeriod(engine::Ref<GameController> ctrl, AttackMapHook afterCalc) {
+engine::Routine HeroAttack_GameState::heroesAttackPeriod(engine::Ref<GameController> ctrl,
+                                                         AttackMapHook afterCalc) {
     auto self = weakAs<HeroAttack_GameState>().lock();  // kept while the routine runs
     if (!ctrl) co_return;
     auto beforeAtk = std::make_shared<SkillEffectDict>();
@@ -126,6 +150,7 @@ engine::Routine HeroAttack_GameState::heroesAttackPeriod(engine::Ref<GameControl
             co_return;
         }
     }
-    if (QB_Setting::enabled_DebugConsole) UI_DebugConsole::updateConsoleWithString("Heroes Atk Period Ended.");
+    if (QB_Setting::enabled_DebugConsole)
+        UI_DebugConsole::updateConsoleWithString("Heroes Atk Period Ended.");
     leaveState(*ctrl);
 }

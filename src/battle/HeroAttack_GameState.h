@@ -42,6 +42,9 @@ public:
     // The filed effect routines in filing order, before-attack first, each run to its end.
     static engine::Routine playFiledEffects(std::shared_ptr<SkillEffectDict> beforeAtk,
                                             std::shared_ptr<SkillEffectDict> afterAtk);
+    // The filed effect routines as the character views take them: each signature's
+    // routines as one shared list.
+    static std::shared_ptr<MakeDamageData::RoutineDict> sharedLists(const SkillEffectDict& dict);
 
 protected:
     // --- presentation hooks ---
@@ -50,8 +53,8 @@ protected:
     virtual void moveAllEnemiesLayerUp(GameController& ctrl);
     virtual engine::Routine hideCombo(engine::Ref<GameController> ctrl);
     virtual engine::Routine playFullStrikeFx(engine::Ref<GameController> ctrl);
-    // Plays each attack with its filed effects. Until the character views play the
-    // attacks, the filed effect routines run in filing order: before-attack, then after.
+    // Plays each attack with its filed effects on the character views; without them the
+    // filed effect routines run in filing order: before-attack, then after.
     virtual engine::Routine runHeroesNormalAttackPeriod(engine::Ref<GameController> ctrl,
                                                         std::shared_ptr<SkillEffectDict> beforeAtk,
                                                         std::shared_ptr<SkillEffectDict> afterAtk,

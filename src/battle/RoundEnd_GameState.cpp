@@ -4,6 +4,7 @@
 
 #include "battle/BattleFlow.h"
 #include "battle/GameController.h"
+#include "battle/HeroAttack_GameState.h"
 #include "battle/InGameData.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/view/CharacterController.h"
@@ -11,13 +12,6 @@
 #include "board/DiceController.h"
 
 namespace {
-
-// The views take each signature's routines as one shared list.
-std::shared_ptr<CharacterController::RoutineDict> sharedLists(const GameController::SkillEffectDict& dict) {
-    auto out = std::make_shared<CharacterController::RoutineDict>();
-    for (const auto& [signature, routines] : dict) (*out)[signature] = std::make_shared<OneShotRoutine::List>(routines);
-    return out;
-}
 
 engine::Routine waitSeconds(float seconds) {
     if (seconds <= 0) co_return;
@@ -42,7 +36,8 @@ engine::Routine RoundEnd_GameState::roundEnded(GameController& controller, engin
 }
 
 engine::Routine RoundEnd_GameState::roundEndedRoutine(std::shared_ptr<RoundEnd_GameState> self,
-                                                      engine::Ref<GameController> controller, engine::Routine before) {
+                                                      engine::Ref<GameController> controller,
+                                                      engine::Routine before) {
     if (!controller) co_return;
     self->_inGameData = controller->inGameData;
     {
@@ -100,15 +95,18 @@ engine::Routine RoundEnd_GameState::stateSystemEndCount(engine::Ref<GameControll
     CharacterController* characters = controller->characterController();
     if (characters && !enemyDamage->empty()) {
         engine::Routine shown = BattleFlow::guarded(
-            characters->runCharacterStateDamagedPeriod(false, *enemyDamage, nullptr, nullptr), "The enemies' state damage");
+            characters->runCharacterStateDamagedPeriod(false, *enemyDamage, nullptr, nullptr),
+            "The enemies' state damage");
         co_await shown;
         if (!controller) co_return;
     }
     characters = controller->characterController();
     if (characters && !heroDamage->empty()) {
-        engine::Routine shown = BattleFlow::guarded(
-            characters->runCharacterStateDamagedPeriod(true, *heroDamage, sharedLists(*beforeAtk), sharedLists(*afterAtk)),
-            "The heroes' state damage");
+        engine::Routine shown =
+            BattleFlow::guarded(characters->runCharacterStateDamagedPeriod(
+                                    true, *heroDamage, HeroAttack_GameState::sharedLists(*beforeAtk),
+                                    HeroAttack_GameState::sharedLists(*afterAtk)),
+                                "The heroes' state damage");
         co_await shown;
         if (!controller) co_return;
     }
@@ -149,20 +147,22 @@ engine::Routine RoundEnd_GameState::skillEffectEndCount(engine::Ref<GameControll
         if (!controller) co_return;
     }
     std::vector<engine::Routine> shields;
-    for (const auto& e : run->allAlivesInGameEnemyList()) shields.push_back(controller->updatEnemyeShieldDisplay(e));
+    for (const auto& e : run->allAlivesInGameEnemyList())
+        shields.push_back(controller->updatEnemyeShieldDisplay(e));
     {
         engine::Routine played = BattleFlow::playInOrder(std::move(shields));
         co_await played;
     }
     if (!controller) co_return;
     if (UIController* view = controller->uiController()) {
-        engine::Routine global =
-            BattleFlow::guarded(view->updateGlobalEffectInfo(run->globalSkillEffectData), "The battle-wide display");
+        engine::Routine global = BattleFlow::guarded(view->updateGlobalEffectInfo(run->globalSkillEffectData),
+                                                     "The battle-wide display");
         co_await global;
     }
 }
 
-engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run, engine::Ref<GameController> controller) {
+engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run,
+                                              engine::Ref<GameController> controller) {
     if (!controller || !run) co_return;
     run->currentTurn += 1;
     run->turnRewardCount -= 1;
@@ -172,8 +172,8 @@ engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run, e
         ui->updateUI(true);
         auto leader = run->leaderHero();
         if (leader) {
-            engine::Routine bar =
-                BattleFlow::guarded(ui->updateHpBarMaxAndCurrent(leader->maxHp(), leader->currentHp()), "The HP bar");
+            engine::Routine bar = BattleFlow::guarded(
+                ui->updateHpBarMaxAndCurrent(leader->maxHp(), leader->currentHp()), "The HP bar");
             co_await bar;
             if (!controller) co_return;
         }
@@ -202,7 +202,8 @@ engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run, e
     }
     if (DiceController* dice = DiceController::GetInstance()) {
         dice->orderDicesAsRestored();
-        run->serializableGridInfoDict = std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
+        run->serializableGridInfoDict =
+            std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
     }
     BattleFlow::save(*controller, false);
 }

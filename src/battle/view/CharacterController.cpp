@@ -488,7 +488,10 @@ engine::Routine CharacterController::heroesPeriod(engine::Ref<CharacterControlle
         countDown(pending);
         if (before > 1) return;
         Enemy* enemy = self ? self->enemyViewOf(target) : nullptr;
-        if (!enemy) return;
+        if (!enemy) {
+            if (self) self->settleDeathWithoutView(target);
+            return;
+        }
         ++counts->damaging;
         enemy->startRoutine(enemy->tryDestroy([counts] { countDown(counts->damaging); }));
     };
@@ -813,8 +816,19 @@ engine::Routine CharacterController::heroSkillRoutine(engine::Ref<CharacterContr
             if (self && heroRef) self->resetCharacterDepth(heroRef.get());
             countDown(counts->attacking);
         },
-        [counts, heard](BattleUnit* target) {
-            if (heard->insert(target ? target->_character.get() : nullptr).second) countDown(counts->damaging);
+        [self, counts, heard](BattleUnit* target) {
+            const InGame_Character* model = target ? target->_character.get() : nullptr;
+            if (!heard->insert(model).second) return;
+            // An enemy the skill killed falls now, and the trigger waits for it, as a normal
+            // attack's period does: without a graph that shows the hits (a headless view, a
+            // missing graph) nothing else would settle the death and book the kill.
+            if (Enemy* enemy = self ? self->enemyViewOf(model) : nullptr) {
+                ++counts->damaging;
+                enemy->startRoutine(enemy->tryDestroy([counts] { countDown(counts->damaging); }));
+            } else if (self) {
+                self->settleDeathWithoutView(model);
+            }
+            countDown(counts->damaging);
         });
     engine::Routine wait = RoutineHelper::WaitForFlagUp([counts] { return counts->done(); }, kFlagInterval,
                                                         kTriggerGiveUpSeconds, RoutineHelper::closeStoryDialog());
@@ -1187,6 +1201,20 @@ bool CharacterController::settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& 
         return true;
     if (!enemy->revived && inGameData->statistics) inGameData->statistics->enemyKill(enemy->enemy_id, 1);
     return false;
+}
+
+void CharacterController::settleDeathWithoutView(const InGame_Character* model) {
+    if (!model || model->isHero()) return;
+    auto* game = GameController::GetInstance();
+    std::shared_ptr<InGameData> run = game ? game->inGameData : nullptr;
+    if (!run) return;
+    for (const auto& enemy : run->inGameEnemyList) {
+        if (!enemy || enemy.get() != model) continue;
+        if (enemy->currentHp() >= 1 || enemy->isAttackBeforeDeath) return;
+        if (!_settledWithoutView.insert(enemy).second) return;
+        settleEnemyDeath(enemy, run);
+        return;
+    }
 }
 
 void CharacterController::showBossKilledDialog(BossZone::DialogList dialogDataList, std::function<void()> onClose) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -203,6 +204,10 @@ public:
     virtual void showBossKilledDialog(BossZone::DialogList dialogDataList, std::function<void()> onClose);
     std::function<void()> pendingDialogClose;
     int settledDeaths = 0;
+    // An attack's or skill's target that has no view (its model could not load): a death
+    // is still settled, once, without being shown, so the kills booked never depend on
+    // which views could be made.
+    void settleDeathWithoutView(const InGame_Character* model);
 
     // Each call the rules and the skill engine make of this controller, in call order, as
     // one line ("enemyRevival <name>"): the battle's display journal, read by the headless
@@ -260,6 +265,9 @@ protected:
 
 private:
     struct Counts;
+    // The view-less deaths settled so far (held, so a freed model's address is never reused
+    // for a new enemy while it is remembered).
+    std::set<std::shared_ptr<InGame_Enemy>> _settledWithoutView;
     static engine::Routine spawnRoutine(engine::Ref<CharacterController> self,
                                         std::vector<std::shared_ptr<InGame_Hero>> heroes,
                                         std::vector<std::shared_ptr<InGame_Enemy>> enemies, bool isStoryMode,
