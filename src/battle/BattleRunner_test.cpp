@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "BattleFixtureMission.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
 #include "foundation/QB_Setting.h"
@@ -51,14 +52,7 @@ protected:
 
     // A fresh engine, store and content, as a new start of the application.
     void freshStart() {
-        SerializationGManager::waitForInGameDataSaves();
-        engine::Engine::resetForTests();
-        InfoController::GetInstance()->resetInfoController();
-        Loading::resetForTests();
-        // This test's own folders (the reset puts the defaults back, which tests running at
-        // the same time would share).
-        engine::Device::setPersistentDataPath(base + "/persistent");
-        engine::Device::setTemporaryCachePath(base + "/cache");
+        qbtest::SeededMission::restartApplication(base);
         SerializationGManager::setupStaticParams();
         QB_Setting::SHOW_DEBUG_LOG = true;
         fixture = std::make_unique<BattleFixture>(content);

@@ -26,13 +26,17 @@ SeededMission::~SeededMission() {
     server_.reset();
 }
 
-void SeededMission::prepare(uint32_t seed, bool weakTeam) {
+void SeededMission::restartApplication(const std::string& folder) {
     SerializationGManager::waitForInGameDataSaves();
     engine::Engine::resetForTests();
     InfoController::GetInstance()->resetInfoController();
     Loading::resetForTests();
-    engine::Device::setPersistentDataPath(folder_ + "/persistent");
-    engine::Device::setTemporaryCachePath(folder_ + "/cache");
+    engine::Device::setPersistentDataPath(folder + "/persistent");
+    engine::Device::setTemporaryCachePath(folder + "/cache");
+}
+
+void SeededMission::prepare(uint32_t seed, bool weakTeam) {
+    restartApplication(folder_);
     fixture_.reset();
     fixture_ = std::make_unique<BattleFixture>(folder_ + "/content");
     BattleFixture::pointClientAt(*server_);

@@ -28,6 +28,10 @@ public:
     // A fresh engine (settings, scenes, objects), model store and loading overlay; the
     // persistent data under the folder; the content; the server's replies for the seed.
     void prepare(uint32_t seed, bool weakTeam = false);
+    // A new start of the application: no pending save, a fresh engine, model store and
+    // loading overlay, and the persistent data and cache under the folder (the engine's reset
+    // puts shared default folders back, which tests running at the same time would share).
+    static void restartApplication(const std::string& folder);
     // The player and the mission as the runner takes them.
     static BattleRunner::Start start(int credit = 100);
     GameServer& server() { return *server_; }
