@@ -6,6 +6,11 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 #include <memory>
@@ -14,6 +19,7 @@
 
 #include "BattleBuilder.h"
 #include "battle/InGameData.h"
+#include "foundation/OrderedMap.h"
 #include "foundation/SerializationHelper.h"
 
 namespace {
@@ -124,6 +130,112 @@ std::vector<uint8_t> referenceEncode(const T& object) {
     const auto& table = T::members();
     member_detail::IdentityGuard identity(true);
     return Value::to_msgpack(referenceObject(table, table.toValue(object)));
+}
+
+
+// Every member kind and every MessagePack size class the writer chooses between: integers
+// at each boundary, texts and lists past 15/31/255 items, bytes, non-finite floats, loose
+// values, dictionaries by text, number and shared object, null and non-null, and an
+// object reached three times (once in full, then by reference).
+struct Leaf {
+    int32_t n = 0;
+    std::string label;
+    static const MemberTable<Leaf>& members() {
+        static const MemberTable<Leaf> table =
+            MemberTable<Leaf>("Leaf").field("n", &Leaf::n).field("label", &Leaf::label);
+        return table;
+    }
+};
+
+struct EveryKind {
+    enum class Mode { Off = 0, On = 7 };
+    std::vector<int64_t> numbers;
+    std::vector<double> reals;
+    std::vector<float> singles;
+    std::vector<std::string> texts;
+    Bytes small;
+    Bytes large;
+    Mode mode = Mode::On;
+    bool flag = true;
+    Value loose;
+    std::optional<int32_t> maybe;
+    std::optional<int32_t> absent;
+    std::shared_ptr<Value> looseDict;
+    std::shared_ptr<Value> nullLooseDict;
+    std::map<int32_t, std::string> byNumber;
+    std::map<std::string, std::shared_ptr<Leaf>> byText;
+    std::shared_ptr<std::map<std::string, int32_t>> nullDict;
+    OrderedMap<std::shared_ptr<Leaf>, int32_t> byObject;
+    std::shared_ptr<Leaf> shared;
+    std::weak_ptr<Leaf> link;
+    std::vector<std::shared_ptr<Leaf>> leaves;
+    std::vector<std::map<std::string, int32_t>> nestedMaps;
+    int32_t cache = 5;
+    static const MemberTable<EveryKind>& members() {
+        using C = EveryKind;
+        static const MemberTable<C> table = MemberTable<C>("EveryKind")
+                                                .field("numbers", &C::numbers)
+                                                .field("reals", &C::reals)
+                                                .field("singles", &C::singles)
+                                                .field("texts", &C::texts)
+                                                .field("small", &C::small)
+                                                .field("large", &C::large)
+                                                .field("mode", &C::mode)
+                                                .field("flag", &C::flag)
+                                                .field("loose", &C::loose)
+                                                .field("maybe", &C::maybe)
+                                                .field("absent", &C::absent)
+                                                .field("looseDict", &C::looseDict)
+                                                .field("nullLooseDict", &C::nullLooseDict)
+                                                .field("byNumber", &C::byNumber)
+                                                .field("byText", &C::byText)
+                                                .field("nullDict", &C::nullDict)
+                                                .field("byObject", &C::byObject)
+                                                .field("shared", &C::shared)
+                                                .field("link", &C::link)
+                                                .field("leaves", &C::leaves)
+                                                .field("nestedMaps", &C::nestedMaps)
+                                                .field("cache", &C::cache, MemberFlags::NoSave);
+        return table;
+    }
+};
+
+TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {
+    EveryKind o;
+    o.numbers = {0, 1, 127, 128, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL, INT64_MAX,
+                 -1, -32, -33, -128, -129, -32768, -32769, INT32_MIN, INT32_MIN - 1LL, INT64_MIN};
+    o.reals = {0.0, 0.5, 0.1, -2.25, 1e300, -1e-300, std::nan(""), INFINITY, -INFINITY, 3.4028235e38};
+    o.singles = {0.67f, 1.0f / 3.0f, -0.0f, 16777217.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (size_t n : {0u, 1u, 31u, 32u, 255u, 256u, 70000u}) o.texts.push_back(std::string(n, 'x'));
+    o.texts.push_back("caf\xc3\xa9");
+    o.small = {1, 2, 3};
+    o.large.assign(300, 0xAB);
+    o.loose = Value::parse(R"({"a":[1,-2,3.5,null,true,"t"],"b":{"c":{}},"d":18446744073709551615})");
+    o.maybe = -40;
+    o.looseDict = std::make_shared<Value>(Value::parse(R"({"k":1,"bad":"x"})"));
+    (*o.looseDict)["bad"] = std::string("\xff\xfe");  // not UTF-8: saved as replacement characters
+    for (int i = 0; i < 20; ++i) o.byNumber[i * 1000 - 3000] = std::to_string(i);
+    auto a = std::make_shared<Leaf>(Leaf{1, "a"});
+    auto b = std::make_shared<Leaf>(Leaf{-2, std::string(40, 'b')});
+    o.byText["first"] = a;
+    o.byText["none"] = nullptr;
+    o.byText[""] = b;
+    o.byObject[a] = 3;
+    o.byObject[std::make_shared<Leaf>()] = -9;
+    o.shared = a;
+    o.link = b;
+    for (int i = 0; i < 17; ++i) o.leaves.push_back(i % 3 ? std::make_shared<Leaf>(Leaf{i, "l"}) : a);
+    o.nestedMaps = {{{"x", 1}, {"y", 2}}, {}};
+
+    auto expected = referenceEncode(o);
+    EXPECT_TRUE(SerializationHelper::encode(o) == expected);
+    auto back = SerializationHelper::decode<EveryKind>(expected);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SerializationHelper::encode(*back) == expected);
+
+    EveryKind empty;
+    empty.loose = Value();
+    EXPECT_TRUE(SerializationHelper::encode(empty) == referenceEncode(empty));
 }
 
 class SaveEncoding : public ::testing::Test {

@@ -456,7 +456,7 @@ void packObject(PackWriter& w, const MemberTableBase& table, const Value& v, con
                 if (m.is_array())
                     for (auto& p : m)
                         if (p.is_array() && p.size() == 2) pair(p[0], p[1]);
-            } else {
+            } else if (m.is_object()) {
                 for (auto it = m.begin(); it != m.end(); ++it) pair(Value(it.key()), it.value());
             }
         } else {
