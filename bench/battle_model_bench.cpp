@@ -47,6 +47,19 @@ void BM_SaveAndRestoreRunState(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAndRestoreRunState)->Unit(benchmark::kMicrosecond);
 
+// The save alone: what a battle pays after each active skill and each round end.
+void BM_SaveRunState(benchmark::State& state) {
+    auto run = fullRunState();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto encoded = SerializationHelper::encode(*run);
+        bytes = encoded.size();
+        benchmark::DoNotOptimize(encoded);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveRunState)->Unit(benchmark::kMicrosecond);
+
 DamageValueCalculator::Inputs inputs() {
     DamageValueCalculator::Inputs in;
     in.basicAtk = 1234.5f;

@@ -714,9 +714,13 @@ public:
 
     // An object of every saved entry, in table order.
     Value toValue(const T& object) const {
+        // Names are unique in a table (add replaces a repeated one), so each entry is appended
+        // rather than looked up first: a lookup in the ordered object walks every earlier key.
         Value out = Value::object();
+        auto& items = out.get_ref<Value::object_t&>();
+        items.reserve(entries_.size());
         for (const auto& e : entries_)
-            if (e.saved()) out[e.name_] = e.toValue(object);
+            if (e.saved()) items.emplace_back(e.name_, e.toValue(object));
         return out;
     }
     // Sets the saved entries present in `value` (an object). With requireAll, an entry

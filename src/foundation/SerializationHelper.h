@@ -79,6 +79,9 @@ namespace serialization_detail {
 // Type-erased core working on a member table and the table's value form of an object.
 void writeEntries(const MemberTableBase& table, const Value& objectValue, SerializationEntries& out);
 Value readEntries(const MemberTableBase& table, const SerializationEntries& entries);
+// The bytes of toBytes(entries.toTree(className)) for the entries writeEntries makes of the
+// value, written directly (no entry tree in between).
+std::vector<uint8_t> encodeBytes(const MemberTableBase& table, const Value& objectValue);
 }  // namespace serialization_detail
 
 class SerializationHelper {
@@ -105,9 +108,9 @@ public:
     // The whole object tree as bytes (the plain text of a save file).
     template <typename T>
     static std::vector<uint8_t> encode(const T& object) {
-        SerializationEntries entries;
-        SerializeAllFieldAndProperty(object, entries);
-        return toBytes(entries.toTree(T::members().className()));
+        const auto& table = T::members();
+        member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
+        return serialization_detail::encodeBytes(table, table.toValue(object));
     }
 
     // Reads an object tree written by encode; throws SerializationException when the

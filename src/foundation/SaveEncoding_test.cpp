@@ -1,0 +1,310 @@
+// The save bytes of a full battle run state, against a plain reference encoder kept here:
+// the object's value form turned into the entry tree of the scheme and written as
+// MessagePack by the JSON library. The fast encoder must give the very same bytes, since
+// saved runs of earlier versions are read back and compared by the server-side checks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <filesystem>
+#include <system_error>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BattleBuilder.h"
+#include "battle/InGameData.h"
+#include "foundation/OrderedMap.h"
+#include "foundation/SerializationHelper.h"
+
+namespace {
+
+Value referencePayload(const TypeDesc& d, const Value& v);
+
+bool referenceObjectKeyed(const TypeDesc& m) {
+    const TypeDesc* k = m.key;
+    if (k && k->kind == MemberKind::Nullable) k = k->element;
+    return k && k->kind == MemberKind::Object;
+}
+
+const std::string& referenceTypeName(const TypeDesc& d) {
+    return d.kind == MemberKind::Nullable && d.element ? referenceTypeName(*d.element) : d.name;
+}
+
+Value entry(const std::string& name, const std::string& type, Value payload) {
+    return Value::array({name, type, std::move(payload)});
+}
+
+Value referenceKey(const TypeDesc& keyDesc, const std::string& text) {
+    if (keyDesc.kind == MemberKind::String) return text;
+    int64_t n = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (res.ec == std::errc() && res.ptr == text.data() + text.size()) return n;
+    return text;
+}
+
+Value referenceObject(const MemberTableBase& table, const Value& v) {
+    Value list = Value::array();
+    for (auto& info : table.entryInfos()) {
+        if (info.flags & MemberFlags::NoSave) continue;
+        const TypeDesc& d = *info.type;
+        Value member = v.contains(info.name) ? v.at(info.name) : Value();
+        const bool dictionary =
+            d.kind == MemberKind::Map || (d.kind == MemberKind::Nullable && d.element && d.element->kind == MemberKind::Map);
+        if (d.isLooseDictionary()) {
+            if (member.is_null()) list.push_back(entry(info.name + "+null", "null", Value()));
+            else list.push_back(entry(info.name + "+json", "string", member.dump(-1, ' ', false, Value::error_handler_t::replace)));
+        } else if (dictionary) {
+            if (member.is_null()) {
+                list.push_back(entry(info.name + "+null", "null", Value()));
+                continue;
+            }
+            const TypeDesc& m = d.kind == MemberKind::Map ? d : *d.element;
+            std::vector<std::pair<Value, Value>> pairs;
+            if (referenceObjectKeyed(m)) {
+                for (auto& p : member)
+                    if (p.is_array() && p.size() == 2) pairs.emplace_back(p[0], p[1]);
+            } else if (member.is_object()) {
+                for (auto& [k, e] : member.items()) pairs.emplace_back(Value(k), e);
+            }
+            list.push_back(entry(info.name + "+Count", "int", static_cast<int64_t>(pairs.size())));
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                std::string item = info.name + "+Item" + std::to_string(i);
+                Value key = referenceObjectKeyed(m) ? referencePayload(*m.key, pairs[i].first)
+                                                     : referenceKey(*m.key, pairs[i].first.get<std::string>());
+                list.push_back(entry(item + "+k", referenceTypeName(*m.key), std::move(key)));
+                list.push_back(entry(item + "+v", pairs[i].second.is_null() ? "null" : referenceTypeName(*m.element),
+                                     referencePayload(*m.element, pairs[i].second)));
+            }
+        } else {
+            list.push_back(entry(info.name, member.is_null() ? "null" : referenceTypeName(d), referencePayload(d, member)));
+        }
+    }
+    Value tree = Value::object();
+    tree["c"] = table.className();
+    tree["e"] = std::move(list);
+    return tree;
+}
+
+Value referencePayload(const TypeDesc& d, const Value& v) {
+    switch (d.kind) {
+        case MemberKind::Nullable:
+            return v.is_null() ? Value() : referencePayload(*d.element, v);
+        case MemberKind::Object: {
+            if (v.is_null()) return Value();
+            if (v.contains(member_detail::kRefKey)) return Value{{"r", v.at(member_detail::kRefKey)}};
+            Value tree = referenceObject(*d.nestedTable(), v);
+            if (v.contains(member_detail::kIdKey)) tree["i"] = v.at(member_detail::kIdKey);
+            return tree;
+        }
+        case MemberKind::List: {
+            Value out = Value::array();
+            if (v.is_array())
+                for (auto& e : v) out.push_back(referencePayload(*d.element, e));
+            return out;
+        }
+        case MemberKind::Map: {
+            Value out = Value::array();
+            if (referenceObjectKeyed(d)) {
+                if (v.is_array())
+                    for (auto& p : v)
+                        if (p.is_array() && p.size() == 2)
+                            out.push_back(Value::array({referencePayload(*d.key, p[0]), referencePayload(*d.element, p[1])}));
+            } else if (v.is_object()) {
+                for (auto& [k, e] : v.items()) out.push_back(Value::array({Value(k), referencePayload(*d.element, e)}));
+            }
+            return out;
+        }
+        default:
+            return v;
+    }
+}
+
+template <typename T>
+std::vector<uint8_t> referenceEncode(const T& object) {
+    const auto& table = T::members();
+    member_detail::IdentityGuard identity(true);
+    return Value::to_msgpack(referenceObject(table, table.toValue(object)));
+}
+
+
+// Every member kind and every MessagePack size class the writer chooses between: integers
+// at each boundary, texts and lists past 15/31/255 items, bytes, non-finite floats, loose
+// values, dictionaries by text, number and shared object, null and non-null, and an
+// object reached three times (once in full, then by reference).
+struct Leaf {
+    int32_t n = 0;
+    std::string label;
+    static const MemberTable<Leaf>& members() {
+        static const MemberTable<Leaf> table =
+            MemberTable<Leaf>("Leaf").field("n", &Leaf::n).field("label", &Leaf::label);
+        return table;
+    }
+};
+
+struct EveryKind {
+    enum class Mode { Off = 0, On = 7 };
+    std::vector<int64_t> numbers;
+    std::vector<double> reals;
+    std::vector<float> singles;
+    std::vector<std::string> texts;
+    Bytes small;
+    Bytes large;
+    Mode mode = Mode::On;
+    bool flag = true;
+    Value loose;
+    std::optional<int32_t> maybe;
+    std::optional<int32_t> absent;
+    std::shared_ptr<Value> looseDict;
+    std::shared_ptr<Value> nullLooseDict;
+    std::map<int32_t, std::string> byNumber;
+    std::map<std::string, std::shared_ptr<Leaf>> byText;
+    std::shared_ptr<std::map<std::string, int32_t>> nullDict;
+    OrderedMap<std::shared_ptr<Leaf>, int32_t> byObject;
+    std::shared_ptr<Leaf> shared;
+    std::weak_ptr<Leaf> link;
+    std::vector<std::shared_ptr<Leaf>> leaves;
+    std::vector<std::map<std::string, int32_t>> nestedMaps;
+    int32_t cache = 5;
+    static const MemberTable<EveryKind>& members() {
+        using C = EveryKind;
+        static const MemberTable<C> table = MemberTable<C>("EveryKind")
+                                                .field("numbers", &C::numbers)
+                                                .field("reals", &C::reals)
+                                                .field("singles", &C::singles)
+                                                .field("texts", &C::texts)
+                                                .field("small", &C::small)
+                                                .field("large", &C::large)
+                                                .field("mode", &C::mode)
+                                                .field("flag", &C::flag)
+                                                .field("loose", &C::loose)
+                                                .field("maybe", &C::maybe)
+                                                .field("absent", &C::absent)
+                                                .field("looseDict", &C::looseDict)
+                                                .field("nullLooseDict", &C::nullLooseDict)
+                                                .field("byNumber", &C::byNumber)
+                                                .field("byText", &C::byText)
+                                                .field("nullDict", &C::nullDict)
+                                                .field("byObject", &C::byObject)
+                                                .field("shared", &C::shared)
+                                                .field("link", &C::link)
+                                                .field("leaves", &C::leaves)
+                                                .field("nestedMaps", &C::nestedMaps)
+                                                .field("cache", &C::cache, MemberFlags::NoSave);
+        return table;
+    }
+};
+
+TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {
+    EveryKind o;
+    o.numbers = {0, 1, 127, 128, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL, INT64_MAX,
+                 -1, -32, -33, -128, -129, -32768, -32769, INT32_MIN, INT32_MIN - 1LL, INT64_MIN};
+    o.reals = {0.0, 0.5, 0.1, -2.25, 1e300, -1e-300, std::nan(""), INFINITY, -INFINITY, 3.4028235e38};
+    o.singles = {0.67f, 1.0f / 3.0f, -0.0f, 16777217.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (size_t n : {0u, 1u, 31u, 32u, 255u, 256u, 70000u}) o.texts.push_back(std::string(n, 'x'));
+    o.texts.push_back("caf\xc3\xa9");
+    o.small = {1, 2, 3};
+    o.large.assign(300, 0xAB);
+    o.loose = Value::parse(R"({"a":[1,-2,3.5,null,true,"t"],"b":{"c":{}},"d":18446744073709551615})");
+    o.maybe = -40;
+    o.looseDict = std::make_shared<Value>(Value::parse(R"({"k":1,"bad":"x"})"));
+    (*o.looseDict)["bad"] = std::string("\xff\xfe");  // not UTF-8: saved as replacement characters
+    for (int i = 0; i < 20; ++i) o.byNumber[i * 1000 - 3000] = std::to_string(i);
+    auto a = std::make_shared<Leaf>(Leaf{1, "a"});
+    auto b = std::make_shared<Leaf>(Leaf{-2, std::string(40, 'b')});
+    o.byText["first"] = a;
+    o.byText["none"] = nullptr;
+    o.byText[""] = b;
+    o.byObject[a] = 3;
+    o.byObject[std::make_shared<Leaf>()] = -9;
+    o.shared = a;
+    o.link = b;
+    for (int i = 0; i < 17; ++i) o.leaves.push_back(i % 3 ? std::make_shared<Leaf>(Leaf{i, "l"}) : a);
+    o.nestedMaps = {{{"x", 1}, {"y", 2}}, {}};
+
+    auto expected = referenceEncode(o);
+    EXPECT_TRUE(SerializationHelper::encode(o) == expected);
+    auto back = SerializationHelper::decode<EveryKind>(expected);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SerializationHelper::encode(*back) == expected);
+
+    EveryKind empty;
+    empty.loose = Value();
+    EXPECT_TRUE(SerializationHelper::encode(empty) == referenceEncode(empty));
+}
+
+class SaveEncoding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("save_encoding_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        builder_ = std::make_unique<qbtest::BattleBuilder>(dir_.string());
+    }
+    void TearDown() override {
+        builder_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Five heroes (one repeated hero row, a friend), five enemies, a 9x9 board snapshot and
+    // a dictionary keyed by a hero that the hero list also holds.
+    std::shared_ptr<InGameData> fullRunState() {
+        using Pos = UserHeroTeam::JobRoll;
+        auto& b = *builder_;
+        auto heroes = b.team({b.hero(1, {}, Pos::Leader), b.hero(2, {.criticalChance = 0.67f}, Pos::Member_1),
+                              b.hero(3, {.hp = 70000}, Pos::Member_2), b.hero(1, {.userHeroId = 9}, Pos::Member_3),
+                              b.hero(2, {.userHeroId = 10}, Pos::Friend)});
+        std::vector<std::shared_ptr<InGame_Enemy>> enemies;
+        for (int p = 1; p <= 5; ++p) enemies.push_back(b.enemy(p % 2 ? 2001 : 2002, p));
+        auto run = b.runState(heroes, enemies);
+        run->serializableGridInfoDict = std::make_shared<InGameData::GridSnapshot>();
+        for (int x = 0; x < 9; ++x)
+            for (int z = 0; z < 9; ++z)
+                (*run->serializableGridInfoDict)[std::to_string(x) + "|" + std::to_string(z)] =
+                    std::make_shared<GridInfoForSerialization>();
+        run->heroActiveSkillUsedCountDict = std::make_shared<InGameData::SkillUseDict>();
+        (*run->heroActiveSkillUsedCountDict)[heroes[0]] = 2;
+        (*run->heroActiveSkillUsedCountDict)[heroes[3]] = 1;
+        run->coinsCount = -17;
+        run->cumulativeDamage = 5000000000LL;
+        run->battleRoute = {3, 1, 200, 70000, -1};
+        run->exploratedDistrictIdList = {1, 2};
+        return run;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<qbtest::BattleBuilder> builder_;
+};
+
+TEST_F(SaveEncoding, AFullRunStateEncodesToTheReferenceBytes) {
+    auto run = fullRunState();
+    auto expected = referenceEncode(*run);
+    auto bytes = SerializationHelper::encode(*run);
+    ASSERT_GT(expected.size(), 10000u);  // a real run state, not an empty shell
+    ASSERT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(bytes == expected);
+    // Encoding twice gives the same bytes: no state is left behind between saves.
+    EXPECT_TRUE(SerializationHelper::encode(*run) == expected);
+}
+
+TEST_F(SaveEncoding, AnEmptyRunStateEncodesToTheReferenceBytes) {
+    InGameData empty;
+    EXPECT_TRUE(SerializationHelper::encode(empty) == referenceEncode(empty));
+}
+
+TEST_F(SaveEncoding, TheFullRunStateReadsBackToTheSameBytes) {
+    auto run = fullRunState();
+    auto bytes = SerializationHelper::encode(*run);
+    auto back = SerializationHelper::decode<InGameData>(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->inGameHeroList.size(), run->inGameHeroList.size());
+    EXPECT_TRUE(SerializationHelper::encode(*back) == bytes);
+}
+
+}  // namespace
