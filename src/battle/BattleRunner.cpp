@@ -11,6 +11,9 @@
 #include "battle/GameWin_GameState.h"
 #include "battle/InGameData.h"
 #include "battle/InGame_Team.h"
+#include "battle/view/CharacterController.h"
+#include "battle/view/Enemy.h"
+#include "battle/view/Hero.h"
 #include "battle/RoundEnd_GameState.h"
 #include "battle/TurnEnd_GameState.h"
 #include "battle/TurnStart_GameState.h"
@@ -508,6 +511,13 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
         for (int32_t t = 1; t < run->currentTurn; ++t) c.turnLog->addTurn();
     }
     if (c.turnLog) c.turnLog->addTurn();
+    if (CharacterController* views = c.characterController()) {
+        int alive = 0;
+        // Views that loaded their model (the headless views have none).
+        for (const auto& entry : views->heroes()) alive += entry.second && entry.second->_skeletonObj ? 1 : 0;
+        for (const auto& entry : views->enemies()) alive += entry.second && entry.second->_skeletonObj ? 1 : 0;
+        result_.unitViews = std::max(result_.unitViews, alive);
+    }
     c.firedThisTurn.clear();
     turn_ = std::make_unique<Turn>();
     turn_->district = run->currentDistrictId;

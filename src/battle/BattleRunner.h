@@ -84,6 +84,7 @@ public:
         std::vector<std::pair<std::string, std::string>> gameEndFields;  // own fields of the game-end request
         long frames = 0;          // counted frames (waits for the server's replies left out)
         double gameSeconds = 0;   // game time played (waits for the server left out)
+        int unitViews = 0;        // the most hero and enemy views with a model at a turn's start
     };
 
     explicit BattleRunner(Options options);

@@ -77,6 +77,13 @@ protected:
         return runner.run(start(credit));
     }
 
+    std::string errorLines() const {
+        std::string out;
+        for (const auto& e : logs.entries())
+            if (e.level == engine::LogLevel::Error) out += e.text + "\n";
+        return out;
+    }
+
     static std::string dump(const BattleRunner::Result& r) {
         std::string out = "error: " + r.error + "\n";
         for (const auto& l : r.trace) out += l + "\n";
@@ -252,11 +259,17 @@ TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSam
     BattleRunner::Options instant;
     instant.presentation = Presentation::RealInstant;
     BattleRunner::Result none = play({}, 5);
+    const int errorsBefore = logs.countLevel(engine::LogLevel::Error);
     BattleRunner::Result real = play(paced, 5);
     BattleRunner::Result quick = play(instant, 5);
     ASSERT_TRUE(none.ok && real.ok && quick.ok) << dump(none) << dump(real) << dump(quick);
-    // Every enemy killed is booked, whether its view showed the death, or there was no view
-    // (the fixture has no model bundles, so the real character views make no unit views).
+    // The real scene makes a view for each of the five heroes and the fight's enemies, loads
+    // their models and plays their graphs without a logged error.
+    EXPECT_EQ(none.unitViews, 0);
+    EXPECT_GE(real.unitViews, 6);
+    EXPECT_EQ(quick.unitViews, real.unitViews);
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), errorsBefore) << errorLines();
+    // Every enemy killed is booked, whether its view showed the death or not.
     EXPECT_NE(none.statisticsJson.find(R"("enemy_kill":{"2001":")"), std::string::npos) << none.statisticsJson;
     EXPECT_NE(none.statisticsJson.find(R"("2002":"1")"), std::string::npos) << none.statisticsJson;
     for (const BattleRunner::Result* r : {&real, &quick}) {

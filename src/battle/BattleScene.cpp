@@ -6,6 +6,7 @@
 
 #include "battle/GameController.h"
 #include "battle/skills/SkillSys_Controller.h"
+#include "battle/view/BattleViewTemplates.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
 #include "board/BoardScene.h"
@@ -84,6 +85,8 @@ BattleScene::Parts BattleScene::build(PresenterKind kind, ControllerMaker makeCo
     parts.ui = makeView<UIController>(kUIControllerRole, kind);
     parts.ui->diceTemplate = BoardScene::diceTemplate();
     parts.characters = makeView<CharacterController>(kCharacterControllerRole, kind);
+    // The real views get the scene's templates; the null views make no objects.
+    if (kind == PresenterKind::Real) battleviews::installSceneViews(parts.ui, parts.characters);
 
     // The board: an empty tile holder (tiles then come from the pool), the tiles, the dice,
     // the input and the decorations.

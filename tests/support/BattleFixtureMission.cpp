@@ -33,6 +33,8 @@ void SeededMission::restartApplication(const std::string& folder) {
     Loading::resetForTests();
     engine::Device::setPersistentDataPath(folder + "/persistent");
     engine::Device::setTemporaryCachePath(folder + "/cache");
+    // The content's bundles are on the device before the application starts.
+    BattleFixture::installViewAssets(folder + "/bundles");
 }
 
 void SeededMission::prepare(uint32_t seed, bool weakTeam) {

@@ -210,20 +210,7 @@ inline const char* skillGraph() {
 }
 
 // A model as a template whose root carries its graphs (the named text assets).
-inline void addModelTemplate(engine::AssetBundleWriter& w, const std::shared_ptr<engine::SkeletonDataAsset>& record,
-                             const std::string& normalTree, const std::string& skillTree) {
-    const std::string key = record->name;
-    skeleton::SkeletonDataPtr data = skeleton::SkeletonData::fromAsset(*record);
-    engine::Templates::registerTemplate(key, [data, key, normalTree, skillTree](GameObject* root) {
-        root->addComponent<skeleton::SkeletonAnimation>(data);
-        auto* mr = root->addComponent<engine::MeshRenderer>();
-        mr->setSharedMaterial(engine::Material::create(key + "_Material", SkeletonLoader::DefaultShaderName));
-        auto* trees = root->addComponent<PCSTreeContainer>();
-        trees->pcsTreeName = key;
-        trees->loadTrees(normalTree, skillTree);
-    });
-    w.addTemplate(key, key);
-}
+using qbtest::addModelTemplate;
 
 class StagingTest : public qbtest::EngineTest {
 protected:

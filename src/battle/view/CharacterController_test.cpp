@@ -115,33 +115,11 @@ protected:
 
 std::shared_ptr<engine::PoolTemplate> unitTemplate(bool hero, std::shared_ptr<engine::PoolTemplate> hud,
                                                    std::shared_ptr<engine::PoolTemplate> extra) {
-    return engine::PoolTemplate::fromFactory(hero ? "Hero3D" : "Enemy3D", [=](Transform* parent) {
-        auto* go = GameObject::create(hero ? "Hero3D" : "Enemy3D", parent);
-        go->addComponent<SkeletonLoader>();
-        go->addComponent<PCSController>();
-        if (hero) {
-            auto* v = go->addComponent<NotingHero>();
-            v->damageHudTextTemplate = hud;
-            v->atkValueLabelTemplate = extra;
-        } else {
-            auto* v = go->addComponent<NotingEnemy>();
-            v->damageHudTextTemplate = hud;
-            v->infoContainerTemplate = extra;
-        }
-        return go;
-    });
+    if (hero) return battleviews::unitTemplate<NotingHero>("Hero3D", {hud, extra, nullptr, nullptr});
+    return battleviews::unitTemplate<NotingEnemy>("Enemy3D", {hud, nullptr, extra, nullptr});
 }
 
-std::shared_ptr<engine::PoolTemplate> shieldTriggerTemplate() {
-    return engine::PoolTemplate::fromFactory("EnemyShieldInfo", [](Transform* parent) {
-        auto* go = GameObject::create("EnemyShieldInfo", parent);
-        go->addComponent<gui::UIWidget>();
-        go->addComponent<gui::UIEventTrigger>();
-        go->addComponent<gui::UIFollowTarget>();
-        go->addComponent<EnemyShieldInfo>();
-        return go;
-    });
-}
+std::shared_ptr<engine::PoolTemplate> shieldTriggerTemplate() { return battleviews::shieldInfoTemplate(); }
 
 class CharacterControllerTest : public ViewTest {
 protected:

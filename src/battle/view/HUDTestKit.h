@@ -42,140 +42,15 @@ inline GameObject* plain(GameObject* parent, const std::string& name) {
     return GameObject::create(name, parent->transform());
 }
 
-inline std::shared_ptr<engine::PoolTemplate> portraitTemplate() {
-    return engine::PoolTemplate::fromFactory("HeroInfoNode", [](Transform* parent) {
-        auto* root = GameObject::create("HeroInfoNode", parent);
-        root->addComponent<gui::UIWidget>();
-        auto* buttonObj = plain(root, "button");
-        buttonObj->addComponent<gui::UIWidget>();
-        auto* collider = buttonObj->addComponent<engine::BoxCollider>();
-        auto* button = buttonObj->addComponent<gui::UIButton>();
-        auto* n = root->addComponent<UI_HeroInfoNode>();
-        n->button = engine::Ref<gui::UIButton>(button);
-        n->buttonBoxCollider = engine::Ref<engine::BoxCollider>(collider);
-        n->heroIconTexture = engine::Ref<gui::UITexture>(child<gui::UITexture>(root, "icon"));
-        n->heroIconBg = engine::Ref<gui::UISprite>(child<gui::UISprite>(root, "iconBg"));
-        n->heroIconContainer = engine::Ref<gui::UIWidget>(child<gui::UIWidget>(root, "iconContainer"));
-        n->countDownValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "cd"));
-        n->skillCountDownContainer = engine::Ref<gui::UIWidget>(child<gui::UIWidget>(root, "cdContainer"));
-        for (int i = 0; i < 3; ++i)
-            n->stateEffectNodesContainer.emplace_back(child<gui::UIWidget>(root, "state" + std::to_string(i)));
-        n->skillIcon = engine::Ref<GameObject>(plain(root, "skillIcon"));
-        n->skillLockIcon = engine::Ref<GameObject>(plain(root, "skillLockIcon"));
-        n->skillSealCountDownLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "sealCount"));
-        auto fx = [root](const std::string& name) {
-            auto* f = child<FXLManager>(root, name);
-            f->gameObject()->setActive(false);
-            return engine::Ref<FXLManager>(f);
-        };
-        n->readyFrameGFX = fx("readyFrame");
-        n->ready_FireGFX = fx("readyFire");
-        n->ready_WaterGFX = fx("readyWater");
-        n->ready_WoodGFX = fx("readyWood");
-        n->ready_ThunderGFX = fx("readyThunder");
-        n->readySfx = engine::Ref<engine::AudioSource>(root->addComponent<engine::AudioSource>());
-        return root;
-    });
-}
-
-inline std::shared_ptr<engine::PoolTemplate> panelTemplate() {
-    return engine::PoolTemplate::fromFactory("SkillTriggerNode", [](Transform* parent) {
-        auto* root = GameObject::create("SkillTriggerNode", parent);
-        root->addComponent<gui::UIWidget>();
-        auto* container = child<gui::UIWidget>(root, "buttonContainer");
-        auto* buttonObj = plain(container->gameObject(), "button");
-        buttonObj->addComponent<gui::UIWidget>();
-        buttonObj->addComponent<engine::BoxCollider>();
-        auto* button = buttonObj->addComponent<gui::UIButton>();
-        auto* p = root->addComponent<UI_HeroActiveSkillTriggerNode>();
-        p->button = engine::Ref<gui::UIButton>(button);
-        p->buttonContainer = engine::Ref<gui::UIWidget>(container);
-        p->activeSkillNameLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "name"));
-        p->activeSkillDescLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "desc"));
-        p->triggerBtnLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "trigger"));
-        return root;
-    });
-}
-
-// Notices 100 wide.
-inline std::shared_ptr<engine::PoolTemplate> noticeTemplate() {
-    return engine::PoolTemplate::fromFactory("GlobalEffectNode", [](Transform* parent) {
-        auto* root = GameObject::create("GlobalEffectNode", parent);
-        auto* n = root->addComponent<UI_GlobalEffectNode>();
-        auto* bg = child<gui::UISprite>(root, "bg");
-        bg->setDimensions(100, 40);
-        n->bgSprite = engine::Ref<gui::UISprite>(bg);
-        n->label = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "label"));
-        return root;
-    });
-}
+// The scene's own HUD pieces.
+inline std::shared_ptr<engine::PoolTemplate> portraitTemplate() { return battleviews::portraitTemplate(); }
+inline std::shared_ptr<engine::PoolTemplate> panelTemplate() { return battleviews::skillPanelTemplate(); }
+inline std::shared_ptr<engine::PoolTemplate> noticeTemplate() { return battleviews::noticeTemplate(); }
 
 // The HUD object with its parts, of type H (HUD or a subclass).
 template <typename H = HUD>
 H* buildHud(Transform* parent = nullptr) {
-    auto* root = GameObject::create("HUD", parent);
-    root->addComponent<gui::UIWidget>();
-    auto* h = root->addComponent<H>();
-    h->heroInfoNodeTemplate = portraitTemplate();
-    h->heroActiveSkillTriggerNodeTemplate = panelTemplate();
-    h->globalEffectTemplate = noticeTemplate();
-    h->damageHudTextTemplate = viewkit::damageLabelTemplate();
-    for (int i = 0; i < HUD::kHeroSlots; ++i) {
-        auto* slot = child<gui::UIWidget>(root, "slot" + std::to_string(i));
-        slot->transform()->setLocalPosition(Vector3(100.0f * i, -500, 0));
-        h->heroInfoContainerList.emplace_back(slot);
-    }
-    auto* anchor = child<gui::UIWidget>(root, "skillAnchor");
-    anchor->transform()->setLocalPosition(Vector3(0, -300, 0));
-    h->heroSkillTriggerNodeAnchor = engine::Ref<gui::UIWidget>(anchor);
-    h->globalEffectContainer = engine::Ref<Transform>(plain(root, "effects")->transform());
-    auto* combo = child<gui::UIWidget>(root, "comboContainer");
-    combo->setDimensions(120, 400);
-    combo->gameObject()->addComponent<ComboCounter>();
-    h->comboContainer = engine::Ref<gui::UIWidget>(combo);
-    auto* barObj = plain(root, "hpBar");
-    auto* bar = barObj->addComponent<gui::UIProgressBar>();
-    bar->foregroundWidget = engine::Ref<gui::UIWidget>(child<gui::UISprite>(barObj, "fg"));
-    h->hpBar = engine::Ref<gui::UIProgressBar>(bar);
-    h->hpValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "hpValue"));
-    h->hpBarHudAnchor = engine::Ref<gui::UIWidget>(child<gui::UIWidget>(root, "hpAnchor"));
-    h->fragmentValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "chips"));
-    h->stoneValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "stones"));
-    h->heroValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "heroes"));
-    h->coinValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "coins"));
-    auto* challenge = plain(root, "challenge");
-    h->challenge = engine::Ref<GameObject>(challenge);
-    h->challengeValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(challenge, "value"));
-    auto* animator = challenge->addComponent<engine::Animator>();
-    animator->setController("Challenge");
-    h->challengeAnimator = engine::Ref<engine::Animator>(animator);
-    auto* exploration = plain(root, "exploration");
-    h->exploration = engine::Ref<GameObject>(exploration);
-    h->explorationLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(exploration, "label"));
-    h->explorationValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(exploration, "value"));
-    auto* remain = child<gui::UIWidget>(root, "remainEnemy");
-    remain->gameObject()->setActive(false);
-    h->remainEnemyContainer = engine::Ref<gui::UIWidget>(remain);
-    h->remainEnemyValueLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(remain->gameObject(), "value"));
-    auto* remainBtnObj = plain(remain->gameObject(), "button");
-    remainBtnObj->addComponent<engine::BoxCollider>();
-    auto* remainBtn = remainBtnObj->addComponent<gui::UIButton>();
-    remainBtn->setIsEnabled(false);
-    h->remainEnemyBtn = engine::Ref<gui::UIButton>(remainBtn);
-    h->remainEnemySprite_Target = engine::Ref<gui::UISprite>(child<gui::UISprite>(remainBtnObj, "target"));
-    h->remainEnemySprite_Back = engine::Ref<gui::UISprite>(child<gui::UISprite>(remainBtnObj, "back"));
-    auto* autoObj = plain(root, "autoMove");
-    h->autoMoveContainer = engine::Ref<GameObject>(autoObj);
-    h->autoMoveToggle = engine::Ref<gui::UIToggle>(child<gui::UIToggle>(autoObj, "toggle"));
-    h->speedToggle = engine::Ref<gui::UIToggle>(child<gui::UIToggle>(root, "speed"));
-    auto* menuObj = plain(root, "menu");
-    menuObj->addComponent<engine::BoxCollider>();
-    h->menuButton = engine::Ref<gui::UIButton>(menuObj->addComponent<gui::UIButton>());
-    h->tipsButton = engine::Ref<gui::UIWidget>(child<gui::UIWidget>(root, "tips"));
-    h->infoContainer = engine::Ref<GameObject>(plain(root, "info"));
-    h->infoL = engine::Ref<GameObject>(plain(root, "infoL"));
-    h->infoR = engine::Ref<GameObject>(plain(root, "infoR"));
-    return h;
+    return battleviews::buildHud<H>(parent);
 }
 
 // A hero at a party position; hit points come from the shared pool.

@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "BundleFixture.h"
 #include "EngineFixture.h"
 #include "battle/GameController.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/PCSController.h"
 #include "battle/cutscene/PCSTreeContainer.h"
 #include "battle/cutscene/SkeletonLoader.h"
+#include "battle/view/BattleViewTemplates.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/DamageHudText.h"
 #include "battle/view/Enemy.h"
@@ -61,15 +63,7 @@ using engine::Vector3;
 
 inline std::shared_ptr<engine::SkeletonDataAsset> model(const std::string& key, float w, float h, bool ground,
                                                         float groundY) {
-    auto a = std::make_shared<engine::SkeletonDataAsset>();
-    a->name = key;
-    a->bones.push_back({"root", -1, 0, ground ? 0.0f : groundY});
-    if (ground) a->bones.push_back({"Ground", 0, 0, groundY});
-    a->bones.push_back({"Hitpoint", 0, 0, h / 2});
-    a->animations = {{"idle00", 1.0f, {}}, {"walk00", 0.5f, {}}};
-    a->width = w;
-    a->height = h;
-    return a;
+    return qbtest::modelRecord(key, w, h, ground, groundY);
 }
 
 inline const std::vector<std::pair<std::string, float>>& effects() {
@@ -99,38 +93,14 @@ inline const char* skillTreeText() {
 
 // A model as a template: the skeleton, its renderer and the graphs' holder.
 inline void addModel(engine::AssetBundleWriter& w, const std::shared_ptr<engine::SkeletonDataAsset>& record) {
-    const std::string key = record->name;
-    skeleton::SkeletonDataPtr data = skeleton::SkeletonData::fromAsset(*record);
-    engine::Templates::registerTemplate(key, [data, key](GameObject* root) {
-        root->addComponent<skeleton::SkeletonAnimation>(data);
-        auto* mr = root->addComponent<engine::MeshRenderer>();
-        mr->setSharedMaterial(engine::Material::create(key + "_Material", SkeletonLoader::DefaultShaderName));
-        auto* trees = root->addComponent<PCSTreeContainer>();
-        trees->pcsTreeName = key;
-        trees->loadTrees("viewkit_tree_normal", "viewkit_tree_skill");
-    });
-    w.addTemplate(key, key);
+    qbtest::addModelTemplate(w, record, "viewkit_tree_normal", "viewkit_tree_skill");
 }
 
-// Writes the bundle file, opens it and hands its models, graphs and effects to the
-// bundle manager, as the content download would.
 // Writes the bundle into dir, opens it as the download would and caches every asset in the
 // asset manager (skeleton data as "spine", the rest as "gfx").
 inline void openBundle(engine::AssetBundleWriter& w, const std::string& dir, const std::string& fileName) {
-    engine::files::createDirectories(dir);
-    const std::string path = engine::files::combine(dir, fileName);
-    ASSERT_TRUE(w.writeToFile(path));
-    auto bundle = engine::AssetBundle::loadFromFile(path);
-    ASSERT_TRUE(bundle);
-    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
-    for (const auto& name : bundle->allAssetNames()) {
-        engine::AssetKind kind;
-        ASSERT_TRUE(bundle->kindOf(name, kind));
-        auto asset = bundle->loadAsset(name, kind);
-        ASSERT_TRUE(asset) << name;
-        bundles->RegisterAsset(name, {{"type", kind == engine::AssetKind::SkeletonData ? "spine" : "gfx"}});
-        bundles->AddCache(name, asset, true);
-    }
+    const std::string error = qbtest::openBundle(w, dir, fileName);
+    ASSERT_TRUE(error.empty()) << error;
 }
 
 inline void installBundle(const std::string& dir) {
@@ -149,87 +119,13 @@ inline gui::UILabel* addLabel(GameObject* parent, const std::string& name) {
     return GameObject::create(name, parent->transform())->addComponent<gui::UILabel>();
 }
 
-inline std::shared_ptr<engine::PoolTemplate> damageLabelTemplate() {
-    return engine::PoolTemplate::fromFactory("DamageHudText", [](Transform* parent) {
-        auto* root = GameObject::create("DamageHudText", parent);
-        auto* box = GameObject::create("labelContainer", root->transform())->addComponent<gui::UIWidget>();
-        auto* label = addLabel(box->gameObject(), "damageLabel");
-        auto* hud = root->addComponent<DamageHudText>();
-        hud->labelContainer = engine::Ref<gui::UIWidget>(box);
-        hud->damageLabel = engine::Ref<gui::UILabel>(label);
-        return root;
-    });
-}
-
-inline std::shared_ptr<engine::PoolTemplate> infoContainerTemplate() {
-    return engine::PoolTemplate::fromFactory("InfoContainer", [](Transform* parent) {
-        auto* root = GameObject::create("InfoContainer", parent);
-        root->addComponent<gui::UIWidget>();
-        auto* info = root->addComponent<InfoContainer>();
-        auto* barObj = GameObject::create("hpBar", root->transform());
-        auto* bar = barObj->addComponent<gui::UIProgressBar>();
-        auto* fg = GameObject::create("fg", barObj->transform())->addComponent<gui::UISprite>();
-        fg->setSpriteName("HpBar001");
-        bar->foregroundWidget = engine::Ref<gui::UIWidget>(fg);
-        info->hpBar = engine::Ref<gui::UIProgressBar>(bar);
-        for (int i = 0; i < 4; ++i)
-            info->stateEffectNodesContainer.push_back(engine::Ref<gui::UIWidget>(
-                GameObject::create("state" + std::to_string(i), root->transform())->addComponent<gui::UIWidget>()));
-        info->selectArrow = engine::Ref<gui::UISprite>(
-            GameObject::create("arrow", root->transform())->addComponent<gui::UISprite>());
-        return root;
-    });
-}
-
-inline std::shared_ptr<engine::PoolTemplate> stateNodeTemplate() {
-    return engine::PoolTemplate::fromFactory("StateEffectNode", [](Transform* parent) {
-        auto* root = GameObject::create("StateEffectNode", parent);
-        auto* node = root->addComponent<UI_StateEffectNode>();
-        node->stateEffectSprite = engine::Ref<gui::UISprite>(
-            GameObject::create("icon", root->transform())->addComponent<gui::UISprite>());
-        node->stateCountDownLabel = engine::Ref<gui::UILabel>(addLabel(root, "count"));
-        node->stateCountDownBg = engine::Ref<gui::UISprite>(
-            GameObject::create("bg", root->transform())->addComponent<gui::UISprite>());
-        return root;
-    });
-}
-
-inline std::shared_ptr<engine::PoolTemplate> atkLabelTemplate() {
-    return engine::PoolTemplate::fromFactory("AtkValueLabel", [](Transform* parent) {
-        auto* root = GameObject::create("AtkValueLabel", parent);
-        root->addComponent<gui::UIWidget>();
-        addLabel(root, "value");
-        return root;
-    });
-}
-
-inline std::shared_ptr<engine::PoolTemplate> simpleTemplate(const std::string& name, bool label) {
-    return engine::PoolTemplate::fromFactory(name, [name, label](Transform* parent) {
-        auto* root = GameObject::create(name, parent);
-        if (label)
-            root->addComponent<gui::UILabel>();
-        else
-            root->addComponent<gui::UIWidget>();
-        return root;
-    });
-}
-
-inline std::shared_ptr<engine::PoolTemplate> markerTemplate(std::shared_ptr<engine::PoolTemplate> displayPart) {
-    return engine::PoolTemplate::fromFactory("TargetMarker", [displayPart](Transform* parent) {
-        auto* root = GameObject::create("TargetMarker", parent);
-        auto* follow = root->addComponent<gui::UIFollowTarget>();
-        auto* touch = GameObject::create("touch", root->transform());
-        auto* w = touch->addComponent<gui::UIWidget>();
-        touch->addComponent<engine::BoxCollider>();
-        auto* button = touch->addComponent<gui::UIButton>();
-        auto* marker = root->addComponent<TargetMarker>();
-        marker->followTarget = engine::Ref<gui::UIFollowTarget>(follow);
-        marker->touchWidget = engine::Ref<gui::UIWidget>(w);
-        marker->button = engine::Ref<gui::UIButton>(button);
-        marker->targetMarkerDisplayPartTemplate = displayPart;
-        return root;
-    });
-}
+// The scene's own templates.
+using battleviews::atkLabelTemplate;
+using battleviews::damageLabelTemplate;
+using battleviews::infoContainerTemplate;
+using battleviews::markerTemplate;
+using battleviews::simpleTemplate;
+using battleviews::stateNodeTemplate;
 
 // The battle scene of the views: controllers, a 2D panel and the templates.
 class ViewTest : public qbtest::EngineTest {
