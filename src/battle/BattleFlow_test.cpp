@@ -28,7 +28,10 @@
 #include "battle/skills/SkillSeal.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/skills/State.h"
+#include "battle/cutscene/PCSController.h"
+#include "battle/cutscene/SkeletonLoader.h"
 #include "battle/view/CharacterController.h"
+#include "battle/view/Hero.h"
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
 #include "board/DiceHelper.h"
@@ -41,7 +44,9 @@
 #include "map/District.h"
 #include "map/Map.h"
 #include "net/InfoController.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Device.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -1023,6 +1028,32 @@ TEST_F(BattleFlowTest, AReadyUnsealedActiveSkillRestartsItsCountdownCountsSavesA
     EXPECT_FALSE(run()->heroActiveSkillUsedCountDict && run()->heroActiveSkillUsedCountDict->contains(member));
     EXPECT_EQ(current(), "GameWin");
     EXPECT_EQ(input->switches, (std::vector<std::pair<bool, bool>>{{false, false}}));
+}
+
+TEST_F(BattleFlowTest, TheRealSceneGivesItsViewsTheirTemplatesRootsAndCameras) {
+    auto real = BattleScene::build(BattleScene::PresenterKind::Real, {}, false);
+    ASSERT_TRUE(real.characters && real.ui);
+    for (const auto* tpl : {&real.characters->hero3DTemplate, &real.characters->enemy3DTemplate,
+                            &real.characters->targetMarkerTemplate, &real.characters->enemyShieldInfoTemplate,
+                            &real.ui->hudTemplate})
+        EXPECT_TRUE(*tpl);
+    EXPECT_TRUE(real.characters->heroRoot && real.characters->enemyRoot && real.characters->targetMarkerRoot &&
+                real.characters->shieldInfoRoot);
+    EXPECT_TRUE(real.ui->backCamera && real.ui->heroCamera && real.ui->enemyCamera && real.ui->diceCamera);
+    EXPECT_EQ(engine::Camera::main(), real.ui->backCamera.get());
+    EXPECT_TRUE(real.ui->heroCamera->rendersLayer(engine::Layers::nameToLayer("Hero")));
+    EXPECT_FALSE(real.ui->heroCamera->rendersLayer(engine::Layers::nameToLayer("Enemy")));
+    // A spawned hero view carries its loader, cut-scene player and label template.
+    engine::GameObject* hero = real.characters->hero3DTemplate->instantiate(nullptr);
+    ASSERT_TRUE(hero->getComponent<Hero>());
+    EXPECT_TRUE(hero->getComponent<SkeletonLoader>() && hero->getComponent<PCSController>());
+    EXPECT_TRUE(hero->getComponent<Hero>()->damageHudTextTemplate && hero->getComponent<Hero>()->atkValueLabelTemplate);
+
+    restartEngine();
+    auto null = BattleScene::build(BattleScene::PresenterKind::Null, {}, false);
+    EXPECT_FALSE(null.characters->hero3DTemplate);
+    EXPECT_FALSE(null.ui->hudTemplate);
+    EXPECT_FALSE(null.ui->backCamera);
 }
 
 class MarkedCharacters : public CharacterController {};

@@ -282,14 +282,7 @@ protected:
         enemy->setMaxHp(1000);
         enemy->setCurrentHp(1000);
         ASSERT_TRUE(run(view->init(enemy, panel, Vector3(1, -0.5f, 5))));
-        triggerTpl = engine::PoolTemplate::fromFactory("EnemyShieldInfo", [](Transform* parent) {
-            auto* go = GameObject::create("EnemyShieldInfo", parent);
-            go->addComponent<gui::UIWidget>();
-            go->addComponent<gui::UIEventTrigger>();
-            go->addComponent<gui::UIFollowTarget>();
-            go->addComponent<EnemyShieldInfo>();
-            return go;
-        });
+        triggerTpl = battleviews::shieldInfoTemplate();
     }
     Enemy* view = nullptr;
     std::shared_ptr<engine::PoolTemplate> triggerTpl;
