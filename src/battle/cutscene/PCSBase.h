@@ -13,6 +13,7 @@
 #include "platform/engine/Object.h"
 
 class PCSController;
+class PCSTree;
 
 class PCSBase {
 public:
@@ -43,6 +44,8 @@ public:
 
     OnFinishedCallBack onFinishedCallBack;       // run time: set on each played copy
     engine::Ref<PCSController> pcsController;    // run time: the player of this copy
+    uint64_t play = 0;                           // run time: the player's play this copy belongs to
+    std::weak_ptr<PCSTree> playTree;             // run time: the tree its children belong to
     int32_t psc_id = 0;
     float delay = 0;                             // seconds from the parent's finish to onPresent
     PCSBase* parent = nullptr;                   // a node of the same tree, or none

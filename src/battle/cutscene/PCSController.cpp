@@ -33,6 +33,13 @@ void sortBySkillId(PCSController::DamageDataList& records) {
                      [](const auto& a, const auto& b) { return idOf(a) < idOf(b); });
 }
 
+bool sharesAnId(const PCSController::DamageDataList& records) {
+    std::set<int32_t> seen;
+    for (const auto& r : records)
+        if (r && !seen.insert(r->skill_id).second) return true;
+    return false;
+}
+
 std::string nodeText(const PCSBase* node) { return node->className() + ":" + std::to_string(node->psc_id); }
 
 }  // namespace
@@ -110,11 +117,33 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
 
     std::shared_ptr<PCSTree> tree = std::move(specificTree);
     if (!tree && _treeContainer) tree = isActiveSkill ? _treeContainer->pcsTreeSkill : _treeContainer->pcsTreeNormal;
+    std::shared_ptr<ShowDamageDataDict> shares;
+    bool refused = false;
+    if (tree && tree->treeHead) {
+        // The graph shows one record per damage group. Records that would share a group (one
+        // id twice, or more records than the graph has groups) would leave all but one
+        // unshown and their routines unrun: such a play runs without its graph, with the
+        // records' own ids, as a play with no graph does.
+        std::vector<int32_t> ids;
+        for (const auto& r : makeDamageDataList) ids.push_back(idOf(r));
+        shares = initShowDamageDataDict(*tree, makeDamageDataList, _playingNodeIdList);
+        if (sharesAnId(makeDamageDataList)) {
+            for (size_t i = 0; i < makeDamageDataList.size(); ++i)
+                if (makeDamageDataList[i]) makeDamageDataList[i]->skill_id = ids[i];
+            DebugHelper::LogError("runPCS: " + toString() + " has more damage records than damage groups in PCSTree:" +
+                                  tree->name + "; the play runs without its graph");
+            _playingNodeIdList.clear();
+            tree = nullptr;
+            refused = true;
+        }
+    }
     if (!tree || !tree->treeHead) {
         // Nothing to stage: the hits are not shown, but the routines run, every target is
         // reported and the play ends, so the battle goes on.
-        DebugHelper::LogError("runPCS: " + toString() + (_treeContainer ? " has no " : " has no PCSTreeContainer for the ") +
-                              (isActiveSkill ? "skill" : "normal") + " graph; the play ends without it");
+        if (!refused)
+            DebugHelper::LogError("runPCS: " + toString() +
+                                  (_treeContainer ? " has no " : " has no PCSTreeContainer for the ") +
+                                  (isActiveSkill ? "skill" : "normal") + " graph; the play ends without it");
         calls.push_back("no graph");
         _tree = nullptr;
         _showDamageDataDict = nullptr;
@@ -127,7 +156,7 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
         return;
     }
     _tree = tree;
-    _showDamageDataDict = initShowDamageDataDict(*_tree, makeDamageDataList, _playingNodeIdList);
+    _showDamageDataDict = std::move(shares);
     _onTargetDamagedDone = std::move(onTargetDamagedDone);
     _makeDamageDataList = std::move(makeDamageDataList);
     if (_makeDamageData()) {
@@ -148,12 +177,16 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
     }
 }
 
-engine::Routine PCSController::playPCS(PCSBase* node) { return playRoutine(engine::Ref<PCSController>(this), node, _tree); }
+engine::Routine PCSController::playPCS(PCSBase* node) {
+    return playRoutine(engine::Ref<PCSController>(this), node, _tree, _play);
+}
 
 engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSBase* node,
-                                           std::shared_ptr<PCSTree> tree) {
+                                           std::shared_ptr<PCSTree> tree, uint64_t play) {
     if (!self || !node) co_return;
     std::shared_ptr<PCSBase> copy = node->clone();
+    copy->play = play;
+    copy->playTree = tree;
     DebugHelper::Log("playPCS(" + self->toString() + "): " + nodeText(copy.get()));
     if (auto play = std::dynamic_pointer_cast<PCSPlayFX>(copy); play && play->playType == PCSPlayFX::PlayType::Loop && tree) {
         // The tree's own stop nodes are told which running copy to stop; their copies,
@@ -198,6 +231,16 @@ void PCSController::playAnimationEventNode(PCSBase* node) { startRoutine(playPCS
 void PCSController::onPCSPlayFinished(PCSBase* node) {
     if (!node) return;
     DebugHelper::Log("onPCSPlayFinished: " + nodeText(node));
+    if (node->play != 0 && node->play != _play) {
+        // A node of an earlier play on this unit (a branch still moving when the next play
+        // began): its branch goes on, but ids are per graph, so it must not count toward the
+        // current play's nodes or end. Its children are nodes of its own tree, if that lives.
+        std::shared_ptr<PCSTree> tree = node->playTree.lock();
+        if (!tree) return;
+        const std::vector<PCSBase*> children = node->children;
+        for (PCSBase* child : children) startRoutine(playRoutine(engine::Ref<PCSController>(this), child, tree, node->play));
+        return;
+    }
     auto it = std::find(_playingNodeIdList.begin(), _playingNodeIdList.end(), node->psc_id);
     if (it != _playingNodeIdList.end()) _playingNodeIdList.erase(it);
     const std::vector<PCSBase*> children = node->children;

@@ -139,7 +139,7 @@ public:
 
 protected:
     static engine::Routine playRoutine(engine::Ref<PCSController> self, PCSBase* node,
-                                       std::shared_ptr<PCSTree> tree);
+                                       std::shared_ptr<PCSTree> tree, uint64_t play);
     static engine::Routine waitRoutine(engine::Ref<PCSController> self, uint64_t play);
     static engine::Routine withoutTreeRoutine(engine::Ref<PCSController> self, uint64_t play,
                                               DamageDataList records, std::shared_ptr<AllTargetDict> targets,

@@ -63,6 +63,37 @@ TEST_F(PCSControllerTest, ANodeUnderTwoFinishedNodesPlaysTwiceAsFreshCopiesAndTh
     EXPECT_EQ(finishes, 2);
 }
 
+TEST_F(PCSControllerTest, ABranchOfAnEarlierPlayStillRunningCountsNeitherTowardTheNextPlaysNodesNorItsEnd) {
+    auto e = enemyModel(1);
+    auto* target = unit("target", e.get());
+    target->hitSeconds = 0.1f;
+    views[e.get()] = target;
+    // The first play ends at 0.1 s; its branch through node 2 ends at 1 s.
+    auto first = tree(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1, 2]},
+        {"kind": "PCSEnd", "psc_id": 1, "delay": 0.1, "parent": 0},
+        {"kind": "TestProbe", "psc_id": 2, "delay": 1.0, "parent": 0, "children": [3]},
+        {"kind": "PCSEnd", "psc_id": 3, "parent": 2}]})", "first");
+    // The next play's hit (node 2, the same id) comes at 2 s.
+    auto next = tree(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [2]},
+        {"kind": "PCSShowDamage", "psc_id": 2, "delay": 2.0, "parent": 0, "children": [3], "weight": 1, "order": 1, "skill_id": 1},
+        {"kind": "PCSEnd", "psc_id": 3, "parent": 2}]})", "next");
+    play(first, {});
+    for (int i = 0; i < 2; ++i) step(1, 0.1f);
+    ASSERT_EQ(finishes, 1);
+    play(next, {record(1, {{e, 40}})});
+    for (int i = 0; i < 15; ++i) step(1, 0.1f);  // 1.7 s: the first play's branch has ended
+    EXPECT_EQ(finishes, 1) << "the next play has not ended before its hit";
+    EXPECT_EQ(attacker()->pcsController()->_playingNodeIdList, (std::vector<int32_t>{2}));
+    for (int i = 0; i < 10; ++i) step(1, 0.1f);
+    EXPECT_EQ(finishes, 2);
+    const Strings& lines = *trace;
+    const auto hit = std::find(lines.begin(), lines.end(), "hit target -40 first last");
+    ASSERT_NE(hit, lines.end());
+    EXPECT_EQ(std::count(hit, lines.end(), "finish"), 1) << "the next play's end comes after its hit";
+}
+
 TEST_F(PCSControllerTest, TheEndWaitsForDamageNodesWithSharesAndNotForUnconnectedOnes) {
     auto e = enemyModel(1);
     auto* target = unit("target", e.get());

@@ -227,6 +227,7 @@ void PCSSkeletonAnimation::onPresent() {
     completeToken_ = entry->complete += [keep, self](skeleton::AnimationState& s, int track, int loops) {
         self->onAnimationCompleteTrigger(s, track, loops);
     };
+    endToken_ = entry->end += [keep, self](skeleton::AnimationState&, int) { self->onAnimationEnded(); };
     staging::settleTrack(model);
 }
 
@@ -246,10 +247,23 @@ void PCSSkeletonAnimation::onAnimationCompleteTrigger(skeleton::AnimationState&,
         if (auto e = entry_.lock()) {
             e->event.unsubscribe(eventToken_);
             e->complete.unsubscribe(completeToken_);
+            e->end.unsubscribe(endToken_);
         }
         entry_.reset();
     }
     afterAnimationCompleted();
+}
+
+void PCSSkeletonAnimation::onAnimationEnded() {
+    if (auto e = entry_.lock()) {
+        e->event.unsubscribe(eventToken_);
+        e->complete.unsubscribe(completeToken_);
+        e->end.unsubscribe(endToken_);
+    }
+    entry_.reset();
+    if (finished_) return;
+    DebugHelper::Log("PCSSkeletonAnimation: " + animationName + " ended before completing");
+    onFinished();
 }
 
 void PCSSkeletonAnimation::afterAnimationCompleted() {

@@ -78,6 +78,9 @@ public:
     void onAnimationEventTrigger(skeleton::AnimationState& state, int trackIndex, const skeleton::Event& e);
     void onAnimationCompleteTrigger(skeleton::AnimationState& state, int trackIndex, int loopCount);
     void afterAnimationCompleted();
+    // The entry ended without completing (another animation replaced it, or the track was
+    // cleared): the node finishes, leaving the new animation alone.
+    void onAnimationEnded();
     std::string className() const override { return "PCSSkeletonAnimation"; }
     std::shared_ptr<PCSBase> clone() const override { return cloneAs(*this); }
     bool readSettings(const Value& node, std::string& error) override;
@@ -85,7 +88,7 @@ public:
 
 private:
     std::weak_ptr<skeleton::TrackEntry> entry_;  // the model's state owns it
-    engine::EventToken eventToken_ = 0, completeToken_ = 0;
+    engine::EventToken eventToken_ = 0, completeToken_ = 0, endToken_ = 0;
     bool finished_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "battle/cutscene/PCSTreeLoader.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -164,6 +165,30 @@ std::shared_ptr<PCSTree> PCSTreeLoader::parse(const std::string& text, const std
             if (++steps > tree->treeList.size())
                 return refuse(treeName, "the parents of node " + std::to_string(node->psc_id) + " form a cycle",
                               error);
+    }
+    // The player follows children: a node reachable from itself would start again each time
+    // it finishes, and the play would never end (at zero delays, a call loop).
+    {
+        enum class Mark { None, Open, Done };
+        std::map<const PCSBase*, Mark> marks;
+        std::function<const PCSBase*(const PCSBase*)> cycleFrom = [&](const PCSBase* node) -> const PCSBase* {
+            marks[node] = Mark::Open;
+            for (const PCSBase* child : node->children) {
+                if (!child) continue;
+                const Mark m = marks[child];
+                if (m == Mark::Open) return child;
+                if (m == Mark::None)
+                    if (const PCSBase* found = cycleFrom(child)) return found;
+            }
+            marks[node] = Mark::Done;
+            return nullptr;
+        };
+        for (const auto& node : tree->treeList)
+            if (marks[node.get()] == Mark::None)
+                if (const PCSBase* looped = cycleFrom(node.get()))
+                    return refuse(treeName,
+                                  "the children links through node " + std::to_string(looped->psc_id) + " form a cycle",
+                                  error);
     }
     int32_t head = 0;
     if (!doc.contains("treeHead") || !readId(doc["treeHead"], head) || !byId.count(head))

@@ -95,6 +95,12 @@ TEST_F(TreeLoaderTest, MalformedTreesAreRefusedWithALoggedError) {
          "form a cycle"},
         {"self parent", R"({"treeHead": 0, "nodes": [)" + start + R"(, {"kind": "PCSEnd", "psc_id": 1, "parent": 1}]})",
          "form a cycle"},
+        {"children cycle", R"({"treeHead": 0, "nodes": [)" + start +
+                               R"(, {"kind": "PCSEnd", "psc_id": 1, "parent": 0, "children": [2]},
+                               {"kind": "PCSEnd", "psc_id": 2, "parent": 1, "children": [1]}]})",
+         "children links through node 1 form a cycle"},
+        {"own child", R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "children": [0]}]})",
+         "form a cycle"},
         {"head not a start", R"({"treeHead": 1, "nodes": [)" + start + "," + end + "]}", "the head is not a PCSStart"},
         {"weight not a number",
          R"({"treeHead": 0, "nodes": [)" + start + R"(, {"kind": "PCSShowDamage", "psc_id": 1, "weight": "half"}]})",
@@ -115,8 +121,13 @@ TEST_F(TreeLoaderTest, MalformedTreesAreRefusedWithALoggedError) {
         EXPECT_NE(error.find("bad_tree"), std::string::npos) << c.what;
         EXPECT_TRUE(logs.contains("tree bad_tree refused", engine::LogLevel::Error)) << c.what;
     }
-    // The same text with its faults mended loads.
+    // The same text with its faults mended loads; two parents' links to one child are no cycle.
     EXPECT_TRUE(PCSTreeLoader::parse(R"({"treeHead": 0, "nodes": [)" + start + "," + end + "]}", "good"));
+    EXPECT_TRUE(PCSTreeLoader::parse(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1, 2]},
+        {"kind": "PCSEnd", "psc_id": 1, "parent": 0, "children": [3]}, {"kind": "PCSEnd", "psc_id": 2, "parent": 0, "children": [3]},
+        {"kind": "PCSEnd", "psc_id": 3, "parent": 1}]})",
+                                     "diamond"));
 }
 
 TEST_F(TreeLoaderTest, HoldersLoadTheirTreesFromTheContentOnceEach) {

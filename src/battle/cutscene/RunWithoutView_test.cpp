@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "BattleFixture.h"
@@ -125,6 +126,46 @@ TEST_F(RunWithoutViewTest, RecordsInIdOrderEachIdsEffectsOnceAndEffectsOfIdsWith
     EXPECT_EQ(*trace, (Strings{"before 1 0", "before 1 1", "after 1 0", "after 1 1", "before 2 0", "effect 2",
                                "after 2 0", "effect 4", "effect 9"}));
     EXPECT_EQ(reports, (Strings{"e1", "e2", "e1"}));
+}
+
+TEST_F(RunWithoutViewTest, RecordsThatWouldShareOneDamageGroupPlayWithoutTheGraphSoEveryRecordsRoutinesRun) {
+    // One group of one hit; two records: of one id, then of two ids (more records than groups).
+    auto t = tree(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 1, "order": 1, "skill_id": 1},
+        {"kind": "PCSEnd", "psc_id": 2, "parent": 1}]})");
+    ASSERT_TRUE(t);
+    for (int secondId : {1, 2}) {
+        trace->clear();
+        finishes = 0;
+        logs.clear();
+        PCSController::DamageDataList records{record(1, {{e1, 100}}), record(secondId, {{e2, 50}})};
+        PCSController::DamageDataList bareRecords{record(1, {{e1, 100}}), record(secondId, {{e2, 50}})};
+        auto targets = targetsOf(records, {{e1.get(), v1}, {e2.get(), v2}});
+        attacker()->pcsController()->runPCS(targets, records, nullptr, onFinish(), onTarget(), true, t);
+        for (int i = 0; i < 600 && finishes == 0; ++i) step(1, 1.0f / 60);
+        EXPECT_EQ(finishes, 1) << secondId;
+        const std::vector<std::string> played = *trace;
+        EXPECT_EQ(records[1]->skill_id, secondId) << "the caller's records keep their ids";
+        EXPECT_TRUE(logs.contains("more damage records than damage groups", engine::LogLevel::Error)) << secondId;
+
+        trace->clear();
+        bool finished = false;
+        attacker()->startRoutine(PCSController::runWithoutView(
+            bareRecords, nullptr,
+            [this](const std::shared_ptr<InGame_Character>& m) { trace->push_back(m == e1 ? "target e1" : "target e2"); },
+            [&] { finished = true; }));
+        EXPECT_TRUE(finished);
+        const std::vector<std::string> expected = {"before 1 0", "after 1 0", "target e1", "before " + std::to_string(secondId) + " 0",
+                                                   "after " + std::to_string(secondId) + " 0", "target e2"};
+        EXPECT_EQ(*trace, expected);
+        std::vector<std::string> routines;
+        for (const auto& line : played)
+            if (line.rfind("before", 0) == 0 || line.rfind("after", 0) == 0) routines.push_back(line);
+        EXPECT_EQ(routines, (std::vector<std::string>{expected[0], expected[1], expected[3], expected[4]})) << secondId;
+        EXPECT_EQ(std::count(played.begin(), played.end(), "target e1"), 1) << secondId;
+        EXPECT_EQ(std::count(played.begin(), played.end(), "target e2"), 1) << secondId;
+    }
 }
 
 }  // namespace

@@ -175,6 +175,20 @@ TEST_F(StagingNodeTest, ALoopingAnimationFinishesAtTheEndOfItsFirstPassAndLaterE
     EXPECT_EQ(logs.count("onAnimationEventTrigger"), 2) << "only the first pass's two events";
 }
 
+TEST_F(StagingNodeTest, AnAnimationReplacedBeforeItCompletesFinishesTheNodeAndKeepsTheNewAnimation) {
+    auto tree = single("PCSSkeletonAnimation", R"("animationName": "cast01")");
+    hero->pcsController()->runPCS(targets(), {}, nullptr, [this](BattleUnit*) { ++finished; }, nullptr, false, tree);
+    step(10, 0.01f);
+    ASSERT_EQ(finished, 0);
+    // Something else sets the model's animation before the cast's first pass ends.
+    ASSERT_TRUE(hero->_skeletonObj->state().setAnimation(0, "attack01", true));
+    step(2, 0.01f);
+    EXPECT_EQ(finished, 1) << "the branch goes on";
+    step(100, 0.01f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(hero->_skeletonObj->state().getCurrent(0)->animationName(), "attack01");
+}
+
 TEST_F(StagingNodeTest, AMissingAnimationLogsTheTextGoesBackToIdleAndFinishesAtOnce) {
     auto tree = single("PCSSkeletonAnimation", R"("animationName": "dance99")");
     EXPECT_NEAR(playTimed(tree), 0, 0.011);

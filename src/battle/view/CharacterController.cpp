@@ -1268,46 +1268,71 @@ struct NullPlay {
     PCSController::UnitCallback onDone, onTargetDone;
 };
 
-// The graph's work without the graph: each skill id's effect routines once, then each
-// target's hit (before and after lists included), each target reported after its last
-// request, then the end.
+engine::Routine runEffects(const OneShotRoutine::SharedList& list) {
+    if (!list) co_return;
+    const OneShotRoutine::List routines = *list;
+    for (const auto& r : routines) {
+        engine::Routine run = r.run();
+        co_await std::move(run);
+    }
+}
+
+// The graph's work without the graph, in the order a play on a view gives it when each
+// damage group runs its effects between its first and last hit: per record in skill-id
+// order, each target's first hit (its before routines), the id's effect routines once,
+// each target's last hit (its after routines, a death the hit settles) and, after the
+// target's last record, its report; then the effect routines of ids no record carries, in
+// ascending id; then the end. The views' hits run, so deaths fall where a play puts them.
 engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
     std::map<const InGame_Character*, size_t> lastRecordOf;
     for (size_t i = 0; i < p->records.size(); ++i)
-        if (p->records[i] && p->records[i]->inGameAttackData)
+        if (p->records[i] && p->records[i]->inGameAttackData && p->records[i]->inGameAttackData->attackDetailDict)
             for (const auto& [target, detail] : *p->records[i]->inGameAttackData->attackDetailDict)
                 lastRecordOf[target.get()] = i;
-    std::set<int> effectsRun;
+    std::set<int32_t> effectsRun;
+    using Target = std::pair<std::shared_ptr<InGame_Character>, std::shared_ptr<InGameAttackData::AttackDetail>>;
     for (size_t i = 0; i < p->records.size(); ++i) {
         const auto record = p->records[i];
         if (!record || !record->inGameAttackData) continue;
-        if (p->effects && effectsRun.insert(record->skill_id).second) {
-            auto it = p->effects->find(record->skill_id);
-            if (it != p->effects->end() && it->second) {
-                const OneShotRoutine::List routines = *it->second;
-                for (const auto& r : routines) {
-                    engine::Routine run = r.run();
-                    co_await std::move(run);
-                }
-            }
-        }
         const auto data = record->inGameAttackData;
-        const std::vector<std::pair<std::shared_ptr<InGame_Character>, std::shared_ptr<InGameAttackData::AttackDetail>>>
-            targets(data->attackDetailDict->begin(), data->attackDetailDict->end());
-        for (const auto& [target, detail] : targets) {
+        std::vector<Target> targets;
+        if (data->attackDetailDict) targets.assign(data->attackDetailDict->begin(), data->attackDetailDict->end());
+        auto viewOf = [&p](const InGame_Character* model) {
             engine::Ref<BattleUnit> view;
-            if (p->targets) {
-                auto t = p->targets->find(target.get());
-                if (t != p->targets->end()) view = t->second;
-            }
+            if (p->targets)
+                if (auto t = p->targets->find(model); t != p->targets->end()) view = t->second;
+            return view;
+        };
+        for (const auto& [target, detail] : targets) {
+            engine::Ref<BattleUnit> view = viewOf(target.get());
             if (!view) continue;
-            const std::string sig =
-                InGame_Character::getAttacker_Taget_Signature(data->attackingSide.get(), target.get());
-            engine::Routine hit = view->damaged(p->unit.get(), data, detail ? -detail->attackValue : 0, true, true,
-                                                routinesOf(record->beforeAtk_skillEffectDict, sig),
-                                                routinesOf(record->afterAtk_skillEffectDict, sig));
-            co_await std::move(hit);
+            const std::string sig = InGame_Character::getAttacker_Taget_Signature(data->attackingSide.get(), target.get());
+            engine::Routine first = view->damaged(p->unit.get(), data, 0, true, false,
+                                                  routinesOf(record->beforeAtk_skillEffectDict, sig), nullptr);
+            co_await std::move(first);
+        }
+        if (p->effects && effectsRun.insert(record->skill_id).second)
+            if (const auto* entry = p->effects->get(record->skill_id)) {
+                engine::Routine run = runEffects(*entry);
+                co_await std::move(run);
+            }
+        for (const auto& [target, detail] : targets) {
+            engine::Ref<BattleUnit> view = viewOf(target.get());
+            if (!view) continue;
+            const std::string sig = InGame_Character::getAttacker_Taget_Signature(data->attackingSide.get(), target.get());
+            engine::Routine last = view->damaged(p->unit.get(), data, detail ? -detail->attackValue : 0, false, true,
+                                                 nullptr, routinesOf(record->afterAtk_skillEffectDict, sig));
+            co_await std::move(last);
             if (lastRecordOf[target.get()] == i && view && p->onTargetDone) p->onTargetDone(view.get());
+        }
+    }
+    if (p->effects) {
+        std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(p->effects->begin(), p->effects->end());
+        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [id, list] : groups) {
+            if (effectsRun.count(id)) continue;
+            engine::Routine run = runEffects(list);
+            co_await std::move(run);
         }
     }
     if (p->onDone) p->onDone(p->unit.get());
@@ -1329,7 +1354,7 @@ void NullCharacterController::reportAtOnce(BattleUnit* unit, const std::shared_p
     p->effects = effects;
     p->onDone = onDone;
     p->onTargetDone = onTargetDone;
-    unit->startRoutine(playAtOnce(p));
+    if (unit) unit->startRoutine(playAtOnce(p));
 }
 
 void NullCharacterController::playNormalAttack(BattleUnit* unit, std::shared_ptr<PCSController::TargetDict> targets,

@@ -774,6 +774,7 @@ struct Trace {
     int kills = 0;
     bool targeted = false;
     int effectRuns = 0;
+    std::vector<std::string> order;  // the skill's routines as they ran
 };
 
 class HeadlessParityTest : public CharacterControllerTest {
@@ -815,10 +816,24 @@ protected:
         r->skill_id = 1;  // the group the units' skill graph shows
         r->inGameAttackData = hit(a, {e2}, 50, InGameAttackData::AttackType::Skill);
         out->makeDamageDataList.push_back(r);
+        auto mark = [&t](std::string what) {
+            return OneShotRoutine::deferred([&t, what]() -> engine::Routine {
+                t.order.push_back(what);
+                return engine::Routine();
+            });
+        };
+        const std::string sig = InGame_Character::getAttacker_Taget_Signature(a.get(), e2.get());
+        r->beforeAtk_skillEffectDict = std::make_shared<MakeDamageData::RoutineDict>();
+        (*r->beforeAtk_skillEffectDict)[sig] = std::make_shared<OneShotRoutine::List>(OneShotRoutine::List{mark("before")});
+        r->afterAtk_skillEffectDict = std::make_shared<MakeDamageData::RoutineDict>();
+        (*r->afterAtk_skillEffectDict)[sig] = std::make_shared<OneShotRoutine::List>(OneShotRoutine::List{mark("after")});
         out->addSkillEffectFunc(1, OneShotRoutine::deferred([&t]() -> engine::Routine {
             ++t.effectRuns;
+            t.order.push_back("effect 1");
             return engine::Routine();
         }));
+        // An effect of an id no damage record carries (a board change with no hit) runs too.
+        out->addSkillEffectFunc(2, mark("effect 2"));
         int done = 0;
         EXPECT_TRUE(run(c->heroActiveSkillTrigger(a, out, [&] { ++done; })));
         EXPECT_EQ(done, 1);
@@ -843,6 +858,18 @@ TEST_F(HeadlessParityTest, TheNullPresenterGivesTheSameReportsDeathsAndChoiceAsT
     EXPECT_EQ(headless.settled, real.settled);
     EXPECT_EQ(headless.kills, real.kills);
     EXPECT_EQ(headless.effectRuns, real.effectRuns);
+    // The skill graph runs its group's effects between the first and the last hit, and the
+    // headless play gives that order. The effect of id 2 runs once in both; the graph has no
+    // trigger for it, so the play hands it to its last trigger (a logged content error) where
+    // the headless play runs it after the records.
+    auto without2 = [](std::vector<std::string> order) {
+        order.erase(std::remove(order.begin(), order.end(), "effect 2"), order.end());
+        return order;
+    };
+    EXPECT_EQ(without2(real.order), (std::vector<std::string>{"before", "effect 1", "after"}));
+    EXPECT_EQ(without2(headless.order), without2(real.order));
+    EXPECT_EQ(std::count(real.order.begin(), real.order.end(), "effect 2"), 1);
+    EXPECT_EQ(headless.order, (std::vector<std::string>{"before", "effect 1", "after", "effect 2"}));
 }
 
 TEST_F(HeadlessParityTest, TheFactoryMakesTheSceneObjectTheAccessorFinds) {
