@@ -1,6 +1,7 @@
 #include "battle/view/CharacterController.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -649,8 +650,7 @@ engine::Routine CharacterController::statePeriod(engine::Ref<CharacterController
         if (it == attacks.end()) continue;
         const auto data = it->second;
         BattleUnit* view = self->viewOf(character.get());
-        if (!view || !data) {
-            DebugHelper::LogError("runCharacterStateDamagedPeriod: no view for " + nameOf(character.get()));
+        if (!data) {
             countDown(counts->damaging);
             continue;
         }
@@ -664,6 +664,22 @@ engine::Routine CharacterController::statePeriod(engine::Ref<CharacterController
             const std::string key = InGame_Character::getAttacker_Taget_Signature(nullptr, character.get());
             beforeList = routinesOf(before, key);
             afterList = routinesOf(after, key);
+        }
+        if (!view) {
+            // Not shown, but its routines run and a death it brings is settled, as a view's
+            // hit would do.
+            DebugHelper::LogError("runCharacterStateDamagedPeriod: no view for " + nameOf(character.get()));
+            const std::array<RoutineHelper::RoutineList, 2> lists{beforeList, afterList};
+            for (const RoutineHelper::RoutineList& list : lists)
+                if (list)
+                    for (auto& r : *list) {
+                        engine::Routine run = std::move(r);
+                        co_await std::move(run);
+                        if (!self) co_return;
+                    }
+            if (!character->isHero()) self->settleDeathWithoutView(character.get());
+            countDown(counts->damaging);
+            continue;
         }
         engine::Ref<BattleUnit> unit(view);
         auto heard = std::make_shared<bool>(false);
@@ -849,15 +865,23 @@ engine::Routine CharacterController::enemySkillRoutine(engine::Ref<CharacterCont
                                                        std::shared_ptr<InGame_Enemy> enemy,
                                                        std::shared_ptr<SkillEffectOutput> output, std::string assetKey,
                                                        int skillId, std::string sound, std::function<void()> done) {
-    std::shared_ptr<PCSTree> tree = self ? self->loadEnemySkillTree(assetKey) : nullptr;
-    // No holder or no graph: nothing plays, and the enemies' attack state goes on.
-    if (!tree || !enemy || enemy->currentHp() < 0) {
+    if (!self || !enemy || enemy->currentHp() < 0) {
         if (done) done();
         co_return;
     }
+    std::shared_ptr<PCSTree> tree = self->loadEnemySkillTree(assetKey);
+    // No holder or no graph: the skill is not staged, but its routines still change the
+    // battle, so it plays as a play without a graph does.
+    if (!tree)
+        DebugHelper::LogError("enemySkillTrigger: no skill graph for \"" + assetKey + "\" (skill " +
+                              std::to_string(skillId) + "); the skill plays without it");
     Enemy* view = self->enemyViewOf(enemy.get());
     if (!view) {
+        // Nothing to show it on: the skill's routines run as without a graph.
         DebugHelper::LogError("enemySkillTrigger: no view for " + nameOf(enemy.get()));
+        engine::Routine bare = PCSController::runWithoutView(output ? output->makeDamageDataList : PCSController::DamageDataList{},
+                                                             output ? output->skillEffectFuncDict : nullptr, nullptr, nullptr);
+        co_await std::move(bare);
         if (done) done();
         co_return;
     }

@@ -559,19 +559,45 @@ TEST_F(CharacterControllerTest, ASkillWhoseFinishNeverComesGivesUpAfterFiveMinut
     RoutineHelper::closeDialogHook = nullptr;
 }
 
-TEST_F(CharacterControllerTest, AnEnemySkillWithoutAGraphEndsInItsFrameSilently) {
+TEST_F(CharacterControllerTest, AnEnemySkillWithoutAGraphOrAViewStillRunsItsRoutinesWithALoggedError) {
+    auto a = hero(Pos::Leader);
     auto e = enemy(3);
-    spawn({hero(Pos::Leader)}, {e});
-    logs.clear();
-    int done = 0;
-    auto handle = start(cc->enemySkillTrigger(e, std::make_shared<SkillEffectOutput>(), "no_such_holder", 7,
-                                              "0.5:sfx_027", [&] { ++done; }));
-    EXPECT_TRUE(handle.isDone());
-    EXPECT_EQ(done, 1);
-    EXPECT_TRUE(cc->plays.empty());
-    step(400, 0.01f);
-    EXPECT_TRUE(cc->sounds.empty());
-    EXPECT_FALSE(logs.contains("", engine::LogLevel::Error));
+    auto ghost = enemy(4, 1000, 2009);  // never spawned
+    spawn({a}, {e});
+    cc->scripted = false;
+    for (auto* caster : {&e, &ghost}) {
+        SCOPED_TRACE(*caster == e ? "no graph" : "no view");
+        logs.clear();
+        int effectRuns = 0;
+        auto out = std::make_shared<SkillEffectOutput>();
+        out->addSkillEffectFunc(1, OneShotRoutine::deferred([&effectRuns]() -> engine::Routine {
+            ++effectRuns;
+            return engine::Routine();
+        }));
+        int done = 0;
+        auto handle = start(cc->enemySkillTrigger(*caster, out, "no_such_holder", 7, "", [&] { ++done; }));
+        for (int i = 0; i < 600 && !handle.isDone(); ++i) step(1, 0.01f);
+        EXPECT_TRUE(handle.isDone());
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(effectRuns, 1) << "a missing graph or view decides nothing";
+        EXPECT_TRUE(logs.contains(*caster == e ? "no skill graph for \"no_such_holder\"" : "enemySkillTrigger: no view",
+                                  engine::LogLevel::Error));
+    }
+}
+
+TEST_F(CharacterControllerTest, AStateDeathOfAnEnemyWithoutAViewRunsNoViewAndIsStillSettled) {
+    auto a = hero(Pos::Leader);
+    auto e = enemy(3);
+    spawn({a}, {e});
+    auto ghost = enemy(4, 0, 2009);  // never spawned; the poison has just brought it to 0
+    run_->inGameEnemyList.push_back(ghost);
+    CharacterController::AttackDict attacks;
+    attacks[ghost] = InGameAttackData::createStateAttackData(ghost, 30, false, false);
+    auto h = start(cc->runCharacterStateDamagedPeriod(false, attacks, nullptr, nullptr));
+    for (int i = 0; i < 300 && !h.isDone(); ++i) step(1, 0.01f);
+    EXPECT_TRUE(h.isDone());
+    EXPECT_EQ(run_->statistics->enemy_kill[ghost->enemy_id], 1) << "the kill is booked";
+    EXPECT_TRUE(logs.contains("runCharacterStateDamagedPeriod: no view", engine::LogLevel::Error));
 }
 
 TEST_F(CharacterControllerTest, CuesSoundAtTheirTimesTwoSecondsLaterForEnemies) {

@@ -1,5 +1,7 @@
 #include "battle/view/DiceTimer.h"
 
+#include "foundation/DebugHelper.h"
+
 #include "platform/engine/Transform.h"
 #include "platform/gui/UISprite.h"
 #include "platform/tween/Tweens.h"
@@ -85,16 +87,19 @@ void DiceTimer::killCountdown() {
 void DiceTimer::start(float turnTime, Callback onTimerEnd) {
     killCountdown();
     _onTimerEnd = std::move(onTimerEnd);
-    if (!progressBar) return;
+    // The countdown ends the player's input, so it runs whether or not there is a bar to show it.
+    if (!progressBar) DebugHelper::LogError("DiceTimer: no progress bar; the countdown runs without it");
     engine::Ref<gui::UIProgressBar> bar = progressBar;
+    auto shown = std::make_shared<float>(bar ? bar->value() : 1.0f);
     engine::Ref<DiceTimer> self(this);
-    _countdown = tween::to<float>([bar] { return bar ? bar->value() : 0.0f; },
-                                  [bar](const float& v) {
+    _countdown = tween::to<float>([shown] { return *shown; },
+                                  [bar, shown](const float& v) {
+                                      *shown = v;
                                       if (bar) bar->setValue(v);
                                   },
                                   0.0f, turnTime);
     _countdown->setEase(tween::Ease::Linear);
-    _countdown->setId(progressBar.get());
+    if (progressBar) _countdown->setId(progressBar.get());
     _countdown->onComplete([self] {
         if (self) self->timerEnded();
     });

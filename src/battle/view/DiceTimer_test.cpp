@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/QB_Setting.h"
 #include "platform/engine/Time.h"
 #include "EngineFixture.h"
 
@@ -45,6 +46,21 @@ TEST_F(DiceTimerTest, TenSecondsCallBackOnceAtTenWithTheBarEmptyAndTheRingHidden
     EXPECT_FALSE(timer->GFXContainer->activeSelf());
     run(20);
     EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST_F(DiceTimerTest, WithoutItsBarTheCountdownStillEndsTheInputOnTimeWithALoggedError) {
+    const bool shown = QB_Setting::SHOW_DEBUG_LOG;
+    QB_Setting::SHOW_DEBUG_LOG = true;
+    timer->progressBar = engine::Ref<gui::UIProgressBar>();
+    const double t0 = engine::Time::time();
+    timer->start(10, record());
+    EXPECT_TRUE(logs.contains("DiceTimer: no progress bar", engine::LogLevel::Error));
+    QB_Setting::SHOW_DEBUG_LOG = shown;
+    run(9.9f);
+    EXPECT_TRUE(ends.empty());
+    run(0.1f);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NEAR(ends[0] - t0, 10.0, 1e-6);
 }
 
 TEST_F(DiceTimerTest, StoppedAtFourAndResumedEndsSixRunningSecondsLater) {
