@@ -79,6 +79,9 @@ namespace serialization_detail {
 // Type-erased core working on a member table and the table's value form of an object.
 void writeEntries(const MemberTableBase& table, const Value& objectValue, SerializationEntries& out);
 Value readEntries(const MemberTableBase& table, const SerializationEntries& entries);
+// readEntries of the entries of a saved object tree (SerializationEntries::fromTree), read in
+// place without copying them out first; the tree's class must be the table's.
+Value readTree(const MemberTableBase& table, const Value& tree);
 // The bytes of toBytes(entries.toTree(className)) for the entries writeEntries makes of the
 // value, written directly (no entry tree in between).
 std::vector<uint8_t> encodeBytes(const MemberTableBase& table, const Value& objectValue);
@@ -117,12 +120,16 @@ public:
     // bytes do not decode, the root is not a T or an entry is missing or mistyped.
     template <typename T>
     static std::shared_ptr<T> decode(const std::vector<uint8_t>& bytes) {
-        std::string className;
-        SerializationEntries entries = SerializationEntries::fromTree(fromBytes(bytes), &className);
-        if (className != T::members().className())
-            throw SerializationException("the saved object is a " + className + ", not a " + T::members().className());
+        const auto& table = T::members();
+        const Value tree = fromBytes(bytes);
         auto object = std::make_shared<T>();
-        DeserializeAllFieidAndProperty(*object, entries);
+        member_detail::IdentityGuard identity(true);  // rebuilds the sharing of the saved graph
+        Value v = serialization_detail::readTree(table, tree);
+        try {
+            table.fromValue(*object, v);
+        } catch (const std::invalid_argument& e) {
+            throw SerializationException(table.className() + ": " + e.what());
+        }
         return object;
     }
 
