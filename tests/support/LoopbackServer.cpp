@@ -184,6 +184,9 @@ HttpsTestHost::HttpsTestHost(const char* who) : who_(who) {
     const TestCertificate& cert = TestCertificate::get();
     server_ = std::make_unique<httplib::SSLServer>(cert.certPath.c_str(), cert.keyPath.c_str());
     if (!server_->is_valid()) throw std::runtime_error(who_ + ": TLS set-up failed");
+    // A reply goes out as several writes (records); without this the later ones wait for the
+    // client's delayed acknowledgement of the first, about 40 ms on every reply.
+    server_->set_tcp_nodelay(true);
 }
 
 HttpsTestHost::~HttpsTestHost() { stop(); }
