@@ -111,9 +111,18 @@ public:
     // The whole object tree as bytes (the plain text of a save file).
     template <typename T>
     static std::vector<uint8_t> encode(const T& object) {
-        const auto& table = T::members();
+        return encodeSnapshot<T>(snapshot(object));
+    }
+    // encode in two steps: the object's value form, taken where the object lives, and its
+    // bytes, which need nothing but that value (so they may be made on another thread).
+    template <typename T>
+    static Value snapshot(const T& object) {
         member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
-        return serialization_detail::encodeBytes(table, table.toValue(object));
+        return T::members().toValue(object);
+    }
+    template <typename T>
+    static std::vector<uint8_t> encodeSnapshot(const Value& snapshot) {
+        return serialization_detail::encodeBytes(T::members(), snapshot);
     }
 
     // Reads an object tree written by encode; throws SerializationException when the
