@@ -707,6 +707,150 @@ Value readRefs(const MemberTableBase& table, const EntryRefs& entries) {
 
 }  // namespace
 
+
+// ---- The entries' round trip, done on the value form itself ----
+// readEntries(writeEntries(v)) without the entry trees in between: a deep copy (Clone) is
+// that round trip, and building the two trees of a whole run state (every member an array
+// of name, type and payload) cost far more than the copy itself. Each step below does what
+// the encoding and then the decoding of that kind does; members are moved, not copied.
+namespace {
+
+void settlePayload(const TypeDesc& d, Value& v, const std::string& where);
+
+// A dictionary key's text as its saved form gives it back.
+std::string settleKey(const TypeDesc& keyDesc, const std::string& text, const std::string& where) {
+    return decodeKey(keyDesc, encodeKey(keyDesc, text), where);
+}
+
+Value settleObject(const MemberTableBase& table, Value& v, bool nested) {
+    Value out = Value::object();
+    auto& items = out.get_ref<Value::object_t&>();
+    items.reserve(table.entryInfos().size() + 1);
+    const std::string& cls = table.className();
+    Value* object = v.is_object() ? &v : nullptr;
+    size_t at = 0;
+    // The members in table order, as toValue writes them (a search only when one is not next).
+    auto member = [&](const std::string& name) -> Value* {
+        if (!object) return nullptr;
+        auto& own = object->get_ref<Value::object_t&>();
+        if (at < own.size()) {
+            auto here = own.begin() + static_cast<std::ptrdiff_t>(at);
+            if (here->first == name) {
+                ++at;
+                return &here->second;
+            }
+        }
+        auto it = own.find(name);
+        return it == own.end() ? nullptr : &it->second;
+    };
+    for (auto& info : table.entryInfos()) {
+        if (info.flags & MemberFlags::NoSave) continue;
+        const TypeDesc& d = *info.type;
+        Value* found = member(info.name);
+        Value absent;
+        Value& m = found ? *found : absent;
+        if (d.isLooseDictionary()) {
+            if (m.is_null()) continue;  // "+null": construction's value stays
+            Value parsed = Value::parse(m.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
+            items.emplace_back(info.name, parsed.is_object() ? std::move(parsed) : Value());
+        } else if (isDictionary(d)) {
+            if (m.is_null()) continue;
+            const std::string where = cls + "." + info.name;
+            const TypeDesc& map = mapDescOf(d);
+            if (objectKeyed(map)) {
+                Value pairs = Value::array();
+                if (m.is_array())
+                    for (auto& p : m)
+                        if (p.is_array() && p.size() == 2) {
+                            Value pair = Value::array();
+                            Value k = std::move(p[0]);
+                            Value e = std::move(p[1]);
+                            settlePayload(*map.key, k, where);
+                            if (!e.is_null()) settlePayload(*map.element, e, where);
+                            pair.push_back(std::move(k));
+                            pair.push_back(std::move(e));
+                            pairs.push_back(std::move(pair));
+                        }
+                items.emplace_back(info.name, std::move(pairs));
+            } else {
+                Value byText = Value::object();
+                if (m.is_object())
+                    for (auto it = m.begin(); it != m.end(); ++it) {
+                        Value e = std::move(it.value());
+                        if (!e.is_null()) settlePayload(*map.element, e, where);
+                        byText[settleKey(*map.key, it.key(), where)] = std::move(e);
+                    }
+                items.emplace_back(info.name, std::move(byText));
+            }
+        } else {
+            if (!m.is_null()) settlePayload(d, m, cls + "." + info.name);
+            items.emplace_back(info.name, std::move(m));
+        }
+    }
+    if (nested && object) {
+        if (auto i = object->find(member_detail::kIdKey); i != object->end()) {
+            if (!i->is_number_integer()) fail(cls + ": bad object id");
+            items.emplace_back(member_detail::kIdKey, std::move(*i));
+        }
+    }
+    return out;
+}
+
+void settlePayload(const TypeDesc& d, Value& v, const std::string& where) {
+    switch (d.kind) {
+        case MemberKind::Nullable:
+            if (!v.is_null()) settlePayload(*d.element, v, where);
+            return;
+        case MemberKind::Object: {
+            if (v.is_null()) return;
+            if (auto r = v.find(member_detail::kRefKey); r != v.end()) {
+                if (!r->is_number_integer()) fail(where + ": bad object reference");
+                Value ref = Value::object();
+                ref[member_detail::kRefKey] = std::move(*r);
+                v = std::move(ref);
+                return;
+            }
+            Value settled = settleObject(nestedTableOf(d), v, true);
+            v = std::move(settled);
+            return;
+        }
+        case MemberKind::List:
+            if (!v.is_array()) {
+                v = Value::array();
+                return;
+            }
+            for (auto& e : v) settlePayload(*d.element, e, where);
+            return;
+        case MemberKind::Map: {
+            if (objectKeyed(d)) {
+                Value out = Value::array();
+                if (v.is_array())
+                    for (auto& p : v)
+                        if (p.is_array() && p.size() == 2) {
+                            Value pair = Value::array();
+                            Value k = std::move(p[0]);
+                            Value e = std::move(p[1]);
+                            settlePayload(*d.key, k, where);
+                            settlePayload(*d.element, e, where);
+                            pair.push_back(std::move(k));
+                            pair.push_back(std::move(e));
+                            out.push_back(std::move(pair));
+                        }
+                v = std::move(out);
+            } else if (!v.is_object()) {
+                v = Value::object();
+            } else {
+                for (auto it = v.begin(); it != v.end(); ++it) settlePayload(*d.element, it.value(), where);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
 namespace serialization_detail {
 
 std::vector<uint8_t> encodeBytes(const MemberTableBase& table, const Value& objectValue) {
@@ -753,6 +897,10 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
 
 Value readEntries(const MemberTableBase& table, const SerializationEntries& entries) {
     return readRefs(table, refsOf(entries));
+}
+
+Value settleEntries(const MemberTableBase& table, Value&& objectValue) {
+    return settleObject(table, objectValue, false);
 }
 
 Value readTree(const MemberTableBase& table, const Value& tree) {

@@ -79,6 +79,9 @@ namespace serialization_detail {
 // Type-erased core working on a member table and the table's value form of an object.
 void writeEntries(const MemberTableBase& table, const Value& objectValue, SerializationEntries& out);
 Value readEntries(const MemberTableBase& table, const SerializationEntries& entries);
+// readEntries(table, the entries writeEntries makes of the value), made from the value form
+// directly and consuming it: the value a deep copy reads back.
+Value settleEntries(const MemberTableBase& table, Value&& objectValue);
 // readEntries of the entries of a saved object tree (SerializationEntries::fromTree), read in
 // place without copying them out first; the tree's class must be the table's.
 Value readTree(const MemberTableBase& table, const Value& tree);
