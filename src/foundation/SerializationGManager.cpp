@@ -162,6 +162,9 @@ struct SaveQueue {
     std::condition_variable idle;
     bool writing = false;
     std::optional<SaveJob> pending;
+    // Snapshots of replaced pending saves, freed by the writer: freeing a whole run state's
+    // value form was a visible part of the main thread's cost of a save.
+    std::vector<Value> discarded;
     std::function<void()> writeHook;
 };
 
@@ -198,7 +201,9 @@ void runSaveWriter(SaveJob job) {
     for (;;) {
         writeSaveJob(job);
         job = SaveJob{};  // the written state is freed before the lock is taken
+        std::vector<Value> trash;  // declared first: freed after the lock is let go
         std::lock_guard<std::mutex> lock(q.mutex);
+        trash.swap(q.discarded);
         if (!q.pending) {
             q.writing = false;
             SerializationGManager::thread_lock = false;
@@ -229,14 +234,13 @@ void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup
     SaveJob job{std::move(snapshot), key_, vector_, persistentDataFolderPath() + savingPath_inGameData(),
                 backup ? persistentDataFolderPath() + savingPath_inGameData_backup() : std::string()};
     SaveQueue& q = saveQueue();
-    std::optional<SaveJob> replaced;  // freed after the lock is let go
     {
         std::lock_guard<std::mutex> lock(q.mutex);
         if (q.writing) {
             // A backup asked for by a replaced save still gets written, with the newer state.
             if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
                 job.backupPath = q.pending->backupPath;
-            replaced = std::move(q.pending);
+            if (q.pending) q.discarded.push_back(std::move(q.pending->snapshot));  // the writer frees it
             q.pending = std::move(job);
             return;
         }
