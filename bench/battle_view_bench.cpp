@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BattleFixtureMission.h"
+#include "LoopbackServer.h"
 #include "battle/BattleRunner.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Log.h"
@@ -49,7 +50,12 @@ Run playOnce(qbtest::SeededMission& mission, BattleRunner::Presentation p, float
     return out;
 }
 
-std::string folder() { return (std::filesystem::temp_directory_path() / "qb-bench-battle-view").string(); }
+std::string folder() {
+    // The loopback server answers without its delayed-acknowledgement stall (40 ms a reply),
+    // which is the test host's and not the client's.
+    qbtest::HttpsTestHost::setRepliesWithoutDelay(true);
+    return (std::filesystem::temp_directory_path() / "qb-bench-battle-view").string();
+}
 
 void measurePaced(qbtest::SeededMission& mission) {
     if (pacedGameSeconds > 0) return;

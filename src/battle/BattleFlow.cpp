@@ -92,6 +92,8 @@ void console(const std::string& text) {
     if (QB_Setting::enabled_DebugConsole) UI_DebugConsole::updateConsoleWithString(text);
 }
 
+bool consoleOn() { return QB_Setting::enabled_DebugConsole; }
+
 void save(GameController& controller, bool backup) {
     if (!controller.inGameData) return;
     if (auto* saves = SerializationGManager::GetInstance()) saves->SerializeInGameData(controller.inGameData, backup);

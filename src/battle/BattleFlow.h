@@ -48,6 +48,9 @@ void setInput(GameController* controller, bool board, bool ui);
 ZoneController* existingZone();
 // Writes to the debug console when it is switched on.
 void console(const std::string& text);
+// Whether console writes show: callers skip building the status texts (every character's
+// figures, several times a turn) when they would be thrown away.
+bool consoleOn();
 // The run state to the save file (and its backup).
 void save(GameController& controller, bool backup);
 // The status text of every character, as the console lines end with.

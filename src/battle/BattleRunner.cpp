@@ -407,8 +407,9 @@ void BattleRunner::afterStep() {
             return;
         }
         if (name == "GameScene") {
-            // The player keeps auto play on in the next fight.
-            if (auto stored = InfoController::GetInstance()->getInstanceInfo<InGameData>(true)) stored->autoMode = true;
+            // The next fight: auto play is switched back on by the controller at each turn
+            // start. (A deep copy of the stored run state used to be made here only to set
+            // the flag on the copy, which changed nothing and cost a full clone per fight.)
         } else {
             fail("the battle asked for " + name + " instead of the lobby");
             return;

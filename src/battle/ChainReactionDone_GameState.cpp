@@ -119,7 +119,7 @@ engine::Routine ChainReactionDone_GameState::onChainReactionDone(std::shared_ptr
     for (size_t i = 0; i < blocks->size(); ++i)
         line += "Block " + std::to_string(i) + ": " + typeName((*blocks)[i].type) + "_" +
                 std::to_string((*blocks)[i].blockSize) + ", ";
-    BattleFlow::console(line + "\n" + BattleFlow::statusText(*controller));
+    if (BattleFlow::consoleOn()) BattleFlow::console(line + "\n" + BattleFlow::statusText(*controller));
 
     if (controller->inGameData) {
         recordTurn(*controller->inGameData, *self->_comboBlockList);

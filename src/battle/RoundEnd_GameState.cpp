@@ -178,7 +178,8 @@ engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run,
             if (!controller) co_return;
         }
     }
-    BattleFlow::console("Resart Turn. \n" + run->getAllCharacterStatusString(true));
+    if (BattleFlow::consoleOn())
+        BattleFlow::console("Resart Turn. \n" + run->getAllCharacterStatusString(true));
     if (UIController* view = controller->uiController()) {
         engine::Routine cds =
             BattleFlow::guarded(view->updateHeroesActiveSkillCD_usingCurrentValue(), "The countdown display");

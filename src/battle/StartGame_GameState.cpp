@@ -149,8 +149,10 @@ engine::Routine StartGame_GameState::checkIfLeaderSkillTrigger(engine::Ref<GameC
         BattleFlow::passiveRoutine(controller, TriggerEvent::OnFirstTimeInMapScene, nullptr, nullptr);
     co_await pass;
     if (!controller || !controller->inGameData) co_return;
-    BattleFlow::console("Map Start after leader skill trigger. \n" + controller->inGameData->getAllCharacterDetailString(false) +
-                        controller->inGameData->getAllCharacterStatusString(false));
+    if (BattleFlow::consoleOn())
+        BattleFlow::console("Map Start after leader skill trigger. \n" +
+                            controller->inGameData->getAllCharacterDetailString(false) +
+                            controller->inGameData->getAllCharacterStatusString(false));
 }
 
 engine::Routine StartGame_GameState::run(std::shared_ptr<StartGame_GameState> self,

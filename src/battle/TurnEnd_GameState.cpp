@@ -178,7 +178,7 @@ engine::Routine TurnEnd_GameState::turnEndRoutine(std::shared_ptr<TurnEnd_GameSt
     if (!controller) co_return;
     if (CharacterController* characters = controller->characterController()) characters->fadeInAllHero();
     if (UIController* view = controller->uiController()) view->hidePreviewDice();
-    BattleFlow::console("Turn Ended. \n" + BattleFlow::statusText(*controller));
+    if (BattleFlow::consoleOn()) BattleFlow::console("Turn Ended. \n" + BattleFlow::statusText(*controller));
 
     int maxAllowChain = calculateMaxAllowChain();
     dice = DiceController::GetInstance();

@@ -72,7 +72,8 @@ void TurnStart_GameState::inputStart() {
             if (auto self = std::static_pointer_cast<TurnStart_GameState>(weak.lock())) self->inputEnd();
         });
     }
-    BattleFlow::console("Input Start. \n" + BattleFlow::statusText(*_gameController));
+    if (BattleFlow::consoleOn())
+        BattleFlow::console("Input Start. \n" + BattleFlow::statusText(*_gameController));
 }
 
 void TurnStart_GameState::inputEnd() {
@@ -132,7 +133,9 @@ engine::Routine TurnStart_GameState::turnStartRoutine(std::shared_ptr<TurnStart_
         co_await hook;
     }
     if (!controller) co_return;
-    BattleFlow::console("Turn Start. \n" + BattleFlow::detailText(*controller) + BattleFlow::statusText(*controller));
+    if (BattleFlow::consoleOn())
+        BattleFlow::console("Turn Start. \n" + BattleFlow::detailText(*controller) +
+                            BattleFlow::statusText(*controller));
 
     std::shared_ptr<InGameData> run = controller->inGameData;
     auto* prefs = UserDefaultGManager::GetInstance();
@@ -200,7 +203,8 @@ void TurnAutoStart_GameState::inputStart() {
             if (auto self = std::static_pointer_cast<TurnAutoStart_GameState>(weak.lock())) self->inputEndedByTimer();
         });
     }
-    BattleFlow::console("Input Start. \n" + BattleFlow::statusText(*_gameController));
+    if (BattleFlow::consoleOn())
+        BattleFlow::console("Input Start. \n" + BattleFlow::statusText(*_gameController));
 }
 
 void TurnAutoStart_GameState::inputEndedByTimer() {

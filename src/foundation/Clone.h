@@ -10,23 +10,41 @@
 template <typename T>
 concept Saveable = requires { T::members(); } && std::is_default_constructible_v<T>;
 
+namespace clone_detail {
+// The saved entries' round trip on the value form (serialization_detail::settleEntries):
+// the same value the entries give back, without building them, which made a clone of a
+// whole run state several times slower than its save.
+template <typename T>
+void copyInto(const T& source, T& copy) {
+    const auto& table = T::members();
+    Value v;
+    {
+        member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
+        v = table.toValue(source);
+    }
+    Value settled = serialization_detail::settleEntries(table, std::move(v));
+    member_detail::IdentityGuard identity(true);  // rebuilds the sharing of the copied graph
+    try {
+        table.fromValue(copy, settled);
+    } catch (const std::invalid_argument& e) {
+        throw SerializationException(table.className() + ": " + e.what());
+    }
+}
+}  // namespace clone_detail
+
 template <typename T>
 std::shared_ptr<T> Clone(const std::shared_ptr<T>& source) {
     static_assert(Saveable<T>, "The type must be serializable.");
     if (!source) return nullptr;
-    SerializationEntries entries;
-    SerializationHelper::SerializeAllFieldAndProperty(*source, entries);
     auto copy = std::make_shared<T>();
-    SerializationHelper::DeserializeAllFieidAndProperty(*copy, entries);
+    clone_detail::copyInto(*source, *copy);
     return copy;
 }
 
 template <typename T>
 T Clone(const T& source) {
     static_assert(Saveable<T>, "The type must be serializable.");
-    SerializationEntries entries;
-    SerializationHelper::SerializeAllFieldAndProperty(source, entries);
     T copy{};
-    SerializationHelper::DeserializeAllFieidAndProperty(copy, entries);
+    clone_detail::copyInto(source, copy);
     return copy;
 }

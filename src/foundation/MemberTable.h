@@ -444,6 +444,7 @@ struct Codec<std::vector<X>, std::enable_if_t<!std::is_same_v<X, uint8_t>>> {
     }
     static Value toValue(const std::vector<X>& v) {
         Value out = Value::array();
+        out.get_ref<Value::array_t&>().reserve(v.size());
         for (const auto& e : v) out.push_back(Codec<X>::toValue(e));
         return out;
     }
@@ -490,8 +491,13 @@ struct Codec<std::map<K, V>> {
         return d;
     }
     static Value toValue(const std::map<K, V>& v) {
+        // The map's keys are unique and so are their texts: each pair is appended without the
+        // ordered object's key search (a walk over every earlier key) and into reserved room
+        // (growing the object's vector copies every member tree, its pairs having const keys).
         Value out = Value::object();
-        for (const auto& [k, e] : v) out[keyToText(k)] = Codec<V>::toValue(e);
+        auto& items = out.get_ref<Value::object_t&>();
+        items.reserve(v.size());
+        for (const auto& [k, e] : v) items.emplace_back(keyToText(k), Codec<V>::toValue(e));
         return out;
     }
     static void fromValue(const Value& v, std::map<K, V>& out) {
@@ -518,12 +524,23 @@ struct Codec<OrderedMap<K, V>> {
     }
     static Value toValue(const OrderedMap<K, V>& v) {
         if constexpr (kTextKeys) {
+            // OrderedMap keeps its keys unique, and distinct keys have distinct texts: appended
+            // into reserved room, as for std::map above.
             Value out = Value::object();
-            for (const auto& [k, e] : v) out[keyToText(k)] = Codec<V>::toValue(e);
+            auto& items = out.get_ref<Value::object_t&>();
+            items.reserve(v.size());
+            for (const auto& [k, e] : v) items.emplace_back(keyToText(k), Codec<V>::toValue(e));
             return out;
         } else {
+            // Each pair built by moves: a braced list would copy both trees.
             Value out = Value::array();
-            for (const auto& [k, e] : v) out.push_back(Value::array({Codec<K>::toValue(k), Codec<V>::toValue(e)}));
+            out.get_ref<Value::array_t&>().reserve(v.size());
+            for (const auto& [k, e] : v) {
+                Value pair = Value::array();
+                pair.push_back(Codec<K>::toValue(k));
+                pair.push_back(Codec<V>::toValue(e));
+                out.push_back(std::move(pair));
+            }
             return out;
         }
     }
@@ -718,7 +735,9 @@ public:
         // rather than looked up first: a lookup in the ordered object walks every earlier key.
         Value out = Value::object();
         auto& items = out.get_ref<Value::object_t&>();
-        items.reserve(entries_.size());
+        // One more place for the identity mark a shared object gets after this (see
+        // sharedToValue): growing the vector would copy every member's tree.
+        items.reserve(entries_.size() + 1);
         for (const auto& e : entries_)
             if (e.saved()) items.emplace_back(e.name_, e.toValue(object));
         return out;

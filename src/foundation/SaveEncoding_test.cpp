@@ -19,6 +19,7 @@
 
 #include "BattleBuilder.h"
 #include "battle/InGameData.h"
+#include "foundation/Clone.h"
 #include "foundation/OrderedMap.h"
 #include "foundation/SerializationHelper.h"
 
@@ -200,7 +201,7 @@ struct EveryKind {
     }
 };
 
-TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {
+EveryKind everyKindSample() {
     EveryKind o;
     o.numbers = {0, 1, 127, 128, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL, INT64_MAX,
                  -1, -32, -33, -128, -129, -32768, -32769, INT32_MIN, INT32_MIN - 1LL, INT64_MIN};
@@ -226,6 +227,64 @@ TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {
     o.link = b;
     for (int i = 0; i < 17; ++i) o.leaves.push_back(i % 3 ? std::make_shared<Leaf>(Leaf{i, "l"}) : a);
     o.nestedMaps = {{{"x", 1}, {"y", 2}}, {}};
+    return o;
+}
+
+// A value tree with each node's kind spelled out (signed and unsigned integers, floats and
+// binaries told apart), so two trees compare exactly, NaN included.
+std::string typedForm(const Value& v) {
+    switch (v.type()) {
+        case Value::value_t::object: {
+            std::string out = "{";
+            for (auto it = v.begin(); it != v.end(); ++it) out += Value(it.key()).dump() + ":" + typedForm(it.value()) + ",";
+            return out + "}";
+        }
+        case Value::value_t::array: {
+            std::string out = "[";
+            for (auto& e : v) out += typedForm(e) + ",";
+            return out + "]";
+        }
+        case Value::value_t::number_integer: return "i" + v.dump();
+        case Value::value_t::number_unsigned: return "u" + v.dump();
+        case Value::value_t::number_float: {
+            const double d = v.get<double>();
+            return std::isnan(d) ? std::string("fNaN") : "f" + std::to_string(d) + "/" + v.dump();
+        }
+        case Value::value_t::binary: return "b" + v.dump();
+        default: return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    }
+}
+
+// The value a copy reads back through the saved entries, built as the entries would give it.
+template <typename T>
+std::string throughEntries(const T& object) {
+    member_detail::IdentityGuard identity(true);
+    Value v = T::members().toValue(object);
+    SerializationEntries entries;
+    serialization_detail::writeEntries(T::members(), v, entries);
+    return typedForm(serialization_detail::readEntries(T::members(), entries));
+}
+template <typename T>
+std::string settledDirectly(const T& object) {
+    member_detail::IdentityGuard identity(true);
+    return typedForm(serialization_detail::settleEntries(T::members(), T::members().toValue(object)));
+}
+
+TEST(SaveEncodingKinds, TheCopyRoundTripEqualsTheSavedEntriesRoundTrip) {
+    EveryKind o = everyKindSample();
+    const std::string expected = throughEntries(o);
+    ASSERT_GT(expected.size(), 1000u);
+    EXPECT_EQ(settledDirectly(o), expected);
+    EveryKind empty;
+    EXPECT_EQ(settledDirectly(empty), throughEntries(empty));
+    // A clone is what a save and a load give back.
+    EveryKind copy = Clone(o);
+    EXPECT_TRUE(SerializationHelper::encode(copy) == SerializationHelper::encode(*SerializationHelper::decode<EveryKind>(
+                                                        SerializationHelper::encode(o))));
+}
+
+TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {
+    EveryKind o = everyKindSample();
 
     auto expected = referenceEncode(o);
     EXPECT_TRUE(SerializationHelper::encode(o) == expected);
@@ -296,6 +355,17 @@ TEST_F(SaveEncoding, AFullRunStateEncodesToTheReferenceBytes) {
 TEST_F(SaveEncoding, AnEmptyRunStateEncodesToTheReferenceBytes) {
     InGameData empty;
     EXPECT_TRUE(SerializationHelper::encode(empty) == referenceEncode(empty));
+}
+
+TEST_F(SaveEncoding, TheFullRunStateCopiesAsItsSavedEntriesReadBack) {
+    auto run = fullRunState();
+    const std::string expected = throughEntries(*run);
+    ASSERT_GT(expected.size(), 10000u);
+    EXPECT_EQ(settledDirectly(*run), expected);
+    auto copy = Clone(run);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), run.get());
+    EXPECT_TRUE(SerializationHelper::encode(*copy) == SerializationHelper::encode(*run));
 }
 
 TEST_F(SaveEncoding, TheFullRunStateReadsBackToTheSameBytes) {

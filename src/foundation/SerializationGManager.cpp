@@ -148,7 +148,11 @@ namespace {
 
 // The battle save's writer: at most one write runs; the newest save asked for meanwhile waits.
 struct SaveJob {
-    std::vector<uint8_t> cipher;
+    // The run state's value form, taken on the main thread when the save was asked for; its
+    // bytes and cipher text are made by the writer (they were half the main thread's cost of
+    // a save, and a save replaced while waiting is never encoded at all).
+    Value snapshot;
+    std::vector<uint8_t> key, iv;
     std::string mainPath;
     std::string backupPath;  // empty: no backup copy
 };
@@ -158,6 +162,9 @@ struct SaveQueue {
     std::condition_variable idle;
     bool writing = false;
     std::optional<SaveJob> pending;
+    // Snapshots of replaced pending saves, freed by the writer: freeing a whole run state's
+    // value form was a visible part of the main thread's cost of a save.
+    std::vector<Value> discarded;
     std::function<void()> writeHook;
 };
 
@@ -173,10 +180,17 @@ void writeSaveJob(const SaveJob& job) {
         hook = saveQueue().writeHook;
     }
     if (hook) hook();
+    std::vector<uint8_t> cipher;
+    try {
+        cipher = runCipher(true, job.key, job.iv, SerializationHelper::encodeSnapshot<InGameData>(job.snapshot));
+    } catch (const std::exception& e) {
+        DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
+        return;
+    }
     for (const std::string* path : {&job.mainPath, &job.backupPath}) {
         if (path->empty()) continue;
         std::string error;
-        if (!engine::files::writeAllBytes(*path, job.cipher, &error))
+        if (!engine::files::writeAllBytes(*path, cipher, &error))
             DebugHelper::LogError("Serialization Exception:InGameData ,ex:" +
                                   (error.empty() ? std::string("the file cannot be written") : error));
     }
@@ -186,7 +200,10 @@ void runSaveWriter(SaveJob job) {
     SaveQueue& q = saveQueue();
     for (;;) {
         writeSaveJob(job);
+        job = SaveJob{};  // the written state is freed before the lock is taken
+        std::vector<Value> trash;  // declared first: freed after the lock is let go
         std::lock_guard<std::mutex> lock(q.mutex);
+        trash.swap(q.discarded);
         if (!q.pending) {
             q.writing = false;
             SerializationGManager::thread_lock = false;
@@ -202,19 +219,19 @@ void runSaveWriter(SaveJob job) {
 
 void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup) {
     if (!inGameData) return;
-    std::vector<uint8_t> cipher;
+    Value snapshot;
     try {
         DebugHelper::Log("SerializeData :InGameData(persistent)");
-        cipher = encrypt(SerializationHelper::encode(*inGameData));  // the snapshot, taken now
+        snapshot = SerializationHelper::snapshot(*inGameData);  // the state as it is now
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
     }
-    SerializeInGameDataAsync(std::move(cipher), backup);
+    SerializeInGameDataAsync(std::move(snapshot), backup);
 }
 
-void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> cipher, bool backup) {
-    SaveJob job{std::move(cipher), persistentDataFolderPath() + savingPath_inGameData(),
+void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup) {
+    SaveJob job{std::move(snapshot), key_, vector_, persistentDataFolderPath() + savingPath_inGameData(),
                 backup ? persistentDataFolderPath() + savingPath_inGameData_backup() : std::string()};
     SaveQueue& q = saveQueue();
     {
@@ -223,6 +240,7 @@ void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> cipher
             // A backup asked for by a replaced save still gets written, with the newer state.
             if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
                 job.backupPath = q.pending->backupPath;
+            if (q.pending) q.discarded.push_back(std::move(q.pending->snapshot));  // the writer frees it
             q.pending = std::move(job);
             return;
         }

@@ -38,8 +38,8 @@ public:
     // Set while a battle save is being written on a worker.
     static std::atomic<bool> thread_lock;
 
-    // The run state is encoded and encrypted here, on the calling (main) thread, and written
-    // on a worker. A save asked for while one is being written is never dropped: it waits as
+    // The run state's value form is taken here, on the calling (main) thread; it is encoded,
+    // encrypted and written on a worker. A save asked for while one is being written is never dropped: it waits as
     // the pending save, a later one replaces it, and it is written when the running write
     // ends (so the newest state always reaches the disk).
     void SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup);
@@ -104,7 +104,7 @@ private:
             DebugHelper::LogError("Serialization Exception:" + name + " ,ex:" + e.what());
         }
     }
-    void SerializeInGameDataAsync(std::vector<uint8_t> cipher, bool backup);
+    void SerializeInGameDataAsync(Value snapshot, bool backup);
     std::string getFilePath(UserDefaultFileType fileType) const;
 
     std::vector<uint8_t> key_;

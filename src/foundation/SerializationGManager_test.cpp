@@ -177,6 +177,44 @@ TEST_F(SaveFileTest, ASaveAskedForDuringAWriteIsWrittenNextAndALaterOneReplacesI
     EXPECT_EQ(manager().DeserializeInGameData()->currentTurn, 4);
 }
 
+TEST_F(SaveFileTest, AWaitingSaveHoldsTheStateAsItWasWhenAskedForByteForByte) {
+    // The writer encodes later, on its own thread: what it writes must still be the state
+    // at the call, in exactly the bytes an immediate encoding gives.
+    engine::Workers::setInline(false);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<int> writes{0};
+    SerializationGManager::setInGameDataWriteHookForTests([&] {
+        if (writes++ > 0) return;
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });  // the first write stalls
+    });
+    manager().SerializeInGameData(battle(1), false);
+    auto waiting = battle(7);
+    waiting->battleRoute = {3, 1, 4};
+    const std::vector<uint8_t> expected = manager().encrypt(SerializationHelper::encode(*waiting));
+    manager().SerializeInGameData(waiting, true);  // waits behind the stalled write
+    waiting->currentTurn = 99;                      // changed after the call
+    waiting->battleRoute.clear();
+    waiting->map->name = "changed";
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    SerializationGManager::waitForInGameDataSaves();
+    EXPECT_EQ(writes.load(), 2);
+    EXPECT_EQ(*engine::files::readAllBytes(mainFile()), expected);
+    EXPECT_EQ(*engine::files::readAllBytes(backupFile()), expected);
+    auto back = manager().DeserializeInGameData();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTurn, 7);
+    EXPECT_EQ(back->battleRoute, (std::vector<int32_t>{3, 1, 4}));
+    EXPECT_EQ(back->map->name, "stage-secret-text");
+    SerializationGManager::setInGameDataWriteHookForTests(nullptr);
+}
+
 TEST_F(SaveFileTest, TwoQuickSavesLeaveTheLaterOnDisk) {
     engine::Workers::setInline(false);
     for (int round = 1; round <= 20; ++round) manager().SerializeInGameData(battle(round), round == 1);

@@ -6,12 +6,70 @@
 #include <initializer_list>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
 using Entries = SerializationEntries;
 
 [[noreturn]] void fail(const std::string& what) { throw SerializationException(what); }
+
+// The saved entries of one object seen in place: the entry list of a tree, or a
+// SerializationEntries, read without copying each entry's payload (a nested object's
+// entries were copied once per level of nesting, the whole tree again at every depth).
+// Lookup gives the first entry of a name, as SerializationEntries::find does.
+class EntryRefs {
+public:
+    struct Ref {
+        std::string_view name;
+        const std::string* type;
+        const Value* value;
+    };
+    void add(std::string_view name, const std::string* type, const Value* value) {
+        refs_.push_back({name, type, value});
+        index_.try_emplace(name, refs_.size() - 1);
+    }
+    void reserve(size_t n) {
+        refs_.reserve(n);
+        index_.reserve(n);
+    }
+    const Ref* find(std::string_view name) const {
+        auto it = index_.find(name);
+        return it == index_.end() ? nullptr : &refs_[it->second];
+    }
+    bool contains(std::string_view name) const { return index_.count(name) != 0; }
+    size_t size() const { return refs_.size(); }
+
+private:
+    std::vector<Ref> refs_;
+    std::unordered_map<std::string_view, size_t> index_;
+};
+
+EntryRefs refsOf(const SerializationEntries& entries) {
+    EntryRefs out;
+    out.reserve(entries.size());
+    for (auto& e : entries.entries()) out.add(e.name, &e.type, &e.value);
+    return out;
+}
+
+// The entries of a saved object tree, checked as SerializationEntries::fromTree checks them.
+EntryRefs refsOfTree(const Value& tree, std::string* className) {
+    if (!tree.is_object()) fail("a saved object is not an object");
+    auto c = tree.find("c");
+    auto e = tree.find("e");
+    if (c == tree.end() || !c->is_string() || e == tree.end() || !e->is_array()) fail("a saved object lacks its class or entries");
+    if (className) *className = c->get<std::string>();
+    EntryRefs out;
+    out.reserve(e->size());
+    for (auto& item : *e) {
+        if (!item.is_array() || item.size() != 3 || !item[0].is_string() || !item[1].is_string())
+            fail("malformed entry in a saved " + c->get<std::string>());
+        out.add(item[0].get_ref<const std::string&>(), &item[1].get_ref<const std::string&>(), &item[2]);
+    }
+    return out;
+}
+
+Value readRefs(const MemberTableBase& table, const EntryRefs& entries);
 
 bool isDictionary(const TypeDesc& d) {
     return d.kind == MemberKind::Map || (d.kind == MemberKind::Nullable && d.element && d.element->kind == MemberKind::Map);
@@ -47,14 +105,20 @@ bool objectKeyed(const TypeDesc& m) {
 
 // The pairs of a dictionary's value form, whichever form it has. The values stay where
 // they are (a copy of each nested tree at every level made large saves slow).
-std::vector<std::pair<Value, const Value*>> pairsOf(const TypeDesc& m, const Value& v) {
-    std::vector<std::pair<Value, const Value*>> out;
+// Object keys stay in place too; text keys are made into values in `keys` (reserved, so
+// the pointers to them hold).
+std::vector<std::pair<const Value*, const Value*>> pairsOf(const TypeDesc& m, const Value& v, std::vector<Value>& keys) {
+    std::vector<std::pair<const Value*, const Value*>> out;
     if (objectKeyed(m)) {
         if (v.is_array())
             for (auto& p : v)
-                if (p.is_array() && p.size() == 2) out.emplace_back(p[0], &p[1]);
+                if (p.is_array() && p.size() == 2) out.emplace_back(&p[0], &p[1]);
     } else if (v.is_object()) {
-        for (auto& [k, e] : v.items()) out.emplace_back(Value(k), &e);
+        keys.reserve(v.size());
+        for (auto& [k, e] : v.items()) {
+            keys.emplace_back(k);
+            out.emplace_back(&keys.back(), &e);
+        }
     }
     return out;
 }
@@ -76,15 +140,18 @@ Value encodePayload(const TypeDesc& d, const Value& v) {
         }
         case MemberKind::List: {
             Value out = Value::array();
-            if (v.is_array())
+            if (v.is_array()) {
+                out.get_ref<Value::array_t&>().reserve(v.size());
                 for (auto& e : v) out.push_back(encodePayload(*d.element, e));
+            }
             return out;
         }
         case MemberKind::Map: {
             Value out = Value::array();
-            for (auto& [k, e] : pairsOf(d, v)) {
+            std::vector<Value> keys;
+            for (auto& [k, e] : pairsOf(d, v, keys)) {
                 Value pair = Value::array();
-                pair.push_back(objectKeyed(d) ? encodePayload(*d.key, k) : k);
+                pair.push_back(objectKeyed(d) ? encodePayload(*d.key, *k) : *k);
                 pair.push_back(encodePayload(*d.element, *e));
                 out.push_back(std::move(pair));
             }
@@ -107,9 +174,9 @@ Value decodeObject(const MemberTableBase& table, const Value& p, const std::stri
         }
     }
     std::string className;
-    Entries nested = Entries::fromTree(p, &className);
+    EntryRefs nested = refsOfTree(p, &className);
     if (className != table.className()) fail(where + ": saved as " + className + ", expected " + table.className());
-    Value out = serialization_detail::readEntries(table, nested);
+    Value out = readRefs(table, nested);
     if (auto i = p.find("i"); i != p.end()) {
         if (!i->is_number_integer()) fail(where + ": bad object id");
         out[member_detail::kIdKey] = *i;
@@ -127,6 +194,7 @@ Value decodePayload(const TypeDesc& d, const Value& p, const std::string& where)
         case MemberKind::List: {
             if (!p.is_array()) fail(where + ": expected a list");
             Value out = Value::array();
+            out.get_ref<Value::array_t&>().reserve(p.size());
             for (auto& e : p) out.push_back(decodePayload(*d.element, e, where));
             return out;
         }
@@ -137,10 +205,15 @@ Value decodePayload(const TypeDesc& d, const Value& p, const std::string& where)
             for (auto& pair : p) {
                 if (!pair.is_array() || pair.size() != 2 || (!byObject && !pair[0].is_string()))
                     fail(where + ": bad dictionary pair");
-                if (byObject)
-                    out.push_back(Value::array({decodePayload(*d.key, pair[0], where), decodePayload(*d.element, pair[1], where)}));
-                else
+                if (byObject) {
+                    // Built by moves: a braced list would copy both trees.
+                    Value item = Value::array();
+                    item.push_back(decodePayload(*d.key, pair[0], where));
+                    item.push_back(decodePayload(*d.element, pair[1], where));
+                    out.push_back(std::move(item));
+                } else {
                     out[pair[0].get<std::string>()] = decodePayload(*d.element, pair[1], where);
+                }
             }
             return out;
         }
@@ -167,16 +240,16 @@ std::string decodeKey(const TypeDesc& keyDesc, const Value& p, const std::string
     return std::to_string(p.get<int64_t>());
 }
 
-const Entries::Entry& require(const Entries& entries, const std::string& name, const std::string& className) {
-    const Entries::Entry* e = entries.find(name);
+const EntryRefs::Ref& require(const EntryRefs& entries, const std::string& name, const std::string& className) {
+    const EntryRefs::Ref* e = entries.find(name);
     if (!e) fail(className + ": missing entry " + name);
     return *e;
 }
 
-Value typedValue(const Entries::Entry& e, const TypeDesc& d, const std::string& where) {
-    if (e.type == "null") return Value();
-    if (e.type != typeNameOf(d)) fail(where + ": saved as " + e.type + ", expected " + typeNameOf(d));
-    return decodePayload(d, e.value, where);
+Value typedValue(const EntryRefs::Ref& e, const TypeDesc& d, const std::string& where) {
+    if (*e.type == "null") return Value();
+    if (*e.type != typeNameOf(d)) fail(where + ": saved as " + *e.type + ", expected " + typeNameOf(d));
+    return decodePayload(d, *e.value, where);
 }
 
 
@@ -549,6 +622,7 @@ Value SerializationEntries::toTree(const std::string& className) const {
 
 Value SerializationEntries::takeTree(const std::string& className) && {
     Value list = Value::array();
+    list.get_ref<Value::array_t&>().reserve(entries_.size());
     for (auto& e : entries_) {
         Value item = Value::array();
         item.push_back(std::move(e.name));
@@ -558,6 +632,7 @@ Value SerializationEntries::takeTree(const std::string& className) && {
     }
     entries_.clear();
     Value tree = Value::object();
+    tree.get_ref<Value::object_t&>().reserve(3);  // room for the id a shared object adds
     tree["c"] = className;
     tree["e"] = std::move(list);
     return tree;
@@ -577,6 +652,204 @@ SerializationEntries SerializationEntries::fromTree(const Value& tree, std::stri
     }
     return out;
 }
+
+namespace {
+
+Value readRefs(const MemberTableBase& table, const EntryRefs& entries) {
+    Value out = Value::object();
+    // Member names are unique in a table: each is appended (no search of the earlier keys)
+    // into reserved room, with one more place for the id of a shared object.
+    auto& items = out.get_ref<Value::object_t&>();
+    items.reserve(table.entryInfos().size() + 1);
+    const std::string& cls = table.className();
+    for (auto& info : table.entryInfos()) {
+        if (info.flags & MemberFlags::NoSave) continue;
+        const TypeDesc& d = *info.type;
+        std::string where = cls + "." + info.name;
+        if (isDictionary(d) || d.isLooseDictionary()) {
+            if (entries.contains(info.name + "+null")) continue;  // construction's value stays
+        }
+        if (d.isLooseDictionary()) {
+            const auto& e = require(entries, info.name + "+json", cls);
+            if (!e.value->is_string()) fail(where + ": the dictionary text is not text");
+            Value parsed = Value::parse(e.value->get_ref<const std::string&>(), nullptr, false);
+            items.emplace_back(info.name, parsed.is_object() ? std::move(parsed) : Value());
+        } else if (isDictionary(d)) {
+            const TypeDesc& m = mapDescOf(d);
+            const auto& count = require(entries, info.name + "+Count", cls);
+            if (!count.value->is_number_integer() || count.value->get<int64_t>() < 0) fail(where + ": bad count");
+            const bool byObject = objectKeyed(m);
+            Value map = byObject ? Value::array() : Value::object();
+            int64_t n = count.value->get<int64_t>();
+            if (n > static_cast<int64_t>(entries.size())) fail(where + ": the count exceeds the entries");
+            for (int64_t i = 0; i < n; ++i) {
+                std::string item = info.name + "+Item" + std::to_string(i);
+                const auto& k = require(entries, item + "+k", cls);
+                const auto& v = require(entries, item + "+v", cls);
+                if (*k.type != typeNameOf(*m.key)) fail(where + ": key saved as " + *k.type);
+                if (byObject) {
+                    // Built by moves: a braced list would copy both trees.
+                    Value pair = Value::array();
+                    pair.push_back(decodePayload(*m.key, *k.value, where));
+                    pair.push_back(typedValue(v, *m.element, where));
+                    map.push_back(std::move(pair));
+                } else {
+                    map[decodeKey(*m.key, *k.value, where)] = typedValue(v, *m.element, where);
+                }
+            }
+            items.emplace_back(info.name, std::move(map));
+        } else {
+            items.emplace_back(info.name, typedValue(require(entries, info.name, cls), d, where));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+
+// ---- The entries' round trip, done on the value form itself ----
+// readEntries(writeEntries(v)) without the entry trees in between: a deep copy (Clone) is
+// that round trip, and building the two trees of a whole run state (every member an array
+// of name, type and payload) cost far more than the copy itself. Each step below does what
+// the encoding and then the decoding of that kind does; members are moved, not copied.
+namespace {
+
+void settlePayload(const TypeDesc& d, Value& v, const std::string& where);
+
+// A dictionary key's text as its saved form gives it back.
+std::string settleKey(const TypeDesc& keyDesc, const std::string& text, const std::string& where) {
+    return decodeKey(keyDesc, encodeKey(keyDesc, text), where);
+}
+
+Value settleObject(const MemberTableBase& table, Value& v, bool nested) {
+    Value out = Value::object();
+    auto& items = out.get_ref<Value::object_t&>();
+    items.reserve(table.entryInfos().size() + 1);
+    const std::string& cls = table.className();
+    Value* object = v.is_object() ? &v : nullptr;
+    size_t at = 0;
+    // The members in table order, as toValue writes them (a search only when one is not next).
+    auto member = [&](const std::string& name) -> Value* {
+        if (!object) return nullptr;
+        auto& own = object->get_ref<Value::object_t&>();
+        if (at < own.size()) {
+            auto here = own.begin() + static_cast<std::ptrdiff_t>(at);
+            if (here->first == name) {
+                ++at;
+                return &here->second;
+            }
+        }
+        auto it = own.find(name);
+        return it == own.end() ? nullptr : &it->second;
+    };
+    for (auto& info : table.entryInfos()) {
+        if (info.flags & MemberFlags::NoSave) continue;
+        const TypeDesc& d = *info.type;
+        Value* found = member(info.name);
+        Value absent;
+        Value& m = found ? *found : absent;
+        if (d.isLooseDictionary()) {
+            if (m.is_null()) continue;  // "+null": construction's value stays
+            Value parsed = Value::parse(m.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
+            items.emplace_back(info.name, parsed.is_object() ? std::move(parsed) : Value());
+        } else if (isDictionary(d)) {
+            if (m.is_null()) continue;
+            const std::string where = cls + "." + info.name;
+            const TypeDesc& map = mapDescOf(d);
+            if (objectKeyed(map)) {
+                Value pairs = Value::array();
+                if (m.is_array())
+                    for (auto& p : m)
+                        if (p.is_array() && p.size() == 2) {
+                            Value pair = Value::array();
+                            Value k = std::move(p[0]);
+                            Value e = std::move(p[1]);
+                            settlePayload(*map.key, k, where);
+                            if (!e.is_null()) settlePayload(*map.element, e, where);
+                            pair.push_back(std::move(k));
+                            pair.push_back(std::move(e));
+                            pairs.push_back(std::move(pair));
+                        }
+                items.emplace_back(info.name, std::move(pairs));
+            } else {
+                Value byText = Value::object();
+                if (m.is_object())
+                    for (auto it = m.begin(); it != m.end(); ++it) {
+                        Value e = std::move(it.value());
+                        if (!e.is_null()) settlePayload(*map.element, e, where);
+                        byText[settleKey(*map.key, it.key(), where)] = std::move(e);
+                    }
+                items.emplace_back(info.name, std::move(byText));
+            }
+        } else {
+            if (!m.is_null()) settlePayload(d, m, cls + "." + info.name);
+            items.emplace_back(info.name, std::move(m));
+        }
+    }
+    if (nested && object) {
+        if (auto i = object->find(member_detail::kIdKey); i != object->end()) {
+            if (!i->is_number_integer()) fail(cls + ": bad object id");
+            items.emplace_back(member_detail::kIdKey, std::move(*i));
+        }
+    }
+    return out;
+}
+
+void settlePayload(const TypeDesc& d, Value& v, const std::string& where) {
+    switch (d.kind) {
+        case MemberKind::Nullable:
+            if (!v.is_null()) settlePayload(*d.element, v, where);
+            return;
+        case MemberKind::Object: {
+            if (v.is_null()) return;
+            if (auto r = v.find(member_detail::kRefKey); r != v.end()) {
+                if (!r->is_number_integer()) fail(where + ": bad object reference");
+                Value ref = Value::object();
+                ref[member_detail::kRefKey] = std::move(*r);
+                v = std::move(ref);
+                return;
+            }
+            Value settled = settleObject(nestedTableOf(d), v, true);
+            v = std::move(settled);
+            return;
+        }
+        case MemberKind::List:
+            if (!v.is_array()) {
+                v = Value::array();
+                return;
+            }
+            for (auto& e : v) settlePayload(*d.element, e, where);
+            return;
+        case MemberKind::Map: {
+            if (objectKeyed(d)) {
+                Value out = Value::array();
+                if (v.is_array())
+                    for (auto& p : v)
+                        if (p.is_array() && p.size() == 2) {
+                            Value pair = Value::array();
+                            Value k = std::move(p[0]);
+                            Value e = std::move(p[1]);
+                            settlePayload(*d.key, k, where);
+                            settlePayload(*d.element, e, where);
+                            pair.push_back(std::move(k));
+                            pair.push_back(std::move(e));
+                            out.push_back(std::move(pair));
+                        }
+                v = std::move(out);
+            } else if (!v.is_object()) {
+                v = Value::object();
+            } else {
+                for (auto it = v.begin(); it != v.end(); ++it) settlePayload(*d.element, it.value(), where);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace
 
 namespace serialization_detail {
 
@@ -606,13 +879,14 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
                 continue;
             }
             const TypeDesc& m = mapDescOf(d);
-            auto pairs = pairsOf(m, v);
+            std::vector<Value> keys;
+            auto pairs = pairsOf(m, v, keys);
             out.add(info.name + "+Count", "int", static_cast<int64_t>(pairs.size()));
             int i = 0;
             for (auto& [k, val] : pairs) {
                 std::string item = info.name + "+Item" + std::to_string(i++);
-                if (objectKeyed(m)) out.add(item + "+k", typeNameOf(*m.key), encodePayload(*m.key, k));
-                else out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k.get<std::string>()));
+                if (objectKeyed(m)) out.add(item + "+k", typeNameOf(*m.key), encodePayload(*m.key, *k));
+                else out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k->get_ref<const std::string&>()));
                 out.add(item + "+v", val->is_null() ? "null" : typeNameOf(*m.element), encodePayload(*m.element, *val));
             }
         } else {
@@ -622,44 +896,19 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
 }
 
 Value readEntries(const MemberTableBase& table, const SerializationEntries& entries) {
-    Value out = Value::object();
-    const std::string& cls = table.className();
-    for (auto& info : table.entryInfos()) {
-        if (info.flags & MemberFlags::NoSave) continue;
-        const TypeDesc& d = *info.type;
-        std::string where = cls + "." + info.name;
-        if (isDictionary(d) || d.isLooseDictionary()) {
-            if (entries.contains(info.name + "+null")) continue;  // construction's value stays
-        }
-        if (d.isLooseDictionary()) {
-            const auto& e = require(entries, info.name + "+json", cls);
-            if (!e.value.is_string()) fail(where + ": the dictionary text is not text");
-            Value parsed = Value::parse(e.value.get<std::string>(), nullptr, false);
-            out[info.name] = parsed.is_object() ? parsed : Value();
-        } else if (isDictionary(d)) {
-            const TypeDesc& m = mapDescOf(d);
-            const auto& count = require(entries, info.name + "+Count", cls);
-            if (!count.value.is_number_integer() || count.value.get<int64_t>() < 0) fail(where + ": bad count");
-            const bool byObject = objectKeyed(m);
-            Value map = byObject ? Value::array() : Value::object();
-            int64_t n = count.value.get<int64_t>();
-            if (n > static_cast<int64_t>(entries.size())) fail(where + ": the count exceeds the entries");
-            for (int64_t i = 0; i < n; ++i) {
-                std::string item = info.name + "+Item" + std::to_string(i);
-                const auto& k = require(entries, item + "+k", cls);
-                const auto& v = require(entries, item + "+v", cls);
-                if (k.type != typeNameOf(*m.key)) fail(where + ": key saved as " + k.type);
-                if (byObject)
-                    map.push_back(Value::array({decodePayload(*m.key, k.value, where), typedValue(v, *m.element, where)}));
-                else
-                    map[decodeKey(*m.key, k.value, where)] = typedValue(v, *m.element, where);
-            }
-            out[info.name] = std::move(map);
-        } else {
-            out[info.name] = typedValue(require(entries, info.name, cls), d, where);
-        }
-    }
-    return out;
+    return readRefs(table, refsOf(entries));
+}
+
+Value settleEntries(const MemberTableBase& table, Value&& objectValue) {
+    return settleObject(table, objectValue, false);
+}
+
+Value readTree(const MemberTableBase& table, const Value& tree) {
+    std::string className;
+    EntryRefs entries = refsOfTree(tree, &className);
+    if (className != table.className())
+        fail("the saved object is a " + className + ", not a " + table.className());
+    return readRefs(table, entries);
 }
 
 }  // namespace serialization_detail

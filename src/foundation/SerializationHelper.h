@@ -79,6 +79,12 @@ namespace serialization_detail {
 // Type-erased core working on a member table and the table's value form of an object.
 void writeEntries(const MemberTableBase& table, const Value& objectValue, SerializationEntries& out);
 Value readEntries(const MemberTableBase& table, const SerializationEntries& entries);
+// readEntries(table, the entries writeEntries makes of the value), made from the value form
+// directly and consuming it: the value a deep copy reads back.
+Value settleEntries(const MemberTableBase& table, Value&& objectValue);
+// readEntries of the entries of a saved object tree (SerializationEntries::fromTree), read in
+// place without copying them out first; the tree's class must be the table's.
+Value readTree(const MemberTableBase& table, const Value& tree);
 // The bytes of toBytes(entries.toTree(className)) for the entries writeEntries makes of the
 // value, written directly (no entry tree in between).
 std::vector<uint8_t> encodeBytes(const MemberTableBase& table, const Value& objectValue);
@@ -108,21 +114,34 @@ public:
     // The whole object tree as bytes (the plain text of a save file).
     template <typename T>
     static std::vector<uint8_t> encode(const T& object) {
-        const auto& table = T::members();
+        return encodeSnapshot<T>(snapshot(object));
+    }
+    // encode in two steps: the object's value form, taken where the object lives, and its
+    // bytes, which need nothing but that value (so they may be made on another thread).
+    template <typename T>
+    static Value snapshot(const T& object) {
         member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
-        return serialization_detail::encodeBytes(table, table.toValue(object));
+        return T::members().toValue(object);
+    }
+    template <typename T>
+    static std::vector<uint8_t> encodeSnapshot(const Value& snapshot) {
+        return serialization_detail::encodeBytes(T::members(), snapshot);
     }
 
     // Reads an object tree written by encode; throws SerializationException when the
     // bytes do not decode, the root is not a T or an entry is missing or mistyped.
     template <typename T>
     static std::shared_ptr<T> decode(const std::vector<uint8_t>& bytes) {
-        std::string className;
-        SerializationEntries entries = SerializationEntries::fromTree(fromBytes(bytes), &className);
-        if (className != T::members().className())
-            throw SerializationException("the saved object is a " + className + ", not a " + T::members().className());
+        const auto& table = T::members();
+        const Value tree = fromBytes(bytes);
         auto object = std::make_shared<T>();
-        DeserializeAllFieidAndProperty(*object, entries);
+        member_detail::IdentityGuard identity(true);  // rebuilds the sharing of the saved graph
+        Value v = serialization_detail::readTree(table, tree);
+        try {
+            table.fromValue(*object, v);
+        } catch (const std::invalid_argument& e) {
+            throw SerializationException(table.className() + ": " + e.what());
+        }
         return object;
     }
 

@@ -1,6 +1,8 @@
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #include "LoopbackServer.h"
 
+#include <atomic>
+
 #include <arpa/inet.h>
 #include <pthread.h>
 #include <signal.h>
@@ -180,11 +182,23 @@ std::string RecordedRequest::field(const std::string& name) const {
     return {};
 }
 
+namespace {
+// A reply goes out as several writes (TLS records); without TCP_NODELAY the later ones wait
+// for the client's delayed acknowledgement of the first, about 40 ms on every reply.
+std::atomic<bool>& repliesWithoutDelay() {
+    static std::atomic<bool> on{false};
+    return on;
+}
+}  // namespace
+
 HttpsTestHost::HttpsTestHost(const char* who) : who_(who) {
     const TestCertificate& cert = TestCertificate::get();
     server_ = std::make_unique<httplib::SSLServer>(cert.certPath.c_str(), cert.keyPath.c_str());
     if (!server_->is_valid()) throw std::runtime_error(who_ + ": TLS set-up failed");
+    if (repliesWithoutDelay().load()) server_->set_tcp_nodelay(true);
 }
+
+void HttpsTestHost::setRepliesWithoutDelay(bool on) { repliesWithoutDelay() = on; }
 
 HttpsTestHost::~HttpsTestHost() { stop(); }
 

@@ -88,6 +88,11 @@ public:
     std::string baseUrl() const;  // "https://127.0.0.1:<port>"
     // Lets every stalled request end (with its reply's status and body).
     void releaseStalled();
+    // For hosts made from now on: replies go out without waiting on the client's delayed
+    // acknowledgement of their first write (TCP_NODELAY). Off by default, as the tests were
+    // written against; a benchmark of the client switches it on so that it does not time
+    // the host's 40 ms stall on every reply.
+    static void setRepliesWithoutDelay(bool on);
 
 protected:
     explicit HttpsTestHost(const char* who);  // throws when TLS cannot be set up

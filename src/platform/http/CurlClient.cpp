@@ -499,8 +499,18 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
     }
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!check.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, check.caFile.c_str());
-    if (!check.publicKeySha1Pins.empty() || check.keyCheck) {
+    const bool pinned = !check.publicKeySha1Pins.empty() || static_cast<bool>(check.keyCheck);
+    if (!check.caFile.empty()) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, check.caFile.c_str());
+    } else if (pinned) {
+        // A pinned check decides by the server's key alone (verifyPinned passes every
+        // certificate above the server's and overrides the chain's verdict on the server's
+        // own), so the system's roots would not change any verdict; reading and parsing that
+        // bundle was the slowest step of every new client's first connection.
+        curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
+    if (pinned) {
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, installPinCheck);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<CertificateCheck*>(&lane->check()));
     }
