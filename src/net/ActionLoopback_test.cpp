@@ -53,6 +53,7 @@ protected:
         auto open = PopupGManager::openPopups();
         return open.empty() ? nullptr : open.back().get();
     }
+    void tooOldApplicationGoesToTheUpdateAddress();
 };
 
 TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnTheSignature) {
@@ -303,7 +304,7 @@ TEST_F(ActionLoopback, AServerKeyThatMatchesNoPinGivesTheNoNetworkPopupLockedOnI
     EXPECT_EQ(server->requestCount("u/n"), 1);
 }
 
-TEST_F(ActionLoopback, ATooOldApplicationIsSentToTheUpdateAddress) {
+void ActionLoopback::tooOldApplicationGoesToTheUpdateAddress() {
     std::vector<std::string> opened;
     NetHooks::openUrl = [&](const std::string& url) { opened.push_back(url); };
     NetHooks::createForceUpdateRequest = [] {
@@ -326,12 +327,31 @@ TEST_F(ActionLoopback, ATooOldApplicationIsSentToTheUpdateAddress) {
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_FORCE_UPDATE);
     EXPECT_EQ(popup->description(), "[[popup_force_update]]");
-    EXPECT_FALSE(overlayUp());
+    // A reply quicker than the overlay's opening leaves it to finish opening, then close.
+    EXPECT_TRUE(pump([] { return !overlayUp(); }));
     popup->onCenterBtnClick();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/qb"}));
     ASSERT_EQ(Loading::sceneLoads().size(), 1u);
     EXPECT_EQ(Loading::sceneLoads()[0].sceneName, "StartupScene");
 }
+
+TEST_F(ActionLoopback, ATooOldApplicationIsSentToTheUpdateAddress) { tooOldApplicationGoesToTheUpdateAddress(); }
+
+// The same with a server whose replies come without the delayed-acknowledgement wait,
+// quicker than the loading overlay's opening.
+class ActionLoopbackFastServer : public ActionLoopback {
+protected:
+    void SetUp() override {
+        qbtest::HttpsTestHost::setRepliesWithoutDelay(true);
+        ActionLoopback::SetUp();
+    }
+    void TearDown() override {
+        ActionLoopback::TearDown();
+        qbtest::HttpsTestHost::setRepliesWithoutDelay(false);
+    }
+};
+
+TEST_F(ActionLoopbackFastServer, ATooOldApplicationIsSentToTheUpdateAddress) { tooOldApplicationGoesToTheUpdateAddress(); }
 
 TEST_F(ActionLoopback, AStalledServerEndsInTheTimeOutPopup) {
     // Each try opens a fresh connection whose handshake counts against the time-out; a slow
