@@ -52,6 +52,30 @@ protected:
         engine::Device::setDeviceUniqueIdentifier("device-A");
     }
     SerializationGManager& manager() { return *SerializationGManager::GetInstance(); }
+    // Saves on the writer thread, whose first write waits until release().
+    struct StalledWrite {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+        std::atomic<int> writes{0};
+        void release() {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                released = true;
+            }
+            cv.notify_all();
+        }
+    };
+    std::shared_ptr<StalledWrite> stallFirstWrite() {
+        engine::Workers::setInline(false);
+        auto stall = std::make_shared<StalledWrite>();
+        SerializationGManager::setInGameDataWriteHookForTests([stall] {
+            if (stall->writes++ > 0) return;
+            std::unique_lock<std::mutex> lock(stall->m);
+            stall->cv.wait(lock, [&] { return stall->released; });
+        });
+        return stall;
+    }
     std::string mainFile() { return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData(); }
     std::string backupFile() {
         return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData_backup();
@@ -146,29 +170,16 @@ TEST_F(SaveFileTest, MissingMainFileOffersNoBattleEvenWithABackup) {
 }
 
 TEST_F(SaveFileTest, ASaveAskedForDuringAWriteIsWrittenNextAndALaterOneReplacesIt) {
-    engine::Workers::setInline(false);
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    std::atomic<int> writes{0};
-    SerializationGManager::setInGameDataWriteHookForTests([&] {
-        if (writes++ > 0) return;
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return release; });  // the first write stalls
-    });
+    auto stall = stallFirstWrite();
     manager().SerializeInGameData(battle(1), false);
     auto second = battle(2);
     manager().SerializeInGameData(second, false);  // waits behind the first
     second->currentTurn = 99;                       // later changes are not in that snapshot
     manager().SerializeInGameData(battle(3), true); // replaces the waiting one, keeps a backup
     EXPECT_TRUE(SerializationGManager::thread_lock);
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    stall->release();
     SerializationGManager::waitForInGameDataSaves();
-    EXPECT_EQ(writes.load(), 2);  // the first, then the newest; the replaced one is never written
+    EXPECT_EQ(stall->writes.load(), 2);  // the first, then the newest; the replaced one is never written
     EXPECT_FALSE(SerializationGManager::thread_lock);
     EXPECT_EQ(manager().DeserializeInGameData()->currentTurn, 3);
     ASSERT_TRUE(engine::files::exists(backupFile()));
@@ -180,16 +191,7 @@ TEST_F(SaveFileTest, ASaveAskedForDuringAWriteIsWrittenNextAndALaterOneReplacesI
 TEST_F(SaveFileTest, AWaitingSaveHoldsTheStateAsItWasWhenAskedForByteForByte) {
     // The writer encodes later, on its own thread: what it writes must still be the state
     // at the call, in exactly the bytes an immediate encoding gives.
-    engine::Workers::setInline(false);
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    std::atomic<int> writes{0};
-    SerializationGManager::setInGameDataWriteHookForTests([&] {
-        if (writes++ > 0) return;
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return release; });  // the first write stalls
-    });
+    auto stall = stallFirstWrite();
     manager().SerializeInGameData(battle(1), false);
     auto waiting = battle(7);
     waiting->battleRoute = {3, 1, 4};
@@ -198,13 +200,9 @@ TEST_F(SaveFileTest, AWaitingSaveHoldsTheStateAsItWasWhenAskedForByteForByte) {
     waiting->currentTurn = 99;                      // changed after the call
     waiting->battleRoute.clear();
     waiting->map->name = "changed";
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    stall->release();
     SerializationGManager::waitForInGameDataSaves();
-    EXPECT_EQ(writes.load(), 2);
+    EXPECT_EQ(stall->writes.load(), 2);
     EXPECT_EQ(*engine::files::readAllBytes(mainFile()), expected);
     EXPECT_EQ(*engine::files::readAllBytes(backupFile()), expected);
     auto back = manager().DeserializeInGameData();
