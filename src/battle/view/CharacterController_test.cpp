@@ -585,6 +585,22 @@ TEST_F(CharacterControllerTest, AnEnemySkillWithoutAGraphOrAViewStillRunsItsRout
     }
 }
 
+TEST_F(CharacterControllerTest, ALaterCallerOfADeathInProgressGoesOnOnlyOnceItIsSettled) {
+    auto a = hero(Pos::Leader);
+    auto e = enemy(3);
+    spawn({a}, {e});
+    e->setCurrentHp(0);
+    auto* ev = static_cast<Enemy*>(view(e));
+    int killsWhenDone = -1;
+    start(ev->destroy());  // the hit's own death, shown at the normal pace
+    auto later = start(ev->tryDestroy([&] { killsWhenDone = run_->statistics->enemy_kill[e->enemy_id]; }));
+    step(1, 0.01f);
+    EXPECT_EQ(killsWhenDone, -1) << "the period that asks second must not run ahead of the settlement";
+    for (int i = 0; i < 300 && !later.isDone(); ++i) step(1, 0.01f);
+    EXPECT_EQ(killsWhenDone, 1);
+    EXPECT_EQ(cc->settledDeaths, 1);
+}
+
 TEST_F(CharacterControllerTest, AStateDeathOfAnEnemyWithoutAViewRunsNoViewAndIsStillSettled) {
     auto a = hero(Pos::Leader);
     auto e = enemy(3);

@@ -176,8 +176,16 @@ engine::Routine Enemy::destroyRoutine(engine::Ref<Enemy> self) {
     if (!self) co_return;
     auto e = self->enemy();
     if (!e) co_return;
-    // One death is presented and settled once, whichever path reaches it first.
-    if (self->_deathSettled) co_return;
+    // One death is presented and settled once, whichever path reaches it first. A later
+    // caller waits for that one: it goes on only once the death is settled (the kill booked,
+    // a boss's escape decided), whatever the presentation's pace.
+    if (self->_deathSettled) {
+        if (!self->_deathDone) {
+            engine::WaitUntil settled([self] { return !self || self->_deathDone; });
+            co_await settled;
+        }
+        co_return;
+    }
     self->_deathSettled = true;
     if (e->currentHp() > 0)
         DebugHelper::LogError("Destroying Enemy Bug Enemy is not dead: id:" + std::to_string(e->enemy_id) +
@@ -215,6 +223,7 @@ engine::Routine Enemy::destroyRoutine(engine::Ref<Enemy> self) {
         if (!self) co_return;
     }
     if (characters) characters->disableTargetMarker(self.get());
+    self->_deathDone = true;
 }
 
 engine::Routine Enemy::doBossEscape() { return escapeRoutine(engine::Ref<Enemy>(this)); }
@@ -267,6 +276,7 @@ engine::Routine Enemy::revivalRoutine(engine::Ref<Enemy> self) {
         if (!self) co_return;
     }
     self->_deathSettled = false;
+    self->_deathDone = false;
     if (auto* characters = CharacterController::GetInstance()) characters->enableTargetMarker(self.get());
 }
 

@@ -75,5 +75,6 @@ private:
     static engine::Routine noWait();
     void fadeWidget(float alpha);
 
-    bool _deathSettled = false;
+    bool _deathSettled = false;  // a death is being presented or was
+    bool _deathDone = false;     // ... and its settlement has run
 };
