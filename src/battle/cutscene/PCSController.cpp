@@ -358,17 +358,20 @@ engine::Routine PCSController::runWithoutView(DamageDataList makeDamageDataList,
             if (onTargetDamagedDone) onTargetDamagedDone(t);
         }
     }
-    if (effectTriggerFuncDict) {
-        std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(effectTriggerFuncDict->begin(),
-                                                                           effectTriggerFuncDict->end());
-        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [id, list] : groups) {
-            if (effectsRun.count(id)) continue;
-            engine::Routine run = runList(list);
-            co_await std::move(run);
-        }
-    }
+    engine::Routine rest = runEffectsNotRun(effectTriggerFuncDict, effectsRun);
+    co_await std::move(rest);
     if (onFinished) onFinished();
+}
+
+engine::Routine PCSController::runEffectsNotRun(std::shared_ptr<EffectFuncDict> effects, std::set<int32_t> run) {
+    if (!effects) co_return;
+    std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(effects->begin(), effects->end());
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, list] : groups) {
+        if (run.count(id)) continue;
+        engine::Routine one = runList(list);
+        co_await std::move(one);
+    }
 }
 
 void PCSController::moveToNextMakeDamageData() {

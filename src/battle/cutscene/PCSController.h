@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     // target its after-attack routines and its report; then the effect routines of ids
     // no record carries, in ascending id; then the finish. Runs as a routine of the caller.
     using ModelCallback = std::function<void(const std::shared_ptr<InGame_Character>&)>;
+    // Runs the routines of a list one after another (none for no list).
+    static engine::Routine runList(OneShotRoutine::SharedList list);
+    // Runs the effect routines of the ids not in `run`, in ascending id.
+    static engine::Routine runEffectsNotRun(std::shared_ptr<EffectFuncDict> effects, std::set<int32_t> run);
     static engine::Routine runWithoutView(DamageDataList makeDamageDataList,
                                           std::shared_ptr<EffectFuncDict> effectTriggerFuncDict,
                                           ModelCallback onTargetDamagedDone, std::function<void()> onFinished);
@@ -144,7 +149,6 @@ protected:
     static engine::Routine withoutTreeRoutine(engine::Ref<PCSController> self, uint64_t play,
                                               DamageDataList records, std::shared_ptr<AllTargetDict> targets,
                                               std::shared_ptr<EffectFuncDict> effects);
-    static engine::Routine runList(OneShotRoutine::SharedList list);
     // The play count: a play reports its end once.
     uint64_t _play = 0;
     uint64_t _endReported = 0;

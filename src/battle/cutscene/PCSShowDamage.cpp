@@ -100,21 +100,12 @@ struct HitGate {
     std::vector<bool> heldReport;
 };
 
-engine::Routine runShared(OneShotRoutine::SharedList list) {
-    if (!list) co_return;
-    const OneShotRoutine::List routines = *list;
-    for (const auto& r : routines) {
-        engine::Routine run = r.run();
-        co_await std::move(run);
-    }
-}
-
 engine::Routine gatedAfter(std::shared_ptr<HitGate> gate, size_t index, OneShotRoutine::SharedList list) {
     if (!gate->open) {
         gate->heldAfter[index] = std::move(list);
         co_return;
     }
-    engine::Routine run = runShared(std::move(list));
+    engine::Routine run = PCSController::runList(std::move(list));
     co_await std::move(run);
 }
 
@@ -182,7 +173,7 @@ engine::Routine PCSShowDamage::damageRoutine(std::shared_ptr<PCSShowDamage> self
     gate->open = true;
     for (size_t i = 0; i < views.size(); ++i) {
         if (gate->heldAfter[i]) {
-            engine::Routine run = runShared(gate->heldAfter[i]);
+            engine::Routine run = PCSController::runList(gate->heldAfter[i]);
             co_await std::move(run);
         }
         if (gate->heldReport[i] && player && player->_onTargetDamagedDone) player->_onTargetDamagedDone(views[i].get());

@@ -1292,15 +1292,6 @@ struct NullPlay {
     PCSController::UnitCallback onDone, onTargetDone;
 };
 
-engine::Routine runEffects(const OneShotRoutine::SharedList& list) {
-    if (!list) co_return;
-    const OneShotRoutine::List routines = *list;
-    for (const auto& r : routines) {
-        engine::Routine run = r.run();
-        co_await std::move(run);
-    }
-}
-
 // The graph's work without the graph, in the order a play on a view gives it when each
 // damage group runs its effects between its first and last hit: per record in skill-id
 // order, each target's first hit (its before routines), the id's effect routines once,
@@ -1337,7 +1328,7 @@ engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
         }
         if (p->effects && effectsRun.insert(record->skill_id).second)
             if (const auto* entry = p->effects->get(record->skill_id)) {
-                engine::Routine run = runEffects(*entry);
+                engine::Routine run = PCSController::runList(*entry);
                 co_await std::move(run);
             }
         for (const auto& [target, detail] : targets) {
@@ -1350,15 +1341,8 @@ engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
             if (lastRecordOf[target.get()] == i && view && p->onTargetDone) p->onTargetDone(view.get());
         }
     }
-    if (p->effects) {
-        std::vector<std::pair<int32_t, OneShotRoutine::SharedList>> groups(p->effects->begin(), p->effects->end());
-        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [id, list] : groups) {
-            if (effectsRun.count(id)) continue;
-            engine::Routine run = runEffects(list);
-            co_await std::move(run);
-        }
-    }
+    engine::Routine rest = PCSController::runEffectsNotRun(p->effects, effectsRun);
+    co_await std::move(rest);
     if (p->onDone) p->onDone(p->unit.get());
 }
 
