@@ -49,6 +49,9 @@ protected:
     }
     // The loading overlay is up and not on its way down (its close fades for 0.3 s).
     static bool overlayUp() { return Loading::IsActive() && Loading::overlay()->getPopStatus() != PopupState::CLOSING; }
+    // A reply quicker than the overlay's opening closes it while it opens: the opening ends
+    // first (the overlay is up for that moment), then the close.
+    bool overlayComesDown() { return pump([] { return !overlayUp(); }, std::chrono::seconds(2)); }
     PopupBaseControllerV2* openPopup() {
         auto open = PopupGManager::openPopups();
         return open.empty() ? nullptr : open.back().get();
@@ -76,7 +79,7 @@ TEST_F(ActionLoopback, ThePostedFieldsAreExactlyTheEnvelopeAndTheServerAgreesOnT
     EXPECT_EQ(r.field("zz"), a->requestParams().text("zz"));
     EXPECT_FALSE(r.multipart);
     EXPECT_EQ(r.header("User-Agent"), "QB/2.1.3 (5; Pixel 9; Android OS 14)");
-    EXPECT_FALSE(overlayUp());
+    EXPECT_TRUE(overlayComesDown());
     EXPECT_TRUE(sender->failures.empty());
 }
 
@@ -109,6 +112,8 @@ TEST_F(ActionLoopback, LongValuesGoAsAMultipartFormThatStillVerifies) {
 
 TEST_F(ActionLoopback, AFailureCodeIsSentOnceMoreAfterTwoSecondsThenReachesTheSender) {
     for (bool withHandler : {true, false}) {
+        // Each round starts with the overlay gone, so each round's re-send shows it alike.
+        ASSERT_TRUE(pump([] { return !Loading::IsActive(); }));
         server->clear();
         PopupGManager::resetForTests();
         sender->failures.clear();
@@ -136,7 +141,7 @@ TEST_F(ActionLoopback, AFailureCodeIsSentOnceMoreAfterTwoSecondsThenReachesTheSe
             EXPECT_EQ(popup->popupName, PopupName::POPUP_GENERAL_OK);
             EXPECT_EQ(popup->description(), "[[popup_busy]]");
         }
-        EXPECT_FALSE(overlayUp());
+        EXPECT_TRUE(overlayComesDown());
         EXPECT_EQ(sender->successes, 0);
     }
 }
@@ -201,7 +206,7 @@ TEST_F(ActionLoopback, BadRepliesAreFailuresAndACutTransferIsANetworkError) {
         }
         EXPECT_EQ(sender->successes, 0) << c.name;
         // The overlay's hide can come a frame after the failure notice (a posted job).
-        EXPECT_TRUE(pump([] { return !overlayUp(); }, std::chrono::seconds(2))) << c.name;
+        EXPECT_TRUE(overlayComesDown()) << c.name;
     }
     EXPECT_TRUE(logs.contains("the reply cannot be read", engine::LogLevel::Error));
 }
@@ -327,8 +332,7 @@ void ActionLoopback::tooOldApplicationGoesToTheUpdateAddress() {
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->popupName, PopupName::POPUP_FORCE_UPDATE);
     EXPECT_EQ(popup->description(), "[[popup_force_update]]");
-    // A reply quicker than the overlay's opening leaves it to finish opening, then close.
-    EXPECT_TRUE(pump([] { return !overlayUp(); }));
+    EXPECT_TRUE(overlayComesDown());
     popup->onCenterBtnClick();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/qb"}));
     ASSERT_EQ(Loading::sceneLoads().size(), 1u);
@@ -365,7 +369,7 @@ TEST_F(ActionLoopback, AStalledServerEndsInTheTimeOutPopup) {
     auto popup = dynamic_cast<FindNetworkPopupController*>(openPopup());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->description(), "[[popup_time_out]]");
-    EXPECT_FALSE(overlayUp());
+    EXPECT_TRUE(overlayComesDown());
 }
 
 TEST_F(ActionLoopback, ADelayedReplyWithinTheTimeOutSucceeds) {
