@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -95,6 +97,23 @@ TEST_F(ServicesTest, RunOnWorkerAndWaitBlocksAndRethrows) {
     bool inlineRan = false;
     Workers::runOnWorkerAndWait([&] { inlineRan = std::this_thread::get_id() == mainId; });
     EXPECT_TRUE(inlineRan);
+}
+
+TEST_F(ServicesTest, WaitIdleReturnsOnlyOnceEveryJobsClosureIsReleased) {
+    // The closure's last reference is released slowly, as a request or file closing would be.
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<int> released{0};
+        for (int i = 0; i < 4; ++i) {
+            std::shared_ptr<int> held(new int(i), [&released](int* p) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                delete p;
+                ++released;
+            });
+            Workers::post([held] { (void)*held; });
+        }
+        Workers::waitIdle();
+        EXPECT_EQ(released.load(), 4) << "round " << round;
+    }
 }
 
 TEST_F(ServicesTest, SettingsFileWithEnvironmentOverride) {

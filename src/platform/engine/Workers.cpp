@@ -60,6 +60,9 @@ private:
             } catch (...) {
                 Log::exception("worker job: unknown exception");
             }
+            // The closure goes before the job counts as done: what it holds (a request, a
+            // file, the last reference to an object) is released when waitIdle returns.
+            job = nullptr;
             {
                 std::lock_guard<std::mutex> lock(m_);
                 --busy_;
