@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
             std::cerr << "qb-client: --step must be above 0 and at most 1 second\n";
             return 2;
         }
-        return qbclient::runBattleDemo(battle);
+        const int rc = qbclient::runBattleDemo(battle);
+        engine::Engine::shutdown();
+        return rc;
     }
     engine::Log::log("qb-client: starting scene " + scene + " at " + std::to_string(static_cast<int>(fps)) + " fps");
     engine::SceneManager::loadSceneImmediately(scene);
@@ -135,5 +137,7 @@ int main(int argc, char** argv) {
     engine::Log::log("qb-client: stopped after " + std::to_string(frame) + " frames (" +
                      std::to_string(engine::Time::time()) + " s of game time)" +
                      (stopRequested ? ", on a signal" : ""));
-    return qbclient::exitCode();
+    const int rc = qbclient::exitCode();
+    engine::Engine::shutdown();
+    return rc;
 }

@@ -72,6 +72,12 @@ public:
     // registered reset hook.
     static void resetForTests();
 
+    // The application's end, as a phone engine quits: every object is destroyed (its
+    // onDestroy handlers run) and every routine ends, so what a scene holds (a routine and
+    // the subscription that stops it hold each other) is released, not left to the process's
+    // exit. Scenes, settings and hooks stay; stepping afterwards is allowed.
+    static void shutdown();
+
     // A routine owned by the engine itself (not stopped by any object).
     static RoutineHandle startRoutine(Routine routine, const std::string& name = "");
     static size_t runningRoutines();

@@ -253,6 +253,14 @@ void Engine::resetForTests() {
     Workers::resetForTests();
 }
 
+void Engine::shutdown() {
+    Workers::waitIdle();
+    MainThread::drain();  // what workers handed back (a finished write, a reply) is settled
+    EngineCore::get().destroyAll();
+    MainThread::drain();
+    Workers::waitIdle();
+}
+
 RoutineHandle Engine::startRoutine(Routine routine, const std::string& name) {
     return EngineCore::get().start(nullptr, name, std::move(routine));
 }

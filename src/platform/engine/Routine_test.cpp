@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "EngineFixture.h"
@@ -91,9 +93,64 @@ public:
     void lateUpdate() override { order->push_back("lateUpdate"); }
 };
 
+// A routine and what stops it holding each other, as a stream's routine and its
+// subscription do: nothing but the routine's end releases the pair.
+struct Stopper {
+    RoutineHandle routine;
+};
+
+Routine heldByItsStopper(std::shared_ptr<Stopper> stopper, std::shared_ptr<int> ticks) {
+    if (!stopper) co_return;
+    for (;;) {
+        ++*ticks;
+        co_await NextFrame();
+    }
+}
+
+class DestroyRecorder : public Behaviour {
+public:
+    std::shared_ptr<std::vector<std::string>> order;
+    void onDestroy() override { order->push_back(gameObject()->name()); }
+};
+
 }  // namespace
 
 class RoutineTest : public qbtest::EngineTest {};
+
+TEST_F(RoutineTest, ShutdownDestroysEveryObjectAndEndsEveryRoutineAndReleasesTheirCycles) {
+    auto order = std::make_shared<std::vector<std::string>>();
+    auto* parent = GameObject::create("parent");
+    parent->addComponent<DestroyRecorder>()->order = order;
+    GameObject::create("child", parent->transform())->addComponent<DestroyRecorder>()->order = order;
+    auto ticks = std::make_shared<int>(0);
+    std::weak_ptr<Stopper> watched;
+    {
+        auto stopper = std::make_shared<Stopper>();
+        watched = stopper;
+        stopper->routine = Engine::startRoutine(heldByItsStopper(stopper, ticks), "held");
+        parent->getComponent<DestroyRecorder>()->startRoutine(forever(ticks));
+    }
+    step(2);
+    ASSERT_FALSE(watched.expired());
+    ASSERT_EQ(Engine::runningRoutines(), 2u);
+
+    Engine::shutdown();
+    std::sort(order->begin(), order->end());
+    EXPECT_EQ(*order, (std::vector<std::string>{"child", "parent"}));
+    EXPECT_EQ(Engine::objectCount(), 0u);
+    EXPECT_EQ(Engine::runningRoutines(), 0u);
+    EXPECT_TRUE(watched.expired()) << "the routine's frame and its stopper are released";
+    const int before = *ticks;
+    step(2);
+    EXPECT_EQ(*ticks, before);
+
+    // The engine goes on afterwards: a new object and routine run as before.
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto trace = std::make_shared<Trace>();
+    host->startRoutine(recordSteps(trace));
+    step(2);
+    EXPECT_EQ(trace->events.size(), 3u);
+}
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartCall) {
     auto* host = GameObject::create("host")->addComponent<Host>();
