@@ -48,8 +48,8 @@ void PCSController::init(BattleUnit* battleUnit, InGame_Character* character) {
     _battleUnit = engine::Ref<BattleUnit>(battleUnit);
     _inGameCharacter = character;
     _treeContainer = nullptr;
-    if (battleUnit && battleUnit->_2dTrans)
-        _treeContainer = engine::Ref<PCSTreeContainer>(battleUnit->_2dTrans->gameObject()->getComponent<PCSTreeContainer>());
+    _treeModel = battleUnit ? battleUnit->_2dTrans : engine::Ref<engine::Transform>();
+    if (_treeModel) _treeContainer = engine::Ref<PCSTreeContainer>(_treeModel->gameObject()->getComponent<PCSTreeContainer>());
     if (auto* hero = dynamic_cast<InGame_Hero*>(character)) {
         _inGameHero_paperDollType = hero->paperDollType;
         _inGameHero_SkillName = hero->activeSkillName.value_or("");
@@ -115,6 +115,12 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
     _playingNodeIdList.clear();
     _PCSFinishCallback = std::move(pcsFinishCallback);
 
+    // A unit whose model was swapped since (a story map's disguise or its reveal) plays the
+    // graphs of the model it shows now, not those of the old one in its pool.
+    if (_battleUnit && _battleUnit->_2dTrans && _battleUnit->_2dTrans.get() != _treeModel.get()) {
+        _treeModel = _battleUnit->_2dTrans;
+        _treeContainer = engine::Ref<PCSTreeContainer>(_treeModel->gameObject()->getComponent<PCSTreeContainer>());
+    }
     std::shared_ptr<PCSTree> tree = std::move(specificTree);
     if (!tree && _treeContainer) tree = isActiveSkill ? _treeContainer->pcsTreeSkill : _treeContainer->pcsTreeNormal;
     std::shared_ptr<ShowDamageDataDict> shares;

@@ -114,6 +114,7 @@ public:
     DamageDataList _makeDamageDataList;
     std::shared_ptr<AllTargetDict> _allTargetDict;
     engine::Ref<PCSTreeContainer> _treeContainer;
+    engine::Ref<engine::Transform> _treeModel;  // the model node _treeContainer was read from
     std::shared_ptr<PCSTree> _tree;
     UnitCallback _PCSFinishCallback;
     std::shared_ptr<ShowDamageDataDict> _showDamageDataDict;

@@ -431,6 +431,9 @@ void CharacterController::enemyChangeSkeleton(Enemy* enemy, std::string assetKey
     if (!enemy) return;
     enemy->startRoutine(enemy->setupSkeletonObj(std::move(assetKey), enemyRoot.get(), display_size));
     if (auto order = restingOrderOf(enemy)) setSortingOrder(enemy, *order);
+    // The new model is in place once the set-up's first step has run (it loads at once).
+    if (auto model = enemy->enemy())
+        if (TargetMarker* marker = targetMarkerOf(model.get())) marker->followModel(enemy);
 }
 
 // ---------------------------------------------------------------- periods

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "BattleBuilder.h"
 #include "battle/TurnStart_GameState.h"
@@ -292,6 +293,42 @@ TEST_F(CharacterControllerTest, StoryDisguisesFollowTheMapTable) {
         EXPECT_EQ(skins, c.skins);
         marks().clear();
     }
+}
+
+TEST_F(CharacterControllerTest, ADisguisedEnemysMarkerAndGraphsFollowItsModelThroughTheReveal) {
+    auto a = hero(Pos::Leader);
+    auto e = enemy(3, 1000, 200007);
+    spawn({a}, {e}, true, 93);
+    auto* ev = static_cast<Enemy*>(view(e));
+    TargetMarker* marker = cc->targetMarkerOf(e.get());
+    ASSERT_TRUE(marker && marker->displayPart());
+    auto* pcs = ev->getComponent<PCSController>();
+    ASSERT_NE(pcs, nullptr);
+    cc->scripted = false;
+    auto onTheModelShown = [&](const char* when, const std::string& model) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(ev->_2dTrans);
+        EXPECT_EQ(ev->_2dTrans->gameObject()->name().find(model), 0u) << ev->_2dTrans->gameObject()->name();
+        EXPECT_EQ(marker->displayPart()->parent(), ev->_2dTrans.get());
+        const auto size = ev->getSkeletonObjSize();
+        EXPECT_NEAR(marker->displayPart()->localPosition().y, size.height * 0.5f - ev->getSkeletonObjGroundOffset(),
+                    1e-3);
+        EXPECT_EQ(marker->touchWidget->height(), static_cast<int>(std::floor(size.height)));
+        // Its attack plays the graphs the shown model carries.
+        CharacterController::AttackDict attacks;
+        attacks[e] = hit(e, {a}, 40);
+        EXPECT_TRUE(run(cc->runEnemiesNormalAttackPeriod(nullptr, nullptr, attacks), 10));
+        ASSERT_TRUE(pcs->_treeContainer);
+        EXPECT_EQ(pcs->_treeContainer->gameObject(), ev->_2dTrans->gameObject());
+    };
+    step(2, 0.01f);
+    onTheModelShown("disguised", "#npc_001-spine");
+    engine::Transform* disguise = ev->_2dTrans.get();
+
+    EXPECT_TRUE(run(cc->doEnemyHeiShin(93), 10));
+    step(2, 0.01f);
+    ASSERT_NE(ev->_2dTrans.get(), disguise);
+    onTheModelShown("revealed", "#enemy_a-spine");
 }
 
 TEST_F(CharacterControllerTest, FadesReachEveryHeroView) {

@@ -36,17 +36,27 @@ std::vector<TargetMarker::MarkerPair> TargetMarker::initTargetMarkerForAllEnemie
 void TargetMarker::init(Enemy* enemy, float width, float height, float offset, OnClick onTargetMarkerClick) {
     _onTargetMarkerClick = std::move(onTargetMarkerClick);
     if (!enemy) return;
-    const Vector3 centre(0, height * 0.5f - offset, 0);
     if (enemy->_2dTrans && targetMarkerDisplayPartTemplate) {
         engine::Transform* part = PoolHelper::QuickSpawn(PoolHelper::PoolType::InGame, targetMarkerDisplayPartTemplate,
                                                          enemy->_2dTrans.get());
         _displayPartTrans = engine::Ref<engine::Transform>(part);
-        if (part) {
-            part->setLocalPosition(centre);
-            part->gameObject()->setActive(false);
-        }
+        if (part) part->gameObject()->setActive(false);
     }
     if (followTarget) followTarget->target = engine::Ref<engine::Transform>(enemy->transform());
+    fit(width, height, offset);
+}
+
+void TargetMarker::followModel(Enemy* enemy) {
+    if (!enemy || !enemy->_2dTrans) return;
+    if (_displayPartTrans && _displayPartTrans->parent() != enemy->_2dTrans.get())
+        _displayPartTrans->setParent(enemy->_2dTrans.get(), false);
+    const auto size = enemy->getSkeletonObjSize();
+    fit(size.width, size.height, enemy->getSkeletonObjGroundOffset());
+}
+
+void TargetMarker::fit(float width, float height, float offset) {
+    const Vector3 centre(0, height * 0.5f - offset, 0);
+    if (_displayPartTrans) _displayPartTrans->setLocalPosition(centre);
     if (touchWidget) {
         touchWidget->transform()->setLocalPosition(centre);
         touchWidget->setDimensions(static_cast<int>(std::floor(width)), static_cast<int>(std::floor(height)));

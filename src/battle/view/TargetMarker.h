@@ -38,6 +38,10 @@ public:
                                                                  engine::Transform* targetMarkerRoot,
                                                                  OnClick onTargetMarkerClick);
     void init(Enemy* enemy, float width, float height, float offset, OnClick onTargetMarkerClick);
+    // After the enemy's model was swapped (a story map's disguise or its reveal): the visible
+    // part moves under the model shown now and the touch area takes its size, so neither
+    // stays with the old model in its pool.
+    void followModel(Enemy* enemy);
     void onTargetMarkerClick();
     void enabledTargetMarkerDisplay(bool enabled);
     void enableTargetMarker();
@@ -50,6 +54,7 @@ public:
     void awake() override;
 
 private:
+    void fit(float width, float height, float offset);
     engine::Ref<engine::Transform> _displayPartTrans;
     OnClick _onTargetMarkerClick;
 };

@@ -5,8 +5,8 @@
 // into a real bundle file and loaded from it.
 //
 // Models: "#hero_a-spine" 100 x 200 (Ground at 10), "#enemy_a-spine" 120.7 x 180.2
-// (Ground at 4), "#enemy_noground-spine" 80 x 60 without a Ground bone (root at 7), and
-// the unknown-hero model. Each has bones "root", "Ground" (unless said), "Hitpoint" and
+// (Ground at 4), "#enemy_noground-spine" 80 x 60 without a Ground bone (root at 7),
+// "#npc_001-spine" 60 x 90 (Ground at 5; the disguise of map 93) and the unknown-hero model. Each has bones "root", "Ground" (unless said), "Hitpoint" and
 // the animations "idle00" (1 s) and "walk00" (0.5 s). Effects of the unit views have lengths 0.5 s
 // (GFX0043: 0.7 s). The models are templates whose root carries the cut-scene graphs:
 // the normal attack shows group 1 then group 2 in one hit each; the skill shows group 1
@@ -108,6 +108,7 @@ inline void installBundle(const std::string& dir) {
     addModel(w, model("#hero_a-spine", 100, 200, true, 10));
     addModel(w, model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
     addModel(w, model("#enemy_noground-spine", 80, 60, false, 7));
+    addModel(w, model("#npc_001-spine", 60, 90, true, 5));
     addModel(w, model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
     w.addText("viewkit_tree_normal", normalTreeText());
     w.addText("viewkit_tree_skill", skillTreeText());
