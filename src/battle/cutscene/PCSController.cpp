@@ -48,8 +48,7 @@ void PCSController::init(BattleUnit* battleUnit, InGame_Character* character) {
     _battleUnit = engine::Ref<BattleUnit>(battleUnit);
     _inGameCharacter = character;
     _treeContainer = nullptr;
-    _treeModel = battleUnit ? battleUnit->_2dTrans : engine::Ref<engine::Transform>();
-    if (_treeModel) _treeContainer = engine::Ref<PCSTreeContainer>(_treeModel->gameObject()->getComponent<PCSTreeContainer>());
+    readTreeContainer();
     if (auto* hero = dynamic_cast<InGame_Hero*>(character)) {
         _inGameHero_paperDollType = hero->paperDollType;
         _inGameHero_SkillName = hero->activeSkillName.value_or("");
@@ -93,6 +92,12 @@ std::shared_ptr<PCSController::AllTargetDict> PCSController::targetsByRecord(con
     return out;
 }
 
+void PCSController::readTreeContainer() {
+    engine::GameObject* shown = _battleUnit && _battleUnit->_2dTrans ? _battleUnit->_2dTrans->gameObject() : nullptr;
+    if (!shown || (_treeContainer && _treeContainer->gameObject() == shown)) return;
+    _treeContainer = engine::Ref<PCSTreeContainer>(shown->getComponent<PCSTreeContainer>());
+}
+
 void PCSController::runPCS(std::shared_ptr<TargetDict> allTargetDict, DamageDataList makeDamageDataList,
                            std::shared_ptr<EffectFuncDict> effectTriggerFuncDict, UnitCallback pcsFinishCallback,
                            UnitCallback onTargetDamagedDone, bool isActiveSkill, std::shared_ptr<PCSTree> specificTree,
@@ -117,10 +122,7 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
 
     // A unit whose model was swapped since (a story map's disguise or its reveal) plays the
     // graphs of the model it shows now, not those of the old one in its pool.
-    if (_battleUnit && _battleUnit->_2dTrans && _battleUnit->_2dTrans.get() != _treeModel.get()) {
-        _treeModel = _battleUnit->_2dTrans;
-        _treeContainer = engine::Ref<PCSTreeContainer>(_treeModel->gameObject()->getComponent<PCSTreeContainer>());
-    }
+    readTreeContainer();
     std::shared_ptr<PCSTree> tree = std::move(specificTree);
     if (!tree && _treeContainer) tree = isActiveSkill ? _treeContainer->pcsTreeSkill : _treeContainer->pcsTreeNormal;
     std::shared_ptr<ShowDamageDataDict> shares;

@@ -114,7 +114,6 @@ public:
     DamageDataList _makeDamageDataList;
     std::shared_ptr<AllTargetDict> _allTargetDict;
     engine::Ref<PCSTreeContainer> _treeContainer;
-    engine::Ref<engine::Transform> _treeModel;  // the model node _treeContainer was read from
     std::shared_ptr<PCSTree> _tree;
     UnitCallback _PCSFinishCallback;
     std::shared_ptr<ShowDamageDataDict> _showDamageDataDict;
@@ -150,6 +149,8 @@ protected:
     static engine::Routine withoutTreeRoutine(engine::Ref<PCSController> self, uint64_t play,
                                               DamageDataList records, std::shared_ptr<AllTargetDict> targets,
                                               std::shared_ptr<EffectFuncDict> effects);
+    // Reads the graphs' holder of the model the unit shows, unless the one read is on it.
+    void readTreeContainer();
     // The play count: a play reports its end once.
     uint64_t _play = 0;
     uint64_t _endReported = 0;
