@@ -10,6 +10,7 @@
 
 #include "ContentBuilder.h"
 #include "EngineFixture.h"
+#include "LobbyWorldFixture_test.h"
 #include "foundation/ABFileNames.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DatabaseGManager.h"
@@ -336,16 +337,6 @@ TEST_F(HomeTest, BannerLinksFollowTheirKindAndTarget) {
     EXPECT_TRUE(logs.contains("Nothing to link"));
 }
 
-template <typename T>
-std::shared_ptr<engine::PoolTemplate> standInScreen(const std::string& name) {
-    return engine::PoolTemplate::fromFactory(name, [name](engine::Transform* p) {
-        GameObject* go = GameObject::create(name, p);
-        go->addComponent<gui::UIPanel>();
-        go->addComponent<T>();
-        return go;
-    });
-}
-
 // The home screen's shortcut buttons, each pressed on a shown home screen.
 class ShortcutTest : public HomeTest {
 protected:
@@ -354,21 +345,26 @@ protected:
         settings->toggleNewsBoard = 0;
         analytics = std::make_shared<services::RecordingAnalytics>();
         services::Analytics::install(analytics);
-        lobby->notificationLayerTemplate = standInScreen<NotificationLayer>("NotificationLayer");
+        lobby->notificationLayerTemplate = lobbyworld::screenTemplate<NotificationLayer>("NotificationLayer");
         auto u = std::make_shared<User>();
         u->last_map_id = 55;
         InfoController::GetInstance()->setInstanceInfo(u);
         UserDefaultGManager::GetInstance()->Save(12, "Last_Theme_Seen", FileType::UserDefault);
         home = openHome();
         ASSERT_NE(home, nullptr);
-        home->mainMissionLayerTemplate = standInScreen<MainMissionLayer>("MainMissionLayer");
-        home->shopTemplate = standInScreen<Shop2Layer>("Shop2Layer");
-        home->dailyMissionTemplate = standInScreen<DailyMissionLayer>("DailyMissionLayer");
-        home->missionLayerTemplate = standInScreen<MissionLayer>("MissionLayer");
-        home->heroEditLayerTemplate = standInScreen<HeroEditLayer>("HeroEditLayer");
-        home->giftPackTemplate = standInScreen<BuyGiftPackLayer>("BuyGiftPackLayer");
+        home->mainMissionLayerTemplate = lobbyworld::screenTemplate<MainMissionLayer>("MainMissionLayer");
+        home->shopTemplate = lobbyworld::screenTemplate<Shop2Layer>("Shop2Layer");
+        home->dailyMissionTemplate = lobbyworld::screenTemplate<DailyMissionLayer>("DailyMissionLayer");
+        home->missionLayerTemplate = lobbyworld::screenTemplate<MissionLayer>("MissionLayer");
+        home->heroEditLayerTemplate = lobbyworld::screenTemplate<HeroEditLayer>("HeroEditLayer");
+        home->giftPackTemplate = lobbyworld::screenTemplate<BuyGiftPackLayer>("BuyGiftPackLayer");
     }
     static Layer* current() { return LayerController::GetInstance()->getCurrentLayer(); }
+    // The open info of the mission screen on top, or none when another screen is.
+    static MainMissionLayer::MainMissionLayerInfo* currentMissionInfo() {
+        auto* missions = dynamic_cast<MainMissionLayer*>(current());
+        return missions ? missions->lastInfo<MainMissionLayer::MainMissionLayerInfo>() : nullptr;
+    }
     void back() {
         LayerController::GetInstance()->ShowLayerOnTop(home, false);
         step(40, 0.02f);
@@ -423,9 +419,9 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
 TEST_F(ShortcutTest, TheMissionShortcutOpensTheLatestThemeOrBringsTheOpenScreenForward) {
     home->onLobbyShipClick();
     step(40, 0.02f);
-    auto* missions = dynamic_cast<MainMissionLayer*>(current());
-    ASSERT_NE(missions, nullptr);
-    auto* info = missions->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
+    auto* info = currentMissionInfo();
+    ASSERT_NE(info, nullptr);
+    auto* missions = static_cast<MainMissionLayer*>(current());
     EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
               std::tuple(1, 12, 55, false));
     const size_t opens = missions->openInfos.size();
@@ -488,9 +484,8 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
     home->CheckTimeLimitMission();
     home->onTimeLimitMissionBtnClick();
     step(40, 0.02f);
-    auto* missions = dynamic_cast<MainMissionLayer*>(current());
-    ASSERT_NE(missions, nullptr);
-    auto* info = missions->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
+    auto* info = currentMissionInfo();
+    ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
               std::tuple(static_cast<int>(LobbySceneController::ThemeType::TimeLimit), 21, -1, false));
     EXPECT_EQ(clickLabels(), (std::vector<std::string>{"Special Mission Timer"}));
