@@ -253,6 +253,8 @@ void BotBarController::init(LobbySceneController* lobby) {
             lockedMissionIsLocked = false;
         }
     }
+    // A bar built in an active object was enabled before its panels were set: listen now.
+    if (isActiveAndEnabled()) subscribePanels();
     updateTotalMapCount(1);
     updateLobbyCount();
     initiated = true;
@@ -268,6 +270,23 @@ void BotBarController::onEnable() {
     clickToken_ = UIEventGManager::onClick.subscribe([self](engine::GameObject* go) {
         if (self) self->onCloseAllBtnPanels(go);
     });
+    subscribePanels();
+    if (initiated) {
+        updateTotalMapCount(1);
+        updateLobbyCount();
+        if (!(redIconRoutine_ && redIconRoutine_.isRunning()))
+            redIconRoutine_ = startRoutine("checkAllRedIcon", checkAllRedIcon(self));
+    }
+}
+
+void BotBarController::onDisable() {
+    UIEventGManager::onClick.unsubscribe(clickToken_);
+    unsubscribePanels();
+}
+
+void BotBarController::subscribePanels() {
+    unsubscribePanels();
+    engine::Ref<BotBarController> self(this);
     for (const auto& p : {battleDropUpButton, constellationDropUpButton, friendDropUpButton}) {
         UI_DropUpButton* panel = p.get();
         if (!panel) continue;
@@ -279,16 +298,9 @@ void BotBarController::onEnable() {
         });
         panelTokens_.push_back({p, {opened, closed}});
     }
-    if (initiated) {
-        updateTotalMapCount(1);
-        updateLobbyCount();
-        if (!(redIconRoutine_ && redIconRoutine_.isRunning()))
-            redIconRoutine_ = startRoutine("checkAllRedIcon", checkAllRedIcon(self));
-    }
 }
 
-void BotBarController::onDisable() {
-    UIEventGManager::onClick.unsubscribe(clickToken_);
+void BotBarController::unsubscribePanels() {
     for (auto& [panel, tokens] : panelTokens_) {
         if (!panel) continue;
         panel->toggleShowCompleteCallBack.unsubscribe(tokens.first);

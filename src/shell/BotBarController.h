@@ -148,6 +148,9 @@ private:
     void onPanelEvent(UI_DropUpButton* panel, bool opened);
 
     engine::RoutineHandle redIconRoutine_;
+    // The open and close notices of the three panels that move badges, subscribed afresh.
+    void subscribePanels();
+    void unsubscribePanels();
     engine::EventToken clickToken_ = 0;
     std::vector<std::pair<engine::Ref<UI_DropUpButton>, std::pair<engine::EventToken, engine::EventToken>>> panelTokens_;
 };

@@ -228,17 +228,17 @@ void DownloadPopupController::registerTemplates() {
     });
 }
 
-engine::Routine DownloadPopupController::waitForCompletionAndClose(engine::Ref<DownloadPopupController> popup) {
+engine::Routine DownloadPopupController::waitForCompletionAndClose(engine::Ref<DownloadPopupController> popup,
+                                                                   std::function<void()> returnToPool) {
     auto notDebugging = engine::WaitWhile([popup] { return popup && popup->isDebugging(); });
     co_await notDebugging;
     auto completed = engine::WaitUntil([popup] { return !popup || popup->isCompleted; });
     co_await completed;
     if (auto* p = popup.get()) {
-        p->onPopupDidClose = [popup] {
-            // Back to the pool once the close has finished, outside the popup's own call.
-            engine::MainThread::post([popup] {
-                engine::Ref<DownloadPopupController> ref = popup;
-                if (ref) PopupGManager::DespawnPopup(ref);
+        p->onPopupDidClose = [popup, returnToPool] {
+            engine::MainThread::post([popup, returnToPool] {
+                if (auto* closed = popup.get()) closed->onPopupDidClose = nullptr;
+                if (popup && returnToPool) returnToPool();
             });
         };
         PopupGManager::ClosePopUp(p, true);

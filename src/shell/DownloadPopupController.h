@@ -3,6 +3,7 @@
 // it has shown, and shows the progress with a bar and a percentage, three random game
 // tips and a spinning die. The opener sets dlFiles and downloadControllerCallBack before
 // showing it, then polls isCompleted (and isDebugging) before closing it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,9 +66,13 @@ public:
     // True while the debug console exists and is active.
     bool isDebugging() const;
     // Waits until the popup is no longer in its debug hold and has completed, then closes
-    // it animated and returns it to its pool once the close has finished. Ends at once when
-    // the popup is gone.
-    static engine::Routine waitForCompletionAndClose(engine::Ref<DownloadPopupController> popup);
+    // it animated; once the close has finished (on the next frame, outside the popup's own
+    // call) it clears the close delegate and runs returnToPool, in which the opener returns
+    // the popup through its own reference (PopupGManager::DespawnPopup on its field), so
+    // that no copy of that reference returns it a second time. Ends at once when the popup
+    // is gone.
+    static engine::Routine waitForCompletionAndClose(engine::Ref<DownloadPopupController> popup,
+                                                     std::function<void()> returnToPool);
     UI_GameHints* gameHints() const;
 
     void init() override;

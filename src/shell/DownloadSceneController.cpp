@@ -143,7 +143,9 @@ engine::Routine DownloadSceneController::WaitDownloadComplete(engine::Ref<Downlo
         co_return;
     }
     if (s->_downloadPopupController) {
-        engine::Routine closing = DownloadPopupController::waitForCompletionAndClose(s->_downloadPopupController);
+        engine::Routine closing = DownloadPopupController::waitForCompletionAndClose(s->_downloadPopupController, [self] {
+            if (auto* scene = self.get()) PopupGManager::DespawnPopup(scene->_downloadPopupController);
+        });
         co_await closing;
     }
     if (!Loading::IsActive()) Loading::Show(false, true, true);

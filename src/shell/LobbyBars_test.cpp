@@ -447,4 +447,108 @@ TEST_F(BarsTest, EveryButtonButTheConstellationBringsBackTheLobbyMusic) {
     EXPECT_TRUE(sound->checkIfBGMIsPlaying("#bgm_2"));
 }
 
+TEST_F(BarsTest, TheBadgeRoutineFollowsTheStoredNoticeEverySecondWhileTheBarIsActive) {
+    auto* bar = makeBotBar();
+    bar->init(makeLobby());
+    auto notice = [](int invitations, int friendRequest) {
+        auto n = std::make_shared<Notice>();
+        n->starInvitationCount = invitations;
+        n->FriendRequestAvailable = friendRequest;
+        InfoController::GetInstance()->setInstanceInfo(n);
+    };
+    notice(3, 1);
+    step(60, 0.02f);  // within a second
+    EXPECT_TRUE(shown(bar->friendExNoticeSprite));
+    EXPECT_EQ(bar->friendExCountLabel->text(), "3");
+    EXPECT_EQ(bar->coopCountLabel->text(), "3");
+    EXPECT_TRUE(shown(bar->friendReqRedIcon));
+    struct Case {
+        int invitations, friendRequest;
+        bool exShown, requestShown;
+        const char* label;
+    } cases[] = {{0, 0, false, false, "3"}, {1, 2, true, false, "1"}, {12, 1, true, true, "12"}};
+    for (const auto& c : cases) {
+        notice(c.invitations, c.friendRequest);
+        step(55, 0.02f);
+        EXPECT_EQ(shown(bar->friendExNoticeSprite), c.exShown) << c.invitations;
+        EXPECT_EQ(shown(bar->friendReqRedIcon), c.requestShown) << c.friendRequest << " (only 1 counts)";
+        EXPECT_EQ(bar->friendExCountLabel->text(), c.label) << "no invitation leaves the count as it was";
+    }
+    // No notice stored: the badges stay as they are.
+    InfoController::GetInstance()->resetInstanceInfo<Notice>();
+    step(110, 0.02f);
+    EXPECT_TRUE(shown(bar->friendExNoticeSprite));
+    EXPECT_TRUE(shown(bar->friendReqRedIcon));
+    // An inactive bar reads nothing; active again, it follows at once.
+    bar->gameObject()->setActive(false);
+    notice(0, 0);
+    step(110, 0.02f);
+    EXPECT_TRUE(shown(bar->friendExNoticeSprite));
+    bar->gameObject()->setActive(true);
+    step(2, 0.02f);
+    EXPECT_FALSE(shown(bar->friendExNoticeSprite));
+    EXPECT_FALSE(shown(bar->friendReqRedIcon));
+}
+
+TEST_F(BarsTest, OpeningAPanelFadesItsBadgeInAndClosingFadesItOutThenHidesIt) {
+    auto* bar = makeBotBar();
+    bar->init(makeLobby());
+    auto n = std::make_shared<Notice>();
+    n->starInvitationCount = 2;
+    n->FriendRequestAvailable = 1;
+    InfoController::GetInstance()->setInstanceInfo(n);
+    struct Case {
+        const char* name;
+        engine::Ref<UI_DropUpButton> panel;
+        engine::Ref<gui::UISprite> badge, outer;
+    } cases[] = {{"constellation", bar->constellationDropUpButton, bar->coopNoticeSprite, bar->friendExNoticeSprite},
+                 {"friend", bar->friendDropUpButton, bar->manageReqRedIcon, bar->friendReqRedIcon}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.badge->gameObject()->setActive(false);
+        int opened = 0, closed = 0;
+        auto o = c.panel->toggleShowCompleteCallBack.subscribe([&](UI_DropUpButton*) { ++opened; });
+        auto h = c.panel->toggleHideCompleteCallBack.subscribe([&](UI_DropUpButton*) { ++closed; });
+        c.panel->show();
+        ASSERT_TRUE(stepUntil([&] { return opened == 1; }, 100, 0.01f));
+        EXPECT_TRUE(shown(c.badge));
+        EXPECT_TRUE(shown(c.outer));
+        step(10, 0.01f);
+        EXPECT_NEAR(c.badge->alpha(), 0.5f, 0.06f) << "from 0 to 1 over 0.2 s";
+        step(12, 0.01f);
+        EXPECT_FLOAT_EQ(c.badge->alpha(), 1.0f);
+        c.panel->hide();
+        ASSERT_TRUE(stepUntil([&] { return closed == 1; }, 100, 0.01f));
+        EXPECT_TRUE(shown(c.badge)) << "hidden only when its 0.02 s fade has ended";
+        step(3, 0.01f);
+        EXPECT_FLOAT_EQ(c.badge->alpha(), 0.0f);
+        EXPECT_FALSE(shown(c.badge));
+        c.panel->toggleShowCompleteCallBack.unsubscribe(o);
+        c.panel->toggleHideCompleteCallBack.unsubscribe(h);
+    }
+    // Nothing waiting: opening hides both badges of the panel.
+    n->starInvitationCount = 0;
+    n->FriendRequestAvailable = 0;
+    InfoController::GetInstance()->setInstanceInfo(n);
+    for (const auto& c : cases) {
+        c.badge->gameObject()->setActive(true);
+        c.outer->gameObject()->setActive(true);
+        c.panel->show();
+        step(40, 0.01f);
+        EXPECT_FALSE(shown(c.badge)) << c.name;
+        EXPECT_FALSE(shown(c.outer)) << c.name;
+        c.panel->hide();
+        step(40, 0.01f);
+    }
+    // Closing the battle panel fades its per-entry new-map badges away.
+    for (const auto& s : {bar->missionMapNoticeSprite, bar->lockedMissionMapNoticeSprite}) s->gameObject()->setActive(true);
+    bar->battleDropUpButton->show();
+    step(40, 0.01f);
+    EXPECT_TRUE(shown(bar->missionMapNoticeSprite)) << "opening it changes nothing";
+    bar->battleDropUpButton->hide();
+    step(40, 0.01f);
+    EXPECT_FALSE(shown(bar->missionMapNoticeSprite));
+    EXPECT_FALSE(shown(bar->lockedMissionMapNoticeSprite));
+}
+
 }  // namespace

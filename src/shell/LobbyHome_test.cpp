@@ -10,6 +10,7 @@
 
 #include "ContentBuilder.h"
 #include "EngineFixture.h"
+#include "LobbyWorldFixture_test.h"
 #include "foundation/ABFileNames.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DatabaseGManager.h"
@@ -30,6 +31,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Workers.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UICenterOnChild.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UITexture.h"
@@ -41,6 +47,19 @@
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyQuorvelAnLayer.h"
+#include "heroes/HeroEditLayer.h"
+#include "missions/MainMissionLayer.h"
+#include "net/SpecialMission.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/services/Analytics.h"
+#include "rewards/DailyMissionLayer.h"
+#include "rewards/MissionLayer.h"
+#include "shell/GA_Contents.h"
+#include "shop/BuyGiftPackLayer.h"
+#include "shop/Shop2Layer.h"
+#include "social/NotificationLayer.h"
+#include "ui/GeneralPopupController.h"
+#include "platform/gui/UIGrid.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/LayerController.h"
 #include "ui/Loading.h"
@@ -318,6 +337,160 @@ TEST_F(HomeTest, BannerLinksFollowTheirKindAndTarget) {
     EXPECT_TRUE(logs.contains("Nothing to link"));
 }
 
+// The home screen's shortcut buttons, each pressed on a shown home screen.
+class ShortcutTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        settings->toggleNewsBoard = 0;
+        analytics = std::make_shared<services::RecordingAnalytics>();
+        services::Analytics::install(analytics);
+        lobby->notificationLayerTemplate = lobbyworld::screenTemplate<NotificationLayer>("NotificationLayer");
+        auto u = std::make_shared<User>();
+        u->last_map_id = 55;
+        InfoController::GetInstance()->setInstanceInfo(u);
+        UserDefaultGManager::GetInstance()->Save(12, "Last_Theme_Seen", FileType::UserDefault);
+        home = openHome();
+        ASSERT_NE(home, nullptr);
+        home->mainMissionLayerTemplate = lobbyworld::screenTemplate<MainMissionLayer>("MainMissionLayer");
+        home->shopTemplate = lobbyworld::screenTemplate<Shop2Layer>("Shop2Layer");
+        home->dailyMissionTemplate = lobbyworld::screenTemplate<DailyMissionLayer>("DailyMissionLayer");
+        home->missionLayerTemplate = lobbyworld::screenTemplate<MissionLayer>("MissionLayer");
+        home->heroEditLayerTemplate = lobbyworld::screenTemplate<HeroEditLayer>("HeroEditLayer");
+        home->giftPackTemplate = lobbyworld::screenTemplate<BuyGiftPackLayer>("BuyGiftPackLayer");
+    }
+    static Layer* current() { return LayerController::GetInstance()->getCurrentLayer(); }
+    // The open info of the mission screen on top, or none when another screen is.
+    static MainMissionLayer::MainMissionLayerInfo* currentMissionInfo() {
+        auto* missions = dynamic_cast<MainMissionLayer*>(current());
+        return missions ? missions->lastInfo<MainMissionLayer::MainMissionLayerInfo>() : nullptr;
+    }
+    void back() {
+        LayerController::GetInstance()->ShowLayerOnTop(home, false);
+        step(40, 0.02f);
+    }
+    std::vector<std::string> clickLabels() const {
+        std::vector<std::string> out;
+        for (const auto& h : analytics->sentHits())
+            if (h.action == GA_Contents::ACTION_CLICK) out.push_back(h.label);
+        return out;
+    }
+    std::shared_ptr<services::RecordingAnalytics> analytics;
+    LobbyLayer* home = nullptr;
+};
+
+TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableSays) {
+    struct Case {
+        const char* name;
+        void (LobbyLayer::*press)();
+        std::function<LobbyScreenInfo*(Layer*)> info;  // none when the screen is of another kind
+        std::vector<std::string> tracked;
+    };
+    auto as = [](auto* typed) -> std::function<LobbyScreenInfo*(Layer*)> {
+        using L = std::remove_pointer_t<decltype(typed)>;
+        return [](Layer* l) -> LobbyScreenInfo* {
+            auto* screen = dynamic_cast<L*>(l);
+            return screen ? screen->template lastInfo<LobbyScreenInfo>() : nullptr;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"present box", &LobbyLayer::onGaChaClick, as(static_cast<NotificationLayer*>(nullptr)), {}},
+        {"mailbox", &LobbyLayer::onMailBoxClick, as(static_cast<NotificationLayer*>(nullptr)), {}},
+        {"shop", &LobbyLayer::onShopClick, as(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
+        {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
+        {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
+        {"team editing", &LobbyLayer::onEditTeamClick, as(static_cast<HeroEditLayer*>(nullptr)), {}},
+        {"gift packs", &LobbyLayer::showGiftPackProduct, as(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        analytics->clearSentHits();
+        (home->*c.press)();
+        step(40, 0.02f);
+        LobbyScreenInfo* info = c.info(current());
+        ASSERT_NE(info, nullptr) << "the screen of the button is on top";
+        EXPECT_EQ(info->lobbySceneController.get(), lobby);
+        EXPECT_EQ(clickLabels(), c.tracked);
+        back();
+        ASSERT_EQ(current(), home);
+    }
+}
+
+TEST_F(ShortcutTest, TheMissionShortcutOpensTheLatestThemeOrBringsTheOpenScreenForward) {
+    home->onLobbyShipClick();
+    step(40, 0.02f);
+    auto* info = currentMissionInfo();
+    ASSERT_NE(info, nullptr);
+    auto* missions = static_cast<MainMissionLayer*>(current());
+    EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
+              std::tuple(1, 12, 55, false));
+    const size_t opens = missions->openInfos.size();
+    home->onLobbyShipClick();  // the mission screen is the current one: nothing
+    step(40, 0.02f);
+    EXPECT_EQ(missions->openInfos.size(), opens);
+    EXPECT_EQ(current(), missions);
+    // Behind the home screen: brought on top with the latest theme, no new screen.
+    info->displayThemeType = 5;
+    info->displayThemeID = 9;
+    LayerController::GetInstance()->ShowLayerOnTop(home, true);
+    step(40, 0.02f);
+    ASSERT_EQ(current(), home);
+    home->onLobbyShipClick();
+    step(40, 0.02f);
+    EXPECT_EQ(current(), missions);
+    EXPECT_EQ(LayerController::GetInstance()->GetLayer<MainMissionLayer>(), missions);
+    EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID), std::tuple(1, 12));
+}
+
+TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForItsFeature) {
+    // A popup already open: the news board button does nothing.
+    auto* other = PopupGManager::Create<WebviewPopupController>("WebviewPopup");
+    ASSERT_NE(other, nullptr);
+    PopupGManager::ShowPopUp(other, false);
+    step(5, 0.02f);
+    home->onBoardClick();
+    step(40, 0.02f);
+    EXPECT_FALSE(home->webViewPopupController);
+    EXPECT_TRUE(clickLabels().empty());
+    PopupGManager::ClosePopUp(other, false);
+    step(40, 0.02f);
+    home->onBoardClick();
+    step(40, 0.02f);
+    ASSERT_TRUE(home->webViewPopupController);
+    EXPECT_EQ(home->webViewPopupController->url, QB_Setting::BULLETIN_URL());
+    EXPECT_TRUE(home->webViewPopupController->isShown());
+    EXPECT_EQ(clickLabels(), (std::vector<std::string>{"News Board"}));
+    PopupGManager::ClosePopUp(home->webViewPopupController.get(), false);
+    step(40, 0.02f);
+
+    // The time-limited mission button: locked, the locked-feature popup; open, its theme.
+    auto theme = std::make_shared<Theme>();
+    theme->theme_id = 21;
+    theme->type = LobbySceneController::ThemeType::TimeLimit;
+    LobbySceneController::MissionHooks::currentTheme = [theme](SpecialMission&) { return theme; };
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<SpecialMission>());
+    *settings->gameFeatureUnlockedDict = Value{{"special_mission", "5"}};
+    analytics->clearSentHits();
+    home->CheckTimeLimitMission();
+    home->onTimeLimitMissionBtnClick();
+    step(40, 0.02f);
+    ASSERT_NE(lobby->featureLockedPopup(), nullptr);
+    EXPECT_TRUE(lobby->featureLockedPopup()->isShown());
+    EXPECT_EQ(current(), home);
+    EXPECT_TRUE(clickLabels().empty());
+    lobby->featureLockedPopup()->onCenterBtnClick();
+    step(40, 0.02f);
+    UserDefaultGManager::GetInstance()->Save(true, "5", FileType::MapCompletion);
+    home->CheckTimeLimitMission();
+    home->onTimeLimitMissionBtnClick();
+    step(40, 0.02f);
+    auto* info = currentMissionInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
+              std::tuple(static_cast<int>(LobbySceneController::ThemeType::TimeLimit), 21, -1, false));
+    EXPECT_EQ(clickLabels(), (std::vector<std::string>{"Special Mission Timer"}));
+}
+
 // Banners from a real bundle of pictures.
 class BannerTest : public HomeTest {
 protected:
@@ -393,12 +566,105 @@ TEST_F(BannerTest, LiveBannersWithAPictureShowInOrderAndAdvanceEveryFiveSeconds)
     EXPECT_TRUE(home->bannerNodeList.empty());
 }
 
+// A touch dragged across the strip: the strip follows, the nearest banner settles in the
+// middle with its page dot, the advance waits while the banner is held, and the first
+// banner follows the last.
+TEST_F(BannerTest, DraggingABannerMovesTheStripToTheNextBannerAndHoldsTheAdvance) {
+    using PT = Promotion::PromotionType;
+    // A UI camera at the screen's pixel scale, so touches reach the screen's objects.
+    engine::Screen::setResolution(1280, 720);
+    gui::UIRoot::setScreenSize(1280, 720);
+    auto* root = engine::findObjectsOfType<gui::UIRoot>().front();
+    root->updateScale();
+    GameObject* cam = GameObject::create("Camera", root->transform());
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1;
+    camera->nearClipPlane = -10;
+    camera->farClipPlane = 10;
+    cam->addComponent<gui::UICamera>();
+    storePromotions({promotion(11, PT::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}, {"payment", 1}}),
+                     promotion(12, PT::Banner, 2, Value{{"bannerAssetKey", "#banner_2"}, {"shop", 1}}),
+                     promotion(13, PT::Banner, 3, Value{{"bannerAssetKey", "#banner_3"}, {"url", "https://a.test"}})});
+    auto* home = openHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(stripIds(home), (std::vector<int>{11, 12, 13}));
+    auto centred = [home]() -> int {
+        auto* go = home->centerOnChild ? home->centerOnChild->centeredObject() : nullptr;
+        auto* b = go ? go->getComponent<UI_BannerNode>() : nullptr;
+        return b ? b->promotionId : 0;
+    };
+    const float centreX = 640;
+    auto screenX = [&](int index) { return camera->worldToScreenPoint(home->bannerNodeList[index]->transform()->position()).x; };
+    EXPECT_EQ(centred(), 11);
+    EXPECT_NEAR(screenX(0), centreX, 1.0f);
+
+    // Drag 400 pixels to the left slowly, hold the banner for 6 s, let go.
+    engine::Input::injectTouch(engine::TouchPhase::Began, {centreX, 360});
+    for (int i = 1; i <= 8; ++i) engine::Input::injectTouch(engine::TouchPhase::Moved, {centreX - 50.0f * i, 360}, 0, i);
+    step(12, 1.0f / 60);
+    EXPECT_NEAR(screenX(0), centreX - 400, 1.0f) << "the strip follows the finger";
+    step(360, 1.0f / 60);  // held past an advance's 5 s
+    EXPECT_NEAR(screenX(0), centreX - 400, 1.0f) << "no advance while the banner is held";
+    engine::Input::injectTouch(engine::TouchPhase::Ended, {centreX - 400, 360});
+    step(60, 1.0f / 60);
+    EXPECT_EQ(centred(), 12) << "the nearest banner settles in the middle";
+    EXPECT_NEAR(screenX(1), centreX, 1.0f);
+    EXPECT_EQ(home->pageControl->CurrentPage(), 1);
+    EXPECT_EQ(LayerController::GetInstance()->getCurrentLayer(), home) << "a drag is not a tap: no link followed";
+
+    // The advance starts again 5 s after the release and moves on to the third banner.
+    step(200, 1.0f / 60);
+    EXPECT_EQ(centred(), 12);
+    step(150, 1.0f / 60);
+    EXPECT_EQ(centred(), 13);
+    EXPECT_EQ(home->pageControl->CurrentPage(), 2);
+
+    // From the last banner a drag to the left brings the first one back.
+    engine::Input::injectTouch(engine::TouchPhase::Began, {centreX, 360});
+    for (int i = 1; i <= 8; ++i) engine::Input::injectTouch(engine::TouchPhase::Moved, {centreX - 50.0f * i, 360}, 0, i);
+    engine::Input::injectTouch(engine::TouchPhase::Ended, {centreX - 400, 360}, 0, 40);
+    step(100, 1.0f / 60);
+    EXPECT_EQ(centred(), 11);
+    EXPECT_NEAR(screenX(0), centreX, 1.0f);
+    EXPECT_EQ(home->pageControl->CurrentPage(), 0);
+}
+
 TEST_F(BannerTest, OneBannerDoesNotAdvance) {
     storePromotions({promotion(11, Promotion::PromotionType::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}})});
     auto* home = openHome();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(stripIds(home), (std::vector<int>{11}));
     EXPECT_FALSE(home->scrollView->enabled());
+}
+
+TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) {
+    using PT = Promotion::PromotionType;
+    auto theme = std::make_shared<Theme>();
+    theme->theme_id = 21;
+    theme->type = LobbySceneController::ThemeType::TimeLimit;
+    LobbySceneController::MissionHooks::currentTheme = [theme](SpecialMission&) { return theme; };
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<SpecialMission>());
+    bool themeOpen = false;
+    LobbySceneController::MissionHooks::isMissionThemeValid = [&themeOpen](const Theme&) { return themeOpen; };
+    storePromotions({promotion(11, PT::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}, {"payment", 1}}),
+                     promotion(12, PT::Banner, 2, Value{{"bannerAssetKey", "#banner_2"}, {"themeId", 21}}),
+                     promotion(13, PT::Banner, 3, Value{{"bannerAssetKey", "#banner_3"}, {"shop", 1}})});
+    auto* home = openHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(stripIds(home), (std::vector<int>{11, 13})) << "the closed theme's banner is gone";
+    ASSERT_TRUE(home->pageControl);
+    EXPECT_EQ(home->pageControl->TotalPage(), 2);
+    EXPECT_EQ(home->pageControl->CurrentPage(), 0);
+    EXPECT_EQ(home->uiGrid->transform()->childCount(), 2) << "the removed banner went back to the pool";
+
+    // Open again: the banners built the next time keep it.
+    home->removeBanners();
+    themeOpen = true;
+    home->CreateBanners();
+    home->CheckTimeLimitMission();
+    EXPECT_EQ(stripIds(home), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(home->pageControl->TotalPage(), 3);
 }
 
 // The leader pick: the team is saved on the loopback game server; only a saved team reaches

@@ -64,6 +64,8 @@
 namespace {
 
 using JobRoll = UserHeroTeam::JobRoll;
+// The distance between two banners on the strip (UI pixels): a banner and a small gap.
+constexpr float kBannerPitch = UI_BannerNode::kWidth + 20;
 using TT = LobbySceneController::ThemeType;
 InfoController* store() { return InfoController::GetInstance(); }
 
@@ -102,13 +104,27 @@ void LobbyLayer::buildTemplate(engine::GameObject* root) {
     layer->mailRedIcon = sprite("MailRedIcon");
     layer->dailyMissionRedIcon = sprite("DailyMissionRedIcon");
     layer->loginBonus = engine::Ref<UI_LoginBonus>(child("LoginBonus")->addComponent<UI_LoginBonus>());
+    // The banner strip: a clipped panel one banner wide that a drag on a banner moves
+    // sideways; the grid lays the banners one pitch apart, the centring settles the nearest
+    // one after a drag or an advance, and the wrap content makes the first follow the last.
     engine::GameObject* strip = child("BannerStrip");
-    strip->addComponent<gui::UIPanel>();
-    layer->scrollView = engine::Ref<gui::UIScrollView>(strip->addComponent<gui::UIScrollView>());
-    layer->centerOnChild = engine::Ref<gui::UICenterOnChild>(nullptr);
+    auto* stripPanel = strip->addComponent<gui::UIPanel>();
+    stripPanel->setClipping(gui::UIPanel::Clipping::SoftClip);
+    stripPanel->setBaseClipRegion({0, 0, UI_BannerNode::kWidth, UI_BannerNode::kHeight});
+    stripPanel->setClipSoftness({0, 0});
+    auto* scroll = strip->addComponent<gui::UIScrollView>();
+    scroll->movement = gui::UIScrollView::Movement::Horizontal;
+    scroll->restrictWithinPanel = false;  // the wrapped strip has no ends to spring back from
+    layer->scrollView = engine::Ref<gui::UIScrollView>(scroll);
     engine::GameObject* grid = engine::GameObject::create("Grid", strip->transform());
-    layer->uiGrid = engine::Ref<gui::UIGrid>(grid->addComponent<gui::UIGrid>());
-    layer->uiWrapContent = engine::Ref<gui::UIWrapContent>(nullptr);
+    auto* uiGrid = grid->addComponent<gui::UIGrid>();
+    uiGrid->cellWidth = kBannerPitch;
+    layer->uiGrid = engine::Ref<gui::UIGrid>(uiGrid);
+    auto* wrap = grid->addComponent<gui::UIWrapContent>();
+    wrap->itemSize = kBannerPitch;
+    wrap->cullContent = false;
+    layer->uiWrapContent = engine::Ref<gui::UIWrapContent>(wrap);
+    layer->centerOnChild = engine::Ref<gui::UICenterOnChild>(grid->addComponent<gui::UICenterOnChild>());
 }
 
 void LobbyLayer::init(std::shared_ptr<LayerInfo> info) {
@@ -602,6 +618,7 @@ void LobbyLayer::CreateBanners() {
             node->init(p->extraDict, picture, p->promotionId, p->linkedType, true);
             bannerNodeList.emplace_back(node);
             if (auto* grid = uiGrid.get()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
+            if (auto* drag = node->dragScrollView.get()) drag->scrollView = scrollView;
             if (auto* trigger = node->eventTrigger.get()) {
                 engine::Ref<UI_BannerNode> ref(node);
                 trigger->onClick.clear();

@@ -21,6 +21,7 @@
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/UI_TeamHeroNode.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
@@ -996,9 +997,18 @@ engine::Routine LobbySceneController::PreloadTeamSkeletons() {
     return PreloadTeamSkeletons_(engine::Ref<LobbySceneController>(this));
 }
 
-void LobbySceneController::preloadTeamHeroNode(engine::Transform*, const std::shared_ptr<UserHero>&) {
-    // The team hero node loads its hero's model when it is initialised; until hero
-    // collection provides that node the pooled instance is only made and returned.
+void LobbySceneController::preloadTeamHeroNode(engine::Transform* node, const std::shared_ptr<UserHero>& hero) {
+    // Initialising the node with model loading on loads the hero's model once; returning the
+    // node then leaves that model in its pool for the hero screens to take.
+    auto* teamHeroNode = node ? node->gameObject()->getComponent<UI_TeamHeroNode>() : nullptr;
+    if (!teamHeroNode) {
+        engine::Log::warning("LobbySceneController: the team hero node template has no UI_TeamHeroNode; no model preloaded");
+        return;
+    }
+    teamHeroNode->init(hero, true);
+    teamHeroNode->showLv(true);
+    teamHeroNode->showStar(true);
+    teamHeroNode->UpdateSortingOrder(0);
 }
 
 engine::Routine LobbySceneController::PreloadTeamSkeletons_(engine::Ref<LobbySceneController> self) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "BundleFixture.h"
 #include "EngineFixture.h"
 #include "battle/EndGameTempData.h"
 #include "battle/InGameData.h"
+#include "battle/cutscene/SkeletonLoader.h"
 #include "constellation/ConstellationLayer.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
@@ -17,7 +19,9 @@
 #include "foundation/QB_Setting.h"
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
+#include "foundation/HeroData.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/UI_TeamHeroNode.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
@@ -26,7 +30,11 @@
 #include "missions/MissionCompleteLayer.h"
 #include "net/InfoController.h"
 #include "net/MissionAchievement.h"
+#include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
@@ -589,6 +597,60 @@ TEST_F(LobbyTest, TheHeroIconPoolIsRegisteredOnceAndPreloadedOverCountByTwentyFr
     EXPECT_EQ(pool->instanceCount("HeroIconNode"), 95) << "95 / 20 = 4 frames, the first in the registration";
     step(5);
     EXPECT_EQ(pool->instanceCount("HeroIconNode"), 95);
+}
+
+}  // namespace
+
+namespace {
+
+// The team heroes' models from a real bundle: the lobby loads each through a pooled team hero
+// node, one hero a frame, so the hero screens find them in the pool.
+TEST_F(LobbyTest, TheTeamHeroesModelsAreLoadedIntoThePoolOneAFrameWithoutTheFriend) {
+    engine::AssetBundleWriter models;
+    for (const char* key : {"hero_001", "hero_002", "hero_003", "hero_009"})
+        ASSERT_TRUE(models.add(*qbtest::modelRecord(SkeletonLoader::modelKeyOf(key), 100, 200, true, 0)));
+    ASSERT_EQ(qbtest::openBundle(models, tempDir(), "models.bundle"), "");
+    auto hero = [](int32_t id, const char* assetKey) {
+        auto h = std::make_shared<UserHero>();
+        h->userHeroId = id;
+        h->heroData = std::make_shared<HeroData>();
+        h->heroData->asset_key = assetKey;
+        return h;
+    };
+    using JR = UserHeroTeam::JobRoll;
+    auto first = std::make_shared<UserHeroTeam>(), second = std::make_shared<UserHeroTeam>();
+    first->teamHeroDict = {{JR::Leader, hero(1, "hero_001")}, {JR::Member_1, hero(2, "hero_002")},
+                           {JR::Friend, hero(9, "hero_009")}};
+    second->teamHeroDict = {{JR::Leader, hero(3, "hero_003")}};
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroTeamList>(UserHeroTeamList{first, second}));
+    storeTutorial(LobbySceneController::TutoStep::All, "7");
+
+    auto* l = makeLobby();
+    l->teamHeroNodeTemplate = engine::PoolTemplate::fromFactory("TeamHeroNode", [](engine::Transform* p) {
+        GameObject* go = GameObject::create("TeamHeroNode", p);
+        auto* node = go->addComponent<UI_TeamHeroNode>();
+        node->skeletonLoader = engine::Ref<SkeletonLoader>(GameObject::create("Loader", go->transform())->addComponent<SkeletonLoader>());
+        node->starPanel = engine::Ref<gui::UIPanel>(GameObject::create("StarPanel", go->transform())->addComponent<gui::UIPanel>());
+        return go;
+    });
+    auto* pool = PoolHelper::pool(PoolHelper::PoolType::UI);
+    auto models_ = [pool] {
+        std::vector<int> n;
+        for (const char* key : {"hero_001", "hero_002", "hero_003", "hero_009"})
+            n.push_back(pool->despawnedCount(SkeletonLoader::modelKeyOf(key)));
+        return n;
+    };
+    step(1, 0.02f);
+    ASSERT_TRUE(stepUntil([&] { return models_()[0] == 1; }, 60, 0.02f)) << logs.dump();
+    EXPECT_EQ(models_(), (std::vector<int>{1, 0, 0, 0})) << "one hero a frame";
+    step(1, 0.02f);
+    EXPECT_EQ(models_(), (std::vector<int>{1, 1, 0, 0}));
+    step(1, 0.02f);
+    EXPECT_EQ(models_(), (std::vector<int>{1, 1, 1, 0})) << "the friend's hero is not preloaded";
+    step(5, 0.02f);
+    EXPECT_EQ(models_(), (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(pool->despawnedCount("TeamHeroNode"), 1) << "the node went back after each hero";
+    EXPECT_EQ(pool->spawnedCount(SkeletonLoader::modelKeyOf("hero_001")), 0);
 }
 
 }  // namespace

@@ -711,22 +711,12 @@ engine::Routine MainMenuLayer::WaitDownloadComplete(engine::Ref<MainMenuLayer> s
         }
     }
     if (s->_downloadPopupController) {
-        engine::Ref<DownloadPopupController> popup = s->_downloadPopupController;
-        auto notDebugging = engine::WaitWhile([popup] { return popup && popup->isDebugging(); });
-        co_await notDebugging;
-        auto completed = engine::WaitUntil([popup] { return !popup || popup->isCompleted; });
-        co_await completed;
+        engine::Routine closing = DownloadPopupController::waitForCompletionAndClose(s->_downloadPopupController, [self] {
+            if (auto* m = self.get()) PopupGManager::DespawnPopup(m->_downloadPopupController);
+        });
+        co_await closing;
         s = self.get();
         if (!s) co_return;
-        if (auto* p = popup.get()) {
-            p->onPopupDidClose = [self] {
-                // Back to the pool once the close has finished, outside the popup's own call.
-                engine::MainThread::post([self] {
-                    if (auto* m = self.get()) PopupGManager::DespawnPopup(m->_downloadPopupController);
-                });
-            };
-            PopupGManager::ClosePopUp(p, true);
-        }
     }
     if (!Loading::IsActive()) Loading::Show(false, true, true);
     engine::Routine install = action->handleResponseAfterDownload(false);

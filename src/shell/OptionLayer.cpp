@@ -363,12 +363,12 @@ void OptionLayer::showLogOutPopup() {
 }
 
 void OptionLayer::showBindSuccessPopup(const std::string& key) {
-    auto* popup = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
+    // Made once and kept with the screen; a later success only changes its text.
+    bool made = !_bindSuccessPopupController;
+    auto* popup = generalPopup(_bindSuccessPopupController, PopupName::POPUP_GENERAL_OK);
     if (!popup) return;
-    popup->popupName = PopupName::POPUP_GENERAL_OK;
-    popup->setTitle(localized("[[popup_title]]"));
+    if (made) popup->setTitle(localized("[[popup_title]]"));  // its answer is ignored
     popup->setDescription(localized(key));
-    _bindSuccessPopupController = engine::Ref<GeneralPopupController>(popup);
     PopupGManager::ShowPopUp(popup, true);
 }
 

@@ -12,6 +12,7 @@
 #include "ContentBuilder.h"
 #include "LobbyWorldFixture_test.h"
 #include "foundation/DatabaseGManager.h"
+#include "foundation/PoolHelper.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionBindingFB.h"
 #include "net/ActionBindingPassword.h"
@@ -21,6 +22,7 @@
 #include "net/ResponseParserHelper.h"
 #include "net/User.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Workers.h"
 #include "platform/gui/Localization.h"
@@ -447,6 +449,37 @@ TEST_F(OptionsTest, AGameAccountIsBoundThroughTheCreateAccountPopup) {
     EXPECT_EQ(o->_bindSuccessPopupController->description(), "Account made");
     EXPECT_FALSE(o->createAccountBtn->isEnabled());
     EXPECT_TRUE(user()->IsBindedWithPassword());
+}
+
+TEST_F(OptionsTest, ASecondBindingShowsTheSameSuccessPopupWithItsOwnText) {
+    storeUser();
+    server->reply("u/b", GameServer::ok(GameServer::success()));
+    social->scriptLogin(services::RecordingSocialLogin::Outcome::Success);
+    auto* o = openOptions();
+    ASSERT_NE(o, nullptr);
+    o->onBindWithFacebook();
+    ASSERT_TRUE(pump([o] { return o->_bindSuccessPopupController && o->_bindSuccessPopupController->isShown(); }));
+    engine::Ref<GeneralPopupController> first = o->_bindSuccessPopupController;
+    auto* pool = PoolHelper::pool(PoolHelper::PoolType::UI);
+    const int popups = pool->instanceCount("GeneralPopup");
+    ASSERT_TRUE(waitShown(first.get()));
+    first->onCenterBtnClick();
+    ASSERT_TRUE(pump([&first] { return !first->isShown(); }));
+
+    o->onCreateAccount();
+    auto* form = o->_createAccountPopupController.get();
+    ASSERT_TRUE(waitShown(form));
+    form->accountIDInput->setValue("aster");
+    form->passwordInput->setValue("pw1");
+    form->confirmPasswordInput->setValue("pw1");
+    form->checkbox->setValue(true);
+    form->onRightBtnClick();
+    ASSERT_TRUE(pump([o] { return !o->createAccountBtn->isEnabled() && o->_bindSuccessPopupController &&
+                                  o->_bindSuccessPopupController->isShown(); }));
+    EXPECT_EQ(o->_bindSuccessPopupController.get(), first.get()) << "the popup made for the first success is reused";
+    EXPECT_EQ(first->description(), "Account made");
+    EXPECT_EQ(first->title(), "Notice");
+    EXPECT_EQ(pool->instanceCount("GeneralPopup"), popups) << "no popup left behind out of the pool";
 }
 
 TEST_F(OptionsTest, LinksBoardCreditsTipsAndTheirPopupsGoBackWithTheScreen) {

@@ -13,6 +13,7 @@
 #include "LoopbackServer.h"
 #include "SevenZipBuilder.h"
 #include "foundation/DownloadController.h"
+#include "foundation/LocalizationHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionGetInfo.h"
@@ -272,8 +273,12 @@ TEST_F(StartupChainTest, FirstRunFromTheSdkToTheTitleMenuWithRealContent) {
     EXPECT_FALSE(titleMenu->cache_data_db_hash_list.empty());
     EXPECT_EQ(titleMenu->cache_data_db_hash_list, c->data_db_hash_list);
 
-    // The back key on the title menu opens the quit confirmation once; RIGHT quits.
+    // The download popup went back to its pool once, through the screen's own reference.
     step(20);
+    EXPECT_FALSE(layer->_downloadPopupController);
+    EXPECT_FALSE(logs.contains("already despawned", engine::LogLevel::Warning)) << logs.dump();
+
+    // The back key on the title menu opens the quit confirmation once; RIGHT quits.
     ASSERT_EQ(openGeneralPopup(), nullptr);
     if (auto* latest = PopupGManager::getLatestPopup()) ADD_FAILURE() << "latest popup: " << latest->name();
     engine::Input::injectKeyDown(engine::KeyCode::Escape);
@@ -414,6 +419,122 @@ TEST_F(DownloadFailureTest, AFileTheServerCannotGiveShowsTheDownloadFailedPopup)
 TEST_F(DownloadFailureTest, AFileShorterThanListedShowsTheInvalidFilesPopup) {
     run(false, 99, PopupName::POPUP_GENERAL_OK, "Files invalid");
     EXPECT_TRUE(logs.contains("is 12, listed 99", engine::LogLevel::Warning)) << logs.dump();
+}
+
+// The download scene against the loopback server, from its info request to "LobbyScene".
+class DownloadSceneTest : public StartupChainTest {
+protected:
+    void SetUp() override {
+        StartupChainTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        DownloadController::setupStaticParams();
+        // As the start-up scene leaves them before any battle or tutorial.
+        UserDefaultGManager::GetInstance()->Save(std::string("en"), "language", kGlobal);
+        LocalizationHelper::initLocalization();
+    }
+    Value sentBlocks() const {
+        for (const auto& r : server->requests())
+            if (r.route != "t/a") return Value::parse(r.field("i"));
+        return Value();
+    }
+    static bool installed(const qbtest::LogCapture& logs) { return logs.contains("Asset bundle manager initialized"); }
+    void runWithNothingToDownload() {
+        infoReply(serveContent());
+        installContentFiles();  // as after an earlier download: the lists ask for nothing
+        engine::SceneManager::loadSceneImmediately("DownloadScene");
+        ASSERT_TRUE(pump([&] { return lobbyLoads == 1; })) << logs.dump();
+        EXPECT_EQ(PopupGManager::FindPopup<DownloadPopupController>(), nullptr) << "no download popup";
+        EXPECT_EQ(lastSceneLoad(), "LobbyScene");
+    }
+    // With the debug switch on the space readout comes first; its answer opens the download.
+    static void answerSpaceReadout() {
+        if (auto* p = openGeneralPopup(); p && p->popupName == PopupName::POPUP_GENERAL_OK &&
+                                          p->description().starts_with("Not Enough Space"))
+            p->onCenterBtnClick();
+    }
+    DownloadSceneController* sceneController() {
+        for (auto* go : engine::SceneManager::rootObjects(engine::SceneManager::activeScene()))
+            if (auto* c = go->getComponent<DownloadSceneController>()) return c;
+        return nullptr;
+    }
+};
+
+TEST_F(DownloadSceneTest, TheFullListsAreDownloadedThroughThePopupInstalledAndTheLobbyLoaded) {
+    infoReply(serveContent());
+    engine::SceneManager::loadSceneImmediately("DownloadScene");
+    auto* c = sceneController();
+    ASSERT_NE(c, nullptr);
+    std::vector<float> progress;
+    ASSERT_TRUE(pump([&] {
+        answerSpaceReadout();
+        if (auto* p = PopupGManager::FindPopup<DownloadPopupController>(); p && p->progressBar && p->isShown())
+            progress.push_back(p->progressBar->value());
+        return lobbyLoads == 1;
+    }, std::chrono::seconds(30))) << logs.dump();
+    EXPECT_EQ(sentBlocks(), (Value{{"dh", Value::array()}, {"th", Value::array()}, {"ah", Value::array()}}))
+        << "the complete list of every kind";
+    EXPECT_EQ(server->requestCount(), 1);
+    ASSERT_GT(progress.size(), 100u) << "the popup ran the download";
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    for (const auto& f : contentFiles) EXPECT_TRUE(fs::exists(DownloadController::savingPath(f.type) + f.hash)) << f.hash;
+    EXPECT_TRUE(installed(logs)) << "installed before the lobby";
+    EXPECT_EQ(gui::Localization::get("[[common_ok]]"), "Okay");
+    EXPECT_EQ(lastSceneLoad(), "LobbyScene");
+    step(5);
+    EXPECT_FALSE(logs.contains("already despawned", engine::LogLevel::Warning)) << logs.dump();
+}
+
+TEST_F(DownloadSceneTest, NothingToDownloadLoadsTheLobbyAtOnce) {
+    runWithNothingToDownload();
+    EXPECT_FALSE(installed(logs)) << "nothing to install after a battle";
+}
+
+TEST_F(DownloadSceneTest, NothingToDownloadRightAfterTheTutorialStillInstallsFirst) {
+    auto t = std::make_shared<Tuto_Data>();
+    t->FinishTutor(Tuto_Data::Finished_BATTLE);
+    t->current_phase = "6.1";
+    InfoController::GetInstance()->setInstanceInfo(t);
+    runWithNothingToDownload();
+    EXPECT_TRUE(installed(logs));
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>()->name, "Aster") << "with the login data";
+}
+
+TEST_F(DownloadSceneTest, AFailedDownloadWaitsInItsPopupAndGoesBackToTheStartupScene) {
+    infoReply(serveContent());
+    files.reply("/ab/" + sha1("bundle bytes"), qbtest::CannedReply::withStatus(404));
+    engine::SceneManager::loadSceneImmediately("DownloadScene");
+    ASSERT_TRUE(pump([] {
+        answerSpaceReadout();
+        auto* p = openGeneralPopup();
+        return p && p->popupName == PopupName::POPUP_DOWNLOAD_FAIL;
+    }, std::chrono::seconds(30))) << logs.dump();
+    auto* popup = openGeneralPopup();
+    EXPECT_EQ(popup->description(), "Download failed");
+    step(120);
+    EXPECT_EQ(lobbyLoads, 0);
+    EXPECT_FALSE(installed(logs));
+    popup->onCenterBtnClick();
+    ASSERT_TRUE(pump([] { return lastSceneLoad() == "StartupScene"; })) << logs.dump();
+    EXPECT_EQ(lobbyLoads, 0);
+}
+
+TEST_F(DownloadSceneTest, AFailedInfoRequestOffersAResendAndTheResendGoesOn) {
+    QB_Setting::SHOW_DEBUG_LOG = false;  // no space readout before the download
+    server->replySequence("*", {GameServer::ok(GameServer::failure("E_BUSY", "busy")),
+                                GameServer::ok(GameServer::failure("E_BUSY", "busy"))});
+    engine::SceneManager::loadSceneImmediately("DownloadScene");
+    auto* c = sceneController();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(pump([c] { return c->actionGetInfo && c->actionGetInfo->ErrorPopup() &&
+                                  c->actionGetInfo->ErrorPopup()->getPopStatus() == PopupState::NORMAL; }))
+        << logs.dump();
+    EXPECT_EQ(lobbyLoads, 0);
+    int before = server->requestCount();
+    infoReply(serveContent());
+    c->actionGetInfo->ErrorPopup()->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return lobbyLoads == 1; }, std::chrono::seconds(30))) << logs.dump();
+    EXPECT_GT(server->requestCount(), before);
+    EXPECT_EQ(gui::Localization::get("[[common_ok]]"), "Okay") << "downloaded and installed after the resend";
 }
 
 }  // namespace

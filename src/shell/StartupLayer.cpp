@@ -199,7 +199,9 @@ engine::Routine StartupLayer::WaitDownloadComplete(engine::Ref<StartupLayer> sel
         }
     }
     if (s->_downloadPopupController) {
-        engine::Routine closing = DownloadPopupController::waitForCompletionAndClose(s->_downloadPopupController);
+        engine::Routine closing = DownloadPopupController::waitForCompletionAndClose(s->_downloadPopupController, [self] {
+            if (auto* layer = self.get()) PopupGManager::DespawnPopup(layer->_downloadPopupController);
+        });
         co_await closing;
     }
     if (!Loading::IsActive()) Loading::Show(false, true, true);

@@ -1,15 +1,21 @@
 #include "shell/UI_BannerNode.h"
 
 #include "foundation/ObjectExtensions.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/UIEventTrigger.h"
+#include "platform/gui/UIScrollView.h"
 #include "platform/gui/UITexture.h"
 
 void UI_BannerNode::buildTemplate(engine::GameObject* root) {
     auto* node = root->addComponent<UI_BannerNode>();
-    node->bannerTexture = engine::Ref<gui::UITexture>(root->addComponent<gui::UITexture>());
+    auto* texture = root->addComponent<gui::UITexture>();
+    texture->setDimensions(kWidth, kHeight);
+    node->bannerTexture = engine::Ref<gui::UITexture>(texture);
+    root->addComponent<engine::BoxCollider>()->size = engine::Vector3(kWidth, kHeight, 1);
     node->eventTrigger = engine::Ref<gui::UIEventTrigger>(root->addComponent<gui::UIEventTrigger>());
+    node->dragScrollView = engine::Ref<gui::UIDragScrollView>(root->addComponent<gui::UIDragScrollView>());
     node->eventMark = engine::Ref<engine::GameObject>(engine::GameObject::create("EventMark", root->transform()));
 }
 

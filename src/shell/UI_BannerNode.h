@@ -13,6 +13,7 @@ namespace engine {
 struct TextureAsset;
 }
 namespace gui {
+class UIDragScrollView;
 class UIEventTrigger;
 class UITexture;
 }  // namespace gui
@@ -22,6 +23,8 @@ public:
     engine::Ref<gui::UITexture> bannerTexture;
     engine::Ref<engine::GameObject> eventMark;
     engine::Ref<gui::UIEventTrigger> eventTrigger;
+    // Lets a drag on the banner move the strip it lies on (the home screen points it there).
+    engine::Ref<gui::UIDragScrollView> dragScrollView;
     std::shared_ptr<Value> promotionDict;
     int promotionId = 0;
     int type = 0;  // the promotion's linked type
@@ -30,6 +33,9 @@ public:
     int target = 0;
     int hero_summon_type = 2;
     bool hideMark = true;
+
+    // The banner's picture size in UI pixels, which its touch area covers.
+    static constexpr int kWidth = 640, kHeight = 200;
 
     static void buildTemplate(engine::GameObject* root);
 
