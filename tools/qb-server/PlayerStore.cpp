@@ -504,8 +504,11 @@ Value PlayerStore::blocks(int64_t accountId, const Value& names) {
             out[k] = Value::array();  // nothing of these kinds is kept here yet
         } else if (k == "uu") {
             out[k] = Value::object();
+        } else if (k == "ub") {
+            // No login bonus is served yet: the chain stands before its first day.
+            out[k] = Value{{"last_claim_id", 0}, {"last_claim_ts", 0}};
         }
-        // Blocks this server keeps nothing for ("se", "ul", "ub", "ux", "ts", ...) are left out.
+        // Blocks this server keeps nothing for ("se", "ul", "ux", "ts", ...) are left out.
     }
     tx.commit();
     return out;
