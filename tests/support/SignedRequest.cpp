@@ -6,9 +6,12 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 namespace qbtest {
 
@@ -141,38 +144,93 @@ std::string GameRequest::header(const std::string& name) const {
 }
 
 
-FormFields readFormFields(const httplib::Request& req, const httplib::ContentReader& reader, bool& multipart) {
-    FormFields fields;
-    multipart = req.is_multipart_form_data();
-    if (multipart) {
-        reader(
-            [&](const httplib::MultipartFormData& part) {
-                fields.emplace_back(part.name, "");
-                return true;
-            },
-            [&](const char* data, size_t size) {
-                if (!fields.empty()) fields.back().second.append(data, size);
-                return true;
-            });
-        return fields;
+namespace {
+
+std::string bodyTooLong(const FormLimits& limits) {
+    return "the body is longer than " + std::to_string(limits.maxBodyBytes) + " bytes";
+}
+std::string tooManyFields(const FormLimits& limits) {
+    return "more than " + std::to_string(limits.maxFields) + " fields";
+}
+
+}  // namespace
+
+FormRead parseUrlEncoded(std::string_view body, const FormLimits& limits) {
+    FormRead out;
+    if (body.size() > limits.maxBodyBytes) {
+        out.refusal = bodyTooLong(limits);
+        return out;
     }
-    std::string body;
-    reader([&](const char* data, size_t size) {
-        body.append(data, size);
-        return true;
-    });
+    if (!body.empty() && static_cast<size_t>(std::count(body.begin(), body.end(), '&')) + 1 > limits.maxFields) {
+        out.refusal = tooManyFields(limits);
+        return out;
+    }
     size_t start = 0;
     while (start < body.size()) {
         size_t end = body.find('&', start);
-        if (end == std::string::npos) end = body.size();
-        std::string pair = body.substr(start, end - start);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view pair = body.substr(start, end - start);
         size_t eq = pair.find('=');
-        std::string name = httplib::detail::decode_url(pair.substr(0, eq), true);
-        std::string value = eq == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(eq + 1), true);
-        fields.emplace_back(name, value);
+        std::string name = httplib::detail::decode_url(std::string(pair.substr(0, eq)), true);
+        std::string value = eq == std::string_view::npos ? "" : httplib::detail::decode_url(std::string(pair.substr(eq + 1)), true);
+        out.fields.emplace_back(std::move(name), std::move(value));
         start = end + 1;
     }
-    return fields;
+    return out;
+}
+
+FormRead readForm(const httplib::Request& req, const httplib::ContentReader& reader, const FormLimits& limits) {
+    FormRead out;
+    out.multipart = req.is_multipart_form_data();
+    // A declared length over the server's payload bound is drained unread by the HTTP layer
+    // (so the refusal can be delivered); the bound here counts what arrives without one.
+    bool declaredTooLong = false;
+    if (req.has_header("Content-Length")) {
+        const std::string declared = req.get_header_value("Content-Length");
+        uint64_t length = 0;
+        auto parsed = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+        declaredTooLong = parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && length > limits.maxBodyBytes);
+    }
+    size_t received = 0;
+    auto within = [&](size_t size) {
+        received += size;
+        if (received <= limits.maxBodyBytes) return true;
+        out.refusal = bodyTooLong(limits);
+        return false;
+    };
+    bool read = false;
+    if (out.multipart) {
+        read = reader(
+            [&](const httplib::MultipartFormData& part) {
+                // Parts past the bound are read over and dropped, so the refusal can be delivered.
+                if (out.fields.size() >= limits.maxFields) {
+                    out.refusal = tooManyFields(limits);
+                    return within(part.name.size());
+                }
+                out.fields.emplace_back(part.name, "");
+                return within(part.name.size());
+            },
+            [&](const char* data, size_t size) {
+                if (!within(size)) return false;
+                if (out.refusal.empty() && !out.fields.empty()) out.fields.back().second.append(data, size);
+                return true;
+            });
+    } else {
+        std::string body;
+        read = reader([&](const char* data, size_t size) {
+            if (!within(size)) return false;
+            body.append(data, size);
+            return true;
+        });
+        if (read && out.refusal.empty()) {
+            FormRead parsed = parseUrlEncoded(body, limits);
+            out.fields = std::move(parsed.fields);
+            out.refusal = std::move(parsed.refusal);
+        }
+    }
+    if (!read && out.refusal.empty()) out.refusal = declaredTooLong ? bodyTooLong(limits) : "the body could not be read";
+    if (!out.refusal.empty()) out.fields.clear();
+    return out;
 }
 
 std::string RequestCheck::signatureOf(const FormFields& fields) const {
@@ -205,19 +263,21 @@ std::string RequestCheck::signatureOf(const FormFields& fields) const {
     return sha1HexOf(json + std::to_string(t) + salt_);
 }
 
-GameRequest RequestCheck::check(const std::string& path, FormFields fields) const {
+GameRequest RequestCheck::check(const std::string& path, FormFields fields, const FormLimits& limits) const {
     GameRequest rec;
-    rec.fields = std::move(fields);
     auto reject = [&](std::string why) {
         rec.accepted = false;
         rec.rejectReason = std::move(why);
         return rec;
     };
+    if (fields.size() > limits.maxFields) return reject(tooManyFields(limits));
+    rec.fields = std::move(fields);
     if (path != "/api.php") return reject("unknown path " + path);
     std::vector<std::string> names = rec.fieldNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        for (size_t j = i + 1; j < names.size(); ++j)
-            if (names[i] == names[j]) return reject("field " + names[i] + " posted twice");
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(names.size());
+    for (const auto& name : names)
+        if (!seen.insert(name).second) return reject("field " + name + " posted twice");
     if (names.size() < 4 || names[0] != "d" || names[1] != "e" || names[2] != "ts")
         return reject("the envelope does not begin with d, e, ts");
     if (rec.field("d").empty()) return reject("no device id");
@@ -249,11 +309,17 @@ GameRequest RequestCheck::check(const std::string& path, FormFields fields) cons
     return rec;
 }
 
-GameRequest RequestCheck::check(const httplib::Request& req, const httplib::ContentReader& reader) const {
-    bool multipart = false;
-    FormFields fields = readFormFields(req, reader, multipart);
-    GameRequest rec = check(req.path, std::move(fields));
-    rec.multipart = multipart;
+GameRequest RequestCheck::check(const httplib::Request& req, const httplib::ContentReader& reader,
+                                const FormLimits& limits) const {
+    FormRead form = readForm(req, reader, limits);
+    GameRequest rec;
+    if (!form.refusal.empty()) {
+        rec.rejectReason = form.refusal;
+        rec.refusedUnread = true;
+    } else {
+        rec = check(req.path, std::move(form.fields), limits);
+    }
+    rec.multipart = form.multipart;
     for (auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
     return rec;
 }

@@ -6,6 +6,7 @@
 // and encoding replies as MessagePack or JSON.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct GameRequest {
     std::string rejectReason;  // why a request was refused (empty when accepted)
     std::string expectedSignature;
     int remotePort = 0;  // the client's port: requests on one connection share it
+    bool refusedUnread = false;  // over the form's limits: refused before it was read
 
     std::string field(const std::string& name) const;
     bool hasField(const std::string& name) const;
@@ -36,8 +38,26 @@ struct GameRequest {
     std::string header(const std::string& name) const;
 };
 
-// The form fields of a post, in order; multipart says which form it came in.
-FormFields readFormFields(const httplib::Request& req, const httplib::ContentReader& reader, bool& multipart);
+// How much of a post is read at all. The client's largest request (a battle's end with its
+// statistics) has about 20 fields and a few kilobytes; a post beyond either bound is refused
+// before the work that grows with it (decoding, signing, the duplicate check).
+struct FormLimits {
+    size_t maxBodyBytes = 256 * 1024;
+    size_t maxFields = 64;
+};
+
+// A post's form fields, in order, or why it was not read.
+struct FormRead {
+    FormFields fields;
+    bool multipart = false;
+    std::string refusal;  // empty when the form was read
+};
+
+// Reads the posted form (URL-encoded or multipart) within the limits: a declared length
+// over the body bound is refused unread, and reading stops at the first byte or field over.
+FormRead readForm(const httplib::Request& req, const httplib::ContentReader& reader, const FormLimits& limits = {});
+// The fields of a URL-encoded body within the limits (the fields are counted first).
+FormRead parseUrlEncoded(std::string_view body, const FormLimits& limits = {});
 
 class RequestCheck {
 public:
@@ -46,10 +66,10 @@ public:
     // The signature the server expects for these fields (all but "zz"/"zzz" signed).
     std::string signatureOf(const FormFields& fields) const;
     // Checks a post to `path` with these fields; the result says whether it is accepted,
-    // why not, and its route.
-    GameRequest check(const std::string& path, FormFields fields) const;
+    // why not, and its route. More fields than the limits allow are refused unread.
+    GameRequest check(const std::string& path, FormFields fields, const FormLimits& limits = {}) const;
     // Reads the post and checks it, with its headers recorded.
-    GameRequest check(const httplib::Request& req, const httplib::ContentReader& reader) const;
+    GameRequest check(const httplib::Request& req, const httplib::ContentReader& reader, const FormLimits& limits = {}) const;
 
 private:
     std::string salt_;

@@ -8,6 +8,7 @@
 
 #include "ContentBuilder.h"
 #include "SevenZipBuilder.h"
+#include "foundation/AssetBundleManager.h"
 #include "foundation/LocalizationHelper.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Assets.h"
@@ -78,6 +79,41 @@ Value setting(int id, const char* key, const char* category, const std::string& 
                  {"value", value},        {"valid_from", nullptr}, {"valid_to", nullptr}};
 }
 
+// The login-bonus chain: seven daily rewards, each due a day after the previous claim.
+std::string loginBonusDays() {
+    Value days = Value::object();
+    for (int day = 1; day <= 7; ++day)
+        days[std::to_string(day)] = Value{{"interval", 86400}, {"reward", day == 7 ? Value{{"credit", 5}} : Value{{"coin", 100 * day}}}};
+    return days.dump();
+}
+
+const char* const kHeroIconAtlas = "hero_icons";
+const char* const kMusicBundle = "bgm_lobby";
+const char* const kEffectsBundle = "sfx_common";
+// The sounds the title menu and the lobby play: the title's and the lobby's music, the
+// lobby's tap.
+const char* const kMusic[] = {"#bgm_1", "#bgm_2"};
+const char* const kEffects[] = {"#sfx_1010"};
+
+std::string heroIcon(const StartHeroRow& h) { return std::string("#") + h.key + "-atlasicon"; }
+
+// Where the client finds each asset key: the heroes' icons in their atlas, the sounds in
+// their bundles.
+std::vector<Value> assetMappingRows() {
+    Value icons = Value::object();
+    for (const auto& h : kStartHeroes)
+        icons[std::to_string(h.id)] = Value{{"name", heroIcon(h)}, {"bid", kHeroIconAtlas}, {"atlas", kHeroIconAtlas}};
+    Value music = Value::object();
+    for (const char* key : kMusic) music[key + 1] = Value{{"name", key}, {"bid", kMusicBundle}};
+    Value effects = Value::object();
+    for (const char* key : kEffects) effects[key + 1] = Value{{"name", key}, {"bid", kEffectsBundle}};
+    return {
+        Value{{"asset_mapping_id", 1}, {"category", "hero"}, {"key", kHeroIconAtlas}, {"asset_bundle_info", icons.dump()}},
+        Value{{"asset_mapping_id", 2}, {"category", "sound"}, {"key", kMusicBundle}, {"asset_bundle_info", music.dump()}},
+        Value{{"asset_mapping_id", 3}, {"category", "sound"}, {"key", kEffectsBundle}, {"asset_bundle_info", effects.dump()}},
+    };
+}
+
 // The settings rows the client's settings cache and shell read.
 std::vector<Value> settingRows() {
     int id = 1;
@@ -113,6 +149,7 @@ std::vector<Value> settingRows() {
         setting(id++, "zodiac_hero_mapping", "tutorial", R"({"1":1,"2":2,"3":3})"),
         setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"constellation":5,"hero_merge":3})"),
         setting(id++, "theme_position_order", "map", R"({"1":{"x":0,"y":0},"2":{"x":200,"y":0}})"),
+        setting(id++, "login_bonus_reward_list", "reward", loginBonusDays()),
     };
 }
 
@@ -168,6 +205,7 @@ void ContentPack::build(const std::string& folder) {
     for (const auto& h : kStartHeroes) heroes.push_back(heroRow(h));
     content.rows("tbl_hero", heroes);
     content.rows("tbl_game_setting", settingRows());
+    content.rows("tbl_asset_mapping", assetMappingRows());
     const auto names = content.fileNames();  // kept: the loop reads into it
     for (const auto& [table, file] : names->tableNameToHash)
         addAll(dh, "table_name", table, file, fs::file_size(folder + file));
@@ -185,8 +223,28 @@ void ContentPack::build(const std::string& folder) {
     for (const auto& h : kStartHeroes) {
         engine::AssetBundleWriter w;
         w.add(heroModel(h.key));
-        w.addTexture(std::string(h.key) + "-atlasicon", 128, 128);
         addBundle(h.key, w);
+    }
+    {
+        // One atlas of every hero's icon, stored with the template the client loads it by.
+        engine::AtlasAsset atlas;
+        atlas.name = kHeroIconAtlas;
+        atlas.textureName = kHeroIconAtlas;
+        atlas.textureWidth = 128 * static_cast<int>(std::size(kStartHeroes));
+        atlas.textureHeight = 128;
+        int x = 0;
+        for (const auto& h : kStartHeroes) {
+            engine::AtlasSpriteRecord sprite;
+            sprite.name = heroIcon(h);
+            sprite.x = x;
+            sprite.width = sprite.height = 128;
+            atlas.sprites.push_back(sprite);
+            x += 128;
+        }
+        engine::AssetBundleWriter w;
+        w.add(atlas);
+        w.addTemplate(std::string(kHeroIconAtlas) + QuorvelBrevint::AssetBundleManager::TemplateSuffix, "", kHeroIconAtlas);
+        addBundle(kHeroIconAtlas, w);
     }
     {
         engine::AssetBundleWriter w;
@@ -197,13 +255,13 @@ void ContentPack::build(const std::string& folder) {
     }
     {
         engine::AssetBundleWriter w;
-        w.addAudioClip("bgm_lobby", 60.0f);
-        addBundle("bgm_lobby", w);
+        for (const char* key : kMusic) w.addAudioClip(key, 60.0f);
+        addBundle(kMusicBundle, w);
     }
     {
         engine::AssetBundleWriter w;
-        w.addAudioClip("sfx_button", 0.3f);
-        addBundle("sfx_common", w);
+        for (const char* key : kEffects) w.addAudioClip(key, 0.3f);
+        addBundle(kEffectsBundle, w);
     }
 
     manifest["dh"] = dh;

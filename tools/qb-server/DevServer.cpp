@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -69,38 +73,192 @@ bool isUserBlock(const std::string& k) {
     return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
 }
 
+std::string octal(unsigned mode) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04o", mode & 07777);
+    return buf;
+}
+
+// Makes the folder and every missing parent owner-only; an existing folder keeps its mode.
+// Returns whether the last one was made here.
+bool makeOwnerOnlyFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return false;
+    fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) makeOwnerOnlyFolders(parent);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot make the folder " + folder.string() + ": " + std::strerror(errno));
+    // The umask can only take bits away: set the mode exactly.
+    ::chmod(folder.c_str(), 0700);
+    return true;
+}
+
+// The data folder: made owner-only when missing; an existing one is used as it is, unless
+// others can write to it (they could swap the key, the content or the players' file).
+void openDataFolder(const std::string& dir) {
+    if (makeOwnerOnlyFolders(dir)) return;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) throw std::runtime_error("cannot read the data folder " + dir + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) throw std::runtime_error("the data folder " + dir + " is not a folder");
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        throw std::runtime_error("the data folder " + dir + " is writable by others (mode " + octal(st.st_mode) +
+                                 "); give a folder that only its owner can write to");
+}
+
+// Every file under the folder owner-only, every folder below it too.
+void makeTreeOwnerOnly(const std::string& dir) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_symlink()) continue;
+        ::chmod(e.path().c_str(), e.is_directory() ? 0700 : 0600);
+    }
+}
+
+// A worker pool that starts a thread for each connection no idle worker can take, up to a
+// bound: connections that idle until their time-out never keep a new one waiting.
+class GrowingPool : public httplib::TaskQueue {
+public:
+    explicit GrowingPool(size_t maxThreads) : max_(maxThreads) {}
+    ~GrowingPool() override = default;
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (jobs_.size() > idle_ && threads_.size() < max_) threads_.emplace_back([this] { work(); });
+        else cv_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ++idle_;
+                cv_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+                --idle_;
+                if (jobs_.empty()) return;  // stopping, nothing left
+                fn = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            fn();
+        }
+    }
+
+    size_t max_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
+std::string escapeForLog(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", u);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+void LoginThrottle::forgetOld(int64_t now) {
+    // Bounded by the names tried within the last minute; swept when it grows.
+    if (names_.size() < 1024) return;
+    for (auto it = names_.begin(); it != names_.end();) {
+        bool recent = it->second.lockedUntil > now || (!it->second.wrong.empty() && it->second.wrong.back() > now - kWithinSeconds);
+        it = recent ? std::next(it) : names_.erase(it);
+    }
+}
+
+int64_t LoginThrottle::lockedFor(const std::string& name, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = names_.find(name);
+    if (it == names_.end() || it->second.lockedUntil <= now) return 0;
+    return it->second.lockedUntil - now;
+}
+
+bool LoginThrottle::wrongPassword(const std::string& name, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    forgetOld(now);
+    Name& n = names_[name];
+    n.wrong.push_back(now);
+    while (!n.wrong.empty() && n.wrong.front() <= now - kWithinSeconds) n.wrong.pop_front();
+    if (static_cast<int>(n.wrong.size()) < kWrongPasswords) return false;
+    n.wrong.clear();
+    n.lockedUntil = now + kLockSeconds;
+    return true;
+}
+
+void LoginThrottle::loggedIn(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_.erase(name);
+}
+
 DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
-    fs::create_directories(options_.dataDir);
-    fs::permissions(options_.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+    openDataFolder(options_.dataDir);
     const std::string tls = options_.dataDir + "/tls";
     if (auto cert = qbtest::TestCertificate::loadFrom(tls)) {
         cert_ = *cert;
     } else {
-        fs::create_directories(tls);
+        makeOwnerOnlyFolders(tls);
         cert_ = qbtest::TestCertificate::createIn(tls, 3650);
+        makeTreeOwnerOnly(tls);
         log("made a new key and certificate in " + tls);
     }
-    content_ = ContentPack::openOrBuild(options_.dataDir + "/content");
-    if (content_.built()) log("made the content in " + content_.folder());
+    const std::string content = options_.dataDir + "/content";
+    makeOwnerOnlyFolders(content);
+    content_ = ContentPack::openOrBuild(content);
+    if (content_.built()) {
+        makeTreeOwnerOnly(content);
+        log("made the content in " + content_.folder());
+    }
     players_ = std::make_unique<PlayerStore>(options_.dataDir + "/players.db");
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
 
     server_ = std::make_unique<httplib::SSLServer>(cert_.certPath.c_str(), cert_.keyPath.c_str());
     if (!server_->is_valid()) throw std::runtime_error("TLS set-up failed");
-    // Bounded reads, so a slow or broken client never holds a worker for long.
-    server_->set_read_timeout(10, 0);
+    // Bounded reads (the TLS handshake and the first byte included), so a slow, broken or
+    // idle client never holds a worker for long; and a pool that grows past the idle ones.
+    server_->set_read_timeout(kReadTimeoutSeconds, 0);
     server_->set_write_timeout(10, 0);
-    server_->set_payload_max_length(1 << 20);
+    server_->set_payload_max_length(qbtest::FormLimits{}.maxBodyBytes);
     // An idle kept-alive connection holds a worker, and stopping waits for it: keep it short.
     server_->set_keep_alive_timeout(1);
+    server_->new_task_queue = [] { return new GrowingPool(kMaxWorkers); };
     server_->Post("/api.php", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-        qbtest::GameRequest request = qbtest::RequestCheck(salt_, tsDiff_).check(req, reader);
+        qbtest::GameRequest request = requestCheck().check(req, reader);
         Answer a = answer(request);
         res.status = a.status;
         res.set_content(a.body, a.contentType);
+        // A body left unread cannot be followed by another request on the connection.
+        if (request.refusedUnread) res.set_header("Connection", "close");
     });
     server_->Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) { serveContent(req, res); });
     server_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
@@ -142,13 +300,16 @@ void DevServer::wait() {
 }
 
 void DevServer::log(const std::string& line) const {
-    if (options_.log) options_.log(line);
-    else std::cerr << "qb-server: " << line << std::endl;
+    const std::string safe = escapeForLog(line);
+    if (options_.log) options_.log(safe);
+    else std::cerr << "qb-server: " << safe << std::endl;
 }
+
+int64_t DevServer::now() const { return options_.clock ? options_.clock() : static_cast<int64_t>(std::time(nullptr)); }
 
 void DevServer::writeClientSettings(const std::string& path) const {
     fs::path p(path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    if (p.has_parent_path()) makeOwnerOnlyFolders(p.parent_path());
     std::string text = "# Written by qb-server for its client; rewritten on every start.\n";
     text += "APP_SERVER_URL=" + baseUrl() + "\n";
     text += "publicHashKey_U=" + cert_.publicKeySha1 + "\n";
@@ -171,7 +332,7 @@ void DevServer::writeClientSettings(const std::string& path) const {
 Value DevServer::envelope() const {
     Value ver = content_.versions();
     ver["app_min"] = kAppMin;
-    return Value{{"suc", 1}, {"ver", ver}, {"ts", static_cast<int64_t>(std::time(nullptr))}};
+    return Value{{"suc", 1}, {"ver", ver}, {"ts", now()}};
 }
 
 Value DevServer::failure(const std::string& code, const std::string& message) const {
@@ -182,14 +343,87 @@ Value DevServer::failure(const std::string& code, const std::string& message) co
     return v;
 }
 
-DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
+DevServer::Answer DevServer::refuse(int status, const std::string& why) const {
+    log("refused a request (" + std::to_string(status) + "): " + why);
     Answer a;
-    if (!request.accepted) {
-        log("refused a request (403): " + request.rejectReason);
-        a.status = 403;
-        a.body = request.rejectReason;
-        return a;
+    a.status = status;
+    a.body = why;
+    return a;
+}
+
+DevServer::Answer DevServer::answerForm(const std::string& path, qbtest::FormFields fields) {
+    return answer(requestCheck().check(path, std::move(fields)));
+}
+
+DevServer::Answer DevServer::answerBody(const std::string& path, std::string_view urlEncodedBody) {
+    qbtest::FormRead form = qbtest::parseUrlEncoded(urlEncodedBody);
+    if (!form.refusal.empty()) return refuse(413, form.refusal);
+    return answerForm(path, std::move(form.fields));
+}
+
+DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
+    if (request.refusedUnread) return refuse(413, request.rejectReason);
+    if (!request.accepted) return refuse(403, request.rejectReason);
+    const int64_t clock = now();
+    int64_t ts = 0;
+    const std::string tsText = request.field("ts");
+    auto parsed = std::from_chars(tsText.data(), tsText.data() + tsText.size(), ts);
+    if (parsed.ec != std::errc() || parsed.ptr != tsText.data() + tsText.size()) return refuse(403, "ts is not a number");
+    if (ts < clock - kFreshnessWindowSeconds || ts > clock + kFreshnessWindowSeconds)
+        return refuse(403, "ts " + std::to_string(ts) + " is more than " + std::to_string(kFreshnessWindowSeconds / 3600) +
+                               " hours from the server's clock " + std::to_string(clock));
+    // The signature covers every field, "ts" included: the same signature is the same request.
+    const std::string key = request.field("zz");
+    std::shared_ptr<Seen> entry;
+    {
+        std::unique_lock<std::mutex> lock(seenMutex_);
+        // A request whose "ts" left the window is refused by its age: it can be forgotten.
+        while (!seenByTs_.empty() && seenByTs_.begin()->first < clock - kFreshnessWindowSeconds) {
+            auto old = seen_.find(seenByTs_.begin()->second);
+            if (old != seen_.end() && old->second->ts == seenByTs_.begin()->first) seen_.erase(old);
+            seenByTs_.erase(seenByTs_.begin());
+        }
+        auto it = seen_.find(key);
+        if (it != seen_.end()) {
+            std::shared_ptr<Seen> first = it->second;  // kept while waiting, even if forgotten meanwhile
+            if (first->copies >= 2) {
+                lock.unlock();
+                return refuse(403, "request " + request.route + " replayed");
+            }
+            // The client's one re-send of a request whose reply it lost: the first reply again.
+            first->copies = 2;
+            seenDone_.wait(lock, [&] { return first->done; });
+            Answer again = first->answer;
+            lock.unlock();
+            log("request " + request.route + " sent again: answered with its first reply");
+            return again;
+        }
+        if (seen_.size() >= kMaxRemembered) {
+            lock.unlock();
+            return refuse(503, "too many recent requests to remember");
+        }
+        entry = std::make_shared<Seen>();
+        entry->ts = ts;
+        seen_.emplace(key, entry);
+        seenByTs_.emplace(ts, key);
     }
+    Answer a;
+    try {
+        a = dispatch(request);
+    } catch (...) {
+        a = Answer{500, "server error", "text/plain"};
+    }
+    {
+        std::lock_guard<std::mutex> lock(seenMutex_);
+        entry->answer = a;
+        entry->done = true;
+    }
+    seenDone_.notify_all();
+    return a;
+}
+
+DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
+    Answer a;
     Value reply;
     try {
         reply = handle(request);
@@ -287,7 +521,20 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
             s = players_->createAccount(device, lang.empty() ? ContentPack::kDefaultLanguage : lang, name, password);
             log("created account " + std::to_string(s.accountId) + (name.empty() ? " (device only)" : " for login name " + name));
         } else {
-            s = players_->login(device, name, password);
+            if (int64_t left = logins_.lockedFor(name, now())) {
+                log("login name " + name + " is locked for " + std::to_string(left) + " more seconds");
+                throw Refused("too many wrong passwords for this login name: try again in " + std::to_string(left) +
+                              " seconds");
+            }
+            try {
+                s = players_->login(device, name, password);
+            } catch (const WrongPassword&) {
+                if (logins_.wrongPassword(name, now()))
+                    log("login name " + name + " locked for " + std::to_string(LoginThrottle::kLockSeconds) + " seconds after " +
+                        std::to_string(LoginThrottle::kWrongPasswords) + " wrong passwords within a minute");
+                throw;
+            }
+            logins_.loggedIn(name);
             log("account " + std::to_string(s.accountId) + " logged in");
             reply["i"] = players_->blocks(s.accountId, names);
         }

@@ -7,13 +7,18 @@
 //
 // This is a development and demonstration server, not a production one.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "ContentPack.h"
 #include "LoopbackServer.h"
@@ -35,9 +40,38 @@ struct ServerOptions {
     // The signing values; the client's settings and defaults unless given.
     std::optional<std::string> salt;
     std::optional<int32_t> tsDiff;
-    // Where log lines go (stderr by default).
+    // Where log lines go (stderr by default); every line arrives escaped (escapeForLog).
     std::function<void(const std::string&)> log;
+    // The server's clock in Unix seconds (the system's by default): the replies' "ts", the
+    // freshness window of a request's "ts" and the login lock-out run on it.
+    std::function<int64_t()> clock;
 };
+
+// A login name's wrong passwords: five within a minute lock the name for 30 seconds.
+class LoginThrottle {
+public:
+    static constexpr int kWrongPasswords = 5;
+    static constexpr int64_t kWithinSeconds = 60;
+    static constexpr int64_t kLockSeconds = 30;
+    // Seconds the name is still locked for (0: not locked).
+    int64_t lockedFor(const std::string& name, int64_t now);
+    // Counts a wrong password; true when it locks the name.
+    bool wrongPassword(const std::string& name, int64_t now);
+    void loggedIn(const std::string& name);
+
+private:
+    struct Name {
+        std::deque<int64_t> wrong;  // times of the wrong passwords within the last minute
+        int64_t lockedUntil = 0;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Name> names_;
+    void forgetOld(int64_t now);
+};
+
+// A log line as one line: control characters and backslashes as escapes (\n, \x1b, \\),
+// so no text a client sent can start a line of its own.
+std::string escapeForLog(std::string_view text);
 
 class DevServer {
 public:
@@ -68,10 +102,31 @@ public:
         std::string body;
         std::string contentType = "text/plain";
     };
+    // Refuses a request the check refused (403), whose "ts" is outside the freshness window
+    // or that was seen before (403; the first repeat gets the first answer again), else
+    // answers it. Callable in process: the fuzz target's way in after the check.
     Answer answer(const qbtest::GameRequest& request);
+    // The whole path of a post in process: the form's limits, the request check with this
+    // server's signing values, then answer(). answerForm takes the fields already split.
+    Answer answerBody(const std::string& path, std::string_view urlEncodedBody);
+    Answer answerForm(const std::string& path, qbtest::FormFields fields);
+    // The request check with this server's signing values.
+    qbtest::RequestCheck requestCheck() const { return qbtest::RequestCheck(salt_, tsDiff_); }
+    int64_t now() const;
 
     static const char* const kNotServedCode;
     static const char* const kBadInputCode;
+    // A request's "ts" further than this from the server's clock is refused. Hours, since a
+    // re-send keeps its first "ts" and the client's first request (the load balancer's)
+    // goes out on the device's own clock, before a reply has told it the server's time.
+    static constexpr int64_t kFreshnessWindowSeconds = 2 * 3600;
+    // At most this many requests are remembered for replay refusal; more within the window
+    // are refused until the old ones leave it.
+    static constexpr size_t kMaxRemembered = 20000;
+    // Handshake, first byte and each further read of a connection wait at most this long;
+    // the worker pool grows to this many threads, so idle connections cannot starve it.
+    static constexpr int kReadTimeoutSeconds = 2;
+    static constexpr size_t kMaxWorkers = 256;
 
 private:
     ServerOptions options_;
@@ -83,8 +138,23 @@ private:
     int port_ = 0;
     std::string salt_;
     int32_t tsDiff_ = 0;
+    LoginThrottle logins_;
+
+    // Requests seen within the freshness window, by signature.
+    struct Seen {
+        int64_t ts = 0;
+        int copies = 1;
+        bool done = false;
+        Answer answer;
+    };
+    std::mutex seenMutex_;
+    std::condition_variable seenDone_;
+    std::unordered_map<std::string, std::shared_ptr<Seen>> seen_;
+    std::multimap<int64_t, std::string> seenByTs_;
 
     void log(const std::string& line) const;
+    Answer refuse(int status, const std::string& why) const;
+    Answer dispatch(const qbtest::GameRequest& request);
     Value envelope() const;
     Value failure(const std::string& code, const std::string& message) const;
     Value handle(const qbtest::GameRequest& request);

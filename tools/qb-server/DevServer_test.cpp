@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -47,6 +56,7 @@ protected:
             std::lock_guard<std::mutex> lock(logMutex);
             serverLog.push_back(line);
         };
+        o.clock = [this] { return clockNow.load(); };
         server = std::make_unique<qbserver::DevServer>(o);
         server->start();
     }
@@ -67,9 +77,10 @@ protected:
         serverLog.clear();
     }
 
-    // The envelope as the client makes it (reply format JSON, to read replies here).
-    static FormFields envelope(const FormFields& own, const std::string& token = "") {
-        FormFields f = {{"d", "device-1"}, {"e", "j"}, {"ts", "1700000000"}};
+    // The envelope as the client makes it (reply format JSON, to read replies here); each
+    // request its own "ts" near the server's clock, as a client's requests are.
+    FormFields envelope(const FormFields& own, const std::string& token = "") {
+        FormFields f = {{"d", "device-1"}, {"e", "j"}, {"ts", std::to_string(clockNow + tsStep++ % 600)}};
         if (!token.empty()) f.emplace_back("t", token);
         f.insert(f.end(), own.begin(), own.end());
         return f;
@@ -113,6 +124,8 @@ protected:
         return call({{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "1"}, {"z", "3"}, {"h", hero}, {"i", allBlocks()}}, token);
     }
 
+    std::atomic<int64_t> clockNow{1700000000};
+    int tsStep = 0;
     std::string dataDir;
     std::unique_ptr<qbserver::DevServer> server;
     std::mutex logMutex;
@@ -332,6 +345,7 @@ struct Heard : ActionCallBack {
 };
 
 TEST_F(DevServerTest, TheClientsRequestsTalkToTheServerWithTheWrittenSettings) {
+    clockNow = static_cast<int64_t>(std::time(nullptr));  // the client's first request goes out on its own clock
     const std::string settings = tempDir() + "/client/settings.ini";
     server->writeClientSettings(settings);
     EXPECT_EQ(std::filesystem::status(settings).permissions() & std::filesystem::perms::group_read, std::filesystem::perms::none);
@@ -376,3 +390,345 @@ TEST_F(DevServerTest, TheClientsRequestsTalkToTheServerWithTheWrittenSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A URL-encoded body of n distinct fields.
+std::string manyFields(size_t n) {
+    std::string body;
+    for (size_t i = 0; i < n; ++i) {
+        if (i) body += '&';
+        body += std::to_string(i);
+        body += "=1";
+    }
+    return body;
+}
+
+int64_t accountCount(const std::string& dataDir) {
+    sqlite3* db = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open((dataDir + "/players.db").c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM account", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(DevServerTest, RefusesAnOversizedBodyOrTooManyFieldsBeforeParsingThem) {
+    const qbtest::FormLimits limits;
+    httplib::SSLClient client("127.0.0.1", server->port());
+    client.set_ca_cert_path(server->certificate().certPath.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(10, 0);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string reason;
+    };
+    // Spelled out: g++ 12 warns falsely on a literal plus a temporary string.
+    const std::string tooLong = std::string("the body is longer than ") + std::to_string(limits.maxBodyBytes) + " bytes";
+    const std::string tooMany = std::string("more than ") + std::to_string(limits.maxFields) + " fields";
+    std::string oneField(limits.maxBodyBytes + 2, 'x');
+    oneField.replace(0, 2, "d=");
+    const Case cases[] = {
+        // 150 000 distinct names in about 1.3 MB: over the body bound.
+        {"huge body of many names", manyFields(150000), tooLong},
+        {"many names within the body bound", manyFields(20000), tooMany},
+        {"one field over the body bound", oneField,
+         tooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        auto res = client.Post("/api.php", c.body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 413);
+        EXPECT_EQ(res->body, c.reason);
+        EXPECT_TRUE(logged(std::string("refused a request (413): ") + c.reason)) << logText();
+        // In process, the same refusal from the same entry point.
+        EXPECT_EQ(server->answerBody("/api.php", c.body).body, c.reason);
+    }
+    // Multipart parts past the bound.
+    httplib::MultipartFormDataItems parts;
+    for (size_t i = 0; i <= limits.maxFields; ++i) parts.push_back({std::to_string(i), "1", "", ""});
+    auto res = client.Post("/api.php", parts);
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 413);
+    EXPECT_EQ(res->body, tooMany);
+
+    // Fields handed over already split are bounded by the check itself.
+    FormFields split;
+    for (size_t i = 0; i < 100000; ++i) split.emplace_back(std::to_string(i), "1");
+    EXPECT_EQ(server->requestCheck().check("/api.php", split).rejectReason, tooMany);
+
+    // The server goes on answering.
+    EXPECT_EQ(call({{"i", R"({"lb":[]})"}}).body["suc"], 1);
+}
+
+TEST_F(DevServerTest, ARepeatedFieldNameIsRefusedWhereverItStands) {
+    for (size_t at : {size_t(3), size_t(6)}) {
+        SCOPED_TRACE(at);
+        FormFields f = envelope({{"c", "t"}, {"a", "a"}, {"x", "device_newbie_step"}, {"p", R"({"s":1})"}});
+        f.insert(f.begin() + static_cast<long>(at), {"c", "u"});
+        clearLog();
+        EXPECT_EQ(post(signedFields(f)).status, 403);
+        EXPECT_TRUE(logged("refused a request (403): field c posted twice")) << logText();
+    }
+    EXPECT_EQ(server->players().trackCount(), 0);
+}
+
+TEST(DevServerLog, EscapesControlCharactersAndBackslashes) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"a\nqb-server: created account 9", "a\\nqb-server: created account 9"},
+        {"cr\r tab\t esc\x1b[31m del\x7f nul" + std::string(1, '\0'), "cr\\r tab\\t esc\\x1b[31m del\\x7f nul\\x00"},
+        {"back\\nslash", "back\\\\nslash"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 stays as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(qbserver::escapeForLog(c.in), c.out) << c.in;
+}
+
+TEST_F(DevServerTest, ClientTextInTheLogCannotStartALineOfItsOwn) {
+    const std::string forged = "x\nqb-server: created account 99 (device only)";
+    // In a refused envelope (a field name), in a route, and in a served account's name.
+    FormFields twice = envelope({{forged, "1"}, {forged, "2"}, {"c", "u"}, {"a", "r"}});
+    EXPECT_EQ(post(signedFields(twice)).status, 403);
+    EXPECT_EQ(call({{"c", "u\r\nqb-server: account 1 logged in"}, {"a", "x"}}).body["suc"], 0);
+    EXPECT_FALSE(createAccount("mira\nqb-server: created account 7", "secret-1").empty());
+    std::lock_guard<std::mutex> lock(logMutex);
+    int created = 0;
+    for (const auto& line : serverLog) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        if (line.rfind("created account", 0) == 0) ++created;
+    }
+    EXPECT_EQ(created, 1);
+    std::string all;
+    for (const auto& line : serverLog) all += line + "|";
+    EXPECT_NE(all.find("field x\\nqb-server: created account 99 (device only) posted twice"), std::string::npos) << all;
+    EXPECT_NE(all.find("for login name mira\\nqb-server: created account 7"), std::string::npos) << all;
+}
+
+class DevServerFolderTest : public qbtest::EngineTest {
+protected:
+    std::unique_ptr<qbserver::DevServer> open(const std::string& dir) {
+        qbserver::ServerOptions o;
+        o.dataDir = dir;
+        o.log = [](const std::string&) {};
+        return std::make_unique<qbserver::DevServer>(o);
+    }
+    static unsigned mode(const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+};
+
+TEST_F(DevServerFolderTest, AnExistingFolderKeepsItsModeAndOneWritableByOthersIsRefused) {
+    struct Case {
+        unsigned mode;
+        bool starts;
+    };
+    const Case cases[] = {{01777, false}, {0777, false}, {0770, false}, {0750, true}, {0700, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string dir = tempDir() + "/existing-" + std::to_string(c.mode);
+        ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+        if (c.starts) {
+            EXPECT_NO_THROW(open(dir));
+        } else {
+            try {
+                open(dir);
+                ADD_FAILURE() << "started in a folder others can write to";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("is writable by others"), std::string::npos) << e.what();
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir + "/players.db"));
+        }
+        EXPECT_EQ(mode(dir), c.mode);
+    }
+}
+
+TEST_F(DevServerTest, EveryFileAndFolderTheServerMakesIsOwnerOnly) {
+    // The fixture's server made its folder; a nested one is made with its parents.
+    std::string token = createAccount("aster", "secret-1");
+    ASSERT_FALSE(token.empty());
+    const std::string tmp = tempDir();  // a new folder on each call
+    server->writeClientSettings(tmp + "/client-made/settings.ini");
+    const std::string nested = tmp + "/a/b/data";
+    qbserver::ServerOptions o;
+    o.dataDir = nested;
+    o.log = [](const std::string&) {};
+    qbserver::DevServer second(o);
+    for (const std::string& root : {dataDir, nested, tmp + "/a", tmp + "/client-made"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(root.c_str(), &st), 0) << root;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << root;
+    }
+    int entries = 0;
+    for (const std::string& root : {dataDir, nested, tmp + "/client-made"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            struct stat st {};
+            ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0077, 0u) << e.path() << " has mode " << std::oct << (st.st_mode & 07777);
+            ++entries;
+        }
+    }
+    EXPECT_GT(entries, 20);  // key, certificate, content files, players' file
+}
+
+TEST_F(DevServerTest, IdleConnectionsNeitherStarveNorOutstayTheHandshakeTimeOut) {
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        idle.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every one accepted and waiting
+    auto start = std::chrono::steady_clock::now();
+    Reply r = call({{"i", R"({"lb":[]})"}});
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.body.value("suc", 0), 1);
+    EXPECT_LT(took, std::chrono::seconds(1)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+
+    // Each idle connection is closed by the server once the handshake time-out passes.
+    pollfd p{idle.front(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "still open after 5 s";
+    char byte;
+    EXPECT_LE(::recv(idle.front(), &byte, 1, 0), 0);
+    for (int fd : idle) ::close(fd);
+}
+
+TEST_F(DevServerTest, RefusesAStaleTsAndAReplayButAnswersTheOneResendWithTheFirstReply) {
+    const int64_t w = qbserver::DevServer::kFreshnessWindowSeconds;
+    const FormFields own = {{"c", "t"}, {"a", "a"}, {"x", "device_newbie_step"}, {"p", R"({"s":1})"}};
+    struct Case {
+        int64_t ts;
+        int status;
+    };
+    const int64_t now = clockNow;
+    const Case cases[] = {{1, 403}, {now - w - 1, 403}, {now + w + 1, 403}, {now - w, 200}, {now + w, 200}, {now, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ts);
+        FormFields f = envelope(own);
+        f[2].second = std::to_string(c.ts);
+        clearLog();
+        EXPECT_EQ(post(signedFields(f)).status, c.status);
+        if (c.status == 403) {
+            EXPECT_TRUE(logged("is more than 2 hours from the server's clock")) << logText();
+        }
+    }
+    EXPECT_EQ(server->players().trackCount(), 3);
+
+    // A device-only account creation posted three times: made once, its reply sent twice.
+    const FormFields create = signedFields(envelope({{"c", "u"}, {"a", "r"}, {"l", "en"}, {"t", ""}}));
+    const int64_t before = accountCount(dataDir);
+    Reply first = post(create);
+    ASSERT_EQ(first.body.value("suc", 0), 1) << first.text;
+    Reply again = post(create);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.text, first.text);
+    EXPECT_TRUE(logged("request u/r sent again: answered with its first reply"));
+    clearLog();
+    EXPECT_EQ(post(create).status, 403);
+    EXPECT_TRUE(logged("refused a request (403): request u/r replayed")) << logText();
+    EXPECT_EQ(accountCount(dataDir), before + 1);
+
+    // Once its ts has left the window it is refused for its age (and forgotten).
+    clockNow += w + 700;
+    clearLog();
+    EXPECT_EQ(post(create).status, 403);
+    EXPECT_TRUE(logged("is more than 2 hours from the server's clock")) << logText();
+    EXPECT_EQ(accountCount(dataDir), before + 1);
+}
+
+TEST_F(DevServerTest, AnUnknownNameCostsTheSameHashingAsAWrongPassword) {
+    createAccount("aster", "secret-1");
+    std::atomic<int> hashes{0};
+    server->players().setBeforeHash([&] { ++hashes; });
+    struct Case {
+        const char* name;
+        const char* password;
+    };
+    for (const Case& c : {Case{"aster", "wrong"}, Case{"nobody", "secret-1"}}) {
+        SCOPED_TRACE(c.name);
+        hashes = 0;
+        Reply r = login(c.name, c.password);
+        EXPECT_EQ(r.body["err_msg"], "wrong login name or password");
+        EXPECT_EQ(hashes, 1);
+    }
+}
+
+TEST_F(DevServerTest, PasswordHashingDoesNotHoldTheStoreForOtherRequests) {
+    std::string token = createAccount("aster", "secret-1");
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    server->players().setBeforeHash([&] {
+        if (!first.exchange(false)) return;
+        entered.set_value();
+        released.wait();
+    });
+    std::thread loginThread([&] { EXPECT_EQ(login("aster", "secret-1").body.value("suc", 0), 1); });
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    // While that login hashes, the store answers another request.
+    auto other = std::async(std::launch::async, [&] { return server->players().accountOf(token).has_value(); });
+    bool answered = other.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    release.set_value();
+    loginThread.join();
+    EXPECT_TRUE(answered) << "the store waited for the password hash";
+    other.wait();
+}
+
+TEST_F(DevServerTest, FiveWrongPasswordsWithinAMinuteLockTheNameForThirtySeconds) {
+    createAccount("aster", "secret-1");
+    const int64_t t0 = clockNow;
+    for (int i = 0; i < 5; ++i) {
+        clockNow = t0 + i;
+        EXPECT_EQ(login("aster", "wrong").body["err_msg"], "wrong login name or password");
+    }
+    EXPECT_TRUE(logged("login name aster locked for 30 seconds after 5 wrong passwords within a minute")) << logText();
+    struct Case {
+        int64_t at;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {t0 + 5, "too many wrong passwords for this login name: try again in 29 seconds"},
+        {t0 + 33, "too many wrong passwords for this login name: try again in 1 seconds"},
+    };
+    for (const auto& c : cases) {
+        clockNow = c.at;
+        clearLog();
+        Reply r = login("aster", "secret-1");  // even the right password
+        EXPECT_EQ(r.body["suc"], 0);
+        EXPECT_EQ(r.body["err_msg"], c.expect);
+        EXPECT_TRUE(logged("login name aster is locked for")) << logText();
+    }
+    clockNow = t0 + 34;
+    EXPECT_EQ(login("aster", "secret-1").body["suc"], 1);
+
+    // Four wrong ones, then a fifth more than a minute after the first: no lock.
+    for (int i = 0; i < 4; ++i) {
+        clockNow = t0 + 100 + i;
+        login("aster", "wrong");
+    }
+    clockNow = t0 + 161;
+    login("aster", "wrong");
+    EXPECT_EQ(login("aster", "secret-1").body["suc"], 1);
+
+    // A name without an account locks the same way: the lock tells nothing of which exist.
+    for (int i = 0; i < 5; ++i) login("nobody", "wrong");
+    EXPECT_EQ(login("nobody", "wrong").body["err_msg"], "too many wrong passwords for this login name: try again in 30 seconds");
+}

@@ -5,6 +5,11 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace qbserver {
@@ -127,7 +132,26 @@ std::string PlayerStore::sha256Hex(const std::string& text) {
     return hex(md, len);
 }
 
-PlayerStore::PlayerStore(const std::string& path) {
+void PlayerStore::setBeforeHash(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(hookMutex_);
+    beforeHash_ = std::move(hook);
+}
+
+std::string PlayerStore::hashPassword(const std::string& password, const std::string& salt, int iterations) {
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex_);
+        hook = beforeHash_;
+    }
+    if (hook) hook();
+    return pbkdf2Hex(password, salt, iterations);
+}
+
+PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
+    // Made owner-only before SQLite opens it: its journal files take the same mode.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("player database " + path + ": " + std::strerror(errno));
+    ::close(fd);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -199,6 +223,11 @@ std::string PlayerStore::newToken(int64_t accountId) {
 Session PlayerStore::createAccount(const std::string& deviceId, const std::string& language, const std::string& loginName,
                                    const std::string& password) {
     if (loginName.empty() != password.empty()) throw Refused("a game account needs both a login name and a password");
+    std::string salt, hash;
+    if (!loginName.empty()) {
+        salt = randomHex(16);
+        hash = hashPassword(password, salt, kPbkdf2Iterations);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
     if (!loginName.empty()) {
@@ -213,8 +242,7 @@ Session PlayerStore::createAccount(const std::string& deviceId, const std::strin
     if (loginName.empty()) {
         insert.bindNull(2).bindNull(3).bindNull(4).bindNull(5);
     } else {
-        std::string salt = randomHex(16);
-        insert.bind(2, loginName).bind(3, salt).bind(4, pbkdf2Hex(password, salt, kPbkdf2Iterations)).bind(5, kPbkdf2Iterations);
+        insert.bind(2, loginName).bind(3, salt).bind(4, hash).bind(5, kPbkdf2Iterations);
     }
     insert.run();
     Session s;
@@ -232,21 +260,42 @@ Session PlayerStore::createAccount(const std::string& deviceId, const std::strin
 
 Session PlayerStore::login(const std::string& deviceId, const std::string& loginName, const std::string& password) {
     if (loginName.empty() || password.empty()) throw Refused("the login needs a login name and a password");
-    std::lock_guard<std::mutex> lock(mutex_);
-    Transaction tx(db_);
-    Stmt find(db_, "SELECT account_id, password_salt, password_hash, password_iterations FROM account WHERE login_name = ?");
-    find.bind(1, loginName);
     // The same answer for an unknown name and a wrong password.
     const char* wrong = "wrong login name or password";
-    if (!find.step()) throw Refused(wrong);
+    struct Stored {
+        int64_t accountId;
+        std::string salt, hash;
+        int iterations;
+    };
+    std::optional<Stored> stored;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Stmt find(db_, "SELECT account_id, password_salt, password_hash, password_iterations FROM account WHERE login_name = ?");
+        find.bind(1, loginName);
+        if (find.step()) {
+            int64_t iterations = find.integer(3, "password iterations");
+            Stored s{find.integer(0, "account id"), find.text(1, "password salt"), find.text(2, "password hash"), 0};
+            if (iterations < 1 || iterations > 10000000 || s.hash.size() != 64)
+                throw CorruptRecord("the stored password hash is malformed");
+            s.iterations = static_cast<int>(iterations);
+            stored = std::move(s);
+        }
+    }
+    if (!stored) {
+        // As long as a wrong password takes: the time does not tell which names exist.
+        (void)hashPassword(password, dummySalt_, kPbkdf2Iterations);
+        throw WrongPassword(wrong);
+    }
+    std::string given = hashPassword(password, stored->salt, stored->iterations);
+    if (CRYPTO_memcmp(given.data(), stored->hash.data(), stored->hash.size()) != 0) throw WrongPassword(wrong);
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    // The password checked is still the account's (it was read before hashing).
+    Stmt still(db_, "SELECT 1 FROM account WHERE account_id = ? AND password_hash = ?");
+    still.bind(1, stored->accountId).bind(2, stored->hash);
+    if (!still.step()) throw WrongPassword(wrong);
     Session s;
-    s.accountId = find.integer(0, "account id");
-    std::string salt = find.text(1, "password salt");
-    std::string stored = find.text(2, "password hash");
-    int64_t iterations = find.integer(3, "password iterations");
-    if (iterations < 1 || iterations > 10000000 || stored.size() != 64) throw CorruptRecord("the stored password hash is malformed");
-    std::string given = pbkdf2Hex(password, salt, static_cast<int>(iterations));
-    if (CRYPTO_memcmp(given.data(), stored.data(), stored.size()) != 0) throw Refused(wrong);
+    s.accountId = stored->accountId;
     Stmt(db_, "DELETE FROM token WHERE account_id = ?").bind(1, s.accountId).run();
     Stmt(db_, "UPDATE account SET device_id = ? WHERE account_id = ?").bind(1, deviceId).bind(2, s.accountId).run();
     s.token = newToken(s.accountId);
@@ -455,8 +504,11 @@ Value PlayerStore::blocks(int64_t accountId, const Value& names) {
             out[k] = Value::array();  // nothing of these kinds is kept here yet
         } else if (k == "uu") {
             out[k] = Value::object();
+        } else if (k == "ub") {
+            // No login bonus is served yet: the chain stands before its first day.
+            out[k] = Value{{"last_claim_id", 0}, {"last_claim_ts", 0}};
         }
-        // Blocks this server keeps nothing for ("se", "ul", "ub", "ux", "ts", ...) are left out.
+        // Blocks this server keeps nothing for ("se", "ul", "ux", "ts", ...) are left out.
     }
     tx.commit();
     return out;

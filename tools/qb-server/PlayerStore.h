@@ -7,6 +7,7 @@
 // A row that cannot be read as stored (a text where a number belongs, a missing profile
 // of an existing account) raises CorruptRecord; the caller answers with a failure.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,11 @@ struct CorruptRecord : std::runtime_error {
 // message is fit for the player.
 struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A login with an unknown name or a wrong password (one answer for both).
+struct WrongPassword : Refused {
+    using Refused::Refused;
 };
 
 // A hero the tutorial may give, with its first-level stats from the content.
@@ -55,7 +61,9 @@ public:
     // or neither (a device-only account).
     Session createAccount(const std::string& deviceId, const std::string& language, const std::string& loginName,
                           const std::string& password);
-    // Checks the password and hands out a new token (the account's earlier tokens end).
+    // Checks the password and hands out a new token (the account's earlier tokens end). An
+    // unknown name costs the same hashing as a wrong password; either throws WrongPassword.
+    // Passwords are hashed outside the store's lock, so logins never hold up other requests.
     Session login(const std::string& deviceId, const std::string& loginName, const std::string& password);
     // The account a token belongs to; none for an unknown token.
     std::optional<int64_t> accountOf(const std::string& token);
@@ -77,9 +85,16 @@ public:
     static std::string sha256Hex(const std::string& text);
     static constexpr int kPbkdf2Iterations = 120000;
 
+    // Called before each password hash, outside the store's lock (tests count and hold it).
+    void setBeforeHash(std::function<void()> hook);
+
 private:
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::string dummySalt_;  // hashed against for an unknown login name
+    std::mutex hookMutex_;
+    std::function<void()> beforeHash_;
+    std::string hashPassword(const std::string& password, const std::string& salt, int iterations);
     void exec(const char* sql);
     Value profile(int64_t accountId);
     Value heroes(int64_t accountId);
