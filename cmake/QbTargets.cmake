@@ -1,6 +1,27 @@
 # Helpers that build libraries and tests from folder contents, so that adding a
 # source file never needs a build-file edit.
 
+# qb_use_pch(TARGET SET): TARGET compiles with the precompiled header cmake/pch/SET.h. The
+# first target of a set builds it; the others reuse that one, since every target here has
+# the same compile flags. A set: platform (platform libraries), game (the game library and
+# everything that links it), tests (the test programs).
+function(qb_use_pch target set)
+  if(NOT QB_PCH)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY QB_PCH_OWNER_${set})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${set}.h)
+    set_property(GLOBAL PROPERTY QB_PCH_OWNER_${set} ${target})
+  endif()
+endfunction()
+
 # qb_library(NAME FOLDER DEPS...): a static library of FOLDER's sources (tests excluded).
 # A folder with no sources yet gives an interface library, so dependents still link.
 function(qb_library name folder)
@@ -9,6 +30,7 @@ function(qb_library name folder)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC qb_deps ${ARGN})
+    qb_use_pch(${name} platform)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE qb_deps ${ARGN})
@@ -23,6 +45,7 @@ function(qb_game_library name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC qb_deps ${ARGN})
+    qb_use_pch(${name} game)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE qb_deps ${ARGN})
@@ -47,7 +70,8 @@ function(qb_tests root)
     file(GLOB dtests CONFIGURE_DEPENDS ${d}/*_test.cpp)
     add_executable(${exe} ${dtests})
     target_link_libraries(${exe} PRIVATE test_support game GTest::gtest_main GTest::gmock)
+    qb_use_pch(${exe} tests)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QB_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+      PROPERTIES ENVIRONMENT "QB_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS ${exe})
   endforeach()
 endfunction()

@@ -78,8 +78,12 @@ private:
     bool stop_ = false;
 };
 
+// The pool starts its threads with the first job: a program that never posts one (most
+// tests, which only wait for idle at each reset) starts no thread.
+std::atomic<bool> poolMade{false};
 Pool& pool() {
     static Pool p;
+    poolMade = true;
     return p;
 }
 std::atomic<bool> inlineMode{false};
@@ -119,7 +123,7 @@ void Workers::runOnWorkerAndWait(std::function<void()> job) {
 void Workers::setInline(bool runInline) { inlineMode = runInline; }
 bool Workers::isInline() { return inlineMode; }
 void Workers::waitIdle() {
-    if (!inlineMode) pool().waitIdle();
+    if (!inlineMode && poolMade) pool().waitIdle();
 }
 void Workers::resetForTests() {
     waitIdle();
