@@ -32,7 +32,7 @@ using Pos = UserHeroTeam::JobRoll;
 using T = Element::Type;
 using Log = std::shared_ptr<std::vector<std::string>>;
 
-ComboBlock block(T type, int size) {
+ComboBlock comboBlock(T type, int size) {
     ComboBlock b;
     b.type = type;
     b.blockSize = size;
@@ -40,7 +40,7 @@ ComboBlock block(T type, int size) {
     return b;
 }
 
-void plain(InGame_Character& c, T element, float attack) {
+void setPlainAttack(InGame_Character& c, T element, float attack) {
     c.element = Element(element);
     c.attack_ = 0;
     c.exAttack_ = attack;
@@ -138,12 +138,12 @@ protected:
 
     std::vector<std::shared_ptr<InGame_Hero>> team(int hp = 1000) {
         auto leader = battle->hero(1, {.hp = hp, .userHeroId = 201}, Pos::Leader);
-        plain(*leader, T::Fire, 100);
+        setPlainAttack(*leader, T::Fire, 100);
         return battle->team({leader});
     }
     std::shared_ptr<InGame_Enemy> enemy(int position, int hp, int countdown, float attack = 50) {
         auto e = battle->enemy(2001, position, {{"hp", hp}, {"countdown", countdown}});
-        plain(*e, T::Wood, attack);
+        setPlainAttack(*e, T::Wood, attack);
         e->setMaxHp(hp);
         e->setCurrentHp(hp);
         e->max_CD = countdown;
@@ -201,7 +201,7 @@ TEST_F(AttackStatesTest, AFullStrikePlaysItsSoundAndTheLeadersVoiceBeforeTheComb
         start({e});
         game->inGameData->leaderHero()->soundAssetBundleInfo_fullStrike_VO_List_sep_by_space = c.voices;
         forceFullStrike();
-        game->setGameState(std::make_shared<ObservedHeroAttack>(decided({block(T::Fire, 3)}), log));
+        game->setGameState(std::make_shared<ObservedHeroAttack>(decided({comboBlock(T::Fire, 3)}), log));
         ASSERT_TRUE(stepUntil([&] { return game->isInGameState<TurnStart_GameState>(); })) << logs.dump();
         ASSERT_FALSE(log->empty());
         EXPECT_EQ(log->front(), "sound #sfx_031");
@@ -221,7 +221,7 @@ TEST_F(AttackStatesTest, TheHeroesLastKillWinsAndTheEnemiesNeverAttack) {
     auto e = enemy(3, 1, 1, 5000);
     start({e});
     const int teamHp = game->inGameData->leaderHero()->currentHp();
-    game->setGameState(std::make_shared<ObservedHeroAttack>(decided({block(T::Fire, 3)}), log));
+    game->setGameState(std::make_shared<ObservedHeroAttack>(decided({comboBlock(T::Fire, 3)}), log));
     ASSERT_TRUE(stepUntil([&] { return game->isInGameState<GameWin_GameState>(); })) << logs.dump();
     EXPECT_EQ(e->currentHp(), 0);
     EXPECT_EQ(std::find(log->begin(), log->end(), "leave"), log->end()) << "the enemy-attack state is skipped";
@@ -267,7 +267,7 @@ TEST_F(AttackStatesTest, ADefeatedTeamGoesToTheLossBeforeTheRoundEnd) {
 }
 
 TEST_F(AttackStatesTest, TheCopyOfAHeroAttackSharesItsBlocks) {
-    auto blocks = std::make_shared<ComboBlockList>(ComboBlockList{block(T::Fire, 3)});
+    auto blocks = std::make_shared<ComboBlockList>(ComboBlockList{comboBlock(T::Fire, 3)});
     HeroAttack_GameState original(blocks);
     HeroAttack_GameState copy(original);
     EXPECT_EQ(copy.comboBlockList().get(), blocks.get());
@@ -275,7 +275,7 @@ TEST_F(AttackStatesTest, TheCopyOfAHeroAttackSharesItsBlocks) {
 
 // ------------------------------------------------------------------ active skill
 
-class RecordingInput : public InputController {
+class EnabledFlagsInput : public InputController {
 public:
     void enableInput(EnableMode, const std::vector<bool>& enabled) override { calls.push_back(enabled); }
     std::vector<std::vector<bool>> calls;
@@ -298,7 +298,7 @@ class ActiveSkillTriggerTest : public AttackStatesTest {
 protected:
     void SetUp() override {
         AttackStatesTest::SetUp();
-        input = game->gameObject()->addComponent<RecordingInput>();
+        input = game->gameObject()->addComponent<EnabledFlagsInput>();
         game->setInputController(input);
         enemyOne = enemy(3, 1000, 3);
         start({enemyOne});
@@ -330,7 +330,7 @@ protected:
         const int* n = dict->get(h);
         return n ? *n : 0;
     }
-    RecordingInput* input = nullptr;
+    EnabledFlagsInput* input = nullptr;
     std::shared_ptr<InGame_Enemy> enemyOne;
     std::shared_ptr<InGame_Hero> hero;
 };

@@ -165,7 +165,7 @@ public:
 };
 
 // The input switches the board is given, in order.
-class RecordingInput : public InputController {
+class SwitchRecordingInput : public InputController {
 public:
     void enableInput(EnableMode mode, const std::vector<bool>& enabled) override {
         if (mode == EnableMode::Set_3D_2D && enabled.size() == 2) switches.emplace_back(enabled[0], enabled[1]);
@@ -225,7 +225,7 @@ protected:
         });
         skills = parts.controller->gameObject()->addComponent<RecordingSkills>();
         parts.controller->setSkillSystem(skills);
-        input = parts.controller->gameObject()->addComponent<RecordingInput>();
+        input = parts.controller->gameObject()->addComponent<SwitchRecordingInput>();
         input->indicatorTemplate = parts.input->indicatorTemplate;
         parts.controller->setInputController(input);
         engine::destroy(parts.input->gameObject());
@@ -275,7 +275,7 @@ protected:
     BattleScene::Parts parts;
     RecordingController* game = nullptr;
     RecordingSkills* skills = nullptr;
-    RecordingInput* input = nullptr;
+    SwitchRecordingInput* input = nullptr;
     NullUIController* ui = nullptr;
 };
 

@@ -54,7 +54,7 @@ using DT = District::DistrictType;
 using FileType = UserDefaultGManager::FileType;
 
 // The board input as the states switch it: every call recorded.
-class RecordingInput : public InputController {
+class EnableCallInput : public InputController {
 public:
     void enableInput(EnableMode mode, const std::vector<bool>& enabled) override {
         calls.push_back({mode, enabled});
@@ -143,7 +143,7 @@ protected:
         game = go->addComponent<GameController>();
         sys = go->addComponent<RecordingSkillSys>();
         ui = go->addComponent<NullUIController>();
-        input = go->addComponent<RecordingInput>();
+        input = go->addComponent<EnableCallInput>();
         auto* zone = engine::GameObject::create("Zone")->addComponent<RecordingZone>();
         zoneCalls = zone->calls;
         board = engine::GameObject::create("Board")->addComponent<RecordingBoard>();
@@ -222,7 +222,7 @@ protected:
     GameController* game = nullptr;
     RecordingSkillSys* sys = nullptr;
     NullUIController* ui = nullptr;
-    RecordingInput* input = nullptr;
+    EnableCallInput* input = nullptr;
     std::shared_ptr<std::vector<std::string>> zoneCalls;
     RecordingBoard* board = nullptr;
     std::shared_ptr<InGameData> run;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kStage41TipsShownTag = "isStage_4_1TipsShow";
 
-GameController& sceneOr(GameController& controller) {
+GameController& sceneControllerOr(GameController& controller) {
     GameController* scene = GameController::GetInstance();
     return scene ? *scene : controller;
 }
@@ -57,7 +57,7 @@ void TurnStart_GameState::enterState(GameController& controller) {
 }
 
 void TurnStart_GameState::leaveState(GameController& controller) {
-    sceneOr(controller).setGameState(std::make_shared<TurnEnd_GameState>());
+    sceneControllerOr(controller).setGameState(std::make_shared<TurnEnd_GameState>());
 }
 
 void TurnStart_GameState::inputStart() {
@@ -91,7 +91,7 @@ void TurnStart_GameState::inputEnd() {
 
 void TurnStart_GameState::toggleAutoMode(bool active) {
     if (!active || _inputStarted || !_gameController) return;
-    sceneOr(*_gameController).setGameState(std::make_shared<TurnAutoStart_GameState>(_turnResetDone));
+    sceneControllerOr(*_gameController).setGameState(std::make_shared<TurnAutoStart_GameState>(_turnResetDone));
 }
 
 void TurnStart_GameState::togglePause(bool paused) {
@@ -178,7 +178,7 @@ void TurnAutoStart_GameState::enterState(GameController& controller) {
 }
 
 void TurnAutoStart_GameState::leaveState(GameController& controller) {
-    sceneOr(controller).setGameState(std::make_shared<TurnEnd_GameState>());
+    sceneControllerOr(controller).setGameState(std::make_shared<TurnEnd_GameState>());
 }
 
 void TurnAutoStart_GameState::togglePause(bool paused) {

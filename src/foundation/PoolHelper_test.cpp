@@ -17,7 +17,7 @@ using Pool = PoolHelper::PoolType;
 
 namespace {
 
-struct Recorder : engine::Behaviour {
+struct LifecycleRecorder : engine::Behaviour {
     int enables = 0;
     int despawns = 0;
     void onEnable() override { ++enables; }
@@ -30,7 +30,7 @@ std::shared_ptr<PoolTemplate> factory(const std::string& name, const std::string
         go->setTag(tag);
         go->transform()->setLocalPosition({3, 4, 5});
         go->transform()->setLocalScale({2, 2, 2});
-        go->addComponent<Recorder>();
+        go->addComponent<LifecycleRecorder>();
         return go;
     });
 }
@@ -77,7 +77,7 @@ TEST_F(PoolTest, DespawningAnInactiveInstanceActivatesItFirst) {
     ASSERT_NE(inst, nullptr);
     EXPECT_EQ(inst->parent(), holderParent->transform());
     EXPECT_EQ(inst->gameObject()->layer(), 7);
-    auto* rec = inst->gameObject()->getComponent<Recorder>();
+    auto* rec = inst->gameObject()->getComponent<LifecycleRecorder>();
     inst->gameObject()->setActive(false);
     const int enables = rec->enables;
 

@@ -255,17 +255,17 @@ TEST(Clone, DeepCopiesThroughTheSaveScheme) {
 }
 
 // A small object graph: shared leaves, weak back links and a dictionary keyed by objects.
-struct Leaf;
+struct PoolLeaf;
 struct Pool {
-    std::vector<std::weak_ptr<Leaf>> links;
+    std::vector<std::weak_ptr<PoolLeaf>> links;
     int hp = 0;
     static const MemberTable<Pool>& members();
 };
-struct Leaf {
+struct PoolLeaf {
     int id = 0;
     std::shared_ptr<Pool> pool;
-    static const MemberTable<Leaf>& members() {
-        static const MemberTable<Leaf> t = MemberTable<Leaf>("Leaf").field("id", &Leaf::id).field("pool", &Leaf::pool);
+    static const MemberTable<PoolLeaf>& members() {
+        static const MemberTable<PoolLeaf> t = MemberTable<PoolLeaf>("Leaf").field("id", &PoolLeaf::id).field("pool", &PoolLeaf::pool);
         return t;
     }
 };
@@ -274,9 +274,9 @@ const MemberTable<Pool>& Pool::members() {
     return t;
 }
 struct Graph {
-    std::vector<std::shared_ptr<Leaf>> leaves;
-    std::shared_ptr<OrderedMap<std::shared_ptr<Leaf>, int>> uses;
-    std::shared_ptr<Leaf> favourite;
+    std::vector<std::shared_ptr<PoolLeaf>> leaves;
+    std::shared_ptr<OrderedMap<std::shared_ptr<PoolLeaf>, int>> uses;
+    std::shared_ptr<PoolLeaf> favourite;
     std::shared_ptr<std::map<std::string, int>> emptyMap;
     std::shared_ptr<std::map<std::string, int>> noMap;
     static const MemberTable<Graph>& members() {
@@ -295,13 +295,13 @@ Graph sampleGraph() {
     auto pool = std::make_shared<Pool>();
     pool->hp = 300;
     for (int i = 1; i <= 3; ++i) {
-        auto leaf = std::make_shared<Leaf>();
+        auto leaf = std::make_shared<PoolLeaf>();
         leaf->id = i;
         leaf->pool = pool;
         pool->links.push_back(leaf);
         g.leaves.push_back(leaf);
     }
-    g.uses = std::make_shared<OrderedMap<std::shared_ptr<Leaf>, int>>();
+    g.uses = std::make_shared<OrderedMap<std::shared_ptr<PoolLeaf>, int>>();
     (*g.uses)[g.leaves[2]] = 5;
     (*g.uses)[g.leaves[0]] = 1;
     g.favourite = g.leaves[1];
@@ -377,7 +377,7 @@ TEST(SaveIdentity, CloneCopiesTheGraphWithItsOwnSharing) {
     EXPECT_EQ(copy->leaves[0]->pool, copy->leaves[1]->pool);
     EXPECT_NE(copy->leaves[0]->pool, g->leaves[0]->pool);
     // A member table's own value form ends on cycles too.
-    Value v = Leaf::members().toValue(*g->leaves[0]);
+    Value v = PoolLeaf::members().toValue(*g->leaves[0]);
     EXPECT_TRUE(v["pool"].is_object());
 }
 

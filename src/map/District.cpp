@@ -15,7 +15,7 @@ const Value& required(const Value& dict, const char* key) {
     return *it;
 }
 
-const Value* optionalKey(const Value& dict, const char* key) {
+const Value* presentKey(const Value& dict, const char* key) {
     auto it = dict.find(key);
     return it == dict.end() || it->is_null() ? nullptr : &*it;
 }
@@ -45,15 +45,15 @@ void District::parsingJsonData(const Value& d, const std::vector<std::shared_ptr
     for (const auto& n : neighbours) neighbourDistrictId.push_back(OE::ToInt(n));
     type = static_cast<DistrictType>(OE::ToInt(required(d, "type")));
     readGround(d, ground_image, ground_imageCenterX, ground_imageCenterY);
-    if (auto v = optionalKey(d, "zone_id")) zone_id = OE::ToInt(*v);
-    if (auto v = optionalKey(d, "total_dice_max")) maxDicePercentage = OE::ToFloat(*v);
-    if (auto v = optionalKey(d, "color_dice_max"); v && v->is_object()) {
-        if (auto two = optionalKey(*v, "2")) two_ElementDice_limit = OE::ToInt(*two);
-        if (auto three = optionalKey(*v, "3")) three_ElementDice_limit = OE::ToInt(*three);
+    if (auto v = presentKey(d, "zone_id")) zone_id = OE::ToInt(*v);
+    if (auto v = presentKey(d, "total_dice_max")) maxDicePercentage = OE::ToFloat(*v);
+    if (auto v = presentKey(d, "color_dice_max"); v && v->is_object()) {
+        if (auto two = presentKey(*v, "2")) two_ElementDice_limit = OE::ToInt(*two);
+        if (auto three = presentKey(*v, "3")) three_ElementDice_limit = OE::ToInt(*three);
     }
-    if (auto v = optionalKey(d, "reward")) districtReward = std::make_shared<Reward>(std::make_shared<Value>(*v));
-    if (auto v = optionalKey(d, "chest_reward")) chestReward = std::make_shared<Reward>(std::make_shared<Value>(*v));
-    if (auto v = optionalKey(d, "enemy"); v && v->is_object()) {
+    if (auto v = presentKey(d, "reward")) districtReward = std::make_shared<Reward>(std::make_shared<Value>(*v));
+    if (auto v = presentKey(d, "chest_reward")) chestReward = std::make_shared<Reward>(std::make_shared<Value>(*v));
+    if (auto v = presentKey(d, "enemy"); v && v->is_object()) {
         std::vector<std::shared_ptr<InGame_Enemy>> enemies;
         for (auto it = v->begin(); it != v->end(); ++it) {
             const Value& entry = it.value();
@@ -69,11 +69,11 @@ void District::parsingJsonData(const Value& d, const std::vector<std::shared_ptr
         }
         inGameEnemyList = std::move(enemies);
     }
-    if (auto v = optionalKey(d, "coin")) coinChanged = OE::ToInt(*v);
-    if (auto v = optionalKey(d, "hp")) hpChangedPercentage = OE::ToFloat(*v);
-    if (auto v = optionalKey(d, "active_skill_countdown")) activeSkillCDMinus = OE::ToInt(*v);
-    if (auto v = optionalKey(d, "display_enemy_id")) display_enemy_id = OE::ToInt(*v);
-    if (auto v = optionalKey(d, "display_item_id")) display_item_id = OE::ToInt(*v);
+    if (auto v = presentKey(d, "coin")) coinChanged = OE::ToInt(*v);
+    if (auto v = presentKey(d, "hp")) hpChangedPercentage = OE::ToFloat(*v);
+    if (auto v = presentKey(d, "active_skill_countdown")) activeSkillCDMinus = OE::ToInt(*v);
+    if (auto v = presentKey(d, "display_enemy_id")) display_enemy_id = OE::ToInt(*v);
+    if (auto v = presentKey(d, "display_item_id")) display_item_id = OE::ToInt(*v);
 }
 
 void District::tryGetTempEnemyDictAndPoolList(const Value& d, std::optional<Value>& tempEnemyDict,

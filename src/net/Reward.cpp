@@ -19,11 +19,11 @@ const Value* find(const std::shared_ptr<Value>& dict, const std::string& key) {
     return it == dict->end() ? nullptr : &*it;
 }
 
-void requireObject(const Value& v, const std::string& key) {
+void requireRewardObject(const Value& v, const std::string& key) {
     if (!v.is_object()) throw InvalidOperationException("Reward \"" + key + "\" is not a dictionary.");
 }
 
-void requireList(const Value& v, const std::string& key) {
+void requireRewardList(const Value& v, const std::string& key) {
     if (!v.is_array()) throw InvalidOperationException("Reward \"" + key + "\" is not a list.");
 }
 
@@ -66,7 +66,7 @@ bool Reward::TryGetHeroActiveSkill(std::optional<std::map<int32_t, int32_t>>& he
     heroExp.reset();
     const Value* v = find(rewardDict, kHeroActiveSkillExp);
     if (!v) return false;
-    requireObject(*v, kHeroActiveSkillExp);
+    requireRewardObject(*v, kHeroActiveSkillExp);
     std::map<int32_t, int32_t> out;
     for (const auto& [k, e] : v->items()) out[ObjectExtensions::ToInt(Value(k))] = ObjectExtensions::ToInt(e);
     heroExp = std::move(out);
@@ -77,7 +77,7 @@ bool Reward::TryGetItem(std::optional<std::vector<std::pair<std::shared_ptr<Item
     items.reset();
     const Value* v = find(rewardDict, kItem);
     if (!v) return false;
-    requireObject(*v, kItem);
+    requireRewardObject(*v, kItem);
     auto settings = settingsCache();
     std::vector<std::pair<std::shared_ptr<Item>, int32_t>> out;
     for (const auto& [key, qty] : v->items()) {
@@ -95,7 +95,7 @@ bool Reward::TryGetHero(std::optional<std::vector<std::shared_ptr<HeroData>>>& h
     heroes.reset();
     const Value* v = find(rewardDict, kHero);
     if (!v) return false;
-    requireList(*v, kHero);
+    requireRewardList(*v, kHero);
     auto settings = settingsCache();
     std::vector<std::shared_ptr<HeroData>> out;
     for (const auto& e : *v) {
@@ -134,15 +134,15 @@ void Reward::addReward(const Reward& reward) {
         }
         Value& target = mine[*key];
         if (*key == kItem || *key == kHeroActiveSkillExp) {
-            requireObject(target, *key);
-            requireObject(*it, *key);
+            requireRewardObject(target, *key);
+            requireRewardObject(*it, *key);
             for (const auto& [id, amount] : it->items()) {
                 if (target.contains(id)) target[id] = intSum(target[id], amount);
                 else target[id] = amount;
             }
         } else {
-            requireList(target, *key);
-            requireList(*it, *key);
+            requireRewardList(target, *key);
+            requireRewardList(*it, *key);
             for (const auto& e : *it) target.push_back(e);
         }
     }
@@ -152,12 +152,12 @@ bool Reward::ContainMultipleRewards() const {
     if (!rewardDict || !rewardDict->is_object()) return false;
     if (rewardDict->size() > 1) return true;
     if (const Value* items = find(rewardDict, kItem)) {
-        requireObject(*items, kItem);
+        requireRewardObject(*items, kItem);
         if (items->size() > 1) return true;
     }
     for (const std::string* key : {&kHero, &kMergeHero}) {
         if (const Value* list = find(rewardDict, *key)) {
-            requireList(*list, *key);
+            requireRewardList(*list, *key);
             if (list->size() > 1) return true;
         }
     }

@@ -16,21 +16,21 @@ namespace {
 
 using F = UserDefaultGManager::FileType;
 
-std::shared_ptr<Reward> bundle(const char* json) { return std::make_shared<Reward>(std::make_shared<Value>(Value::parse(json))); }
+std::shared_ptr<Reward> rewardOf(const char* json) { return std::make_shared<Reward>(std::make_shared<Value>(Value::parse(json))); }
 
 TEST_F(HeroModelsTest, RewardItemAndHeroRows) {
     std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-    EXPECT_TRUE(bundle(R"({"item":{"77":1,"5":2}})")->TryGetItem(items));
+    EXPECT_TRUE(rewardOf(R"({"item":{"77":1,"5":2}})")->TryGetItem(items));
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 1u);
     EXPECT_EQ((*items)[0].first->item_id, 5);
     EXPECT_EQ((*items)[0].second, 2);
     EXPECT_TRUE(logs.contains("Item 77 not found", engine::LogLevel::Error));
-    EXPECT_FALSE(bundle(R"({"coin":1})")->TryGetItem(items));
+    EXPECT_FALSE(rewardOf(R"({"coin":1})")->TryGetItem(items));
     EXPECT_FALSE(items);
 
     std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
-    EXPECT_TRUE(bundle(R"({"hero":[{"hero_id":1001},{"hero_id":4242},{"hero_id":"1001"}]})")->TryGetHero(heroes));
+    EXPECT_TRUE(rewardOf(R"({"hero":[{"hero_id":1001},{"hero_id":4242},{"hero_id":"1001"}]})")->TryGetHero(heroes));
     ASSERT_EQ(heroes->size(), 2u);  // the same hero twice stays twice; no row is left out
     EXPECT_EQ((*heroes)[1]->hero_id, 1001);
     EXPECT_TRUE(logs.contains("Hero 4242 not found"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedNow.h"
 #include "GameServer.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/LocalSettingData.h"
@@ -29,7 +30,7 @@ namespace {
 using qbtest::GameServer;
 using RT = NotificationGManager::ReceiveType;
 
-constexpr int64_t kNow = 1'800'000'000;     // device UTC seconds
+using qbtest::kNow;
 constexpr int kOffsetMinutes = 120;          // the device's time zone
 constexpr int64_t kLocal = kOffsetMinutes * 60;
 

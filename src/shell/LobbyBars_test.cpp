@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "FixedNow.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DateTimeHelper.h"
 #include "platform/engine/Assets.h"
@@ -40,7 +41,7 @@ using FileType = UserDefaultGManager::FileType;
 
 namespace {
 
-constexpr int64_t kNow = 1'800'000'000;
+using qbtest::kNow;
 
 class BarsTest : public qbtest::EngineTest {
 protected:

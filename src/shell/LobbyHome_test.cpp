@@ -10,6 +10,7 @@
 
 #include "ContentBuilder.h"
 #include "EngineFixture.h"
+#include "FixedNow.h"
 #include "LobbyWorldFixture_test.h"
 #include "foundation/ABFileNames.h"
 #include "foundation/AssetBundleManager.h"
@@ -71,7 +72,7 @@ using FileType = UserDefaultGManager::FileType;
 
 namespace {
 
-constexpr int64_t kNow = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
+using qbtest::kNow;
 
 std::shared_ptr<Promotion> promotion(int id, int type, int order, const Value& extra, const char* validTo = nullptr) {
     auto p = std::make_shared<Promotion>();

@@ -95,9 +95,9 @@ const int resetHook = engine::Engine::addResetHook([] {
     registeredPoolEntries().clear();
 });
 
-InfoController* store() { return InfoController::GetInstance(); }
+InfoController* lobbyStore() { return InfoController::GetInstance(); }
 
-std::shared_ptr<LocalSettingData> settings() { return store()->getInstanceInfo<LocalSettingData>(); }
+std::shared_ptr<LocalSettingData> settings() { return lobbyStore()->getInstanceInfo<LocalSettingData>(); }
 
 std::string localized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
 
@@ -254,7 +254,7 @@ void LobbySceneController::wireBars() {
 }
 
 bool LobbySceneController::startTutorialStep() {
-    auto tuto = store()->getInstanceInfo<Tuto_Data>(true);
+    auto tuto = lobbyStore()->getInstanceInfo<Tuto_Data>(true);
     if (!tuto) {
         // The record is stored at login; without one there is no tour and no tutorial step.
         engine::Log::warning("LobbySceneController: no tutorial record stored; the lobby starts without the tutorial");
@@ -269,9 +269,9 @@ bool LobbySceneController::startTutorialStep() {
     if (tuto->IsFinishedTutor(TutoStep::Finished_BATTLE) && tuto->current_phase == "5.15") {
         if (auto* top = topBarController.get()) top->gameObject()->setActive(false);
         if (auto* bot = botBarController.get()) bot->gameObject()->setActive(false);
-        store()->resetInstanceInfo<EndGameTempData>();
+        lobbyStore()->resetInstanceInfo<EndGameTempData>();
         tuto->current_phase = "6.1";
-        store()->setInstanceInfo(tuto);
+        lobbyStore()->setInstanceInfo(tuto);
         Loading::LoadScene("DownloadScene", false, true, true, nullptr);
         return true;
     }
@@ -279,7 +279,7 @@ bool LobbySceneController::startTutorialStep() {
 }
 
 bool LobbySceneController::startBattleResultStep() {
-    auto result = store()->getInstanceInfo<EndGameTempData>(true);
+    auto result = lobbyStore()->getInstanceInfo<EndGameTempData>(true);
     if (!result) return false;
     auto* lc = LayerController::GetInstance();
     if (result->layerBtnChosen != 0) {
@@ -301,10 +301,10 @@ bool LobbySceneController::startBattleResultStep() {
                 break;
             default: break;
         }
-        store()->resetInstanceInfo<EndGameTempData>();
+        lobbyStore()->resetInstanceInfo<EndGameTempData>();
         return true;
     }
-    store()->resetInstanceInfo<EndGameTempData>();
+    lobbyStore()->resetInstanceInfo<EndGameTempData>();
     if (fadePanel) fadePanel->gameObject()->setActive(false);
     DebugHelper::Log("Game Completed == true => game complete flow: show missionCompleteLayer");
     auto info = std::make_shared<MissionCompleteLayer::MissionCompleteLayerInfo>(this);
@@ -318,20 +318,20 @@ void LobbySceneController::startNormalFlow() {
     addForceRefleshStream();
     startRoutine("PreloadTeamSkeletons", PreloadTeamSkeletons());
 
-    auto inGameData = store()->getInstanceInfo<InGameData>(true);
-    auto tuto = store()->getInstanceInfo<Tuto_Data>();
+    auto inGameData = lobbyStore()->getInstanceInfo<InGameData>(true);
+    auto tuto = lobbyStore()->getInstanceInfo<Tuto_Data>();
     auto* lc = LayerController::GetInstance();
     if (tuto && tuto->IsFinishedTutor(TutoStep::Finished_STAGE_BATTLE | TutoStep::Finished_FIRST_DRAW)) {
         for (const char* feature : {"constellation", "hero_merge", "hero_talent", "locked_theme"}) {
             if (!willPlayUnlockFeatureGFX(feature)) continue;
             DebugHelper::Log("Feature unlocked => show lobbyLayer");
-            store()->resetInstanceInfo<ModelList<MissionAchievement>>();
+            lobbyStore()->resetInstanceInfo<ModelList<MissionAchievement>>();
             openLobbyHome();
             return;
         }
         if (willPlayUnlockFeatureGFX("special_mission")) {
             DebugHelper::Log("Feature unlocked => show MainMissionLayer");
-            store()->resetInstanceInfo<ModelList<MissionAchievement>>();
+            lobbyStore()->resetInstanceInfo<ModelList<MissionAchievement>>();
             lc->addLayer(mainMissionLayerTemplate,
                          missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, ThemeType::Normal, -1, -1, false),
                          false);
@@ -375,7 +375,7 @@ void LobbySceneController::openLobbyHome() {
 }
 
 std::optional<LobbySceneController::LastMission> LobbySceneController::storedRunLastMission() const {
-    auto inGameData = store()->getInstanceInfo<InGameData>();
+    auto inGameData = lobbyStore()->getInstanceInfo<InGameData>();
     if (!inGameData) return std::nullopt;
     return lastMissionOf(*inGameData);
 }
@@ -704,7 +704,7 @@ void LobbySceneController::OnThemeClick(int themeId) {
 
 void LobbySceneController::OnThemeClickWithLockCheck(int themeId) {
     auto theme = themeRow(themeId);
-    if (auto special = store()->getInstanceInfo<SpecialMission>(); special && MissionHooks::currentTheme)
+    if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>(); special && MissionHooks::currentTheme)
         if (auto current = MissionHooks::currentTheme(*special); current && current->theme_id == themeId) theme = current;
     if (themeId == 0 || !theme || theme->type == ThemeType::Normal) {
         OnMissionBtnClick();
@@ -835,7 +835,7 @@ engine::Routine LobbySceneController::playUnlockFeatureGFX_(engine::Ref<LobbySce
 void LobbySceneController::updateNotification() {
     auto* notes = NotificationGManager::GetInstance();
     notes->removeNotification(RT::Special_Mission);
-    if (auto special = store()->getInstanceInfo<SpecialMission>(); special && MissionHooks::currentTheme) {
+    if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>(); special && MissionHooks::currentTheme) {
         if (auto theme = MissionHooks::currentTheme(*special)) {
             std::vector<DateTime> starts =
                 MissionHooks::comingPeriodStarts ? MissionHooks::comingPeriodStarts(*theme) : std::vector<DateTime>{};
@@ -847,7 +847,7 @@ void LobbySceneController::updateNotification() {
     }
 
     notes->removeNotification(RT::Login_Bonus);
-    auto bonus = store()->getInstanceInfo<UserLoginBonusInfo>();
+    auto bonus = lobbyStore()->getInstanceInfo<UserLoginBonusInfo>();
     if (!bonus) return;
     int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
     auto s = settings();
@@ -1013,7 +1013,7 @@ void LobbySceneController::preloadTeamHeroNode(engine::Transform* node, const st
 
 engine::Routine LobbySceneController::PreloadTeamSkeletons_(engine::Ref<LobbySceneController> self) {
     co_await engine::WaitForSeconds(0.5f);
-    auto teams = store()->getInstanceInfo<UserHeroTeamList>();
+    auto teams = lobbyStore()->getInstanceInfo<UserHeroTeamList>();
     co_await engine::NextFrame{};
     if (teams) {
         std::vector<std::shared_ptr<UserHeroTeam>> snapshot = *teams;
@@ -1033,7 +1033,7 @@ engine::Routine LobbySceneController::PreloadTeamSkeletons_(engine::Ref<LobbySce
         }
     }
     if (!self) co_return;
-    auto owned = store()->getInstanceInfo<UserHeroList>();
+    auto owned = lobbyStore()->getInstanceInfo<UserHeroList>();
     auto s = settings();
     int count = static_cast<int>((owned ? owned->size() : 0) + (s && s->heroDataList ? s->heroDataList->size() : 0));
     registerHeroIconPool(self->heroIconNodeTemplate, count);

@@ -6,6 +6,7 @@
 
 #include "BundleFixture.h"
 #include "EngineFixture.h"
+#include "FixedNow.h"
 #include "battle/EndGameTempData.h"
 #include "battle/InGameData.h"
 #include "battle/cutscene/SkeletonLoader.h"
@@ -67,7 +68,7 @@ using TT = LobbySceneController::ThemeType;
 
 namespace {
 
-constexpr int64_t kNow = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
+using qbtest::kNow;
 
 // The run state does not carry its map yet: the test names the last mission.
 class TestLobby : public LobbySceneController {

@@ -52,12 +52,12 @@ namespace {
 
 using qbtest::GameServer;
 using F = UserDefaultGManager::FileType;
-using FileType = DownloadController::FileType;
+using DownloadType = DownloadController::FileType;
 
 std::string hashOf(char c) { return std::string(40, c); }
 
 // A content file of the listed size in its folder, as a finished download leaves it.
-void placeFile(FileType type, const std::string& hash, int64_t size) {
+void placeFile(DownloadType type, const std::string& hash, int64_t size) {
     engine::files::createDirectories(DownloadController::savingPath(type));
     engine::files::writeAllText(DownloadController::savingPath(type) + hash, std::string(static_cast<size_t>(size), 'x'));
 }
@@ -95,9 +95,9 @@ protected:
             engine::SceneManager::registerScene(name, [](const engine::Scene&) {});
         DownloadController::setupStaticParams();
         defaultReplies();
-        placeFile(FileType::DBFile, hashOf('a'), 10);
-        placeFile(FileType::ZIP, hashOf('b'), 20);
-        placeFile(FileType::Asset_Bundle, hashOf('c'), 30);
+        placeFile(DownloadType::DBFile, hashOf('a'), 10);
+        placeFile(DownloadType::ZIP, hashOf('b'), 20);
+        placeFile(DownloadType::Asset_Bundle, hashOf('c'), 30);
         social = std::make_shared<services::RecordingSocialLogin>();
         services::SocialLogin::install(social);
         browser = std::make_shared<services::RecordingBrowser>();

@@ -11,6 +11,7 @@
 
 #include "ContentBuilder.h"
 #include "EngineFixture.h"
+#include "FixedNow.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/HashHelper.h"
@@ -31,7 +32,7 @@ using RT = NotificationGManager::ReceiveType;
 using Range = NotificationGManager::ReceiveTimeRange;
 using FileType = UserDefaultGManager::FileType;
 
-constexpr int64_t kNow = 1'800'000'000;  // 2027-01-15 08:00:00 UTC; the device clock is UTC
+using qbtest::kNow;
 
 DateTime at(int64_t unixSeconds) { return DateTimeHelper::ConvertFromUnixTimestamp(unixSeconds).toLocalTime(); }
 DateTime today(int hour, int minute) { return DateTime(2027, 1, 15, hour, minute, 0, 0, DateTimeKind::Local); }

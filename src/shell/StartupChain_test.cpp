@@ -53,7 +53,7 @@ namespace {
 
 namespace fs = engine::files;
 using qbtest::GameServer;
-using FileType = DownloadController::FileType;
+using DownloadType = DownloadController::FileType;
 constexpr auto kUser = UserDefaultGManager::FileType::UserDefault;
 constexpr auto kGlobal = UserDefaultGManager::FileType::GlobalDefault;
 
@@ -134,14 +134,14 @@ protected:
             if (!bytes) continue;
             files.serveFile("/db/" + hash, *bytes);
             dbList.push_back(entry("table_name", table, hash, static_cast<int64_t>(bytes->size())));
-            contentFiles.push_back({FileType::DBFile, hash, *bytes});
+            contentFiles.push_back({DownloadType::DBFile, hash, *bytes});
         }
         std::string archive = qbtest::SevenZipBuilder::textArchive({{"common", "{\"ok\": \"Okay\"}"}}).bytes();
         files.serveFile("/text/" + sha1(archive), archive);
-        contentFiles.push_back({FileType::ZIP, sha1(archive), archive});
+        contentFiles.push_back({DownloadType::ZIP, sha1(archive), archive});
         std::string bundle = "bundle bytes";
         files.serveFile("/ab/" + sha1(bundle), bundle);
-        contentFiles.push_back({FileType::Asset_Bundle, sha1(bundle), bundle});
+        contentFiles.push_back({DownloadType::Asset_Bundle, sha1(bundle), bundle});
         int64_t bundleSize = bundleListedSize >= 0 ? bundleListedSize : static_cast<int64_t>(bundle.size());
         return Value{{"dh", Value{{"url", files.url("/db/")}, {"list", dbList}}},
                      {"th", Value{{"url", files.url("/text/")},
@@ -190,7 +190,7 @@ protected:
     }
 
     struct ContentFile {
-        FileType type;
+        DownloadType type;
         std::string hash, bytes;
     };
     std::vector<ContentFile> contentFiles;

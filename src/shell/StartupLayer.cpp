@@ -27,8 +27,8 @@
 #include "ui/PopupGManager.h"
 
 namespace {
-constexpr auto kUser = UserDefaultGManager::FileType::UserDefault;
-constexpr auto kDevice = ActionAddTrack::TrackType::Device;
+constexpr auto kStartupUserFile = UserDefaultGManager::FileType::UserDefault;
+constexpr auto kStartupTrack = ActionAddTrack::TrackType::Device;
 }  // namespace
 
 void StartupLayer::init(std::shared_ptr<LayerInfo> info) {
@@ -44,7 +44,7 @@ void StartupLayer::Show() {
     Layer::Show();
     DebugHelper::Log("child:" + name() + " OnShow");
     if (auto* bg = BackGroundGManager::GetInstance()) bg->changeBackground(BGTag::StartScene);
-    TrackingHelper::checkUserPlayProgress(kDevice, QB_Setting::DNS_In_App);
+    TrackingHelper::checkUserPlayProgress(kStartupTrack, QB_Setting::DNS_In_App);
     startRoutine("load", load(engine::Ref<StartupLayer>(this), false));
     OnShowDone();
 }
@@ -72,10 +72,10 @@ engine::Routine StartupLayer::load(engine::Ref<StartupLayer> self, bool delay) {
 
 Value StartupLayer::buildStartupRequestBlocks(bool& is_logined) {
     auto* settings = UserDefaultGManager::GetInstance();
-    std::string dataVer = settings->Load<std::string>("data_ver", kUser, "", true);
-    std::string textVer = settings->Load<std::string>("text_ver", kUser, "", true);
-    std::string assetVer = settings->Load<std::string>("asset_ver", kUser, "", true);
-    std::string soundVer = settings->Load<std::string>("sound_ver", kUser, "", true);
+    std::string dataVer = settings->Load<std::string>("data_ver", kStartupUserFile, "", true);
+    std::string textVer = settings->Load<std::string>("text_ver", kStartupUserFile, "", true);
+    std::string assetVer = settings->Load<std::string>("asset_ver", kStartupUserFile, "", true);
+    std::string soundVer = settings->Load<std::string>("sound_ver", kStartupUserFile, "", true);
     is_logined = false;
     Value blocks = Value::object();
     if (dataVer.empty()) blocks["data_db_hash_list"] = Value::array();
@@ -113,7 +113,7 @@ engine::Routine StartupLayer::runStartupRequest(engine::Ref<StartupLayer> self) 
     action->tutorialAssetsOnly = !s->is_logined;
     s->actionGetInfo = action;
     action->send();
-    TrackingHelper::checkUserPlayProgress(kDevice, QB_Setting::DNS_Start_Loading);
+    TrackingHelper::checkUserPlayProgress(kStartupTrack, QB_Setting::DNS_Start_Loading);
 }
 
 void StartupLayer::actionSuccess(ActionBase& action) {
@@ -148,7 +148,7 @@ void StartupLayer::actionSuccess(ActionBase& action) {
     popup->onPopupDidShown = [fired] {
         if (*fired) return;
         *fired = true;
-        TrackingHelper::checkUserPlayProgress(kDevice, QB_Setting::DNS_Start_Download);
+        TrackingHelper::checkUserPlayProgress(kStartupTrack, QB_Setting::DNS_Start_Download);
     };
     if (!QB_Setting::SHOW_DEBUG_LOG) {
         PopupGManager::ShowPopUp(popup, true);
@@ -211,7 +211,7 @@ engine::Routine StartupLayer::WaitDownloadComplete(engine::Ref<StartupLayer> sel
     if (!s) co_return;
     User::checkIfFeatureUnlocked();
     Loading::Hide();
-    UserDefaultGManager::GetInstance()->Save(DateTimeHelper::getCurrentTimeStamp(true, true), "Force_Refresh_TimeStamp", kUser);
+    UserDefaultGManager::GetInstance()->Save(DateTimeHelper::getCurrentTimeStamp(true, true), "Force_Refresh_TimeStamp", kStartupUserFile);
     auto info = std::make_shared<MainMenuLayer::MainMenuLayerInfo>();
     info->startupSceneController = s->startupSceneController;
     LayerController::GetInstance()->addLayer(s->mainMenuLayerTemplate, info, false);

@@ -48,10 +48,10 @@
 #include "ui/UIEventGManager.h"
 
 namespace {
-constexpr auto kUser = UserDefaultGManager::FileType::UserDefault;
+constexpr auto kSceneUserFile = UserDefaultGManager::FileType::UserDefault;
 constexpr auto kGlobal = UserDefaultGManager::FileType::GlobalDefault;
 
-void saveUser(const std::string& value, const std::string& key) { UserDefaultGManager::GetInstance()->Save(value, key, kUser); }
+void saveUser(const std::string& value, const std::string& key) { UserDefaultGManager::GetInstance()->Save(value, key, kSceneUserFile); }
 }  // namespace
 
 std::function<void()>& StartupSceneController::quitApplication() {
@@ -122,13 +122,13 @@ engine::Routine StartupSceneController::loadSceneRoutine(engine::Ref<StartupScen
     auto* c = self.get();
     if (!c) co_return;
     auto* settings = UserDefaultGManager::GetInstance();
-    c->dataVer = settings->Load<std::string>("data_ver", kUser, "", true);
-    c->textVer = settings->Load<std::string>("text_ver", kUser, "", true);
-    c->assetVer = settings->Load<std::string>("asset_ver", kUser, "", true);
-    c->soundVer = settings->Load<std::string>("sound_ver", kUser, "", true);
-    c->data_db_hash_list = settings->Load<std::string>("data_db_hash_list", kUser, "", true);
-    c->text_zip_hash_list = settings->Load<std::string>("text_zip_hash_list", kUser, "", true);
-    c->asset_bundle_hash_list = settings->Load<std::string>("asset_bundle_hash_list", kUser, "", true);
+    c->dataVer = settings->Load<std::string>("data_ver", kSceneUserFile, "", true);
+    c->textVer = settings->Load<std::string>("text_ver", kSceneUserFile, "", true);
+    c->assetVer = settings->Load<std::string>("asset_ver", kSceneUserFile, "", true);
+    c->soundVer = settings->Load<std::string>("sound_ver", kSceneUserFile, "", true);
+    c->data_db_hash_list = settings->Load<std::string>("data_db_hash_list", kSceneUserFile, "", true);
+    c->text_zip_hash_list = settings->Load<std::string>("text_zip_hash_list", kSceneUserFile, "", true);
+    c->asset_bundle_hash_list = settings->Load<std::string>("asset_bundle_hash_list", kSceneUserFile, "", true);
 
     auto lb = std::make_shared<ActionGetLoadBalancerInfo>();
     lb->reloadGameIfActionFail = true;

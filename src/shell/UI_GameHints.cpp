@@ -21,7 +21,7 @@
 #include "ui/UI_PageControl.h"
 
 namespace {
-constexpr auto kUI = PoolHelper::PoolType::UI;
+constexpr auto kHintsPool = PoolHelper::PoolType::UI;
 // Redraws of one pick before the first free number is taken instead: a scripted or
 // broken random source must not hold the viewer in its loop.
 constexpr int kMaxRedraws = 1000;
@@ -89,19 +89,19 @@ void UI_GameHints::updateHints() {
     autoScrolling = false;
     if (auto* t = titleLabel.get()) t->setText(gui::Localization::get("[[common_game_hints]]"));
     if (auto* g = uiGrid.get())
-        for (auto* child : g->getChildList()) PoolHelper::QuickDespawn(kUI, child);
+        for (auto* child : g->getChildList()) PoolHelper::QuickDespawn(kHintsPool, child);
     hintsDetailNodeList.clear();
     tipsCount = tipsTotalCount;
 
     std::vector<int> numbers = selectTipNumbers(tipsCount, showTipsCount, isTipsRandom, showSpecifiedTipsIdList);
     auto* grid = uiGrid.get();
     for (size_t d = 0; d < numbers.size() && grid; ++d) {
-        engine::Transform* t = PoolHelper::QuickSpawn(kUI, gameHintsDetailTemplate, grid->transform());
+        engine::Transform* t = PoolHelper::QuickSpawn(kHintsPool, gameHintsDetailTemplate, grid->transform());
         if (!t) break;
         auto* page = t->gameObject()->getComponent<UI_GameHintsDetailNode>();
         if (!page) {
             engine::Log::error("UI_GameHints: the page template has no UI_GameHintsDetailNode");
-            PoolHelper::QuickDespawn(kUI, t);
+            PoolHelper::QuickDespawn(kHintsPool, t);
             break;
         }
         page->init(numbers[d]);
@@ -118,7 +118,7 @@ void UI_GameHints::updateHints() {
     }
     if (!pageControl && pageControlTemplate) {
         engine::Transform* parent = pageControlContainer ? pageControlContainer->transform() : transform();
-        if (engine::Transform* t = PoolHelper::QuickSpawn(kUI, pageControlTemplate, parent)) {
+        if (engine::Transform* t = PoolHelper::QuickSpawn(kHintsPool, pageControlTemplate, parent)) {
             pageControl = engine::Ref<UI_PageControl>(t->gameObject()->getComponent<UI_PageControl>());
             if (auto* p = pageControl.get()) p->gapBetweenDots = 20;
         }
@@ -182,10 +182,10 @@ void UI_GameHints::OnCenterCallback(engine::GameObject* centered) {
 }
 
 void UI_GameHints::reset() {
-    if (auto* p = pageControl.get()) PoolHelper::QuickDespawn(kUI, p->transform());
+    if (auto* p = pageControl.get()) PoolHelper::QuickDespawn(kHintsPool, p->transform());
     pageControl.reset();
     if (auto* g = uiGrid.get())
-        for (auto* child : g->getChildList()) PoolHelper::QuickDespawn(kUI, child);
+        for (auto* child : g->getChildList()) PoolHelper::QuickDespawn(kHintsPool, child);
     hintsDetailNodeList.clear();
     showSpecifiedTipsIdList.reset();
     if (auto* g = uiGrid.get()) g->reposition();

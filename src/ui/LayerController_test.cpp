@@ -10,7 +10,7 @@
 #include "shell/LobbySceneController.h"
 
 using engine::GameObject;
-using State = Layer::LayerState;
+using LayerState = Layer::LayerState;
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST_F(LayerControllerTest, AddOnAnEmptyStackShowsAtOnce) {
     EXPECT_EQ(a->inits, 1);
     EXPECT_EQ(a->shows, 1);
     EXPECT_TRUE(a->gameObject()->activeSelf());
-    EXPECT_EQ(a->getLayerState(), State::SHOWING);
+    EXPECT_EQ(a->getLayerState(), LayerState::SHOWING);
     EXPECT_EQ(lc->previousLayer, nullptr);
     EXPECT_EQ(lc->currentLayer.get(), a);
     EXPECT_EQ(lc->layers.size(), 1u);
@@ -94,10 +94,10 @@ TEST_F(LayerControllerTest, AScreenThatNeverReportsItsShowIsStaticWhenTheFadeEnd
     Layer* a = lc->getCurrentLayer();
     EXPECT_TRUE(lobby->fadePanel->gameObject()->activeSelf());
     step(9, 0.02f);  // 0.18 s
-    EXPECT_EQ(a->getLayerState(), State::SHOWING);
+    EXPECT_EQ(a->getLayerState(), LayerState::SHOWING);
     EXPECT_GT(lobby->fadePanel->alpha(), 0.0f);
     step(2, 0.02f);  // 0.22 s
-    EXPECT_EQ(a->getLayerState(), State::STATIC);
+    EXPECT_EQ(a->getLayerState(), LayerState::STATIC);
     EXPECT_FALSE(lobby->fadePanel->gameObject()->activeSelf());
 }
 
@@ -109,7 +109,7 @@ TEST_F(LayerControllerTest, TheCurrentScreenHidesBeforeTheNextShows) {
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(b->gameObject()->activeSelf());
     EXPECT_EQ(b->shows, 0);
-    EXPECT_EQ(a->getLayerState(), State::HIDING);
+    EXPECT_EQ(a->getLayerState(), LayerState::HIDING);
 
     // A second tap during the transition is refused.
     logs.clear();
@@ -124,7 +124,7 @@ TEST_F(LayerControllerTest, TheCurrentScreenHidesBeforeTheNextShows) {
     EXPECT_EQ(b->shows, 1);
     EXPECT_TRUE(b->gameObject()->activeSelf());
     EXPECT_FALSE(a->gameObject()->activeSelf());
-    EXPECT_EQ(a->getLayerState(), State::HIDDEN);
+    EXPECT_EQ(a->getLayerState(), LayerState::HIDDEN);
     EXPECT_TRUE(engine::ObjectPool::get("Layer")->isSpawned(a->transform()));  // deactivated, not pooled
     ASSERT_EQ(lc->layers.size(), 2u);
     EXPECT_EQ(lc->layers[0].get(), a);
@@ -145,9 +145,9 @@ TEST_F(LayerControllerTest, AHideStartedDuringTheShowFadeIsNotCutShortByIt) {
     b->finishHideAtOnce = false;
     step(2, 0.02f);
     lc->removeLayer();
-    EXPECT_EQ(b->getLayerState(), State::HIDING);
+    EXPECT_EQ(b->getLayerState(), LayerState::HIDING);
     step(9, 0.02f);  // the show fade has ended, the hide fade has not
-    EXPECT_EQ(b->getLayerState(), State::HIDING);
+    EXPECT_EQ(b->getLayerState(), LayerState::HIDING);
     logs.clear();
     lc->removeLayer();
     EXPECT_EQ(logs.count(LayerController::kNotStaticWarning, engine::LogLevel::Warning), 1);

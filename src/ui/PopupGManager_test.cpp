@@ -50,7 +50,7 @@ struct Answer {
     PopupButton button;
 };
 
-class Answers : public IPopupCallBack {
+class AnswerLog : public IPopupCallBack {
 public:
     std::vector<Answer> got;
     void onPopupBtnClick(PopupBaseControllerV2* p, PopupButton b) override { got.push_back({p, b}); }
@@ -64,10 +64,10 @@ protected:
         GameObject::create("UI Root")->addComponent<gui::UIRoot>();
         PopupGManager::registerPopupTemplate("TestPopup", buildTestPopup<TestPopup>);
         PopupGManager::registerPopupTemplate("HeroDetailPopup", buildTestPopup<DetailPopup>);
-        answers = std::make_shared<Answers>();
+        answers = std::make_shared<AnswerLog>();
     }
     void settle() { step(20, 0.02f); }
-    std::shared_ptr<Answers> answers;
+    std::shared_ptr<AnswerLog> answers;
 };
 
 TEST_F(PopupTest, CreateGivesAPreparedInactivePopupOrNone) {

@@ -110,7 +110,7 @@ void packValue(msgpack::packer<msgpack::sbuffer>& pk, const Value& v) {
     }
 }
 
-bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+bool sameHeaderName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
@@ -139,7 +139,7 @@ std::vector<std::string> GameRequest::fieldNames() const {
 
 std::string GameRequest::header(const std::string& name) const {
     for (auto& [k, v] : headers)
-        if (equalsIgnoreCase(k, name)) return v;
+        if (sameHeaderName(k, name)) return v;
     return {};
 }
 

@@ -9,7 +9,7 @@ namespace {
 using namespace DamageShield;
 using EType = Element::Type;
 
-ComboBlock block(int size, EType type, int two = 0, int three = 0) {
+ComboBlock diceBlock(int size, EType type, int two = 0, int three = 0) {
     ComboBlock b;
     b.blockSize = size;
     b.type = type;
@@ -74,7 +74,7 @@ TEST_F(DamageShieldTest, TheCutRoundsHalfToEvenAndKeepsOne) {
 }
 
 TEST_F(DamageShieldTest, AfterOneFailsLaterShieldsCutUntested) {
-    const std::vector<ComboBlock> fireBlocks = {block(4, EType::Fire)};
+    const std::vector<ComboBlock> fireBlocks = {diceBlock(4, EType::Fire)};
     // The first fails (needs 10 fire dice), the second would pass (at least 3): both cut.
     DiceCountDamageShield::List failFirst = {diceShield(Element::fire, 1, 10, 0.5f), diceShield(Element::fire, 1, 3, 0.5f)};
     int damage = 1000;
@@ -104,7 +104,7 @@ TEST_F(DamageShieldTest, AfterOneFailsLaterShieldsCutUntested) {
 }
 
 TEST_F(DamageShieldTest, DiceCountTests) {
-    const std::vector<ComboBlock> blocks = {block(4, EType::Fire, 1, 2), block(3, EType::Water, 2, 0), block(5, EType::Fire)};
+    const std::vector<ComboBlock> blocks = {diceBlock(4, EType::Fire, 1, 2), diceBlock(3, EType::Water, 2, 0), diceBlock(5, EType::Fire)};
     struct Case {
         const char* what;
         std::shared_ptr<DiceCountDamageShield> shield;
@@ -131,14 +131,14 @@ TEST_F(DamageShieldTest, DiceCountTests) {
 }
 
 TEST_F(DamageShieldTest, BlockCountTests) {
-    const std::vector<ComboBlock> fiveFour = {block(5, EType::Fire), block(4, EType::Water)};
-    const std::vector<ComboBlock> fiveThree = {block(5, EType::Fire), block(3, EType::Water)};
+    const std::vector<ComboBlock> fiveFour = {diceBlock(5, EType::Fire), diceBlock(4, EType::Water)};
+    const std::vector<ComboBlock> fiveThree = {diceBlock(5, EType::Fire), diceBlock(3, EType::Water)};
     auto s = blockShield(4, 1, 2, 1);
     EXPECT_TRUE(BlockCountDamageShield::checkIfPassShield(*s, &fiveFour));
     EXPECT_FALSE(BlockCountDamageShield::checkIfPassShield(*s, &fiveThree));
     EXPECT_FALSE(BlockCountDamageShield::checkIfPassShield(*blockShield(4, 1, 1, 1, Element::water), &fiveThree));
     EXPECT_TRUE(BlockCountDamageShield::checkIfPassShield(*blockShield(4, 1, 1, 1, Element::water), &fiveFour));
-    const std::vector<ComboBlock> mixed = {block(5, EType::Fire, 1, 0), block(5, EType::Fire, 0, 1), block(5, EType::Fire)};
+    const std::vector<ComboBlock> mixed = {diceBlock(5, EType::Fire, 1, 0), diceBlock(5, EType::Fire, 0, 1), diceBlock(5, EType::Fire)};
     EXPECT_TRUE(BlockCountDamageShield::checkIfPassShield(*blockShield(5, 0, 3, 1), &mixed));
     EXPECT_TRUE(BlockCountDamageShield::checkIfPassShield(*blockShield(5, 0, 2, 1, -1, false, true), &mixed));
     EXPECT_TRUE(BlockCountDamageShield::checkIfPassShield(*blockShield(5, 0, 1, 1, -1, false, false), &mixed));
@@ -163,7 +163,7 @@ TEST_F(DamageShieldTest, CriticalShieldsAndTheOrderOfTheThreeLists) {
     EXPECT_TRUE(CriticalDamageShield::checkIfPassShield(crit, true, damage));
     EXPECT_EQ(damage, 1000);
     // A dice-count shield not passed (0.5) then a critical shield (0.5) without a critical hit.
-    const std::vector<ComboBlock> blocks = {block(3, EType::Fire)};
+    const std::vector<ComboBlock> blocks = {diceBlock(3, EType::Fire)};
     DiceCountDamageShield::List dice = {diceShield(Element::water, 1, 1, 0.5f)};
     EXPECT_FALSE(DiceCountDamageShield::checkIfPassShield(dice, &blocks, damage));
     EXPECT_EQ(damage, 500);

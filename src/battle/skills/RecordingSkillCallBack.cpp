@@ -24,7 +24,7 @@ engine::Routine RecordingSkillCallBack::record(std::string line) {
     return recordWhenRun(ran, std::move(line));
 }
 
-static std::string nameOf(const std::shared_ptr<InGame_Character>& c) { return c ? c->getDebugName() : "none"; }
+static std::string recordedName(const std::shared_ptr<InGame_Character>& c) { return c ? c->getDebugName() : "none"; }
 
 bool RecordingSkillCallBack::checkIfFullStrike(bool reset, const ComboBlockList* comboBlockList) {
     calls.push_back("checkIfFullStrike " + std::string(reset ? "reset" : "keep") + " " +
@@ -32,14 +32,14 @@ bool RecordingSkillCallBack::checkIfFullStrike(bool reset, const ComboBlockList*
     return fullStrike;
 }
 engine::Routine RecordingSkillCallBack::doIconFlash(std::shared_ptr<InGame_Character> character) {
-    return record("doIconFlash " + nameOf(character));
+    return record("doIconFlash " + recordedName(character));
 }
 engine::Routine RecordingSkillCallBack::updateCharacterStateDisplay(std::shared_ptr<InGame_Character> character,
                                                                     std::vector<std::shared_ptr<State>> states) {
-    return record("updateCharacterStateDisplay " + nameOf(character) + " " + std::to_string(states.size()));
+    return record("updateCharacterStateDisplay " + recordedName(character) + " " + std::to_string(states.size()));
 }
 engine::Routine RecordingSkillCallBack::updatEnemyeShieldDisplay(std::shared_ptr<InGame_Character> character) {
-    return record("updatEnemyeShieldDisplay " + nameOf(character));
+    return record("updatEnemyeShieldDisplay " + recordedName(character));
 }
 engine::Routine RecordingSkillCallBack::playCharacterStateInFx(CharacterList targets, State::StateType stateType) {
     return record("playCharacterStateInFx " + names(targets) + " " + State::stateTypeName(stateType));
@@ -54,11 +54,11 @@ engine::Routine RecordingSkillCallBack::updateHeroActiveSkillCD(std::shared_ptr<
 }
 engine::Routine RecordingSkillCallBack::updateCharacterHpBarMaxAndCurrent(std::shared_ptr<InGame_Character> character,
                                                                           int32_t newMax, int32_t newCurrent) {
-    return record("updateCharacterHpBarMaxAndCurrent " + nameOf(character) + " " + std::to_string(newMax) + " " +
+    return record("updateCharacterHpBarMaxAndCurrent " + recordedName(character) + " " + std::to_string(newMax) + " " +
                   std::to_string(newCurrent));
 }
 engine::Routine RecordingSkillCallBack::updateCharacterHpBarValue(std::shared_ptr<InGame_Character> character,
                                                                   int32_t diff) {
-    return record("updateCharacterHpBarValue " + nameOf(character) + " " + std::to_string(diff));
+    return record("updateCharacterHpBarValue " + recordedName(character) + " " + std::to_string(diff));
 }
 engine::Routine RecordingSkillCallBack::updateGlobalEffectInfo() { return record("updateGlobalEffectInfo"); }

@@ -13,23 +13,23 @@
 
 namespace {
 
-std::string nameOf(const InGame_Character* c) { return c ? c->getDebugName() : std::string("none"); }
+std::string standInName(const InGame_Character* c) { return c ? c->getDebugName() : std::string("none"); }
 
 }  // namespace
 
 engine::Routine NullUIController::playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero) {
-    hudCalls.push_back("playLeaderSkillFx " + nameOf(hero.get()));
+    hudCalls.push_back("playLeaderSkillFx " + standInName(hero.get()));
     return engine::Routine();
 }
 
 engine::Routine NullUIController::updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
                                                      std::vector<std::shared_ptr<State>> stateList) {
-    hudCalls.push_back("updateHeroStatePresent " + nameOf(hero.get()) + " " + std::to_string(stateList.size()));
+    hudCalls.push_back("updateHeroStatePresent " + standInName(hero.get()) + " " + std::to_string(stateList.size()));
     return engine::Routine();
 }
 
 engine::Routine NullUIController::updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue) {
-    hudCalls.push_back("updateHeroActiveSkillCD " + nameOf(hero.get()) + " " + std::to_string(targetValue));
+    hudCalls.push_back("updateHeroActiveSkillCD " + standInName(hero.get()) + " " + std::to_string(targetValue));
     return engine::Routine();
 }
 

@@ -34,7 +34,7 @@ namespace {
 using namespace hudkit;
 
 // A battle state that can be paused and handed to the automatic player.
-class PausableState : public GameState, public IGameStatePause, public IGameStateAutoMode {
+class AutoPausableState : public GameState, public IGameStatePause, public IGameStateAutoMode {
 public:
     std::vector<std::string> calls;
     void enterState(GameController&) override {}
@@ -126,7 +126,7 @@ TEST_F(HudTest, TheTogglesReportTheirStartStateAsIfTapped) {
     game->localSettingData = local;
     data_->autoMode = true;
     data_->usedAutoMode = true;
-    auto state = std::make_shared<PausableState>();
+    auto state = std::make_shared<AutoPausableState>();
     game->gameState = state;
     setUp();
     EXPECT_TRUE(hud->autoMoveContainer->activeSelf());
@@ -374,7 +374,7 @@ TEST_F(HudTest, PanelsOpenOnlyInTheInputTurnWithAutoModeOff) {
 }
 
 TEST_F(HudTest, TheBackKeyClosesAPanelFirstAndDoesNothingUnderAPopupOrWhenSwitchedOff) {
-    auto state = std::make_shared<PausableState>();
+    auto state = std::make_shared<AutoPausableState>();
     setUp();
     UI_HeroInfoNode* node = hud->heroInfoNodeOf(member);
     auto press = [this] {
@@ -423,7 +423,7 @@ TEST_F(HudTest, TheMenuDoesNothingDuringClearingOrAttack) {
 
 TEST_F(HudTest, ResumingAfterThePauseOutsideTheInputStateLeavesBoardInputOff) {
     auto* input = GameObject::create("InputController")->addComponent<RecordingInput>();
-    auto pausable = std::make_shared<PausableState>();
+    auto pausable = std::make_shared<AutoPausableState>();
     game->gameState = pausable;
     setUp();
     hud->onMenuBtnClick();
@@ -448,7 +448,7 @@ TEST_F(HudTest, TheAutoToggleSavesTheRunOnceOnFirstUseAndHandsTheTurnOver) {
     auto local = std::make_shared<LocalSettingData>();
     local->enableAutoMode = 1;
     game->localSettingData = local;
-    auto state = std::make_shared<PausableState>();
+    auto state = std::make_shared<AutoPausableState>();
     game->gameState = state;
     setUp();
     ASSERT_TRUE(hud->autoMoveContainer->activeSelf());
@@ -485,7 +485,7 @@ TEST_F(HudTest, TheNullHudRecordsDisplayCallsAndKeepsTheHandlers) {
                                                      "updateHeroActiveSkillCD " + leader->getDebugName() + " 0"}));
     null->onPanEnemyCameraBtnClick();
     EXPECT_EQ(nullPans, (std::vector<bool>{false}));
-    auto state = std::make_shared<PausableState>();
+    auto state = std::make_shared<AutoPausableState>();
     game->gameState = state;
     null->onMenuBtnClick();
     EXPECT_EQ(state->calls, (std::vector<std::string>{"pause"}));

@@ -41,7 +41,7 @@ void InfoContainer::init(const std::shared_ptr<InGame_Enemy>& enemy) {
 }
 
 // The fill of a shown maximum of 0 is 0 (an empty bar), not a division by zero.
-static float ratio(int current, int max) { return max > 0 ? static_cast<float>(current) / max : 0.0f; }
+static float hpRatio(int current, int max) { return max > 0 ? static_cast<float>(current) / max : 0.0f; }
 
 void InfoContainer::tweenFill(float to, float duration) {
     if (!hpBar) return;
@@ -74,7 +74,7 @@ engine::Routine InfoContainer::hpFullRoutine(engine::Ref<InfoContainer> self, in
                                           },
                                           newCurrentHp, PresentationPace::seconds(0.2f))
                                ->setId(tween::TweenId(self.get())));
-    self->tweenFill(ratio(newCurrentHp, newMaxHp), 0.2f);
+    self->tweenFill(hpRatio(newCurrentHp, newMaxHp), 0.2f);
     engine::Routine w = PresentationPace::wait(0.2f);
     co_await std::move(w);
 }
@@ -86,7 +86,7 @@ engine::Routine InfoContainer::updateHpBarValue(int deltaValue) {
 engine::Routine InfoContainer::hpChangeRoutine(engine::Ref<InfoContainer> self, int deltaValue) {
     if (!self) co_return;
     self->d_current_hp = std::clamp(self->d_current_hp + deltaValue, 0, std::max(0, self->d_max_hp));
-    self->tweenFill(ratio(self->d_current_hp, self->d_max_hp), 0.1f);
+    self->tweenFill(hpRatio(self->d_current_hp, self->d_max_hp), 0.1f);
     engine::Routine w = PresentationPace::wait(0.1f);
     co_await std::move(w);
 }

@@ -16,7 +16,7 @@ namespace {
 
 using Q = DatabaseGManager::QueryEnum;
 
-void setText(const engine::Ref<gui::UILabel>& label, const std::string& key) {
+void setLocalizedText(const engine::Ref<gui::UILabel>& label, const std::string& key) {
     if (label) label->setText(LocalizationHelper::GetLocalizedString(key));
 }
 
@@ -42,8 +42,8 @@ std::shared_ptr<T> firstRow(Q query, int id) {
 }  // namespace
 
 void UI_BossInfoNode::init(int displayEnemyId) {
-    setText(weaknessTitleLabel, "[[common_boss_weakness]]");
-    setText(passiveSkillTitleLabel, "[[common_boss_passive_skill]]");
+    setLocalizedText(weaknessTitleLabel, "[[common_boss_weakness]]");
+    setLocalizedText(passiveSkillTitleLabel, "[[common_boss_passive_skill]]");
     if (displayEnemyId == 0) {
         showFallbackIcon();
         showNoSkill();
@@ -78,8 +78,8 @@ void UI_BossInfoNode::init(int displayEnemyId) {
             DebugHelper::LogError("UI_BossInfoNode: no enemy skill row for id " + std::to_string(enemy->passive_skill));
     }
     if (skill) {
-        setText(weaknessLabel, skill->weakness);
-        setText(skillLabel, skill->description);
+        setLocalizedText(weaknessLabel, skill->weakness);
+        setLocalizedText(skillLabel, skill->description);
     } else {
         showNoSkill();
     }
@@ -95,6 +95,6 @@ void UI_BossInfoNode::showFallbackIcon() {
 }
 
 void UI_BossInfoNode::showNoSkill() {
-    setText(weaknessLabel, "[[common_none]]");
-    setText(skillLabel, "[[common_none]]");
+    setLocalizedText(weaknessLabel, "[[common_none]]");
+    setLocalizedText(skillLabel, "[[common_none]]");
 }

@@ -24,7 +24,7 @@ LoadedRegistry& registry() {
     static LoadedRegistry r;
     return r;
 }
-[[maybe_unused]] const bool kResetHooked = (Engine::addResetHook([] { AssetBundle::resetForTests(); }), true);
+[[maybe_unused]] const bool kBundleResetHooked = (Engine::addResetHook([] { AssetBundle::resetForTests(); }), true);
 
 // Little-endian writer.
 class Out {

@@ -7,11 +7,11 @@
 namespace engine {
 
 namespace {
-struct State {
+struct DeviceState {
     std::optional<std::string> persistent, cache, id, model, os, gpu;
 };
 std::mutex deviceMutex;
-State state;
+DeviceState deviceState;
 
 std::string env(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
@@ -35,23 +35,23 @@ void set(std::optional<std::string>& slot, std::string value) {
 }
 }  // namespace
 
-std::string Device::persistentDataPath() { return get(state.persistent, "QB_PERSISTENT_DATA_PATH", homeData("data")); }
-std::string Device::temporaryCachePath() { return get(state.cache, "QB_CACHE_PATH", homeData("cache")); }
-std::string Device::deviceUniqueIdentifier() { return get(state.id, "QB_DEVICE_ID", "headless-device-0001"); }
-std::string Device::deviceModel() { return get(state.model, "QB_DEVICE_MODEL", "Headless"); }
-std::string Device::operatingSystem() { return get(state.os, "QB_OS", "Linux"); }
-std::string Device::graphicsDeviceName() { return get(state.gpu, "QB_GRAPHICS_DEVICE", "Null Device"); }
+std::string Device::persistentDataPath() { return get(deviceState.persistent, "QB_PERSISTENT_DATA_PATH", homeData("data")); }
+std::string Device::temporaryCachePath() { return get(deviceState.cache, "QB_CACHE_PATH", homeData("cache")); }
+std::string Device::deviceUniqueIdentifier() { return get(deviceState.id, "QB_DEVICE_ID", "headless-device-0001"); }
+std::string Device::deviceModel() { return get(deviceState.model, "QB_DEVICE_MODEL", "Headless"); }
+std::string Device::operatingSystem() { return get(deviceState.os, "QB_OS", "Linux"); }
+std::string Device::graphicsDeviceName() { return get(deviceState.gpu, "QB_GRAPHICS_DEVICE", "Null Device"); }
 
-void Device::setPersistentDataPath(std::string p) { set(state.persistent, std::move(p)); }
-void Device::setTemporaryCachePath(std::string p) { set(state.cache, std::move(p)); }
-void Device::setDeviceUniqueIdentifier(std::string id) { set(state.id, std::move(id)); }
-void Device::setDeviceModel(std::string m) { set(state.model, std::move(m)); }
-void Device::setOperatingSystem(std::string os) { set(state.os, std::move(os)); }
-void Device::setGraphicsDeviceName(std::string n) { set(state.gpu, std::move(n)); }
+void Device::setPersistentDataPath(std::string p) { set(deviceState.persistent, std::move(p)); }
+void Device::setTemporaryCachePath(std::string p) { set(deviceState.cache, std::move(p)); }
+void Device::setDeviceUniqueIdentifier(std::string id) { set(deviceState.id, std::move(id)); }
+void Device::setDeviceModel(std::string m) { set(deviceState.model, std::move(m)); }
+void Device::setOperatingSystem(std::string os) { set(deviceState.os, std::move(os)); }
+void Device::setGraphicsDeviceName(std::string n) { set(deviceState.gpu, std::move(n)); }
 
 void Device::resetForTests() {
     std::lock_guard<std::mutex> lock(deviceMutex);
-    state = State{};
+    deviceState = DeviceState{};
 }
 
 }  // namespace engine

@@ -14,9 +14,9 @@ namespace engine {
 
 namespace {
 
-struct Event {
+struct InputEvent {
     enum class Kind { Touch, KeyDown, KeyUp, Text, MouseMove, MouseButton, Scroll };
-    explicit Event(Kind k) : kind(k) {}
+    explicit InputEvent(Kind k) : kind(k) {}
     Kind kind;
     TouchPhase phase = TouchPhase::Began;
     Vector2 position{0, 0};
@@ -33,9 +33,9 @@ struct FingerState {
     uint64_t order = 0;  // when it went down
 };
 
-struct State {
+struct InputState {
     std::mutex m;  // guards the queue only: events may be injected from any thread
-    std::deque<std::vector<Event>> queue;  // queue[0] shows at the next sample
+    std::deque<std::vector<InputEvent>> queue;  // queue[0] shows at the next sample
 
     std::vector<Touch> touches;
     std::map<int, FingerState> fingers;  // fingers down (or ending this frame)
@@ -58,12 +58,12 @@ struct State {
     bool installed = false;
 };
 
-State& state() {
-    static State s;
+InputState& inputState() {
+    static InputState s;
     return s;
 }
 
-void clearState(State& s) {
+void clearState(InputState& s) {
     {
         std::lock_guard<std::mutex> lock(s.m);
         s.queue.clear();
@@ -83,16 +83,16 @@ void clearState(State& s) {
 }
 
 void install() {
-    State& s = state();
+    InputState& s = inputState();
     if (s.installed) return;
     s.installed = true;
     Engine::addFrameHook(FramePhase::Input, [] { Input::ensureSampled(); });
-    Engine::addResetHook([] { clearState(state()); });
+    Engine::addResetHook([] { clearState(inputState()); });
 }
 
-void enqueue(int afterFrames, Event e) {
+void enqueue(int afterFrames, InputEvent e) {
     install();
-    State& s = state();
+    InputState& s = inputState();
     if (afterFrames < 0) afterFrames = 0;
     std::lock_guard<std::mutex> lock(s.m);
     while (static_cast<int>(s.queue.size()) <= afterFrames) s.queue.emplace_back();
@@ -103,7 +103,7 @@ bool validButton(int button) { return button >= 0 && button < 3; }
 
 // Returns false when the event must wait for the next frame (a finger that ended this
 // frame goes down again only after its end was seen).
-bool applyTouch(State& s, const Event& e, double now, std::set<int>& changed) {
+bool applyTouch(InputState& s, const InputEvent& e, double now, std::set<int>& changed) {
     auto it = s.fingers.find(e.fingerId);
     bool ending = it != s.fingers.end() &&
                   (it->second.touch.phase == TouchPhase::Ended || it->second.touch.phase == TouchPhase::Canceled);
@@ -163,15 +163,15 @@ const char* touchPhaseName(TouchPhase phase) {
 
 void Input::ensureSampled() {
     install();
-    if (state().sampledFrame == Time::frameCount()) return;
+    if (inputState().sampledFrame == Time::frameCount()) return;
     sample();
 }
 
 void Input::sample() {
     install();
-    State& s = state();
+    InputState& s = inputState();
     s.sampledFrame = Time::frameCount();
-    std::vector<Event> events;
+    std::vector<InputEvent> events;
     {
         std::lock_guard<std::mutex> lock(s.m);
         if (!s.queue.empty()) {
@@ -201,32 +201,32 @@ void Input::sample() {
     for (int i = 0; i < 3; ++i) s.buttonsDown[i] = s.buttonsUp[i] = false;
 
     std::set<int> changed;
-    std::vector<Event> deferred;
-    for (const Event& e : events) {
+    std::vector<InputEvent> deferred;
+    for (const InputEvent& e : events) {
         switch (e.kind) {
-            case Event::Kind::Touch:
+            case InputEvent::Kind::Touch:
                 if (!deferred.empty() || !applyTouch(s, e, now, changed)) deferred.push_back(e);
                 break;
-            case Event::Kind::KeyDown:
+            case InputEvent::Kind::KeyDown:
                 if (!s.held.count(e.key)) s.down.insert(e.key);
                 s.held.insert(e.key);
                 break;
-            case Event::Kind::KeyUp:
+            case InputEvent::Kind::KeyUp:
                 if (s.held.erase(e.key)) s.up.insert(e.key);
                 break;
-            case Event::Kind::Text: s.typed += e.text; break;
-            case Event::Kind::MouseMove:
+            case InputEvent::Kind::Text: s.typed += e.text; break;
+            case InputEvent::Kind::MouseMove:
                 s.mouse = Vector3(e.position, 0);
                 s.mousePresent = true;
                 break;
-            case Event::Kind::MouseButton:
+            case InputEvent::Kind::MouseButton:
                 s.mouse = Vector3(e.position, 0);
                 s.mousePresent = true;
                 if (e.down && !s.buttons[e.button]) s.buttonsDown[e.button] = true;
                 if (!e.down && s.buttons[e.button]) s.buttonsUp[e.button] = true;
                 s.buttons[e.button] = e.down;
                 break;
-            case Event::Kind::Scroll: s.scroll += e.position; break;
+            case InputEvent::Kind::Scroll: s.scroll += e.position; break;
         }
     }
     if (!deferred.empty()) {
@@ -249,10 +249,10 @@ void Input::sample() {
     for (const FingerState* f : order) s.touches.push_back(f->touch);
 }
 
-int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+int Input::touchCount() { return static_cast<int>(inputState().touches.size()); }
 
 Touch Input::getTouch(int index) {
-    auto& t = state().touches;
+    auto& t = inputState().touches;
     if (index < 0 || index >= static_cast<int>(t.size())) {
         Log::error("Input.getTouch: index " + std::to_string(index) + " out of range (" + std::to_string(t.size()) +
                    " touches)");
@@ -261,23 +261,23 @@ Touch Input::getTouch(int index) {
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return state().touches; }
+const std::vector<Touch>& Input::touches() { return inputState().touches; }
 
-Vector3 Input::mousePosition() { return state().mouse; }
-Vector2 Input::mouseScrollDelta() { return state().scroll; }
-bool Input::mousePresent() { return state().mousePresent; }
-bool Input::getMouseButton(int b) { return validButton(b) && state().buttons[b]; }
-bool Input::getMouseButtonDown(int b) { return validButton(b) && state().buttonsDown[b]; }
-bool Input::getMouseButtonUp(int b) { return validButton(b) && state().buttonsUp[b]; }
+Vector3 Input::mousePosition() { return inputState().mouse; }
+Vector2 Input::mouseScrollDelta() { return inputState().scroll; }
+bool Input::mousePresent() { return inputState().mousePresent; }
+bool Input::getMouseButton(int b) { return validButton(b) && inputState().buttons[b]; }
+bool Input::getMouseButtonDown(int b) { return validButton(b) && inputState().buttonsDown[b]; }
+bool Input::getMouseButtonUp(int b) { return validButton(b) && inputState().buttonsUp[b]; }
 
-bool Input::getKey(KeyCode key) { return state().held.count(key) > 0; }
-bool Input::getKeyDown(KeyCode key) { return state().down.count(key) > 0; }
-bool Input::getKeyUp(KeyCode key) { return state().up.count(key) > 0; }
-bool Input::anyKeyDown() { return !state().down.empty(); }
-std::string Input::inputString() { return state().typed; }
+bool Input::getKey(KeyCode key) { return inputState().held.count(key) > 0; }
+bool Input::getKeyDown(KeyCode key) { return inputState().down.count(key) > 0; }
+bool Input::getKeyUp(KeyCode key) { return inputState().up.count(key) > 0; }
+bool Input::anyKeyDown() { return !inputState().down.empty(); }
+std::string Input::inputString() { return inputState().typed; }
 
 void Input::injectTouch(TouchPhase phase, Vector2 position, int fingerId, int afterFrames) {
-    Event e(Event::Kind::Touch);
+    InputEvent e(InputEvent::Kind::Touch);
     e.phase = phase;
     e.position = position;
     e.fingerId = fingerId;
@@ -302,25 +302,25 @@ int Input::scriptTap(Vector2 position, int fingerId, int startAfter) {
 }
 
 void Input::injectKeyDown(KeyCode key, int afterFrames) {
-    Event e(Event::Kind::KeyDown);
+    InputEvent e(InputEvent::Kind::KeyDown);
     e.key = key;
     enqueue(afterFrames, e);
 }
 
 void Input::injectKeyUp(KeyCode key, int afterFrames) {
-    Event e(Event::Kind::KeyUp);
+    InputEvent e(InputEvent::Kind::KeyUp);
     e.key = key;
     enqueue(afterFrames, e);
 }
 
 void Input::injectText(const std::string& text, int afterFrames) {
-    Event e(Event::Kind::Text);
+    InputEvent e(InputEvent::Kind::Text);
     e.text = text;
     enqueue(afterFrames, e);
 }
 
 void Input::injectMousePosition(Vector2 position, int afterFrames) {
-    Event e(Event::Kind::MouseMove);
+    InputEvent e(InputEvent::Kind::MouseMove);
     e.position = position;
     enqueue(afterFrames, e);
 }
@@ -330,7 +330,7 @@ void Input::injectMouseButton(int button, bool down, Vector2 position, int after
         Log::error("Input: mouse button " + std::to_string(button) + " does not exist; ignored");
         return;
     }
-    Event e(Event::Kind::MouseButton);
+    InputEvent e(InputEvent::Kind::MouseButton);
     e.button = button;
     e.down = down;
     e.position = position;
@@ -338,17 +338,17 @@ void Input::injectMouseButton(int button, bool down, Vector2 position, int after
 }
 
 void Input::injectScroll(Vector2 delta, int afterFrames) {
-    Event e(Event::Kind::Scroll);
+    InputEvent e(InputEvent::Kind::Scroll);
     e.position = delta;
     enqueue(afterFrames, e);
 }
 
 int Input::pendingFrames() {
-    State& s = state();
+    InputState& s = inputState();
     std::lock_guard<std::mutex> lock(s.m);
     return static_cast<int>(s.queue.size());
 }
 
-void Input::resetForTests() { clearState(state()); }
+void Input::resetForTests() { clearState(inputState()); }
 
 }  // namespace engine

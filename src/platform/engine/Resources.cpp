@@ -30,7 +30,7 @@ ResourceState& state() {
     static ResourceState s;
     return s;
 }
-[[maybe_unused]] const bool kResetHooked = (Engine::addResetHook([] { Resources::resetForTests(); }), true);
+[[maybe_unused]] const bool kResourcesResetHooked = (Engine::addResetHook([] { Resources::resetForTests(); }), true);
 
 std::string executableFolder() {
     char buf[PATH_MAX];

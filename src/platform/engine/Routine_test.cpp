@@ -15,11 +15,11 @@ namespace {
 
 class Host : public Behaviour {};
 
-struct Trace {
+struct StepTrace {
     std::vector<std::string> events;
 };
 
-Routine recordSteps(std::shared_ptr<Trace> t) {
+Routine recordSteps(std::shared_ptr<StepTrace> t) {
     t->events.push_back("first");
     co_await NextFrame();
     t->events.push_back("frame" + std::to_string(Time::frameCount()));
@@ -146,7 +146,7 @@ TEST_F(RoutineTest, ShutdownDestroysEveryObjectAndEndsEveryRoutineAndReleasesThe
 
     // The engine goes on afterwards: a new object and routine run as before.
     auto* host = GameObject::create("host")->addComponent<Host>();
-    auto trace = std::make_shared<Trace>();
+    auto trace = std::make_shared<StepTrace>();
     host->startRoutine(recordSteps(trace));
     step(2);
     EXPECT_EQ(trace->events.size(), 3u);
@@ -154,7 +154,7 @@ TEST_F(RoutineTest, ShutdownDestroysEveryObjectAndEndsEveryRoutineAndReleasesThe
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartCall) {
     auto* host = GameObject::create("host")->addComponent<Host>();
-    auto trace = std::make_shared<Trace>();
+    auto trace = std::make_shared<StepTrace>();
     auto h = host->startRoutine(recordSteps(trace));
     ASSERT_EQ(trace->events.size(), 1u);
     EXPECT_EQ(trace->events[0], "first");

@@ -22,7 +22,7 @@ Table& table() {
     static Table t;
     return t;
 }
-[[maybe_unused]] const bool kResetHooked =
+[[maybe_unused]] const bool kLocalizationResetHooked =
     (engine::Engine::addResetHook([] { Localization::resetForTests(); }), true);
 
 int columnOf(const std::string& name) {

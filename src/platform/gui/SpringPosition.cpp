@@ -11,10 +11,10 @@
 namespace gui {
 
 namespace {
-SpringPosition* gCurrent = nullptr;
+SpringPosition* gCurrentSpring = nullptr;
 }
 
-SpringPosition* SpringPosition::current() { return gCurrent; }
+SpringPosition* SpringPosition::current() { return gCurrentSpring; }
 
 SpringPosition* SpringPosition::begin(engine::GameObject* go, const Vector3& pos, float strength) {
     if (!go || !go->isAlive()) {
@@ -45,11 +45,11 @@ void SpringPosition::update() {
     if (!done) return;
     setEnabled(false);
     if (onFinished) {
-        SpringPosition* saved = gCurrent;
-        gCurrent = this;
+        SpringPosition* saved = gCurrentSpring;
+        gCurrentSpring = this;
         auto fn = onFinished;
         engine::Engine::guarded("SpringPosition.onFinished", fn);
-        gCurrent = saved;
+        gCurrentSpring = saved;
     }
 }
 

@@ -7,10 +7,10 @@
 namespace gui {
 
 namespace {
-UIButton* gCurrent = nullptr;
+UIButton* gCurrentButton = nullptr;
 }
 
-UIButton* UIButton::current() { return gCurrent; }
+UIButton* UIButton::current() { return gCurrentButton; }
 
 engine::GameObject* UIButton::target() const { return tweenTarget ? tweenTarget.get() : gameObject(); }
 
@@ -89,10 +89,10 @@ void UIButton::handleUIEvent(UIEventKind kind, const UIEventArgs& a) {
         case UIEventKind::Press: setState(a.state ? State::Pressed : State::Normal); break;
         case UIEventKind::DragOut: setState(State::Normal); break;
         case UIEventKind::Click: {
-            UIButton* saved = gCurrent;
-            gCurrent = this;
+            UIButton* saved = gCurrentButton;
+            gCurrentButton = this;
             EventDelegate::execute(onClick);
-            gCurrent = saved;
+            gCurrentButton = saved;
             break;
         }
         default: break;

@@ -34,7 +34,7 @@ struct CameraState {
     engine::Ref<engine::GameObject> hovered;
     Vector2 lastPosition{0, 0};
 };
-CameraState& state() {
+CameraState& cameraState() {
     static CameraState s;
     static bool hooked = (engine::Engine::addResetHook([] { UICamera::resetForTests(); }), true);
     (void)hooked;
@@ -45,13 +45,13 @@ CameraState& state() {
 struct CurrentTouch {
     MouseOrTouch* saved;
     int savedId;
-    explicit CurrentTouch(MouseOrTouch* t) : saved(state().current), savedId(state().currentId) {
-        state().current = t;
-        state().currentId = t ? t->id : -1;
+    explicit CurrentTouch(MouseOrTouch* t) : saved(cameraState().current), savedId(cameraState().currentId) {
+        cameraState().current = t;
+        cameraState().currentId = t ? t->id : -1;
     }
     ~CurrentTouch() {
-        state().current = saved;
-        state().currentId = savedId;
+        cameraState().current = saved;
+        cameraState().currentId = savedId;
     }
 };
 
@@ -63,7 +63,7 @@ void callSlot(const F& slot, A... args) {
 }
 
 // Registers the reset hook when the program starts, before any test sets a slot.
-[[maybe_unused]] const bool kResetHooked = (state(), true);
+[[maybe_unused]] const bool kCameraResetHooked = (cameraState(), true);
 
 bool accepts(bool isMouse) {
     auto cams = UICamera::list();
@@ -72,10 +72,10 @@ bool accepts(bool isMouse) {
 }
 }  // namespace
 
-engine::GameObject* UICamera::selectedObject() { return state().selected.get(); }
+engine::GameObject* UICamera::selectedObject() { return cameraState().selected.get(); }
 
 void UICamera::setSelectedObject(engine::GameObject* go) {
-    auto& s = state();
+    auto& s = cameraState();
     if (s.selected.get() == go) return;
     engine::GameObject* old = s.selected.get();
     s.selected = go;
@@ -89,38 +89,38 @@ void UICamera::setSelectedObject(engine::GameObject* go) {
     }
 }
 
-engine::GameObject* UICamera::hoveredObject() { return state().hovered.get(); }
-MouseOrTouch* UICamera::currentTouch() { return state().current; }
-int UICamera::currentTouchID() { return state().currentId; }
+engine::GameObject* UICamera::hoveredObject() { return cameraState().hovered.get(); }
+MouseOrTouch* UICamera::currentTouch() { return cameraState().current; }
+int UICamera::currentTouchID() { return cameraState().currentId; }
 
 MouseOrTouch* UICamera::getTouch(int id) {
-    auto& t = state().touches;
+    auto& t = cameraState().touches;
     auto it = t.find(id);
     return it == t.end() ? nullptr : &it->second;
 }
 
 UICamera* UICamera::currentCamera() { return first(); }
-Vector2 UICamera::lastEventPosition() { return state().lastPosition; }
-int UICamera::touchCount() { return int(state().touches.size()); }
+Vector2 UICamera::lastEventPosition() { return cameraState().lastPosition; }
+int UICamera::touchCount() { return int(cameraState().touches.size()); }
 
 bool UICamera::isDragging() {
-    for (auto& [id, t] : state().touches)
+    for (auto& [id, t] : cameraState().touches)
         if (t.dragStarted) return true;
     return false;
 }
 
 bool UICamera::isPressed(engine::GameObject* go) {
     if (!go) return false;
-    for (auto& [id, t] : state().touches)
+    for (auto& [id, t] : cameraState().touches)
         if (t.pressed.get() == go) return true;
     return false;
 }
 
 bool UICamera::isOverUI() {
     auto over = [](engine::GameObject* g) { return g && g != fallThrough.get(); };
-    for (auto& [id, t] : state().touches)
+    for (auto& [id, t] : cameraState().touches)
         if (over(t.current.get())) return true;
-    return over(state().hovered.get());
+    return over(cameraState().hovered.get());
 }
 
 void UICamera::notify(engine::GameObject* go, const std::function<void(UIEventHandler&)>& fn) {
@@ -138,7 +138,7 @@ void UICamera::notify(engine::GameObject* go, const std::function<void(UIEventHa
 
 void UICamera::press(engine::GameObject* go, Vector2 screenPos, int touchId, bool isMouse) {
     if (!accepts(isMouse)) return;
-    auto& s = state();
+    auto& s = cameraState();
     if (s.touches.count(touchId)) release(touchId);
     MouseOrTouch& t = s.touches[touchId];
     t = MouseOrTouch{};
@@ -166,7 +166,7 @@ void UICamera::moveTouch(Vector2 screenPos, int touchId, engine::GameObject* ove
     t->delta = t->pos - t->lastPos;
     t->totalDelta += t->delta;
     if (over) t->current = over;
-    state().lastPosition = screenPos;
+    cameraState().lastPosition = screenPos;
     CurrentTouch scope(t);
     engine::GameObject* pressed = t->pressed.get();
     if (!t->dragStarted && pressed && glm::length(t->totalDelta) > dragThreshold) {
@@ -185,7 +185,7 @@ void UICamera::moveTouch(Vector2 screenPos, int touchId, engine::GameObject* ove
 }
 
 void UICamera::release(int touchId) {
-    auto& s = state();
+    auto& s = cameraState();
     auto it = s.touches.find(touchId);
     if (it == s.touches.end()) return;
     MouseOrTouch t = it->second;  // a copy: handlers may press again
@@ -227,7 +227,7 @@ void UICamera::drag(engine::GameObject* go, Vector2 from, Vector2 to, int steps)
 }
 
 void UICamera::hover(engine::GameObject* go) {
-    auto& s = state();
+    auto& s = cameraState();
     if (s.hovered.get() == go) return;
     if (engine::GameObject* old = s.hovered.get()) {
         callSlot(onHover, old, false);
@@ -249,7 +249,7 @@ void UICamera::key(engine::GameObject* go, int keyCode) {
 }
 
 std::vector<UICamera*> UICamera::list() {
-    auto& v = state().cameras;
+    auto& v = cameraState().cameras;
     v.erase(std::remove_if(v.begin(), v.end(), [](const engine::Ref<UICamera>& c) { return !c; }), v.end());
     std::vector<UICamera*> out;
     for (auto& c : v) out.push_back(c.get());
@@ -262,7 +262,7 @@ UICamera* UICamera::first() {
 }
 
 void UICamera::resetForTests() {
-    auto& s = state();
+    auto& s = cameraState();
     s.cameras.clear();
     s.touches.clear();
     s.current = nullptr;
@@ -355,11 +355,11 @@ void UICamera::update() {
 
 void UICamera::onEnable() {
     list();
-    state().cameras.push_back(this);
+    cameraState().cameras.push_back(this);
 }
 
 void UICamera::onDisable() {
-    auto& v = state().cameras;
+    auto& v = cameraState().cameras;
     v.erase(std::remove_if(v.begin(), v.end(), [this](const engine::Ref<UICamera>& c) { return !c || c.get() == this; }),
             v.end());
 }

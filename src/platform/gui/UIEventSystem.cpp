@@ -18,7 +18,7 @@ float UIEventSystem::doubleClickTime = 0.25f;
 
 namespace {
 
-struct State {
+struct EventSystemState {
     bool installed = false;
     engine::Ref<engine::Camera> eventCamera;
     std::map<int, engine::Ref<engine::Camera>> touchCameras;
@@ -28,8 +28,8 @@ struct State {
     Vector2 lastMouse{-1, -1};
 };
 
-State& state() {
-    static State s;
+EventSystemState& eventSystemState() {
+    static EventSystemState s;
     return s;
 }
 
@@ -82,7 +82,7 @@ std::vector<UiCam> cameras() {
 }
 
 void handleTouch(const engine::Touch& t) {
-    State& s = state();
+    EventSystemState& s = eventSystemState();
     Vector2 pos = t.position;
     int id = t.fingerId;
     switch (t.phase) {
@@ -140,7 +140,7 @@ void handleTouch(const engine::Touch& t) {
 }
 
 void handleMouse() {
-    State& s = state();
+    EventSystemState& s = eventSystemState();
     if (!engine::Input::mousePresent()) return;
     Vector2 pos(engine::Input::mousePosition());
     bool held = engine::Input::getMouseButton(0);
@@ -176,14 +176,14 @@ void handleMouse() {
 }  // namespace
 
 void UIEventSystem::install() {
-    State& s = state();
+    EventSystemState& s = eventSystemState();
     if (s.installed) return;
     s.installed = true;
     engine::Engine::addFrameHook(engine::FramePhase::Input, [] { UIEventSystem::process(); });
     engine::Engine::addResetHook([] { UIEventSystem::resetForTests(); });
 }
 
-bool UIEventSystem::installed() { return state().installed; }
+bool UIEventSystem::installed() { return eventSystemState().installed; }
 
 void UIEventSystem::process() {
     engine::Input::ensureSampled();
@@ -224,7 +224,7 @@ engine::GameObject* UIEventSystem::raycast(Vector2 screenPos, engine::RaycastHit
 }
 
 engine::Camera* UIEventSystem::eventCamera() {
-    State& s = state();
+    EventSystemState& s = eventSystemState();
     if (s.eventCamera) return s.eventCamera.get();
     auto cams = cameras();
     return cams.empty() ? nullptr : cams.front().cam;
@@ -243,7 +243,7 @@ bool UIEventSystem::screenToPlane(Vector2 screenPos, const engine::Transform* pl
 }
 
 void UIEventSystem::resetForTests() {
-    State& s = state();
+    EventSystemState& s = eventSystemState();
     s.eventCamera.reset();
     s.touchCameras.clear();
     s.lastClicked.reset();

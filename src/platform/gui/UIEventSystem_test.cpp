@@ -15,7 +15,7 @@ using gui::testing::UITestScene;
 
 namespace {
 
-struct Recorder : Behaviour, UIEventHandler {
+struct NamedEventRecorder : Behaviour, UIEventHandler {
     std::vector<std::string>* log = nullptr;
     void onPress(bool p) override { log->push_back(name() + (p ? " press" : " release")); }
     void onClick() override { log->push_back(name() + " click"); }
@@ -30,8 +30,8 @@ struct Recorder : Behaviour, UIEventHandler {
 class UIEventSystemTest : public qbtest::EngineTest {
 protected:
     std::vector<std::string> log;
-    Recorder* rec(UIWidget* w) {
-        auto* r = w->gameObject()->addComponent<Recorder>();
+    NamedEventRecorder* rec(UIWidget* w) {
+        auto* r = w->gameObject()->addComponent<NamedEventRecorder>();
         r->log = &log;
         return r;
     }

@@ -5,17 +5,17 @@
 namespace gui {
 
 namespace {
-UIEventTrigger* gCurrent = nullptr;
+UIEventTrigger* gCurrentTrigger = nullptr;
 }
 
-UIEventTrigger* UIEventTrigger::current() { return gCurrent; }
+UIEventTrigger* UIEventTrigger::current() { return gCurrentTrigger; }
 
 void UIEventTrigger::run(const EventDelegate::List& list) {
     if (list.empty()) return;
-    UIEventTrigger* saved = gCurrent;
-    gCurrent = this;
+    UIEventTrigger* saved = gCurrentTrigger;
+    gCurrentTrigger = this;
     EventDelegate::execute(list);
-    gCurrent = saved;
+    gCurrentTrigger = saved;
 }
 
 void UIEventTrigger::onEnable() { UIEventSystem::install(); }

@@ -7,7 +7,7 @@
 namespace gui {
 
 namespace {
-UIInput* gCurrent = nullptr;
+UIInput* gCurrentInput = nullptr;
 
 // Length in bytes of the UTF-8 sequence starting with this byte (1 for a stray byte).
 size_t seqLength(unsigned char c) {
@@ -43,7 +43,7 @@ void popCharacter(std::string& s) {
 }
 }  // namespace
 
-UIInput* UIInput::current() { return gCurrent; }
+UIInput* UIInput::current() { return gCurrentInput; }
 
 UIInput* UIInput::selection() {
     engine::GameObject* go = UICamera::selectedObject();
@@ -70,10 +70,10 @@ void UIInput::setValue(const std::string& v) {
     }
     value_ = next;
     updateLabel();
-    UIInput* saved = gCurrent;
-    gCurrent = this;
+    UIInput* saved = gCurrentInput;
+    gCurrentInput = this;
     EventDelegate::execute(onChange);
-    gCurrent = saved;
+    gCurrentInput = saved;
 }
 
 void UIInput::setCharacterLimit(int limit) {
@@ -91,10 +91,10 @@ void UIInput::setSelected(bool selected) {
 }
 
 void UIInput::submit() {
-    UIInput* saved = gCurrent;
-    gCurrent = this;
+    UIInput* saved = gCurrentInput;
+    gCurrentInput = this;
     EventDelegate::execute(onSubmit);
-    gCurrent = saved;
+    gCurrentInput = saved;
 }
 
 void UIInput::updateLabel() {

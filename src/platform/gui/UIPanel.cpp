@@ -17,17 +17,17 @@ struct PanelState {
     uint64_t builtVersion = 0;
     bool building = false;
 };
-PanelState& state() {
+PanelState& panelState() {
     static PanelState s;
     static bool hooked = (engine::Engine::addResetHook([] { UIPanel::resetForTests(); }), true);
     (void)hooked;
     return s;
 }
 // Registers the reset hook when the program starts, before any test sets a slot.
-[[maybe_unused]] const bool kResetHooked = (state(), true);
+[[maybe_unused]] const bool kResetHooked = (panelState(), true);
 
 void prune() {
-    auto& v = state().panels;
+    auto& v = panelState().panels;
     v.erase(std::remove_if(v.begin(), v.end(), [](const engine::Ref<UIPanel>& p) { return !p; }), v.end());
 }
 }  // namespace
@@ -174,7 +174,7 @@ int UIPanel::compareFunc(const UIPanel* a, const UIPanel* b) {
 std::vector<UIPanel*> UIPanel::list() {
     prune();
     std::vector<UIPanel*> out;
-    for (auto& p : state().panels) out.push_back(p.get());
+    for (auto& p : panelState().panels) out.push_back(p.get());
     std::stable_sort(out.begin(), out.end(), [](const UIPanel* a, const UIPanel* b) { return compareFunc(a, b) < 0; });
     return out;
 }
@@ -185,15 +185,15 @@ UIPanel* UIPanel::find(engine::Transform* t) {
     return nullptr;
 }
 
-void UIPanel::markLayoutChanged() { ++state().layoutVersion; }
+void UIPanel::markLayoutChanged() { ++panelState().layoutVersion; }
 
 void UIPanel::ensureLayout() {
-    auto& s = state();
+    auto& s = panelState();
     if (s.builtVersion != s.layoutVersion) rebuildAll();
 }
 
 void UIPanel::rebuildAll() {
-    auto& s = state();
+    auto& s = panelState();
     if (s.building) return;
     s.building = true;
     int queue = 3000;
@@ -244,7 +244,7 @@ void UIPanel::removeWidget(UIWidget* w) {
 }
 
 void UIPanel::resetForTests() {
-    auto& s = state();
+    auto& s = panelState();
     s.panels.clear();
     s.layoutVersion = 1;
     s.builtVersion = 0;
@@ -254,7 +254,7 @@ void UIPanel::resetForTests() {
 void UIPanel::onEnable() {
     UIRect::onEnable();
     prune();
-    state().panels.push_back(this);
+    panelState().panels.push_back(this);
     // Widgets enabled before this panel existed find it now.
     for (UIWidget* w : gameObject()->getComponentsInChildren<UIWidget>())
         if (find(w->transform()) == this && w->panel_.get() != this) w->createPanel();
@@ -262,7 +262,7 @@ void UIPanel::onEnable() {
 }
 
 void UIPanel::onDisable() {
-    auto& v = state().panels;
+    auto& v = panelState().panels;
     v.erase(std::remove_if(v.begin(), v.end(), [this](const engine::Ref<UIPanel>& p) { return !p || p.get() == this; }),
             v.end());
     drawCalls_.clear();

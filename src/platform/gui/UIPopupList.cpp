@@ -10,7 +10,7 @@
 namespace gui {
 
 namespace {
-UIPopupList* gCurrent = nullptr;
+UIPopupList* gCurrentPopupList = nullptr;
 }
 
 // The click target of one entry of an open list.
@@ -23,7 +23,7 @@ public:
     }
 };
 
-UIPopupList* UIPopupList::current() { return gCurrent; }
+UIPopupList* UIPopupList::current() { return gCurrentPopupList; }
 
 void UIPopupList::onEnable() { UIEventSystem::install(); }
 
@@ -31,10 +31,10 @@ void UIPopupList::setValue(const std::string& v) {
     if (label) label->setText(v);
     if (v == value_) return;
     value_ = v;
-    UIPopupList* saved = gCurrent;
-    gCurrent = this;
+    UIPopupList* saved = gCurrentPopupList;
+    gCurrentPopupList = this;
     EventDelegate::execute(onChange);
-    gCurrent = saved;
+    gCurrentPopupList = saved;
 }
 
 void UIPopupList::choose(const std::string& item) {

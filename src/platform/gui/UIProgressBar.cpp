@@ -10,10 +10,10 @@
 namespace gui {
 
 namespace {
-UIProgressBar* gCurrent = nullptr;
+UIProgressBar* gCurrentProgressBar = nullptr;
 }
 
-UIProgressBar* UIProgressBar::current() { return gCurrent; }
+UIProgressBar* UIProgressBar::current() { return gCurrentProgressBar; }
 
 float UIProgressBar::snap(float v) const {
     if (v < 0) v = 0;
@@ -39,10 +39,10 @@ void UIProgressBar::setValue(float v) {
     setValueSilently(v);
     if (value_ == before) return;
     onValueChanged();
-    UIProgressBar* saved = gCurrent;
-    gCurrent = this;
+    UIProgressBar* saved = gCurrentProgressBar;
+    gCurrentProgressBar = this;
     EventDelegate::execute(onChange);
-    gCurrent = saved;
+    gCurrentProgressBar = saved;
 }
 
 void UIProgressBar::updateThumb() {

@@ -12,17 +12,17 @@ namespace {
 struct RootState {
     std::vector<engine::Ref<UIRoot>> roots;
 };
-RootState& state() {
+RootState& rootState() {
     static RootState s;
     static bool hooked = (engine::Engine::addResetHook([] { UIRoot::resetForTests(); }), true);
     (void)hooked;
     return s;
 }
 // Registers the reset hook when the program starts, before any test sets a slot.
-[[maybe_unused]] const bool kResetHooked = (state(), true);
+[[maybe_unused]] const bool kResetHooked = (rootState(), true);
 
 void prune() {
-    auto& v = state().roots;
+    auto& v = rootState().roots;
     v.erase(std::remove_if(v.begin(), v.end(), [](const engine::Ref<UIRoot>& r) { return !r; }), v.end());
 }
 }  // namespace
@@ -64,30 +64,30 @@ void UIRoot::updateScale() {
 std::vector<UIRoot*> UIRoot::list() {
     prune();
     std::vector<UIRoot*> out;
-    for (auto& r : state().roots) out.push_back(r.get());
+    for (auto& r : rootState().roots) out.push_back(r.get());
     return out;
 }
 
 UIRoot* UIRoot::first() {
     prune();
-    return state().roots.empty() ? nullptr : state().roots.front().get();
+    return rootState().roots.empty() ? nullptr : rootState().roots.front().get();
 }
 
 Vector2 UIRoot::screenSize() { return {float(engine::Screen::width()), float(engine::Screen::height())}; }
 
 void UIRoot::setScreenSize(int width, int height) { engine::Screen::setResolution(width, height); }
 
-void UIRoot::resetForTests() { state().roots.clear(); }
+void UIRoot::resetForTests() { rootState().roots.clear(); }
 
 void UIRoot::awake() { updateScale(); }
 
 void UIRoot::onEnable() {
     prune();
-    state().roots.push_back(this);
+    rootState().roots.push_back(this);
 }
 
 void UIRoot::onDisable() {
-    auto& v = state().roots;
+    auto& v = rootState().roots;
     v.erase(std::remove_if(v.begin(), v.end(), [this](const engine::Ref<UIRoot>& r) { return !r || r.get() == this; }),
             v.end());
 }

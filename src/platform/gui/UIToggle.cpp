@@ -9,7 +9,7 @@
 namespace gui {
 
 namespace {
-UIToggle* gCurrent = nullptr;
+UIToggle* gCurrentToggle = nullptr;
 struct Registry {
     std::vector<engine::Ref<UIToggle>> toggles;
     bool hooked = false;
@@ -20,14 +20,14 @@ Registry& registry() {
         r.hooked = true;
         engine::Engine::addResetHook([] {
             registry().toggles.clear();
-            gCurrent = nullptr;
+            gCurrentToggle = nullptr;
         });
     }
     return r;
 }
 }  // namespace
 
-UIToggle* UIToggle::current() { return gCurrent; }
+UIToggle* UIToggle::current() { return gCurrentToggle; }
 
 std::vector<UIToggle*> UIToggle::list() {
     auto& v = registry().toggles;
@@ -78,10 +78,10 @@ void UIToggle::set(bool v, bool notify) {
     value_ = v;
     if (UIWidget* w = activeSprite.get()) w->setAlpha(v ? 1.0f : 0.0f);
     if (!notify) return;
-    UIToggle* saved = gCurrent;
-    gCurrent = this;
+    UIToggle* saved = gCurrentToggle;
+    gCurrentToggle = this;
     EventDelegate::execute(onChange);
-    gCurrent = saved;
+    gCurrentToggle = saved;
 }
 
 }  // namespace gui

@@ -13,7 +13,7 @@ namespace tween {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kShortcutPi = 3.14159265358979f;
 
 // What a shortcut on a null transform gives: already killed, so options and queries
 // on it are harmless.
@@ -79,7 +79,7 @@ std::function<OffsetTween::Offset()> punchCurve(Vector3 punch, int vibrato, floa
     float el = elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);
     return [=] {
         return OffsetTween::Offset([=](float f) {
-            float s = std::sin(f * kPi * swings);
+            float s = std::sin(f * kShortcutPi * swings);
             float firstPeak = 1.0f / (2.0f * swings);
             float envelope = f <= firstPeak ? 1.0f : (1.0f - f) / (1.0f - firstPeak);
             if (s < 0) s *= el;
@@ -114,7 +114,7 @@ std::function<OffsetTween::Offset()> shakeCurve(float duration, Vector3 strength
         for (int i = 1; i < n; ++i) {
             float amp = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
             if (i > 1) angle += 180.0f + unit(rng) * randomness;
-            float r = angle * kPi / 180.0f;
+            float r = angle * kShortcutPi / 180.0f;
             (*points)[i] = Vector3(std::cos(r) * strength.x, std::sin(r) * strength.y, unit(rng) * strength.z) * amp;
         }
         return OffsetTween::Offset([points, n](float f) {
