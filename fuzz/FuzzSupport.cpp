@@ -6,6 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "BattleBuilder.h"
+#include "foundation/DatabaseGManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -14,6 +16,8 @@
 namespace qbfuzz {
 
 namespace {
+
+int errorLines = 0;
 
 std::string makeScratch() {
     const char* base = std::getenv("TMPDIR");
@@ -35,6 +39,8 @@ std::string makeScratch() {
 
 }  // namespace
 
+int loggedErrors() { return errorLines; }
+
 const std::string& scratchDir() {
     static const std::string dir = makeScratch();
     return dir;
@@ -42,7 +48,9 @@ const std::string& scratchDir() {
 
 void resetEngine() {
     engine::Engine::resetForTests();
-    engine::Log::setSink([](engine::LogLevel, const std::string&) {});
+    engine::Log::setSink([](engine::LogLevel level, const std::string&) {
+        if (level == engine::LogLevel::Error || level == engine::LogLevel::Exception) ++errorLines;
+    });
     // Worker jobs run on the calling thread, so one input is finished when its call returns.
     engine::Workers::setInline(true);
     engine::Device::setPersistentDataPath(scratchDir() + "persistent");
@@ -56,6 +64,19 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+qbtest::BattleBuilder& battleContent() {
+    static qbtest::BattleBuilder battle(scratchDir() + "battle-content");
+    auto* db = DatabaseGManager::GetInstance();
+    db->savingPath_db = battle.content().folder();
+    db->SetDBFileNames(battle.content().fileNames());
+    return battle;
+}
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
 }
 
 }  // namespace qbfuzz

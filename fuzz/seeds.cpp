@@ -3,6 +3,7 @@
 // Each seed starts with the mode byte(s) its target reads first.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,11 +11,16 @@
 #include <set>
 #include <string>
 
+#include "BattleFixture.h"
+#include "BattleFixtureMission.h"
 #include "ContentBuilder.h"
 #include "ContentTables.h"
 #include "FuzzSupport.h"
 #include "GameServer.h"
+#include "GraphPlay.h"
 #include "SevenZipBuilder.h"
+#include "SignedRequest.h"
+#include "battle/BattleRunner.h"
 #include "battle/InGameData.h"
 #include "board/BoardTestKit_test.h"
 #include "foundation/HashHelper.h"
@@ -22,6 +28,7 @@
 #include "foundation/SerializationHelper.h"
 #include "foundation/UserDefaultData.h"
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/Files.h"
 
 namespace {
 
@@ -215,6 +222,155 @@ void zoneSeeds() {
     seed("zone", "holes", {}, boardtest::layoutJson(holes).dump());
 }
 
+std::string sourceFile(const std::string& relative) {
+    auto text = engine::files::readAllText(std::string(QB_SOURCE_DIR) + "/" + relative);
+    if (!text) {
+        std::cerr << "fuzz_seeds: cannot read " << relative << "\n";
+        std::exit(1);
+    }
+    return *text;
+}
+
+// The content's graphs and the graph checker's sample files.
+void cutsceneSeeds() {
+    for (const auto& [name, text] : qbtest::BattleFixture::cutSceneTrees()) seed("cutscene", name, {}, text);
+    for (const char* file : {"normal_ok.json", "skill_bad.json"})
+        seed("cutscene", file, {}, sourceFile(std::string("tools/pcs-check/fixtures/") + file));
+}
+
+void skeletonSeeds() {
+    seed("skeleton", "hero_model.json", {}, sourceFile("tools/pcs-check/fixtures/hero_model.json"));
+    seed("skeleton", "standard", {}, std::string(qbfuzz::standardHeroModelText()));
+}
+
+// The seeded mission's skill columns, and talents of each kind of argument.
+void skillSeeds() {
+    const Value hero = qbtest::BattleFixture::seededHeroBlock(501, 1, false, false);
+    seed("skills", "leader", {0}, hero["leader_skill"]["extra"].get<std::string>());
+    seed("skills", "active", {1}, hero["active_skill"]["extra"].get<std::string>());
+    const Value skills = qbtest::BattleFixture::seededEnemySkills();
+    for (const auto& [id, row] : skills.items()) {
+        seed("skills", "enemy-" + id, {2}, row["extra"].get<std::string>());
+        seed("skills", "leader-as-enemy-" + id, {0}, row["extra"].get<std::string>());
+    }
+    int n = 0;
+    const Value map = qbtest::BattleFixture::seededMapData(7);
+    for (const auto& [id, district] : map["district"].items()) {
+        if (!district.contains("enemy")) continue;
+        for (const auto& [pos, enemy] : district["enemy"].items())
+            if (enemy.contains("skill_pool"))
+                seed("skills", "pool-" + std::to_string(n++), {3},
+                     Value{{"skill_pool", enemy["skill_pool"]}, {"skills", skills}}.dump());
+    }
+    const Value talents = {
+        {"1", {{"talent_id", 3}, {"talent_type", "Break_Ignore"}, {"args", {{"chance", 0.3}}}}},
+        {"2", {{"talent_id", 5}, {"talent_type", "AciveSkillCD_Reduce"}, {"args", {{"value", 2}, {"currentOrMax", 0}}}}},
+        {"3", {{"talent_id", 1}, {"talent_type", "9"}, {"args", {{"percentage", 0.15}}}}},
+        {"4", {{"talent_id", 2}, {"talent_type", "State_Immune"}, {"args", {{"state", 1}, {"chance", 1}}}}},
+        {"5", {{"talent_id", 4}, {"talent_type", "Element_DamageReduce"}, {"args", {{"element", 2}, {"percentage", 0.2}}}}}};
+    seed("skills", "talents", {4}, talents.dump());
+}
+
+// The small and the seeded maps, and the seeded one with a minion pool in its boss zone.
+void mapSeeds() {
+    seed("mapdata", "small", {}, qbtest::BattleFixture::smallMapData().dump());
+    Value seeded = qbtest::BattleFixture::seededMapData(7);
+    seed("mapdata", "seeded", {}, seeded.dump());
+    Value& boss = seeded["district"]["6"];
+    const Value pool = Value::array({Value{{"_w", 1}, {"_v", qbtest::BattleFixture::enemyEntry(2001, Value{{"display_size", 1}})}},
+                                     Value{{"_w", 3}, {"_v", qbtest::BattleFixture::enemyEntry(2002, Value{{"display_size", 2}})}}});
+    boss["boss_minion_pool"] = Value{{"pool", pool}, {"enemy_format", Value::array({Value{{"_w", 2}, {"_v", "10201"}}})}};
+    boss["boss_position"] = "3";
+    boss["boss_color_dice_max"] = Value{{"2", 3}, {"3", 1}};
+    seed("mapdata", "seeded-minions", {}, seeded.dump());
+}
+
+// Requests as the client posts them, signed with the target's values.
+std::string formBody(const qbtest::FormFields& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        for (const std::string* part : {&name, &value}) {
+            for (unsigned char ch : *part) {
+                if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.') {
+                    body += static_cast<char>(ch);
+                } else {
+                    char hex[4];
+                    std::snprintf(hex, sizeof hex, "%%%02X", ch);
+                    body += hex;
+                }
+            }
+            if (part == &name) body += '=';
+        }
+    }
+    return body;
+}
+
+std::string post(const std::string& contentType, const std::string& body) {
+    return "POST /api.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+void serverSeeds() {
+    const qbtest::RequestCheck check(qbfuzz::kServerSalt, qbfuzz::kServerTsDiff);
+    auto signedFields = [&](qbtest::FormFields fields) {
+        fields.insert(fields.begin(), {{"d", "fuzz-device"}, {"e", "j"}, {"ts", "1700000000"}});
+        fields.emplace_back("zz", check.signatureOf(fields));
+        return fields;
+    };
+    const std::vector<std::pair<std::string, qbtest::FormFields>> requests = {
+        {"register-device", {{"c", "u"}, {"a", "r"}, {"l", "en"}}},
+        {"register-name", {{"c", "u"}, {"a", "r"}, {"l", "en"}, {"o", "seedname"}, {"p", "seed-password"}}},
+        {"login", {{"c", "u"}, {"a", "l"}, {"o", qbfuzz::kServerLoginName}, {"p", qbfuzz::kServerPassword}, {"i", "{\"us\":0,\"uh\":0}"}}},
+        {"tutorial", {{"t", "@"}, {"c", "u"}, {"a", "t"}, {"n", "Seed"}, {"g", "1"}, {"z", "3"}, {"h", "1"}, {"i", "{\"us\":0,\"uh\":0,\"ut\":0}"}}},
+        {"tutorial-step", {{"t", "@"}, {"c", "u"}, {"a", "c"}, {"s", "4"}}},
+        {"track", {{"c", "t"}, {"a", "a"}, {"x", "device_newbie_step"}, {"p", "{\"s\":2}"}}},
+        {"notification", {{"t", "@"}, {"c", "n"}, {"a", "n"}, {"n", "push-token"}, {"y", "[1,2]"}, {"r", "3"}}},
+        {"information", {{"t", "@"}, {"i", "{\"us\":0,\"text\":0,\"data\":0}"}}},
+        {"not-served", {{"t", "@"}, {"c", "g"}, {"a", "s"}}},
+    };
+    for (const auto& [name, fields] : requests) {
+        const qbtest::FormFields all = signedFields(fields);
+        const std::string body = formBody(all);
+        seed("devserver", name, {3}, post("application/x-www-form-urlencoded", body));
+        seed("devserver", name + "-as-posted", {2}, post("application/x-www-form-urlencoded", body));
+    }
+    std::string multipart;
+    for (const auto& [name, value] : signedFields({{"c", "u"}, {"a", "c"}, {"t", "@"}, {"s", "5"}}))
+        multipart += "--seedboundary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    multipart += "--seedboundary--\r\n";
+    seed("devserver", "multipart", {3}, post("multipart/form-data; boundary=seedboundary", multipart));
+}
+
+// The save files of the seeded mission stopped after a round end's save, in its first and
+// its second fight, as stored and as plain object trees.
+void resumeSeeds() {
+    const std::string folder = qbfuzz::scratchDir() + "resume-mission";
+    for (int fight : {0, 1}) {
+        qbtest::SeededMission mission(folder + std::to_string(fight));
+        mission.prepare(7);
+        SerializationGManager::setupStaticParams();
+        BattleRunner::Options stop;
+        stop.seed = 7;
+        stop.stopInDistrictIndex = fight;
+        BattleRunner runner(stop);
+        const BattleRunner::Result r = runner.run(qbtest::SeededMission::start());
+        SerializationGManager::waitForInGameDataSaves();
+        auto file = engine::files::readAllBytes(SerializationGManager::persistentDataFolderPath() +
+                                                SerializationGManager::savingPath_inGameData());
+        if (!r.stopped || !file) {
+            std::cerr << "fuzz_seeds: the seeded mission left no save (" << r.error << ")\n";
+            std::exit(1);
+        }
+        const std::string name = "fight-" + std::to_string(fight);
+        seed("resume", name + "-file", {0}, *file);
+        seed("resume", name + "-plain", {1}, SerializationGManager::GetInstance()->decrypt(*file));
+        Bytes cut = *file;
+        cut.resize(cut.size() / 2);
+        seed("resume", name + "-cut", {0}, cut);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +386,11 @@ int main(int argc, char** argv) {
     contentSeeds();
     textArchiveSeeds();
     zoneSeeds();
+    cutsceneSeeds();
+    skeletonSeeds();
+    skillSeeds();
+    mapSeeds();
+    serverSeeds();
+    resumeSeeds();
     return 0;
 }

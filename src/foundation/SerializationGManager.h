@@ -9,6 +9,7 @@
 // last good file.
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ public:
     void ClearInGameDataAndUserDefault();
     bool CheckIfUserDefaultFileExist(UserDefaultFileType fileType);
 
+    // The largest save file read: far above any save the game writes (a whole run state
+    // is tens of kilobytes), so a damaged or planted huge file is refused before it is read
+    // rather than held in memory two or three times over.
+    static constexpr uint64_t kMaxFileBytes = 16u << 20;
+
     // Reads a file of the save folder (name without the folder); null when it is missing
     // or unreadable (logged). `existed` tells the two apart.
     template <typename T>
@@ -63,6 +69,11 @@ public:
         if (existed) *existed = present;
         if (!present) return nullptr;
         try {
+            std::error_code ec;
+            const uint64_t size = std::filesystem::file_size(full, ec);
+            if (!ec && size > kMaxFileBytes)
+                throw SerializationException("the file holds " + std::to_string(size) + " bytes, more than a save may (" +
+                                             std::to_string(kMaxFileBytes) + ")");
             auto bytes = engine::files::readAllBytes(full);
             if (!bytes) throw SerializationException("the file cannot be read");
             auto object = SerializationHelper::decode<T>(decrypt(*bytes));

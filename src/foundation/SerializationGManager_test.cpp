@@ -13,6 +13,7 @@
 #include "platform/engine/Workers.h"
 
 #include <atomic>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 
@@ -158,6 +159,24 @@ TEST_F(SaveFileTest, UnreadableMainFileFallsBackToTheBackup) {
     // Both unreadable: nothing to resume.
     truncate(backupFile(), 7);
     EXPECT_EQ(manager().DeserializeInGameData(), nullptr);
+}
+
+TEST_F(SaveFileTest, AMainFileLargerThanASaveMayBeIsRefusedUnreadAndTheBackupResumes) {
+    manager().SerializeInGameData(battle(1), true);
+    manager().SerializeInGameData(battle(2), false);
+    SerializationGManager::waitForInGameDataSaves();
+    // The good save with zeros after it, whole cipher blocks, one block past the bound.
+    std::filesystem::resize_file(mainFile(), SerializationGManager::kMaxFileBytes + 16);
+    logs.clear();
+    auto back = manager().DeserializeInGameData();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTurn, 1);
+    EXPECT_TRUE(logs.contains("holds " + std::to_string(SerializationGManager::kMaxFileBytes + 16) +
+                                  " bytes, more than a save may",
+                              engine::LogLevel::Error))
+        << logs.dump();
+    // The refused file is kept as it is.
+    EXPECT_EQ(std::filesystem::file_size(mainFile()), SerializationGManager::kMaxFileBytes + 16);
 }
 
 TEST_F(SaveFileTest, MissingMainFileOffersNoBattleEvenWithABackup) {

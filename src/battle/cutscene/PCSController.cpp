@@ -42,6 +42,29 @@ bool sharesAnId(const PCSController::DamageDataList& records) {
 
 std::string nodeText(const PCSBase* node) { return node->className() + ":" + std::to_string(node->psc_id); }
 
+// Whether a play of the tree can end: an end node and every damage node given damage are
+// reached from the head along children links and animation nodes' event listeners.
+bool playReachesItsEnd(const PCSTree& tree, const std::vector<int32_t>& waitedFor) {
+    std::set<const PCSBase*> reached;
+    std::vector<const PCSBase*> next{tree.treeHead};
+    while (!next.empty()) {
+        const PCSBase* node = next.back();
+        next.pop_back();
+        if (!node || !reached.insert(node).second) continue;
+        for (const PCSBase* child : node->children) next.push_back(child);
+        if (auto* animation = dynamic_cast<const PCSSkeletonAnimation*>(node))
+            for (const PCSBase* listener : animation->eventListenerList) next.push_back(listener);
+    }
+    bool end = false;
+    for (const PCSBase* node : reached) end = end || dynamic_cast<const PCSEnd*>(node) != nullptr;
+    if (!end) return false;
+    for (int32_t id : waitedFor) {
+        const PCSBase* node = tree.findById(id);
+        if (!node || !reached.count(node)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void PCSController::init(BattleUnit* battleUnit, InGame_Character* character) {
@@ -127,13 +150,13 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
     if (!tree && _treeContainer) tree = isActiveSkill ? _treeContainer->pcsTreeSkill : _treeContainer->pcsTreeNormal;
     std::shared_ptr<ShowDamageDataDict> shares;
     bool refused = false;
+    std::vector<int32_t> ids;  // the records' own ids, before the graph's shares rewrite them
+    for (const auto& r : makeDamageDataList) ids.push_back(idOf(r));
     if (tree && tree->treeHead) {
         // The graph shows one record per damage group. Records that would share a group (one
         // id twice, or more records than the graph has groups) would leave all but one
         // unshown and their routines unrun: such a play runs without its graph, with the
         // records' own ids, as a play with no graph does.
-        std::vector<int32_t> ids;
-        for (const auto& r : makeDamageDataList) ids.push_back(idOf(r));
         shares = initShowDamageDataDict(*tree, makeDamageDataList, _playingNodeIdList);
         if (sharesAnId(makeDamageDataList)) {
             for (size_t i = 0; i < makeDamageDataList.size(); ++i)
@@ -144,6 +167,18 @@ void PCSController::runPCS(std::shared_ptr<AllTargetDict> allTargetDict, DamageD
             tree = nullptr;
             refused = true;
         }
+    }
+    if (tree && tree->treeHead && !refused && !playReachesItsEnd(*tree, _playingNodeIdList)) {
+        // The validator follows parent links, the play children links and event listeners;
+        // a graph whose two kinds of links disagree would never end its play, and the
+        // battle would wait for it for ever.
+        for (size_t i = 0; i < makeDamageDataList.size(); ++i)
+            if (makeDamageDataList[i]) makeDamageDataList[i]->skill_id = ids[i];
+        DebugHelper::LogError("runPCS: " + toString() + ": the links from the start of PCSTree:" + tree->name +
+                              " reach no end node or not every damage node given damage; the play runs without its graph");
+        _playingNodeIdList.clear();
+        tree = nullptr;
+        refused = true;
     }
     if (!tree || !tree->treeHead) {
         // Nothing to stage: the hits are not shown, but the routines run, every target is

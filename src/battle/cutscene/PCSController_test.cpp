@@ -117,6 +117,36 @@ TEST_F(PCSControllerTest, TheEndWaitsForDamageNodesWithSharesAndNotForUnconnecte
     EXPECT_EQ(player->_currentSkillId, 1) << "back to 1 after the last group";
 }
 
+// Parent links reach the start, so the validator finds nothing, but the play follows the
+// start's children: without them it could never end and the battle would wait for ever.
+TEST_F(PCSControllerTest, AGraphWhoseChildrenLinksReachNoEndOrNoGivenHitPlaysWithoutItAndEnds) {
+    auto e = enemyModel(1);
+    views[e.get()] = unit("target", e.get());
+    const std::string hit = R"({"kind": "PCSShowDamage", "psc_id": 2, "parent": 0, "children": [1], "weight": 1, "order": 1, "skill_id": 1})";
+    const struct {
+        const char* what;
+        std::string start;
+        std::string end;
+    } cases[] = {
+        {"the start lists no child", R"({"kind": "PCSStart", "psc_id": 0})", R"({"kind": "PCSEnd", "psc_id": 1, "parent": 2})"},
+        {"the hit lists the end but the start only another end", R"({"kind": "PCSStart", "psc_id": 0, "children": [3]})",
+         R"({"kind": "PCSEnd", "psc_id": 1, "parent": 2}, {"kind": "PCSEnd", "psc_id": 3, "parent": 0})"},
+    };
+    for (const auto& c : cases) {
+        trace->clear();
+        finishes = 0;
+        logs.clear();
+        auto t = tree(R"({"treeHead": 0, "nodes": [)" + c.start + ", " + hit + ", " + c.end + "]}");
+        ASSERT_TRUE(t) << c.what;
+        play(t, {record(1, {{e, 90}})});
+        for (int i = 0; i < 30 && finishes == 0; ++i) step(1, 0.1f);
+        EXPECT_EQ(finishes, 1) << c.what;
+        EXPECT_EQ(*trace, (Strings{"before 1 0", "after 1 0", "target target", "finish"})) << c.what;
+        EXPECT_TRUE(logs.contains("reach no end node or not every damage node given damage", engine::LogLevel::Error))
+            << c.what;
+    }
+}
+
 TEST_F(PCSControllerTest, GroupsAreShownInSkillIdOrderWhateverTheirListOrder) {
     auto e1 = enemyModel(1);
     auto e2 = enemyModel(2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
@@ -87,7 +88,20 @@ float number(const Value& obj, const char* key, float fallback) {
     if (!it->is_number()) throw Bad{std::string("'") + key + "' is not a number"};
     double v = it->get<double>();
     if (!std::isfinite(v)) throw Bad{std::string("'") + key + "' is not finite"};
+    // Beyond a float the value would become infinite.
+    if (std::fabs(v) > std::numeric_limits<float>::max()) throw Bad{std::string("'") + key + "' is out of range"};
     return static_cast<float>(v);
+}
+
+// A whole-number field: the number's integral part, which must fit an int.
+int whole(const Value& obj, const char* key, int fallback) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return fallback;
+    if (!it->is_number()) throw Bad{std::string("'") + key + "' is not a number"};
+    const double v = std::trunc(it->get<double>());
+    if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+        throw Bad{std::string("'") + key + "' is out of range"};
+    return static_cast<int>(v);
 }
 
 std::string text(const Value& obj, const char* key, bool required) {
@@ -161,8 +175,7 @@ std::shared_ptr<SkeletonData> SkeletonData::fromJson(const Value& json) {
         }
         for (const auto& e : list(json, "events")) {
             object(e, "an event");
-            d->events.push_back({text(e, "name", true), static_cast<int>(number(e, "int", 0)), number(e, "float", 0),
-                                 text(e, "string", false)});
+            d->events.push_back({text(e, "name", true), whole(e, "int", 0), number(e, "float", 0), text(e, "string", false)});
         }
         for (const auto& a : list(json, "animations")) {
             object(a, "an animation");
@@ -180,7 +193,7 @@ std::shared_ptr<SkeletonData> SkeletonData::fromJson(const Value& json) {
                     ev.floatValue = data->floatValue;
                     ev.stringValue = data->stringValue;
                 }
-                ev.intValue = static_cast<int>(number(e, "int", static_cast<float>(ev.intValue)));
+                ev.intValue = whole(e, "int", ev.intValue);
                 ev.floatValue = number(e, "float", ev.floatValue);
                 if (e.contains("string")) ev.stringValue = text(e, "string", false);
                 evs.push_back(std::move(ev));

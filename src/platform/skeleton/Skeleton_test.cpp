@@ -232,6 +232,12 @@ TEST_F(SkeletonTest, MalformedModelsAreRefusedWithAClearError) {
         {R"({"animations": [{"name": "x", "duration": "long"}]})", "'duration' is not a number"},
         {R"({"slots": [{"name": "s", "bone": "nowhere"}]})", "unknown bone"},
         {R"({"animations": [{"duration": 1}]})", "missing 'name'"},
+        // Numbers beyond what the model's fields hold.
+        {R"({"events": [{"name": "e", "int": 1e30}]})", "'int' is out of range"},
+        {R"({"events": [{"name": "e", "int": -2147483649}]})", "'int' is out of range"},
+        {R"({"animations": [{"name": "x", "events": [{"name": "e", "int": 3e9}]}]})", "'int' is out of range"},
+        {R"({"width": 1e300})", "'width' is out of range"},
+        {R"({"animations": [{"name": "x", "events": [{"time": -1e39}]}]})", "'time' is out of range"},
     };
     for (const auto& c : cases) {
         logs.clear();

@@ -1,0 +1,66 @@
+// Map data: the game-start reply's "map_data" (districts with their enemies, links, and the
+// boss districts' zone keys and minion pools) through the map's and the boss zones'
+// parsing, then, on a map that reads, the battle route search, each zone's walk from its
+// boss district, a boss move from every zone district, a minion fight and a boss fight's
+// divided enemies.
+//
+// Input: the "map_data" member's JSON text. It is part of a server reply, which the reply
+// reader holds in memory whole; the run bounds it with libFuzzer's -max_len. Every route
+// entry is a district of the map, and a boss stays inside its zone.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "BattleFixture.h"
+#include "FuzzSupport.h"
+#include "battle/BattleRoute.h"
+#include "battle/InGameData.h"
+#include "map/BossZone.h"
+#include "map/District.h"
+#include "map/Map.h"
+#include "platform/engine/Random.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    qbfuzz::resetEngine();
+    qbfuzz::battleContent();  // the enemy rows the districts name
+    engine::Random::rules().seed(1);
+    const Value mapData = Value::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
+    if (mapData.is_discarded()) return 0;
+    auto map = std::make_shared<Map>();
+    map->map_id = 101;
+    try {
+        map->parsingMapData(mapData, qbtest::BattleFixture::seededEnemySkills());
+    } catch (const std::exception&) {
+        return 0;  // the game start's failure path
+    }
+    if (!BattleRoute::unusableMapReason(*map).empty()) return 0;
+
+    InGameData run;
+    run.map = map;
+    run.currentDistrictId = map->start_district_id;
+    for (bool tutorial : {false, true})
+        for (int32_t id : BattleRoute::generateBattleRoute(run, tutorial, 0.5f))
+            if (!map->GetDistrict(std::to_string(id))) qbfuzz::fail("the route enters district " + std::to_string(id) + ", which the map lacks");
+
+    for (const auto& zone : map->bossZoneList) {
+        if (!zone || zone->bossZoneDistrictList.empty()) continue;
+        std::vector<std::shared_ptr<District>> walk;
+        map->getBossZoneDistrictFromHead(zone->bossZoneDistrictList.front(), walk);
+        for (const auto& district : zone->bossZoneDistrictList) {
+            if (!district) continue;
+            zone->bossMoveToNextRandomDistrict(*district);
+            if (!zone->containsDistrict(zone->currentBossDistrictId))
+                qbfuzz::fail("the boss moved to district " + std::to_string(zone->currentBossDistrictId) +
+                             ", outside its zone");
+        }
+        try {
+            zone->GetRamdomMinionsEnemyDataList();
+        } catch (const std::exception&) {
+            // a formation character that is not a digit: the minion fight's failure
+        }
+        zone->bossInGameEnemyListCopyWithDividedHp();
+    }
+    return 0;
+}
