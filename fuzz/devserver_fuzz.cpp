@@ -54,6 +54,7 @@ struct Harness {
     bool useToken = false;
     std::string token;
     int successes = 0;  // requests of the input answered with success
+    std::atomic<int64_t> now{1800000000};  // the server's clock, in Unix seconds
 
     Harness() {
         const std::string dir = qbfuzz::scratchDir() + "dev-server";
@@ -62,6 +63,9 @@ struct Harness {
         options.salt = kServerSalt;
         options.tsDiff = kServerTsDiff;
         options.log = [](const std::string&) {};
+        // Each input runs hours after the one before: past the freshness window, so the
+        // signatures the server remembers from earlier inputs never refuse a later one.
+        options.clock = [this] { return now.load(); };
         dev = std::make_unique<qbserver::DevServer>(options);
         storePath = dir + "/players.db";
         token = dev->players().createAccount("fuzz-device", "en", kServerLoginName, kServerPassword).token;
@@ -78,10 +82,14 @@ struct Harness {
             qbtest::RequestCheck check(kServerSalt, kServerTsDiff);
             qbtest::GameRequest request;
             if (sign) {
-                bool multipart = false;
-                qbtest::FormFields fields = qbtest::readFormFields(req, reader, multipart);
-                prepare(fields, check);
-                request = check.check(req.path, std::move(fields));
+                qbtest::FormRead form = qbtest::readForm(req, reader);
+                if (!form.refusal.empty()) {
+                    res.status = 413;
+                    res.set_content(form.refusal, "text/plain");
+                    return;
+                }
+                prepare(form.fields, check);
+                request = check.check(req.path, std::move(form.fields));
             } else {
                 request = check.check(req, reader);
             }
@@ -100,7 +108,7 @@ struct Harness {
     void prepare(qbtest::FormFields& fields, const qbtest::RequestCheck& check) const {
         bool hasSignature = false;
         for (auto& [name, value] : fields) {
-            if (name == "ts") value = std::to_string(static_cast<int64_t>(std::time(nullptr)));
+            if (name == "ts") value = std::to_string(now.load());
             if (name == "t" && useToken && value == "@") value = token;
             if (name == "zz") hasSignature = true;
         }
@@ -185,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         h.sign = (data[0] & 1) != 0;
         h.useToken = (data[0] & 2) != 0;
         h.successes = 0;
+        h.now += 3 * 3600;
     }
     const int64_t before = h.dataVersion();
     sendRequest(h.port, data + 1, size - 1);
