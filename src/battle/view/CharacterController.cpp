@@ -1377,7 +1377,12 @@ void NullCharacterController::reportAtOnce(BattleUnit* unit, const std::shared_p
                                            const PCSController::UnitCallback& onTargetDone,
                                            const std::shared_ptr<PCSTree>& graph) {
     auto p = std::make_shared<NullPlay>();
-    if (graph && effects) p->places = PCSController::effectPlacesOf(*graph);
+    // Records that share an id make a view's play run without its graph (between the hits).
+    std::set<int32_t> ids;
+    bool shared = false;
+    for (const auto& r : damageList)
+        if (r && !ids.insert(r->skill_id).second) shared = true;
+    if (graph && effects && !shared) p->places = PCSController::effectPlacesOf(*graph);
     p->unit = engine::Ref<BattleUnit>(unit);
     p->targets = targets;
     p->records = damageList;

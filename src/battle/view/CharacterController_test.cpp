@@ -861,7 +861,8 @@ protected:
     // The skill is fired by a hero whose model is under that asset key (its graph decides
     // where the skill's effects run).
     template <typename C>
-    Trace playBattle(const std::string& skillHeroAssetKey = "hero_a") {
+    // With a second record of the same id, a view plays the skill without its graph.
+    Trace playBattle(const std::string& skillHeroAssetKey = "hero_a", bool secondRecordOfOneId = false) {
         if (cc) {
             engine::destroyImmediate(cc->gameObject());
             cc = nullptr;
@@ -898,6 +899,12 @@ protected:
         r->skill_id = 1;  // the group the units' skill graph shows
         r->inGameAttackData = hit(a, {e2}, 50, InGameAttackData::AttackType::Skill);
         out->makeDamageDataList.push_back(r);
+        if (secondRecordOfOneId) {
+            auto again = std::make_shared<MakeDamageData>();
+            again->skill_id = 1;
+            again->inGameAttackData = hit(a, {e2}, 20, InGameAttackData::AttackType::Skill);
+            out->makeDamageDataList.push_back(again);
+        }
         auto mark = [&t](std::string what) {
             return OneShotRoutine::deferred([&t, what]() -> engine::Routine {
                 t.order.push_back(what);
@@ -976,6 +983,12 @@ TEST_F(HeadlessParityTest, TheNullPresenterRunsTheEffectsWhereTheHerosSkillGraph
         EXPECT_EQ(headless.kills, real.kills);
         EXPECT_EQ(headless.effectRuns, 1);
     }
+    // Two records of one id: the view's play runs without the graph, so its effects run
+    // between the hits whatever the graph says, and so do the headless play's.
+    Trace real = playBattle<CharacterController>("hero_first", true);
+    Trace headless = playBattle<NullCharacterController>("hero_first", true);
+    EXPECT_EQ(without2(real.order), (std::vector<std::string>{"before", "effect 1", "after"}));
+    EXPECT_EQ(without2(headless.order), without2(real.order));
 }
 
 TEST_F(HeadlessParityTest, TheFactoryMakesTheSceneObjectTheAccessorFinds) {
