@@ -299,4 +299,25 @@ TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSam
     EXPECT_EQ(rest.statisticsJson, none.statisticsJson);
 }
 
+
+TEST_F(BattleRunnerTest, TheRealBattleShowsTheSkillCutInOfAGraphThatOpensWithOne) {
+    // The friend (hero 4) fires a skill whose graph opens with the cut-in; the headless
+    // views show none.
+    BattleRunner::Result none = play({}, 5);
+    ASSERT_TRUE(none.ok) << dump(none);
+    EXPECT_EQ(logs.count("PCSSkillMovie: SkillEvent00"), 0);
+    logs.clear();
+    BattleRunner::Options paced;
+    paced.presentation = Presentation::Real;
+    paced.step = 1.0f / 40.0f;
+    BattleRunner::Result real = play(paced, 5);
+    ASSERT_TRUE(real.ok) << dump(real);
+    const int opened = logs.count("PCSSkillMovie: SkillEvent00");
+    EXPECT_GT(opened, 0) << "the cut-in opened";
+    EXPECT_EQ(logs.count("PCSSkillMovie: SkillEvent02"), opened) << "and closed each time";
+    EXPECT_EQ(logs.count("#hero_004-portrait is loaded successfully"), opened) << "with the hero's portrait";
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << errorLines();
+    EXPECT_EQ(real.trace, none.trace);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "battle/GameController.h"
 
+#include "battle/GameControllerDebugOverlay.h"
+
 #include <algorithm>
 
 #include "battle/BattleRewardPresentation.h"
@@ -84,7 +86,11 @@ namespace {
 
 }  // namespace
 
-void GameController::awake() { engine::Application::setTargetFrameRate(QB_Setting::TARGET_FRAMERATE); }
+void GameController::awake() {
+    engine::Application::setTargetFrameRate(QB_Setting::TARGET_FRAMERATE);
+    // The fever tuning overlay draws beside the controller each frame (only under the debug log).
+    if (!gameObject()->getComponent<GameControllerDebugOverlay>()) gameObject()->addComponent<GameControllerDebugOverlay>();
+}
 
 void GameController::start() {
     if (startsBattleOnSceneStart) startBattleScene();

@@ -1,8 +1,9 @@
 #pragma once
 // A battle board for input tests: a square zone of tiles under a top-down camera, the
 // board controller with dice laid where the test says, the cursor, the look-ahead helper,
-// the battle's controller in its player-turn state, and the view stand-ins. Touches are
-// injected at cell positions in world units (x, z), so a drag is a list of floor points.
+// the battle's controller in its player-turn state, the battle's UI controller (headless or
+// real: the test's parameter) and the hero views. Touches are injected at cell positions in
+// world units (x, z), so a drag is a list of floor points.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardUIKit_test.h"
 #include "EngineFixture.h"
 #include "battle/GameController.h"
 #include "battle/TurnStart_GameState.h"
@@ -84,7 +86,7 @@ protected:
     }
 };
 
-class BoardInputTest : public qbtest::EngineTest {
+class BoardInputTest : public qbtest::EngineTest, public ::testing::WithParamInterface<boardui::UIKind> {
 protected:
     using E = Element::Type;
 
@@ -113,7 +115,7 @@ protected:
         game->diceHelper = helper;
         turn = std::make_shared<TurnStart_GameState>(helper);
         game->gameState = turn;
-        ui = engine::GameObject::create("UIController")->addComponent<NullUIController>();
+        ui = boardui::makeUI(GetParam(), nullptr, uiCalls);
         ui->diceTemplate = BoardScene::diceTemplate();
         ui->initPreviewDice();
         heroes = engine::GameObject::create("CharacterController")->addComponent<CharacterController>();
@@ -132,6 +134,8 @@ protected:
             }
         BoardScene::makeGridBody(layout.activeZone);
         camera = BoardScene::makeTopDownCamera(layout.activeZone);
+        engine::GameObject::create("ZoneController")->addComponent<boardui::KitZone>()->centre =
+            camera->transform()->position();
 
         board = engine::GameObject::create("DiceController")->addComponent<LaidBoard>();
         board->diceTemplate = BoardScene::diceTemplate();
@@ -197,7 +201,8 @@ protected:
     std::shared_ptr<DiceHelper> helper;
     GameController* game = nullptr;
     std::shared_ptr<TurnStart_GameState> turn;
-    NullUIController* ui = nullptr;
+    UIController* ui = nullptr;
+    boardui::UICalls* uiCalls = nullptr;
     // The preview die: shown, and its pose.
     bool previewShown() const { return ui->previewDiceContainer && ui->previewDiceContainer->gameObject()->activeSelf(); }
     engine::Quaternion previewPose() const { return ui->previewDice->transform()->localRotation(); }

@@ -19,6 +19,7 @@
 
 #include "EngineFixture.h"
 #include "battle/GameController.h"
+#include "BoardUIKit_test.h"
 #include "battle/view/UIController.h"
 #include "board/BoardObjects.h"
 #include "board/BoardTestKit_test.h"
@@ -75,6 +76,12 @@ inline std::shared_ptr<DiceController::SerializableGridInfoDict> snapshotOf(cons
     return snap;
 }
 
+// The UI controller kind the running kit test asked for.
+inline boardui::UIKind& kindInUse() {
+    static boardui::UIKind kind = boardui::UIKind::Null;
+    return kind;
+}
+
 // The scene of one battle board. Controller may be a test subclass of DiceController.
 template <typename Controller = DiceController>
 class BoardKit {
@@ -82,15 +89,17 @@ public:
     std::shared_ptr<DiceMaterials> materials = std::make_shared<DiceMaterials>();
     engine::GameObject* scene = nullptr;
     GameController* game = nullptr;
-    NullUIController* ui = nullptr;
+    UIController* ui = nullptr;
+    boardui::UICalls* uiCalls = nullptr;
     Controller* board = nullptr;
     ZoneLayout zone;
 
-    BoardKit() {
+    // The UI controller is of the running test's kind (the headless one outside a kit test).
+    explicit BoardKit(boardui::UIKind uiKind = kindInUse()) {
         scene = engine::GameObject::create("BattleScene");
         game = engine::GameObject::create("GameController", scene->transform())->addComponent<GameController>();
         game->inGameData = std::make_shared<InGameData>();
-        ui = engine::GameObject::create("UIController", scene->transform())->addComponent<NullUIController>();
+        ui = boardui::makeUI(uiKind, scene->transform(), uiCalls);
         board = engine::GameObject::create("DiceController", scene->transform())->addComponent<Controller>();
         board->diceTemplate = boardDiceTemplate(materials);
         // Rolls and landings play sounds; tests hear nothing (BoardFixture clears the hook).
@@ -161,16 +170,18 @@ public:
 
 // Engine fixture with a board kit and routine running.
 template <typename Controller = DiceController>
-class BoardFixture : public qbtest::EngineTest {
+class BoardFixture : public qbtest::EngineTest, public ::testing::WithParamInterface<boardui::UIKind> {
 protected:
     std::unique_ptr<BoardKit<Controller>> kit;
 
     void SetUp() override {
         qbtest::EngineTest::SetUp();
+        kindInUse() = GetParam();  // kits the test makes later are of its kind too
         kit = std::make_unique<BoardKit<Controller>>();
     }
     void TearDown() override {
         kit.reset();
+        kindInUse() = boardui::UIKind::Null;
         BoardObjects::soundHook = nullptr;
         qbtest::EngineTest::TearDown();
     }

@@ -62,7 +62,7 @@ protected:
 
 // ------------------------------------------------------------------ planning
 
-TEST_F(RefillTest, TwoDrawnHeartsComeFirstAsAllHeartDiceNeverBesideEachOther) {
+TEST_P(RefillTest, TwoDrawnHeartsComeFirstAsAllHeartDiceNeverBesideEachOther) {
     for (uint32_t seed : {2u, 11u, 77u}) {
         engine::Random::seed(seed);
         kit = std::make_unique<boardtest::BoardKit<PlanBoard>>();
@@ -77,7 +77,7 @@ TEST_F(RefillTest, TwoDrawnHeartsComeFirstAsAllHeartDiceNeverBesideEachOther) {
     }
 }
 
-TEST_F(RefillTest, MultiElementLimitsCountTheBoardAndThreeElementDiceComeFirst) {
+TEST_P(RefillTest, MultiElementLimitsCountTheBoardAndThreeElementDiceComeFirst) {
     kit->init(5, 5, 1, 2, 1);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire, T::Water, T::Water}}));  // one two-element die on the board
     board()->_max_ActiveDices = 12;
@@ -102,7 +102,7 @@ TEST_F(RefillTest, MultiElementLimitsCountTheBoardAndThreeElementDiceComeFirst) 
     EXPECT_EQ(readyCells().size(), 11u);
 }
 
-TEST_F(RefillTest, AChainedRefillSkipsTheSpotThatWouldMakeABlockOfFive) {
+TEST_P(RefillTest, AChainedRefillSkipsTheSpotThatWouldMakeABlockOfFive) {
     kit->init(6, 1, 4);
     ASSERT_TRUE(lay(fill({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, T::Fire)));
     board()->_max_ActiveDices = 5;
@@ -114,7 +114,7 @@ TEST_F(RefillTest, AChainedRefillSkipsTheSpotThatWouldMakeABlockOfFive) {
     EXPECT_EQ(up(cell({5, 0})), T::Fire);
 }
 
-TEST_F(RefillTest, AChainedTargetAllowedNowhereLeavesThePoolAndPlacesNothing) {
+TEST_P(RefillTest, AChainedTargetAllowedNowhereLeavesThePoolAndPlacesNothing) {
     kit->init(5, 1, 4);
     ASSERT_TRUE(lay(fill({{0, 0}, {1, 0}, {3, 0}, {4, 0}}, T::Fire)));
     board()->_max_ActiveDices = 5;
@@ -127,7 +127,7 @@ TEST_F(RefillTest, AChainedTargetAllowedNowhereLeavesThePoolAndPlacesNothing) {
                               engine::LogLevel::Error));
 }
 
-TEST_F(RefillTest, AnEmptyPoolIsNeverDrawnFrom) {
+TEST_P(RefillTest, AnEmptyPoolIsNeverDrawnFrom) {
     emptyBoard(3, 3, 4);
     board()->_regenDicePool.clear();
     for (bool chain : {true, false}) {
@@ -142,7 +142,7 @@ TEST_F(RefillTest, AnEmptyPoolIsNeverDrawnFrom) {
     EXPECT_EQ(up(cell(readyCells()[0])), T::Heart);
 }
 
-TEST_F(RefillTest, ABoardAtItsLimitPlansNothingAndDrawsNothing) {
+TEST_P(RefillTest, ABoardAtItsLimitPlansNothingAndDrawsNothing) {
     kit->init(3, 3, 2);
     ASSERT_TRUE(lay(fill({{0, 0}, {2, 2}}, T::Wood)));
     board()->_regenDicePool.assign(5, T::Water);
@@ -153,7 +153,7 @@ TEST_F(RefillTest, ABoardAtItsLimitPlansNothingAndDrawsNothing) {
     EXPECT_TRUE(readyCells().empty());
 }
 
-TEST_F(RefillTest, ATargetAllowedNowhereSkipsItsRoundAndAFullZoneIsAnError) {
+TEST_P(RefillTest, ATargetAllowedNowhereSkipsItsRoundAndAFullZoneIsAnError) {
     kit->init(3, 1, 2);
     ASSERT_TRUE(lay(fill({{0, 0}, {2, 0}}, T::Fire)));
     board()->_max_ActiveDices = 3;
@@ -175,7 +175,7 @@ TEST_F(RefillTest, ATargetAllowedNowhereSkipsItsRoundAndAFullZoneIsAnError) {
 
 // ------------------------------------------------------------------ snapshot and restore
 
-TEST_F(RefillTest, SnapshotKeepsTheChestForTheSaveAndLeavesItOutForTheNextDistrict) {
+TEST_P(RefillTest, SnapshotKeepsTheChestForTheSaveAndLeavesItOutForTheNextDistrict) {
     kit->init(3, 3, 3);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire, T::Water, T::Wood}, {{1, 1}, T::Chest}, {{2, 2}, T::Thunder}}, false, {1, 1}));
     Dice* d = board()->getTakenDice({0, 0});
@@ -204,7 +204,7 @@ std::vector<LaidDie> snapshotDice(int n, int w) {
     return out;
 }
 
-TEST_F(RefillTest, ACarriedFullBoardMakesRoomForTheChestAndNeverEmptiesTheKeyCell) {
+TEST_P(RefillTest, ACarriedFullBoardMakesRoomForTheChestAndNeverEmptiesTheKeyCell) {
     struct Case {
         int w, dice, limit, dropped;
     };
@@ -232,7 +232,7 @@ TEST_F(RefillTest, ACarriedFullBoardMakesRoomForTheChestAndNeverEmptiesTheKeyCel
     }
 }
 
-TEST_F(RefillTest, EmptyingForAChestEndsWhenThereAreTooFewReadyCells) {
+TEST_P(RefillTest, EmptyingForAChestEndsWhenThereAreTooFewReadyCells) {
     kit->init(3, 3, 0);
     ASSERT_TRUE(run(board()->spawnInitialDices(boardtest::snapshotOf({}), true, {1, 1}, false)));
     EXPECT_TRUE(board()->activeDices_readyonly().empty());
@@ -242,7 +242,7 @@ TEST_F(RefillTest, EmptyingForAChestEndsWhenThereAreTooFewReadyCells) {
     EXPECT_TRUE(board()->activeDices_readyonly().empty());
 }
 
-TEST_F(RefillTest, AChestWithNoCellStaysOwedAndLandsOnTheNextRefill) {
+TEST_P(RefillTest, AChestWithNoCellStaysOwedAndLandsOnTheNextRefill) {
     kit->init(3, 1, 3);
     ASSERT_TRUE(run(board()->spawnInitialDices(boardtest::snapshotOf({{{1, 0}, T::Fire}, {{2, 0}, T::Water}}), true,
                                                {0, 0}, false)));
@@ -259,7 +259,7 @@ TEST_F(RefillTest, AChestWithNoCellStaysOwedAndLandsOnTheNextRefill) {
     }
 }
 
-TEST_F(RefillTest, RestoringIntoASmallerZoneKeepsOnlyItsCellsAndTopsUp) {
+TEST_P(RefillTest, RestoringIntoASmallerZoneKeepsOnlyItsCellsAndTopsUp) {
     kit->init(3, 3, 4);
     ASSERT_TRUE(run(board()->spawnInitialDices(
         boardtest::snapshotOf({{{0, 0}, T::Fire}, {{4, 4}, T::Water}, {{3, 0}, T::Wood}}), false, {-1, -1}, false)));
@@ -268,7 +268,7 @@ TEST_F(RefillTest, RestoringIntoASmallerZoneKeepsOnlyItsCellsAndTopsUp) {
     EXPECT_FALSE(board()->gridInfoDict_readyonly().contains("4|4"));
 }
 
-TEST_F(RefillTest, DamagedSnapshotCellsComeBackFree) {
+TEST_P(RefillTest, DamagedSnapshotCellsComeBackFree) {
     kit->init(3, 1, 1);
     auto snap = boardtest::snapshotOf({{{0, 0}, T::Fire}});
     (*snap)["1|0"] = std::make_shared<GridInfoForSerialization>(Grid_State::Taken, engine::math::identity(), nullptr);
@@ -282,7 +282,7 @@ TEST_F(RefillTest, DamagedSnapshotCellsComeBackFree) {
 
 // ------------------------------------------------------------------ skill operations
 
-TEST_F(RefillTest, DestroyingEveryDieOfTheBoardSparesOneAndARefillTopsUp) {
+TEST_P(RefillTest, DestroyingEveryDieOfTheBoardSparesOneAndARefillTopsUp) {
     struct Case {
         int dice;
         size_t destroyed;
@@ -302,7 +302,7 @@ TEST_F(RefillTest, DestroyingEveryDieOfTheBoardSparesOneAndARefillTopsUp) {
     }
 }
 
-TEST_F(RefillTest, ADestroyCountPicksDistinctDiceAndCountsAreCapped) {
+TEST_P(RefillTest, ADestroyCountPicksDistinctDiceAndCountsAreCapped) {
     std::vector<LaidDie> dice;
     for (int x = 0; x < 5; ++x)
         for (int z = 0; z < 2; ++z) dice.push_back({{x, z}, T::Fire});
@@ -332,7 +332,7 @@ TEST_F(RefillTest, ADestroyCountPicksDistinctDiceAndCountsAreCapped) {
     EXPECT_TRUE(board()->getTakenDice({4, 3}));
 }
 
-TEST_F(RefillTest, ChangingEveryDieLeavesTheChestAndNumberSelectionsNeverTakeIt) {
+TEST_P(RefillTest, ChangingEveryDieLeavesTheChestAndNumberSelectionsNeverTakeIt) {
     kit->init(3, 3, 4);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 1}, T::Chest}, {{2, 2}, T::Thunder}, {{0, 2}, T::Wood, T::Water, T::Fire}},
                     false, {2, 0}));
@@ -349,7 +349,7 @@ TEST_F(RefillTest, ChangingEveryDieLeavesTheChestAndNumberSelectionsNeverTakeIt)
     EXPECT_EQ(three, 1);
 }
 
-TEST_F(RefillTest, AResetKeepsTheChestAndFloatsASunkBoard) {
+TEST_P(RefillTest, AResetKeepsTheChestAndFloatsASunkBoard) {
     kit->init(3, 3, 1);
     ASSERT_TRUE(lay({{{1, 1}, T::Chest}}, false, {0, 0}));
     board()->_max_ActiveDices = 4;
@@ -364,7 +364,7 @@ TEST_F(RefillTest, AResetKeepsTheChestAndFloatsASunkBoard) {
 
 // ------------------------------------------------------------------ sink, float, pulse
 
-TEST_F(RefillTest, SinkingTwiceSinksOnceAndFloatingAlwaysRises) {
+TEST_P(RefillTest, SinkingTwiceSinksOnceAndFloatingAlwaysRises) {
     kit->init(3, 3, 1);
     ASSERT_TRUE(lay({{{1, 1}, T::Fire}}));
     const double t0 = engine::Time::time();
@@ -381,7 +381,7 @@ TEST_F(RefillTest, SinkingTwiceSinksOnceAndFloatingAlwaysRises) {
     EXPECT_GE(engine::Time::time() - t2, 0.49);
 }
 
-TEST_F(RefillTest, ThePulseQuickensAsTheTurnTimerRunsOut) {
+TEST_P(RefillTest, ThePulseQuickensAsTheTurnTimerRunsOut) {
     kit->init(3, 3, 0);
     auto* pulse = board()->oscillatingObj->transform();
     auto durationNow = [&] {
@@ -401,5 +401,8 @@ TEST_F(RefillTest, ThePulseQuickensAsTheTurnTimerRunsOut) {
     ASSERT_NEAR(kit->ui->getCurrentTimerPercentage(), 0.0f, 1e-6);
     ASSERT_TRUE(stepUntil([&] { return std::abs(durationNow() - 0.1) < 1e-6; }, 100, 0.01f));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, RefillTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
 
 // ------------------------------------------------------------------ first board
 
-TEST_F(DiceControllerTest, FirstBoardFillsToItsLimitWithNoMatchNoHeartAndNoChain) {
+TEST_P(DiceControllerTest, FirstBoardFillsToItsLimitWithNoMatchNoHeartAndNoChain) {
     for (uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
         engine::Random::seed(seed);
         kit = std::make_unique<boardtest::BoardKit<ProbeBoard>>();
@@ -76,7 +76,7 @@ TEST_F(DiceControllerTest, FirstBoardFillsToItsLimitWithNoMatchNoHeartAndNoChain
     }
 }
 
-TEST_F(DiceControllerTest, FirstBoardOfAChestDistrictPlacesTheChestOffTheKeyCell) {
+TEST_P(DiceControllerTest, FirstBoardOfAChestDistrictPlacesTheChestOffTheKeyCell) {
     for (uint32_t seed : {3u, 5u, 8u, 13u, 21u, 34u}) {
         engine::Random::seed(seed);
         kit = std::make_unique<boardtest::BoardKit<ProbeBoard>>();
@@ -91,7 +91,7 @@ TEST_F(DiceControllerTest, FirstBoardOfAChestDistrictPlacesTheChestOffTheKeyCell
     }
 }
 
-TEST_F(DiceControllerTest, AResumedBoardIgnoresTheChestFlagAndPlansNothingAtItsLimit) {
+TEST_P(DiceControllerTest, AResumedBoardIgnoresTheChestFlagAndPlansNothingAtItsLimit) {
     kit->init(4, 4, 3);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{2, 2}, T::Chest}, {{3, 3}, T::Water}}, true, {1, 1}, true));
     EXPECT_FALSE(board()->chestExist());
@@ -103,7 +103,7 @@ TEST_F(DiceControllerTest, AResumedBoardIgnoresTheChestFlagAndPlansNothingAtItsL
 
 // ------------------------------------------------------------------ moves
 
-TEST_F(DiceControllerTest, ThreeQuickMovesOfOneDieGiveOneVirtualDieThreeRollsAndOneBlockTest) {
+TEST_P(DiceControllerTest, ThreeQuickMovesOfOneDieGiveOneVirtualDieThreeRollsAndOneBlockTest) {
     kit->init(5, 5, 1);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}}));
     Dice* d = board()->getTakenDice({0, 0});
@@ -142,7 +142,7 @@ TEST_F(DiceControllerTest, ThreeQuickMovesOfOneDieGiveOneVirtualDieThreeRollsAnd
     EXPECT_EQ(d->_diceState, Dice::standingState());
 }
 
-TEST_F(DiceControllerTest, InvalidMovesAreIgnoredAndAVacatedCellCanBeEnteredAtOnce) {
+TEST_P(DiceControllerTest, InvalidMovesAreIgnoredAndAVacatedCellCanBeEnteredAtOnce) {
     kit->init(3, 3, 2, 0, 0, {{2, 1}});
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 1}, T::Water}}));
     Dice* a = board()->getTakenDice({0, 0});
@@ -163,7 +163,7 @@ TEST_F(DiceControllerTest, InvalidMovesAreIgnoredAndAVacatedCellCanBeEnteredAtOn
     EXPECT_NEAR(a->transform()->position().z, 1.0f, 1e-3f);
 }
 
-TEST_F(DiceControllerTest, ARollThatMakesABlockShakesItAndRollingAwayStopsTheShaking) {
+TEST_P(DiceControllerTest, ARollThatMakesABlockShakesItAndRollingAwayStopsTheShaking) {
     kit->init(4, 4, 3);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 0}, T::Fire}, {{3, 1}, T::Fire}}));
     Dice* a = board()->getTakenDice({0, 0});
@@ -180,7 +180,7 @@ TEST_F(DiceControllerTest, ARollThatMakesABlockShakesItAndRollingAwayStopsTheSha
     EXPECT_EQ(b->_diceState, Dice::movingState());
 }
 
-TEST_F(DiceControllerTest, ASecondDiesMovesWaitForTheFirstAndAChestShakesOnlyOnTheKeyCell) {
+TEST_P(DiceControllerTest, ASecondDiesMovesWaitForTheFirstAndAChestShakesOnlyOnTheKeyCell) {
     kit->init(4, 4, 2);
     ASSERT_TRUE(lay({{{0, 0}, T::Chest}, {{3, 3}, T::Fire}}, false, {2, 0}));
     Dice* chest = board()->getTakenDice({0, 0});
@@ -204,7 +204,7 @@ TEST_F(DiceControllerTest, ASecondDiesMovesWaitForTheFirstAndAChestShakesOnlyOnT
     EXPECT_EQ(chest->_diceState, Dice::standingState());
 }
 
-TEST_F(DiceControllerTest, SurroundingDiceReportEachSideInTheZone) {
+TEST_P(DiceControllerTest, SurroundingDiceReportEachSideInTheZone) {
     kit->init(3, 3, 2);
     ASSERT_TRUE(lay({{{1, 2}, T::Fire}, {{0, 1}, T::Water}}));
     const auto sides = board()->getSurroundingDicesExist({1, 1});
@@ -243,7 +243,7 @@ protected:
     }
 };
 
-TEST_F(BlockClearTest, ChestOnTheKeyCellFirstThenBlocksInDiceOrderWithTheirEffectsAndPoolThinning) {
+TEST_P(BlockClearTest, ChestOnTheKeyCellFirstThenBlocksInDiceOrderWithTheirEffectsAndPoolThinning) {
     boardtest::registerEffect("0127", 1.0f);
     kit->init(5, 5, 11);
     ASSERT_TRUE(lay({
@@ -277,7 +277,7 @@ TEST_F(BlockClearTest, ChestOnTheKeyCellFirstThenBlocksInDiceOrderWithTheirEffec
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_NEAR(effects[0]->transform()->position().x, 2.0f, 1e-3f);
     EXPECT_EQ(effects[0]->gameObject()->layer(), engine::Layers::nameToLayer("Indicator"));
-    EXPECT_EQ(kit->ui->cdUpFxCount, 7);
+    EXPECT_EQ(kit->uiCalls->cdUpFx, 7);
     // Off the board: Thunder and the two Wood dice stay; the cleared cells are Free.
     EXPECT_EQ(board()->activeDices_readyonly().size(), 3u);
     for (IntVector2 c : {IntVector2(0, 0), IntVector2(2, 1), IntVector2(4, 0), IntVector2(4, 3)})
@@ -290,7 +290,7 @@ TEST_F(BlockClearTest, ChestOnTheKeyCellFirstThenBlocksInDiceOrderWithTheirEffec
     EXPECT_TRUE(board()->poolChanged());
 }
 
-TEST_F(BlockClearTest, ASealedDieSplitsABlockAndStaysAndAChestBesideTheKeyStays) {
+TEST_P(BlockClearTest, ASealedDieSplitsABlockAndStaysAndAChestBesideTheKeyStays) {
     kit->init(5, 5, 6);
     // The middle die is the only two-element die; the seal holds two-element dice.
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 0}, T::Fire}, {{2, 0}, T::Fire, T::Water}, {{3, 0}, T::Fire}, {{4, 0}, T::Fire},
@@ -315,7 +315,7 @@ TEST_F(BlockClearTest, ASealedDieSplitsABlockAndStaysAndAChestBesideTheKeyStays)
     EXPECT_DOUBLE_EQ(log.blockTimes[0], log.blockTimes[1]);
 }
 
-TEST_F(BlockClearTest, AChestOnlyPassCountsAsThePoolsOneChange) {
+TEST_P(BlockClearTest, AChestOnlyPassCountsAsThePoolsOneChange) {
     kit->init(3, 3, 1);
     ASSERT_TRUE(lay({{{1, 1}, T::Chest}}, false, {1, 1}));
     const double start = engine::Time::time();
@@ -329,7 +329,7 @@ TEST_F(BlockClearTest, AChestOnlyPassCountsAsThePoolsOneChange) {
     EXPECT_TRUE(board()->activeDices_readyonly().empty());
 }
 
-TEST_F(BlockClearTest, NoBlockResetsThePoolAndReportsNothing) {
+TEST_P(BlockClearTest, NoBlockResetsThePoolAndReportsNothing) {
     kit->init(5, 5, 3);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}, {{1, 1}, T::Fire}, {{2, 0}, T::Fire}}));
     board()->_regenDicePool.assign(3, T::Wood);
@@ -343,7 +343,7 @@ TEST_F(BlockClearTest, NoBlockResetsThePoolAndReportsNothing) {
 
 // ------------------------------------------------------------------ regeneration pool
 
-TEST_F(DiceControllerTest, PoolThinsOncePerResetAndKeepsOneTicketPerElement) {
+TEST_P(DiceControllerTest, PoolThinsOncePerResetAndKeepsOneTicketPerElement) {
     kit->init(10, 1, 10);
     std::vector<LaidDie> fire;
     for (int x = 0; x < 10; ++x) fire.push_back({{x, 0}, T::Fire});
@@ -372,7 +372,7 @@ TEST_F(DiceControllerTest, PoolThinsOncePerResetAndKeepsOneTicketPerElement) {
 
 // ------------------------------------------------------------------ refills, fixed boards, logs
 
-TEST_F(DiceControllerTest, ARefillDieThatLandsBesideItsElementShakesWithTheBlock) {
+TEST_P(DiceControllerTest, ARefillDieThatLandsBesideItsElementShakesWithTheBlock) {
     kit->init(3, 1, 1);
     ASSERT_TRUE(lay({{{0, 0}, T::Fire}}));
     board()->_max_ActiveDices = 2;
@@ -386,7 +386,7 @@ TEST_F(DiceControllerTest, ARefillDieThatLandsBesideItsElementShakesWithTheBlock
     EXPECT_EQ(board()->getTakenDice({0, 0})->_diceState, Dice::shakingState());
 }
 
-TEST_F(DiceControllerTest, TheFixedFirstBoardMarksItsTwelveCells) {
+TEST_P(DiceControllerTest, TheFixedFirstBoardMarksItsTwelveCells) {
     ZoneLayout zone = boardtest::zoneOf(5, 5, {}, 1, 1);
     kit->zone = zone;
     board()->init(zone, boardtest::limitsOf(0));
@@ -402,7 +402,7 @@ TEST_F(DiceControllerTest, TheFixedFirstBoardMarksItsTwelveCells) {
     EXPECT_TRUE(cells.find("1|2")->isFree());
 }
 
-TEST_F(DiceControllerTest, StateAndPoolLogsAndMissingLimits) {
+TEST_P(DiceControllerTest, StateAndPoolLogsAndMissingLimits) {
     kit->init(2, 2, 1, 0, 0, {{1, 0}});
     ASSERT_TRUE(lay({{{0, 1}, T::Fire}}));
     board()->printCellsState();
@@ -415,7 +415,7 @@ TEST_F(DiceControllerTest, StateAndPoolLogsAndMissingLimits) {
     EXPECT_EQ(board()->maxActiveDices(), 3);
 }
 
-TEST_F(DiceControllerTest, TheBoardSharesTheZonesDisabledCells) {
+TEST_P(DiceControllerTest, TheBoardSharesTheZonesDisabledCells) {
     kit->init(3, 3, 0);
     const IntRect zone = board()->activeZone_readyonly();
     EXPECT_EQ(zone.disabledArea, kit->zone.activeZone.disabledArea);
@@ -427,7 +427,7 @@ TEST_F(DiceControllerTest, TheBoardSharesTheZonesDisabledCells) {
 
 // Turns as the battle plays them: random moves, then clearing passes each followed by a
 // refill (chained while the allowance lasts), until a pass finds nothing.
-TEST_F(DiceControllerTest, RandomTurnsKeepTheBoardConsistent) {
+TEST_P(DiceControllerTest, RandomTurnsKeepTheBoardConsistent) {
     for (uint32_t seed : {5u, 17u, 2024u}) {
         engine::Random::seed(seed);
         kit = std::make_unique<boardtest::BoardKit<ProbeBoard>>();
@@ -462,5 +462,10 @@ TEST_F(DiceControllerTest, RandomTurnsKeepTheBoardConsistent) {
         EXPECT_FALSE(logs.contains("WaitForFlagUp Timed out")) << seed;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, DiceControllerTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, BlockClearTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
 
 }  // namespace

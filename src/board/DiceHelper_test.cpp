@@ -71,7 +71,7 @@ protected:
 };
 
 // Fire at (0,0) caught; Fire partners at (4,4) (walled in) and (2,3) and (3,1).
-TEST_F(DiceHelperTest, HintAfterThreeSecondsOfRealTimeForTheFirstReachablePartner) {
+TEST_P(DiceHelperTest, HintAfterThreeSecondsOfRealTimeForTheFirstReachablePartner) {
     build(5, {{{0, 0}, E::Fire},
               {{2, 3}, E::Fire}, {{2, 2}, E::Water},   // reachable, differs from a neighbour
               {{3, 1}, E::Fire}, {{3, 0}, E::Wood},    // reachable too, later in board order
@@ -92,7 +92,7 @@ TEST_F(DiceHelperTest, HintAfterThreeSecondsOfRealTimeForTheFirstReachablePartne
     engine::Time::setTimeScale(1.0f);
 }
 
-TEST_F(DiceHelperTest, OnlyTheFirstCaughtDieGetsAHintAndReleasingCancelsIt) {
+TEST_P(DiceHelperTest, OnlyTheFirstCaughtDieGetsAHintAndReleasingCancelsIt) {
     build(5, {{{0, 0}, E::Fire}, {{1, 0}, E::Water},
               {{3, 3}, E::Fire}, {{3, 2}, E::Wood},     // Fire's partner
               {{0, 4}, E::Water}, {{1, 4}, E::Wood}});  // Water's partner
@@ -113,7 +113,7 @@ TEST_F(DiceHelperTest, OnlyTheFirstCaughtDieGetsAHintAndReleasingCancelsIt) {
     EXPECT_FALSE(helper->hintPending());
 }
 
-TEST_F(DiceHelperTest, DiceThatCannotTakePartGetNoCandidates) {
+TEST_P(DiceHelperTest, DiceThatCannotTakePartGetNoCandidates) {
     std::vector<boardinput::LaidBoard::Laid> laid = {
         {{0, 0}, E::Fire, E::Fire, E::Fire}, {{0, 1}, E::Fire, E::Fire, E::Fire},  // already touching Fire
         {{2, 0}, E::Water, E::Wood, E::Water},                                        // two elements
@@ -137,7 +137,7 @@ TEST_F(DiceHelperTest, DiceThatCannotTakePartGetNoCandidates) {
     EXPECT_TRUE(helper->highLightedDice().empty());
 }
 
-TEST_F(DiceHelperTest, PartnerWalledInByOtherDiceIsNotHighlighted) {
+TEST_P(DiceHelperTest, PartnerWalledInByOtherDiceIsNotHighlighted) {
     // The Fire partner at (4,4) has a free side, (3,4), but that cell is closed in by dice.
     build(5, {{{0, 0}, E::Fire}, {{4, 4}, E::Fire}, {{4, 3}, E::Water}, {{2, 4}, E::Wood}, {{3, 3}, E::Thunder}});
     auto candidates = helper->findPossibleMatchDice(diceAt(0, 0));
@@ -165,7 +165,7 @@ struct PartnerCase {
     IntVector2 expectedEnd;
 };
 
-TEST_F(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
+TEST_P(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
     const PartnerCase cases[] = {
         {"the nearer partner (3 rolls) beats the earlier one in board order (6 rolls)",
          {{{3, 0}, E::Thunder},
@@ -201,7 +201,7 @@ TEST_F(AutoMoveTest, TakesTheNearerPartnerAndTheEarlierOneOnATie) {
 // to its partner (2,2); pass two takes the die connected to the held one that differs
 // from it, the Fire die at (3,2): the cursor walks over the dice to it and rolls it to
 // its own partner at (5,5); pass three finds nothing for the Wood die and ends.
-TEST_F(AutoMoveTest, LaterPassesMoveADieConnectedToTheHeldOne) {
+TEST_P(AutoMoveTest, LaterPassesMoveADieConnectedToTheHeldOne) {
     build(6, {{{0, 0}, E::Thunder},
               {{2, 2}, E::Thunder}, {{2, 3}, E::Thunder}, {{3, 2}, E::Fire},
               {{5, 5}, E::Fire}, {{5, 4}, E::Wood}});
@@ -220,7 +220,7 @@ TEST_F(AutoMoveTest, LaterPassesMoveADieConnectedToTheHeldOne) {
     engine::Random::clearScript();
 }
 
-TEST_F(AutoMoveTest, PauseHoldsTheNextRollUntilItEnds) {
+TEST_P(AutoMoveTest, PauseHoldsTheNextRollUntilItEnds) {
     build(6, {{{3, 0}, E::Thunder}, {{5, 2}, E::Thunder}, {{5, 3}, E::Thunder}, {{4, 2}, E::Wood}});
     auto h = startAuto();
     ASSERT_TRUE(stepUntil([&] { return helper->autoMoveCount() == 1; }, 100, 0.05f));
@@ -236,7 +236,7 @@ TEST_F(AutoMoveTest, PauseHoldsTheNextRollUntilItEnds) {
 
 // The roll limit is tested between passes only: the pass that crosses 20 rolls to its
 // end, and no pass starts after it.
-TEST_F(AutoMoveTest, RollLimitIsTestedBetweenPasses) {
+TEST_P(AutoMoveTest, RollLimitIsTestedBetweenPasses) {
     bool sawOvershoot = false;
     for (uint32_t seed = 1; seed <= 40 && !sawOvershoot; ++seed) {
         restart();
@@ -265,7 +265,7 @@ TEST_F(AutoMoveTest, RollLimitIsTestedBetweenPasses) {
     EXPECT_TRUE(sawOvershoot);
 }
 
-TEST_F(AutoMoveTest, NoUsefulMoveEndsAtOnceWithAutoPathNotFound) {
+TEST_P(AutoMoveTest, NoUsefulMoveEndsAtOnceWithAutoPathNotFound) {
     build(5, {{{0, 0}, E::Fire}, {{0, 1}, E::Fire}, {{3, 3}, E::Water}, {{3, 4}, E::Water}});
     auto h = startAuto();
     ASSERT_TRUE(runToEnd(h, 10));
@@ -273,5 +273,10 @@ TEST_F(AutoMoveTest, NoUsefulMoveEndsAtOnceWithAutoPathNotFound) {
     EXPECT_EQ(helper->autoMoveCount(), 0);
     EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, DiceHelperTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, AutoMoveTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
 
 }  // namespace

@@ -19,16 +19,21 @@ const Direction kFront(Direction::front), kBack(Direction::back), kLeft(Directio
 
 class InputControllerTest : public BoardInputTest {};
 
-TEST_F(InputControllerTest, FirstTouchWhileTheCameraIsOffCentreOnlyRecentresIt) {
+TEST_P(InputControllerTest, FirstTouchWhileTheCameraIsOffCentreOnlyRecentresIt) {
     build(5, {{{1, 1}, E::Fire}});
-    ui->cameraAtCentre = false;
+    const engine::Vector3 view = camera->transform()->position();
+    ui->moveCameraToWorldPos(view + engine::Vector3(2, 0, 1), false, 0);
+    step();
+    ASSERT_FALSE(ui->isCameraAtCentre());
     touchDown(1, 1);
-    EXPECT_FLOAT_EQ(ui->lastCentreMoveDuration, 0.3f);
+    EXPECT_FLOAT_EQ(uiCalls->lastCentreMove, 0.3f);
     EXPECT_FALSE(input->touching());
     EXPECT_FALSE(input->indicator()->catchingDice);
     EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());
     EXPECT_FLOAT_EQ(heroViewAlpha(), 1.0f);
     lift();
+    step(30, 0.02f);  // the camera is back
+    EXPECT_TRUE(ui->isCameraAtCentre());
 
     touchDown(1, 1);
     EXPECT_TRUE(input->touching());
@@ -44,7 +49,7 @@ TEST_F(InputControllerTest, FirstTouchWhileTheCameraIsOffCentreOnlyRecentresIt) 
     EXPECT_EQ(turn->inputEndCount, 0);  // nothing rolled: the phase never started
 }
 
-TEST_F(InputControllerTest, DragIntoANeighbourSwitchesTheCaughtDieAndRollsTheNewOne) {
+TEST_P(InputControllerTest, DragIntoANeighbourSwitchesTheCaughtDieAndRollsTheNewOne) {
     build(5, {{{1, 1}, E::Fire}, {{2, 1}, E::Water}});
     Dice* first = diceAt(1, 1);
     Dice* second = diceAt(2, 1);
@@ -69,7 +74,7 @@ TEST_F(InputControllerTest, DragIntoANeighbourSwitchesTheCaughtDieAndRollsTheNew
     EXPECT_EQ(turn->inputEndCount, 1);
 }
 
-TEST_F(InputControllerTest, StepsStayInsideTheZoneAndItsEnabledCells) {
+TEST_P(InputControllerTest, StepsStayInsideTheZoneAndItsEnabledCells) {
     build(4, {{{0, 0}, E::Fire}}, {{1, 0}});
     touchDown(0, 0);
     dragSteps({kLeft, kBack, kRight});  // outside, outside, a disabled cell
@@ -82,7 +87,7 @@ TEST_F(InputControllerTest, StepsStayInsideTheZoneAndItsEnabledCells) {
     EXPECT_TRUE(turn->inputStarted());
 }
 
-TEST_F(InputControllerTest, FreeMovingSkillRollsWithoutStartingThePhase) {
+TEST_P(InputControllerTest, FreeMovingSkillRollsWithoutStartingThePhase) {
     build(5, {{{2, 2}, E::Wood}});
     game->inGameData->globalSkillEffectData->dicefreeMoving = true;
     touchDown(2, 2);
@@ -94,7 +99,7 @@ TEST_F(InputControllerTest, FreeMovingSkillRollsWithoutStartingThePhase) {
     EXPECT_EQ(turn->inputEndCount, 0);
 }
 
-TEST_F(InputControllerTest, TurningOffBoardInputDropsTheTouchWithoutEndingThePhase) {
+TEST_P(InputControllerTest, TurningOffBoardInputDropsTheTouchWithoutEndingThePhase) {
     build(5, {{{2, 2}, E::Wood}});
     touchDown(2, 2);
     dragSteps({kFront});
@@ -114,7 +119,7 @@ TEST_F(InputControllerTest, TurningOffBoardInputDropsTheTouchWithoutEndingThePha
     EXPECT_TRUE(input->acceptInput());
 }
 
-TEST_F(InputControllerTest, UiFlagSwitchesTheUiCameraTouchAndMouse) {
+TEST_P(InputControllerTest, UiFlagSwitchesTheUiCameraTouchAndMouse) {
     build(4, {});
     auto* camGo = engine::GameObject::create("UI Camera");
     ui->uiCamera = engine::Ref<engine::Camera>(camGo->addComponent<engine::Camera>());
@@ -129,7 +134,7 @@ TEST_F(InputControllerTest, UiFlagSwitchesTheUiCameraTouchAndMouse) {
 }
 
 // Taps of the board body: the touch's length and the wait for a second tap are game time.
-TEST_F(InputControllerTest, TapAndDoubleTapOfTheBoardBodyInGameTime) {
+TEST_P(InputControllerTest, TapAndDoubleTapOfTheBoardBodyInGameTime) {
     build(4, {});
     const float kOff = -0.9f;  // on the board body, outside every cell
 
@@ -151,7 +156,7 @@ TEST_F(InputControllerTest, TapAndDoubleTapOfTheBoardBodyInGameTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ui->zoomBackCalls = ui->zoomOutCalls = 0;
+        uiCalls->zoomBacks = uiCalls->zoomOuts = 0;
         engine::Time::setTimeScale(c.timeScale);
         touchDown(kOff, 1.5f, 0.0f);
         step(1, c.holdSeconds);
@@ -161,33 +166,33 @@ TEST_F(InputControllerTest, TapAndDoubleTapOfTheBoardBodyInGameTime) {
             lift(0.02f);
         }
         step(30, 0.02f);
-        EXPECT_EQ(ui->zoomBackCalls, c.zoomBacks);
-        EXPECT_EQ(ui->zoomOutCalls, c.zoomOuts);
+        EXPECT_EQ(uiCalls->zoomBacks, c.zoomBacks);
+        EXPECT_EQ(uiCalls->zoomOuts, c.zoomOuts);
     }
     engine::Time::setTimeScale(1.0f);
 
     // No taps outside the player's turn or in auto mode.
-    ui->zoomBackCalls = 0;
+    uiCalls->zoomBacks = 0;
     game->inGameData->autoMode = true;
     touchDown(kOff, 1.5f);
     lift();
     step(30);
-    EXPECT_EQ(ui->zoomBackCalls, 0);
+    EXPECT_EQ(uiCalls->zoomBacks, 0);
 }
 
-TEST_F(InputControllerTest, TouchingACellWhileZoomedOutZoomsBackAtOnceAndCatchesNothing) {
+TEST_P(InputControllerTest, TouchingACellWhileZoomedOutZoomsBackAtOnceAndCatchesNothing) {
     build(4, {{{1, 1}, E::Thunder}});
     ui->doubleTapZoomOut();
     ASSERT_TRUE(ui->isCameraZoomedOut());
-    ui->zoomBackCalls = 0;
+    uiCalls->zoomBacks = 0;
     touchDown(1, 1);  // within the zoom lock: the forced zoom-back passes it
     EXPECT_FALSE(ui->isCameraZoomedOut());
-    EXPECT_EQ(ui->zoomBackCalls, 1);
+    EXPECT_EQ(uiCalls->zoomBacks, 1);
     EXPECT_FALSE(input->indicator()->catchingDice);
     EXPECT_FALSE(input->touching());
 }
 
-TEST_F(InputControllerTest, TouchOwnedByAWidgetIsIgnored) {
+TEST_P(InputControllerTest, TouchOwnedByAWidgetIsIgnored) {
     build(4, {{{1, 1}, E::Thunder}});
     auto* widget = engine::GameObject::create("Button");
     gui::UICamera::setSelectedObject(widget);
@@ -200,7 +205,7 @@ TEST_F(InputControllerTest, TouchOwnedByAWidgetIsIgnored) {
 // Side collider sizes after cursor steps: 0.8; the side opposite the earlier direction
 // grows to 1.0 after a turn; sides next to dice take the big sizes (front and left the
 // biggest).
-TEST_F(InputControllerTest, CursorSideCollidersResizeAfterEachStep) {
+TEST_P(InputControllerTest, CursorSideCollidersResizeAfterEachStep) {
     QB_Setting::meshBiggest = 1.5f;  // tells the two big sizes apart
     build(5, {});
     Indicator* cursor = input->indicator();
@@ -232,7 +237,7 @@ TEST_F(InputControllerTest, CursorSideCollidersResizeAfterEachStep) {
     EXPECT_EQ(cursor->transform()->position(), engine::Vector3(3, 0, 4));
 }
 
-TEST_F(InputControllerTest, SideCollidersAreUpFacingTrianglesAndTheBodyHoldsStepsBack) {
+TEST_P(InputControllerTest, SideCollidersAreUpFacingTrianglesAndTheBodyHoldsStepsBack) {
     build(5, {{{2, 2}, E::Fire}});
     auto mesh = Indicator::buildMesh();
     ASSERT_EQ(mesh->vertices.size(), 3u);
@@ -251,7 +256,7 @@ TEST_F(InputControllerTest, SideCollidersAreUpFacingTrianglesAndTheBodyHoldsStep
     lift();
 }
 
-TEST_F(InputControllerTest, CaughtDieShowsItsElementTail) {
+TEST_P(InputControllerTest, CaughtDieShowsItsElementTail) {
     std::vector<boardinput::LaidBoard::Laid> laid = {{{1, 1}, E::Water, E::Water, E::Water},
                                                      {{3, 3}, E::Fire, E::Wood, E::Fire}};
     buildLaid(5, laid);
@@ -274,7 +279,7 @@ TEST_F(InputControllerTest, CaughtDieShowsItsElementTail) {
     lift();
 }
 
-TEST_F(InputControllerTest, MatchHintSettingIsReadAtInit) {
+TEST_P(InputControllerTest, MatchHintSettingIsReadAtInit) {
     UserDefaultGManager::GetInstance()->Save<bool>(false, "matchDiceHelp", UserDefaultFileType::UserDefault);
     build(5, {{{0, 0}, E::Fire}, {{3, 3}, E::Fire}, {{3, 2}, E::Water}});
     EXPECT_FALSE(input->matchDiceHelp);
@@ -283,5 +288,8 @@ TEST_F(InputControllerTest, MatchHintSettingIsReadAtInit) {
     EXPECT_FALSE(helper->hintPending());
     EXPECT_TRUE(helper->highLightedDice().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, InputControllerTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
 
 }  // namespace

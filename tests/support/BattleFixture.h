@@ -86,9 +86,10 @@ public:
     static const std::vector<std::pair<std::string, std::string>>& cutSceneTrees();
     // Writes the bundle of the battle's views into the folder and opens it: the models of
     // heroes 1 to 4 ("hero_001" ...), enemies 2001 and 2002 and the unknown hero, each carrying
-    // its graphs (heroes 1 and 2 the three-hit skill, 3 and 4 the two-group one), enemy skill
-    // 7's graph holder ("pcs_enemy_skill_7"), every effect, sound and music the battle plays and
-    // the heroes' portraits. False (logged) when it fails (BattleFixtureModels.cpp).
+    // its graphs (heroes 1 and 2 the three-hit skill, 3 the two-group one, 4 the skill with the
+    // cut-in), enemy skill 7's graph holder ("pcs_enemy_skill_7"), every effect (the white flash
+    // and full-strike effect among them), sound and music the battle plays, the heroes' icons
+    // and hero 4's cut-in portrait. False (logged) when it fails (BattleFixtureModels.cpp).
     static bool installViewAssets(const std::string& folder);
 
 private:

@@ -1,5 +1,6 @@
-// The cut-scene graphs of the battle fixture's content. Every damage group runs its
-// effect trigger (when it has one) between its first and last hit.
+// The cut-scene graphs of the battle fixture's content. The damage groups run their effect
+// trigger (when they have one) between their first and last hit, except in hero 4's skill,
+// which opens with the skill's cut-in and runs its effects before the first hit.
 #include "BattleFixture.h"
 
 namespace qbtest {
@@ -29,6 +30,14 @@ const std::vector<std::pair<std::string, std::string>>& BattleFixture::cutSceneT
             {"kind": "PCSSkillEffectTrigger", "psc_id": 5, "parent": 4, "children": [6], "skill_id": 2},
             {"kind": "PCSShowDamage", "psc_id": 6, "delay": 0.2, "parent": 5, "children": [7], "weight": 0.5, "order": 2, "skill_id": 2},
             {"kind": "PCSEnd", "psc_id": 7, "parent": 6}]})"},
+        // Hero 4: the cut-in, the effects, then two hits of half each.
+        {"pcs_hero_skill_c", R"({"treeHead": 0, "multiTarget": true, "nodes": [
+            {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+            {"kind": "PCSSkillMovie", "psc_id": 1, "parent": 0, "children": [2]},
+            {"kind": "PCSSkillEffectTrigger", "psc_id": 2, "delay": 0.1, "parent": 1, "children": [3], "skill_id": 1},
+            {"kind": "PCSShowDamage", "psc_id": 3, "delay": 0.2, "parent": 2, "children": [4], "weight": 0.5, "order": 1, "skill_id": 1},
+            {"kind": "PCSShowDamage", "psc_id": 4, "delay": 0.2, "parent": 3, "children": [5], "weight": 0.5, "order": 2, "skill_id": 1},
+            {"kind": "PCSEnd", "psc_id": 5, "delay": 0.2, "parent": 4}]})"},
         // Enemies: one hit after a run-up.
         {"pcs_enemy_normal", R"({"treeHead": 0, "nodes": [
             {"kind": "PCSStart", "psc_id": 0, "delay": 0.2, "children": [1]},

@@ -231,17 +231,6 @@ engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSB
     copy->play = play;
     copy->playTree = tree;
     DebugHelper::Log("playPCS(" + self->toString() + "): " + nodeText(copy.get()));
-    if (auto play = std::dynamic_pointer_cast<PCSPlayFX>(copy); play && play->playType == PCSPlayFX::PlayType::Loop && tree) {
-        // The tree's own stop nodes are told which running copy to stop; their copies,
-        // made when their turn comes, carry the link.
-        for (PCSStopFX* stop : tree->nodesOf<PCSStopFX>())
-            if (stop->fxToStopPCSId == node->psc_id) stop->fxToStop = play;
-    }
-    if (auto* movie = dynamic_cast<PCSSkillMovie*>(copy.get())) {
-        movie->_inGameHero_paperDollType = self->_inGameHero_paperDollType;
-        movie->_inGameHero_AssetKey = self->_inGameHero_AssetKey;
-        movie->skillName = self->_inGameHero_SkillName;
-    }
     const float delay = PresentationPace::seconds(copy->delay);
     if (delay > 0) {
         engine::WaitForSeconds wait(delay);
@@ -254,6 +243,20 @@ engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSB
         if (player) player->onPCSPlayFinished(finished);
     };
     copy->pcsController = self;
+    // What the copy takes from the player and the tree is read when it presents, not when
+    // it was started: a stop node that presents while a later loop still waits out its
+    // delay stops the loop that is running.
+    if (auto* movie = dynamic_cast<PCSSkillMovie*>(copy.get())) {
+        movie->_inGameHero_paperDollType = self->_inGameHero_paperDollType;
+        movie->_inGameHero_AssetKey = self->_inGameHero_AssetKey;
+        movie->skillName = self->_inGameHero_SkillName;
+    }
+    if (auto play = std::dynamic_pointer_cast<PCSPlayFX>(copy); play && play->playType == PCSPlayFX::PlayType::Loop && tree) {
+        // The tree's own stop nodes are told which running copy to stop; their copies,
+        // made when their turn comes, carry the link.
+        for (PCSStopFX* stop : tree->nodesOf<PCSStopFX>())
+            if (stop->fxToStopPCSId == node->psc_id) stop->fxToStop = play;
+    }
     if (auto* damage = dynamic_cast<PCSShowDamage*>(copy.get())) {
         std::shared_ptr<PCSShowDamageData> share;
         if (self->_showDamageDataDict) {
@@ -360,9 +363,48 @@ engine::Routine PCSController::runList(OneShotRoutine::SharedList list) {
     }
 }
 
+namespace {
+
+// True when `ancestor` is on the parent chain above `node`.
+bool leadsTo(const PCSBase* ancestor, const PCSBase* node) {
+    std::set<const PCSBase*> seen;  // content keeps parents acyclic; a cycle ends the walk
+    for (const PCSBase* p = node ? node->parent : nullptr; p && seen.insert(p).second; p = p->parent)
+        if (p == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+PCSController::EffectPlaces PCSController::effectPlacesOf(const PCSTree& tree) {
+    EffectPlaces places;
+    const auto hits = tree.nodesOf<PCSShowDamage>();
+    for (const PCSSkillEffectTrigger* trigger : tree.nodesOf<PCSSkillEffectTrigger>()) {
+        if (places.count(trigger->skill_id)) continue;
+        const PCSShowDamage* first = nullptr;
+        const PCSShowDamage* last = nullptr;
+        for (const PCSShowDamage* hit : hits) {
+            int32_t level = 0;
+            if (hit->skill_id != trigger->skill_id || !checkIfNodeConectStartNode_recursively(hit, level)) continue;
+            if (!first || hit->order < first->order) first = hit;
+            if (!last || hit->order >= last->order) last = hit;
+        }
+        if (!first) continue;
+        places[trigger->skill_id] = leadsTo(trigger, first) ? EffectPlace::BeforeFirstHit
+                                    : leadsTo(last, trigger) ? EffectPlace::AfterLastHit
+                                                             : EffectPlace::BetweenHits;
+    }
+    return places;
+}
+
+PCSController::EffectPlace PCSController::placeOf(const EffectPlaces& places, int32_t skillId) {
+    auto it = places.find(skillId);
+    return it == places.end() ? EffectPlace::BetweenHits : it->second;
+}
+
 engine::Routine PCSController::runWithoutView(DamageDataList makeDamageDataList,
                                               std::shared_ptr<EffectFuncDict> effectTriggerFuncDict,
-                                              ModelCallback onTargetDamagedDone, std::function<void()> onFinished) {
+                                              ModelCallback onTargetDamagedDone, std::function<void()> onFinished,
+                                              EffectPlaces places) {
     DamageDataList records;
     for (const auto& r : makeDamageDataList)
         if (r) records.push_back(r);
@@ -382,14 +424,21 @@ engine::Routine PCSController::runWithoutView(DamageDataList makeDamageDataList,
             if (data->attackDetailDict)
                 for (const auto& [model, detail] : *data->attackDetailDict) targets.push_back(model);
         }
+        // This id's effects, once, where the graph's trigger stands.
+        OneShotRoutine::SharedList effects;
+        if (effectTriggerFuncDict && effectsRun.insert(record->skill_id).second)
+            if (const auto* entry = effectTriggerFuncDict->get(record->skill_id)) effects = *entry;
+        const EffectPlace place = placeOf(places, record->skill_id);
+        if (place == EffectPlace::BeforeFirstHit) {
+            engine::Routine run = runList(effects);
+            co_await std::move(run);
+        }
         for (const auto& t : targets) {
             engine::Routine before = runList(
                 listOf(record->beforeAtk_skillEffectDict, InGame_Character::getAttacker_Taget_Signature(attacker, t.get())));
             co_await std::move(before);
         }
-        if (effectTriggerFuncDict && effectsRun.insert(record->skill_id).second) {
-            OneShotRoutine::SharedList effects;
-            if (const auto* entry = effectTriggerFuncDict->get(record->skill_id)) effects = *entry;
+        if (place == EffectPlace::BetweenHits) {
             engine::Routine run = runList(effects);
             co_await std::move(run);
         }
@@ -399,6 +448,10 @@ engine::Routine PCSController::runWithoutView(DamageDataList makeDamageDataList,
                 listOf(record->afterAtk_skillEffectDict, InGame_Character::getAttacker_Taget_Signature(attacker, t.get())));
             co_await std::move(after);
             if (onTargetDamagedDone) onTargetDamagedDone(t);
+        }
+        if (place == EffectPlace::AfterLastHit) {
+            engine::Routine run = runList(effects);
+            co_await std::move(run);
         }
     }
     engine::Routine rest = runEffectsNotRun(effectTriggerFuncDict, effectsRun);

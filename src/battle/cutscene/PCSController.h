@@ -95,11 +95,22 @@ public:
     static std::shared_ptr<EffectFuncDict> initSkillEffectFuncDict(const PCSTree& tree,
                                                                    std::shared_ptr<EffectFuncDict> effectTriggerFuncDict);
 
-    // A play's routines with no graph, in the order a graph that runs each group's
-    // effect trigger between its first and last hit gives: per record in skill-id
-    // order, each target's before-attack routines, that id's effect routines, then per
-    // target its after-attack routines and its report; then the effect routines of ids
-    // no record carries, in ascending id; then the finish. Runs as a routine of the caller.
+    // Where a group's effect trigger stands against that group's hits, as a graph orders
+    // them: before its first hit (the trigger leads to it), after its last hit (the last
+    // hit leads to the trigger), or between them (every other place).
+    enum class EffectPlace { BeforeFirstHit, BetweenHits, AfterLastHit };
+    using EffectPlaces = std::map<int32_t, EffectPlace>;
+    // Read from the graph alone, with no view: for each skill id that has both a trigger
+    // node and hits reached from the start node, where its first trigger node stands.
+    static EffectPlaces effectPlacesOf(const PCSTree& tree);
+    static EffectPlace placeOf(const EffectPlaces& places, int32_t skillId);
+
+    // A play's routines with no view, in the order the graph gives: per record in
+    // skill-id order, each target's before-attack routines and per target its
+    // after-attack routines and report, with that id's effect routines before, between or
+    // after them as `places` says (between for an id it lacks, as with no graph); then the
+    // effect routines of ids no record carries, in ascending id; then the finish. Runs as
+    // a routine of the caller.
     using ModelCallback = std::function<void(const std::shared_ptr<InGame_Character>&)>;
     // Runs the routines of a list one after another (none for no list).
     static engine::Routine runList(OneShotRoutine::SharedList list);
@@ -107,7 +118,8 @@ public:
     static engine::Routine runEffectsNotRun(std::shared_ptr<EffectFuncDict> effects, std::set<int32_t> run);
     static engine::Routine runWithoutView(DamageDataList makeDamageDataList,
                                           std::shared_ptr<EffectFuncDict> effectTriggerFuncDict,
-                                          ModelCallback onTargetDamagedDone, std::function<void()> onFinished);
+                                          ModelCallback onTargetDamagedDone, std::function<void()> onFinished,
+                                          EffectPlaces places = {});
 
     // The play's state (read by the node kinds).
     int32_t _currentSkillId = 1;

@@ -69,6 +69,22 @@ TEST_F(SkillMovieTest, APictureInMemoryClosesTheOpeningAtOnceAndTheCuesComeBefor
     EXPECT_EQ(cutIn(), nullptr) << "the cut-in went back to the UI pool";
 }
 
+TEST_F(SkillMovieTest, TheCutInTakesTheHerosFieldsAsTheyAreWhenItsDelayHasRunOut) {
+    spawnBattle();
+    start(graph(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSSkillMovie", "psc_id": 1, "delay": 0.3, "parent": 0, "children": [2]},
+        {"kind": "PCSEnd", "psc_id": 2, "parent": 1}]})"),
+          true);
+    step(10, 0.01f);
+    ASSERT_EQ(cutIn(), nullptr) << "still waiting out its delay";
+    hero->pcsController()->_inGameHero_SkillName = "Frost Veil";  // the hero changed in the meantime
+    step(25, 0.01f);
+    SkillEventNode* node = cutIn();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->skillNameLabel->text(), "Frost Veil");
+}
+
 TEST_F(SkillMovieTest, APictureThatTakesLongerThanTheOpeningShowsTheWaitingLoopAndTheLabel) {
     spawnBattle("hero_slow");
     gatePortraitLoads();

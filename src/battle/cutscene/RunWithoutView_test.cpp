@@ -71,7 +71,8 @@ protected:
         auto report = [tr, names](const std::shared_ptr<InGame_Character>& m) {
             tr->push_back("target " + names.at(m.get()));
         };
-        attacker()->startRoutine(PCSController::runWithoutView(records, effects, report, [p] { ++p->finishes; }));
+        attacker()->startRoutine(
+            PCSController::runWithoutView(records, effects, report, [p] { ++p->finishes; }, PCSController::effectPlacesOf(*t)));
         for (int i = 0; i < 10 && p->finishes == 0; ++i) step(1, 1.0f / 60);
         p->routines = *trace;
         return *p;
@@ -94,7 +95,17 @@ TEST_F(RunWithoutViewTest, RunsTheSameRoutinesInTheSameOrderAsThePlayerOnEveryCo
     std::vector<std::pair<std::string, std::string>> graphs = qbtest::BattleFixture::cutSceneTrees();
     graphs.emplace_back("views_normal", viewkit::normalTreeText());
     graphs.emplace_back("views_skill", viewkit::skillTreeText());
-    ASSERT_GE(graphs.size(), 7u);
+    graphs.emplace_back("trigger_first", viewkit::skillTreeTriggerFirstText());
+    graphs.emplace_back("trigger_last", viewkit::skillTreeTriggerLastText());
+    // Two groups side by side: the first's trigger after its last hit, the second's before its first.
+    graphs.emplace_back("trigger_last_then_first", R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 1, "order": 1, "skill_id": 1},
+        {"kind": "PCSSkillEffectTrigger", "psc_id": 2, "delay": 0.1, "parent": 1, "children": [3], "skill_id": 1},
+        {"kind": "PCSSkillEffectTrigger", "psc_id": 3, "delay": 0.1, "parent": 2, "children": [4], "skill_id": 2},
+        {"kind": "PCSShowDamage", "psc_id": 4, "parent": 3, "children": [5], "weight": 1, "order": 1, "skill_id": 2},
+        {"kind": "PCSEnd", "psc_id": 5, "parent": 4}]})");
+    ASSERT_GE(graphs.size(), 10u);
     for (const auto& [name, text] : graphs) {
         auto t = tree(text, name);
         ASSERT_TRUE(t) << name;
@@ -165,6 +176,35 @@ TEST_F(RunWithoutViewTest, RecordsThatWouldShareOneDamageGroupPlayWithoutTheGrap
         EXPECT_EQ(routines, (std::vector<std::string>{expected[0], expected[1], expected[3], expected[4]})) << secondId;
         EXPECT_EQ(std::count(played.begin(), played.end(), "target e1"), 1) << secondId;
         EXPECT_EQ(std::count(played.begin(), played.end(), "target e2"), 1) << secondId;
+    }
+}
+
+
+TEST_F(RunWithoutViewTest, TheEffectPlaceOfEachGroupIsReadFromWhereItsTriggerStands) {
+    using Place = PCSController::EffectPlace;
+    struct Case {
+        const char* what;
+        std::string graph;
+        PCSController::EffectPlaces expected;
+    };
+    const Case cases[] = {
+        {"first", viewkit::skillTreeTriggerFirstText(), {{1, Place::BeforeFirstHit}}},
+        {"between", viewkit::skillTreeText(), {{1, Place::BetweenHits}}},
+        {"last", viewkit::skillTreeTriggerLastText(), {{1, Place::AfterLastHit}}},
+        // A trigger on a branch of its own, and one whose id has no hits: between, and no place.
+        {"branch", R"({"treeHead": 0, "nodes": [
+            {"kind": "PCSStart", "psc_id": 0, "children": [1, 3]},
+            {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 1, "order": 1, "skill_id": 1},
+            {"kind": "PCSEnd", "psc_id": 2, "parent": 1},
+            {"kind": "PCSSkillEffectTrigger", "psc_id": 3, "delay": 0.1, "parent": 0, "children": [4], "skill_id": 1},
+            {"kind": "PCSSkillEffectTrigger", "psc_id": 4, "parent": 3, "skill_id": 7}]})",
+         {{1, Place::BetweenHits}}},
+    };
+    for (const Case& c : cases) {
+        auto t = tree(c.graph, c.what);
+        ASSERT_TRUE(t) << c.what;
+        EXPECT_EQ(PCSController::effectPlacesOf(*t), c.expected) << c.what;
+        EXPECT_EQ(PCSController::placeOf(c.expected, 7), Place::BetweenHits) << "an id without a place";
     }
 }
 

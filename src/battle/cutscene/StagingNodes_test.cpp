@@ -129,6 +129,27 @@ TEST_F(StagingNodeTest, AStopNodeEndsEveryEffectOfItsLoopingNodeAndMisuseOnlyLog
     EXPECT_TRUE(dynamic_cast<PCSStopFX*>(tree->findById(2))->fxToStop);
 }
 
+TEST_F(StagingNodeTest, AStopNodeStopsTheLoopThatRunsNotALaterOneStillWaitingOutItsDelay) {
+    // The loop presents after 0.5 s; on the other branch the stop is started at 0.6 s and
+    // presents at 0.8 s. A second play starts at 0.55 s, so its loop is still waiting out
+    // its delay when the first play's stop is started: that stop must end the running loop.
+    auto tree = graph(R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1, 2]},
+        {"kind": "PCSPlayFX", "psc_id": 1, "delay": 0.5, "parent": 0, "FXTemplate": "GFX0300", "spawnOn": 1, "playType": 1},
+        {"kind": "TestProbe", "psc_id": 2, "delay": 0.6, "parent": 0, "children": [3]},
+        {"kind": "PCSStopFX", "psc_id": 3, "delay": 0.2, "parent": 2, "children": [4], "fxToStopPCSId": 1},
+        {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})");
+    hero->pcsController()->runPCS(targets(), {}, nullptr, [this](BattleUnit*) { ++finished; }, nullptr, false, tree);
+    step(55, 0.01f);
+    ASSERT_EQ(spawnedFx("GFX0300"), 3) << "the first loop runs";
+    hero->pcsController()->runPCS(targets(), {}, nullptr, [this](BattleUnit*) { ++finished; }, nullptr, false, tree);
+    step(30, 0.01f);  // the first stop has presented; the second loop still waits
+    EXPECT_FALSE(logs.contains("FxInstance is null")) << "the stop found the running loop";
+    step(100, 0.01f);  // the second play's stop
+    step(300, 0.01f);
+    EXPECT_EQ(spawnedFx("GFX0300"), 0) << "each stop ended the loop that ran before it";
+}
+
 TEST_F(StagingNodeTest, AMissingEffectTemplateLogsAndTheBranchGoesOn) {
     auto tree = single("PCSPlayFX", R"("FXTemplate": "GFX9999", "spawnOn": 0)");
     EXPECT_GE(playTimed(tree), 0);

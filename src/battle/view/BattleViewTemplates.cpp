@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/SkillEventNode.h"
+#include "battle/view/DiceTimer.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/ComboCounter.h"
 #include "battle/view/DamageHudText.h"
@@ -28,6 +30,8 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIToggle.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 
 namespace battleviews {
 
@@ -270,6 +274,55 @@ void wireHud(HUD* h) {
     h->infoR = engine::Ref<GameObject>(plain(root, "infoR"));
 }
 
+TemplatePtr cutInTemplate() {
+    // The frame's timing is the scene's: half a second to open and to close.
+    auto frameRecord = std::make_shared<engine::SkeletonDataAsset>();
+    frameRecord->name = "skill_event_frame";
+    frameRecord->bones = {{"root", -1, 0, 0}};
+    frameRecord->animations = {{"SkillEvent00", 0.5f, {}}, {"SkillEvent01", 0.4f, {}}, {"SkillEvent02", 0.5f, {}}};
+    frameRecord->width = 640;
+    frameRecord->height = 360;
+    skeleton::SkeletonDataPtr frame = skeleton::SkeletonData::fromAsset(*frameRecord);
+    return engine::PoolTemplate::fromFactory("SkillEventNode", [frame](Transform* parent) {
+        auto* root = GameObject::create("SkillEventNode", parent);
+        root->addComponent<gui::UIWidget>();
+        auto* node = root->addComponent<SkillEventNode>();
+        node->skeletonObj = engine::Ref<skeleton::SkeletonAnimation>(
+            plain(root, "frame")->addComponent<skeleton::SkeletonAnimation>(frame));
+        node->skillNameLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "skillName"));
+        node->heroPortrait = engine::Ref<gui::UITexture>(child<gui::UITexture>(root, "portrait"));
+        node->heroPos_helper = engine::Ref<GameObject>(plain(root, "heroPos"));
+        node->skeletonLoader = engine::Ref<SkeletonLoader>(child<SkeletonLoader>(root, "portraitLoader"));
+        node->loadingLabel = engine::Ref<gui::UILabel>(child<gui::UILabel>(root, "loading"));
+        return root;
+    });
+}
+
+TemplatePtr diceTimerTemplate() {
+    return engine::PoolTemplate::fromFactory("DiceTimer",
+                                             [](Transform* parent) { return DiceTimer::build(parent)->gameObject(); });
+}
+
+TemplatePtr dicePreviewTemplate() {
+    return engine::PoolTemplate::fromFactory("DicePreview", [](Transform* parent) {
+        auto* root = GameObject::create("DicePreview", parent);
+        root->addComponent<gui::UIWidget>();
+        plain(root, "Preview Dice Container");
+        return root;
+    });
+}
+
+TemplatePtr rewardSpriteTemplate() {
+    return engine::PoolTemplate::fromFactory("RewardItemSpriteNode", [](Transform* parent) {
+        auto* root = GameObject::create("RewardItemSpriteNode", parent);
+        root->addComponent<gui::UISprite>();
+        auto* trail = plain(root, "trail");
+        trail->addComponent<FXLManager>();
+        trail->setActive(false);
+        return root;
+    });
+}
+
 TemplatePtr hudTemplate() {
     return engine::PoolTemplate::fromFactory("HUD", [](Transform* parent) { return buildHud<HUD>(parent)->gameObject(); });
 }
@@ -325,6 +378,13 @@ void installSceneViews(UIController* ui, CharacterController* characters) {
         ui->fixPosFxPanel = engine::Ref<Transform>(plain(ui->gameObject(), "FixPosFxPanel")->transform());
         ui->anchorParent = engine::Ref<Transform>(plain(ui->gameObject(), "AnchorParent")->transform());
         ui->skillEventNodePanel = engine::Ref<Transform>(plain(ui->gameObject(), "SkillEventNodePanel")->transform());
+        ui->skillEventNodeTemplate = cutInTemplate();
+        ui->diceTimerTemplate = diceTimerTemplate();
+        ui->dicePreviewTemplate = dicePreviewTemplate();
+        ui->rewardItemSpriteNodeTemplate = rewardSpriteTemplate();
+        // Effects from the content (content without them: the error is logged where they play).
+        ui->whiteColorFxTemplate = FXLManager::templateOf(kWhiteFlashFxId);
+        ui->fullStrikeFxTemplate = FXLManager::templateOf(kFullStrikeFxId);
     }
     if (characters) {
         UnitParts parts{label, atkLabelTemplate(), infoContainerTemplate(), simpleTemplate("SkillNameLabel", true)};

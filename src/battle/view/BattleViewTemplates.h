@@ -2,8 +2,10 @@
 // The battle scene's view templates: what the scene file of a phone build would hold, built
 // in code so the headless client runs the real views. The hero and enemy views (with their
 // model loader and cut-scene player), the damage label, the enemy's info container, the
-// hero's attack label, the target marker, the shield press area, the state icon and the HUD
-// with its portraits, skill panels and effect notices.
+// hero's attack label, the target marker, the shield press area, the state icon, the HUD
+// with its portraits, skill panels and effect notices, and the screen's own pieces: the
+// skill cut-in, the white flash, the full-strike effect, the turn timer, the preview die's
+// frame and the reward sprite.
 //
 //     battleviews::installSceneViews(scene.ui, scene.characters);  // BattleScene does this
 //
@@ -84,6 +86,19 @@ H* buildHud(engine::Transform* parent = nullptr) {
 }
 
 TemplatePtr hudTemplate();
+
+// The screen's pieces the UI controller spawns.
+// The skill cut-in: its frame ("SkillEvent00" opening, "SkillEvent01" waiting, "SkillEvent02"
+// closing), skill-name label, portrait with the loader of an animated portrait, loading label.
+TemplatePtr cutInTemplate();
+TemplatePtr diceTimerTemplate();
+// The preview die's frame with its "Preview Dice Container".
+TemplatePtr dicePreviewTemplate();
+// A reward's flying sprite with its trail effect (shown only when the flight asks for it).
+TemplatePtr rewardSpriteTemplate();
+// The white flash and the full-strike effect: the content's effects of these ids.
+inline constexpr const char* kWhiteFlashFxId = "GFX0400";
+inline constexpr const char* kFullStrikeFxId = "GFX0401";
 
 // The layers the battle views draw on, defined where the layer table lacks them.
 void defineBattleLayers();

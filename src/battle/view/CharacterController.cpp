@@ -11,7 +11,9 @@
 #include "battle/InGame_Character.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/PCSTreeContainer.h"
 #include "battle/cutscene/PCSTreeHelper.h"
+#include "battle/cutscene/SkeletonLoader.h"
 #include "platform/engine/Templates.h"
 #include "battle/skills/CompleteEnemySkillData.h"
 #include "battle/skills/EnemySkillPool.h"
@@ -31,6 +33,7 @@
 #include "platform/engine/Layers.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/tween/Sequence.h"
+#include "ui/DialogPopup.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
 
@@ -1245,10 +1248,13 @@ void CharacterController::settleDeathWithoutView(const InGame_Character* model) 
 }
 
 void CharacterController::showBossKilledDialog(BossZone::DialogList dialogDataList, std::function<void()> onClose) {
-    // Stand-in: the story dialog belongs to the dialog presenter; the close is kept for it.
     viewCalls.push_back("showBossKilledDialog");
-    (void)dialogDataList;
-    pendingDialogClose = std::move(onClose);
+    // Through the story-dialog queue, answered by the battle controller; the death goes on
+    // when the player closes it (at once when no queue can show it).
+    std::vector<std::shared_ptr<DialogData>> list;
+    for (auto& d : dialogDataList)
+        if (d) list.push_back(std::move(d));
+    DialogPopup::ShowDialog(std::move(list), true, std::move(onClose), PopupCallBackHandle(GameController::GetInstance()));
 }
 
 // ---------------------------------------------------------------- the headless presenter
@@ -1292,15 +1298,16 @@ struct NullPlay {
     std::shared_ptr<PCSController::TargetDict> targets;
     PCSController::DamageDataList records;
     std::shared_ptr<PCSController::EffectFuncDict> effects;
+    PCSController::EffectPlaces places;  // where the unit's graph runs each group's effects
     PCSController::UnitCallback onDone, onTargetDone;
 };
 
-// The graph's work without the graph, in the order a play on a view gives it when each
-// damage group runs its effects between its first and last hit: per record in skill-id
-// order, each target's first hit (its before routines), the id's effect routines once,
-// each target's last hit (its after routines, a death the hit settles) and, after the
-// target's last record, its report; then the effect routines of ids no record carries, in
-// ascending id; then the end. The views' hits run, so deaths fall where a play puts them.
+// The graph's work without the graph, in the order a play on a view gives it: per record
+// in skill-id order, each target's first hit (its before routines), each target's last hit
+// (its after routines, a death the hit settles) and, after the target's last record, its
+// report, with the id's effect routines once before, between or after them where the
+// graph's trigger stands; then the effect routines of ids no record carries, in ascending
+// id; then the end. The views' hits run, so deaths fall where a play puts them.
 engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
     std::map<const InGame_Character*, size_t> lastRecordOf;
     for (size_t i = 0; i < p->records.size(); ++i)
@@ -1321,6 +1328,15 @@ engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
                 if (auto t = p->targets->find(model); t != p->targets->end()) view = t->second;
             return view;
         };
+        OneShotRoutine::SharedList effects;
+        if (p->effects && effectsRun.insert(record->skill_id).second)
+            if (const auto* entry = p->effects->get(record->skill_id)) effects = *entry;
+        using Place = PCSController::EffectPlace;
+        const Place place = PCSController::placeOf(p->places, record->skill_id);
+        if (place == Place::BeforeFirstHit) {
+            engine::Routine run = PCSController::runList(effects);
+            co_await std::move(run);
+        }
         for (const auto& [target, detail] : targets) {
             engine::Ref<BattleUnit> view = viewOf(target.get());
             if (!view) continue;
@@ -1329,11 +1345,10 @@ engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
                                                   routinesOf(record->beforeAtk_skillEffectDict, sig), nullptr);
             co_await std::move(first);
         }
-        if (p->effects && effectsRun.insert(record->skill_id).second)
-            if (const auto* entry = p->effects->get(record->skill_id)) {
-                engine::Routine run = PCSController::runList(*entry);
-                co_await std::move(run);
-            }
+        if (place == Place::BetweenHits) {
+            engine::Routine run = PCSController::runList(effects);
+            co_await std::move(run);
+        }
         for (const auto& [target, detail] : targets) {
             engine::Ref<BattleUnit> view = viewOf(target.get());
             if (!view) continue;
@@ -1342,6 +1357,10 @@ engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
                                                  nullptr, routinesOf(record->afterAtk_skillEffectDict, sig));
             co_await std::move(last);
             if (lastRecordOf[target.get()] == i && view && p->onTargetDone) p->onTargetDone(view.get());
+        }
+        if (place == Place::AfterLastHit) {
+            engine::Routine run = PCSController::runList(effects);
+            co_await std::move(run);
         }
     }
     engine::Routine rest = PCSController::runEffectsNotRun(p->effects, effectsRun);
@@ -1355,8 +1374,15 @@ void NullCharacterController::reportAtOnce(BattleUnit* unit, const std::shared_p
                                            const PCSController::DamageDataList& damageList,
                                            const std::shared_ptr<PCSController::EffectFuncDict>& effects,
                                            const PCSController::UnitCallback& onDone,
-                                           const PCSController::UnitCallback& onTargetDone) {
+                                           const PCSController::UnitCallback& onTargetDone,
+                                           const std::shared_ptr<PCSTree>& graph) {
     auto p = std::make_shared<NullPlay>();
+    // Records that share an id make a view's play run without its graph (between the hits).
+    std::set<int32_t> ids;
+    bool shared = false;
+    for (const auto& r : damageList)
+        if (r && !ids.insert(r->skill_id).second) shared = true;
+    if (graph && effects && !shared) p->places = PCSController::effectPlacesOf(*graph);
     p->unit = engine::Ref<BattleUnit>(unit);
     p->targets = targets;
     p->records = damageList;
@@ -1372,7 +1398,7 @@ void NullCharacterController::playNormalAttack(BattleUnit* unit, std::shared_ptr
                                                PCSController::DamageDataList damageList,
                                                PCSController::UnitCallback onDone,
                                                PCSController::UnitCallback onTargetDone) {
-    reportAtOnce(unit, targets, damageList, nullptr, onDone, onTargetDone);
+    reportAtOnce(unit, targets, damageList, nullptr, onDone, onTargetDone, nullptr);
 }
 
 void NullCharacterController::playHeroSkill(Hero* hero, std::shared_ptr<PCSController::TargetDict> targets,
@@ -1380,7 +1406,24 @@ void NullCharacterController::playHeroSkill(Hero* hero, std::shared_ptr<PCSContr
                                             std::shared_ptr<PCSController::EffectFuncDict> effects,
                                             PCSController::UnitCallback onDone,
                                             PCSController::UnitCallback onTargetDone) {
-    reportAtOnce(hero, targets, damageList, effects, onDone, onTargetDone);
+    // The hero's skill graph, read from its model without showing it, orders the effects.
+    std::shared_ptr<PCSTree> graph =
+        effects && hero && hero->_character ? skillGraphOf(hero->_character->asset_key) : nullptr;
+    reportAtOnce(hero, targets, damageList, effects, onDone, onTargetDone, graph);
+}
+
+std::shared_ptr<PCSTree> NullCharacterController::skillGraphOf(const std::string& assetKey) {
+    if (auto it = _skillGraphs.find(assetKey); it != _skillGraphs.end()) return it->second;
+    // The model the real view would show: the hero's own, else the unknown hero's.
+    auto tpl = SkeletonLoader::modelTemplate(SkeletonLoader::modelKeyOf(assetKey));
+    if (!tpl) tpl = SkeletonLoader::modelTemplate(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey));
+    std::shared_ptr<PCSTree> graph;
+    if (engine::GameObject* model = tpl ? tpl->instantiate(nullptr) : nullptr) {
+        if (auto* trees = model->getComponentInChildren<PCSTreeContainer>(true)) graph = trees->pcsTreeSkill;
+        engine::destroyImmediate(model);
+    }
+    _skillGraphs[assetKey] = graph;
+    return graph;
 }
 
 void NullCharacterController::playEnemySkill(Enemy* enemy, std::shared_ptr<PCSController::TargetDict> targets,
@@ -1388,8 +1431,8 @@ void NullCharacterController::playEnemySkill(Enemy* enemy, std::shared_ptr<PCSCo
                                              std::shared_ptr<PCSController::EffectFuncDict> effects,
                                              PCSController::UnitCallback onDone,
                                              PCSController::UnitCallback onTargetDone, std::string,
-                                             std::shared_ptr<PCSTree>, std::string) {
-    reportAtOnce(enemy, targets, damageList, effects, onDone, onTargetDone);
+                                             std::shared_ptr<PCSTree> skillTree, std::string) {
+    reportAtOnce(enemy, targets, damageList, effects, onDone, onTargetDone, skillTree);
 }
 
 NullCharacterController* makeNullCharacterController(const std::string& objectName) {

@@ -202,7 +202,6 @@ public:
                                   const std::shared_ptr<InGameData>& inGameData);
     // Shows the boss-killed story dialog; onClose runs when it closes.
     virtual void showBossKilledDialog(BossZone::DialogList dialogDataList, std::function<void()> onClose);
-    std::function<void()> pendingDialogClose;
     int settledDeaths = 0;
     // An attack's or skill's target that has no view (its model could not load): a death
     // is still settled, once, without being shown, so the kills booked never depend on
@@ -340,7 +339,11 @@ private:
                              const PCSController::DamageDataList& damageList,
                              const std::shared_ptr<PCSController::EffectFuncDict>& effects,
                              const PCSController::UnitCallback& onDone,
-                             const PCSController::UnitCallback& onTargetDone);
+                             const PCSController::UnitCallback& onTargetDone,
+                             const std::shared_ptr<PCSTree>& graph);
+    // The skill graph of the model under the asset key (none when no model has one).
+    std::shared_ptr<PCSTree> skillGraphOf(const std::string& assetKey);
+    std::map<std::string, std::shared_ptr<PCSTree>> _skillGraphs;
 };
 
 // The headless presenter as the scene builder registers it: a new scene object carrying

@@ -858,8 +858,11 @@ struct Trace {
 
 class HeadlessParityTest : public CharacterControllerTest {
 protected:
+    // The skill is fired by a hero whose model is under that asset key (its graph decides
+    // where the skill's effects run).
     template <typename C>
-    Trace playBattle() {
+    // With a second record of the same id, a view plays the skill without its graph.
+    Trace playBattle(const std::string& skillHeroAssetKey = "hero_a", bool secondRecordOfOneId = false) {
         if (cc) {
             engine::destroyImmediate(cc->gameObject());
             cc = nullptr;
@@ -873,6 +876,7 @@ protected:
         c->heroRoot = c->enemyRoot = engine::Ref<Transform>(panel);
         c->init(IntRect(0, 0, 6, 6));
         auto a = hero(Pos::Leader), b = hero(Pos::Member_1);
+        a->asset_key = skillHeroAssetKey;
         auto e1 = enemy(2, 1000, 2001), e2 = enemy(4, 1000, 2002);
         run_ = battle->runState({a, b}, {e1, e2});
         run_->inGameHeroList = {a, b};
@@ -895,6 +899,12 @@ protected:
         r->skill_id = 1;  // the group the units' skill graph shows
         r->inGameAttackData = hit(a, {e2}, 50, InGameAttackData::AttackType::Skill);
         out->makeDamageDataList.push_back(r);
+        if (secondRecordOfOneId) {
+            auto again = std::make_shared<MakeDamageData>();
+            again->skill_id = 1;
+            again->inGameAttackData = hit(a, {e2}, 20, InGameAttackData::AttackType::Skill);
+            out->makeDamageDataList.push_back(again);
+        }
         auto mark = [&t](std::string what) {
             return OneShotRoutine::deferred([&t, what]() -> engine::Routine {
                 t.order.push_back(what);
@@ -949,6 +959,36 @@ TEST_F(HeadlessParityTest, TheNullPresenterGivesTheSameReportsDeathsAndChoiceAsT
     EXPECT_EQ(without2(headless.order), without2(real.order));
     EXPECT_EQ(std::count(real.order.begin(), real.order.end(), "effect 2"), 1);
     EXPECT_EQ(headless.order, (std::vector<std::string>{"before", "effect 1", "after", "effect 2"}));
+}
+
+TEST_F(HeadlessParityTest, TheNullPresenterRunsTheEffectsWhereTheHerosSkillGraphPutsItsTrigger) {
+    const auto without2 = [](std::vector<std::string> order) {
+        order.erase(std::remove(order.begin(), order.end(), "effect 2"), order.end());
+        return order;
+    };
+    struct Case {
+        const char* assetKey;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {{"hero_first", {"effect 1", "before", "after"}},
+                          {"hero_a", {"before", "effect 1", "after"}},
+                          {"hero_last", {"before", "after", "effect 1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assetKey);
+        Trace real = playBattle<CharacterController>(c.assetKey);
+        Trace headless = playBattle<NullCharacterController>(c.assetKey);
+        EXPECT_EQ(without2(real.order), c.order);
+        EXPECT_EQ(without2(headless.order), c.order);
+        EXPECT_EQ(headless.reports, real.reports);
+        EXPECT_EQ(headless.kills, real.kills);
+        EXPECT_EQ(headless.effectRuns, 1);
+    }
+    // Two records of one id: the view's play runs without the graph, so its effects run
+    // between the hits whatever the graph says, and so do the headless play's.
+    Trace real = playBattle<CharacterController>("hero_first", true);
+    Trace headless = playBattle<NullCharacterController>("hero_first", true);
+    EXPECT_EQ(without2(real.order), (std::vector<std::string>{"before", "effect 1", "after"}));
+    EXPECT_EQ(without2(headless.order), without2(real.order));
 }
 
 TEST_F(HeadlessParityTest, TheFactoryMakesTheSceneObjectTheAccessorFinds) {

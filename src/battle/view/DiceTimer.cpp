@@ -1,5 +1,6 @@
 #include "battle/view/DiceTimer.h"
 
+#include "battle/view/PresentationPace.h"
 #include "foundation/DebugHelper.h"
 
 #include "platform/engine/Transform.h"
@@ -57,7 +58,7 @@ tween::TweenPtr DiceTimer::fadeBar(const engine::Ref<gui::UIProgressBar>& bar, f
     engine::Ref<gui::UIProgressBar> b = bar;
     auto t = tween::to<float>([b] { return alphaOf(b); }, [b](const float& a) { setAlpha(b, a); }, to, duration);
     t->setEase(tween::Ease::Linear);
-    return t;
+    return PresentationPace::play(t);  // a fade is display time, unlike the countdown
 }
 
 // One full turn in the negative direction about the ring's own z axis, from where it is.
@@ -152,7 +153,8 @@ engine::Routine DiceTimer::showSkillTimer() {
     }
     fadeBar(turn, 0, 0.8f);
     fadeBar(skill, 1, 0.8f);
-    co_await engine::WaitForSeconds(0.8f);
+    engine::Routine faded = PresentationPace::wait(0.8f);
+    co_await std::move(faded);
 }
 
 void DiceTimer::startSkillTimer(float skillTime) {
@@ -176,14 +178,20 @@ engine::Routine DiceTimer::resetSkillTimer() {
     engine::Ref<engine::GameObject> skillRing = skillTimerGFXContainer;
     if (skill) skill->setValue(1);
     if (skillRing) skillRing->setActive(false);
-    co_await engine::WaitForSeconds(0.3f);
+    {
+        engine::Routine pause = PresentationPace::wait(0.3f);
+        co_await std::move(pause);
+    }
     if (turn) {
         turn->gameObject()->setActive(true);
         setAlpha(turn, 0);
     }
     fadeBar(turn, 1, 0.8f);
     fadeBar(skill, 0, 0.8f);
-    co_await engine::WaitForSeconds(0.8f);
+    {
+        engine::Routine faded = PresentationPace::wait(0.8f);
+        co_await std::move(faded);
+    }
     if (skill) skill->gameObject()->setActive(false);
 }
 

@@ -6,6 +6,9 @@
 #include "BattleBuilder.h"
 #include "battle/view/ViewTestKit.h"
 #include "foundation/DialogData.h"
+#include "platform/gui/UIRoot.h"
+#include "ui/DialogPopupController.h"
+#include "ui/PopupQueueController.h"
 #include "map/BossZone.h"
 #include "platform/engine/ObjectPool.h"
 
@@ -25,7 +28,11 @@ protected:
         ViewTest::SetUp();
         battle = std::make_unique<qbtest::BattleBuilder>(tempDir() + "/db");
         hero = battle->hero(1);
+        // The story dialogs show on the real popup queue.
+        GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+        queue = PopupQueueController::GetInstance();
     }
+    PopupQueueController* queue = nullptr;
     std::shared_ptr<InGame_Enemy> makeEnemy(int hp = 1000, int displaySize = 1, int id = 2001) {
         auto e = battle->enemy(id, 1, Value{{"display_size", displaySize}});
         e->asset_key = "enemy_a";
@@ -136,10 +143,13 @@ TEST_F(EnemyViewTest, BossKilledDialogHoldsTheDeathUntilItClosesAndNeverShowsInA
             continue;
         }
         ASSERT_EQ(characters->viewCalls, std::vector<std::string>{"showBossKilledDialog"});
+        auto* dialog = dynamic_cast<DialogPopupController*>(queue->getCurrentPopup());
+        ASSERT_TRUE(dialog) << "the story dialog is up";
         step(500, 0.01f);  // 5 s: still waiting for the dialog
         EXPECT_FALSE(h.isDone());
         EXPECT_EQ(characters->settledDeaths, 0);
-        characters->pendingDialogClose();
+        dialog->onSkipBtnClick();  // the player closes it
+        step(30, 0.01f);
         step(160, 0.01f);  // the next test of the flag (0.5 s at most), 0.8 s, the shrink
         EXPECT_TRUE(h.isDone());
         EXPECT_EQ(kills(*run, boss->enemy_id), 1);

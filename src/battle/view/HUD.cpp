@@ -15,11 +15,11 @@
 #include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/skills/TargetFilter.h"
+#include "battle/view/CharacterController.h"
 #include "battle/view/ComboCounter.h"
 #include "battle/view/DamageHudText.h"
 #include "battle/view/PausePopupController.h"
 #include "battle/view/PresentationPace.h"
-#include "battle/view/TargetMarker.h"
 #include "battle/view/UI_GlobalEffectNode.h"
 #include "battle/view/UI_HeroActiveSkillTriggerNode.h"
 #include "battle/view/UI_HeroInfoNode.h"
@@ -614,7 +614,11 @@ void HUD::onSkillTriggerNodeClick(UI_HeroActiveSkillTriggerNode* panel) {
 }
 
 void HUD::onUICameraClickAndDrag(engine::GameObject* touched) {
-    if (_isInGameScene && touched && touched->getComponentInParent<TargetMarker>()) return;
+    // Through the character controller's virtual test, so the tutorial's own marker rule holds.
+    if (_isInGameScene)
+        if (CharacterController* characters = CharacterController::GetInstance();
+            characters && characters->checkIfTouchingTargetMarker(touched))
+            return;
     for (const auto& [node, open] : _showTriggerNodeOnOffDict) {
         if (!open) continue;
         UI_HeroActiveSkillTriggerNode* panel = skillTriggerNodeOf(_heroInfoNodeDict.GetKey(node));

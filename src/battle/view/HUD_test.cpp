@@ -15,6 +15,7 @@
 #include "battle/view/DamageHudText.h"
 #include "battle/view/NullHUD.h"
 #include "battle/view/PausePopupController.h"
+#include "battle/view/TargetMarker.h"
 #include "board/ComboBlock.h"
 #include "board/InputController.h"
 #include "foundation/LocalSettingData.h"
@@ -578,6 +579,34 @@ TEST_F(HudTest, CooldownRaisedEffectPlaysOnVisibleSkillIconsOnly) {
     EXPECT_EQ(effectsUnder(hud->heroInfoNodeOf(leader)->gameObject(), "GFX0155"), 1);
     EXPECT_EQ(effectsUnder(hud->heroInfoNodeOf(member)->gameObject(), "GFX0155"), 1);
     EXPECT_EQ(effectsUnder(hud->heroInfoNodeOf(locked)->gameObject(), "GFX0155"), 0);
+}
+
+
+// A character controller with its own marker rule, as the scripted tutorial battle has.
+class OwnMarkerRule : public CharacterController {
+public:
+    engine::GameObject* countsAsMarker = nullptr;
+    bool checkIfTouchingTargetMarker(engine::GameObject* touched) override { return touched && touched == countsAsMarker; }
+};
+
+TEST_F(HudTest, ATouchThatTheCharacterControllerCallsAMarkerTouchLeavesTheOpenPanelOpen) {
+    engine::destroyImmediate(characters->gameObject());
+    auto* rule = GameObject::create("CharacterController")->addComponent<OwnMarkerRule>();
+    ASSERT_EQ(CharacterController::GetInstance(), rule);
+    game->gameState = std::make_shared<TurnStart_GameState>();
+    setUp();
+    UI_HeroInfoNode* node = hud->heroInfoNodeOf(member);
+    // The controller's rule decides, not where the object hangs: the tips button is no
+    // marker's part, a part under a real marker is no marker by this rule.
+    rule->countsAsMarker = hud->tipsButton->gameObject();
+    hud->showTriggerNode(node);
+    ASSERT_TRUE(hud->isTriggerNodeOpen(node));
+    UIEventGManager::onClickCallback(hud->tipsButton->gameObject());
+    EXPECT_TRUE(hud->isTriggerNodeOpen(node)) << "a marker touch is ignored";
+    auto* marker = GameObject::create("TargetMarker")->addComponent<TargetMarker>();
+    auto* part = GameObject::create("touch", marker->transform());
+    UIEventGManager::onClickCallback(part);
+    EXPECT_FALSE(hud->isTriggerNodeOpen(node)) << "any other touch closes the panel";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ bool approximately(float a, float b) {
     return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1e-45f * 8);
 }
 
+// Camera tweens and fades are display time: they follow the presentation pace.
 tween::TweenPtr orthoSizeTo(engine::Camera* cam, float size, float duration) {
     engine::Ref<engine::Camera> c(cam);
     auto t = tween::to<float>([c] { return c ? c->orthographicSize : 0.0f; },
@@ -47,7 +48,7 @@ tween::TweenPtr orthoSizeTo(engine::Camera* cam, float size, float duration) {
                               },
                               size, duration);
     t->setEase(tween::Ease::Linear);
-    return t;
+    return PresentationPace::play(t);
 }
 
 engine::Routine awaitOnHost(engine::Routine inner) { co_await inner; }
@@ -275,7 +276,7 @@ void UIController::setColorLayerEnabled(bool enabled, bool animation, float dura
                                   to, d);
         t->setEase(tween::Ease::Linear);
         t->setId("colorLayerPanel");
-        return t;
+        return t;  // handed to the pace once complete
     };
     if (enabled) {
         if (colorLayerCamera) colorLayerCamera->gameObject()->setActive(true);
@@ -283,7 +284,7 @@ void UIController::setColorLayerEnabled(bool enabled, bool animation, float dura
         if (!panel) return;
         if (animation) {
             panel->setAlpha(0);
-            alphaTween(1, duration);
+            PresentationPace::play(alphaTween(1, duration));
         } else {
             panel->setAlpha(1);
         }
@@ -291,9 +292,9 @@ void UIController::setColorLayerEnabled(bool enabled, bool animation, float dura
     }
     if (animation) {
         engine::Ref<UIController> self(this);
-        alphaTween(0, duration)->onComplete([self] {
+        PresentationPace::play(alphaTween(0, duration)->onComplete([self] {
             if (self) self->onColorLayerDisableCompleted();
-        });
+        }));
     } else {
         if (colorLayerCamera) colorLayerCamera->gameObject()->setActive(false);
         if (panel) panel->gameObject()->setActive(false);
@@ -364,7 +365,7 @@ void UIController::buildCameraTable() {
 }
 
 float UIController::cameraZoomTo(bool animation, float scale, float duration) {
-    const float d = animation ? duration : 0.0f;
+    const float d = animation ? PresentationPace::seconds(duration) : 0.0f;
     for (const auto& [cam, size] : _camSizeDict) {
         if (!cam) continue;
         if (approximately(size * scale, cam->orthographicSize)) return 0;
@@ -374,9 +375,10 @@ float UIController::cameraZoomTo(bool animation, float scale, float duration) {
 }
 
 float UIController::cameraZoomToOriginalSize(float duration) {
+    const float d = PresentationPace::seconds(duration);
     for (const auto& [cam, size] : _camSizeDict)
-        if (cam) orthoSizeTo(cam.get(), size, duration);
-    return duration;
+        if (cam) orthoSizeTo(cam.get(), size, d);
+    return d;
 }
 
 void UIController::doubleTapZoomOut() {
@@ -411,8 +413,8 @@ engine::Routine UIController::doAutoZoomBack() {
 
 void UIController::moveCameraToWorldPos(Vector3 position, bool animation, float duration) {
     const float d = animation ? duration : 0.0f;
-    if (engine::Camera* main = mainCamera()) tween::move(main->transform(), position, d);
-    if (transformCamera) tween::move(transformCamera->transform(), position, d);
+    if (engine::Camera* main = mainCamera()) PresentationPace::play(tween::move(main->transform(), position, d));
+    if (transformCamera) PresentationPace::play(tween::move(transformCamera->transform(), position, d));
 }
 
 void UIController::moveCameraToCentre(bool animation, float duration) {
@@ -432,7 +434,7 @@ void UIController::mainCameraFollowTarget(engine::Transform* target, Vector3 off
     engine::Camera* main = mainCamera();
     if (!main || !target) return;
     main->transform()->setParent(target, true);
-    tween::localMove(main->transform(), offset, duration);
+    PresentationPace::play(tween::localMove(main->transform(), offset, duration));
 }
 
 void UIController::mainCameraUnfollowTarget() {
@@ -610,14 +612,22 @@ engine::Routine UIController::moveRewardSpriteTo(engine::Ref<engine::Transform> 
     engine::Ref<FXLManager> fx(node->gameObject()->getComponentInChildren<FXLManager>(true));
     if (fx) fx->gameObject()->setActive(false);
     SoundGManager::Play("#sfx_025");
-    auto up = tween::localMoveY(node.get(), 50, 0.2f);
-    up->setRelative(true);
-    co_await engine::WaitForSeconds(0.2f);
+    // The flight is display time: at the instant pace it lands at once.
+    PresentationPace::play(tween::localMoveY(node.get(), 50, 0.2f)->setRelative(true));
+    {
+        engine::Routine w = PresentationPace::wait(0.2f);
+        co_await std::move(w);
+    }
     if (!node) co_return;
-    auto down = tween::localMoveY(node.get(), -50, 0.2f);
-    down->setRelative(true);
-    co_await engine::WaitForSeconds(0.2f);
-    co_await engine::WaitForSeconds(0.5f);
+    PresentationPace::play(tween::localMoveY(node.get(), -50, 0.2f)->setRelative(true));
+    {
+        engine::Routine w = PresentationPace::wait(0.2f);
+        co_await std::move(w);
+    }
+    {
+        engine::Routine w = PresentationPace::wait(0.5f);
+        co_await std::move(w);
+    }
     if (!node) co_return;
     if (enableFx && fx) fx->gameObject()->setActive(true);
     if (auto* sprite = node->gameObject()->getComponentInChildren<gui::UISprite>(false)) {
@@ -627,11 +637,13 @@ engine::Routine UIController::moveRewardSpriteTo(engine::Ref<engine::Transform> 
                                          if (s) s->setAlpha(a);
                                      },
                                      0.0f, 0.6f);
-        fade->setEase(tween::Ease::InQuad);
+        PresentationPace::play(fade->setEase(tween::Ease::InQuad));
     }
     SoundGManager::Play("#sfx_026");
-    auto move = tween::move(node.get(), destination, 0.6f);
-    move->setEase(tween::Ease::Linear);
-    co_await engine::WaitForSeconds(0.6f);
+    PresentationPace::play(tween::move(node.get(), destination, 0.6f)->setEase(tween::Ease::Linear));
+    {
+        engine::Routine w = PresentationPace::wait(0.6f);
+        co_await std::move(w);
+    }
     if (node) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node.get());
 }

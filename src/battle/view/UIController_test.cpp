@@ -688,4 +688,49 @@ TEST_F(UIControllerTest, TheRewardEffectShowsOnlyWhenEnabled) {
     }
 }
 
+
+TEST_F(ColourLayerTest, AtTheInstantPaceFlightsFadesAndCameraMovesTakeNoTimeButTheCountdownDoes) {
+    PresentationPace::Scope instant(true);
+    // A reward's flight lands and reports in the frame it starts.
+    auto* hud = engine::GameObject::create("HUD")->addComponent<HUD>();
+    hud->stoneRewardAnchor = engine::GameObject::create("Stone Anchor")->transform();
+    hud->stoneRewardAnchor->setPosition(Vector3(100, 200, 0));
+    ui->hud = engine::Ref<HUD>(hud);
+    int arrived = 0;
+    auto flight = ui->startRoutine(ui->showGetReward(RewardGroup{itemOf(Item::ItemType::Stone, 5), nullptr}, 2,
+                                                     Vector3(10, 20, 0), true, false,
+                                                     [&](const RewardGroup&, int q) { arrived += q; }));
+    EXPECT_TRUE(flight.isDone());
+    EXPECT_EQ(arrived, 2);
+    // The colour layer fades in and out at once, its end reported.
+    ui->setColorLayerEnabled(true, true, 0.2f);
+    EXPECT_FLOAT_EQ(ui->colorLayerPanel->alpha(), 1.0f);
+    ui->setColorLayerEnabled(false, true, 0.4f);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(logs.contains("onColorLayerDisableCompleted"));
+    // Zooms, moves and the follow land at once; the zoom asks nobody to wait.
+    EXPECT_FLOAT_EQ(ui->cameraZoomTo(true, 1.5f, 0.2f), 0.0f);
+    EXPECT_FLOAT_EQ(size(ui->diceCamera), 6.0f);
+    EXPECT_FLOAT_EQ(ui->cameraZoomToOriginalSize(0.2f), 0.0f);
+    EXPECT_FLOAT_EQ(size(ui->diceCamera), 4.0f);
+    ui->moveCameraToWorldPos(Vector3(3, -0.5f, 8), true, 0.3f);
+    EXPECT_EQ(main->transform()->position(), Vector3(3, -0.5f, 8));
+    EXPECT_EQ(ui->transformCamera->transform()->position(), Vector3(3, -0.5f, 8));
+    auto* target = engine::GameObject::create("Target")->transform();
+    ui->mainCameraFollowTarget(target, Vector3(0, 1, -2), 0.5f);
+    EXPECT_EQ(main->transform()->localPosition(), Vector3(0, 1, -2));
+    ui->mainCameraUnfollowTarget();
+    // The skill timer's fades end at once; the turn countdown stays rule time.
+    auto show = ui->startRoutine(ui->showSkillTimer());
+    EXPECT_TRUE(show.isDone());
+    auto reset = ui->startRoutine(ui->resetSkillTimer());
+    EXPECT_TRUE(reset.isDone());
+    bool ended = false;
+    ui->startTimer(2.0f, [&] { ended = true; });
+    run(1.9f);
+    EXPECT_FALSE(ended);
+    run(0.2f);
+    EXPECT_TRUE(ended);
+}
+
 }  // namespace

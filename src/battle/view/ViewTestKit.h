@@ -10,7 +10,8 @@
 // the animations "idle00" (1 s) and "walk00" (0.5 s). Effects of the unit views have lengths 0.5 s
 // (GFX0043: 0.7 s). The models are templates whose root carries the cut-scene graphs:
 // the normal attack shows group 1 then group 2 in one hit each; the skill shows group 1
-// in two hits of half the damage with the effect routines of id 1 between them.
+// in two hits of half the damage with the effect routines of id 1 between them
+// ("#hero_first-spine" and "#hero_last-spine": before the first hit, after the last).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,6 +92,24 @@ inline const char* skillTreeText() {
         {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})";
 }
 
+// The same skill with its effect trigger before the first hit, and after the last.
+inline const char* skillTreeTriggerFirstText() {
+    return R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSSkillEffectTrigger", "psc_id": 1, "parent": 0, "children": [2], "skill_id": 1},
+        {"kind": "PCSShowDamage", "psc_id": 2, "parent": 1, "children": [3], "weight": 0.5, "order": 1, "skill_id": 1},
+        {"kind": "PCSShowDamage", "psc_id": 3, "parent": 2, "children": [4], "weight": 0.5, "order": 2, "skill_id": 1},
+        {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})";
+}
+inline const char* skillTreeTriggerLastText() {
+    return R"({"treeHead": 0, "nodes": [
+        {"kind": "PCSStart", "psc_id": 0, "children": [1]},
+        {"kind": "PCSShowDamage", "psc_id": 1, "parent": 0, "children": [2], "weight": 0.5, "order": 1, "skill_id": 1},
+        {"kind": "PCSShowDamage", "psc_id": 2, "parent": 1, "children": [3], "weight": 0.5, "order": 2, "skill_id": 1},
+        {"kind": "PCSSkillEffectTrigger", "psc_id": 3, "delay": 0.1, "parent": 2, "children": [4], "skill_id": 1},
+        {"kind": "PCSEnd", "psc_id": 4, "parent": 3}]})";
+}
+
 // A model as a template: the skeleton, its renderer and the graphs' holder.
 inline void addModel(engine::AssetBundleWriter& w, const std::shared_ptr<engine::SkeletonDataAsset>& record) {
     qbtest::addModelTemplate(w, record, "viewkit_tree_normal", "viewkit_tree_skill");
@@ -106,12 +125,19 @@ inline void openBundle(engine::AssetBundleWriter& w, const std::string& dir, con
 inline void installBundle(const std::string& dir) {
     engine::AssetBundleWriter w;
     addModel(w, model("#hero_a-spine", 100, 200, true, 10));
+    // Heroes whose skill runs its effects before the first hit and after the last.
+    qbtest::addModelTemplate(w, model("#hero_first-spine", 100, 200, true, 10), "viewkit_tree_normal",
+                             "viewkit_tree_skill_first");
+    qbtest::addModelTemplate(w, model("#hero_last-spine", 100, 200, true, 10), "viewkit_tree_normal",
+                             "viewkit_tree_skill_last");
     addModel(w, model("#enemy_a-spine", 120.7f, 180.2f, true, 4));
     addModel(w, model("#enemy_noground-spine", 80, 60, false, 7));
     addModel(w, model("#npc_001-spine", 60, 90, true, 5));
     addModel(w, model(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey), 50, 50, true, 0));
     w.addText("viewkit_tree_normal", normalTreeText());
     w.addText("viewkit_tree_skill", skillTreeText());
+    w.addText("viewkit_tree_skill_first", skillTreeTriggerFirstText());
+    w.addText("viewkit_tree_skill_last", skillTreeTriggerLastText());
     for (const auto& [id, length] : effects()) w.addParticleEffect(FXLManager::assetKeyOf(id), length);
     openBundle(w, dir, "battle_views.bundle");
 }

@@ -13,6 +13,10 @@ struct State {
     std::vector<GuiBehaviour*> drawers;
     std::vector<GuiLabel> recording;
     std::vector<GuiLabel> last;
+    std::vector<GuiField> recordingFields;
+    std::vector<GuiField> lastFields;
+    std::map<std::size_t, std::string> typed;    // for the coming pass
+    std::map<std::size_t, std::string> typing;   // taken by the running pass
     std::string owner;
     bool installed = false;
 };
@@ -45,7 +49,23 @@ void DebugGui::label(const Rect& rect, const std::string& text, const GuiStyle& 
     s.recording.push_back(GuiLabel{rect, text, style, s.owner, Time::frameCount()});
 }
 
+std::string DebugGui::textField(const Rect& rect, const std::string& text) {
+    State& s = state();
+    const std::size_t index = s.recordingFields.size();
+    std::string shown = text;
+    if (auto it = s.typing.find(index); it != s.typing.end()) {
+        shown = std::move(it->second);
+        s.typing.erase(it);
+    }
+    s.recordingFields.push_back(GuiField{rect, shown, s.owner, Time::frameCount()});
+    return shown;
+}
+
+void DebugGui::typeInto(std::size_t fieldIndex, std::string text) { state().typed[fieldIndex] = std::move(text); }
+
 const std::vector<GuiLabel>& DebugGui::labels() { return state().last; }
+
+const std::vector<GuiField>& DebugGui::fields() { return state().lastFields; }
 
 std::vector<GuiLabel> DebugGui::find(const std::string& text) {
     std::vector<GuiLabel> out;
@@ -56,6 +76,9 @@ std::vector<GuiLabel> DebugGui::find(const std::string& text) {
 
 void DebugGui::runPass() {
     State& s = state();
+    // Typing waits for a pass: fields drawn outside one do not take it.
+    s.typing = std::move(s.typed);
+    s.typed.clear();
     auto drawers = s.drawers;
     for (GuiBehaviour* b : drawers) {
         if (!b->isAlive() || !b->isActiveAndEnabled()) continue;
@@ -65,6 +88,9 @@ void DebugGui::runPass() {
     s.owner.clear();
     s.last = std::move(s.recording);
     s.recording.clear();
+    s.lastFields = std::move(s.recordingFields);
+    s.recordingFields.clear();
+    s.typing.clear();  // typed into a field the pass did not draw: lost, as a real click elsewhere
 }
 
 void DebugGui::resetForTests() {
@@ -72,6 +98,10 @@ void DebugGui::resetForTests() {
     s.drawers.clear();
     s.recording.clear();
     s.last.clear();
+    s.recordingFields.clear();
+    s.lastFields.clear();
+    s.typed.clear();
+    s.typing.clear();
     s.owner.clear();
 }
 

@@ -60,4 +60,38 @@ TEST_F(DebugGuiTest, AThrowingDrawerIsLoggedAndOthersStillDraw) {
     EXPECT_TRUE(logs.contains("overlay broke", LogLevel::Exception)) << logs.dump();
 }
 
+
+class Form : public GuiBehaviour {
+public:
+    std::string a = "one", b = "two";
+    void onGUI() override {
+        a = DebugGui::textField(Rect(0, 0, 100, 20), a);
+        b = DebugGui::textField(Rect(0, 20, 100, 20), b);
+    }
+};
+
+TEST_F(DebugGuiTest, ATextFieldReturnsWhatWasTypedIntoItInItsPassElseItsText) {
+    auto* form = GameObject::create("form")->addComponent<Form>();
+    step();
+    ASSERT_EQ(DebugGui::fields().size(), 2u);
+    EXPECT_EQ(DebugGui::fields()[0].text, "one");
+    EXPECT_EQ(DebugGui::fields()[1].owner, "form");
+    DebugGui::typeInto(1, "zwei");
+    EXPECT_EQ(form->b, "two") << "typing waits for the next pass";
+    step();
+    EXPECT_EQ(form->a, "one");
+    EXPECT_EQ(form->b, "zwei");
+    EXPECT_EQ(DebugGui::fields()[1].text, "zwei");
+    // Typing into a field the pass does not draw is lost.
+    DebugGui::typeInto(5, "lost");
+    step();
+    DebugGui::typeInto(0, "eins");
+    form->setEnabled(false);
+    step();
+    form->setEnabled(true);
+    step();
+    EXPECT_EQ(form->a, "one");
+    EXPECT_EQ(DebugGui::fields().size(), 2u);
+}
+
 }  // namespace
