@@ -790,7 +790,8 @@ void GameController::calculateStateDamage_With_UpdateStateCD(SkillEffectDict& be
             if (!s) continue;
             if (QB_Setting::enabled_DebugConsole)
                 console(c->getDebugName() + " state: " + State::stateTypeName(s->stateType) + " is Updated from Turn " +
-                        std::to_string(s->duration) + " to " + std::to_string(round_counters::lessOne(s->duration)) + ".");
+                        std::to_string(s->duration) + " to " +
+                        std::to_string(round_counters::lessOne(s->duration)) + ".");
             round_counters::countDown(s->duration);
             if (!s->isValid()) expired.push_back(s);
             if (s->stateType != State::StateType::Poison) continue;
@@ -966,7 +967,8 @@ void GameController::updateSkillEffectCD(bool& anyEffectIsReset, bool& anySkillS
             for (const auto& e : counted) {
                 if (QB_Setting::enabled_DebugConsole)
                     console(c->getDebugName() + " Active Skill: " + e->getDebugStr() + " is Updated from Turn " +
-                            std::to_string(e->duration) + " to " + std::to_string(round_counters::lessOne(e->duration)) + ".");
+                            std::to_string(e->duration) + " to " +
+                            std::to_string(round_counters::lessOne(e->duration)) + ".");
                 round_counters::countDown(e->duration);
                 if (!e->isValid()) expired.push_back(e);
             }

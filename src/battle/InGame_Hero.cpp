@@ -64,8 +64,10 @@ std::shared_ptr<InGame_Hero> InGame_Hero::createFrom(const UserHero& u, UserHero
     if (!u.activeSkillDesc.empty())
         hero->activeSkillDesc = TagsConversionHelper::ConvertSkillTags(u, DataModelBase::localize(u.activeSkillDesc));
     hero->isActiveSkillAvailible = u.isActiveSkillAvailible();
-    hero->leaderSkillDataList = InGame_SkillData::createFrom(readDefinitions(u.leaderSkillDataList.get(), "Leader", u.userHeroId).get());
-    hero->activeSkillDataList = InGame_SkillData::createFrom(readDefinitions(u.activeSkillDataList.get(), "Active", u.userHeroId).get());
+    const auto leader = readDefinitions(u.leaderSkillDataList.get(), "Leader", u.userHeroId);
+    const auto active = readDefinitions(u.activeSkillDataList.get(), "Active", u.userHeroId);
+    hero->leaderSkillDataList = InGame_SkillData::createFrom(leader.get());
+    hero->activeSkillDataList = InGame_SkillData::createFrom(active.get());
     for (const auto& [slot, talent] : u.talentDict) {
         if (!talent) continue;
         auto t = std::make_shared<InGameTalentData>();
