@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "battle/EnemyDeaths.h"
 #include "battle/GameController.h"
 #include "battle/skills/SkillEffectOutput.h"
 #include "battle/skills/SkillSys_Controller.h"
@@ -96,6 +97,7 @@ bool consoleOn() { return QB_Setting::enabled_DebugConsole; }
 
 void save(GameController& controller, bool backup) {
     if (!controller.inGameData) return;
+    EnemyDeaths::settleAll(*controller.inGameData);  // the save holds every death settled
     if (auto* saves = SerializationGManager::GetInstance()) saves->SerializeInGameData(controller.inGameData, backup);
 }
 

@@ -172,7 +172,7 @@ struct BattleRunner::Turn {
     int32_t district = 0;
     int32_t turn = 0;
     std::vector<int32_t> enemyHpAtStart;
-    double startTime = 0;
+    double startTime = -1;  // the start of the moves; none when skills ended the fight first
     double inputEndTime = -1;
     std::vector<std::string> skills;
 };
@@ -295,7 +295,14 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
     run->map->exploration = 0;
     run->energy = run->map->energy;
     run->team_id = request->team->team_id;
-    run->inGameHeroList = InGame_Hero::createFrom(*request->team);
+    try {
+        run->inGameHeroList = InGame_Hero::createFrom(*request->team);
+    } catch (const std::exception& e) {
+        // Bad content costs its own definition where it is read; anything else that does not
+        // read ends this start with the error, never the runner.
+        error = std::string("the team of the game start's reply cannot be built: ") + e.what();
+        return false;
+    }
     InGame_Team::setupInGameTeam(run->inGameHeroList);
     run->currentDistrictId = run->map->start_district_id;
     run->exploratedDistrictIdList.clear();
@@ -398,6 +405,10 @@ BattleRunner::Result BattleRunner::loop() {
 }
 
 void BattleRunner::afterStep() {
+    if (BattleRunnerController* c = controllerRef_.get(); c && !c->battleStartFailure().empty()) {
+        fail("the battle cannot start: " + c->battleStartFailure());
+        return;
+    }
     const auto loads = Loading::sceneLoads();
     for (; seenSceneLoads_ < loads.size(); ++seenSceneLoads_) {
         const std::string& name = loads[seenSceneLoads_].sceneName;
@@ -484,6 +495,15 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
         if (!engine::files::writeAllText(randomStatePath(), engine::Random::saveState(), &error))
             fail("the random state cannot be written beside the save: " + error);
         ++roundEndSaves_;
+        if (fightIndex_ >= 0) {
+            if (result_.roundEndSavesPerFight.size() <= static_cast<size_t>(fightIndex_))
+                result_.roundEndSavesPerFight.resize(static_cast<size_t>(fightIndex_) + 1, 0);
+            result_.roundEndSavesPerFight[static_cast<size_t>(fightIndex_)] = roundEndSaves_;
+        }
+        if (options_.onRoundEndSave) {
+            SerializationGManager::waitForInGameDataSaves();
+            options_.onRoundEndSave(fightIndex_, roundEndSaves_);
+        }
         if (options_.stopInDistrictIndex >= 0 && fightIndex_ == options_.stopInDistrictIndex &&
             roundEndSaves_ == options_.stopAfterRoundEndSave) {
             result_.ok = true;
@@ -524,13 +544,15 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
     turn_->district = run->currentDistrictId;
     turn_->turn = run->currentTurn;
     turn_->enemyHpAtStart = enemyHps(*run);
-    turn_->startTime = engine::Time::time();
 }
 
 void BattleRunner::endTurn(BattleRunnerController& c, bool) {
     if (!turn_) return;
     std::shared_ptr<InGameData> run = c.inGameData;
     if (!run) return;
+    // A turn whose skills won the fight before any move took no input time: the skills'
+    // play is presentation, whose length differs from presenter to presenter.
+    if (turn_->startTime < 0) turn_->startTime = engine::Time::time();
     const double end = turn_->inputEndTime >= 0 ? turn_->inputEndTime : engine::Time::time();
     std::string log;
     if (c.turnLog) {

@@ -10,8 +10,8 @@
 // sends the game start to the configured game server, builds, saves and stores the run
 // state as the mission screen does and loads "GameScene". It then steps the engine at a
 // fixed game-time step until the battle asks for "LobbyScene" (the run ends at that
-// request), or fails with a logged error at the frame limit or when the battle shows an
-// error popup.
+// request), or fails with a logged error at the frame limit, when the battle shows an
+// error popup or at once when the battle cannot start (GameController::failBattleStart).
 //
 // The automatic player: auto mode on the run state before each battle scene load (also
 // after a resume); each ready active skill fired at turn start in team order; one
@@ -59,6 +59,9 @@ public:
         int stopAfterRoundEndSave = 1;
         // Called with each trace line as it is made (the demo prints them).
         std::function<void(const std::string&)> onTraceLine;
+        // Called at each round-end save point once the save and the random state beside it
+        // are on disk, with the fight's index in the run and the save's number in the fight.
+        std::function<void(int fight, int save)> onRoundEndSave;
     };
 
     // The player and the mission, as the lobby would hold them.
@@ -85,6 +88,9 @@ public:
         long frames = 0;          // counted frames (waits for the server's replies left out)
         double gameSeconds = 0;   // game time played (waits for the server left out)
         int unitViews = 0;        // the most hero and enemy views with a model at a turn's start
+        // The round-end saves of each fight this run played, by the fight's index in the run
+        // (a resumed run counts from its first fight on).
+        std::vector<int> roundEndSavesPerFight;
     };
 
     explicit BattleRunner(Options options);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -18,6 +19,7 @@
 #include "foundation/QB_Setting.h"
 #include "foundation/SerializationGManager.h"
 #include "net/InfoController.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -170,6 +172,75 @@ TEST_F(BattleRunnerTest, ARunStoppedAfterARoundEndSaveResumesAsTheUninterruptedO
     EXPECT_EQ(rest.outcome, "win");
 }
 
+// Every round-end save of every fight of a seeded mission, stopped at and resumed in a new
+// application with another seed (the restored random state carries on), gives the whole
+// rest of the uninterrupted run: its turns, statistics, game-end request and draw count.
+// Whatever a fight's turns set that the save does not carry shows here. The seeds are
+// split into ranges, one test each.
+class BattleRunnerResumeAtEverySave : public BattleRunnerTest,
+                                      public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>> {};
+
+TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
+    const auto [firstSeed, lastSeed] = GetParam();
+    auto savePath = [] {
+        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
+    };
+    for (uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
+        // The uninterrupted run keeps a copy of the save and the random state at each
+        // round-end save point, with the number of turns played up to it.
+        struct SavePoint {
+            int fight, save;
+            size_t turnsBefore;
+            std::string saveCopy, randomCopy;
+        };
+        std::vector<SavePoint> points;
+        std::vector<std::string> lines;
+        BattleRunner::Options o;
+        o.onTraceLine = [&](const std::string& line) { lines.push_back(line); };
+        o.onRoundEndSave = [&](int fight, int save) {
+            const std::string folder = base + "/points/" + std::to_string(seed) + "_" + std::to_string(points.size());
+            engine::files::createDirectories(folder);
+            SavePoint p{fight, save, lines.size(), folder + "/save", folder + "/random"};
+            ASSERT_TRUE(engine::files::copyFile(savePath(), p.saveCopy));
+            ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), p.randomCopy));
+            points.push_back(p);
+        };
+        BattleRunner::Result whole = play(o, seed);
+        ASSERT_TRUE(whole.ok) << seed << "\n" << dump(whole);
+        ASSERT_FALSE(points.empty()) << seed;
+        for (const SavePoint& p : points) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", fight " + std::to_string(p.fight) + ", save " +
+                         std::to_string(p.save));
+            // The application is closed there and started again with another seed.
+            freshStart();
+            ASSERT_TRUE(engine::files::copyFile(p.saveCopy, savePath()));
+            ASSERT_TRUE(engine::files::copyFile(p.randomCopy, BattleRunner::randomStatePath()));
+            BattleRunner::Options other;
+            other.seed = seed + 1000;
+            BattleRunner again(other);
+            BattleRunner::Result rest = again.resume(start(), 9001);
+            ASSERT_TRUE(rest.ok) << dump(rest);
+            std::vector<std::string> expected(whole.trace.begin() + static_cast<std::ptrdiff_t>(p.turnsBefore),
+                                              whole.trace.end());
+            EXPECT_EQ(rest.trace, expected);
+            EXPECT_EQ(rest.statisticsJson, whole.statisticsJson);
+            EXPECT_EQ(rest.gameEndFields, whole.gameEndFields);
+            EXPECT_EQ(rest.ruleDraws, whole.ruleDraws);
+            EXPECT_EQ(rest.outcome, whole.outcome);
+            if (HasFailure()) return;  // the first divergence tells; the rest would repeat it
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BattleRunnerResumeAtEverySave,
+                         ::testing::Values(std::pair<uint32_t, uint32_t>{1, 5}, std::pair<uint32_t, uint32_t>{6, 10},
+                                           std::pair<uint32_t, uint32_t>{11, 15},
+                                           std::pair<uint32_t, uint32_t>{16, 20}),
+                         [](const auto& info) {
+                             return "Seeds" + std::to_string(info.param.first) + "To" +
+                                    std::to_string(info.param.second);
+                         });
+
 TEST_F(BattleRunnerTest, AResumeRefusesAnotherGamesSaveAndAMissingRandomState) {
     BattleRunner::Options stop;
     stop.stopInDistrictIndex = 0;
@@ -189,6 +260,59 @@ TEST_F(BattleRunnerTest, AResumeRefusesAnotherGamesSaveAndAMissingRandomState) {
     BattleRunner::Result missing = noState.resume(start(), 9001);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("random state"), std::string::npos) << missing.error;
+}
+
+TEST_F(BattleRunnerTest, AResumeOfASaveWhoseDistrictTheMapLacksFailsAtOnceAndSetsTheSaveAside) {
+    BattleRunner::Options stop;
+    stop.stopInDistrictIndex = 0;
+    BattleRunner::Result first = play(stop, 7);
+    ASSERT_TRUE(first.stopped) << dump(first);
+    {
+        auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+        ASSERT_TRUE(saved);
+        saved->currentDistrictId = 4242;
+        SerializationGManager::GetInstance()->SerializeInGameData(saved, false);
+        SerializationGManager::waitForInGameDataSaves();
+    }
+
+    freshStart();
+    const std::string setAside = SerializationGManager::savingPath_inGameData_setAside();
+    BattleRunner again({});
+    BattleRunner::Result r = again.resume(start(), 9001);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("the battle cannot start"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("district 4242"), std::string::npos) << r.error;
+    EXPECT_LT(r.frames, 600) << "the runner returns at once, not at its frame limit";
+    EXPECT_TRUE(logs.contains("The battle cannot start", engine::LogLevel::Error)) << logs.dump().substr(0, 4000);
+    // Kept beside, no longer offered for resuming.
+    EXPECT_FALSE(SerializationGManager::GetInstance()->DeserializeInGameData());
+    ASSERT_TRUE(engine::files::exists(setAside));
+    freshStart();
+    BattleRunner third({});
+    EXPECT_FALSE(third.resume(start(), 9001).ok);
+    EXPECT_TRUE(engine::files::exists(setAside));
+}
+
+// A hero record whose leader definitions use the leader rules' form of conditions, and one
+// that does not read: the battle starts with the readable ones and plays to its end.
+TEST_F(BattleRunnerTest, AHerosLeaderDefinitionsWithConditionsAndOneBadOneStartTheBattle) {
+    freshStart();
+    server->clear();
+    BattleFixture::serveSeededMission(*server, 7);
+    Value reply = BattleFixture::seededGameStartReply(7);
+    reply["user_team"]["leader"]["leader_skill"] = Value{
+        {"extra", R"([{"id":2,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam",)"
+                  R"("conditionList":[{"Hp":{"moreThan":1,"percentage":0.1}}],"effect":{"AtkChange":{"add":1,"percentage":0.2}}},)"
+                  R"({"id":3,"triggerEvent":"OnTurnReset","target":"Nobody","effect":{}}])"}};
+    server->reply("g/s", GameServer::ok(GameServer::success(reply)));
+    BattleRunner::Options o;
+    o.seed = 7;
+    BattleRunner runner(o);
+    BattleRunner::Result r = runner.run(start());
+    ASSERT_TRUE(r.ok) << dump(r) << logs.dump().substr(0, 6000);
+    EXPECT_EQ(r.outcome, "win");
+    EXPECT_TRUE(logs.contains("Leader skill 2 of user hero 501 is dropped", engine::LogLevel::Error))
+        << logs.dump().substr(0, 6000);
 }
 
 TEST_F(BattleRunnerTest, AWeakTeamLosesContinuesOnceThenGivesUpWithTheLossForm) {
@@ -285,7 +409,7 @@ TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSam
 
     BattleRunner::Options stop = paced;
     stop.stopInDistrictIndex = 0;
-    stop.stopAfterRoundEndSave = 2;
+    stop.stopAfterRoundEndSave = 1;  // the fight has one round end since the skills deal their damage
     BattleRunner::Result first = play(stop, 5);
     ASSERT_TRUE(first.stopped) << dump(first);
     freshStart();

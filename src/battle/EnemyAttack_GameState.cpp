@@ -63,14 +63,6 @@ engine::Routine EnemyAttack_GameState::runEnemiesNormalAttackPeriod(
     co_await std::move(played);
 }
 
-bool EnemyAttack_GameState::checkIfGameLose(GameController& ctrl) const {
-    if (!ctrl.inGameData) return false;
-    if (auto leader = ctrl.inGameData->leaderHero()) return leader->currentHp() < 1;
-    for (const auto& h : ctrl.inGameData->inGameHeroList)
-        if (h && h->currentHp() >= 1) return false;
-    return true;
-}
-
 engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameController> ctrl,
                                                            AttackMapHook afterCalc,
                                                            RoutineMaker routineMaker) {
@@ -117,7 +109,7 @@ engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameContr
         co_await attacks;
         if (!ctrl) co_return;
     }
-    if (checkIfGameLose(*ctrl)) {
+    if (ctrl->checkIfGameLose()) {
         ctrl->setGameState(ctrl->makeGameLoseState(makeRoundEndState(false)));
         co_return;
     }

@@ -50,6 +50,4 @@ protected:
                                                          std::shared_ptr<SkillEffectDict> beforeAtk,
                                                          std::shared_ptr<SkillEffectDict> afterAtk,
                                                          std::shared_ptr<AttackDataDict> attackData);
-    // The team's shared hit points are gone.
-    virtual bool checkIfGameLose(GameController& ctrl) const;
 };

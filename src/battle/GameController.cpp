@@ -6,6 +6,8 @@
 
 #include "battle/BattleRewardPresentation.h"
 #include "battle/BattleRoute.h"
+#include "battle/EnemyDeaths.h"
+#include "battle/RoundCounters.h"
 #include "battle/RuleDraws.h"
 #include "battle/EnemyAttack_GameState.h"
 #include "battle/GameLose_GameState.h"
@@ -17,6 +19,7 @@
 #include "board/DiceHelper.h"
 #include "foundation/SerializationGManager.h"
 #include "platform/engine/Random.h"
+#include "ui/Loading.h"
 #include "ui/SoundGManager.h"
 #include "map/District.h"
 #include "battle/view/CharacterController.h"
@@ -124,6 +127,15 @@ float GameController::storedInGameSpeed() {
                               QB_Setting::normalSpeed);
 }
 
+void GameController::failBattleStart(const std::string& reason) {
+    if (!battleStartFailure_.empty()) return;
+    battleStartFailure_ = reason.empty() ? std::string("the battle cannot start") : reason;
+    DebugHelper::LogError("[GameController] The battle cannot start: " + battleStartFailure_);
+    if (auto* saves = SerializationGManager::GetInstance()) saves->SetAsideInGameData(battleStartFailure_);
+    Loading::Hide();
+    Loading::LoadScene("LobbyScene", true, true, true, nullptr);
+}
+
 bool GameController::checkIfGameWin() const {
     return !inGameData || inGameData->allAlivesInGameEnemyList().size() < 1;
 }
@@ -178,7 +190,7 @@ void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, eng
         if (!inGameData->heroActiveSkillUsedCountDict)
             inGameData->heroActiveSkillUsedCountDict = std::make_shared<InGameData::SkillUseDict>();
         auto& uses = *inGameData->heroActiveSkillUsedCountDict;
-        uses[hero] += 1;  // a new entry starts at 0
+        round_counters::countUp(uses[hero]);  // a new entry starts at 0
     }
     if (hero->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space) {
         std::vector<std::string> voices;
@@ -230,6 +242,7 @@ void GameController::onActiveSkillTriggerDone(engine::Routine onDone) {
             inGameData->serializableGridInfoDict =
                 std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(false));
         }
+        EnemyDeaths::settleAll(*inGameData);
         if (auto* saves = SerializationGManager::GetInstance()) saves->SerializeInGameData(inGameData, false);
     }
     if (checkIfGameWin()) setGameState(makeGameWinState());
@@ -783,8 +796,9 @@ void GameController::calculateStateDamage_With_UpdateStateCD(SkillEffectDict& be
             if (!s) continue;
             if (QB_Setting::enabled_DebugConsole)
                 console(c->getDebugName() + " state: " + State::stateTypeName(s->stateType) + " is Updated from Turn " +
-                        std::to_string(s->duration) + " to " + std::to_string(s->duration - 1) + ".");
-            s->duration -= 1;
+                        std::to_string(s->duration) + " to " +
+                        std::to_string(round_counters::lessOne(s->duration)) + ".");
+            round_counters::countDown(s->duration);
             if (!s->isValid()) expired.push_back(s);
             if (s->stateType != State::StateType::Poison) continue;
 
@@ -926,7 +940,7 @@ void countShields(std::vector<std::shared_ptr<Shield>>& list) {
     std::vector<std::shared_ptr<Shield>> counted;
     for (const auto& s : list)
         if (s && !s->isInfinity) counted.push_back(s);
-    for (const auto& s : counted) s->duration -= 1;
+    for (const auto& s : counted) round_counters::countDown(s->duration);
     std::erase_if(list, [&](const std::shared_ptr<Shield>& s) {
         return s && !s->isInfinity && s->duration < 1;
     });
@@ -937,7 +951,7 @@ void countRoundEntries(std::vector<std::shared_ptr<Entry>>& list) {
     std::vector<std::shared_ptr<Entry>> counted;
     for (const auto& e : list)
         if (e && e->resetType() == SkillEffectBase::ResetType::By_Round) counted.push_back(e);
-    for (const auto& e : counted) e->duration -= 1;
+    for (const auto& e : counted) round_counters::countDown(e->duration);
     for (const auto& e : counted)
         if (e->duration < 1) std::erase(list, e);
 }
@@ -959,8 +973,9 @@ void GameController::updateSkillEffectCD(bool& anyEffectIsReset, bool& anySkillS
             for (const auto& e : counted) {
                 if (QB_Setting::enabled_DebugConsole)
                     console(c->getDebugName() + " Active Skill: " + e->getDebugStr() + " is Updated from Turn " +
-                            std::to_string(e->duration) + " to " + std::to_string(e->duration - 1) + ".");
-                e->duration -= 1;
+                            std::to_string(e->duration) + " to " +
+                            std::to_string(round_counters::lessOne(e->duration)) + ".");
+                round_counters::countDown(e->duration);
                 if (!e->isValid()) expired.push_back(e);
             }
             if (!expired.empty()) anyEffectIsReset = true;
@@ -973,8 +988,8 @@ void GameController::updateSkillEffectCD(bool& anyEffectIsReset, bool& anySkillS
                 if (!s) continue;
                 if (QB_Setting::enabled_DebugConsole)
                     console(c->getDebugName() + " Skill Seal: is Updated from Turn " + std::to_string(s->remainTurn) +
-                            " to " + std::to_string(s->remainTurn - 1) + ".");
-                s->remainTurn -= 1;
+                            " to " + std::to_string(round_counters::lessOne(s->remainTurn)) + ".");
+                round_counters::countDown(s->remainTurn);
                 if (s->remainTurn <= 0) expired.push_back(s);
             }
             if (!seals.empty()) anySkillSealIsReset = true;
@@ -992,7 +1007,7 @@ void GameController::updateSkillEffectCD(bool& anyEffectIsReset, bool& anySkillS
         countRoundEntries(g->elementRegenPoolFixList);
         countRoundEntries(g->fullStrikeTriggerList);
         for (const auto& s : g->diceComboSealList)
-            if (s) s->duration -= 1;
+            if (s) round_counters::countDown(s->duration);
         std::erase_if(g->diceComboSealList, [](const auto& s) { return s && s->duration < 1; });
     }
 }
@@ -1009,8 +1024,8 @@ void GameController::updateStateShieldCD() {
             if (QB_Setting::enabled_DebugConsole)
                 console(c->getDebugName() + " stateShield: " + State::stateTypeName(s->stateType) +
                         " is Updated from Turn " + std::to_string(s->remainTurn) + " to " +
-                        std::to_string(s->remainTurn - 1) + ".");
-            s->remainTurn -= 1;
+                        std::to_string(round_counters::lessOne(s->remainTurn)) + ".");
+            round_counters::countDown(s->remainTurn);
             if (s->remainTurn <= 0) expired.push_back(s);
         }
         for (const auto& s : expired) std::erase(c->stateShieldList, s);

@@ -110,6 +110,12 @@ public:
     bool startBattleScene();
     // The speed kept in the global settings file (the normal speed when none is kept).
     static float storedInGameSpeed();
+    // The failure path of a battle that cannot start from its run state (a save whose
+    // district the map does not hold, content that does not read): the reason is logged,
+    // the battle save is set aside (kept, but no longer offered for resuming), the loading
+    // overlay comes down and the lobby opens. The first reason stays readable.
+    virtual void failBattleStart(const std::string& reason);
+    const std::string& battleStartFailure() const { return battleStartFailure_; }
 
     // ---- Win and loss ----
     // No living enemy (an empty list counts as a win).
@@ -141,8 +147,8 @@ public:
 
     // ---- The states that follow the turn flow's own states ----
     // The hero and enemy attack, win and loss states are made here, so every flow state
-    // hands over through one place. Until those states are connected each maker returns a
-    // stand-in that logs that the battle flow stops there.
+    // hands over through one place (a test or the tutorial hands its own). The loss state
+    // goes on with `next` when a game-over skill saves the heroes.
     virtual std::shared_ptr<GameState> makeHeroAttackState(std::shared_ptr<const ComboBlockList> blocks);
     virtual std::shared_ptr<GameState> makeEnemyAttackState();
     virtual std::shared_ptr<GameState> makeGameWinState();
@@ -280,4 +286,5 @@ private:
     UIController* uiController_ = nullptr;
     InputController* inputController_ = nullptr;
     float inGameSpeed_ = 1.0f;
+    std::string battleStartFailure_;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BattleBuilder.h"
 #include "EngineFixture.h"
 #include "battle/skills/SkillSys_Controller.h"
@@ -1161,6 +1163,97 @@ TEST_F(GameControllerTest, FlagsStayAsTheCallerSetThemWithNothingToReport) {
     EXPECT_FALSE(effect);
     EXPECT_FALSE(seal);
     EXPECT_TRUE(game->inGameData->inGameEnemyList[0]->diceCountDamageShieldList.empty());
+}
+
+// Every round-end countdown at the ends of the 32-bit range (content and saves can hold
+// any value): one step down that never wraps, so the least value counts as run out and
+// no entry made with it lasts for the rest of the battle. Run with the debug console on,
+// whose lines name the value after the step too.
+TEST_F(GameControllerTest, RoundEndCountdownsAtTheEndsOfTheRangeStepWithoutWrapping) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    auto* consoleObject = engine::GameObject::create("Console")->addComponent<UI_DebugConsole>();
+    UI_DebugConsole::regDebugConsole(consoleObject);
+    QB_Setting::enabled_DebugConsole = true;
+    using S = State::StateType;
+    for (int32_t v : {kMin, -1, 0, 1, 2, kMax}) {
+        SCOPED_TRACE(v);
+        const int32_t after = v == kMin ? kMin : v - 1;
+        const bool stays = after >= 1;
+        auto hs = heroes({T::Fire});
+        auto e = enemy(1, T::Fire, 100);
+        start(hs, {e});
+        auto angry = state(S::Angry, v);
+        e->stateList = {angry};
+        auto stateShield = std::make_shared<StateShield>(S::Poison, v, false);
+        e->stateShieldList = {stateShield};
+        auto seal = std::make_shared<SkillSeal>(false, true, v);
+        hs[0]->skillSealList = {seal};
+        auto fix = std::make_shared<InGameSkillEffectData::EffectData>();
+        fix->duration = v;
+        hs[0]->skillEffectData->skillEffectDataList = {fix};
+        auto shield = std::make_shared<DamageShield::DiceCountDamageShield>();
+        shield->duration = v;
+        e->diceCountDamageShieldList = {shield};
+        auto& g = *game->inGameData->globalSkillEffectData;
+        auto wide = std::make_shared<InGameGlobalSkillEffectData::GeneralFixData>();
+        wide->duration = v;
+        g.inputTimeFixList = {wide};
+        auto comboSeal = std::make_shared<InGameGlobalSkillEffectData::DiceComboSeal>();
+        comboSeal->duration = v;
+        g.diceComboSealList = {comboSeal};
+
+        StateDamage out;
+        game->calculateStateDamage_With_UpdateStateCD(out.before, out.after, out.heroes, out.enemies);
+        bool effect = false, sealed = false;
+        game->updateSkillEffectCD(effect, sealed);
+        game->updateStateShieldCD();
+
+        EXPECT_EQ(angry->duration, after);
+        EXPECT_EQ(e->stateList.size(), stays ? 1u : 0u);
+        EXPECT_EQ(stateShield->remainTurn, after);
+        EXPECT_EQ(e->isInStateShield(S::Poison), stays) << "a shield protects only while turns are left";
+        EXPECT_EQ(seal->remainTurn, after);
+        EXPECT_EQ(hs[0]->isInSkillSeal_ActiveSkill(), stays);
+        EXPECT_EQ(fix->duration, after);
+        EXPECT_EQ(hs[0]->skillEffectData->skillEffectDataList.size(), stays ? 1u : 0u);
+        EXPECT_EQ(shield->duration, after);
+        EXPECT_EQ(e->diceCountDamageShieldList.size(), stays ? 1u : 0u);
+        EXPECT_EQ(wide->duration, after);
+        EXPECT_EQ(g.inputTimeFixList.size(), stays ? 1u : 0u);
+        EXPECT_EQ(comboSeal->duration, after);
+        EXPECT_EQ(g.diceComboSealList.size(), stays ? 1u : 0u);
+        const std::string& text = consoleObject->consoleString();
+        EXPECT_NE(text.find("stateShield: Poison is Updated from Turn " + std::to_string(v) + " to " +
+                            std::to_string(after) + "."),
+                  std::string::npos)
+            << text;
+    }
+    UI_DebugConsole::regDebugConsole(nullptr);
+}
+
+// The enemy's action countdown and its action count from content or a save at the ends of
+// the range: an enemy acts at a countdown of 1 or less, the least value too, and counts up
+// to the greatest value at most.
+TEST_F(GameControllerTest, TheEnemyCountdownAtTheEndsOfTheRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t countdown, actions;
+        bool acts;
+        int32_t countdownAfter, actionsAfter;
+    };
+    for (const Case& c : {Case{kMin, 0, true, 3, 1}, Case{-1, 0, true, 3, 1}, Case{0, 5, true, 3, 6},
+                          Case{1, kMax, true, 3, kMax}, Case{2, 0, false, 1, 0}, Case{kMax, 0, false, kMax - 1, 0}}) {
+        SCOPED_TRACE(c.countdown);
+        auto e = enemy(1, T::Fire, 100);
+        e->max_CD = 3;
+        e->current_CD = c.countdown;
+        e->actionCount = c.actions;
+        EXPECT_EQ(e->updateEnemyCD_And_ResetIfAction(), c.acts);
+        EXPECT_EQ(e->current_CD, c.countdownAfter);
+        EXPECT_EQ(e->actionCount, c.actionsAfter);
+    }
 }
 
 TEST_F(GameControllerTest, StateShieldCountdowns) {

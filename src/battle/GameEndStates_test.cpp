@@ -114,6 +114,17 @@ public:
     int routinesPlayed = 0;
 };
 
+// The controller's district rule, replaceable as the tutorial's controller replaces it.
+class RouteRecordingController : public GameController {
+public:
+    void setDistrict(const District& district) override {
+        districtsSet.push_back(district.districtId);
+        if (keepRouteRule) GameController::setDistrict(district);
+    }
+    std::vector<int32_t> districtsSet;
+    bool keepRouteRule = true;
+};
+
 // The state the loss hands over to after a revival.
 class NextState : public GameState {
 public:
@@ -140,7 +151,7 @@ protected:
             engine::SceneManager::registerScene(scene, [](const engine::Scene&) {});
 
         auto* go = engine::GameObject::create("Game");
-        game = go->addComponent<GameController>();
+        game = go->addComponent<RouteRecordingController>();
         sys = go->addComponent<RecordingSkillSys>();
         ui = go->addComponent<NullUIController>();
         input = go->addComponent<EnableCallInput>();
@@ -219,7 +230,7 @@ protected:
 
     std::unique_ptr<BattleFixture> fixture;
     std::unique_ptr<qbtest::BattleBuilder> battle;
-    GameController* game = nullptr;
+    RouteRecordingController* game = nullptr;
     RecordingSkillSys* sys = nullptr;
     NullUIController* ui = nullptr;
     EnableCallInput* input = nullptr;
@@ -264,6 +275,18 @@ TEST_F(GameEndStatesTest, AWonFightMovesOnAndReloadsTheBattleScene) {
     ASSERT_TRUE(pump([&] { return !zoneCalls->empty(); }));
     EXPECT_EQ(*zoneCalls, std::vector<std::string>{"hideGrids"}) << "outside a chest district no tile changes";
     EXPECT_EQ(server->requests().size(), 0u);
+}
+
+TEST_F(GameEndStatesTest, TheNextDistrictIsSetThroughTheControllersDistrictRule) {
+    fightIn(2);
+    game->keepRouteRule = false;  // a controller whose own rule does not move on
+    win();
+    ASSERT_TRUE(pump([&] { return !Loading::sceneLoads().empty(); })) << logs.dump();
+    EXPECT_EQ(game->districtsSet, std::vector<int32_t>{4}) << "the win asked the controller for the next district";
+    EXPECT_EQ(run->currentDistrictId, 2) << "the state kept no district rule of its own";
+    auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->currentDistrictId, 2) << "what the controller decided is what is saved";
 }
 
 TEST_F(GameEndStatesTest, AWonChestFightTurnsTheKeyTileOrdinaryBeforeTheReload) {
@@ -610,6 +633,18 @@ TEST_F(GameLoseTest, AGameOverSkillThatRestoresTheHeroesSkipsTheDefeat) {
     EXPECT_FALSE(analytics("Stage Fail"));
     EXPECT_FALSE(SerializationGManager::GetInstance()->DeserializeInGameData()) << "nothing saved at that point";
     EXPECT_FALSE(ui->colorLayerShown);
+}
+
+TEST_F(GameLoseTest, TheDefeatAsksTheControllersLossCheck) {
+    // No hero holds the leader's place: the controller counts that as lost (logged), and the
+    // loss state agrees instead of passing on to the next state with heroes still standing.
+    run->leaderHero()->updateCurrentHp(500);
+    for (auto& hero : run->inGameHeroList) hero->pos = InGame_Character::Hero_Pos::Member_2;
+    ASSERT_TRUE(game->checkIfGameLose());
+    lose();
+    ASSERT_TRUE(pump([&] { return analytics("Stage Fail"); })) << logs.dump();
+    EXPECT_EQ(next->entered, 0) << "the battle did not go on";
+    EXPECT_TRUE(SerializationGManager::GetInstance()->DeserializeInGameData()) << "the defeat saved the run";
 }
 
 TEST_F(GameLoseTest, ABalanceEqualToThePriceContinuesAndRevivesOnAFreshBoard) {

@@ -4,6 +4,7 @@
 
 #include "battle/BattleFlow.h"
 #include "battle/EndGameTempData.h"
+#include "battle/EnemyDeaths.h"
 #include "battle/FightEndClearing.h"
 #include "battle/GameController.h"
 #include "battle/InGameData.h"
@@ -101,19 +102,11 @@ std::string GameLose_GameState::stageLabel() const {
     return StringFormat::format("(Map Id: {0}) | (Dis Id: {1})", mapId, districtId);
 }
 
-bool GameLose_GameState::checkIfGameLose(GameController& ctrl) const {
-    if (!ctrl.inGameData) return false;
-    auto leader = ctrl.inGameData->leaderHero();
-    if (leader) return leader->currentHp() <= 0;
-    for (const auto& h : ctrl.inGameData->inGameHeroList)
-        if (h && h->currentHp() > 0) return false;
-    return true;
-}
-
 void GameLose_GameState::enterState(GameController& controller) {
     _gameController = engine::Ref<GameController>(&controller);
     _inGameData = controller.inGameData;
     if (_inGameData) {
+        EnemyDeaths::settleAll(*_inGameData);  // what the loss report and its save carry
         _inGameData->autoMode = false;
         _inGameData->updateDamageRecords();
     }
@@ -156,7 +149,8 @@ engine::Routine GameLose_GameState::gameLose(engine::Ref<GameController> ctrl) {
     auto gameOverSkills = firePassiveSkills(ctrl, static_cast<int32_t>(TriggerEvent::OnGameOver));
     co_await gameOverSkills;
     if (!ctrl) co_return;
-    if (!checkIfGameLose(*ctrl)) {
+    // The controller's check, the one every other state asks (the tutorial's controller too).
+    if (!ctrl->checkIfGameLose()) {
         // A game-over skill saved the heroes: the battle goes on at once.
         leaveState(*ctrl);
         co_return;

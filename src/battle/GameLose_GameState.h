@@ -81,8 +81,6 @@ public:
     const std::shared_ptr<ActionGameEnd>& actionGameEnd() const { return _actionGameEnd; }
 
 protected:
-    // The heroes have no hit points left (they share one pool).
-    virtual bool checkIfGameLose(GameController& ctrl) const;
     // Runs the passive skills of the event and waits for their routines one after another.
     static engine::Routine firePassiveSkills(engine::Ref<GameController> ctrl, int32_t triggerEvent);
     int32_t continuePrice() const;

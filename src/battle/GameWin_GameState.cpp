@@ -9,10 +9,12 @@
 #include "battle/BattleRewardPresentation.h"
 #include "battle/BattleRoute.h"
 #include "battle/EndGameTempData.h"
+#include "battle/EnemyDeaths.h"
 #include "battle/FightEndClearing.h"
 #include "battle/GameController.h"
 #include "battle/InGameData.h"
 #include "battle/InGame_Enemy.h"
+#include "battle/RoundCounters.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
@@ -60,13 +62,6 @@ void GameWin_GameState::enterState(GameController& controller) {
 
 void GameWin_GameState::leaveState(GameController&) {}
 
-void GameWin_GameState::setDistrict(GameController&, const District& district) {
-    if (!_inGameData) return;
-    InGameData& run = *_inGameData;
-    BattleRoute::setDistrict(run, district, [&run] { BattleRoute::goBattle(run); },
-                             [&run] { BattleRoute::goBossBattle(run); });
-}
-
 engine::Vector3 GameWin_GameState::rewardStartPoint(GameController& ctrl) {
     // The enemy side's middle slot sits at the world origin of the battle stage.
     UIController* ui = ctrl.uiController();
@@ -83,6 +78,8 @@ engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
         co_return;
     }
     _inGameData = run;
+    // The fight's last deaths, before this defeat of a boss is counted.
+    EnemyDeaths::settleAll(*run);
     std::shared_ptr<District> currentDistrict = run->getCurrentDistrict();
 
     if (auto zone = run->currentBossZone) {
@@ -94,8 +91,8 @@ engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
         }
         if (!zone->isBossDead() && currentDistrict) zone->bossMoveToNextRandomDistrict(*currentDistrict);
     }
-    run->totalTurn += run->currentTurn;
-    run->turnRewardCount -= 1;
+    run->totalTurn = round_counters::sum(run->totalTurn, run->currentTurn);
+    round_counters::countDown(run->turnRewardCount);
     run->updateDamageRecords();
     if (UIController* ui = ctrl->uiController()) ui->updateUI(true);
 
@@ -118,7 +115,8 @@ engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
     const bool missionCompleted = !nextDistrict || nextDistrict->type == DistrictType::end;
     updateExploration(*run, missionCompleted);
 
-    if (nextDistrict) setDistrict(*ctrl, *nextDistrict);
+    // Through the controller, whose district rules the tutorial's controller replaces.
+    if (nextDistrict) ctrl->setDistrict(*nextDistrict);
     InfoController::GetInstance()->setInstanceInfo(run);
     SerializationGManager::GetInstance()->SerializeInGameData(run, false);
 

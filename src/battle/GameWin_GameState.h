@@ -62,8 +62,6 @@ public:
     static void updateExploration(InGameData& run, bool missionCompleted);
 
 protected:
-    // Makes the district current and prepares its fight (the battle route's rule).
-    virtual void setDistrict(GameController& ctrl, const District& district);
     // Where the rewards start their flight, in UI coordinates.
     virtual engine::Vector3 rewardStartPoint(GameController& ctrl);
     void sendGameEnd();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "battle/RoundCounters.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/EnemyData.h"
 #include "foundation/ObjectExtensions.h"
@@ -85,11 +86,13 @@ std::shared_ptr<EnemySkillPool> InGame_Enemy::currentSkillPool() const {
 }
 
 bool InGame_Enemy::updateEnemyCD_And_ResetIfAction() {
-    const int32_t before = current_CD;
-    current_CD = before - 1;
-    if (before > 1) return false;
+    if (current_CD > 1) {
+        --current_CD;
+        return false;
+    }
+    // Acting: any countdown of 1 or less, the least value too.
     current_CD = max_CD;
-    actionCount += 1;
+    round_counters::countUp(actionCount);
     return true;
 }
 
@@ -122,6 +125,7 @@ const MemberTable<InGame_Enemy>& InGame_Enemy::members() {
                                             .field("actionCount", &C::actionCount)
                                             .field("enemySkillPoolList", &C::enemySkillPoolList)
                                             .field("currentSkillPoolIdx", &C::currentSkillPoolIdx)
-                                            .field("passiveSkillDataList", &C::passiveSkillDataList);
+                                            .field("passiveSkillDataList", &C::passiveSkillDataList)
+                                            .field("deathSettled", &C::deathSettled);
     return table;
 }

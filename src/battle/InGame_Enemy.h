@@ -26,6 +26,9 @@ public:
     bool isBoss = false;
     bool revived = false;
     bool isAttackBeforeDeath = false;
+    // The rules have settled this enemy's (first) death: its kill is booked or its escape
+    // decided (EnemyDeaths); saved, so a resumed fight books no death twice.
+    bool deathSettled = false;
     std::shared_ptr<Reward> dropReward;
     int32_t actionCount = 0;
     std::optional<std::vector<std::shared_ptr<EnemySkillPool>>> enemySkillPoolList;

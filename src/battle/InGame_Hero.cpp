@@ -10,6 +10,34 @@
 #include "foundation/TagsConversionHelper.h"
 #include "net/UserHero.h"
 
+namespace {
+
+// The definitions that read, in order. A hero's lists are read when its record arrives and
+// the bad ones dropped there; one that was never read (a record built another way) is read
+// here, and dropped with a logged content error when it does not read, so a bad definition
+// costs that skill and never the battle's start.
+template <typename Definition>
+std::shared_ptr<std::vector<std::shared_ptr<Definition>>> readDefinitions(
+    const std::vector<std::shared_ptr<Definition>>* definitions, const char* kind, int32_t userHeroId) {
+    if (!definitions) return nullptr;
+    auto out = std::make_shared<std::vector<std::shared_ptr<Definition>>>();
+    int position = 0;
+    for (const auto& d : *definitions) {
+        ++position;
+        if (!d) continue;
+        try {
+            d->init(false);
+            out->push_back(d);
+        } catch (const std::exception& e) {
+            DebugHelper::LogError(std::string(kind) + " skill " + std::to_string(position) + " of user hero " +
+                                  std::to_string(userHeroId) + " is dropped: " + e.what());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<InGame_Hero>> InGame_Hero::createFrom(const UserHeroTeam& team) {
     std::vector<std::shared_ptr<InGame_Hero>> out;
     for (const auto& [position, userHero] : team.teamHeroDict) {
@@ -36,24 +64,10 @@ std::shared_ptr<InGame_Hero> InGame_Hero::createFrom(const UserHero& u, UserHero
     if (!u.activeSkillDesc.empty())
         hero->activeSkillDesc = TagsConversionHelper::ConvertSkillTags(u, DataModelBase::localize(u.activeSkillDesc));
     hero->isActiveSkillAvailible = u.isActiveSkillAvailible();
-    // Stand-in skill records: one per definition, in order (the skill engine reads them fully).
-    if (u.leaderSkillDataList)
-        for (const auto& def : *u.leaderSkillDataList) {
-            auto skill = InGame_SkillData::createFrom(def && def->dataDict ? *def->dataDict : Value());
-            skill->ownner_id = std::to_string(u.userHeroId) + "_ls";
-            if (def && def->dataDict && def->dataDict->contains("id"))
-                skill->id = ObjectExtensions::ToString((*def->dataDict)["id"]);
-            hero->leaderSkillDataList.push_back(std::move(skill));
-        }
-    if (u.activeSkillDataList) {
-        int i = 1;
-        for (size_t n = 0; n < u.activeSkillDataList->size(); ++n) {
-            auto skill = std::make_shared<InGame_SkillData>();
-            skill->triggerChance = 1;
-            skill->id = std::to_string(i++);
-            hero->activeSkillDataList.push_back(std::move(skill));
-        }
-    }
+    const auto leader = readDefinitions(u.leaderSkillDataList.get(), "Leader", u.userHeroId);
+    const auto active = readDefinitions(u.activeSkillDataList.get(), "Active", u.userHeroId);
+    hero->leaderSkillDataList = InGame_SkillData::createFrom(leader.get());
+    hero->activeSkillDataList = InGame_SkillData::createFrom(active.get());
     for (const auto& [slot, talent] : u.talentDict) {
         if (!talent) continue;
         auto t = std::make_shared<InGameTalentData>();

@@ -6,6 +6,7 @@
 #include "battle/GameController.h"
 #include "battle/HeroAttack_GameState.h"
 #include "battle/InGameData.h"
+#include "battle/RoundCounters.h"
 #include "battle/TurnStart_GameState.h"
 #include "battle/view/CharacterController.h"
 #include "battle/view/UIController.h"
@@ -164,8 +165,8 @@ engine::Routine RoundEnd_GameState::skillEffectEndCount(engine::Ref<GameControll
 engine::Routine RoundEnd_GameState::resetTurn(std::shared_ptr<InGameData> run,
                                               engine::Ref<GameController> controller) {
     if (!controller || !run) co_return;
-    run->currentTurn += 1;
-    run->turnRewardCount -= 1;
+    round_counters::countUp(run->currentTurn);
+    round_counters::countDown(run->turnRewardCount);
     run->updateDamageRecords();
     UIController* ui = controller->uiController();
     if (ui) {

@@ -196,9 +196,8 @@ engine::Routine StartGame_GameState::run(std::shared_ptr<StartGame_GameState> se
         info ? info->getDBInfo<Zone>(DatabaseGManager::QueryEnum::GetZoneByZoneId, {DBParam(zoneId)}) : nullptr;
     std::shared_ptr<ZoneLayout> layout = zone ? zone->getParsedZoneDataDict() : nullptr;
     if (!layout) {
-        DebugHelper::LogError("[StartGame_GameState] Zone " + std::to_string(zoneId) +
-                              " has no usable layout; the battle cannot start.");
-        Loading::Hide();
+        controller->failBattleStart("zone " + std::to_string(zoneId) + " of district " +
+                                    std::to_string(runState->currentDistrictId) + " has no usable layout");
         co_return;
     }
 

@@ -222,6 +222,14 @@ engine::Routine DiceController::spawnInitialDicesRoutine(engine::Ref<DiceControl
     self->_chestExist = chestExist && !isResumingGame;
     self->_keyCoor = keyCoor;
     self->_gridInfoDict = self->initGridsInfo(snapshot.get(), isResumingGame);
+    if (isResumingGame && snapshot) {
+        // A resumed board is the saved one, die for die: a refill may have left it short of
+        // the limit, and planning new dice now would give the resumed fight a board (and
+        // draws) the uninterrupted one never had.
+        engine::Routine spawning = self->spawnEachDices(true, false, QB_Setting::eachDiceSpawnInterval);
+        co_await std::move(spawning);
+        co_return;
+    }
     engine::Routine spawning = self->spawnDices(true, false, false, QB_Setting::eachDiceSpawnInterval);
     co_await std::move(spawning);
 }

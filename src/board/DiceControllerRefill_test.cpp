@@ -268,6 +268,22 @@ TEST_P(RefillTest, RestoringIntoASmallerZoneKeepsOnlyItsCellsAndTopsUp) {
     EXPECT_FALSE(board()->gridInfoDict_readyonly().contains("4|4"));
 }
 
+TEST_P(RefillTest, AResumedBoardComesBackDieForDieEvenShortOfItsLimit) {
+    for (bool resuming : {true, false}) {
+        SCOPED_TRACE(resuming ? "resumed" : "carried into a new fight");
+        kit = std::make_unique<boardtest::BoardKit<PlanBoard>>();
+        kit->init(3, 3, 4);
+        ASSERT_TRUE(run(board()->spawnInitialDices(boardtest::snapshotOf({{{0, 0}, T::Fire}, {{2, 2}, T::Water}}),
+                                                   false, {-1, -1}, resuming)));
+        // A refill may leave the board short; the saved board is the one to go on with.
+        EXPECT_EQ(board()->activeDices_readyonly().size(), resuming ? 2u : 4u);
+        ASSERT_TRUE(board()->getTakenDice({0, 0}));
+        EXPECT_EQ(board()->getTakenDice({0, 0})->diceTopFaceElementType(), T::Fire);
+        ASSERT_TRUE(board()->getTakenDice({2, 2}));
+        EXPECT_EQ(board()->getTakenDice({2, 2})->diceTopFaceElementType(), T::Water);
+    }
+}
+
 TEST_P(RefillTest, DamagedSnapshotCellsComeBackFree) {
     kit->init(3, 1, 1);
     auto snap = boardtest::snapshotOf({{{0, 0}, T::Fire}});

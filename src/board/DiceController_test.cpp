@@ -98,7 +98,7 @@ TEST_P(DiceControllerTest, AResumedBoardIgnoresTheChestFlagAndPlansNothingAtItsL
     EXPECT_EQ(board()->activeDices_readyonly().size(), 3u);
     EXPECT_EQ(kit->countTops(T::Chest), 1);
     EXPECT_EQ(board()->getTakenDice({2, 2})->diceTopFaceElementType(), T::Chest);
-    EXPECT_TRUE(logs.contains("numOfDiceRequired:0"));
+    EXPECT_FALSE(logs.contains("generateGridInfoMap")) << "a resumed board plans no die";
 }
 
 // ------------------------------------------------------------------ moves

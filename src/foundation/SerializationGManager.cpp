@@ -291,6 +291,27 @@ std::shared_ptr<UserDefaultData> SerializationGManager::DeserializeUserDefault(U
     return DeserializeData<UserDefaultData>(getFilePath(fileType));
 }
 
+std::string SerializationGManager::savingPath_inGameData_setAside() {
+    return persistentDataFolderPath() + savingPath_inGameData() + ".unusable";
+}
+
+bool SerializationGManager::SetAsideInGameData(const std::string& reason) {
+    waitForInGameDataSaves();
+    const std::string from = persistentDataFolderPath() + savingPath_inGameData();
+    const std::string to = savingPath_inGameData_setAside();
+    if (!engine::files::exists(from)) {
+        DebugHelper::LogError("The battle save cannot be set aside (" + reason + "): there is none");
+        return false;
+    }
+    if (engine::files::exists(to)) engine::files::remove(to);
+    if (!engine::files::rename(from, to)) {
+        DebugHelper::LogError("The battle save cannot be set aside (" + reason + "): the rename failed");
+        return false;
+    }
+    DebugHelper::LogError("The battle save is set aside as " + to + ": " + reason);
+    return true;
+}
+
 void SerializationGManager::ClearInGameDataAndUserDefault() {
     const Paths& p = readyPaths();
     for (const std::string* name : {&p._savingPath_inGameData, &p._savingPath_themeExploration,

@@ -52,6 +52,11 @@ public:
     void SerializeUserDefault(const std::shared_ptr<UserDefaultData>& userDefaultData, UserDefaultFileType fileType);
     std::shared_ptr<UserDefaultData> DeserializeUserDefault(UserDefaultFileType fileType);
     void ClearInGameDataAndUserDefault();
+    // Moves the battle save (once every pending write is on disk) to its set-aside name, so
+    // a save the battle cannot start from is no longer offered for resuming but is kept for
+    // a look at it; an earlier set-aside save is replaced. False (logged) when it cannot.
+    bool SetAsideInGameData(const std::string& reason);
+    static std::string savingPath_inGameData_setAside();
     bool CheckIfUserDefaultFileExist(UserDefaultFileType fileType);
 
     // The largest save file read: far above any save the game writes (a whole run state

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/EnemyDeaths.h"
 #include "battle/InGameData.h"
 #include "battle/InGame_Character.h"
 #include "battle/InGame_Enemy.h"
@@ -130,6 +131,7 @@ void Revival_Effect::doSkillEffect(SkillEffectOutput& output) {
     for (const auto& t : _targetList) {
         auto enemy = std::dynamic_pointer_cast<InGame_Enemy>(t);
         if (!enemy || enemy->currentHp() > 0 || enemy->isBoss) continue;
+        if (_inGameData) EnemyDeaths::settle(*enemy, *_inGameData);  // the death it undoes counts first
         enemy->revived = true;
         enemy->updateCurrentHp(enemy->maxHp());
         enemy->stateList.clear();

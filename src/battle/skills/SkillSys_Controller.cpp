@@ -7,6 +7,7 @@
 #include "battle/InGameData.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
+#include "battle/RoundCounters.h"
 #include "battle/skills/CompleteEnemySkillData.h"
 #include "battle/skills/EnemySkillPool.h"
 #include "battle/skills/InGame_SkillData.h"
@@ -200,9 +201,9 @@ bool SkillSys_Controller::checkIfSkillTrigger(bool isPassiveSkill, const InGame_
         output.isIconFlashed = true;
         output.addTriggeredSignature(signature);
         if (isPassiveSkill)
-            owner->passiveSkillUsageCount += 1;
+            round_counters::countUp(owner->passiveSkillUsageCount);
         else
-            owner->activeSkillUsageCount += 1;
+            round_counters::countUp(owner->activeSkillUsageCount);
     }
     for (const auto& follow : local.derivativeTriggerData)
         checkIfPassiveSkillTrigger(follow.derivativeEvent, inGameData, nullptr, nullptr,
@@ -331,12 +332,12 @@ bool SkillSys_Controller::checkIfEnemyActiveSkillTrigger(TriggerEvent e, std::sh
     std::shared_ptr<CompleteEnemySkillData> chosen;
     if (pool->selectMethod == EnemySkillPool::SkillSelectMethod::In_Series) {
         const int32_t phase = pool->currentPhase;
-        pool->currentPhase += 1;
+        round_counters::countUp(pool->currentPhase);
         if (phase < 0 || phase >= static_cast<int32_t>(pool->skillList.size())) return false;  // past the entries
         chosen = getPassedCompleteSkillData(enemy, pool->skillList[static_cast<size_t>(phase)], context);
         if (!chosen) return false;
     } else {
-        pool->currentPhase += 1;
+        round_counters::countUp(pool->currentPhase);
         std::vector<std::shared_ptr<CompleteEnemySkillData>> passed;
         for (const auto& entry : pool->skillList)
             if (auto c = getPassedCompleteSkillData(enemy, entry, context)) passed.push_back(c);
@@ -357,7 +358,7 @@ bool SkillSys_Controller::checkIfEnemyActiveSkillTrigger(TriggerEvent e, std::sh
     }
     for (const auto& entry : pool->skillList)
         if (entry && entry->skill_id == chosen->skill_id) {
-            entry->totalTriggered += 1;
+            round_counters::countUp(entry->totalTriggered);
             entry->lastTriggeredTurn = inGameData->currentTurn;
             break;
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "battle/EnemyDeaths.h"
 #include "battle/GameController.h"
 #include "battle/InGame_Character.h"
 #include "battle/TurnStart_GameState.h"
@@ -1221,16 +1222,10 @@ engine::Routine CharacterController::stateFxRoutine(engine::Ref<CharacterControl
 
 bool CharacterController::settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& enemy,
                                            const std::shared_ptr<InGameData>& inGameData) {
-    // Stand-in for the battle rules' settlement until the rules own it.
+    // The rules book the death (EnemyDeaths); the view only asks how to play it.
     viewCalls.push_back("settleEnemyDeath");
     ++settledDeaths;
-    if (!enemy || !inGameData) return false;
-    const auto& zone = inGameData->currentBossZone;
-    if (zone && enemy->isBoss &&
-        zone->bossGetKilledCount + 1 < static_cast<int32_t>(zone->bossHpDivideList.size()))
-        return true;
-    if (!enemy->revived && inGameData->statistics) inGameData->statistics->enemyKill(enemy->enemy_id, 1);
-    return false;
+    return enemy && inGameData && EnemyDeaths::bossEscapes(*enemy, *inGameData);
 }
 
 void CharacterController::settleDeathWithoutView(const InGame_Character* model) {

@@ -6,7 +6,7 @@
 // and hit has been shown, and forwards the rules' display updates (states, shields, HP,
 // countdowns, markers, attack values) to the views. It decides no damage: the views show
 // what the rules put into the attack data, and an enemy's death is settled by the battle
-// rules (settleEnemyDeath), which the views only follow.
+// rules (EnemyDeaths), which the views only follow.
 //
 // NullCharacterController (below) is the headless presenter: plain views without models,
 // effects or sounds, attacks and skill graphs that report their callbacks at once; the
@@ -195,9 +195,9 @@ public:
     }
 
     // ---------------------------------------------------------------- the enemy's end
-    // The battle rules' settlement of an enemy's death (kill count and boss escape), which
-    // the death presentation calls once per death: true when the boss escapes because its
-    // zone has HP divisions left; otherwise the kill is counted unless the enemy was revived.
+    // How the death presentation plays an enemy's death, asked once per death shown: true
+    // when the boss escapes because its zone has HP divisions left. The rules book the
+    // death (EnemyDeaths); no presenter books a kill.
     virtual bool settleEnemyDeath(const std::shared_ptr<InGame_Enemy>& enemy,
                                   const std::shared_ptr<InGameData>& inGameData);
     // Shows the boss-killed story dialog; onClose runs when it closes.

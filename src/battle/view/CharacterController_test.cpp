@@ -628,13 +628,13 @@ TEST_F(CharacterControllerTest, ALaterCallerOfADeathInProgressGoesOnOnlyOnceItIs
     spawn({a}, {e});
     e->setCurrentHp(0);
     auto* ev = static_cast<Enemy*>(view(e));
-    int killsWhenDone = -1;
+    int settledWhenDone = -1;
     start(ev->destroy());  // the hit's own death, shown at the normal pace
-    auto later = start(ev->tryDestroy([&] { killsWhenDone = run_->statistics->enemy_kill[e->enemy_id]; }));
+    auto later = start(ev->tryDestroy([&] { settledWhenDone = cc->settledDeaths; }));
     step(1, 0.01f);
-    EXPECT_EQ(killsWhenDone, -1) << "the period that asks second must not run ahead of the settlement";
+    EXPECT_EQ(settledWhenDone, -1) << "the period that asks second must not run ahead of the settlement";
     for (int i = 0; i < 300 && !later.isDone(); ++i) step(1, 0.01f);
-    EXPECT_EQ(killsWhenDone, 1);
+    EXPECT_EQ(settledWhenDone, 1);
     EXPECT_EQ(cc->settledDeaths, 1);
 }
 
@@ -649,7 +649,8 @@ TEST_F(CharacterControllerTest, AStateDeathOfAnEnemyWithoutAViewRunsNoViewAndIsS
     auto h = start(cc->runCharacterStateDamagedPeriod(false, attacks, nullptr, nullptr));
     for (int i = 0; i < 300 && !h.isDone(); ++i) step(1, 0.01f);
     EXPECT_TRUE(h.isDone());
-    EXPECT_EQ(run_->statistics->enemy_kill[ghost->enemy_id], 1) << "the kill is booked";
+    EXPECT_EQ(cc->settledDeaths, 1) << "the death is played once without a view";
+    EXPECT_EQ(run_->statistics->enemy_kill[ghost->enemy_id], 0) << "the rules book it, not the view";
     EXPECT_TRUE(logs.contains("runCharacterStateDamagedPeriod: no view", engine::LogLevel::Error));
 }
 
@@ -939,7 +940,7 @@ TEST_F(HeadlessParityTest, TheNullPresenterGivesTheSameReportsDeathsAndChoiceAsT
     Trace headless = playBattle<NullCharacterController>();
     EXPECT_TRUE(real.targeted);
     EXPECT_EQ(real.settled, 1);
-    EXPECT_EQ(real.kills, 1);
+    EXPECT_EQ(real.kills, 0) << "no presenter books a kill";
     EXPECT_EQ(real.effectRuns, 1);
     EXPECT_FALSE(real.reports.empty());
     EXPECT_EQ(headless.reports, real.reports);

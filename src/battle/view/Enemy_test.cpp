@@ -102,7 +102,7 @@ void EnemyViewTest::escapeThreeTimes() {
         ASSERT_TRUE(this->run(v->destroy()));
         step(30, 0.01f);
         const bool last = defeat == 2;
-        EXPECT_EQ(kills(*run, boss->enemy_id), last ? 1 : 0) << defeat;
+        EXPECT_EQ(kills(*run, boss->enemy_id), 0) << defeat << ": the rules book deaths, the view books none";
         EXPECT_FALSE(marker->touchActive());
         if (last) {
             EXPECT_NEAR(v->_2dTrans->localScale().x, 0, 1e-6);
@@ -152,7 +152,8 @@ TEST_F(EnemyViewTest, BossKilledDialogHoldsTheDeathUntilItClosesAndNeverShowsInA
         step(30, 0.01f);
         step(160, 0.01f);  // the next test of the flag (0.5 s at most), 0.8 s, the shrink
         EXPECT_TRUE(h.isDone());
-        EXPECT_EQ(kills(*run, boss->enemy_id), 1);
+        EXPECT_EQ(characters->settledDeaths, 1);
+        EXPECT_EQ(kills(*run, boss->enemy_id), 0) << "the rules book the kill, not the view";
     }
 }
 
@@ -187,11 +188,11 @@ TEST_F(EnemyViewTest, ARevivedEnemyDyingAgainIsNotCountedAndADeathIsSettledOnce)
     Enemy* v = spawn(e);
     e->setCurrentHp(0);
     ASSERT_TRUE(this->run(v->tryDestroy(nullptr)));
-    EXPECT_EQ(kills(*run, e->enemy_id), 1);
+    EXPECT_EQ(kills(*run, e->enemy_id), 0);  // booked by the rules, never by the view
     // Reached again for the same death (skill damage, then the normal attacks' check).
     ASSERT_TRUE(this->run(v->destroy()));
     EXPECT_EQ(characters->settledDeaths, 1);
-    EXPECT_EQ(kills(*run, e->enemy_id), 1);
+    EXPECT_EQ(kills(*run, e->enemy_id), 0);  // booked by the rules, never by the view
 
     e->revived = true;
     e->setCurrentHp(500);
@@ -200,7 +201,7 @@ TEST_F(EnemyViewTest, ARevivedEnemyDyingAgainIsNotCountedAndADeathIsSettledOnce)
     e->setCurrentHp(0);
     ASSERT_TRUE(this->run(v->destroy()));
     EXPECT_EQ(characters->settledDeaths, 2);
-    EXPECT_EQ(kills(*run, e->enemy_id), 1);
+    EXPECT_EQ(kills(*run, e->enemy_id), 0);  // booked by the rules, never by the view
     EXPECT_NEAR(v->_2dTrans->localScale().x, 0, 1e-6);
 }
 

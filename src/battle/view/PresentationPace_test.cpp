@@ -228,8 +228,8 @@ TEST_F(PresentationPaceTest, InstantPaceMakesTheSameCallsAndCallbacksInTheSameOr
     EXPECT_FLOAT_EQ(instant.e2Scale, 1.5f);
     EXPECT_EQ(normal.heroLabel, "0");
     EXPECT_EQ(instant.heroLabel, "0");
-    EXPECT_EQ(normal.kills, 1);
-    EXPECT_EQ(instant.kills, 1);
+    EXPECT_EQ(normal.kills, 0) << "the rules book kills, no pace of the views";
+    EXPECT_EQ(instant.kills, 0);
     // The same presentation draws, none from the rules' stream, and no display time.
     EXPECT_EQ(normal.ruleDraws, 0u);
     EXPECT_EQ(instant.ruleDraws, 0u);
