@@ -96,7 +96,7 @@ public:
 };
 
 // Passive passes recorded; a test may answer one event by changing the run (a revival).
-class RecordingSkillSys : public SkillSys_Controller {
+class GameEndRecordingSkillSys : public SkillSys_Controller {
 public:
     void checkIfPassiveSkillTrigger(TriggerEvent e, std::shared_ptr<InGameData> run, std::shared_ptr<InGameAttackData>,
                                     std::shared_ptr<const ComboBlockList>, std::shared_ptr<InGame_Character>,
@@ -105,7 +105,7 @@ public:
         if (onEvent) onEvent(e, run);
         output.addSkillEffectFunc(1, OneShotRoutine(played(this)));
     }
-    static engine::Routine played(RecordingSkillSys* self) {
+    static engine::Routine played(GameEndRecordingSkillSys* self) {
         ++self->routinesPlayed;
         co_return;
     }
@@ -152,7 +152,7 @@ protected:
 
         auto* go = engine::GameObject::create("Game");
         game = go->addComponent<RouteRecordingController>();
-        sys = go->addComponent<RecordingSkillSys>();
+        sys = go->addComponent<GameEndRecordingSkillSys>();
         ui = go->addComponent<NullUIController>();
         input = go->addComponent<EnableCallInput>();
         auto* zone = engine::GameObject::create("Zone")->addComponent<RecordingZone>();
@@ -231,7 +231,7 @@ protected:
     std::unique_ptr<BattleFixture> fixture;
     std::unique_ptr<qbtest::BattleBuilder> battle;
     RouteRecordingController* game = nullptr;
-    RecordingSkillSys* sys = nullptr;
+    GameEndRecordingSkillSys* sys = nullptr;
     NullUIController* ui = nullptr;
     EnableCallInput* input = nullptr;
     std::shared_ptr<std::vector<std::string>> zoneCalls;

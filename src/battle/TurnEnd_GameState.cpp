@@ -32,7 +32,7 @@ GameController& sceneOr(GameController& controller) {
     return scene ? *scene : controller;
 }
 
-engine::Routine waitSeconds(float seconds) {
+engine::Routine turnEndWait(float seconds) {
     if (seconds <= 0) co_return;
     auto wait = engine::WaitForSeconds(seconds);
     co_await wait;
@@ -172,7 +172,7 @@ engine::Routine TurnEnd_GameState::turnEndRoutine(std::shared_ptr<TurnEnd_GameSt
     if (!controller) co_return;
     UIController* ui = controller->uiController();
     if (ui) {
-        engine::Routine zoom = waitSeconds(ui->cameraZoomTo(true, 1.5f, 0.2f));
+        engine::Routine zoom = turnEndWait(ui->cameraZoomTo(true, 1.5f, 0.2f));
         co_await zoom;
     }
     if (!controller) co_return;
@@ -273,7 +273,7 @@ engine::Routine TurnEnd_GameState::chestRoutine(std::shared_ptr<TurnEnd_GameStat
         float d = view->cameraZoomTo(true, 1.5f, 0.2f);
         view->mainCameraUnfollowTarget();
         view->moveCameraToCentre(true, d);
-        engine::Routine wait = waitSeconds(d);
+        engine::Routine wait = turnEndWait(d);
         co_await wait;
     }
 }

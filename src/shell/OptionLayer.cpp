@@ -48,10 +48,10 @@ namespace {
 
 using FileType = UserDefaultGManager::FileType;
 
-std::string localized(const std::string& key) { return gui::Localization::get(key); }
+std::string optionText(const std::string& key) { return gui::Localization::get(key); }
 
-void setText(const engine::Ref<gui::UILabel>& label, const std::string& key) {
-    if (auto* l = label.get()) l->setText(localized(key));
+void setOptionText(const engine::Ref<gui::UILabel>& label, const std::string& key) {
+    if (auto* l = label.get()) l->setText(optionText(key));
 }
 
 // Error popups of the binding and language requests answer here, as long as the screen lives.
@@ -123,9 +123,9 @@ void OptionLayer::init(std::shared_ptr<LayerInfo> info) {
 
     if (auto* list = notiRecevieTimePopupList.get()) {
         list->clear();
-        list->addItem(localized("[[common_notifi_option_anytime]]"));
-        list->addItem(localized("[[common_notice_option_time]]"));
-        list->addItem(localized("[[common_notice_option_off]]"));
+        list->addItem(optionText("[[common_notifi_option_anytime]]"));
+        list->addItem(optionText("[[common_notice_option_time]]"));
+        list->addItem(optionText("[[common_notice_option_off]]"));
         auto mapped = receiveTimeRangeToPopupListValueMapping.find(notifications->timeRange);
         // A stored range that the list does not show selects the first entry.
         select(list, mapped == receiveTimeRangeToPopupListValueMapping.end() ? 0 : mapped->second);
@@ -137,8 +137,8 @@ void OptionLayer::init(std::shared_ptr<LayerInfo> info) {
 
     if (auto* list = quarityPopupList.get()) {
         list->clear();
-        list->addItem(localized("[[common_low_quarity]]"));
-        list->addItem(localized("[[common_high_quarity]]"));
+        list->addItem(optionText("[[common_low_quarity]]"));
+        list->addItem(optionText("[[common_high_quarity]]"));
         select(list, store->Load<int>("qualityLevel", FileType::GlobalDefault, 1));
     }
 
@@ -157,31 +157,31 @@ void OptionLayer::init(std::shared_ptr<LayerInfo> info) {
         select(list, stored.empty() || at == languageCodes_.end() ? 0 : static_cast<int>(at - languageCodes_.begin()));
     }
 
-    setText(qualityLabel, "[[common_quarity]]");
-    setText(languageLabel, "[[common_language]]");
-    setText(fbBindLabel, "[[common_fb_bind_button]]");
-    setText(createAccountLabel, "[[common_create_acc]]");
-    setText(customerServiceLabel, "[[common_customer_service]]");
-    setText(fbPageLabel, "[[common_facebook_page]]");
-    setText(logoutLabel, "[[common_logout]]");
-    setText(okBtnLabel, "[[common_ok_button]]");
-    setText(tabSettingLabel, "[[common_setting]]");
-    setText(tabUserNameLabel, "[[common_change_user_name]]");
-    setText(announceLabel, "[[common_announce]]");
-    setText(musicLabel, "[[common_music]]");
-    setText(soundLabel, "[[common_sound_effect]]");
-    setText(noticeTypeLabel, "[[common_notice_type]]");
-    setText(noticeOptionLabel, "[[common_notice_option]]");
-    setText(staNotifiLabel, "[[common_sta_notification]]");
-    setText(specialMissionNotifiLabel, "[[common_spec_miss_notification]]");
-    setText(starNotifiLAbel, "[[common_star_notification]]");
-    setText(inputNameLabel, "[[common_input_name]]");
-    setText(inputReminderLabel, "[[common_input_name_remind]]");
-    setText(changeBtnLabel, "[[common_change_button]]");
-    setText(creditBtnLabel, "[[common_credit_page]]");
-    setText(tipsLabel, "[[common_tips]]");
-    setText(forumGamerLabel, "[[common_forum_gamer]]");
-    if (auto* l = versionLabel.get()) l->setText(localized("[[common_version]]") + QB_Setting::APP_VERSION);
+    setOptionText(qualityLabel, "[[common_quarity]]");
+    setOptionText(languageLabel, "[[common_language]]");
+    setOptionText(fbBindLabel, "[[common_fb_bind_button]]");
+    setOptionText(createAccountLabel, "[[common_create_acc]]");
+    setOptionText(customerServiceLabel, "[[common_customer_service]]");
+    setOptionText(fbPageLabel, "[[common_facebook_page]]");
+    setOptionText(logoutLabel, "[[common_logout]]");
+    setOptionText(okBtnLabel, "[[common_ok_button]]");
+    setOptionText(tabSettingLabel, "[[common_setting]]");
+    setOptionText(tabUserNameLabel, "[[common_change_user_name]]");
+    setOptionText(announceLabel, "[[common_announce]]");
+    setOptionText(musicLabel, "[[common_music]]");
+    setOptionText(soundLabel, "[[common_sound_effect]]");
+    setOptionText(noticeTypeLabel, "[[common_notice_type]]");
+    setOptionText(noticeOptionLabel, "[[common_notice_option]]");
+    setOptionText(staNotifiLabel, "[[common_sta_notification]]");
+    setOptionText(specialMissionNotifiLabel, "[[common_spec_miss_notification]]");
+    setOptionText(starNotifiLAbel, "[[common_star_notification]]");
+    setOptionText(inputNameLabel, "[[common_input_name]]");
+    setOptionText(inputReminderLabel, "[[common_input_name_remind]]");
+    setOptionText(changeBtnLabel, "[[common_change_button]]");
+    setOptionText(creditBtnLabel, "[[common_credit_page]]");
+    setOptionText(tipsLabel, "[[common_tips]]");
+    setOptionText(forumGamerLabel, "[[common_forum_gamer]]");
+    if (auto* l = versionLabel.get()) l->setText(optionText("[[common_version]]") + QB_Setting::APP_VERSION);
 
     if (settings_)
         if (auto* in = inputName.get()) in->setCharacterLimit(settings_->maxUserNameLength);
@@ -347,9 +347,9 @@ void OptionLayer::showReloadPopup() {
     auto* popup = generalPopup(_reloadPopupController, PopupName::POPUP_GENERAL_OK);
     if (!popup) return;
     if (made) {
-        popup->setTitle(localized("[[popup_title]]"));
-        popup->setDescription(localized("[[popup_force_reload_setting]]"));
-        if (auto* l = popup->centerButtonText.get()) l->setText(localized("[[common_confirm]]"));
+        popup->setTitle(optionText("[[popup_title]]"));
+        popup->setDescription(optionText("[[popup_force_reload_setting]]"));
+        if (auto* l = popup->centerButtonText.get()) l->setText(optionText("[[common_confirm]]"));
     }
     PopupGManager::ShowPopUp(popup, true);
 }
@@ -357,8 +357,8 @@ void OptionLayer::showReloadPopup() {
 void OptionLayer::showLogOutPopup() {
     auto* popup = generalPopup(_logoutPopupController, PopupName::POPUP_GENERAL_CONFIRM);
     if (!popup) return;
-    popup->setTitle(localized("[[popup_title]]"));
-    popup->setDescription(localized("[[popup_logout_confirm]]"));
+    popup->setTitle(optionText("[[popup_title]]"));
+    popup->setDescription(optionText("[[popup_logout_confirm]]"));
     PopupGManager::ShowPopUp(popup, true);
 }
 
@@ -367,15 +367,15 @@ void OptionLayer::showBindSuccessPopup(const std::string& key) {
     bool made = !_bindSuccessPopupController;
     auto* popup = generalPopup(_bindSuccessPopupController, PopupName::POPUP_GENERAL_OK);
     if (!popup) return;
-    if (made) popup->setTitle(localized("[[popup_title]]"));  // its answer is ignored
-    popup->setDescription(localized(key));
+    if (made) popup->setTitle(optionText("[[popup_title]]"));  // its answer is ignored
+    popup->setDescription(optionText(key));
     PopupGManager::ShowPopUp(popup, true);
 }
 
 void OptionLayer::ShowFillAllInfoPopup(const std::string& message) {
     auto* popup = generalPopup(_fillInfoPopupController, PopupName::POPUP_GENERAL_OK);
     if (!popup) return;
-    popup->setTitle(localized("[[popup_title]]"));
+    popup->setTitle(optionText("[[popup_title]]"));
     popup->setDescription(message);
     PopupGManager::ShowPopUp(popup, true);
 }

@@ -8,17 +8,17 @@
 #include "ui/PopupGManager.h"
 
 namespace {
-constexpr auto kUI = PoolHelper::PoolType::UI;
+constexpr auto kTipsPool = PoolHelper::PoolType::UI;
 }
 
 void TipsPopupController::showPopUp() {
     despawnViewer();  // shown again without a close: one viewer only
     engine::Transform* parent = gameHintsContainer ? gameHintsContainer->transform() : transform();
-    engine::Transform* t = PoolHelper::QuickSpawn(kUI, gameHintsTemplate, parent);
+    engine::Transform* t = PoolHelper::QuickSpawn(kTipsPool, gameHintsTemplate, parent);
     auto* hints = t ? t->gameObject()->getComponent<UI_GameHints>() : nullptr;
     if (!hints) {
         engine::Log::error("TipsPopupController: no tips viewer to show");
-        if (t) PoolHelper::QuickDespawn(kUI, t);
+        if (t) PoolHelper::QuickDespawn(kTipsPool, t);
         return;
     }
     gameHints = engine::Ref<UI_GameHints>(hints);
@@ -26,7 +26,7 @@ void TipsPopupController::showPopUp() {
 }
 
 void TipsPopupController::despawnViewer() {
-    if (auto* hints = gameHints.get()) PoolHelper::QuickDespawn(kUI, hints->transform());
+    if (auto* hints = gameHints.get()) PoolHelper::QuickDespawn(kTipsPool, hints->transform());
     gameHints.reset();
 }
 
