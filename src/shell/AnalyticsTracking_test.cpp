@@ -227,4 +227,23 @@ TEST_F(AttributionTest, WithoutTheKeyOrTheSenderTheSdkIsNotStarted) {
     }
 }
 
+TEST_F(AttributionTest, TrackEventReachesTheSdkOnlyOnceItWasStarted) {
+    const services::AttributionValues purchase{{"af_currency", "USD"}, {"af_revenue", "4.99"}, {"af_quantity", "1"}};
+    AttributionHelper::trackEvent("af_purchase", purchase);
+    EXPECT_TRUE(sdk->events().empty());
+    EXPECT_EQ(logs.count("event af_purchase dropped"), 1) << logs.dump();
+    EXPECT_FALSE(logs.contains("4.99")) << "no value is logged";
+
+    engine::Settings::set("ATTRIBUTION_DEV_KEY", "AbCdEfGhIjKlMnOpQrStUv");
+    engine::Settings::set("PUSH_SENDER_ID", "123456789012");
+    engine::GameObject::create("Attribution")->addComponent<AttributionHelper>();
+    ASSERT_TRUE(sdk->isStarted());
+    logs.clear();
+    AttributionHelper::trackEvent("af_purchase", purchase);
+    ASSERT_EQ(sdk->events().size(), 1u);
+    EXPECT_EQ(sdk->events()[0].name, "af_purchase");
+    EXPECT_EQ(sdk->events()[0].values, purchase);
+    EXPECT_FALSE(logs.contains("dropped"));
+}
+
 }  // namespace

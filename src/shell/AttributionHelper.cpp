@@ -34,3 +34,12 @@ void AttributionHelper::awake() {
     config.pushSenderId = senderId;
     services::Attribution::get().start(config);
 }
+
+void AttributionHelper::trackEvent(const std::string& name, const services::AttributionValues& values) {
+    services::Attribution& sdk = services::Attribution::get();
+    if (!sdk.isStarted()) {
+        engine::Log::log("Attribution: the SDK is not started; event " + name + " dropped");
+        return;
+    }
+    sdk.trackEvent(name, values);
+}

@@ -14,6 +14,10 @@ void HeadlessAttribution::start(const AttributionConfig& config) {
     engine::Log::log("No attribution SDK on this device: start for " + config.appId + " noted only");
 }
 
+void HeadlessAttribution::trackEvent(const std::string& name, const AttributionValues&) {
+    engine::Log::log("No attribution SDK on this device: event " + name + " not sent");
+}
+
 void RecordingAttribution::start(const AttributionConfig& config) {
     starts_.push_back(Start{config.devKey, config.appId, config.pushSenderId, static_cast<bool>(config.onConversionData)});
     if (conversion_ && config.onConversionData) {
