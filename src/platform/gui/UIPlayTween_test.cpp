@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/TweenAlpha.h"
 #include "platform/gui/TweenPosition.h"

@@ -19,9 +19,9 @@ RootState& rootState() {
     return s;
 }
 // Registers the reset hook when the program starts, before any test sets a slot.
-[[maybe_unused]] const bool kResetHooked = (rootState(), true);
+[[maybe_unused]] const bool kUIRootResetHooked = (rootState(), true);
 
-void prune() {
+void pruneUIRoots() {
     auto& v = rootState().roots;
     v.erase(std::remove_if(v.begin(), v.end(), [](const engine::Ref<UIRoot>& r) { return !r; }), v.end());
 }
@@ -62,14 +62,14 @@ void UIRoot::updateScale() {
 }
 
 std::vector<UIRoot*> UIRoot::list() {
-    prune();
+    pruneUIRoots();
     std::vector<UIRoot*> out;
     for (auto& r : rootState().roots) out.push_back(r.get());
     return out;
 }
 
 UIRoot* UIRoot::first() {
-    prune();
+    pruneUIRoots();
     return rootState().roots.empty() ? nullptr : rootState().roots.front().get();
 }
 
@@ -82,7 +82,7 @@ void UIRoot::resetForTests() { rootState().roots.clear(); }
 void UIRoot::awake() { updateScale(); }
 
 void UIRoot::onEnable() {
-    prune();
+    pruneUIRoots();
     rootState().roots.push_back(this);
 }
 

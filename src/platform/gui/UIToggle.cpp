@@ -10,16 +10,16 @@ namespace gui {
 
 namespace {
 UIToggle* gCurrentToggle = nullptr;
-struct Registry {
+struct UIToggleRegistry {
     std::vector<engine::Ref<UIToggle>> toggles;
     bool hooked = false;
 };
-Registry& registry() {
-    static Registry r;
+UIToggleRegistry& toggleRegistry() {
+    static UIToggleRegistry r;
     if (!r.hooked) {
         r.hooked = true;
         engine::Engine::addResetHook([] {
-            registry().toggles.clear();
+            toggleRegistry().toggles.clear();
             gCurrentToggle = nullptr;
         });
     }
@@ -30,7 +30,7 @@ Registry& registry() {
 UIToggle* UIToggle::current() { return gCurrentToggle; }
 
 std::vector<UIToggle*> UIToggle::list() {
-    auto& v = registry().toggles;
+    auto& v = toggleRegistry().toggles;
     v.erase(std::remove_if(v.begin(), v.end(), [](auto& t) { return !t; }), v.end());
     std::vector<UIToggle*> out;
     for (auto& t : v) out.push_back(t.get());
@@ -51,12 +51,12 @@ void UIToggle::awake() {
 
 void UIToggle::onEnable() {
     UIEventSystem::install();
-    auto& v = registry().toggles;
+    auto& v = toggleRegistry().toggles;
     if (std::find(v.begin(), v.end(), engine::Ref<UIToggle>(this)) == v.end()) v.emplace_back(this);
 }
 
 void UIToggle::onDisable() {
-    auto& v = registry().toggles;
+    auto& v = toggleRegistry().toggles;
     v.erase(std::remove(v.begin(), v.end(), engine::Ref<UIToggle>(this)), v.end());
 }
 
