@@ -241,6 +241,11 @@ TEST_F(AppStorePurchasesTest, EachOfTheFourStatesCarriesItsFields) {
             ASSERT_TRUE(receipt.has_value());
             EXPECT_EQ(receipt->transactionId, t.transactionIdentifier);
             EXPECT_EQ(receipt->productId, "com.example.credit300");
+            // One changed byte of the receipt's text: refused.
+            std::string text;
+            ASSERT_TRUE(BillingSignature::base64Decode(t.receipt, text));
+            text[text.find("credit300") + 6] = '9';
+            EXPECT_FALSE(AppStoreReceipt::verify(store->publicKey(), BillingSignature::base64Encode(text)).has_value());
             transactionIds.push_back(t.transactionIdentifier);
         }
     }

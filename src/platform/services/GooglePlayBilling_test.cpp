@@ -312,7 +312,14 @@ TEST_F(GooglePlayBillingTest, ASuccessfulPurchaseCarriesSignedStorePurchaseData)
     EXPECT_EQ(data["productId"], "credit_60");
     EXPECT_EQ(data["developerPayload"], "payload-77");
     EXPECT_EQ(data["purchaseTime"], 1700000000123LL);
+    EXPECT_EQ(store->publicKey().size(), 392u);
     EXPECT_TRUE(BillingSignature::verify(store->publicKey(), p.purchaseData, p.signature));
+    for (size_t i : {size_t(0), p.purchaseData.find("payload-77") + 8, p.purchaseData.size() - 2}) {
+        SCOPED_TRACE(i);
+        std::string changed = p.purchaseData;
+        changed[i] = static_cast<char>(changed[i] ^ 0x04);
+        EXPECT_FALSE(BillingSignature::verify(store->publicKey(), changed, p.signature)) << "one changed byte";
+    }
 
     // Each purchase has its own order and token.
     store->consume("credit_60");
