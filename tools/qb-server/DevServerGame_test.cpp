@@ -758,3 +758,23 @@ TEST_F(QbServerShopThemeTest, TheContentHoldsTheLockedThemesTheirMapsKeysAndTheH
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QbServerHeroTest, APlayersFileFromBeforeTheNewColumnsKeepsItsPlayersWithTheShownValues) {
+    Player p = newPlayer("Mira");
+    server.reset();
+    // The profile as an earlier server wrote it: no limits, referral flag or count.
+    sql("UPDATE tutorial SET referral_code = 'FRIEND-1' WHERE account_id = " + std::to_string(p.id));
+    for (const char* column : {"hero_limit", "friend_limit", "referred", "referral_count"})
+        sql(std::string("ALTER TABLE profile DROP COLUMN ") + column);
+    startServer();
+    Value us = info(p.token, R"({"us":[]})")["us"];
+    EXPECT_EQ(us["name"], "Mira");
+    EXPECT_EQ(us["hero_limit"], qbserver::PlayerStore::kStartHeroLimit);
+    EXPECT_EQ(us["friend_limit"], qbserver::PlayerStore::kStartFriendLimit);
+    EXPECT_EQ(us["referred"], 1);  // an earlier server showed a stored code as referred
+    EXPECT_EQ(us["referral_count"], 0);
+}
+
+}  // namespace

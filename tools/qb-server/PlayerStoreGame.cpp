@@ -118,9 +118,9 @@ void PlayerStore::migrate() {
     if (!hasColumn("PRAGMA table_info(account)", "server_held"))
         exec("ALTER TABLE account ADD COLUMN server_held INTEGER NOT NULL DEFAULT 0");
     if (!hasColumn("PRAGMA table_info(profile)", "hero_limit"))
-        exec("ALTER TABLE profile ADD COLUMN hero_limit INTEGER NOT NULL DEFAULT 60");
+        exec(("ALTER TABLE profile ADD COLUMN hero_limit INTEGER NOT NULL DEFAULT " + std::to_string(kStartHeroLimit)).c_str());
     if (!hasColumn("PRAGMA table_info(profile)", "friend_limit"))
-        exec("ALTER TABLE profile ADD COLUMN friend_limit INTEGER NOT NULL DEFAULT 30");
+        exec(("ALTER TABLE profile ADD COLUMN friend_limit INTEGER NOT NULL DEFAULT " + std::to_string(kStartFriendLimit)).c_str());
     if (!hasColumn("PRAGMA table_info(profile)", "referral_count"))
         exec("ALTER TABLE profile ADD COLUMN referral_count INTEGER NOT NULL DEFAULT 0");
     if (!hasColumn("PRAGMA table_info(profile)", "referred")) {
