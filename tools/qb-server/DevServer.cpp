@@ -67,7 +67,7 @@ std::optional<int32_t> devServerJsonInt32(const Value& v, bool textToo) {
 }
 
 // A field holding the JSON text of a list of ids: at most 100, each a 32-bit whole number.
-std::vector<int32_t> idListField(const qbtest::GameRequest& r, const char* name, bool allowEmpty) {
+std::vector<int32_t> devServerIdList(const qbtest::GameRequest& r, const char* name, bool allowEmpty) {
     if (!r.hasField(name)) throw BadInput(std::string("field ") + name + " is missing");
     Value list;
     try {
@@ -669,14 +669,14 @@ bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& repl
     const std::string who = "account " + std::to_string(id);
 
     if (route == "h/s") {
-        std::vector<int32_t> heroes = idListField(r, "h", false);
+        std::vector<int32_t> heroes = devServerIdList(r, "h", false);
         reply["reward"] = players_->sellHeroes(id, heroes);
         log(who + " sold " + std::to_string(heroes.size()) + " heroes");
         return true;
     }
     if (route == "h/l") {
-        std::vector<int32_t> lock = idListField(r, "l", true);
-        std::vector<int32_t> unlock = idListField(r, "u", true);
+        std::vector<int32_t> lock = devServerIdList(r, "l", true);
+        std::vector<int32_t> unlock = devServerIdList(r, "u", true);
         players_->lockHeroes(id, lock, unlock);
         return true;
     }
@@ -739,14 +739,14 @@ bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& repl
         return true;
     }
     if (route == "m/g") {
-        std::vector<int32_t> messages = idListField(r, "u", false);
+        std::vector<int32_t> messages = devServerIdList(r, "u", false);
         Value names = blockNames();
         reply["reward_list"] = players_->claimMessages(id, messages);
         withBlocks(names);
         return true;
     }
     if (route == "m/r") {
-        std::vector<int32_t> messages = idListField(r, "u", false);
+        std::vector<int32_t> messages = devServerIdList(r, "u", false);
         if (r.hasField("s")) {
             int bulk = intField(r, "s");
             if (bulk != 0 && bulk != 1) throw BadInput("field s is neither 0 nor 1");

@@ -21,6 +21,7 @@
 #include "net/ActionClaimMessageReward.h"
 #include "net/ActionClaimRedemption.h"
 #include "net/ActionDeleteMessage.h"
+#include "net/ActionFacebookShare.h"
 #include "net/ActionFriendList.h"
 #include "net/ActionGetAchievementList.h"
 #include "net/ActionGetHoroscopeInfo.h"
@@ -51,7 +52,7 @@
 
 namespace {
 
-using qbtest::FormFields;
+using GameFields = qbtest::FormFields;
 
 struct GameReply {
     int status = 0;
@@ -117,8 +118,8 @@ protected:
     }
 
     // A raw signed post (JSON reply), each with its own "ts" near the server's clock.
-    GameReply call(const FormFields& own, const std::string& token) {
-        FormFields f = {{"d", "device-raw"}, {"e", "j"}, {"ts", std::to_string(clockNow + 1000 + tsStep++ % 3000)}};
+    GameReply call(const GameFields& own, const std::string& token) {
+        GameFields f = {{"d", "device-raw"}, {"e", "j"}, {"ts", std::to_string(clockNow + 1000 + tsStep++ % 3000)}};
         if (!token.empty()) f.emplace_back("t", token);
         f.insert(f.end(), own.begin(), own.end());
         f.emplace_back("zz", qbtest::RequestCheck(QB_Setting::SECRET_SALT(), QB_Setting::SECRET_TS_DIFF()).signatureOf(f));
@@ -217,7 +218,7 @@ protected:
         sqlite3_close(db);
     }
     // A refusal: a failure reply with the message, a log line, and the player's state as before.
-    void expectRefused(const Player& p, const FormFields& own, const std::string& message) {
+    void expectRefused(const Player& p, const GameFields& own, const std::string& message) {
         const std::string all = R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[],"ml":{"limit":50}})";
         Value before = info(p.token, all);
         GameReply r = call(own, p.token);
@@ -262,6 +263,10 @@ TEST_F(QbServerHeroTest, SellsAHeroForItsCoinsAndTheClientAppliesTheReward) {
     ASSERT_EQ(uh.size(), 1u);
     EXPECT_NE(uh[0]["user_hero_id"], gift);
     EXPECT_EQ(coinOf(p), coin + 200);
+
+    auto share = std::make_shared<ActionFacebookShare>();
+    share->setParams();
+    EXPECT_TRUE(send(share).ok);
 }
 
 TEST_F(QbServerHeroTest, LocksAndUnlocksHeroesAndRefusesToSellALockedATeamedOrForeignHero) {
@@ -359,7 +364,7 @@ TEST_F(QbServerHeroTest, RefusesATeamWithAForeignHeroOneHeroTwiceOrAForeignTeam)
     Value otherUt = info(other.token, R"({"ut":[]})")["ut"];
     const std::string foreignHero = std::to_string(otherUt[0]["leader"].get<int64_t>());
     const std::string foreignTeam = std::to_string(otherUt[0]["user_hero_team_id"].get<int64_t>());
-    auto teams = [](const std::string& entries) { return FormFields{{"c", "h"}, {"a", "t"}, {"l", entries}}; };
+    auto teams = [](const std::string& entries) { return GameFields{{"c", "h"}, {"a", "t"}, {"l", entries}}; };
     // A good first team does not survive a bad second one.
     expectRefused(p,
                   teams(R"({"1":{"user_hero_team_id":")" + team + R"(","leader":)" + leader +
@@ -379,7 +384,7 @@ TEST_F(QbServerHeroTest, BadInputGetsAFailureAndChangesNothing) {
     many += "]";
     struct Case {
         const char* name;
-        FormFields own;
+        GameFields own;
         const char* message;
     };
     const Case cases[] = {

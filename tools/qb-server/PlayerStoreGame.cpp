@@ -37,14 +37,14 @@ Value storeGameParseJson(const std::string& text, const char* what) {
 // content numbers its items.
 int storeGameItemType(int64_t itemId) { return static_cast<int>(itemId / 100000); }
 
-struct ServerPlayerSeed {
+struct StoreGameServerPlayerSeed {
     const char* name;
     int level;
     int zodiac;
     int heroId;
     int heroLevel;
 };
-const ServerPlayerSeed kStoreGameServerPlayers[PlayerStore::kServerPlayerCount] = {
+const StoreGameServerPlayerSeed kStoreGameServerPlayers[PlayerStore::kServerPlayerCount] = {
     {"Orin", 12, 2, 2, 10}, {"Vesna", 8, 5, 1, 6}, {"Tamsin", 20, 9, 3, 15}, {"Halvard", 5, 11, 2, 3}};
 
 // Codes every player may redeem once.
@@ -64,12 +64,12 @@ const char* const kStoreGameHoroscopes[12] = {
 };
 
 // The profile fields a reward bundle or a purchase may raise, each with its own statement.
-struct ProfileField {
+struct StoreGameProfileField {
     const char* key;
     const char* raise;
     const char* read;
 };
-const ProfileField kStoreGameProfileFields[] = {
+const StoreGameProfileField kStoreGameProfileFields[] = {
     {"coin", "UPDATE profile SET coin = coin + ? WHERE account_id = ?", "SELECT coin FROM profile WHERE account_id = ?"},
     {"credit", "UPDATE profile SET credit = credit + ? WHERE account_id = ?", "SELECT credit FROM profile WHERE account_id = ?"},
     {"exp", "UPDATE profile SET exp = exp + ? WHERE account_id = ?", "SELECT exp FROM profile WHERE account_id = ?"},
@@ -80,7 +80,7 @@ const ProfileField kStoreGameProfileFields[] = {
      "SELECT hero_limit FROM profile WHERE account_id = ?"},
 };
 
-const ProfileField* storeGameProfileField(const std::string& key) {
+const StoreGameProfileField* storeGameProfileField(const std::string& key) {
     for (const auto& f : kStoreGameProfileFields)
         if (key == f.key) return &f;
     return nullptr;
@@ -301,7 +301,7 @@ void PlayerStore::pay(int64_t accountId, const Value& bundle, Value& changedItem
     };
     for (auto it = bundle.begin(); it != bundle.end(); ++it) {
         const std::string& key = it.key();
-        if (const ProfileField* field = storeGameProfileField(key)) {
+        if (const StoreGameProfileField* field = storeGameProfileField(key)) {
             Stmt(db_, field->raise).bind(1, amountOf(it.value(), key)).bind(2, accountId).run();
         } else if (key == "item") {
             if (!it.value().is_object()) throw CorruptRecord("the stored reward's items are not an object");
@@ -772,7 +772,7 @@ void PlayerStore::applyReferral(int64_t accountId, const std::string& code) {
 // --- shop and themes ---
 
 Value PlayerStore::buyProduct(int64_t accountId, const ShopOffer& offer, int quantity) {
-    const ProfileField* field = storeGameProfileField(offer.field);
+    const StoreGameProfileField* field = storeGameProfileField(offer.field);
     if (!field) throw std::logic_error("a shop offer raises an unknown field: " + offer.field);
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
