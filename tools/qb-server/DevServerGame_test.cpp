@@ -439,6 +439,14 @@ TEST_F(QbServerFriendTest, ANewPlayerHasAServerHeldPlayersRequestThatAcceptingCl
     ASSERT_EQ(uf.size(), 1u);
     EXPECT_EQ(uf[0]["account_id"], asking->accountId);
     EXPECT_EQ(uf[0]["friend_status"], 1);
+
+    // A server-held player accepts an invitation at once.
+    auto invite = std::make_shared<ActionInviteFriend>();
+    invite->setParams((*friends)[1]->accountId);
+    ASSERT_TRUE(send(invite).ok);
+    uf = info(p.token, R"({"uf":{"s":1}})")["uf"];
+    ASSERT_EQ(uf.size(), 2u);
+    EXPECT_EQ(uf[1]["account_id"], (*friends)[1]->accountId);
 }
 
 TEST_F(QbServerFriendTest, SearchInviteRejectCancelAcceptAndRemoveBetweenTwoPlayers) {

@@ -539,11 +539,16 @@ void PlayerStore::inviteFriend(int64_t accountId, int64_t other) {
     }
     if (friendCount(accountId) >= friendLimit(accountId)) throw Refused("your friend list is full");
     if (friendCount(other) >= friendLimit(other)) throw Refused("the friend list of " + name + " is full");
-    Stmt(db_, "INSERT INTO friend (low_id, high_id, inviter_id, status, ts) VALUES (?, ?, ?, 1, ?)")
+    // A server-held player answers at once: it accepts.
+    Stmt held(db_, "SELECT server_held FROM account WHERE account_id = ?");
+    held.bind(1, other);
+    const bool accepts = held.step() && held.integer(0, "server held") == 1;
+    Stmt(db_, "INSERT INTO friend (low_id, high_id, inviter_id, status, ts) VALUES (?, ?, ?, ?, ?)")
         .bind(1, std::min(accountId, other))
         .bind(2, std::max(accountId, other))
         .bind(3, accountId)
-        .bind(4, clockNow())
+        .bind(4, accepts ? 2 : 1)
+        .bind(5, clockNow())
         .run();
     tx.commit();
 }
