@@ -495,11 +495,11 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
 }
 
 Value DevServer::blocks(int64_t accountId, const Value& names) {
-    Value state = players_->blocks(accountId, names);
-    // The shop's products are the content's, of the type the block names.
+    // The shop's products are the content's, of the type the block names; its filter is
+    // checked before the store reads (opening a message marks it read).
+    std::optional<int> type;
     if (names.contains("sp")) {
         const Value& f = names["sp"];
-        std::optional<int> type;
         if (f.is_object() && f.contains("type")) {
             std::optional<int32_t> t = devServerJsonInt32(f["type"], false);
             if (!t) throw BadInput("filter sp.type is not a whole number");
@@ -507,8 +507,9 @@ Value DevServer::blocks(int64_t accountId, const Value& names) {
         } else if (!f.is_object() && !f.is_array()) {
             throw BadInput("block sp is neither a list nor filters");
         }
-        state["sp"] = ContentPack::shopProducts(type);
     }
+    Value state = players_->blocks(accountId, names);
+    if (names.contains("sp")) state["sp"] = ContentPack::shopProducts(type);
     return state;
 }
 

@@ -402,6 +402,11 @@ TEST_F(QbServerHeroTest, BadInputGetsAFailureAndChangesNothing) {
         {"u of a claim not JSON", {{"c", "m"}, {"a", "g"}, {"u", "x"}}, "field u is not JSON"},
         {"q of a purchase zero", {{"c", "b"}, {"a", "b"}, {"p", "1"}, {"q", "0"}}, "field q is not a quantity"},
         {"filters of ml the wrong kind", {{"i", R"({"ml":{"limit":"ten"}})"}}, "filter ml.limit is not a whole number"},
+        {"filters of sp the wrong kind after an opened message",
+         {{"i", R"({"mi":{"user_message_id":1},"sp":{"type":"x"}})"}},
+         "filter sp.type is not a whole number"},
+        {"a message opened beside a bad friend filter", {{"i", R"({"mi":{"user_message_id":1},"uf":{"s":"x"}})"}},
+         "filter uf.s is not a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
