@@ -11,7 +11,7 @@
 
 namespace {
 
-using Emotion = DialogData::Emotion;
+using TutoDialogEmotion = DialogData::Emotion;
 
 // A hero speaker of the script: model, name key and side.
 struct TutoDialogSpeaker {
@@ -43,7 +43,7 @@ enum class TutoDialogForm {
 
 struct TutoDialogLine {
     std::string number;  // the sentence key's number, as written in the key
-    Emotion emotion = Emotion::None;
+    TutoDialogEmotion emotion = TutoDialogEmotion::None;
 };
 
 struct TutoDialogEntry {
@@ -60,7 +60,7 @@ struct TutoDialogRow {
 
 TutoDialogEntry tutoHero(const char* speaker, const char* number,
                          std::optional<std::string> sound = std::nullopt) {
-    return {TutoDialogForm::Hero, speaker, {{number, Emotion::None}}, std::move(sound)};
+    return {TutoDialogForm::Hero, speaker, {{number, TutoDialogEmotion::None}}, std::move(sound)};
 }
 TutoDialogEntry tutoGuide(std::vector<TutoDialogLine> lines) {
     return {TutoDialogForm::Guide, nullptr, std::move(lines), {}};
@@ -76,34 +76,37 @@ const std::vector<TutoDialogRow>& tutoDialogScript() {
         {"1.3", {tutoHero("P17", "14", ""), tutoHero("P16", "16", ""), tutoHero("P17", "17", "sfx_1017")}},
         {"1.5.1", {tutoHero("P16", "107"), tutoHero("P36", "108"), tutoHero("P16", "109")}},
         {"5.9",
-         {{TutoDialogForm::Unnamed, nullptr, {{"114", Emotion::None}}, {}},
-          tutoGuideHidden({{"115", Emotion::Angry}}),
-          tutoGuideHidden({{"116", Emotion::None}}),
-          tutoGuideHidden({{"117", Emotion::None}}),
-          tutoGuide({{"118", Emotion::None}})}},
-        {"5.12.1", {tutoGuide({{"119", Emotion::Shock}, {"120", Emotion::None}, {"121", Emotion::None}})}},
-        {"move_fail", {tutoGuide({{"44", Emotion::Happy}})}},
-        {"move_fail_1_3", {{TutoDialogForm::HeroAsGuide, "P17", {{"97", Emotion::None}}, {}}}},
-        {"move_fail_1_5_0", {{TutoDialogForm::HeroLeft, "P17", {{"106", Emotion::None}}, {}}}},
-        {"game_over", {tutoGuide({{"38", Emotion::Sad}})}},
+         {{TutoDialogForm::Unnamed, nullptr, {{"114", TutoDialogEmotion::None}}, {}},
+          tutoGuideHidden({{"115", TutoDialogEmotion::Angry}}),
+          tutoGuideHidden({{"116", TutoDialogEmotion::None}}),
+          tutoGuideHidden({{"117", TutoDialogEmotion::None}}),
+          tutoGuide({{"118", TutoDialogEmotion::None}})}},
+        {"5.12.1",
+         {tutoGuide({{"119", TutoDialogEmotion::Shock},
+                     {"120", TutoDialogEmotion::None},
+                     {"121", TutoDialogEmotion::None}})}},
+        {"move_fail", {tutoGuide({{"44", TutoDialogEmotion::Happy}})}},
+        {"move_fail_1_3", {{TutoDialogForm::HeroAsGuide, "P17", {{"97", TutoDialogEmotion::None}}, {}}}},
+        {"move_fail_1_5_0", {{TutoDialogForm::HeroLeft, "P17", {{"106", TutoDialogEmotion::None}}, {}}}},
+        {"game_over", {tutoGuide({{"38", TutoDialogEmotion::Sad}})}},
         {"9.3.4", {tutoHero("P45", "45")}},
         {"9.3.5", {tutoHero("P32", "32", "sfx_1025"), tutoHero("P33", "33", "sfx_1020")}},
         {"9.3.8", {tutoHero("P46", "111"), tutoHero("P47", "112")}},
         {"9.3.9", {tutoHero("P46", "48", "sfx_1026"), tutoHero("P47", "49", "sfx_1021")}},
         {"362_3",
-         {tutoGuide({{"137", Emotion::None},
-                     {"176", Emotion::None},
-                     {"177", Emotion::None},
-                     {"178", Emotion::None},
-                     {"179", Emotion::None},
-                     {"138", Emotion::None}})}},
-        {"362_8", {tutoGuide({{"133", Emotion::None}, {"134", Emotion::None}})}},
-        {"362_8.2", {tutoGuide({{"135", Emotion::None}})}},
-        {"362_8.3", {tutoGuide({{"140", Emotion::None}})}},
-        {"362_13", {tutoGuide({{"155", Emotion::None}, {"141", Emotion::None}})}},
-        {"363_13", {tutoGuide({{"147", Emotion::None}})}},
-        {"364_2", {tutoGuide({{"149", Emotion::None}})}},
-        {"364_2.1", {tutoGuide({{"150", Emotion::None}})}},
+         {tutoGuide({{"137", TutoDialogEmotion::None},
+                     {"176", TutoDialogEmotion::None},
+                     {"177", TutoDialogEmotion::None},
+                     {"178", TutoDialogEmotion::None},
+                     {"179", TutoDialogEmotion::None},
+                     {"138", TutoDialogEmotion::None}})}},
+        {"362_8", {tutoGuide({{"133", TutoDialogEmotion::None}, {"134", TutoDialogEmotion::None}})}},
+        {"362_8.2", {tutoGuide({{"135", TutoDialogEmotion::None}})}},
+        {"362_8.3", {tutoGuide({{"140", TutoDialogEmotion::None}})}},
+        {"362_13", {tutoGuide({{"155", TutoDialogEmotion::None}, {"141", TutoDialogEmotion::None}})}},
+        {"363_13", {tutoGuide({{"147", TutoDialogEmotion::None}})}},
+        {"364_2", {tutoGuide({{"149", TutoDialogEmotion::None}})}},
+        {"364_2.1", {tutoGuide({{"150", TutoDialogEmotion::None}})}},
     };
     return rows;
 }
@@ -121,7 +124,7 @@ std::string tutoDialogSentence(const std::string& number) {
 
 std::shared_ptr<DialogData> tutoDialogBuild(const TutoDialogEntry& e) {
     std::vector<std::string> sentences;
-    std::vector<Emotion> emotions;
+    std::vector<TutoDialogEmotion> emotions;
     for (const auto& line : e.lines) {
         sentences.push_back(tutoDialogSentence(line.number));
         emotions.push_back(line.emotion);

@@ -14,48 +14,56 @@
 
 namespace {
 
-using Emotion = DialogData::Emotion;
-using Side = DialogData::Direction;
-
 const std::string kTutoDialogGuideModel = "#npc_002-spine";
 const std::string kTutoDialogUnnamedModel = "#hero_154-spine";
 const std::string kTutoDialogHidden = "？？？";
 
-std::string sentence(const std::string& n) {
+std::string tutoDialogKey(const std::string& n) {
     return "[[dialog_tuto_" + n + "_content]]";
 }
-std::string speakerName(const std::string& code) {
+std::string tutoDialogSpeakerKey(const std::string& code) {
     return "[[dialog_tuto_" + code + "_paperdoll]]";
 }
 
 // One expected entry.
-struct Want {
+struct TutoDialogWant {
     std::string model, name;
-    Side side;
+    DialogData::Direction side;
     std::vector<std::string> sentences;
-    std::vector<Emotion> emotions;
+    std::vector<DialogData::Emotion> emotions;
     std::string sound;
 };
 
-Want hero(const std::string& code, const std::string& n, const std::string& sound = "") {
-    static const std::map<std::string, std::pair<std::string, Side>> roster = {
-        {"17", {"#hero_157-spine", Side::Left}},  {"16", {"#hero_163-spine", Side::Right}},
-        {"36", {"#hero_157-spine", Side::Left}},  {"45", {"#hero_157-spine", Side::Left}},
-        {"32", {"#hero_163-spine", Side::Right}}, {"33", {"#hero_157-spine", Side::Left}},
-        {"46", {"#hero_163-spine", Side::Right}}, {"47", {"#hero_157-spine", Side::Left}}};
+TutoDialogWant tutoDialogHero(const std::string& code, const std::string& n, const std::string& sound = "") {
+    static const std::map<std::string, std::pair<std::string, DialogData::Direction>> roster = {
+        {"17", {"#hero_157-spine", DialogData::Direction::Left}},
+        {"16", {"#hero_163-spine", DialogData::Direction::Right}},
+        {"36", {"#hero_157-spine", DialogData::Direction::Left}},
+        {"45", {"#hero_157-spine", DialogData::Direction::Left}},
+        {"32", {"#hero_163-spine", DialogData::Direction::Right}},
+        {"33", {"#hero_157-spine", DialogData::Direction::Left}},
+        {"46", {"#hero_163-spine", DialogData::Direction::Right}},
+        {"47", {"#hero_157-spine", DialogData::Direction::Left}}};
     const auto& r = roster.at(code);
-    return {r.first, speakerName(code), r.second, {sentence(n)}, {Emotion::None}, sound};
+    return {r.first, tutoDialogSpeakerKey(code), r.second, {tutoDialogKey(n)}, {DialogData::Emotion::None},
+            sound};
 }
-Want guide(bool named, std::vector<std::pair<std::string, Emotion>> lines) {
-    Want w{kTutoDialogGuideModel, named ? "[[common_gacha]]" : kTutoDialogHidden, Side::Left, {}, {}, ""};
+TutoDialogWant tutoDialogGuide(bool named, std::vector<std::pair<std::string, DialogData::Emotion>> lines) {
+    TutoDialogWant w{kTutoDialogGuideModel,
+                     named ? "[[common_gacha]]" : kTutoDialogHidden,
+                     DialogData::Direction::Left,
+                     {},
+                     {},
+                     ""};
     for (auto& [n, e] : lines) {
-        w.sentences.push_back(sentence(n));
+        w.sentences.push_back(tutoDialogKey(n));
         w.emotions.push_back(e);
     }
     return w;
 }
-Want unnamed(const std::string& n) {
-    return {kTutoDialogUnnamedModel, kTutoDialogHidden, Side::Right, {sentence(n)}, {Emotion::None}, ""};
+TutoDialogWant tutoDialogUnnamed(const std::string& n) {
+    return {kTutoDialogUnnamedModel, kTutoDialogHidden,           DialogData::Direction::Right,
+            {tutoDialogKey(n)},      {DialogData::Emotion::None}, ""};
 }
 
 class TutoDialogHelperTest : public qbtest::EngineTest {
@@ -71,33 +79,39 @@ class TutoDialogHelperTest : public qbtest::EngineTest {
 };
 
 TEST_F(TutoDialogHelperTest, TheScriptOfEveryTag) {
-    const auto None = Emotion::None;
-    const std::vector<std::pair<std::string, std::vector<Want>>> table = {
-        {"1.2", {hero("17", "94", "sfx_1016"), hero("16", "95", "sfx_1022"), hero("17", "96", "")}},
-        {"1.3", {hero("17", "14"), hero("16", "16"), hero("17", "17", "sfx_1017")}},
-        {"1.5.1", {hero("16", "107"), hero("36", "108"), hero("16", "109")}},
+    const auto None = DialogData::Emotion::None;
+    const std::vector<std::pair<std::string, std::vector<TutoDialogWant>>> table = {
+        {"1.2",
+         {tutoDialogHero("17", "94", "sfx_1016"), tutoDialogHero("16", "95", "sfx_1022"),
+          tutoDialogHero("17", "96", "")}},
+        {"1.3",
+         {tutoDialogHero("17", "14"), tutoDialogHero("16", "16"), tutoDialogHero("17", "17", "sfx_1017")}},
+        {"1.5.1", {tutoDialogHero("16", "107"), tutoDialogHero("36", "108"), tutoDialogHero("16", "109")}},
         {"5.9",
-         {unnamed("114"), guide(false, {{"115", Emotion::Angry}}), guide(false, {{"116", None}}),
-          guide(false, {{"117", None}}), guide(true, {{"118", None}})}},
-        {"5.12.1", {guide(true, {{"119", Emotion::Shock}, {"120", None}, {"121", None}})}},
-        {"move_fail", {guide(true, {{"44", Emotion::Happy}})}},
-        {"move_fail_1_3", {hero("17", "97")}},
-        {"move_fail_1_5_0", {hero("17", "106")}},
-        {"game_over", {guide(true, {{"38", Emotion::Sad}})}},
-        {"9.3.4", {hero("45", "45")}},
-        {"9.3.5", {hero("32", "32", "sfx_1025"), hero("33", "33", "sfx_1020")}},
-        {"9.3.8", {hero("46", "111"), hero("47", "112")}},
-        {"9.3.9", {hero("46", "48", "sfx_1026"), hero("47", "49", "sfx_1021")}},
+         {tutoDialogUnnamed("114"), tutoDialogGuide(false, {{"115", DialogData::Emotion::Angry}}),
+          tutoDialogGuide(false, {{"116", None}}), tutoDialogGuide(false, {{"117", None}}),
+          tutoDialogGuide(true, {{"118", None}})}},
+        {"5.12.1",
+         {tutoDialogGuide(true, {{"119", DialogData::Emotion::Shock}, {"120", None}, {"121", None}})}},
+        {"move_fail", {tutoDialogGuide(true, {{"44", DialogData::Emotion::Happy}})}},
+        {"move_fail_1_3", {tutoDialogHero("17", "97")}},
+        {"move_fail_1_5_0", {tutoDialogHero("17", "106")}},
+        {"game_over", {tutoDialogGuide(true, {{"38", DialogData::Emotion::Sad}})}},
+        {"9.3.4", {tutoDialogHero("45", "45")}},
+        {"9.3.5", {tutoDialogHero("32", "32", "sfx_1025"), tutoDialogHero("33", "33", "sfx_1020")}},
+        {"9.3.8", {tutoDialogHero("46", "111"), tutoDialogHero("47", "112")}},
+        {"9.3.9", {tutoDialogHero("46", "48", "sfx_1026"), tutoDialogHero("47", "49", "sfx_1021")}},
         {"362_3",
-         {guide(true,
-                {{"137", None}, {"176", None}, {"177", None}, {"178", None}, {"179", None}, {"138", None}})}},
-        {"362_8", {guide(true, {{"133", None}, {"134", None}})}},
-        {"362_8.2", {guide(true, {{"135", None}})}},
-        {"362_8.3", {guide(true, {{"140", None}})}},
-        {"362_13", {guide(true, {{"155", None}, {"141", None}})}},
-        {"363_13", {guide(true, {{"147", None}})}},
-        {"364_2", {guide(true, {{"149", None}})}},
-        {"364_2.1", {guide(true, {{"150", None}})}},
+         {tutoDialogGuide(
+             true,
+             {{"137", None}, {"176", None}, {"177", None}, {"178", None}, {"179", None}, {"138", None}})}},
+        {"362_8", {tutoDialogGuide(true, {{"133", None}, {"134", None}})}},
+        {"362_8.2", {tutoDialogGuide(true, {{"135", None}})}},
+        {"362_8.3", {tutoDialogGuide(true, {{"140", None}})}},
+        {"362_13", {tutoDialogGuide(true, {{"155", None}, {"141", None}})}},
+        {"363_13", {tutoDialogGuide(true, {{"147", None}})}},
+        {"364_2", {tutoDialogGuide(true, {{"149", None}})}},
+        {"364_2.1", {tutoDialogGuide(true, {{"150", None}})}},
     };
     ASSERT_EQ(table.size(), 21u);
     std::vector<std::string> tags;

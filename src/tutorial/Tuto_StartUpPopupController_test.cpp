@@ -127,6 +127,21 @@ TEST_F(TutoStartUpPopupTest, TheBackKeyDoesNothing) {
     EXPECT_TRUE(inPool(card));
 }
 
+TEST_F(TutoStartUpPopupTest, TakenBackByThePoolMidwayItsRoutinesStop) {
+    auto* card = Tuto_StartUpPopupController::open("9.8");
+    ASSERT_TRUE(card);
+    step(20, 0.1f);  // holding in its close
+    ASSERT_EQ(card->getPopStatus(), PopupState::CLOSING);
+    Tuto_StartUpPopupController* held = card;
+    PopupGManager::DespawnPopup(held);
+    EXPECT_TRUE(inPool(card));
+    float bg = card->bgSprite->alpha();
+    step(60, 0.1f);
+    EXPECT_EQ(card->bgSprite->alpha(), bg);  // no fade ran on
+    EXPECT_EQ(card->getPopStatus(), PopupState::INACTIVE);
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
+}
+
 TEST_F(TutoStartUpPopupTest, WithPopupsSwitchedOffItIsNotShownAndTheOpenerGoesOn) {
     PopupGManager::ENABLE_POPUP = false;
     EXPECT_EQ(Tuto_StartUpPopupController::open("1.1"), nullptr);

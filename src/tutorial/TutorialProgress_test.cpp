@@ -15,8 +15,6 @@
 
 namespace {
 
-using qbtest::GameServer;
-
 class TutorialProgressTest : public nettest::LoopbackTest<> {
   protected:
     TutorialProgressTest() { quickRetry = true; }
@@ -54,7 +52,7 @@ class TutorialProgressTest : public nettest::LoopbackTest<> {
 };
 
 TEST_F(TutorialProgressTest, ASaveSendsTheWholeMaskWithoutTheOverlayAndAnswersTheCaller) {
-    server->reply("u/c", GameServer::ok(GameServer::success()));
+    server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
     storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE, "5.15");
     auto action = TutorialProgress::saveCheckpoint(Tuto_Step::Finished_FIRST_DRAW, std::nullopt, sender);
     ASSERT_TRUE(action);
@@ -73,7 +71,7 @@ TEST_F(TutorialProgressTest, ASaveSendsTheWholeMaskWithoutTheOverlayAndAnswersTh
 }
 
 TEST_F(TutorialProgressTest, ASaveWithAPhaseStoresBoth) {
-    server->reply("u/c", GameServer::ok(GameServer::success()));
+    server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
     storeTutorial(0, "9.3.2");
     ASSERT_TRUE(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_DEMO, std::string("4.1"), sender));
     ASSERT_TRUE(answered(1));
@@ -82,7 +80,7 @@ TEST_F(TutorialProgressTest, ASaveWithAPhaseStoresBoth) {
 }
 
 TEST_F(TutorialProgressTest, ABitSavedByAnotherScreenMeanwhileIsKept) {
-    server->reply("u/c", GameServer::ok(GameServer::success()));
+    server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
     storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE, "6.1");
     // The tour reads its copy, then the summon screen saves its checkpoint.
     auto tourCopy = TutorialProgress::read();
@@ -98,7 +96,7 @@ TEST_F(TutorialProgressTest, ABitSavedByAnotherScreenMeanwhileIsKept) {
 }
 
 TEST_F(TutorialProgressTest, TheWayOutSaveNeverSendsFewerBitsThanTheServerHolds) {
-    server->reply("u/c", GameServer::ok(GameServer::success()));
+    server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
     storeProfile(3);
     // The title menu starts the tutorial over with a mask of 0 for any saved mask but 1.
     storeTutorial(0, "1.1");
@@ -111,9 +109,10 @@ TEST_F(TutorialProgressTest, TheWayOutSaveNeverSendsFewerBitsThanTheServerHolds)
 }
 
 TEST_F(TutorialProgressTest, ARefusedSaveKeepsTheBitAndTheNextSaveSendsIt) {
-    server->replySequence("u/c", {GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")),
-                                  GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")),
-                                  GameServer::ok(GameServer::success())});
+    server->replySequence("u/c",
+                          {qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "[[popup_busy]]")),
+                           qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "[[popup_busy]]")),
+                           qbtest::GameServer::ok(qbtest::GameServer::success())});
     storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE);
     ASSERT_TRUE(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_LEVEL_UP, std::nullopt, sender));
     // The request base sends it once more, then gives up with its popup.
@@ -127,7 +126,7 @@ TEST_F(TutorialProgressTest, ARefusedSaveKeepsTheBitAndTheNextSaveSendsIt) {
 }
 
 TEST_F(TutorialProgressTest, WithoutAStoredModelNothingIsSent) {
-    server->reply("u/c", GameServer::ok(GameServer::success()));
+    server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
     EXPECT_EQ(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_DEMO, std::nullopt, sender), nullptr);
     EXPECT_FALSE(TutorialProgress::setPhase("4.1"));
     EXPECT_EQ(logs.count("no tutorial progress is stored", engine::LogLevel::Error), 2);
