@@ -14,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Templates.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
@@ -291,6 +292,38 @@ TEST_F(TutoArrowHelperTest, HidingAllFadesEveryPanelAndReturnsThemAfterTheFade) 
     }
     step(4, 0.1f);
     for (auto* p : {a, b}) EXPECT_FALSE(pool->isSpawned(p));
+}
+
+}  // namespace
+
+namespace {
+
+class TutoArrowTemplatesTest : public qbtest::EngineTest {};
+
+TEST_F(TutoArrowTemplatesTest, TheClientsFactoriesReachTheRegistryByName) {
+    // As the client does it: factories first, the registry when the first scene makes it.
+    Tuto_Templates::registerFactories();
+    auto* registry = TemplateGManager::GetInstance();
+    ASSERT_TRUE(registry);
+    std::vector<std::string> names = Tuto_Templates::battlePanelNames();
+    names.push_back("TutoArrow");
+    names.push_back("TutoStartUpPopup");
+    for (const auto& name : names) {
+        EXPECT_TRUE(TemplateGManager::isBuiltInTemplateName(name)) << name;
+        EXPECT_TRUE(registry->getTemplate<engine::PoolTemplate>(name)) << name;
+    }
+    // The finger's parts.
+    auto* go = engine::Templates::instantiate("TutoArrow");
+    ASSERT_TRUE(go);
+    EXPECT_TRUE(go->getComponent<gui::UIWidget>());
+    auto* follow = go->getComponent<gui::UIFollowTarget>();
+    ASSERT_TRUE(follow);
+    EXPECT_FALSE(follow->enabled());
+    auto* arrow = go->getComponentInChildren<Tuto_Arrow>(true);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->duration, 0.5f);
+    EXPECT_TRUE(arrow->sprite());
+    EXPECT_EQ(go->getComponentInChildren<gui::UISprite>(true), arrow->sprite());
 }
 
 }  // namespace
