@@ -134,6 +134,7 @@ void MessagePopupController::buildTemplate(engine::GameObject* root) {
 
     auto* scroll = make(table, "MsgScrollView");
     auto* panel = scroll->addComponent<gui::UIPanel>();
+    panel->setClipping(gui::UIPanel::Clipping::SoftClip);
     panel->setBaseClipRegion({0, 0, kTextWidth, kTextViewHeight});
     auto* view = scroll->addComponent<gui::UIScrollView>();
     view->movement = gui::UIScrollView::Movement::Vertical;

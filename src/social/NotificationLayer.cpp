@@ -114,6 +114,7 @@ std::shared_ptr<engine::PoolTemplate> NotificationLayer::buildTemplate() {
         auto* icon1Atlas = make(go, "Icon1Atlas")->addComponent<gui::UIAtlas>();
         auto* scroll = make(mailContent, "ScrollView");
         auto* panel = scroll->addComponent<gui::UIPanel>();
+        panel->setClipping(gui::UIPanel::Clipping::SoftClip);
         panel->setBaseClipRegion({0, 0, UI_MessageNode::kRowWidth, 600});
         auto* view = scroll->addComponent<gui::UIScrollView>();
         view->movement = gui::UIScrollView::Movement::Vertical;
@@ -157,7 +158,9 @@ std::shared_ptr<engine::PoolTemplate> NotificationLayer::buildTemplate() {
         horoscope->titleLabel = label(horoscopeContent, "Title");
         horoscope->horoscopeSprite = engine::Ref<gui::UISprite>(make(horoscopeContent, "Sign")->addComponent<gui::UISprite>());
         auto* textScroll = make(horoscopeContent, "ScrollView");
-        textScroll->addComponent<gui::UIPanel>()->setBaseClipRegion({0, 0, 500, 400});
+        auto* textPanel = textScroll->addComponent<gui::UIPanel>();
+        textPanel->setClipping(gui::UIPanel::Clipping::SoftClip);
+        textPanel->setBaseClipRegion({0, 0, 500, 400});
         auto* textView = textScroll->addComponent<gui::UIScrollView>();
         textView->movement = gui::UIScrollView::Movement::Vertical;
         horoscope->scrollView = engine::Ref<gui::UIScrollView>(textView);
