@@ -177,7 +177,8 @@ TEST_F(MessageBoxTest, ASingleClaimFliesTheRewardLocksInputAndRemovesTheRowAfter
 TEST_F(MessageBoxTest, ReceiveAllRefreshesTheTopBarRemovesThePaidRowsAtOnceAndReloads) {
     openWith({gift(45), gift(44), gift(43), gift(42), gift(41), mail(40, "General")});
     Value list = Value::object();
-    for (const char* id : {"45", "43", "41"}) list[id] = Value{{"reward", {{"coin", 10}}}};
+    for (const char* id : {"45", "43"}) list[id] = Value{{"reward", {{"coin", 10}}}};
+    list["41"] = "expired";  // still counted as claimed: its row goes, nothing is paid for it
     Value reply{{"reward_list", list}, {"i", {{"us", userBlock(100, 5000)}}}};
     server->reply("m/g", qbtest::GameServer::ok(qbtest::GameServer::success(reply)));
     server->reply("i:ml", page({gift(44, R"({"coin":10})", 2), gift(42, R"({"coin":10})", 2), mail(40, "General")}));
@@ -251,6 +252,19 @@ TEST_F(MessageBoxTest, DeletingTheLastShownGiftWhileMorePagesMayExistReloadsTheF
     EXPECT_EQ(requestsOn("m/r")[0].field("s"), "0");
     ASSERT_TRUE(pump([&] { return requests("i:ml") == 2 && !box->bGettingMessages && !Loading::IsActive(); }));
     EXPECT_EQ(rowIds(), (std::vector<int32_t>{70}));
+}
+
+TEST_F(MessageBoxTest, AnOpenedMessageWhoseBlockIsNoObjectShowsAnEmptyPopupWithoutButtons) {
+    openWith({gift(73), mail(72, "General")});
+    server->reply("i:mi", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"mi", "gone"}}}})));
+    row(72)->onClickMessage();
+    ASSERT_TRUE(pump([&] { return box->_messagePopupController && box->_messagePopupController->isShown(); }));
+    MessagePopupController* p = box->_messagePopupController.get();
+    ASSERT_TRUE(p->messageData);
+    EXPECT_EQ(p->messageData->messageID, 0);
+    EXPECT_FALSE(p->buttonStyle1->activeSelf());
+    EXPECT_FALSE(p->buttonStyle2->activeSelf());
+    EXPECT_FALSE(p->buttonStyle3->activeSelf());
 }
 
 TEST_F(MessageBoxTest, ARefusedDeletionShowsItsErrorAndBringsBackTheRowsTheServerKept) {

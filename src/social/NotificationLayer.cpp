@@ -157,6 +157,7 @@ std::shared_ptr<engine::PoolTemplate> NotificationLayer::buildTemplate() {
         auto* horoscope = horoscopeContent->addComponent<HoroscopeInfoController>();
         horoscope->titleLabel = label(horoscopeContent, "Title");
         horoscope->horoscopeSprite = engine::Ref<gui::UISprite>(make(horoscopeContent, "Sign")->addComponent<gui::UISprite>());
+        horoscope->horoscopeSprite->setSpriteName(kDefaultSignSprite);
         auto* textScroll = make(horoscopeContent, "ScrollView");
         auto* textPanel = textScroll->addComponent<gui::UIPanel>();
         textPanel->setClipping(gui::UIPanel::Clipping::SoftClip);

@@ -28,6 +28,8 @@ public:
     };
 
     static constexpr int kTabGroup = 1121;
+    // The sign sprite of the built-in template, kept for a sign the table does not know.
+    static constexpr const char* kDefaultSignSprite = "Horoscope_Unknown";
 
     std::vector<engine::Ref<gui::UIToggle>> tabs;  // 0 mail, 1 horoscope
     engine::Ref<MessageBoxController> messageBoxController;

@@ -149,7 +149,8 @@ TEST_F(HoroscopeInfoTest, EverySignHasItsSpriteAndOtherValuesNone) {
     user->horoscrope = Horoscrope(13);
     InfoController::GetInstance()->setInstanceInfo(user);
     auto* s = openScreen();
-    EXPECT_EQ(s->horoscopeInfoController->horoscopeSprite->spriteName(), "") << "the template's sprite stays";
+    EXPECT_EQ(s->horoscopeInfoController->horoscopeSprite->spriteName(), NotificationLayer::kDefaultSignSprite)
+        << "the template's sprite stays";
 }
 
 class InviteFriendLayerTest : public socialtest::SocialTest {
@@ -200,7 +201,7 @@ TEST_F(InviteFriendLayerTest, ARedemptionRefreshesTheTopBarBeforeItsPopup) {
     auto* s = openScreen();
     type(s->redeemCodeLabel, "GIFT-2027");
     server->reply("r/g", qbtest::GameServer::ok(qbtest::GameServer::success(
-                             Value{{"reward", {{"coin", 400}}}, {"i", {{"us", userBlockWith(0, 3, 500)}}}})));
+                             Value{{"reward", {{"coin", 400}, {"user_info", userBlockWith(0, 3, 500)}}}})));
     std::string coinsWhenShown;
     s->onRedeemSubmitClick();
     ASSERT_TRUE(waitFor("r/g", 1));
@@ -210,8 +211,7 @@ TEST_F(InviteFriendLayerTest, ARedemptionRefreshesTheTopBarBeforeItsPopup) {
         return s->_referralSuccessPopupController && s->_referralSuccessPopupController->isShown();
     }));
     EXPECT_EQ(requestsOn("r/g")[0].field("v"), "GIFT-2027");
-    EXPECT_NE(coinsWhenShown, "");
-    EXPECT_EQ(coinsWhenShown, lobby->topBarController->coinsLabel->text());
+    EXPECT_EQ(coinsWhenShown, "500") << "the top bar shows the new coins when the popup comes";
     EXPECT_EQ(s->_referralSuccessPopupController->description(), "Code redeemed");
 }
 
