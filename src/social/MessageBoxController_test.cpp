@@ -10,6 +10,7 @@
 #include "net/ActionDeleteMessage.h"
 #include "net/Reward.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "social/MessageBoxController.h"
