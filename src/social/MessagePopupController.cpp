@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/TagsConversionHelper.h"
 #include "net/Reward.h"
@@ -47,7 +48,7 @@ void MessagePopupController::reset() {
 }
 
 void MessagePopupController::onDespawned() {
-    engine::Log::log("OnDespawned:" + gameObject()->name());
+    DebugHelper::Log("OnDespawned:" + gameObject()->name());
     reset();
     PopupBaseControllerV2::onDespawned();
 }
