@@ -394,9 +394,14 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
             return screen ? screen->template lastInfo<LobbyScreenInfo>() : nullptr;
         };
     };
+    // The notification screen is a real screen: it keeps its own open info.
+    auto notification = [](Layer* l) -> LobbyScreenInfo* {
+        auto* screen = dynamic_cast<NotificationLayer*>(l);
+        return screen ? screen->layerInfo.get() : nullptr;
+    };
     const std::vector<Case> cases = {
-        {"present box", &LobbyLayer::onGaChaClick, as(static_cast<NotificationLayer*>(nullptr)), {}},
-        {"mailbox", &LobbyLayer::onMailBoxClick, as(static_cast<NotificationLayer*>(nullptr)), {}},
+        {"present box", &LobbyLayer::onGaChaClick, notification, {}},
+        {"mailbox", &LobbyLayer::onMailBoxClick, notification, {}},
         {"shop", &LobbyLayer::onShopClick, as(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
         {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
         {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
