@@ -185,7 +185,7 @@ TEST_F(HeroUpgradeTest, TwoHoldsUnderTwoSecondsApartMakeOneRequestCoveringBoth) 
 }
 
 TEST_F(HeroUpgradeTest, ACommitDuringAnUnansweredRequestWaitsAndCarriesItsReply) {
-    server->replySequence("h/u", {upgradeReply(11, 1001, 4, 5, 900, 1500), upgradeReply(11, 1001, 5, 5, 800)});
+    server->replySequence("h/u", {upgradeReply(11, 1001, 4, 5, 900, 3000), upgradeReply(11, 1001, 5, 5, 800)});
     HeroUpgradeController* c = selectHero();
     ASSERT_NE(c, nullptr);
     tap(c);
@@ -209,11 +209,13 @@ TEST_F(HeroUpgradeTest, ACommitDuringAnUnansweredRequestWaitsAndCarriesItsReply)
 
 TEST_F(HeroUpgradeTest, OutOfOrderRepliesOnlyTheNewestSetsCoinsEachSetsItsHero) {
     // Hero 11's reply comes late; hero 13's (the newer request) first.
-    server->replySequence("h/u", {upgradeReply(11, 1001, 4, 5, 900, 1200), upgradeReply(13, 1003, 11, 0, 700)});
+    server->replySequence("h/u", {upgradeReply(11, 1001, 4, 5, 900, 2500), upgradeReply(13, 1003, 11, 0, 700)});
     HeroUpgradeController* c = selectHero();
     ASSERT_NE(c, nullptr);
     tap(c);
     settleRefund(c);
+    step(110, 0.02f);
+    ASSERT_TRUE(server->waitForRequests(1));  // hero 11's request reaches the server first
     c->OnHeroSelected(icon(c, 13));
     tap(c);
     settleRefund(c);
@@ -350,6 +352,25 @@ TEST_F(HeroUpgradeTest, ReShowingWithoutATabOpensTabZeroAndOtherTabsAreResetAfte
     EXPECT_EQ(layer->heroSwallowControllerV2->resets, swallowResets + 1);
     EXPECT_FALSE(layer->stoneInventoryController->is_ui_setup);
     EXPECT_TRUE(c->isUiSetup());  // the reporting tab keeps its state
+}
+
+TEST_F(HeroUpgradeTest, AHeroWithoutItsRowIsShownWithoutStatsAndCannotBeFed) {
+    storeHeroes({ownHero(11, 1001, 3, 5), ownHero(14, 9999, 1, 0)});
+    logs.clear();
+    HeroUpgradeController* c = selectHero(14);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->HeroIconNodes().size(), 2u);
+    EXPECT_EQ(c->userHero->userHeroId, 14);
+    EXPECT_EQ(text(c->hpLabel), "0");
+    EXPECT_EQ(text(c->coinLabel), "0");
+    EXPECT_FALSE(c->upgradeButton->isEnabled());
+    EXPECT_TRUE(logs.contains("has no hero row; it cannot be fed", engine::LogLevel::Error)) << logs.dump();
+    c->OnUpgradeHero(0, 0);
+    c->OnUpgradeFinish(0, 0);
+    settleRefund(c);
+    EXPECT_EQ(c->totalCoinUsed, 0);
+    EXPECT_FALSE(c->upgraded);
+    EXPECT_TRUE(c->isAPICallDone());
 }
 
 }  // namespace
