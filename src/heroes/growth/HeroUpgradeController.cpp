@@ -119,6 +119,10 @@ void HeroUpgradeController::init(HeroUpgradeLayer* layer, LobbySceneController* 
         gui::EventDelegate::set(evolve->onClick, gui::EventDelegate(this, "OnEvolveClick", [self] {
                                     if (self) self->OnEvolveClick();
                                 }));
+    if (gui::UIButton* tips = tipsButton.get())
+        gui::EventDelegate::set(tips->onClick, gui::EventDelegate(this, "OnTipsButtonClick", [self] {
+                                    if (self) self->OnTipsButtonClick();
+                                }));
 }
 
 void HeroUpgradeController::onEnable() {

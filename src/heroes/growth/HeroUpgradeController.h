@@ -77,6 +77,7 @@ public:
     engine::Ref<gui::UIButton> upgradeButton;
     engine::Ref<UI_UpgradeHero> uiUpgradeHero;
     engine::Ref<gui::UIButton> evolveButton;
+    engine::Ref<gui::UIButton> tipsButton;
     engine::Ref<engine::GameObject> effectContainer;
     engine::Ref<engine::GameObject> blockPanel;
     engine::Ref<skeleton::SkeletonAnimation> machine, sweat;

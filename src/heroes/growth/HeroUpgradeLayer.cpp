@@ -91,6 +91,9 @@ void buildUpgradePanel(engine::GameObject* panel, HeroUpgradeController* c, cons
     evolve->addComponent<engine::BoxCollider>();
     c->evolveButton = engine::Ref<gui::UIButton>(evolve->addComponent<gui::UIButton>());
     evolve->setActive(false);
+    engine::GameObject* tips = heroUpgradeLayerChild(panel, "TipsButton");
+    tips->addComponent<engine::BoxCollider>();
+    c->tipsButton = engine::Ref<gui::UIButton>(tips->addComponent<gui::UIButton>());
     c->effectContainer = engine::Ref<engine::GameObject>(heroUpgradeLayerChild(panel, "Effects"));
     engine::GameObject* block = heroUpgradeLayerChild(panel, "BlockPanel");
     block->addComponent<engine::BoxCollider>();

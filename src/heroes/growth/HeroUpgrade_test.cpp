@@ -8,6 +8,7 @@
 #include "heroes/growth/StoneInventoryController.h"
 #include "net/ActionHeroUpgrade.h"
 #include "platform/engine/BoxCollider.h"
+#include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIProgressBar.h"
@@ -371,6 +372,36 @@ TEST_F(HeroUpgradeTest, AHeroWithoutItsRowIsShownWithoutStatsAndCannotBeFed) {
     EXPECT_EQ(c->totalCoinUsed, 0);
     EXPECT_FALSE(c->upgraded);
     EXPECT_TRUE(c->isAPICallDone());
+}
+
+TEST_F(HeroUpgradeTest, TheEvolveButtonHandsTheHeroToTheEvolutionTabAndSwitchesToIt) {
+    HeroUpgradeController* c = selectHero(12);  // at its top, evolves
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->evolveButton->gameObject()->activeSelf());
+    gui::EventDelegate::execute(c->evolveButton->onClick);
+    HeroUpgradeLayer* layer = growth();
+    EXPECT_EQ(layer->heroEvolutionController->evolveUserHeroId, 12);
+    EXPECT_TRUE(layer->tabs[1]->value());  // nothing pending: at once
+    EXPECT_FALSE(layer->tabs[0]->value());
+    EXPECT_TRUE(layer->heroEvolutionController->gameObject()->activeSelf());
+    EXPECT_FALSE(c->tabBlockers[0]->isShown());
+    EXPECT_FALSE(c->tappedBlocker);
+}
+
+TEST_F(HeroUpgradeTest, ClosingAHerosDetailClearsItsNewFlagInTheStoreAndResetsTheOtherTabs) {
+    storeHeroes({ownHero(11, 1001, 3, 5), ownHero(13, 1003, 10, 0)});
+    for (auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>()) h->isNew = true;
+    HeroUpgradeController* c = selectHero(13);
+    ASSERT_NE(c, nullptr);
+    UI_HeroIconNode* i = icon(c, 13);
+    ASSERT_TRUE(i->IsNew);
+    int evolutionResets = growth()->heroEvolutionController->resets;
+    i->closeDetail();
+    EXPECT_FALSE(i->IsNew);
+    for (auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
+        EXPECT_EQ(h->isNew, h->userHeroId != 13) << h->userHeroId;
+    EXPECT_EQ(growth()->heroEvolutionController->resets, evolutionResets + 1);
+    EXPECT_TRUE(c->isUiSetup());
 }
 
 }  // namespace
