@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/SkeletonHelper.h"
@@ -152,28 +153,29 @@ void HeroUpgradeController::onDisable() {
 engine::Routine HeroUpgradeController::setupUI(engine::Ref<HeroUpgradeController> self) {
     if (!self) co_return;
     self->setupRunning_ = true;
+    int generation = self->setupGeneration_;
     self->hideAllTabBlockers();
     self->ResetUpgradeStatus();
     self->ResetUI();
-    // Copies taken here; the worker reads only them and the settings cache, which nothing
-    // changes once stored.
+    // Copies taken here, on the main thread; the worker reads only them.
     auto* store = InfoController::GetInstance();
     auto heroes = store->getInstanceInfo<ModelList<UserHero>>(true);
     auto user = store->getInstanceInfo<User>(true);
     auto settings = store->getInstanceInfo<LocalSettingData>();
-    auto load = rx::startOnWorker([heroes, user, settings] {
+    std::optional<Value> priceDict;
+    if (settings && settings->heroUpgradeRequirementDict) priceDict = *settings->heroUpgradeRequirementDict;
+    std::vector<std::shared_ptr<HeroEvolveData>> evolveRows;
+    if (settings && settings->evolveDataList) evolveRows = *settings->evolveDataList;
+    auto load = rx::startOnWorker([heroes, user, priceDict, evolveRows] {
                     HeroUpgradeSetupLoad out;
                     out.heroes = heroes;
                     out.user = user;
-                    out.price = LevelUpMath::readPrice(settings ? settings->heroUpgradeRequirementDict.get() : nullptr);
-                    if (settings && settings->evolveDataList) {
-                        for (const auto& row : *settings->evolveDataList) {
-                            if (!row) continue;
-                            out.evolveData.push_back(row);
-                            if (std::find(out.evolveIds.begin(), out.evolveIds.end(), row->evolve_from) ==
-                                out.evolveIds.end())
-                                out.evolveIds.push_back(row->evolve_from);
-                        }
+                    out.price = LevelUpMath::readPrice(priceDict ? &*priceDict : nullptr);
+                    for (const auto& row : evolveRows) {
+                        if (!row) continue;
+                        out.evolveData.push_back(row);
+                        if (std::find(out.evolveIds.begin(), out.evolveIds.end(), row->evolve_from) == out.evolveIds.end())
+                            out.evolveIds.push_back(row->evolve_from);
                     }
                     return std::make_shared<HeroUpgradeSetupLoad>(std::move(out));
                 })
@@ -184,6 +186,11 @@ engine::Routine HeroUpgradeController::setupUI(engine::Ref<HeroUpgradeController
     HeroUpgradeController* c = self.get();
     if (!c) co_return;
     c->setupRunning_ = false;
+    if (generation != c->setupGeneration_) {
+        // Reset while loading: what was loaded may be stale; a shown tab loads again.
+        if (c->gameObject()->activeInHierarchy()) c->startRoutine("setupUI", setupUI(self));
+        co_return;
+    }
     if (load->hasError() || !load->hasResult() || !load->result()) {
         DebugHelper::LogError("HeroUpgradeController: the level-up tab could not load its data: " +
                               (load->hasError() ? rx::describe(load->error()) : std::string("no result")));
@@ -979,6 +986,7 @@ void HeroUpgradeController::OnTipsButtonClick() {
 
 void HeroUpgradeController::reset() {
     _is_ui_setup = false;
+    ++setupGeneration_;
     currentRecord.reset();
     userHero.reset();
     selectedIconNode = nullptr;

@@ -192,4 +192,5 @@ private:
     bool _is_ui_setup = false;
     bool shownOnce_ = false;
     bool setupRunning_ = false;
+    int setupGeneration_ = 0;
 };

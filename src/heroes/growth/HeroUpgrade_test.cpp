@@ -14,6 +14,7 @@
 #include "platform/gui/UIProgressBar.h"
 #include "platform/gui/UIToggle.h"
 #include "shell/TopBarController.h"
+#include "tutorial/Tuto_Data.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/Loading.h"
 #include "ui/PopupState.h"
@@ -402,6 +403,25 @@ TEST_F(HeroUpgradeTest, ClosingAHerosDetailClearsItsNewFlagInTheStoreAndResetsTh
         EXPECT_EQ(h->isNew, h->userHeroId != 13) << h->userHeroId;
     EXPECT_EQ(growth()->heroEvolutionController->resets, evolutionResets + 1);
     EXPECT_TRUE(c->isUiSetup());
+}
+
+TEST_F(HeroUpgradeTest, DuringTheLevelUpTutorialTheListKeepsItsOrderAndOffersNoDetail) {
+    auto tuto = std::make_shared<Tuto_Data>();
+    tuto->tutor_step = Tuto_Data::AllTutorSteps & ~Tuto_Data::Finished_LEVEL_UP;
+    tuto->current_phase = "7";
+    InfoController::GetInstance()->setInstanceInfo(tuto);
+    HeroUpgradeController* c = openLevelUp();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->HeroIconNodes().size(), 3u);
+    for (const auto& i : c->HeroIconNodes()) EXPECT_TRUE(i->pressTrigger->onPress.empty());
+    // The tour points at an icon and selects it one frame later, as a tap would.
+    c->OnHeroSelected(c->HeroIconNodes().front().get());
+    EXPECT_EQ(c->userHero->userHeroId, 11);  // the icons are listed in the stored order
+    EXPECT_TRUE(c->HeroIconNodes().front()->IsSelected);
+    // On screen the newest hero comes first.
+    engine::Transform* cell = c->HeroIconNodes().front()->transform()->parent();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->getChild(0)->gameObject()->getComponent<UI_HeroIconNode>()->userHero()->userHeroId, 13);
 }
 
 }  // namespace
