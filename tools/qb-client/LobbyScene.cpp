@@ -1,5 +1,6 @@
 #include "LobbyScene.h"
 
+#include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
@@ -44,6 +45,7 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
     });
 }
 
