@@ -2,6 +2,7 @@
 
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/UI_SkeletonNode.h"
+#include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
 #include "foundation/PoolHelper.h"
@@ -16,7 +17,9 @@
 #include "platform/engine/Layers.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
+#include "platform/engine/Assets.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/ValueTween.h"
 #include "shell/LobbySceneController.h"
@@ -138,8 +141,22 @@ void HeroCombineLayer::init(std::shared_ptr<LayerInfo> info) {
         GenerateHeroes();
     }
     if (FXLManager* fx = gfxManager.get()) fx->gameObject()->setActive(false);
+    loadRig();
     CheckCollection();
     SetupUI();
+}
+
+void HeroCombineLayer::loadRig() {
+    skeleton::SkeletonAnimation* rig = comebineSkeleton.get();
+    if (!rig || (rig->valid() && rig->skeletonData())) return;
+    std::shared_ptr<engine::SkeletonDataAsset> asset;
+    if (auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance())
+        asset = bundles->Load<engine::SkeletonDataAsset>(kRigKey, true);
+    if (!asset) {
+        DebugHelper::LogError(std::string("HeroCombineLayer: no combine rig \"") + kRigKey + "\"");
+        return;
+    }
+    rig->initialize(skeleton::SkeletonData::fromAsset(*asset));
 }
 
 void HeroCombineLayer::GenerateStones() {

@@ -53,6 +53,9 @@ public:
     };
 
     static constexpr const char* kCue = "play_fx00";
+    // The rig's model (animations "evolve00" and "fusion00"), loaded when the template's
+    // rig has no data of its own.
+    static constexpr const char* kRigKey = "#hero_combine-spine";
     static constexpr float kFadeSeconds = 0.5f;
     static constexpr float kEffectSeconds = 3.0f;
 
@@ -98,6 +101,7 @@ protected:
     static engine::Routine PlayCombineAnimation(engine::Ref<HeroCombineLayer> self);
 
 private:
+    void loadRig();
     void startCombine();
     void unsubscribeEvent();
     void returnEffect();

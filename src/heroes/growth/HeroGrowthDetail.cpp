@@ -12,7 +12,7 @@ HeroGrowthDetail::HeroSetter& HeroGrowthDetail::setHero() {
 
 PopupBaseControllerV2* HeroGrowthDetail::create(PopupCallBackRef callBack) {
     TemplateGManager* registry = TemplateGManager::GetInstance();
-    if (!registry || !registry->hasTemplate("HeroDetailPopup")) {
+    if (!registry || !registry->getTemplate<engine::PoolTemplate>("HeroDetailPopup")) {
         DebugHelper::LogError("HeroGrowthDetail: no \"HeroDetailPopup\" template; the hero detail is not shown");
         return nullptr;
     }
