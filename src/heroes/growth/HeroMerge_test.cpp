@@ -17,6 +17,7 @@
 #include "heroes/growth/UI_HeroMergeNode.h"
 #include "net/UserHero.h"
 #include "net/UserItem.h"
+#include "net/HeroCollectionHelper.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
@@ -641,6 +642,72 @@ TEST_F(HeroCombineTest, ContentWithoutTheCueTakesTheAnimationsEnd) {
     EXPECT_FALSE(c->heroNodes[0]->gameObject()->activeSelf());
     step(200, 0.02f);
     EXPECT_NE(c->firstTimeAppearPopup(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class HeroCombineDirectTest : public mergeworld::MergeWorld {
+protected:
+    // The combine screen pushed over the merge screen with the given info.
+    HeroCombineLayer* openCombine(HeroCombineLayer::CombineType type, int fromHeroId, int userHeroId,
+                                  std::vector<int> list) {
+        openMerge();
+        auto info = std::make_shared<HeroCombineLayer::HeroCombineLayerInfo>(lobby);
+        info->combineType = type;
+        info->fromHeroID = fromHeroId;
+        auto heroes = InfoController::GetInstance()->getInstanceInfo<UserHeroList>(true);
+        for (auto& h : *heroes)
+            if (h->userHeroId == userHeroId) info->displayHero = h;
+        info->combineList = std::move(list);
+        LayerController::GetInstance()->addLayer(HeroCombineLayer::makeTemplate(), info, false);
+        stepUntil([] { return combine() && combine()->getLayerState() == Layer::LayerState::STATIC; }, 100, 0.02f);
+        return combine();
+    }
+};
+
+TEST_F(HeroCombineDirectTest, AFusionOfThreeHangsEachHeroOnItsPointAndAllVanishAtTheCue) {
+    HeroCombineLayer* c = openCombine(HeroCombineLayer::CombineType::Fusion, 0, 13, {2001, 2002, 2003});
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->heroNodes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(c->heroNodes[i]->transform()->parent(), c->boneAttachmentList[i]->transform()) << i;
+        EXPECT_NE(c->heroNodes[i]->GetSkeletonAnimation(), nullptr) << i;
+    }
+    EXPECT_FALSE(lobby->GetTopBarController()->gameObject()->activeSelf()) << "the bars hide";
+    stepUntil([c] { return c->mStartCombine; }, 300, 0.02f);
+    for (auto& n : c->heroNodes) EXPECT_FALSE(n->gameObject()->activeSelf());
+    EXPECT_FALSE(logs.contains("ended without the cue"));
+}
+
+TEST_F(HeroCombineDirectTest, AnEvolutionShowsTheFormerKindAndTwoStonesOnTheFirstPoints) {
+    HeroCombineLayer* c = openCombine(HeroCombineLayer::CombineType::Evolve, 1002, 13, {601, 602});
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->animationName, "evolve00");
+    ASSERT_EQ(c->itemCells.size(), 2u);
+    EXPECT_EQ(c->itemCells[0]->transform()->parent(), c->boneAttachmentList[0]->transform());
+    EXPECT_EQ(c->itemCells[1]->transform()->parent(), c->boneAttachmentList[1]->transform());
+    UI_HeroMergeNode* node = c->mergeNode.get();
+    ASSERT_TRUE(node->userHero());
+    EXPECT_EQ(node->userHero()->heroId, 1002);
+    EXPECT_TRUE(node->heroPanel->activeSelf());
+    EXPECT_FALSE(node->lvPanel->gameObject()->activeSelf());
+    EXPECT_FALSE(node->criticalChanceContainer->activeSelf());
+    EXPECT_EQ(node->stars().size(), 4u);
+    stepUntil([c] { return c->mStartCombine; }, 300, 0.02f);
+    EXPECT_FALSE(c->itemCells[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(c->itemCells[1]->gameObject()->activeSelf());
+}
+
+TEST_F(HeroCombineDirectTest, AKindSeenBeforeStillGetsTheFirstAppearancePopupAndTheListIsNotSavedAgain) {
+    HeroCollectionHelper::SaveHero(1003);
+    auto before = HeroCollectionHelper::collectedHeroIds();
+    HeroCombineLayer* c = openCombine(HeroCombineLayer::CombineType::Evolve, 1002, 13, {});
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(HeroCollectionHelper::collectedHeroIds(), before);
+    stepUntil([c] { return c->firstTimeAppearPopup() != nullptr; }, 400, 0.02f);
+    ASSERT_NE(c->firstTimeAppearPopup(), nullptr);
 }
 
 }  // namespace
