@@ -504,17 +504,22 @@ void MapSceneController::generateCharacter() {
         DebugHelper::LogError("MapSceneController: no model loader; no hero model.");
         return;
     }
-    engine::Transform* t = characterLoader->Load("#" + leader->asset_key + "-spine", scrollView->transform());
-    if (!t) return;
+    // The position node walks and turns with the map; the model inside it stands on its
+    // "Ground" bone.
+    auto* holder = engine::GameObject::create("Hero2D", scrollView->transform());
+    holder->setLayer(scrollView->gameObject()->layer());
+    engine::Transform* t = holder->transform();
+    auto* panel = holder->addComponent<gui::UIPanel>();
+    if (auto* svPanel = scrollView->panel()) WidgetHelper::setPanelDepth(panel, svPanel->depth() + 1);
     _hero2d_trans = engine::Ref<engine::Transform>(t);
-    characterLoader->setSortingOrder(heroSkeletonSortingOrder);
-    if (auto* panel = t->gameObject()->getComponent<gui::UIPanel>())
-        if (auto* svPanel = scrollView->panel()) WidgetHelper::setPanelDepth(panel, svPanel->depth() + 1);
     UI_DistrictNode* current = districtNode(inGameData->currentDistrictId);
     t->setLocalPosition(current ? current->transform()->localPosition() : engine::Vector3(0));
     t->setLocalScale(engine::Vector3(1, 1, 1));
-    _skeletonObj = engine::Ref<skeleton::SkeletonAnimation>(mapSceneModelIn(t));
-    mapSceneGround(t, _skeletonObj.get());
+    engine::Transform* model = characterLoader->Load("#" + leader->asset_key + "-spine", t);
+    if (!model) return;
+    characterLoader->setSortingOrder(heroSkeletonSortingOrder);
+    _skeletonObj = engine::Ref<skeleton::SkeletonAnimation>(mapSceneModelIn(model));
+    if (_skeletonObj) mapSceneGround(_skeletonObj->transform(), _skeletonObj.get());
     if (hudTextTemplate)
         if (engine::Transform* text = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, hudTextTemplate, nullptr)) {
             WidgetHelper::AddChild(t->gameObject(), text->gameObject());

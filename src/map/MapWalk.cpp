@@ -61,7 +61,10 @@ public:
             return true;
         }
         auto it = g_.index.find(id);
-        if (it == g_.index.end()) return false;  // no such district: the original lookup fails here
+        if (it == g_.index.end()) {  // a neighbour id without a district ends its branch
+            if (missing_ < 0) missing_ = id;
+            return false;
+        }
         const int slot = it->second;
         if (onPath_[slot]) return false;
         if (!g_.explored[slot]) return false;  // nothing is tried from an unexplored district
@@ -88,7 +91,11 @@ public:
             if (auto it = g_.index.find(id); it != g_.index.end()) onPath_[it->second] = 1;
     }
 
+    // The first id met without a district, or -1.
+    int missing() const { return missing_; }
+
 private:
+    int missing_ = -1;
     const MapWalkGraph& g_;
     int target_;
     std::vector<char> onPath_;
@@ -234,7 +241,11 @@ void getShortestPathRecursively(const Map& map, const std::vector<int32_t>& expl
     MapWalkSearch search(graph, targetKey);
     search.markPath(path);
     std::vector<int> walk;
-    if (!search.search(startKey, walk)) return;
+    const bool found = search.search(startKey, walk);
+    if (search.missing() >= 0)
+        DebugHelper::LogWarning("The walk search met district " + std::to_string(search.missing()) +
+                                ", which the map lacks; that way is skipped.");
+    if (!found) return;
     path.insert(path.end(), walk.begin(), walk.end());
 }
 
