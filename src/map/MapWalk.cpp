@@ -26,10 +26,11 @@ PassNode* mapWalkNode(PassNodes& nodes, int id) {
 
 // The search's graph as arrays over the district ids of the map.
 struct MapWalkGraph {
-    std::unordered_map<int, int> index;          // district id -> slot
-    std::vector<int> ids;                        // slot -> district id
-    std::vector<std::vector<int>> neighbours;    // slot -> neighbour ids, in list order
-    std::vector<char> explored;                  // slot -> explored
+    std::unordered_map<int, int> index;        // district id -> slot
+    std::vector<int> ids;                      // slot -> district id
+    std::vector<std::vector<int>> neighbours;  // slot -> neighbour ids, in list order
+    std::vector<std::vector<int>> neighbourSlots;  // the same, as slots (-1: no district)
+    std::vector<char> explored;                // slot -> explored
 };
 
 MapWalkGraph mapWalkGraphOf(const Map& map, const std::vector<int32_t>& explored) {
@@ -44,45 +45,31 @@ MapWalkGraph mapWalkGraphOf(const Map& map, const std::vector<int32_t>& explored
         g.neighbours.push_back(district->neighbourDistrictId);
         g.explored.push_back(mapWalkContains(explored, id) ? 1 : 0);
     }
+    for (const auto& list : g.neighbours) {
+        std::vector<int> slots;
+        slots.reserve(list.size());
+        for (int n : list) {
+            auto it = g.index.find(n);
+            slots.push_back(it == g.index.end() ? -1 : it->second);
+        }
+        g.neighbourSlots.push_back(std::move(slots));
+    }
     return g;
 }
 
-// One search: the visited flags are the path so far (its ids cannot be re-entered), so one
-// buffer serves every branch; only found walks are copied.
+// The recursion's answer without enumerating every path. At each district the recursion
+// collects, per neighbour in list order, the best walk found from that neighbour, and keeps
+// the first after the quicksort by length. The best walk from a neighbour is a shortest one
+// (its own candidates sorted by length), and every candidate shares the path so far, so
+// the sort sees exactly the lengths of the shortest walks from each neighbour: a
+// breadth-first search over the districts the walk may pass (explored, not on the path)
+// gives them. The quicksort then picks among them as it always has, and the walk steps
+// into the winner and decides again there.
 class MapWalkSearch {
 public:
-    MapWalkSearch(const MapWalkGraph& g, int target) : g_(g), target_(target), onPath_(g.ids.size(), 0) {}
-
-    // The best walk from id to the target as the recursion would append it after the
-    // current path, or none.
-    bool search(int id, std::vector<int>& out) {
-        if (id == target_) {
-            out.assign(1, id);
-            return true;
-        }
-        auto it = g_.index.find(id);
-        if (it == g_.index.end()) {  // a neighbour id without a district ends its branch
-            if (missing_ < 0) missing_ = id;
-            return false;
-        }
-        const int slot = it->second;
-        if (onPath_[slot]) return false;
-        if (!g_.explored[slot]) return false;  // nothing is tried from an unexplored district
-        onPath_[slot] = 1;
-        std::vector<std::vector<int>> candidates;
-        for (int n : g_.neighbours[slot]) {
-            std::vector<int> found;
-            if (search(n, found)) candidates.push_back(std::move(found));
-        }
-        onPath_[slot] = 0;
-        if (candidates.empty()) return false;
-        quickSortByLength(candidates, 0, static_cast<int>(candidates.size()) - 1,
-                          [](const std::vector<int>& c) { return c.size(); });
-        out.clear();
-        out.reserve(candidates[0].size() + 1);
-        out.push_back(id);
-        out.insert(out.end(), candidates[0].begin(), candidates[0].end());
-        return true;
+    MapWalkSearch(const MapWalkGraph& g, int target)
+        : g_(g), target_(target), onPath_(g.ids.size(), 0), seen_(g.ids.size(), 0), depth_(g.ids.size(), 0) {
+        queue_.reserve(g.ids.size());
     }
 
     // Marks the ids already on the caller's path.
@@ -91,14 +78,86 @@ public:
             if (auto it = g_.index.find(id); it != g_.index.end()) onPath_[it->second] = 1;
     }
 
+    // The walk from id as the recursion would append it after the current path, or false.
+    bool walk(int id, std::vector<int>& out) {
+        out.clear();
+        struct Candidate {
+            int length;
+            int id;
+        };
+        std::vector<Candidate> candidates;
+        for (;;) {
+            if (id == target_) {
+                out.push_back(id);
+                return true;
+            }
+            const int slot = slotOf(id);
+            if (slot < 0 || onPath_[slot] || !g_.explored[slot]) return false;
+            onPath_[slot] = 1;
+            candidates.clear();
+            for (size_t k = 0; k < g_.neighbours[slot].size(); ++k) {
+                const int length = suffixLength(g_.neighbours[slot][k], g_.neighbourSlots[slot][k]);
+                if (length > 0) candidates.push_back({length, g_.neighbours[slot][k]});
+            }
+            if (candidates.empty()) return false;
+            quickSortByLength(candidates, 0, static_cast<int>(candidates.size()) - 1,
+                              [](const Candidate& c) { return c.length; });
+            out.push_back(id);
+            id = candidates[0].id;
+        }
+    }
+
     // The first id met without a district, or -1.
     int missing() const { return missing_; }
 
 private:
-    int missing_ = -1;
+    int slotOf(int id) {
+        auto it = g_.index.find(id);
+        if (it != g_.index.end()) return it->second;
+        if (missing_ < 0) missing_ = id;
+        return -1;
+    }
+
+    // The number of districts of the shortest walk from n (slot s) to the target, target
+    // included, through explored districts off the path; 0 when there is none.
+    int suffixLength(int n, int s) {
+        if (n == target_) return 1;
+        if (s < 0) {
+            if (missing_ < 0) missing_ = n;
+            return 0;
+        }
+        if (onPath_[s] || !g_.explored[s]) return 0;
+        ++stamp_;
+        queue_.clear();
+        seen_[s] = stamp_;
+        depth_[s] = 1;
+        queue_.push_back(s);
+        for (size_t head = 0; head < queue_.size(); ++head) {
+            const int v = queue_[head];
+            for (size_t k = 0; k < g_.neighbours[v].size(); ++k) {
+                if (g_.neighbours[v][k] == target_) return depth_[v] + 1;
+                const int w = g_.neighbourSlots[v][k];
+                if (w < 0) {
+                    if (missing_ < 0) missing_ = g_.neighbours[v][k];
+                    continue;
+                }
+                if (seen_[w] == stamp_ || onPath_[w] || !g_.explored[w]) continue;
+                seen_[w] = stamp_;
+                depth_[w] = depth_[v] + 1;
+                queue_.push_back(w);
+            }
+        }
+        return 0;
+    }
+
     const MapWalkGraph& g_;
     int target_;
+    int missing_ = -1;
+    unsigned stamp_ = 0;
     std::vector<char> onPath_;
+    std::vector<unsigned> seen_;
+    std::vector<int> depth_;
+    std::vector<int> queue_;
 };
 
 }  // namespace
@@ -241,7 +300,7 @@ void getShortestPathRecursively(const Map& map, const std::vector<int32_t>& expl
     MapWalkSearch search(graph, targetKey);
     search.markPath(path);
     std::vector<int> walk;
-    const bool found = search.search(startKey, walk);
+    const bool found = search.walk(startKey, walk);
     if (search.missing() >= 0)
         DebugHelper::LogWarning("The walk search met district " + std::to_string(search.missing()) +
                                 ", which the map lacks; that way is skipped.");

@@ -269,6 +269,44 @@ TEST(MapWalkShortest, MatchesTheTranscribedRecursionOnRandomExploredSubgraphs) {
     EXPECT_GT(found, 20) << "the rounds must include real walks";
 }
 
+TEST(MapWalkShortest, MatchesTheTranscribedRecursionOnRandomGraphsWithManyTies) {
+    std::mt19937 rng(7717);
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = std::uniform_int_distribution<int>(3, 11)(rng);
+        auto map = std::make_shared<Map>();
+        std::vector<std::vector<int32_t>> nb(static_cast<size_t>(n) + 1);
+        for (int a = 1; a <= n; ++a)
+            for (int b = a + 1; b <= n; ++b)
+                if (std::uniform_int_distribution<int>(0, 99)(rng) < 35) {
+                    nb[static_cast<size_t>(a)].push_back(b);
+                    nb[static_cast<size_t>(b)].push_back(a);
+                }
+        for (int id = 1; id <= n; ++id) {
+            auto& list = nb[static_cast<size_t>(id)];
+            std::shuffle(list.begin(), list.end(), rng);  // the list order decides ties
+            map->districtDict[std::to_string(id)] = walkDistrict(id, WalkType::vacant, list);
+        }
+        std::vector<int32_t> explored;
+        for (int id = 1; id <= n; ++id)
+            if (std::uniform_int_distribution<int>(0, 99)(rng) < 80) explored.push_back(id);
+        const int start = std::uniform_int_distribution<int>(1, n)(rng);
+        const int target = std::uniform_int_distribution<int>(1, n)(rng);
+        std::vector<int> expected;
+        walkTranscribed(*map, explored, start, target, expected);
+        ASSERT_EQ(walkPath(*map, explored, start, target), expected) << "round " << round;
+        if (expected.size() > 2) ++found;
+    }
+    EXPECT_GT(found, 50);
+    // The whole 5 x 5 lattice explored, corner to corner and across.
+    auto lattice = walkLattice(5);
+    for (auto [from, to] : {std::pair{1, 25}, std::pair{5, 21}, std::pair{13, 1}}) {
+        std::vector<int> expected;
+        walkTranscribed(*lattice, walkAll(25), from, to, expected);
+        EXPECT_EQ(walkPath(*lattice, walkAll(25), from, to), expected);
+    }
+}
+
 TEST(MapWalkShortest, ANeighbourWithoutADistrictEndsOnlyItsBranch) {
     auto map = walkLattice(2);
     map->GetDistrict("1")->neighbourDistrictId = {77, 2};
