@@ -4,7 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "battle/EndGameTempData.h"
+#include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
+#include "battle/skills/InGameGlobalSkillEffectData.h"
+#include "battle/view/DamageHudText.h"
+#include "board/Element.h"
+#include "board/ZoneController.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/SkeletonHelper.h"
 #include "battle/cutscene/SkeletonLoader.h"
@@ -13,6 +19,11 @@
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/view/HUD.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/DialogData.h"
+#include "foundation/IntVector2.h"
+#include "foundation/RoutineHelper.h"
+#include "foundation/StringFormat.h"
+#include "foundation/UserDefaultGManager.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/PoolHelper.h"
@@ -24,6 +35,8 @@
 #include "map/Map.h"
 #include "map/MapWalk.h"
 #include "net/ActionAddTrack.h"
+#include "net/ActionGameEnd.h"
+#include "net/Reward.h"
 #include "net/InfoController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
@@ -34,6 +47,7 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UICenterOnChild.h"
+#include "platform/gui/Localization.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
@@ -46,10 +60,19 @@
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/ValueTween.h"
+#include "shell/GoogleAnalyticsGManager.h"
+#include "shell/TipsPopupController.h"
 #include "shell/TrackingHelper.h"
+#include "tutorial/Tuto_ArrowHelper.h"
 #include "tutorial/Tuto_Data.h"
+#include "tutorial/Tuto_DialogHelper.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/BackGroundGManager.h"
+#include "ui/DialogPopup.h"
+#include "ui/Popup.h"
+#include "ui/GeneralPopupController.h"
 #include "ui/Loading.h"
+#include "ui/PopupGManager.h"
 #include "ui/RenderQueueModifier.h"
 #include "ui/SoundGManager.h"
 #include "ui/UI_DebugConsole.h"
@@ -102,6 +125,41 @@ std::string mapSceneBossModelName(const Map& map, const District& district, cons
 }
 
 engine::Routine mapSceneWaitOneFrame() { co_await engine::NextFrame(); }
+
+// The request base answers error popups through a shared answerer; this one passes the
+// answers on to the scene while it lives.
+class MapSceneAnswerForwarder : public IPopupCallBack {
+public:
+    explicit MapSceneAnswerForwarder(engine::Ref<MapSceneController> scene) : scene_(scene) {}
+    void onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) override {
+        if (MapSceneController* s = scene_.get()) s->onPopupBtnClick(popup, button);
+    }
+
+private:
+    engine::Ref<MapSceneController> scene_;
+};
+
+// A tutorial id of the settings ("stage_1" ...); false when the settings, the dictionary
+// or the key are missing or the value is not a number.
+bool mapSceneTutorialId(const char* key, int& id) {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings || !settings->tutorialIDInfoDict || !settings->tutorialIDInfoDict->is_object()) return false;
+    auto it = settings->tutorialIDInfoDict->find(key);
+    if (it == settings->tutorialIDInfoDict->end()) return false;
+    try {
+        id = ObjectExtensions::ToInt(*it);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool mapSceneTutorialDone(int32_t step) {
+    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
+    return tuto && tuto->IsFinishedTutor(step);
+}
+
+float mapSceneFxDuration(FXLManager* fx) { return fx ? fx->duration() : 0.0f; }
 
 engine::Routine mapSceneRunInOrder(OneShotRoutine::SharedList list) {
     if (!list) co_return;
@@ -203,23 +261,11 @@ void MapSceneController::startScene() {
         inGameData->firstTimeInMapScene = false;
         enableInput(false);
         if (_hero2d_trans) _hero2d_trans->gameObject()->setActive(false);
-        auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-        auto tutorialId = [&](const char* key, int& id) {
-            if (!settings || !settings->tutorialIDInfoDict || !settings->tutorialIDInfoDict->is_object()) return false;
-            auto it = settings->tutorialIDInfoDict->find(key);
-            if (it == settings->tutorialIDInfoDict->end()) return false;
-            try {
-                id = ObjectExtensions::ToInt(*it);
-                return true;
-            } catch (const std::exception&) {
-                return false;
-            }
-        };
         int id = 0;
         if (stageBattleDone) {
-            if (tutorialId("stage_3", id) && map.map_id == id)
+            if (mapSceneTutorialId("stage_3", id) && map.map_id == id)
                 TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 29);
-            else if (tutorialId("stage_4_1", id) && map.map_id == id)
+            else if (mapSceneTutorialId("stage_4_1", id) && map.map_id == id)
                 TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 37);
         } else if (phase == "362_3") {
             TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 14);
@@ -240,6 +286,7 @@ void MapSceneController::startScene() {
     } else {
         if (hud && hud->menuButton) hud->menuButton->setIsEnabled(false);
         if (scrollView) scrollView->setEnabled(false);
+        startRoutine(showTutoDialogOrArrow(phase));
     }
 }
 
@@ -304,7 +351,41 @@ engine::Routine MapSceneController::playStartTransistion() {
     SoundGManager::Play("#sfx_023");
     engine::WaitForSeconds readyWait(0.8f * ready);
     co_await readyWait;
+    if (inGameData && inGameData->map && inGameData->map->map_id == Tuto_Part2Controller::stage_4) {
+        auto* prefs = UserDefaultGManager::GetInstance();
+        if (prefs && !prefs->Load<bool>("isStage4TipsShow", UserDefaultGManager::FileType::UserDefault, false, true)) {
+            engine::WaitForSeconds beforeTips(0.5f);
+            co_await beforeTips;
+            showTips(inGameData, 16);
+            prefs->Save<bool>(true, "isStage4TipsShow", UserDefaultGManager::FileType::UserDefault);
+        }
+    }
     enableInput(true);
+    if (inGameData && !inGameData->skipped_dialog && inGameData->map && inGameData->map->enterMap_DialogDataList &&
+        !inGameData->map->enterMap_DialogDataList->empty()) {
+        engine::Routine dialogs = showStoryDialogs(*inGameData->map->enterMap_DialogDataList);
+        co_await dialogs;
+    }
+}
+
+engine::Routine MapSceneController::showStoryDialogs(std::vector<std::shared_ptr<DialogData>> dialogs) {
+    auto closed = std::make_shared<bool>(false);
+    DialogPopup::ShowDialog(std::move(dialogs), true, [closed] { *closed = true; },
+                            PopupCallBackHandle(this));
+    engine::Routine wait =
+        RoutineHelper::WaitForFlagUp([closed] { return *closed; }, 0.5f, QB_Setting::inGameDialogMaxShowDuration,
+                                     RoutineHelper::closeStoryDialog());
+    co_await wait;
+}
+
+engine::Routine MapSceneController::firePassiveSkills(int triggerEvent) {
+    SkillSys_Controller* sys = skills();
+    if (!sys || !inGameData) co_return;
+    SkillEffectOutput output;
+    sys->checkIfPassiveSkillTrigger(static_cast<TriggerEvent>(triggerEvent), inGameData, nullptr, nullptr, nullptr,
+                                    this, output);
+    engine::Routine effects = mapSceneRunInOrder(output.allSkillEffectFunc());
+    co_await effects;
 }
 
 engine::Routine MapSceneController::playStartTransition_NotFirstTime() {
@@ -605,10 +686,7 @@ void MapSceneController::enableInput(bool enabled) { switchInput(enabled); }
 
 // ---- taps and walks -------------------------------------------------------------------
 
-void MapSceneController::hideTutorialArrow() {
-    // Stand-in until the tutorial's hint finger (Tuto_ArrowHelper.hideArrow) is built: the
-    // map shows no finger of its own yet, so there is nothing to hide.
-}
+void MapSceneController::hideTutorialArrow() { Tuto_ArrowHelper::hideArrow(); }
 
 glm::vec3 MapSceneController::inScrollViewSpace(const glm::vec3& world) const {
     engine::Transform* parent = scrollView ? scrollView->transform()->parent() : nullptr;
@@ -761,13 +839,9 @@ engine::Routine MapSceneController::doOnDistrictMoveDone(engine::Ref<UI_District
         if (autoMode) autoMove();
         co_return;
     }
-    if (SkillSys_Controller* sys = skills()) {
-        SkillEffectOutput output;
-        sys->checkIfPassiveSkillTrigger(TriggerEvent::OnDistrictExploration, inGameData, nullptr, nullptr, nullptr,
-                                        this, output);
-        engine::Routine effects = mapSceneRunInOrder(output.allSkillEffectFunc());
-        co_await effects;
-    }
+    engine::Routine passives = firePassiveSkills(static_cast<int>(TriggerEvent::OnDistrictExploration));
+    co_await passives;
+    UI_DistrictNode* here = node.get();
     switch (current->type) {
         case T::vacant:
         case T::start:
@@ -778,10 +852,27 @@ engine::Routine MapSceneController::doOnDistrictMoveDone(engine::Ref<UI_District
         case T::battle_1:
         case T::battle_2:
         case T::chest: goBattle(); break;
-        default:
-            // The district effects, boss fights and traps come with the arrivals' own step.
-            DebugHelper::LogWarning("doOnDistrictMoveDone: district type " +
-                                    std::to_string(static_cast<int>(current->type)) + " has no arrival effect yet.");
+        case T::coin_add:
+            doCoinChange(here);
+            if (autoMode) autoMove();
+            break;
+        case T::hp_add:
+        case T::hp_minus:
+            doHpChange(here);
+            if (autoMode) autoMove();
+            break;
+        case T::activeSkillCountdown_minus:
+        case T::activeSkillCountdown_add:
+            doHeroSkillCDChange(here);
+            if (autoMode) autoMove();
+            break;
+        case T::boss:
+        case T::bosszone: goBossBattle(); break;
+        case T::status_trap:
+        case T::next:
+            // These have no event; marked explored so that a walk can leave them again.
+            onDistrictExlporated();
+            if (autoMode) autoMove();
             break;
     }
 }
@@ -836,9 +927,332 @@ void MapSceneController::onDistrictExlporated() {
     if (auto* saver = SerializationGManager::GetInstance()) saver->SerializeInGameData(inGameData, false);
 }
 
-void MapSceneController::reachedEndDistrict() { DebugHelper::Log("reachedEndDistrict"); }
+// ---- district effects -----------------------------------------------------------------
 
-void MapSceneController::goBattle() { DebugHelper::Log("goBattle"); }
+void MapSceneController::doCoinChange(UI_DistrictNode* node) {
+    DebugHelper::Log("doCoinChange");
+    auto current = inGameData ? inGameData->getCurrentDistrict() : nullptr;
+    if (!current) return;
+    const int c = current->coinChanged;
+    inGameData->coinsCount += c;
+    onDistrictExlporated();
+    startRoutine(doCoinChangeEffect(c, engine::Ref<UI_DistrictNode>(node)));
+}
+
+engine::Routine MapSceneController::doCoinChangeEffect(int coinChanged, engine::Ref<UI_DistrictNode> node) {
+    FXLManager* fx = node ? FXLManager::playGFX("GFX0015", node->gameObject(), engine::Layers::nameToLayer("UI")) : nullptr;
+    SoundGManager::Play("#sfx_003");
+    createDamageLabel(coinChanged, Element(Element::Type::Other));
+    engine::WaitForSeconds half(mapSceneFxDuration(fx) / 2);
+    co_await half;
+    startRoutine(updateUIRoutine(true));
+}
+
+void MapSceneController::doHpChange(UI_DistrictNode* node) {
+    DebugHelper::Log("doHpChange");
+    auto current = inGameData ? inGameData->getCurrentDistrict() : nullptr;
+    auto leader = inGameData ? inGameData->leaderHero() : nullptr;
+    if (!current || !leader) {
+        DebugHelper::LogError("doHpChange: no district or no leader.");
+        return;
+    }
+    const float p = current->hpChangedPercentage;
+    int change = static_cast<int>(std::ceil(p * static_cast<float>(leader->maxHp())));
+    if (change + leader->currentHp() < 1) change = 1 - leader->currentHp();
+    leader->updateCurrentHp(change);
+    onDistrictExlporated();
+    startRoutine(doHpChangeEffect(engine::Ref<UI_DistrictNode>(node), change));
+}
+
+engine::Routine MapSceneController::doHpChangeEffect(engine::Ref<UI_DistrictNode> node, int hpChanged) {
+    const bool healing = hpChanged >= 0;
+    FXLManager* fx = node ? FXLManager::playGFX(healing ? "GFX0012" : "GFX0016", node->gameObject(),
+                                                engine::Layers::nameToLayer("UI"))
+                          : nullptr;
+    if (!healing) SoundGManager::Play("#sfx_039");
+    createDamageLabel(hpChanged, Element(Element::Type::Other));
+    engine::WaitForSeconds half(mapSceneFxDuration(fx) / 2);
+    co_await half;
+    if (!healing && !_moving && _hero2d_trans)
+        tween::punchPosition(_hero2d_trans.get(), engine::Vector3(0, 0, 0.3f), 0.2f, 10, 1)->setEase(tween::Ease::OutCubic);
+    if (inGameData)
+        if (auto leader = inGameData->leaderHero()) {
+            engine::Routine bar = updateCharacterHpBarValue(leader, hpChanged);
+            co_await bar;
+        }
+    engine::Routine passives = firePassiveSkills(static_cast<int>(TriggerEvent::OnHeroTeamHpChanged));
+    co_await passives;
+}
+
+void MapSceneController::doHeroSkillCDChange(UI_DistrictNode* node) {
+    DebugHelper::Log("doHeroSkillCDChange");
+    auto current = inGameData ? inGameData->getCurrentDistrict() : nullptr;
+    if (!current) return;
+    const int d = current->activeSkillCDMinus;
+    for (const auto& hero : inGameData->inGameHeroList)
+        if (hero) hero->updateActiveSkillCD(d);
+    onDistrictExlporated();
+    startRoutine(doHeroSkillCDChangeEffect(engine::Ref<UI_DistrictNode>(node), d));
+}
+
+engine::Routine MapSceneController::doHeroSkillCDChangeEffect(engine::Ref<UI_DistrictNode> node, int activeSkillCDMinus) {
+    FXLManager* fx = node ? FXLManager::playGFX(activeSkillCDMinus < 0 ? "GFX0014" : "GFX0013", node->gameObject(),
+                                                engine::Layers::nameToLayer("UI"))
+                          : nullptr;
+    SoundGManager::Play(activeSkillCDMinus >= 0 ? "#sfx_052" : "#sfx_053");
+    createDamageLabel(activeSkillCDMinus, Element(Element::Type::Other));
+    engine::WaitForSeconds half(mapSceneFxDuration(fx) / 2);
+    co_await half;
+    if (!inGameData) co_return;
+    for (const auto& hero : inGameData->inGameHeroList)
+        if (hero) startRoutine(updateHeroActiveSkillCD(hero, hero->activeSkill_Current_CD));
+}
+
+void MapSceneController::createDamageLabel(int damageValue, Element damageElement) {
+    engine::Transform* root = mapSceneFirstUIRoot();
+    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, damageLabelTemplate, nullptr);
+    if (!t) return;
+    if (root) WidgetHelper::AddChild(root->gameObject(), t->gameObject(), engine::Layers::nameToLayer("UI"));
+    if (_hero2d_trans) t->setPosition(_hero2d_trans->transformPoint(engine::Vector3(0, getSkeletonObjSize().y / 2, 0)));
+    if (auto* label = t->gameObject()->getComponent<DamageHudText>())
+        label->initForMapTrap(damageValue >= 0, damageValue, damageElement);
+}
+
+// ---- fights ---------------------------------------------------------------------------
+
+void MapSceneController::goBattle() {
+    DebugHelper::Log("goBattle");
+    if (!inGameData || !inGameData->map) return;
+    if (std::to_string(inGameData->map->map_id) + "_" + std::to_string(clickedDistrictNodeId) == "362_13")
+        inGameData->keyCoor = IntVector2(4, 2);
+    inGameData->currentBossZone = nullptr;
+    auto current = inGameData->getCurrentDistrict();
+    inGameData->inGameEnemyList =
+        current && current->inGameEnemyList ? *current->inGameEnemyList : std::vector<std::shared_ptr<InGame_Enemy>>{};
+    if (inGameData->globalSkillEffectData) inGameData->globalSkillEffectData->checkedInGame = false;
+    InfoController::GetInstance()->setInstanceInfo(inGameData);
+    startRoutine(loadGameScene());
+}
+
+void MapSceneController::goBossBattle() {
+    DebugHelper::Log("goBossBattle");
+    if (!inGameData || !inGameData->map) return;
+    auto current = inGameData->getCurrentDistrict();
+    if (!current) return;
+    auto zone = MapWalk::zoneOf(*inGameData->map, current->districtId);
+    if (!zone) {
+        DebugHelper::LogError("goBossBattle: district " + std::to_string(current->districtId) +
+                              " belongs to no boss zone; it is fought as a battle district.");
+        goBattle();
+        return;
+    }
+    inGameData->currentBossZone = zone;
+    if (zone->isBossDead()) {
+        onDistrictExlporated();
+        return;
+    }
+    bool bossFight = zone->guessBossFailCount >= zone->bossGuessFailLimit ||
+                     zone->currentBossDistrictId == current->districtId;
+    std::vector<std::shared_ptr<InGame_Enemy>> enemies;
+    if (!bossFight) {
+        enemies = zone->GetRamdomMinionsEnemyDataList();
+        if (enemies.empty()) {
+            DebugHelper::LogError("goBossBattle: the zone gives no minions; the boss is fought instead.");
+            bossFight = true;
+        }
+    }
+    if (bossFight) {
+        zone->fightingWithBoss = true;
+        if (inGameData->map->theme_id == 19) {
+            const int idx = zone->bossEnemyDataIdx;
+            if (idx < 0 || idx >= static_cast<int>(zone->bossInGameEnemyList.size()) || !zone->bossInGameEnemyList[idx]) {
+                DebugHelper::LogError("goBossBattle: the boss entry " + std::to_string(idx) +
+                                      " is outside the boss list; its element is kept.");
+            } else {
+                const auto& boss = zone->bossInGameEnemyList[static_cast<size_t>(idx)];
+                if (boss->enemy_id == 200052 || boss->enemy_id == 200061) {
+                    std::vector<Element> excepts{Element(Element::Type::Heart)};
+                    if (!zone->firstTimeMeetThisBoss) excepts.push_back(boss->element);
+                    boss->element = Element::getRandomElementExcepts(excepts);
+                }
+            }
+        }
+        enemies = zone->bossInGameEnemyListCopyWithDividedHp();
+    } else {
+        zone->fightingWithBoss = false;
+    }
+    inGameData->inGameEnemyList = std::move(enemies);
+    if (inGameData->globalSkillEffectData) inGameData->globalSkillEffectData->checkedInGame = false;
+    InfoController::GetInstance()->setInstanceInfo(inGameData);
+    startRoutine(loadGameScene());
+}
+
+// ---- the end of the map ---------------------------------------------------------------
+
+void MapSceneController::reachedEndDistrict() {
+    DebugHelper::Log("reachedEndDistrict");
+    if (!inGameData || !inGameData->map) return;
+    if (inGameData->map->exploration > 99) {
+        gameEnd();
+    } else if (!autoMode) {
+        showFinishMissionPopup();
+    } else {
+        onDistrictExlporated();
+        autoMove();
+    }
+}
+
+void MapSceneController::showFinishMissionPopup() {
+    PopupGManager::CloseAllPopups(true);
+    if (!_finishMissionPopupController) {
+        auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
+        if (!p) {
+            DebugHelper::LogError("showFinishMissionPopup: no \"GeneralPopup\" template.");
+            return;
+        }
+        p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
+        p->popupCallBack = PopupCallBackRef(this);
+        p->setTitle(gui::Localization::get("[[popup_title]]"));
+        p->setDescription(gui::Localization::get("[[popup_game_exit]]"));
+        if (p->rightButtonText) p->rightButtonText->setText(gui::Localization::get("[[common_finish_mission]]"));
+        if (p->leftButtonText) p->leftButtonText->setText(gui::Localization::get("[[common_continue_explore]]"));
+        _finishMissionPopupController = engine::Ref<GeneralPopupController>(p);
+    }
+    PopupGManager::ShowPopUp(_finishMissionPopupController.get(), true);
+}
+
+GeneralPopupController* MapSceneController::finishMissionPopup() const { return _finishMissionPopupController.get(); }
+
+std::shared_ptr<IPopupCallBack> MapSceneController::popupAnswers() {
+    if (!_popupAnswers) _popupAnswers = std::make_shared<MapSceneAnswerForwarder>(engine::Ref<MapSceneController>(this));
+    return _popupAnswers;
+}
+
+void MapSceneController::gameEnd() {
+    if (!inGameData || !inGameData->map) return;
+    InGameData& run = *inGameData;
+    auto& explored = run.exploratedDistrictIdList;
+    for (const auto& zone : run.map->bossZoneList) {
+        if (!zone || zone->isBossDead()) continue;
+        for (const auto& d : zone->bossZoneDistrictList)
+            if (d) explored.erase(std::remove(explored.begin(), explored.end(), d->districtId), explored.end());
+    }
+    explored.erase(std::remove(explored.begin(), explored.end(), run.map->start_district_id), explored.end());
+    std::shared_ptr<Reward> reward = run.getGainedReward();
+    actionGameEnd = std::make_shared<ActionGameEnd>();
+    actionGameEnd->setParams(run.userGameId, run.map->map_id, explored, run.chestOpenedList, reward, run.totalTurn, true,
+                             run.usedAutoMode, run.statistics, run.team_id, run.friendAccountId, run.friendHeroId,
+                             run.friendHeroLevel);
+    actionGameEnd->setCallback(engine::Ref<MapSceneController>(this));
+    engine::Ref<MapSceneController> self(this);
+    actionGameEnd->networkDisconnectedCallback = [self](ActionBase& action, const std::string& msg) {
+        if (self) self->OnNetworkDisconnected(action, msg);
+    };
+    // A refusal gets the same retry popup, so the end transition's wait always has a way on.
+    actionGameEnd->actionFailCallback = [self](ActionBase& action, const std::string&, const std::string& msg) {
+        if (self) self->OnNetworkDisconnected(action, msg);
+    };
+    actionGameEnd->send();
+    enableInput(false);
+    int id = 0;
+    if (mapSceneTutorialDone(Tuto_Data::Finished_STAGE_BATTLE)) {
+        if (mapSceneTutorialId("stage_3", id) && run.map->map_id == id)
+            TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 31);
+    } else if (mapSceneTutorialId("stage_1", id) && run.map->map_id == id) {
+        TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 17);
+    } else if (mapSceneTutorialId("stage_2", id) && run.map->map_id == id) {
+        TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 23);
+    }
+    startRoutine(playEndTransistion());
+}
+
+void MapSceneController::OnNetworkDisconnected(ActionBase& action, const std::string& errorMsg) {
+    if (&action != actionGameEnd.get()) return;
+    enableInput(true);
+    actionGameEnd->ShowError(ErrorType::NETWORK_DISCONNECTED, errorMsg, popupAnswers());
+}
+
+bool MapSceneController::isGameEndErrorPopup(PopupBaseControllerV2* popup) const {
+    return popup && actionGameEnd && popup == actionGameEnd->ErrorPopup();
+}
+
+void MapSceneController::resendGameEnd() {
+    if (!actionGameEnd) return;
+    enableInput(false);
+    actionGameEnd->send();
+}
+
+engine::Routine MapSceneController::playEndTransistion() {
+    engine::WaitForSeconds first(0.2f);
+    co_await first;
+    if (inGameData && !inGameData->skipped_dialog && inGameData->map && inGameData->map->leaveMap_DialogDataList &&
+        !inGameData->map->leaveMap_DialogDataList->empty()) {
+        engine::Routine dialogs = showStoryDialogs(*inGameData->map->leaveMap_DialogDataList);
+        co_await dialogs;
+    }
+    engine::GameObject* body = mapBodyPanel ? mapBodyPanel->gameObject() : nullptr;
+    SoundGManager::Play("#sfx_032");
+    FXLManager* fx = body ? FXLManager::playGFX("GFX0035", body, engine::Layers::nameToLayer("UI")) : nullptr;
+    engine::WaitForSeconds half(mapSceneFxDuration(fx) / 2);
+    co_await half;
+    SoundGManager::Play("#sfx_022");
+    float leave = 0;
+    if (body)
+        if (FXLManager* out = FXLManager::playGFX("GFX0165", body)) {
+            if (UI_DistrictNode* current = inGameData ? districtNode(inGameData->currentDistrictId) : nullptr)
+                out->transform()->setPosition(current->transform()->position());
+            out->setSortingOrder(10000);
+            leave = out->duration();
+        }
+    engine::WaitForSeconds leaveIn(0.3f * leave);
+    co_await leaveIn;
+    if (_hero2d_trans) _hero2d_trans->gameObject()->setActive(false);
+    engine::WaitForSeconds leaveOut(0.4f * leave);
+    co_await leaveOut;
+    engine::WaitForSeconds settle(1.0f);
+    co_await settle;
+    while (!_gameEndApiSuccess) {
+        engine::WaitForSeconds again(1.0f);
+        co_await again;
+    }
+    Loading::LoadScene("LobbyScene", false, true, true, nullptr);
+}
+
+engine::Routine MapSceneController::showTutoDialogOrArrow(std::string phase) {
+    engine::Transform* root = mapSceneFirstUIRoot();
+    auto finger = [this, &phase](engine::Transform* parent, float x, float y) {
+        Tuto_ArrowHelper::showArrow(this, parent, engine::Vector3(x, y, 0), phase, false);
+    };
+    if (phase == "362_3") {
+        engine::RoutineHandle dialog = Tuto_DialogHelper::WaitForDialog(this, phase);
+        if (dialog) co_await dialog;
+        finger(root, 345, 260);
+    } else if (phase == "362_8") {
+        finger(root, 355, 237);
+    } else if (phase == "362_13") {
+        finger(root, 356, 255);
+    } else if (phase == "363_3") {
+        finger(root, 350, 256);
+    } else if (phase == "363_8") {
+        finger(root, 355, 250);
+    } else if (phase == "364_3") {
+        finger(scrollView ? scrollView->transform() : nullptr, 368, -134);
+    }
+}
+
+void MapSceneController::showTips(std::shared_ptr<InGameData>, int tips) {
+    TipsPopupController::registerTemplate();
+    auto* popup = PopupGManager::Create<TipsPopupController>("TipsPopup");
+    if (!popup) {
+        DebugHelper::LogError("showTips: no \"TipsPopup\" template.");
+        return;
+    }
+    popup->popupCallBack = PopupCallBackRef(this);
+    popup->showSpecifiedTipsIdList = std::vector<int>{tips};
+    popup->showTipsCount = 1;
+    popup->isTipsRandom = false;
+    PopupGManager::ShowPopUp(popup, true);
+}
 
 void MapSceneController::preloadGameScene() {
     if (hud && hud->menuButton) hud->menuButton->setIsEnabled(false);
@@ -991,11 +1405,91 @@ engine::Routine MapSceneController::updateGlobalEffectInfo() { return mapSceneWa
 
 // ---- request and popup answers --------------------------------------------------------
 
-void MapSceneController::actionSuccess(ActionBase&) { DebugHelper::Log("actionSuccess"); }
-void MapSceneController::onLeftBtnClick(std::shared_ptr<Popup>) {}
-void MapSceneController::onRightBtnClick(std::shared_ptr<Popup>) {}
-void MapSceneController::onCenterBtnClick(std::shared_ptr<Popup>) {}
-void MapSceneController::onPopupBtnClick(PopupBaseControllerV2*, PopupButton) {}
+void MapSceneController::actionSuccess(ActionBase& action) {
+    if (action.actionName() != ActionName::ACTION_GAMEEND) {
+        DebugHelper::Log("actionSuccess");
+        return;
+    }
+    auto* end = dynamic_cast<ActionGameEnd*>(&action);
+    if (!end || !inGameData || !inGameData->map) return;
+    const InGameData& run = *inGameData;
+    if (auto* prefs = UserDefaultGManager::GetInstance()) {
+        const std::string key = std::to_string(run.map->map_id);
+        const float stored = prefs->Load<float>(key, UserDefaultGManager::FileType::MapExploration, 0.0f, true);
+        if (stored < run.map->exploration)
+            prefs->Save<float>(run.map->exploration, key, UserDefaultGManager::FileType::MapExploration);
+        prefs->Save<bool>(true, key, UserDefaultGManager::FileType::MapCompletion);
+    }
+    auto record = std::make_shared<EndGameTempData>();
+    record->completedGameId = run.userGameId;
+    record->completedMap = run.map;
+    record->usedEnergy = run.energy;
+    record->usedTeam = end->lastGameTeam;
+    record->challengeSuccess = end->challengeSuccess;
+    record->completedAchievementCount = end->completedAchievementCount;
+    record->lastGameFriend = end->lastGameFriend;
+    record->bestComboBlockList = run.bestComboBlockList;
+    record->best_oneElement_DiceCleared = run.best_oneElement_DiceCleared;
+    record->best_twoElement_DiceCleared = run.best_twoElement_DiceCleared;
+    record->best_threeElement_DiceCleared = run.best_threeElement_DiceCleared;
+    record->highest_totalDamageInOneTurn = run.highest_totalDamageInOneTurn;
+    InfoController::GetInstance()->setInstanceInfo(record);
+    DebugHelper::Log("gainedReward: " + (end->gainedReward && end->gainedReward->rewardDict
+                                             ? end->gainedReward->rewardDict->dump()
+                                             : std::string("null")));
+    if (end->gainedReward) record->gainedReward = end->gainedReward;
+    auto zones = engine::findObjectsOfType<ZoneController>(true);
+    if (!zones.empty()) zones.front()->destroyAllGrids();
+    PopupGManager::CloseAllPopups(true);
+    engine::Time::setTimeScale(1.0f);
+    _gameEndApiSuccess = true;
+    if (auto* ga = GoogleAnalyticsGManager::GetInstance())
+        ga->sendEventTracking("Stage Complete", StringFormat::format("(Map Id: {0})", run.map->map_id), "Stage", 0);
+}
+
+void MapSceneController::onLeftBtnClick(std::shared_ptr<Popup> popup) {
+    if (!popup || popup->popupName != PopupName::POPUP_GENERAL_CONFIRM) return;
+    DebugHelper::Log("onEndPointReachedPopup No Btn click");
+    onDistrictExlporated();
+}
+
+void MapSceneController::onRightBtnClick(std::shared_ptr<Popup> popup) {
+    if (!popup || popup->popupName != PopupName::POPUP_GENERAL_CONFIRM) return;
+    DebugHelper::Log("onEndPointReachedPopup Yes Btn click");
+    gameEnd();
+}
+
+void MapSceneController::onCenterBtnClick(std::shared_ptr<Popup> popup) {
+    if (!popup || popup->popupName != PopupName::POPUP_FIND_NETWORK || !actionGameEnd) return;
+    resendGameEnd();
+}
+
+void MapSceneController::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {
+    if (!popupController) return;
+    if (popupController == _finishMissionPopupController.get()) {
+        if (popupButton == PopupButton::LEFT || popupButton == PopupButton::BACK) {
+            DebugHelper::Log("onEndPointReachedPopup No Btn click");
+            onDistrictExlporated();
+        } else if (popupButton == PopupButton::RIGHT) {
+            DebugHelper::Log("onEndPointReachedPopup Yes Btn click");
+            gameEnd();
+        }
+        return;
+    }
+    if (isGameEndErrorPopup(popupController)) {
+        resendGameEnd();
+        return;
+    }
+    if (auto* tips = dynamic_cast<TipsPopupController*>(popupController)) {
+        engine::Ref<TipsPopupController> ref(tips);
+        tips->onPopupDidClose = [ref]() mutable {
+            if (ref) {
+                TipsPopupController* p = ref.get();
+                PopupGManager::DespawnPopup(p);
+            }
+        };
+    }
+}
 
 // ---- read-outs ------------------------------------------------------------------------
 

@@ -27,8 +27,12 @@
 #include "ui/IPopupCallBack.h"
 #include "ui/PopupCallBack.h"
 
+class ActionGameEnd;
 class BossZone;
+class DialogData;
 class District;
+class Element;
+class GeneralPopupController;
 class HUD;
 class SkeletonLoader;
 class SkillSys_Controller;
@@ -135,6 +139,25 @@ public:
     virtual void preloadGameScene();
     virtual engine::Routine loadGameScene();
 
+    // ---- arrivals ----
+    void doCoinChange(UI_DistrictNode* node);
+    void doHpChange(UI_DistrictNode* node);
+    void doHeroSkillCDChange(UI_DistrictNode* node);
+    // A floating number above the hero model.
+    void createDamageLabel(int damageValue, Element damageElement);
+    void goBossBattle();
+
+    // ---- the end of the map ----
+    void showFinishMissionPopup();
+    void gameEnd();
+    // The game-end request's transport failure (and, here, its refusal): input on and the
+    // retry popup.
+    void OnNetworkDisconnected(ActionBase& action, const std::string& errorMsg);
+    void showTips(std::shared_ptr<InGameData> data, int tips);
+    std::shared_ptr<ActionGameEnd> actionGameEnd;
+    bool gameEndApiSuccess() const { return _gameEndApiSuccess; }
+    GeneralPopupController* finishMissionPopup() const;
+
     // ---- input, taps, walks and automatic mode ----
     // Map camera touches, the HUD's back key, and the block panel shown while input is off.
     virtual void enableInput(bool enabled);
@@ -183,6 +206,11 @@ protected:
     // The first entry (zoom in, the heroes appear, input on) and the return after a fight.
     engine::Routine playStartTransistion();
     engine::Routine playStartTransition_NotFirstTime();
+    engine::Routine playEndTransistion();
+    engine::Routine showTutoDialogOrArrow(std::string phase);
+    engine::Routine doCoinChangeEffect(int coinChanged, engine::Ref<UI_DistrictNode> node);
+    engine::Routine doHpChangeEffect(engine::Ref<UI_DistrictNode> node, int hpChanged);
+    engine::Routine doHeroSkillCDChangeEffect(engine::Ref<UI_DistrictNode> node, int activeSkillCDMinus);
     void setDistrictsActive();
     void changeCharacterFacingDirection(skeleton::SkeletonAnimation* model, bool facingLeft);
 
@@ -220,5 +248,16 @@ private:
     void hideTutorialArrow();
     SkillSys_Controller* skills() const;
 
+    // Waits for the story dialogs to close (at most the dialog time limit).
+    engine::Routine showStoryDialogs(std::vector<std::shared_ptr<DialogData>> dialogs);
+    // The passive pass of an event with this scene as its display, its effects played in order.
+    engine::Routine firePassiveSkills(int triggerEvent);
+    std::shared_ptr<IPopupCallBack> popupAnswers();
+    // Whether the popup is the current game-end request's error popup.
+    bool isGameEndErrorPopup(PopupBaseControllerV2* popup) const;
+    void resendGameEnd();
+
     bool _inputEnabled = true;
+    engine::Ref<GeneralPopupController> _finishMissionPopupController;
+    std::shared_ptr<IPopupCallBack> _popupAnswers;
 };
