@@ -606,6 +606,7 @@ void MapSceneController::generateCharacter() {
             WidgetHelper::AddChild(t->gameObject(), text->gameObject());
             text->setLocalPosition(engine::Vector3(0, getSkeletonObjSize().y, 0));
             _hudText = engine::Ref<gui::UILabel>(text->gameObject()->getComponent<gui::UILabel>());
+            text->gameObject()->setActive(false);  // shown only while it has something to say
         }
     changeCharacterFacingDirection(_skeletonObj.get(), inGameData->mapSceneCharacterFacingLeft);
 }

@@ -192,6 +192,7 @@ public:
     engine::Transform* bossTransform() const;
     engine::Transform* zoneCursorTransform() const;
     HUD* hudView() const;
+    gui::UILabel* hudTextLabel() const { return _hudText.get(); }
 
 protected:
     // The scene's first frame; the tutorial's scene replaces it with its own.
