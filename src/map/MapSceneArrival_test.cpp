@@ -20,11 +20,13 @@
 #include "map/MapSceneTestKit_test.h"
 #include "net/ActionGameEnd.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/gui/UILabel.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "shell/TipsPopupController.h"
 #include "shell/TrackingHelper.h"
+#include "board/Element.h"
 #include "tutorial/Tuto_ArrowHelper.h"
 #include "tutorial/Tuto_DialogHelper.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
@@ -347,6 +349,38 @@ TEST_F(MapFightTest, ZonesAndBossFightsFollowTheirRules) {
     EXPECT_EQ(stored()->keyCoor.z, 2);
 }
 
+TEST_F(MapFightTest, ThemeNineteensBossesDrawANewElementFromTheRulesStream) {
+    auto run = fixtureRun({1, 2, 3, 4, 5}, 6);
+    run->map->theme_id = 19;
+    auto zone = run->map->bossZoneList[0];
+    ASSERT_FALSE(zone->bossInGameEnemyList.empty());
+    const int idx = zone->bossEnemyDataIdx;
+    auto* scene = open(run);
+    settle(scene);
+    auto liveZone = scene->inGameData->map->bossZoneList[0];
+    auto boss = liveZone->bossInGameEnemyList[static_cast<size_t>(idx)];
+    boss->enemy_id = 200052;
+    liveZone->currentBossDistrictId = 6;
+    liveZone->firstTimeMeetThisBoss = false;
+    for (int i = 0; i < 12; ++i) {
+        const Element before = boss->element;
+        scene->goBossBattle();
+        EXPECT_NE(boss->element.type(), Element::Type::Heart);
+        EXPECT_NE(boss->element.type(), before.type()) << "draw " << i;
+    }
+    // Scripted draws come from the rules' stream: the first candidate left.
+    engine::Random::script({0.0});
+    liveZone->firstTimeMeetThisBoss = true;
+    scene->goBossBattle();
+    EXPECT_EQ(engine::Random::scriptedLeft(), 0u);
+    // A boss entry outside the list: logged, no draw, the fight goes on.
+    liveZone->bossEnemyDataIdx = 9;
+    logs.clear();
+    scene->goBossBattle();
+    EXPECT_TRUE(logs.contains("outside the boss list"));
+    EXPECT_FALSE(stored()->inGameEnemyList.empty());
+}
+
 TEST_F(MapFightTest, TheReturnAfterAWonFightExploresTheZoneCountsItOnceTheBossIsDeadAndMayResumeAuto) {
     for (int autoSetting : {1, 0}) {
         for (int killed : {1, 2}) {
@@ -416,6 +450,7 @@ class MapEndTest : public MapArrivalTest {
 protected:
     void SetUp() override {
         MapArrivalTest::SetUp();
+        savedRetryDelay = QB_Setting::APP_SERVER_RETRY_DELAY;
         QB_Setting::APP_SERVER_RETRY_DELAY = 0.1f;
         server = std::make_unique<GameServer>();
         BattleFixture::pointClientAt(*server);
@@ -424,6 +459,9 @@ protected:
     }
     void TearDown() override {
         SerializationGManager::waitForInGameDataSaves();
+        QB_Setting::APP_SERVER_RETRY_DELAY = savedRetryDelay;
+        server->releaseStalled();
+        engine::Engine::resetForTests();  // closes the client's connections first
         server.reset();
         MapArrivalTest::TearDown();
     }
@@ -455,6 +493,7 @@ protected:
         return run;
     }
     std::unique_ptr<GameServer> server;
+    float savedRetryDelay = 2.0f;
 };
 
 TEST_F(MapEndTest, BelowFullExplorationThePopupLetsThePlayerExploreOnOrFinish) {
@@ -557,6 +596,122 @@ TEST_F(MapEndTest, ARefusedGameEndShowsTheRetryPopupWithInputOnAndTheRetrySuccee
         auto loads = Loading::sceneLoads();
         return !loads.empty() && loads.back().sceneName == "LobbyScene";
     }));
+}
+
+TEST_F(MapEndTest, TheStoredExplorationIsOnlyEverRaised) {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    prefs->Save<float>(90.0f, "41", UserDefaultGManager::FileType::MapExploration);
+    auto run = endRun(33);
+    run->map->bossZoneList[0]->bossHpDivideList = {0.5f, 0.5f};
+    auto* scene = open(run);
+    settle(scene);
+    scene->gameEnd();
+    ASSERT_TRUE(pump([&] { return scene->gameEndApiSuccess(); }));
+    EXPECT_EQ(prefs->Load<float>("41", UserDefaultGManager::FileType::MapExploration, 0.0f, true), 90.0f);
+    EXPECT_TRUE(prefs->Load<bool>("41", UserDefaultGManager::FileType::MapCompletion, false, true));
+}
+
+// A seeded automatic walk over a map without fights, from the first entry to the lobby.
+class TracingMapWalkScene : public RecordingMapWalkScene {
+public:
+    std::shared_ptr<std::vector<std::string>> trace = std::make_shared<std::vector<std::string>>();
+    engine::Routine doOnDistrictMoveDone(engine::Ref<UI_DistrictNode> node) override {
+        const InGameData& d = *inGameData;
+        trace->push_back("at " + std::to_string(node->district->districtId) + " coins " + std::to_string(d.coinsCount) +
+                         " hp " + std::to_string(d.leaderHero()->currentHp()) + " cd " +
+                         std::to_string(d.inGameHeroList[0]->activeSkill_Current_CD) + " explored " +
+                         std::to_string(static_cast<int>(d.map->exploration)));
+        return RecordingMapWalkScene::doOnDistrictMoveDone(node);
+    }
+};
+
+class MapWalkDeterminismTest : public MapEndTest {
+protected:
+    std::shared_ptr<InGameData> walkRun() {
+        auto map = arrivalRow({SceneType::start, SceneType::coin_add, SceneType::vacant, SceneType::hp_minus,
+                               SceneType::activeSkillCountdown_minus, SceneType::vacant, SceneType::end});
+        map->mapCoin = 30;
+        map->GetDistrict("2")->coinChanged = 9;
+        map->GetDistrict("4")->hpChangedPercentage = -0.25f;
+        map->GetDistrict("5")->activeSkillCDMinus = -1;
+        auto run = sceneRun(map, {1}, 1);
+        run->userGameId = 9001;
+        run->autoMode = true;
+        run->inGameHeroList[0]->activeSkill_Current_CD = 4;
+        return run;
+    }
+    TracingMapWalkScene* openTracing(std::shared_ptr<InGameData> run) {
+        InfoController::GetInstance()->setInstanceInfo(run);
+        parts = MapScene::build(MapScene::HudKind::Null,
+                                [](engine::GameObject* go) { return go->addComponent<TracingMapWalkScene>(); });
+        step();
+        return static_cast<TracingMapWalkScene*>(parts.controller);
+    }
+    // Steps at dt until the lobby is loaded; the trace with the game end's reported fields.
+    std::vector<std::string> finish(TracingMapWalkScene* scene, float dt, std::vector<std::string> trace) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            auto loads = Loading::sceneLoads();
+            if (!loads.empty() && loads.back().sceneName == "LobbyScene") break;
+            step(1, dt);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        for (const auto& t : *scene->trace) trace.push_back(t);
+        auto reqs = server->requests();
+        for (const auto& r : reqs)
+            for (const auto& [k, v] : r.fields)
+                if (k == "p" || k == "g" || k == "m" || k == "w" || k == "u") trace.push_back(k + "=" + v);
+        trace.push_back("coins " + std::to_string(scene->inGameData->coinsCount));
+        return trace;
+    }
+    void prepare() {
+        auto settings = battleSettings();
+        settings->enableAutoMode = 1;
+        InfoController::GetInstance()->setInstanceInfo(settings);
+        server->clear();
+        server->reply("g/e", GameServer::ok(GameServer::success(BattleFixture::gameEndReply())));
+        Loading::resetForTests();
+        engine::Random::seed(2024);
+    }
+    static std::shared_ptr<LocalSettingData> battleSettings() {
+        auto s = std::make_shared<LocalSettingData>();
+        s->enableNewbieUserTracking = 0;
+        return s;
+    }
+};
+
+TEST_F(MapWalkDeterminismTest, TheSameTraceAtAnyStepAndFromTheSaveHalfway) {
+    std::vector<std::vector<std::string>> traces;
+    for (float dt : {1.0f / 60.0f, 0.1f}) {
+        prepare();
+        auto* scene = openTracing(walkRun());
+        settle(scene);
+        scene->startAutoMode();  // the player's toggle
+        traces.push_back(finish(scene, dt, {}));
+        engine::SceneManager::loadSceneImmediately("MapWalkEmpty");
+        step();
+    }
+    ASSERT_GE(traces[0].size(), 8u) << ::testing::PrintToString(traces[0]);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_NE(std::find(traces[0].begin(), traces[0].end(), "p=[2,3,4,5,6]"), traces[0].end())
+        << ::testing::PrintToString(traces[0]);
+
+    // Halfway: once the walk to district 4 has started, the save holds district 3's arrival.
+    prepare();
+    auto* first = openTracing(walkRun());
+    settle(first);
+    first->startAutoMode();
+    ASSERT_TRUE(stepUntil([&] { return first->isMoving() && first->clickedDistrictNodeId == 4; }, 900));
+    std::vector<std::string> before = *first->trace;
+    SerializationGManager::waitForInGameDataSaves();
+    auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->currentDistrictId, 3);
+    EXPECT_FALSE(saved->firstTimeInMapScene);
+    engine::SceneManager::loadSceneImmediately("MapWalkEmpty");
+    step();
+    auto* again = openTracing(saved);
+    EXPECT_EQ(finish(again, 1.0f / 60.0f, before), traces[0]);
 }
 
 TEST_F(MapEndTest, TheFourthStagesTipShowsOnceOnTheFirstEntry) {
