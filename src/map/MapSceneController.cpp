@@ -43,6 +43,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
