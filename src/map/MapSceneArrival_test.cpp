@@ -236,8 +236,12 @@ protected:
         t->tutor_step = Tuto_Data::AllTutorSteps;
         InfoController::GetInstance()->setInstanceInfo(t);
     }
-    std::shared_ptr<InGameData> fixtureRun(std::vector<int32_t> explored, int current) {
+    std::shared_ptr<InGameData> fixtureRun(std::vector<int32_t> explored, int current, bool minions = false) {
         Value reply = BattleFixture::gameStartReply();
+        if (minions)  // two minions of display size 1 for a guess that misses
+            reply["map_data"]["district"]["6"]["boss_minion_pool"] =
+                Value{{"pool", Value::array({Value{{"_w", 1}, {"_v", BattleFixture::enemyEntry(2001)}}})},
+                      {"enemy_format", Value::array({Value{{"_w", 1}, {"_v", "01010"}}})}};
         auto map = battle->mapRow();
         map->parsingMapData(reply["map_data"], reply["enemy_skill_list"]);
         map->mapCoin = 0;
@@ -308,6 +312,23 @@ TEST_F(MapFightTest, ZonesAndBossFightsFollowTheirRules) {
         ASSERT_EQ(after->inGameEnemyList.size(), 1u) << "the boss, not an empty fight";
         EXPECT_TRUE(after->currentBossZone->fightingWithBoss);
         EXPECT_TRUE(logs.contains("no minions"));
+        engine::SceneManager::loadSceneImmediately("MapWalkEmpty");
+        step();
+    }
+    {
+        // With a minion pool the missed guess meets the minions.
+        auto run = fixtureRun({1, 2, 3, 4, 5, 6}, 6, true);
+        auto zone = run->map->bossZoneList[0];
+        zone->bossGuessFailLimit = 3;
+        zone->bossGetKilledCount = 1;
+        zone->previousGuessDistrictId = 6;
+        auto* scene = openFighting(run);
+        settle(scene);
+        walkTo(scene, 7);
+        auto after = stored();
+        ASSERT_EQ(after->inGameEnemyList.size(), 2u);
+        EXPECT_EQ(after->inGameEnemyList[0]->enemy_id, 2001);
+        EXPECT_FALSE(after->currentBossZone->fightingWithBoss);
         engine::SceneManager::loadSceneImmediately("MapWalkEmpty");
         step();
     }
