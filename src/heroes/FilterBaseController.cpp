@@ -203,7 +203,12 @@ void FilterBaseController::reset() {
     if (dialog) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, dialog->gameObject());
 }
 
-void FilterBaseController::awake() {
+void FilterBaseController::awake() { hideHolder(); }
+
+// Templates wire the holder after the component woke: start hides it as well.
+void FilterBaseController::start() { hideHolder(); }
+
+void FilterBaseController::hideHolder() {
     if (engine::GameObject* holder = filteredObjectsContainer.get(); holder && holder->activeSelf())
         holder->setActive(false);
 }
@@ -263,6 +268,7 @@ void FilterBaseController::runListPass(ElementType elements, SortMode sortMode, 
         return;
     }
     engine::GameObject* holder = filteredObjectsContainer.get();
+    hideHolder();  // a holder set after start
 
     // The list's own items, then the parked ones whose hero matches again.
     std::vector<engine::Transform*> items;

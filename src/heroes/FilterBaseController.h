@@ -67,6 +67,7 @@ public:
     virtual void reset();
 
     void awake() override;
+    void start() override;
     void onDespawned() override;
 
     static int SortByLV(const UserHero* a, const UserHero* b);
@@ -111,6 +112,7 @@ protected:
                      HeroComparer comparer);
 
 private:
+    void hideHolder();
     // The dialog, when the one kept is still this controller's own (a dialog that returned
     // itself to the pool is not reused).
     FilterViewController* ownDialog() const;

@@ -211,7 +211,7 @@ void FilterViewController::buildTemplate(engine::GameObject* root, const std::ve
         auto* toggle = go->addComponent<gui::UIToggle>();
         toggle->activeSprite = engine::Ref<gui::UIWidget>(
             engine::GameObject::create("Check", go->transform())->addComponent<gui::UISprite>());
-        toggle->startsActive = true;
+        toggle->setValue(true);  // a fresh dialog shows every element
         gui::EventDelegate::add(toggle->onChange, gui::EventDelegate(view, "OnElementPressed", [self] {
                                     if (self) self->OnElementPressed();
                                 }));
