@@ -192,6 +192,8 @@ void LobbySceneController::startFirstStep() {
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
+    // The hero model node the team preload uses, when the scene brought none.
+    if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // A scene left with input off must not start this lobby with the back key dead.
     enableBackKey = true;
 }
