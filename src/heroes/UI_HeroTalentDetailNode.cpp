@@ -1,5 +1,7 @@
 #include "heroes/UI_HeroTalentDetailNode.h"
 
+#include <exception>
+
 #include "foundation/DebugHelper.h"
 #include "foundation/TagsConversionHelper.h"
 #include "heroes/UI_HeroTalentIcon.h"
@@ -26,7 +28,14 @@ void UI_HeroTalentDetailNode::showTalentDetail(const std::shared_ptr<UserHeroTal
         i->rate(talentData->rate());
         i->type(talentData->type());
     }
-    setText(label, TagsConversionHelper::ConvertTalentTags(*talentData));
+    try {
+        setText(label, TagsConversionHelper::ConvertTalentTags(*talentData));
+    } catch (const std::exception& e) {
+        // A talent the server sent without its values: no text rather than a broken line.
+        DebugHelper::LogWarning("UI_HeroTalentDetailNode: talent " + std::to_string(talentData->talent_id) +
+                                " cannot be described: " + e.what());
+        setText(label, "");
+    }
     setText(lvLabel, "Lv. " + std::to_string(talentData->talent_lv));
 }
 

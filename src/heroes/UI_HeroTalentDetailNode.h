@@ -18,8 +18,8 @@ public:
     engine::Ref<gui::UILabel> label;
     engine::Ref<gui::UILabel> lvLabel;
 
-    // No talent: the hole and empty texts. A talent without its content row shows no
-    // symbol and empty texts (logged).
+    // No talent: the hole and empty texts. A talent without its content row shows the
+    // hole and empty texts, one without its values an empty text (both logged).
     void showTalentDetail(const std::shared_ptr<UserHeroTalentData>& talentData);
     void onDespawned() override;
 
