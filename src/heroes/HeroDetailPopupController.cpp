@@ -11,7 +11,30 @@
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/StringFormat.h"
+#include "board/Element.h"
+#include "foundation/AssetBundleManager.h"
+#include "foundation/HeroEvolveData.h"
+#include "foundation/LocalSettingData.h"
+#include "heroes/UI_HeroDetailBG.h"
+#include "heroes/UI_HeroEvolveNode.h"
+#include "heroes/UI_HeroSkillNode.h"
+#include "heroes/UI_HeroStoryNode.h"
+#include "heroes/UI_HeroTalentIcon.h"
+#include "heroes/UI_HeroTalentNode.h"
 #include "heroes/UI_TeamHeroNode.h"
+#include "net/InfoController.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Time.h"
+#include "platform/gui/SpringPanel.h"
+#include "platform/gui/UICenterOnChild.h"
+#include "platform/gui/UIGrid.h"
+#include "platform/gui/UIScrollView.h"
+#include "platform/gui/UITexture.h"
+#include "platform/gui/UIWrapContent.h"
+#include "ui/TweenHelper.h"
+#include "ui/UI_PageControl.h"
 #include "net/ActionHeroLock.h"
 #include "net/HeroCollectionHelper.h"
 #include "net/UserHero.h"
@@ -59,7 +82,33 @@ int HeroDetailPopupController::popupSortingOrder() const {
 
 void HeroDetailPopupController::init() {
     closing = false;
+    autoScrolling = false;
     isUnkownHero = false;
+    // The element background: its own camera draws it, on its own layer, into a texture
+    // the popup shows.
+    if (background3DTemplate && !_background) {
+        if (engine::Transform* bg = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI3D, background3DTemplate)) {
+            bg->setPosition({50, 0, 0});
+            _background = engine::Ref<engine::GameObject>(bg->gameObject());
+            const int layer = engine::Layers::nameToLayer("HeroInfo");
+            if (layer >= 0) WidgetHelper::setLayerRecursively(bg, layer);
+            if (!renderTexture) renderTexture = engine::Camera::createRenderTexture("HeroDetailBackground", 1024, 1024);
+            if (auto* camera = bg->gameObject()->getComponentInChildren<engine::Camera>(true))
+                camera->targetTexture = renderTexture;
+            if (gui::UITexture* view = backgroundView.get()) view->setMainTexture(renderTexture);
+        }
+    }
+    engine::Ref<HeroDetailPopupController> self(this);
+    if (gui::UIScrollView* sv = exDetailScrollView.get()) {
+        if (dragStartedToken_) sv->onDragStarted.unsubscribe(dragStartedToken_);
+        dragStartedToken_ = sv->onDragStarted.subscribe([self] {
+            if (self) self->OnDragStarted();
+        });
+    }
+    if (gui::UICenterOnChild* centre = exDetailDialogCenterOnChild.get())
+        centre->onCenter = [self](engine::GameObject* centred) {
+            if (self) self->OnCenterCallback(centred);
+        };
     // Drawn by its own UI camera, away from the screens.
     transform()->setLocalPosition({50000, 0, 0});
 }
@@ -170,6 +219,36 @@ void HeroDetailPopupController::buildContent() {
         toggle->setValue(heroLocked);  // its change event sees no change
     }
 
+    // Talent slots: the first talentSlot icons show their talent or a hole.
+    for (size_t i = 0; i < talentIcons.size(); ++i) {
+        UI_HeroTalentIcon* icon = talentIcons[i].get();
+        if (!icon) continue;
+        const bool shown = !hero.isDummyUserHero && static_cast<int>(i) < hero.talentSlot;
+        icon->gameObject()->setActive(shown);
+        if (!shown) continue;
+        auto it = hero.talentDict.find(static_cast<int32_t>(i + 1));
+        if (it != hero.talentDict.end() && it->second && it->second->heroTalentData) {
+            icon->rate(it->second->rate());
+            icon->type(it->second->type());
+        } else {
+            if (it != hero.talentDict.end()) DebugHelper::LogWarning("HeroDetailPopupController: a talent without its row");
+            icon->setHole();
+        }
+    }
+
+    // The image portrait (skeletal portraits fall back to it until they are built).
+    if (gui::UITexture* portrait = heroPortrait.get()) portrait->setMainTexture(nullptr);
+    if (gui::UILabel* l = downloadLabel.get()) l->gameObject()->setActive(false);
+    startRoutine(LoadPortrait(engine::Ref<HeroDetailPopupController>(this),
+                              StringFormat::format("#{0}-portrait", row->asset_key)));
+
+    // The background's light.
+    if (engine::GameObject* bg = _background.get())
+        if (auto* light = bg->getComponentInChildren<UI_HeroDetailBG>(true))
+            light->SetBG(Element::elementTypeToIntCode(row->real_element.type()));
+
+    buildPages();
+
     // The hero on its stand, mirrored.
     engine::Transform* nodeT =
         teamHeroNodeTemplate ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, teamHeroNodeTemplate) : nullptr;
@@ -207,6 +286,174 @@ void HeroDetailPopupController::buildContent() {
         if (SkeletonLoader* loader = node->skeletonLoader.get())
             if (engine::Transform* model = loader->Skeleton()) model->setLocalScale({-1, 1, 1});
     }
+}
+
+void HeroDetailPopupController::buildPages() {
+    UserHero& hero = *userHero;
+    if (gui::UIScrollView* sv = exDetailScrollView.get()) {
+        engine::Vector3 p = sv->transform()->localPosition();
+        sv->transform()->setLocalPosition({0, p.y, p.z});
+    }
+    exDetailNodeList.clear();
+    float x = 0;
+    gui::UIGrid* grid = exDetailDialogGrid.get();
+    auto take = [&](const std::shared_ptr<engine::PoolTemplate>& tpl) -> engine::GameObject* {
+        engine::Transform* t = tpl ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl) : nullptr;
+        if (!t) return nullptr;
+        if (grid) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
+        t->setLocalPosition({x, 0, 0});
+        x += 1080;
+        exDetailNodeList.emplace_back(t->gameObject());
+        return t->gameObject();
+    };
+    if (engine::GameObject* go = take(heroSkillNodeTemplate))
+        if (auto* page = go->getComponent<UI_HeroSkillNode>()) page->init(userHero);
+    if (!hero.isDummyUserHero && hero.talentSlot >= 1)
+        if (engine::GameObject* go = take(heroTalentNodeTemplate))
+            if (auto* page = go->getComponent<UI_HeroTalentNode>()) page->init(userHero);
+    bool hasEvolution = false;
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (settings && settings->evolveDataList) {
+        int index = 0;
+        for (const auto& path : *settings->evolveDataList) {
+            if (!path || path->evolve_from != hero.heroId) continue;
+            if (!UI_HeroEvolveNode::evolvedHeroOf(settings.get(), *path)) {
+                DebugHelper::LogWarning("HeroDetailPopupController: evolution " + std::to_string(path->hero_evolve_id) +
+                                        " leads to hero " + std::to_string(path->evolve_into) +
+                                        ", which has no row; it is left out");
+                continue;
+            }
+            hasEvolution = true;
+            if (!isUnkownHero)
+                if (engine::GameObject* go = take(heroEvolveNodeTemplate))
+                    if (auto* page = go->getComponent<UI_HeroEvolveNode>()) page->init(userHero, index, path);
+            ++index;
+        }
+    }
+    if (!isUnkownHero &&
+        !heroDetailLocalized("[[hero_" + std::to_string(hero.heroId) + "_description]]").empty())
+        if (engine::GameObject* go = take(heroStoryNodeTemplate))
+            if (auto* page = go->getComponent<UI_HeroStoryNode>()) page->init(userHero);
+    if (engine::GameObject* marker = heroEvolve.get()) marker->setActive(hasEvolution);
+
+    // One page is not dragged; two or more are dragged through the popup's scroll view.
+    const bool draggable = exDetailNodeList.size() >= 2;
+    for (auto& page : exDetailNodeList) {
+        engine::GameObject* go = page.get();
+        if (!go) continue;
+        auto* drag = go->getComponent<gui::UIDragScrollView>();
+        if (!drag) drag = go->addComponent<gui::UIDragScrollView>();
+        drag->scrollView = exDetailScrollView;
+        drag->setEnabled(draggable);
+    }
+    if (grid) grid->reposition();
+    currentExDetailNodes = 0;
+    totalExDetailNodes = static_cast<int>(exDetailNodeList.size());
+    if (pageControlTemplate)
+        if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, pageControlTemplate)) {
+            if (engine::GameObject* c = pageControlContainer.get()) WidgetHelper::AddChild(c, t->gameObject());
+            if (auto* dots = t->gameObject()->getComponent<UI_PageControl>()) {
+                pageControl = engine::Ref<UI_PageControl>(dots);
+                dots->setTotalPage(totalExDetailNodes);
+                dots->SetCurrentPage(0);
+            }
+        }
+    if (gui::UIWrapContent* wrap = exDetailDialogWrapContent.get()) wrap->sortBasedOnScrollMovement();
+    if (gui::UICenterOnChild* centre = exDetailDialogCenterOnChild.get(); centre && grid && !exDetailNodeList.empty())
+        if (engine::GameObject* first = exDetailNodeList.front().get()) centre->centerOn(first->transform());
+    UpdateArrows();
+    updatePanelCount();
+}
+
+void HeroDetailPopupController::UpdateArrows() {
+    const bool shown = totalExDetailNodes >= 2;
+    if (engine::GameObject* a = leftArrow.get()) a->setActive(shown);
+    if (engine::GameObject* a = rightArrow.get()) a->setActive(shown);
+}
+
+void HeroDetailPopupController::page(int step) {
+    if (autoScrolling || totalExDetailNodes <= 0) return;
+    autoScrolling = true;
+    currentExDetailNodes = (currentExDetailNodes + step + totalExDetailNodes) % totalExDetailNodes;
+    if (UI_PageControl* dots = pageControl.get()) dots->SetCurrentPage(currentExDetailNodes);
+    gui::UIScrollView* sv = exDetailScrollView.get();
+    gui::UIGrid* grid = exDetailDialogGrid.get();
+    gui::UICenterOnChild* centre = exDetailDialogCenterOnChild.get();
+    if (!sv || !grid) {
+        autoScrolling = false;
+        return;
+    }
+    const engine::Vector3 from = sv->transform()->localPosition();
+    const float strength = centre ? centre->springStrength : 8.0f;
+    gui::SpringPanel* spring =
+        gui::SpringPanel::begin(sv->gameObject(), from + engine::Vector3(-static_cast<float>(step) * grid->cellWidth, 0, 0), strength);
+    engine::Ref<HeroDetailPopupController> self(this);
+    if (spring)
+        spring->onFinished = [self] {
+            if (!self) return;
+            if (gui::UICenterOnChild* c = self->exDetailDialogCenterOnChild.get()) c->recenter();
+            self->autoScrolling = false;  // also when the centring found the page already centred
+        };
+    else
+        autoScrolling = false;
+}
+
+void HeroDetailPopupController::onRightBtnClick() { page(1); }
+void HeroDetailPopupController::onLeftBtnClick() { page(-1); }
+
+void HeroDetailPopupController::OnDragStarted() { updatePageNumber = true; }
+
+void HeroDetailPopupController::OnCenterCallback(engine::GameObject* centred) {
+    if (!centred) return;
+    autoScrolling = false;
+    if (!updatePageNumber) return;
+    for (size_t i = 0; i < exDetailNodeList.size(); ++i)
+        if (exDetailNodeList[i].get() == centred) {
+            currentExDetailNodes = static_cast<int>(i);
+            if (UI_PageControl* dots = pageControl.get()) dots->SetCurrentPage(currentExDetailNodes);
+            break;
+        }
+    updatePageNumber = false;
+}
+
+void HeroDetailPopupController::showPortrait(const std::shared_ptr<engine::TextureAsset>& texture) {
+    gui::UITexture* portrait = heroPortrait.get();
+    if (!portrait || !texture) return;
+    if (gui::UILabel* l = downloadLabel.get()) {
+        tween::Tweens::kill(l);
+        l->gameObject()->setActive(false);
+    }
+    portrait->setMainTexture(texture);
+    if (isUnkownHero) portrait->setColor({50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1});
+    const int entry = texture->width == 256 ? 0 : texture->width == 512 ? 1 : 2;
+    const int size = QB_Setting::heroPortraitSize(texture->width);
+    portrait->transform()->setLocalPosition(portraitPositions[static_cast<size_t>(entry)]);
+    portrait->setDimensions(size, size);
+}
+
+engine::Routine HeroDetailPopupController::LoadPortrait(engine::Ref<HeroDetailPopupController> self, std::string assetName) {
+    if (!self) co_return;
+    if (gui::UILabel* l = self->downloadLabel.get()) {
+        l->gameObject()->setActive(true);
+        l->setText(heroDetailLocalized("[[common_downloading]]"));
+        TweenHelper::FadeInOut(l, 0.5f, 0.2f);
+    }
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    std::shared_ptr<AssetBundleLoadAssetOperation> op = bundles ? bundles->LoadAsync<engine::TextureAsset>(assetName) : nullptr;
+    if (!op) {
+        DebugHelper::Log("LoadPortrait " + assetName + ": no load (frame " + std::to_string(engine::Time::frameCount()) + ")");
+        co_return;  // the text keeps blinking
+    }
+    while (!op->IsDone()) {
+        engine::NextFrame next;
+        co_await next;
+        if (!self) co_return;
+    }
+    auto texture = op->GetAsset<engine::TextureAsset>();
+    DebugHelper::Log("LoadPortrait " + assetName + (texture ? ": loaded" : ": missing") + " (frame " +
+                     std::to_string(engine::Time::frameCount()) + ")");
+    self->showPortrait(texture);
+    if (bundles) bundles->Unload(assetName);
 }
 
 engine::Routine HeroDetailPopupController::showWithAnimation() {
@@ -327,6 +574,24 @@ void HeroDetailPopupController::reset() {
             tween::Tweens::kill(l);
             l->setColor({1, 1, 1, 1});
         }
+    for (auto& page : exDetailNodeList)
+        if (engine::GameObject* go = page.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, go);
+    exDetailNodeList.clear();
+    if (UI_PageControl* dots = pageControl.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, dots->gameObject());
+    pageControl.reset();
+    if (gui::UIWrapContent* wrap = exDetailDialogWrapContent.get()) wrap->sortBasedOnScrollMovement();
+    if (engine::GameObject* marker = heroEvolve.get()) marker->setActive(false);
+    if (engine::GameObject* bg = _background.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI3D, bg);
+    _background.reset();
+    if (gui::UIScrollView* sv = exDetailScrollView.get(); sv && dragStartedToken_) sv->onDragStarted.unsubscribe(dragStartedToken_);
+    dragStartedToken_ = 0;
+    if (gui::UICenterOnChild* centre = exDetailDialogCenterOnChild.get()) centre->onCenter = nullptr;
+    if (gui::UITexture* portrait = heroPortrait.get()) {
+        portrait->setColor({1, 1, 1, 1});
+        portrait->setMainTexture(nullptr);
+    }
+    currentExDetailNodes = totalExDetailNodes = 0;
+    autoScrolling = updatePageNumber = false;
     userHero.reset();
     closing = false;
 }
@@ -393,6 +658,87 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
         });
     p->starTemplate = heroDetailStarTemplate;
     p->teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
+
+    // Talent slots.
+    engine::GameObject* talents = engine::GameObject::create("TalentIcons", root->transform());
+    for (int i = 0; i < 6; ++i)
+        p->talentIcons.emplace_back(
+            UI_HeroTalentIcon::build(engine::GameObject::create("Talent" + std::to_string(i + 1), talents->transform())));
+
+    // Pages: a horizontal scroll view over a grid of 1080-wide cells, centred on a page,
+    // endless both ways.
+    auto* svPanel = engine::GameObject::create("ExDetailScrollView", root->transform())->addComponent<gui::UIPanel>();
+    auto* sv = svPanel->gameObject()->addComponent<gui::UIScrollView>();
+    sv->movement = gui::UIScrollView::Movement::Horizontal;
+    p->exDetailScrollView = engine::Ref<gui::UIScrollView>(sv);
+    engine::GameObject* gridObject = engine::GameObject::create("ExDetailGrid", svPanel->transform());
+    auto* grid = gridObject->addComponent<gui::UIGrid>();
+    grid->cellWidth = 1080;
+    grid->sorting = gui::UIGrid::Sorting::Horizontal;
+    p->exDetailDialogGrid = engine::Ref<gui::UIGrid>(grid);
+    auto* centre = gridObject->addComponent<gui::UICenterOnChild>();
+    centre->springStrength = 20;
+    p->exDetailDialogCenterOnChild = engine::Ref<gui::UICenterOnChild>(centre);
+    auto* wrap = gridObject->addComponent<gui::UIWrapContent>();
+    wrap->itemSize = 1080;
+    p->exDetailDialogWrapContent = engine::Ref<gui::UIWrapContent>(wrap);
+    p->heroSkillNodeTemplate = UI_HeroSkillNode::poolTemplate();
+    p->heroTalentNodeTemplate = UI_HeroTalentNode::poolTemplate();
+    p->heroEvolveNodeTemplate = UI_HeroEvolveNode::poolTemplate();
+    p->heroStoryNodeTemplate = UI_HeroStoryNode::poolTemplate();
+    auto arrow = [root, self](const char* name, bool left) {
+        engine::GameObject* go = engine::GameObject::create(name, root->transform());
+        gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self, left] {
+                                    if (!self) return;
+                                    if (left)
+                                        self->onLeftBtnClick();
+                                    else
+                                        self->onRightBtnClick();
+                                }));
+        return engine::Ref<engine::GameObject>(go);
+    };
+    p->leftArrow = arrow("LeftArrow", true);
+    p->rightArrow = arrow("RightArrow", false);
+    p->pageControlContainer = engine::Ref<engine::GameObject>(engine::GameObject::create("PageDots", root->transform()));
+    static const std::shared_ptr<engine::PoolTemplate> heroDetailDotsTemplate =
+        engine::PoolTemplate::fromFactory("HeroDetailPageControl", [](engine::Transform* parent) {
+            engine::GameObject* go = engine::GameObject::create("HeroDetailPageControl", parent);
+            go->addComponent<UI_PageControl>();
+            return go;
+        });
+    p->pageControlTemplate = heroDetailDotsTemplate;
+    p->heroEvolve = engine::Ref<engine::GameObject>(engine::GameObject::create("EvolveMarker", root->transform()));
+    p->heroEvolve->setActive(false);
+
+    // Portrait.
+    p->heroPortrait =
+        engine::Ref<gui::UITexture>(engine::GameObject::create("Portrait", root->transform())->addComponent<gui::UITexture>());
+    p->downloadLabel = label("Downloading");
+
+    // The element background and the widget that shows what its camera draws.
+    p->backgroundView =
+        engine::Ref<gui::UITexture>(engine::GameObject::create("Background", root->transform())->addComponent<gui::UITexture>());
+    static const std::shared_ptr<engine::PoolTemplate> heroDetailLightsTemplate =
+        engine::PoolTemplate::fromFactory("HeroDetailLights", [](engine::Transform* parent) {
+            engine::GameObject* go = engine::GameObject::create("HeroDetailLights", parent);
+            for (const char* name : UI_HeroDetailBG::kLightNames) engine::GameObject::create(name, go->transform());
+            return go;
+        });
+    static const std::shared_ptr<engine::PoolTemplate> heroDetailBackgroundTemplate =
+        engine::PoolTemplate::fromFactory("HeroDetailBackground3D", [](engine::Transform* parent) {
+            engine::GameObject* go = engine::GameObject::create("HeroDetailBackground3D", parent);
+            engine::GameObject* cam = engine::GameObject::create("Camera", go->transform());
+            cam->addComponent<engine::Camera>();
+            cam->transform()->setLocalPosition({0, 0, -10});
+            go->setActive(false);  // wired before it wakes
+            auto* bg = go->addComponent<UI_HeroDetailBG>();
+            bg->gfxTemplate = heroDetailLightsTemplate;
+            bg->gfxContainer = engine::Ref<engine::Transform>(go->transform());
+            go->setActive(true);
+            bg->setUp();
+            return go;
+        });
+    p->background3DTemplate = heroDetailBackgroundTemplate;
 }
 
 void HeroDetailPopupController::registerTemplate() {

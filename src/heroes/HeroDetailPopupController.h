@@ -9,28 +9,40 @@
 // previous flag back. Its only answer is CENTER, at close start; the opener then returns
 // it to the pool.
 //
-// Not built yet: the pages (skill, talent, evolution, story), the talent icons, the
-// portraits, the battle portrait, the 3D background and the zodiac alternation.
+// Not built yet: the skeletal portraits, the battle portrait widget and the zodiac
+// alternation of the stat labels.
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "net/ActionCallBack.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/PoolTemplate.h"
+#include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
 #include "ui/PopupBaseControllerV2.h"
 
 namespace engine {
 class GameObject;
-}
+struct TextureAsset;
+}  // namespace engine
 namespace gui {
 class UICamera;
+class UICenterOnChild;
+class UIGrid;
+class UIScrollView;
+class UITexture;
+class UIWrapContent;
 class UILabel;
 class UIProgressBar;
 class UISprite;
 class UIToggle;
 class UIWidget;
 }  // namespace gui
+class UI_HeroTalentIcon;
+class UI_PageControl;
 class UI_PlaySkeletonAnim;
 class UI_TeamHeroNode;
 class UserHero;
@@ -57,6 +69,35 @@ public:
     engine::Ref<gui::UILabel> cvLabel;
     engine::Ref<UI_TeamHeroNode> _teamHeroNode;
     std::vector<engine::Ref<gui::UISprite>> starSpriteList;
+    std::vector<engine::Ref<UI_HeroTalentIcon>> talentIcons;  // slot 1 first
+
+    // The pages.
+    std::shared_ptr<engine::PoolTemplate> heroSkillNodeTemplate, heroEvolveNodeTemplate, heroStoryNodeTemplate,
+        heroTalentNodeTemplate, pageControlTemplate;
+    engine::Ref<engine::GameObject> heroEvolve;  // shown when the hero has an evolution path
+    engine::Ref<gui::UIScrollView> exDetailScrollView;
+    engine::Ref<gui::UIGrid> exDetailDialogGrid;
+    engine::Ref<gui::UICenterOnChild> exDetailDialogCenterOnChild;
+    engine::Ref<gui::UIWrapContent> exDetailDialogWrapContent;
+    std::vector<engine::Ref<engine::GameObject>> exDetailNodeList;
+    engine::Ref<engine::GameObject> leftArrow, rightArrow, pageControlContainer;
+    engine::Ref<UI_PageControl> pageControl;
+    int currentExDetailNodes = 0;
+    int totalExDetailNodes = 0;
+    bool autoScrolling = false;
+    bool updatePageNumber = false;
+
+    // The element background, drawn by its own camera into renderTexture.
+    std::shared_ptr<engine::PoolTemplate> background3DTemplate;
+    engine::Ref<engine::GameObject> _background;
+    std::shared_ptr<engine::TextureAsset> renderTexture;
+    engine::Ref<gui::UITexture> backgroundView;  // shows renderTexture
+
+    // The image portrait.
+    engine::Ref<gui::UITexture> heroPortrait;
+    std::array<engine::Vector3, 3> portraitPositions{engine::Vector3{-300, 120, 0}, engine::Vector3{-300, 60, 0},
+                                                     engine::Vector3{-300, 0, 0}};
+    engine::Ref<gui::UILabel> downloadLabel;
     bool heroLocked = false;
     bool closing = false;
     bool isUnkownHero = false;
@@ -79,6 +120,14 @@ public:
     void onBackBtnClick() override;
     void actionSuccess(ActionBase& action) override;
 
+    void onLeftBtnClick() override;
+    void onRightBtnClick() override;
+    void OnDragStarted();
+    void OnCenterCallback(engine::GameObject* page);
+    void UpdateArrows();
+    // Loads the image portrait by asset key and sizes it by its width (a routine).
+    static engine::Routine LoadPortrait(engine::Ref<HeroDetailPopupController> self, std::string assetName);
+
     void onLockBtnToggle();
     void UpdateLockStatus();
     void fadePortraitHeroSkeletonAndTeamHeroNodeSkeleton(bool fadeIn, float duration);
@@ -92,11 +141,15 @@ public:
 private:
     int popupSortingOrder() const;
     void buildContent();
+    void buildPages();
+    void page(int step);
     void cancelLockTimer();
+    void showPortrait(const std::shared_ptr<engine::TextureAsset>& texture);
 
     bool enableLock_ = false;
     bool closeWhenShown_ = false;  // shown without a hero
     tween::TweenPtr lockTimer_;
     // The other UI cameras switched off while shown, with the flag each had.
     std::vector<std::pair<engine::Ref<gui::UICamera>, bool>> _cachedCameraList;
+    engine::EventToken dragStartedToken_{};
 };
