@@ -27,7 +27,22 @@
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIToggle.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "foundation/DatabaseGManager.h"
+#include "foundation/HeroEvolveData.h"
+#include "heroes/UI_HeroDetailBG.h"
+#include "heroes/UI_HeroTalentIcon.h"
+#include "net/HeroCollectionHelper.h"
+#include "net/InfoController.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/Camera.h"
+#include "platform/gui/UIScrollView.h"
+#include "platform/gui/UISprite.h"
+#include "platform/skeleton/Skeleton.h"
+#include "foundation/HeroTalentData.h"
+#include "net/UserHeroTalentData.h"
+#include "platform/gui/UITexture.h"
 #include "ui/PopupGManager.h"
+#include "ui/UI_PageControl.h"
 
 namespace {
 
@@ -422,6 +437,179 @@ TEST_F(HeroDetailPopupTest, TheLockIsSentTwoSecondsAfterTheLastChangeOrAtOnceOnB
     EXPECT_TRUE(stored->locked);
     auto storedTeams = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>();
     EXPECT_TRUE(storedTeams->front()->teamHeroDict[UserHeroTeam::JobRoll::Leader]->locked) << "the team copy too";
+}
+
+// Pages, talent slots, portrait and background of the popup over real rows.
+class HeroDetailPagesTest : public HeroDetailFixture {
+protected:
+    void SetUp() override {
+        HeroDetailFixture::SetUp();
+        // Hero 3001 evolves into 3004 and into 9999, which has no row.
+        content->rows("tbl_hero_evolve", {Value{{"hero_evolve_id", 1}, {"evolve_from", 3001}, {"evolve_into", 3004},
+                                                {"requirement", R"({"coin":800,"item":{"300001":2}})"}},
+                                          Value{{"hero_evolve_id", 2}, {"evolve_from", 3001}, {"evolve_into", 9999},
+                                                {"requirement", R"({"coin":100})"}}});
+        DatabaseGManager::GetInstance()->SetDBFileNames(content->fileNames());
+        auto paths = InfoController::GetInstance()->getDBInfoList<HeroEvolveData>(DatabaseGManager::QueryEnum::GetEvolveList);
+        ASSERT_TRUE(paths);
+        settings->evolveDataList = std::make_shared<std::vector<std::shared_ptr<HeroEvolveData>>>(paths->begin(), paths->end());
+        gui::Localization::set("English", {{"[[hero_3001_description]]", "[name] keeps watch."},
+                                           {"[[hero_3001_name]]", "Warden"},
+                                           {"[[hero_3002_description]]", ""},
+                                           {"[[common_level]]", "Lv."},
+                                           {"[[common_downloading]]", "Downloading"}});
+        gui::Localization::setLanguage("English");
+        engine::AssetBundleWriter w;
+        w.addTexture("#hero_a-portrait", 512, 512);
+        w.addTexture("#p256-portrait", 256, 256);
+        w.addTexture("#p300-portrait", 300, 300);
+        viewkit::openBundle(w, tempDir() + "/portraits", "portraits.bundle");
+    }
+    HeroDetailPopupController* open(std::shared_ptr<UserHero> h) {
+        HeroDetailPopupController::registerTemplate();
+        auto* popup = PopupGManager::Create<HeroDetailPopupController>(HeroDetailPopupController::kTemplateName);
+        EXPECT_NE(popup, nullptr);
+        if (!popup) return nullptr;
+        popup->userHero = std::move(h);
+        PopupGManager::ShowPopUp(popup, true);
+        EXPECT_TRUE(stepUntil([&] { return popup->getPopStatus() == PopupState::NORMAL; }));
+        return popup;
+    }
+    static int pages(HeroDetailPopupController* p) { return static_cast<int>(p->exDetailNodeList.size()); }
+    void settle(HeroDetailPopupController* p) {
+        EXPECT_TRUE(stepUntil([&] { return !p->autoScrolling; }, 600)) << "the spring finished";
+    }
+};
+
+TEST_F(HeroDetailPagesTest, OnePageHasNoArrowsNoDragAndOneDot) {
+    auto hero = owned(61, 3002, 5);  // no talents, no evolution, no story
+    HeroCollectionHelper::SaveHero(3002);
+    auto* popup = open(hero);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(pages(popup), 1);
+    EXPECT_FALSE(popup->leftArrow->activeSelf());
+    EXPECT_FALSE(popup->rightArrow->activeSelf());
+    ASSERT_TRUE(popup->pageControl);
+    EXPECT_EQ(popup->pageControl->TotalPage(), 1);
+    auto* drag = popup->exDetailNodeList[0]->getComponent<gui::UIDragScrollView>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_FALSE(drag->enabled());
+    EXPECT_FALSE(popup->heroEvolve->activeSelf());
+}
+
+TEST_F(HeroDetailPagesTest, FourPagesWrapBothWaysAndAPressDuringTheSpringIsIgnored) {
+    HeroCollectionHelper::SaveHero(3001);
+    auto hero = owned(62, 3001, 20);
+    hero->talentSlot = 2;
+    auto* popup = open(hero);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(pages(popup), 4) << "skill, talent, one evolution (the path without a row is left out), story";
+    EXPECT_TRUE(logs.contains("which has no row; it is left out", engine::LogLevel::Warning)) << logs.dump();
+    EXPECT_TRUE(popup->heroEvolve->activeSelf());
+    EXPECT_TRUE(popup->leftArrow->activeSelf() && popup->rightArrow->activeSelf());
+    EXPECT_TRUE(popup->exDetailNodeList[1]->getComponent<gui::UIDragScrollView>()->enabled());
+    EXPECT_EQ(popup->pageControl->TotalPage(), 4);
+    popup->onLeftBtnClick();
+    EXPECT_EQ(popup->currentExDetailNodes, 3) << "left of the first page is the last";
+    EXPECT_TRUE(popup->autoScrolling);
+    popup->onLeftBtnClick();
+    EXPECT_EQ(popup->currentExDetailNodes, 3) << "ignored during the spring";
+    settle(popup);
+    popup->onRightBtnClick();
+    EXPECT_EQ(popup->currentExDetailNodes, 0) << "right of the last page is the first";
+    EXPECT_EQ(popup->pageControl->CurrentPage(), 0);
+    settle(popup);
+    popup->onRightBtnClick();
+    settle(popup);
+    EXPECT_EQ(popup->currentExDetailNodes, 1);
+    EXPECT_EQ(popup->pageControl->CurrentPage(), 1);
+}
+
+TEST_F(HeroDetailPagesTest, ANeverSeenHeroIsDimmedAndHasNoEvolutionOrStoryPages) {
+    auto hero = owned(63, 3001, 20);
+    auto* popup = open(hero);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isUnkownHero);
+    EXPECT_EQ(pages(popup), 1) << "the skill page only";
+    EXPECT_TRUE(popup->heroEvolve->activeSelf()) << "the marker still shows the path";
+    EXPECT_FALSE(popup->animateBox->gameObject()->activeSelf()) << "no tap animation";
+    ASSERT_TRUE(popup->_teamHeroNode);
+    skeleton::Skeleton* sk = popup->_teamHeroNode->GetSkeleton();
+    ASSERT_NE(sk, nullptr);
+    EXPECT_NEAR(sk->color.r, 50.0f / 255.0f, 1e-4);
+    EXPECT_EQ(popup->_teamHeroNode->GetSkeletonAnimation()->timeScale, 0.0f) << "stands still";
+}
+
+TEST_F(HeroDetailPagesTest, TalentSlotsShowTheirTalentsOrAHole) {
+    auto talents = InfoController::GetInstance()->getDBInfoList<HeroTalentData>(DatabaseGManager::QueryEnum::GetHeroTalentList);
+    auto hero = owned(64, 3001, 20);
+    hero->talentSlot = 3;
+    for (int slot : {1, 3}) {
+        auto t = std::make_shared<UserHeroTalentData>();
+        t->talent_id = 7;
+        t->heroTalentData = std::make_shared<HeroTalentData>();
+        t->heroTalentData->rate = slot;
+        t->heroTalentData->type = 10 + slot;
+        hero->talentDict[slot] = t;
+    }
+    auto* popup = open(hero);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_GE(popup->talentIcons.size(), 5u);
+    EXPECT_TRUE(popup->talentIcons[0]->gameObject()->activeSelf());
+    EXPECT_EQ(popup->talentIcons[0]->talenRateSprite->spriteName(), "TalentBG001");
+    EXPECT_EQ(popup->talentIcons[0]->talenTypeSprite->spriteName(), "Talent011");
+    EXPECT_TRUE(popup->talentIcons[1]->gameObject()->activeSelf());
+    EXPECT_EQ(popup->talentIcons[1]->talenTypeSprite->spriteName(), "TalentHole");
+    EXPECT_EQ(popup->talentIcons[2]->talenTypeSprite->spriteName(), "Talent013");
+    for (size_t i = 3; i < popup->talentIcons.size(); ++i) EXPECT_FALSE(popup->talentIcons[i]->gameObject()->activeSelf()) << i;
+}
+
+TEST_F(HeroDetailPagesTest, ThePortraitIsSizedByItsWidthAndAMissingOneKeepsTheTextBlinking) {
+    struct Case {
+        const char* asset;
+        int size;
+        size_t entry;
+    };
+    for (const Case& c : {Case{"hero_a", 642, 1}, Case{"p256", 256, 0}, Case{"p300", 870, 2}}) {
+        auto hero = owned(65, 3001, 20);
+        hero->heroData = std::make_shared<HeroData>(*row(3001));
+        hero->heroData->asset_key = c.asset;
+        auto* popup = open(hero);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(stepUntil([&] { return popup->heroPortrait->mainTexture() != nullptr; }, 100)) << c.asset;
+        EXPECT_EQ(popup->heroPortrait->width(), c.size) << c.asset;
+        EXPECT_EQ(popup->heroPortrait->height(), c.size) << c.asset;
+        EXPECT_EQ(popup->heroPortrait->transform()->localPosition(), popup->portraitPositions[c.entry]) << c.asset;
+        EXPECT_FALSE(popup->downloadLabel->gameObject()->activeSelf());
+        PopupGManager::ClosePopUp(popup, false);
+        PopupGManager::DespawnPopup(popup);
+        step();
+    }
+    auto hero = owned(66, 3001, 20);
+    hero->heroData = std::make_shared<HeroData>(*row(3001));
+    hero->heroData->asset_key = "nowhere";
+    auto* popup = open(hero);
+    step(20);
+    EXPECT_FALSE(popup->heroPortrait->mainTexture());
+    EXPECT_TRUE(popup->downloadLabel->gameObject()->activeSelf()) << "still downloading";
+    EXPECT_EQ(popup->downloadLabel->text(), "Downloading");
+}
+
+TEST_F(HeroDetailPagesTest, TheBackgroundIsLitByTheHeroesElementAndDrawnIntoATexture) {
+    auto* popup = open(owned(67, 3002, 5));  // water
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->_background);
+    auto* bg = popup->_background->getComponentInChildren<UI_HeroDetailBG>(true);
+    ASSERT_NE(bg, nullptr);
+    ASSERT_EQ(bg->elementLight.size(), 4u);
+    EXPECT_FALSE(bg->elementLight[0]->activeSelf());
+    EXPECT_TRUE(bg->elementLight[1]->activeSelf()) << "blue for water";
+    auto* camera = popup->_background->getComponentInChildren<engine::Camera>(true);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(popup->renderTexture);
+    EXPECT_EQ(camera->targetTexture, popup->renderTexture);
+    EXPECT_EQ(popup->backgroundView->mainTexture(), popup->renderTexture);
+    EXPECT_EQ(popup->_background->transform()->position(), engine::Vector3(50, 0, 0));
 }
 
 }  // namespace
