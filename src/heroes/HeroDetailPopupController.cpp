@@ -38,6 +38,7 @@
 #include "net/ActionHeroLock.h"
 #include "net/HeroCollectionHelper.h"
 #include "net/UserHero.h"
+#include "net/UserHeroHelper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/gui/EventDelegate.h"
@@ -153,6 +154,37 @@ void HeroDetailPopupController::buildContent() {
     heroDetailSetText(heroHpExLabel, heroDetailRate(hero.exHpRate()));
     heroDetailSetText(heroAttExLabel, heroDetailRate(hero.exAttackRate()));
     heroDetailSetText(heroCriExLabel, heroDetailRate(hero.exCriticalRate()));
+
+    // An own hero of the player's zodiac: each stat alternates between its value without
+    // the zodiac bonus (white) and the hero's value (cyan), starting with the plain one.
+    if (UserHero::checkIfSameZodiacWithUser(userHero)) {
+        UserHeroHelper helper;
+        auto plain = [&](int base, int max) {
+            return helper.CalculateAttribute(base, max, hero.level, row->max_level, row->attriibuteCurveValue, 1);
+        };
+        struct Alternation {
+            engine::Ref<gui::UILabel> label;
+            int plainValue;
+            int heroValue;
+        };
+        for (const Alternation& a : {Alternation{heroHpLabel, plain(row->base_hp, row->max_hp), hero.hp},
+                                     Alternation{heroAttLabel, plain(row->base_attack, row->max_attack), hero.attack},
+                                     Alternation{heroCriLabel, plain(row->base_critical, row->max_critical), hero.critical}}) {
+            gui::UILabel* l = a.label.get();
+            if (!l) continue;
+            l->setText(StringFormat::format("{0}", a.plainValue));
+            engine::Ref<gui::UILabel> ref = a.label;
+            const int plainValue = a.plainValue, heroValue = a.heroValue;
+            TweenHelper::FadeInOutV2(l, 0.5f, 0.1f, 0.2f, [ref, plainValue, heroValue](int loops) {
+                gui::UILabel* label = ref.get();
+                if (!label) return;
+                const float alpha = label->color().a;
+                const bool boosted = loops % 2 == 0;
+                label->setColor(boosted ? gui::Color(0, 1, 1, alpha) : gui::Color(1, 1, 1, alpha));
+                label->setText(StringFormat::format("{0}", boosted ? heroValue : plainValue));
+            });
+        }
+    }
 
     // Level and experience.
     if (hero.level == row->max_level && !hero.isDummyUserHero) {

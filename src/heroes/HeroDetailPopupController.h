@@ -9,8 +9,8 @@
 // previous flag back. Its only answer is CENTER, at close start; the opener then returns
 // it to the pool.
 //
-// Not built yet: the skeletal portraits, the battle portrait widget and the zodiac
-// alternation of the stat labels.
+// Not built yet: the skeletal portraits (paper dolls 1 and 2 show the image portrait) and
+// the battle's portrait widget.
 #include <array>
 #include <memory>
 #include <string>

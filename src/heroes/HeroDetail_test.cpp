@@ -17,6 +17,8 @@
 #include "heroes/UI_TeamHeroNode.h"
 #include "net/LoopbackFixture_test.h"
 #include "net/UserHero.h"
+#include "net/User.h"
+#include "net/UserHeroHelper.h"
 #include "net/UserHeroTeam.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -610,6 +612,69 @@ TEST_F(HeroDetailPagesTest, TheBackgroundIsLitByTheHeroesElementAndDrawnIntoATex
     EXPECT_EQ(camera->targetTexture, popup->renderTexture);
     EXPECT_EQ(popup->backgroundView->mainTexture(), popup->renderTexture);
     EXPECT_EQ(popup->_background->transform()->position(), engine::Vector3(50, 0, 0));
+}
+
+TEST_F(HeroDetailPagesTest, AZodiacHeroAlternatesItsPlainAndBoostedStatsOverTime) {
+    auto user = std::make_shared<User>();
+    user->horoscrope = Horoscrope(5);
+    InfoController::GetInstance()->setInstanceInfo(user);
+    settings->heroAttributeBonusDict =
+        std::make_shared<Value>(Value::parse(R"({"3001": [{"requirement": {"zodiac": 5}}]})"));
+    auto make = [&](int userHeroId) {
+        auto h = owned(userHeroId, 3001, 25);
+        h->heroData = std::make_shared<HeroData>(*row(3001));
+        h->heroData->base_critical = 10;
+        h->heroData->max_critical = 100;
+        h->hp = 1500;
+        h->attack = 700;
+        h->critical = 80;
+        return h;
+    };
+    UserHeroHelper helper;
+    auto hero = make(71);
+    const std::string plainHp = std::to_string(helper.CalculateAttribute(200, 2000, 25, 50, hero->heroData->attriibuteCurveValue, 1));
+    ASSERT_NE(plainHp, "1500");
+    HeroDetailPopupController::registerTemplate();
+    auto* popup = PopupGManager::Create<HeroDetailPopupController>(HeroDetailPopupController::kTemplateName);
+    popup->userHero = hero;
+    PopupGManager::ShowPopUp(popup, false);
+    const auto white = gui::Color(1, 1, 1, 1);
+    auto rgb = [](const gui::Color& c) { return std::vector<float>{c.r, c.g, c.b}; };
+    EXPECT_EQ(popup->heroHpLabel->text(), plainHp);
+    EXPECT_EQ(rgb(popup->heroHpLabel->color()), rgb(white));
+    step(13, 0.05f);  // 0.65 s
+    EXPECT_EQ(popup->heroHpLabel->text(), plainHp) << "the plain value shows 0.5 s, then fades out";
+    step(2, 0.05f);  // 0.75 s
+    EXPECT_EQ(popup->heroHpLabel->text(), "1500") << "then the hero's value";
+    EXPECT_EQ(rgb(popup->heroHpLabel->color()), (std::vector<float>{0, 1, 1})) << "in cyan";
+    EXPECT_EQ(popup->heroAttLabel->text(), "700");
+    EXPECT_EQ(popup->heroCriLabel->text(), "80");
+    step(18, 0.05f);  // 1.65 s
+    EXPECT_EQ(popup->heroHpLabel->text(), "1500");
+    step(2, 0.05f);  // 1.75 s
+    EXPECT_EQ(popup->heroHpLabel->text(), plainHp) << "a swap each second";
+    EXPECT_EQ(rgb(popup->heroHpLabel->color()), rgb(white));
+    PopupGManager::ClosePopUp(popup, false);
+    PopupGManager::DespawnPopup(popup);
+    step();
+
+    // A friend's hero and a preview hero never alternate.
+    auto friendHero = make(72);
+    friendHero->isFriendUserHero = true;
+    auto preview = make(73);
+    preview->isDummyUserHero = true;
+    for (const auto& h : {friendHero, preview}) {
+        popup = PopupGManager::Create<HeroDetailPopupController>(HeroDetailPopupController::kTemplateName);
+        popup->userHero = h;
+        PopupGManager::ShowPopUp(popup, false);
+        EXPECT_EQ(popup->heroHpLabel->text(), "1500");
+        step(30, 0.05f);
+        EXPECT_EQ(popup->heroHpLabel->text(), "1500");
+        EXPECT_EQ(rgb(popup->heroHpLabel->color()), rgb(white));
+        PopupGManager::ClosePopUp(popup, false);
+        PopupGManager::DespawnPopup(popup);
+        step();
+    }
 }
 
 }  // namespace
