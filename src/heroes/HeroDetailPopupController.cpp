@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "battle/InGame_Hero.h"
 #include "battle/cutscene/UI_PlaySkeletonAnim.h"
+#include "battle/view/UI_HeroInfoNode.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
 #include "foundation/LocalizationHelper.h"
@@ -38,6 +40,7 @@
 #include "net/ActionHeroLock.h"
 #include "net/HeroCollectionHelper.h"
 #include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
 #include "net/UserHeroHelper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -318,6 +321,8 @@ void HeroDetailPopupController::buildContent() {
         if (SkeletonLoader* loader = node->skeletonLoader.get())
             if (engine::Transform* model = loader->Skeleton()) model->setLocalScale({-1, 1, 1});
     }
+
+    showBattlePortrait();
 }
 
 void HeroDetailPopupController::buildPages() {
@@ -488,6 +493,21 @@ engine::Routine HeroDetailPopupController::LoadPortrait(engine::Ref<HeroDetailPo
     if (bundles) bundles->Unload(assetName);
 }
 
+void HeroDetailPopupController::showBattlePortrait() {
+    engine::Transform* t =
+        heroInfoNodeTemplate ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroInfoNodeTemplate) : nullptr;
+    auto* info = t ? t->gameObject()->getComponent<UI_HeroInfoNode>() : nullptr;
+    if (t && !info) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+    if (!info) return;
+    _heroInfoNode = engine::Ref<UI_HeroInfoNode>(info);
+    info->init(InGame_Hero::createFrom(*userHero, UserHeroTeam::JobRoll::Member_1), nullptr);
+    info->showCountDown(false);
+    info->setInActive(isUnkownHero);
+    if (engine::GameObject* c = heroDetailContainer.get()) WidgetHelper::AddChild(c, info->gameObject());
+    t->setLocalPosition({-376, -227, 0});
+    t->setLocalScale({0.9f, 0.9f, 0.9f});
+}
+
 engine::Routine HeroDetailPopupController::showWithAnimation() {
     fadePortraitHeroSkeletonAndTeamHeroNodeSkeleton(true, QB_Setting::transitionDurtaion);
     engine::Routine base = PopupBaseControllerV2::showWithAnimation();
@@ -598,6 +618,8 @@ void HeroDetailPopupController::reset() {
         PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
     }
     _teamHeroNode.reset();
+    if (UI_HeroInfoNode* info = _heroInfoNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, info->gameObject());
+    _heroInfoNode.reset();
     for (auto& star : starSpriteList)
         if (gui::UISprite* s = star.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->gameObject());
     starSpriteList.clear();
@@ -690,6 +712,20 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
         });
     p->starTemplate = heroDetailStarTemplate;
     p->teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
+    static const std::shared_ptr<engine::PoolTemplate> heroDetailInfoNodeTemplate =
+        engine::PoolTemplate::fromFactory("HeroDetailInfoNode", [](engine::Transform* parent) {
+            engine::GameObject* go = engine::GameObject::create("HeroDetailInfoNode", parent);
+            go->addComponent<gui::UIWidget>();
+            auto* info = go->addComponent<UI_HeroInfoNode>();
+            info->heroIconTexture = engine::Ref<gui::UITexture>(
+                engine::GameObject::create("Icon", go->transform())->addComponent<gui::UITexture>());
+            auto* countdown = engine::GameObject::create("CountDown", go->transform())->addComponent<gui::UIWidget>();
+            info->skillCountDownContainer = engine::Ref<gui::UIWidget>(countdown);
+            info->countDownValueLabel = engine::Ref<gui::UILabel>(
+                engine::GameObject::create("Value", countdown->transform())->addComponent<gui::UILabel>());
+            return go;
+        });
+    p->heroInfoNodeTemplate = heroDetailInfoNodeTemplate;
 
     // Talent slots.
     engine::GameObject* talents = engine::GameObject::create("TalentIcons", root->transform());

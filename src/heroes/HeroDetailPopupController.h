@@ -9,8 +9,7 @@
 // previous flag back. Its only answer is CENTER, at close start; the opener then returns
 // it to the pool.
 //
-// Not built yet: the skeletal portraits (paper dolls 1 and 2 show the image portrait) and
-// the battle's portrait widget.
+// Not built yet: the skeletal portraits (paper dolls 1 and 2 show the image portrait).
 #include <array>
 #include <memory>
 #include <string>
@@ -41,6 +40,7 @@ class UISprite;
 class UIToggle;
 class UIWidget;
 }  // namespace gui
+class UI_HeroInfoNode;
 class UI_HeroTalentIcon;
 class UI_PageControl;
 class UI_PlaySkeletonAnim;
@@ -68,6 +68,8 @@ public:
     engine::Ref<gui::UIProgressBar> heroCriBar;
     engine::Ref<gui::UILabel> cvLabel;
     engine::Ref<UI_TeamHeroNode> _teamHeroNode;
+    std::shared_ptr<engine::PoolTemplate> heroInfoNodeTemplate;  // the battle's portrait widget
+    engine::Ref<UI_HeroInfoNode> _heroInfoNode;
     std::vector<engine::Ref<gui::UISprite>> starSpriteList;
     std::vector<engine::Ref<UI_HeroTalentIcon>> talentIcons;  // slot 1 first
 
@@ -145,6 +147,7 @@ private:
     void page(int step);
     void cancelLockTimer();
     void showPortrait(const std::shared_ptr<engine::TextureAsset>& texture);
+    void showBattlePortrait();
 
     bool enableLock_ = false;
     bool closeWhenShown_ = false;  // shown without a hero

@@ -12,6 +12,7 @@
 #include "foundation/HeroData.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
+#include "battle/view/UI_HeroInfoNode.h"
 #include "heroes/HeroDetailPopupController.h"
 #include "heroes/UI_ShowDetail.h"
 #include "heroes/UI_TeamHeroNode.h"
@@ -540,6 +541,17 @@ TEST_F(HeroDetailPagesTest, ANeverSeenHeroIsDimmedAndHasNoEvolutionOrStoryPages)
     ASSERT_NE(sk, nullptr);
     EXPECT_NEAR(sk->color.r, 50.0f / 255.0f, 1e-4);
     EXPECT_EQ(popup->_teamHeroNode->GetSkeletonAnimation()->timeScale, 0.0f) << "stands still";
+    // The battle's portrait of the hero, dimmed too.
+    ASSERT_TRUE(popup->_heroInfoNode);
+    EXPECT_EQ(popup->_heroInfoNode->transform()->parent(), popup->heroDetailContainer->transform());
+    EXPECT_EQ(popup->_heroInfoNode->transform()->localPosition(), engine::Vector3(-376, -227, 0));
+    EXPECT_NEAR(popup->_heroInfoNode->heroIconTexture->color().r, 50.0f / 255.0f, 1e-3);
+    EXPECT_FALSE(popup->_heroInfoNode->skillCountDownContainer->gameObject()->activeSelf());
+    UI_HeroInfoNode* info = popup->_heroInfoNode.get();
+    PopupGManager::ClosePopUp(popup, false);
+    PopupGManager::DespawnPopup(popup);
+    step();
+    EXPECT_FALSE(PoolHelper::pool(PoolHelper::PoolType::UI)->isSpawned(info->transform())) << "back in its pool";
 }
 
 TEST_F(HeroDetailPagesTest, TalentSlotsShowTheirTalentsOrAHole) {
