@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/InGame_Hero.h"
+#include "battle/cutscene/SkeletonLoader.h"
 #include "battle/cutscene/UI_PlaySkeletonAnim.h"
 #include "battle/view/UI_HeroInfoNode.h"
 #include "foundation/DebugHelper.h"
@@ -271,11 +272,7 @@ void HeroDetailPopupController::buildContent() {
         }
     }
 
-    // The image portrait (skeletal portraits fall back to it until they are built).
-    if (gui::UITexture* portrait = heroPortrait.get()) portrait->setMainTexture(nullptr);
-    if (gui::UILabel* l = downloadLabel.get()) l->gameObject()->setActive(false);
-    startRoutine(LoadPortrait(engine::Ref<HeroDetailPopupController>(this),
-                              StringFormat::format("#{0}-portrait", row->asset_key)));
+    showPortraitOf(*row);
 
     // The background's light.
     if (engine::GameObject* bg = _background.get())
@@ -493,6 +490,34 @@ engine::Routine HeroDetailPopupController::LoadPortrait(engine::Ref<HeroDetailPo
     if (bundles) bundles->Unload(assetName);
 }
 
+void HeroDetailPopupController::showPortraitOf(const HeroData& row) {
+    if (gui::UITexture* portrait = heroPortrait.get()) portrait->setMainTexture(nullptr);
+    if (gui::UILabel* l = downloadLabel.get()) l->gameObject()->setActive(false);
+    const std::string imageKey = StringFormat::format("#{0}-portrait", row.asset_key);
+    SkeletonLoader* loader = skeletonLoader.get();
+    const int paperDoll = row.paper_doll;
+    if ((paperDoll == 1 || paperDoll == 2) && loader) {
+        if (gui::UITexture* portrait = heroPortrait.get()) portrait->transform()->setLocalPosition(portraitPositions[2]);
+        const bool still = paperDoll == 1;
+        const std::string key = StringFormat::format(still ? "#{0}-spine" : "#{0}-spineAnimation", row.asset_key);
+        const float scale = still ? 2.0f : 0.9f;
+        engine::Transform* model = loader->Load(key, engine::Vector3(scale, scale, scale), loader->transform());
+        if (!still && !loader->success()) {
+            // No animated portrait: the image one instead.
+            loader->reset();
+            startRoutine(LoadPortrait(engine::Ref<HeroDetailPopupController>(this), imageKey));
+            return;
+        }
+        if (model) model->setLocalPosition(still ? engine::Vector3(0, -300, 0) : engine::Vector3(0, 0, 0));
+        if (isUnkownHero) loader->Dim();
+        if (skeleton::SkeletonAnimation* anim = loader->skeletonAnimation(); anim && (still || isUnkownHero))
+            anim->timeScale = 0;
+        loader->setSortingOrder(popupSortingOrder() + 1);
+        return;
+    }
+    startRoutine(LoadPortrait(engine::Ref<HeroDetailPopupController>(this), imageKey));
+}
+
 void HeroDetailPopupController::showBattlePortrait() {
     engine::Transform* t =
         heroInfoNodeTemplate ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroInfoNodeTemplate) : nullptr;
@@ -524,7 +549,12 @@ engine::Routine HeroDetailPopupController::closeWithAnimation() {
 
 void HeroDetailPopupController::fadePortraitHeroSkeletonAndTeamHeroNodeSkeleton(bool fadeIn, float duration) {
     UI_TeamHeroNode* node = _teamHeroNode.get();
-    skeleton::SkeletonAnimation* anim = node ? node->GetSkeletonAnimation() : nullptr;
+    fadeSkeleton(node ? node->GetSkeletonAnimation() : nullptr, fadeIn, duration);
+    SkeletonLoader* loader = skeletonLoader.get();
+    fadeSkeleton(loader && loader->Skeleton() ? loader->skeletonAnimation() : nullptr, fadeIn, duration);
+}
+
+void HeroDetailPopupController::fadeSkeleton(skeleton::SkeletonAnimation* anim, bool fadeIn, float duration) {
     if (!anim || !anim->valid()) return;
     engine::Ref<skeleton::SkeletonAnimation> ref(anim);
     anim->skeleton().setAlpha(fadeIn ? 0.0f : 1.0f);
@@ -556,6 +586,8 @@ void HeroDetailPopupController::closePopUp() {
 
 void HeroDetailPopupController::onDepthChanged() {
     if (UI_TeamHeroNode* node = _teamHeroNode.get()) node->UpdateSortingOrder(popupSortingOrder() + 1);
+    if (SkeletonLoader* loader = skeletonLoader.get(); loader && loader->Skeleton())
+        loader->setSortingOrder(popupSortingOrder() + 1);
 }
 
 void HeroDetailPopupController::cancelLockTimer() {
@@ -644,6 +676,7 @@ void HeroDetailPopupController::reset() {
         portrait->setColor({1, 1, 1, 1});
         portrait->setMainTexture(nullptr);
     }
+    if (SkeletonLoader* loader = skeletonLoader.get()) loader->reset();
     currentExDetailNodes = totalExDetailNodes = 0;
     autoScrolling = updatePageNumber = false;
     userHero.reset();
@@ -782,6 +815,8 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
     p->heroPortrait =
         engine::Ref<gui::UITexture>(engine::GameObject::create("Portrait", root->transform())->addComponent<gui::UITexture>());
     p->downloadLabel = label("Downloading");
+    p->skeletonLoader = engine::Ref<SkeletonLoader>(
+        engine::GameObject::create("PortraitLoader", p->heroPortrait->transform())->addComponent<SkeletonLoader>());
 
     // The element background and the widget that shows what its camera draws.
     p->backgroundView =

@@ -9,7 +9,6 @@
 // previous flag back. Its only answer is CENTER, at close start; the opener then returns
 // it to the pool.
 //
-// Not built yet: the skeletal portraits (paper dolls 1 and 2 show the image portrait).
 #include <array>
 #include <memory>
 #include <string>
@@ -40,11 +39,16 @@ class UISprite;
 class UIToggle;
 class UIWidget;
 }  // namespace gui
+class SkeletonLoader;
+namespace skeleton {
+class SkeletonAnimation;
+}
 class UI_HeroInfoNode;
 class UI_HeroTalentIcon;
 class UI_PageControl;
 class UI_PlaySkeletonAnim;
 class UI_TeamHeroNode;
+class HeroData;
 class UserHero;
 
 class HeroDetailPopupController : public PopupBaseControllerV2, public ActionCallBack {
@@ -100,6 +104,7 @@ public:
     std::array<engine::Vector3, 3> portraitPositions{engine::Vector3{-300, 120, 0}, engine::Vector3{-300, 60, 0},
                                                      engine::Vector3{-300, 0, 0}};
     engine::Ref<gui::UILabel> downloadLabel;
+    engine::Ref<SkeletonLoader> skeletonLoader;  // the skeletal portrait
     bool heroLocked = false;
     bool closing = false;
     bool isUnkownHero = false;
@@ -146,8 +151,10 @@ private:
     void buildPages();
     void page(int step);
     void cancelLockTimer();
+    static void fadeSkeleton(skeleton::SkeletonAnimation* anim, bool fadeIn, float duration);
     void showPortrait(const std::shared_ptr<engine::TextureAsset>& texture);
     void showBattlePortrait();
+    void showPortraitOf(const HeroData& row);
 
     bool enableLock_ = false;
     bool closeWhenShown_ = false;  // shown without a hero

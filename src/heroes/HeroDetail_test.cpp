@@ -689,4 +689,34 @@ TEST_F(HeroDetailPagesTest, AZodiacHeroAlternatesItsPlainAndBoostedStatsOverTime
     }
 }
 
+TEST_F(HeroDetailPagesTest, SkeletalPortraitsStandStillOrFallBackToTheImage) {
+    HeroCollectionHelper::SaveHero(3001);
+    auto still = owned(81, 3001, 20);
+    still->heroData = std::make_shared<HeroData>(*row(3001));
+    still->heroData->paper_doll = 1;
+    auto* popup = open(still);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->skeletonLoader->Skeleton()) << logs.dump();
+    EXPECT_EQ(popup->skeletonLoader->Skeleton()->localPosition(), engine::Vector3(0, -300, 0));
+    ASSERT_NE(popup->skeletonLoader->skeletonAnimation(), nullptr);
+    EXPECT_EQ(popup->skeletonLoader->skeletonAnimation()->timeScale, 0.0f) << "a still model";
+    EXPECT_EQ(popup->heroPortrait->transform()->localPosition(), popup->portraitPositions[2]);
+    step(10);
+    EXPECT_FALSE(popup->heroPortrait->mainTexture()) << "no image for a skeletal portrait";
+    SkeletonLoader* loader = popup->skeletonLoader.get();
+    PopupGManager::ClosePopUp(popup, false);
+    PopupGManager::DespawnPopup(popup);
+    step();
+    EXPECT_FALSE(loader->Skeleton()) << "the loader was reset with the popup";
+
+    auto animated = owned(82, 3001, 20);
+    animated->heroData = std::make_shared<HeroData>(*row(3001));
+    animated->heroData->paper_doll = 2;  // there is no "#hero_a-spineAnimation"
+    popup = open(animated);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return popup->heroPortrait->mainTexture() != nullptr; }, 100)) << "the image portrait instead";
+    EXPECT_FALSE(popup->skeletonLoader->Skeleton());
+    EXPECT_EQ(popup->heroPortrait->width(), 642);
+}
+
 }  // namespace
