@@ -10,6 +10,7 @@
 #include "battle/cutscene/UI_PlaySkeletonAnim.h"
 #include "battle/view/PauseTestKit.h"
 #include "foundation/HeroData.h"
+#include "foundation/HeroSwallowData.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
 #include "battle/view/UI_HeroInfoNode.h"
@@ -294,7 +295,10 @@ TEST_F(UI_ShowDetailTest, NoHeroOrAnEmptySlotOpensNothingAndAnEmptyPopupClosesIt
 
 class HeroDetailPopupTest : public nettest::LoopbackTest<HeroDetailFixture> {
 protected:
-    HeroDetailPopupTest() { accessToken = "at-detail"; }
+    HeroDetailPopupTest() {
+        accessToken = "at-detail";
+        quickRetry = true;
+    }
     HeroDetailPopupController* open(std::shared_ptr<UserHero> h, bool enableLock = true) {
         HeroDetailPopupController::registerTemplate();
         auto* popup = PopupGManager::Create<HeroDetailPopupController>(HeroDetailPopupController::kTemplateName);
@@ -717,6 +721,47 @@ TEST_F(HeroDetailPagesTest, SkeletalPortraitsStandStillOrFallBackToTheImage) {
     ASSERT_TRUE(stepUntil([&] { return popup->heroPortrait->mainTexture() != nullptr; }, 100)) << "the image portrait instead";
     EXPECT_FALSE(popup->skeletonLoader->Skeleton());
     EXPECT_EQ(popup->heroPortrait->width(), 642);
+}
+
+TEST_F(HeroDetailPopupTest, AFailedLockKeepsThePopupOpenAndTheNextBackSendsItAgain) {
+    auto stored = owned(91, 3001, 20);
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>(UserHeroList{stored}));
+    server->reply("h/l", qbtest::GameServer::ok(qbtest::GameServer::failure("E_LOCK", "not now")));
+    auto* popup = open(stored);
+    ASSERT_NE(popup, nullptr);
+    popup->heroLockToggle->setValue(true);
+    popup->onBackBtnClick();
+    ASSERT_TRUE(pump([&] { return server->requestCount("h/l") >= 1; })) << logs.dump();
+    pump([&] { return false; }, std::chrono::milliseconds(600));  // the reply and its handling
+    EXPECT_FALSE(stored->locked) << "a failure changes nothing";
+    EXPECT_TRUE(popup->getPopStatus() == PopupState::NORMAL) << "the popup stays open";
+    EXPECT_FALSE(popup->heroLockToggle->enabled()) << "its toggle stays disabled";
+    const int sent = server->requestCount("h/l");
+    server->clear();
+    server->reply("h/l", qbtest::GameServer::ok(qbtest::GameServer::success()));
+    popup->onBackBtnClick();
+    ASSERT_TRUE(pump([&] { return popup->getPopStatus() != PopupState::NORMAL; })) << logs.dump();
+    EXPECT_EQ(server->requestCount("h/l"), 1) << "sent again (" << sent << " before)";
+    EXPECT_TRUE(stored->locked);
+}
+
+TEST_F(HeroDetailPopupTest, FeedingBonusRatesAreWholePercentsRoundedAwayFromZero) {
+    auto rate = std::make_shared<HeroSwallowData>();
+    rate->rarity = 3;
+    rate->swallow_count = 4;
+    rate->ex_hp_rate = 0.125f;
+    rate->ex_attack_rate = 0.3f;
+    rate->ex_critical_rate = 0.375f;
+    HeroDetailFixture::settings->heroSwallowDataList = std::make_shared<std::vector<std::shared_ptr<HeroSwallowData>>>(
+        std::vector<std::shared_ptr<HeroSwallowData>>{rate});
+    auto hero = owned(92, 3001, 20);
+    hero->swallowCount = 4;
+    hero->markAsChanged();
+    auto* popup = open(hero);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->heroHpExLabel->text(), "+13%");
+    EXPECT_EQ(popup->heroAttExLabel->text(), "+30%");
+    EXPECT_EQ(popup->heroCriExLabel->text(), "+38%");
 }
 
 }  // namespace
