@@ -142,8 +142,11 @@ void HeroDetailPopupController::buildContent() {
     UserHero& hero = *userHero;
     const HeroData* row = hero.heroData.get();
     if (!row) {
+        // Nothing of the kind to show: no model, the skill page with its empty texts.
         DebugHelper::LogWarning("HeroDetailPopupController: hero " + std::to_string(hero.heroId) + " has no content row");
         if (gui::UIToggle* t = heroLockToggle.get()) t->gameObject()->setActive(false);
+        isUnkownHero = HeroCollectionHelper::IsNewHero(hero.heroId);
+        buildPages();
         return;
     }
     isUnkownHero = HeroCollectionHelper::IsNewHero(row->hero_id);

@@ -15,6 +15,7 @@
 #include "foundation/QB_Setting.h"
 #include "battle/view/UI_HeroInfoNode.h"
 #include "heroes/HeroDetailPopupController.h"
+#include "heroes/UI_HeroSkillNode.h"
 #include "heroes/UI_ShowDetail.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "net/LoopbackFixture_test.h"
@@ -464,7 +465,8 @@ protected:
                                            {"[[hero_3001_name]]", "Warden"},
                                            {"[[hero_3002_description]]", ""},
                                            {"[[common_level]]", "Lv."},
-                                           {"[[common_downloading]]", "Downloading"}});
+                                           {"[[common_downloading]]", "Downloading"},
+                                           {"[[common_empty_skill_name]]", "No skill"}});
         gui::Localization::setLanguage("English");
         engine::AssetBundleWriter w;
         w.addTexture("#hero_a-portrait", 512, 512);
@@ -762,6 +764,21 @@ TEST_F(HeroDetailPopupTest, FeedingBonusRatesAreWholePercentsRoundedAwayFromZero
     EXPECT_EQ(popup->heroHpExLabel->text(), "+13%");
     EXPECT_EQ(popup->heroAttExLabel->text(), "+30%");
     EXPECT_EQ(popup->heroCriExLabel->text(), "+38%");
+}
+
+TEST_F(HeroDetailPagesTest, AHeroWithoutARowShowsNoModelAndTheEmptySkillTexts) {
+    auto hero = owned(95, 4242, 3);
+    ASSERT_FALSE(hero->heroData);
+    auto* popup = open(hero);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->_teamHeroNode) << "no model";
+    EXPECT_FALSE(popup->heroLockToggle->gameObject()->activeSelf());
+    ASSERT_GE(pages(popup), 1);
+    auto* skills = popup->exDetailNodeList[0]->getComponent<UI_HeroSkillNode>();
+    ASSERT_NE(skills, nullptr);
+    EXPECT_EQ(skills->activeSkillLabel->text(), "No skill");
+    EXPECT_EQ(skills->activeSkillCountdownLabel->text(), "-");
+    EXPECT_TRUE(logs.contains("hero 4242 has no content row", engine::LogLevel::Warning));
 }
 
 }  // namespace
