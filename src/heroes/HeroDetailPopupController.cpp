@@ -221,6 +221,7 @@ void HeroDetailPopupController::buildContent() {
             text = i == 0 ? heroDetailLocalized((*row->mergeLabels)[i])
                           : StringFormat::format("{0}\n{1}", text, heroDetailLocalized((*row->mergeLabels)[i]));
         heroDetailSetText(heroMergeLabel, text);
+        if (gui::UIScrollView* sv = heroMergeScrollView.get()) sv->resetPosition();
     } else if (gui::UISprite* s = heroMergeSprite.get()) {
         s->gameObject()->setActive(false);
     }
@@ -720,8 +721,10 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
     p->heroCriBar = bar("CriBar");
     auto* merge = engine::GameObject::create("MergeBadge", root->transform())->addComponent<gui::UISprite>();
     p->heroMergeSprite = engine::Ref<gui::UISprite>(merge);
-    p->heroMergeLabel =
-        engine::Ref<gui::UILabel>(engine::GameObject::create("MergeLabel", merge->transform())->addComponent<gui::UILabel>());
+    auto* mergePanel = engine::GameObject::create("MergeScrollView", merge->transform())->addComponent<gui::UIPanel>();
+    p->heroMergeScrollView = engine::Ref<gui::UIScrollView>(mergePanel->gameObject()->addComponent<gui::UIScrollView>());
+    p->heroMergeLabel = engine::Ref<gui::UILabel>(
+        engine::GameObject::create("MergeLabel", mergePanel->transform())->addComponent<gui::UILabel>());
     p->starContainer =
         engine::Ref<gui::UIWidget>(engine::GameObject::create("Stars", root->transform())->addComponent<gui::UIWidget>());
     engine::GameObject* detail = engine::GameObject::create("HeroDetailContainer", root->transform());

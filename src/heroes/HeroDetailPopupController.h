@@ -64,6 +64,7 @@ public:
     engine::Ref<gui::UILabel> heroNoLabel, heroNameLabel, heroRaceLabel;
     engine::Ref<gui::UISprite> heroMergeSprite;
     engine::Ref<gui::UILabel> heroMergeLabel;
+    engine::Ref<gui::UIScrollView> heroMergeScrollView;
     engine::Ref<gui::UILabel> heroHpLabel, heroAttLabel, heroCriLabel;
     engine::Ref<gui::UILabel> heroHpExLabel, heroAttExLabel, heroCriExLabel;
     engine::Ref<gui::UILabel> heroLevelLabel;

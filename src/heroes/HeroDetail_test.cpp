@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -779,6 +780,64 @@ TEST_F(HeroDetailPagesTest, AHeroWithoutARowShowsNoModelAndTheEmptySkillTexts) {
     EXPECT_EQ(skills->activeSkillLabel->text(), "No skill");
     EXPECT_EQ(skills->activeSkillCountdownLabel->text(), "-");
     EXPECT_TRUE(logs.contains("hero 4242 has no content row", engine::LogLevel::Warning));
+}
+
+TEST_F(HeroDetailPagesTest, MergeLabelsAndTheVoiceActorLine) {
+    gui::Localization::set("English", {{"[[merge_fire]]", "Fire"}, {"[[merge_knight]]", "Knight"}});
+    gui::Localization::setLanguage("English");
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::string>> labels;
+        std::string cv;
+        bool badge;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"two labels", std::vector<std::string>{"[[merge_fire]]", "[[merge_knight]]"}, "A. Voice", true, "Fire\nKnight"},
+        {"an empty list", std::vector<std::string>{}, "", true, ""},
+        {"no list", std::nullopt, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        auto hero = owned(96, 3001, 20);
+        hero->heroData = std::make_shared<HeroData>(*row(3001));
+        hero->heroData->mergeLabels = c.labels;
+        hero->heroData->cv = c.cv;
+        auto* popup = open(hero);
+        ASSERT_NE(popup, nullptr) << c.name;
+        EXPECT_EQ(popup->heroMergeSprite->gameObject()->activeSelf(), c.badge) << c.name;
+        if (c.badge) {
+            EXPECT_EQ(popup->heroMergeLabel->text(), c.text) << c.name;
+        }
+        EXPECT_EQ(popup->cvLabel->gameObject()->activeSelf(), !c.cv.empty()) << c.name;
+        if (!c.cv.empty()) {
+            EXPECT_EQ(popup->cvLabel->text(), "CV\xEF\xBC\x9A A. Voice") << "a full-width colon";
+        }
+        PopupGManager::ClosePopUp(popup, false);
+        PopupGManager::DespawnPopup(popup);
+        step();
+    }
+}
+
+TEST_F(UI_ShowDetailTest, EnablingAgainRegistersMissingBindingsAndDisableTakesThemOut) {
+    gui::UIEventTrigger* trigger = detail->eventTrigger.get();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->onPress.size(), 1u);
+    EXPECT_EQ(trigger->onRelease.size(), 1u);
+    EXPECT_EQ(trigger->onDragStart.size(), 1u);
+    trigger->onPress.clear();  // as the lobby does for its own tap
+    trigger->onRelease.clear();
+    detail->gameObject()->setActive(false);
+    detail->gameObject()->setActive(true);
+    EXPECT_EQ(trigger->onPress.size(), 1u) << "back after the component is enabled again";
+    EXPECT_EQ(trigger->onRelease.size(), 1u);
+    EXPECT_EQ(trigger->onDragStart.size(), 1u) << "the drag start keeps its first registration";
+    detail->Disable();
+    EXPECT_TRUE(trigger->onPress.empty());
+    EXPECT_TRUE(trigger->onRelease.empty());
+    gui::UICamera::press(detail->gameObject());
+    hold(8);
+    gui::UICamera::release();
+    EXPECT_EQ(opened(), 0) << "no long press without its bindings";
 }
 
 }  // namespace
