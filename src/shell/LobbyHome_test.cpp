@@ -411,7 +411,9 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         analytics->clearSentHits();
-        (home->*c.press)();
+        // std::invoke, not (home->*c.press)(): g++ 12 under UBSan reads the object of a
+        // non-virtual member-pointer call through a fixture member from an unset stack slot.
+        std::invoke(c.press, home);
         step(40, 0.02f);
         LobbyScreenInfo* info = c.info(current());
         ASSERT_NE(info, nullptr) << "the screen of the button is on top";
