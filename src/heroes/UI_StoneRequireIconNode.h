@@ -1,49 +1,57 @@
 #pragma once
-// A required stone: its picture, the required quantity and the owned count.
-// Stand-in until the hero collection builds it behind the same names: it keeps the stone,
-// writes the caption, the required quantity and the owned count ("0" when not owned) to
-// its labels, and names the texture it would show ("#item_{id}-icon").
+// The cell that shows one item a growth or talent operation needs: its icon, the required
+// amount, a caption and the owned amount. Callers take it from the UI pool, fill it with
+// init, find it again by item, and tint, hide or flash its widgets themselves; going back
+// to the pool undoes the tints, the hiding and the flashing.
 #include <memory>
-#include <string>
 
-#include "foundation/Item.h"
-#include "net/UserItem.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "platform/gui/Localization.h"
-#include "platform/gui/UILabel.h"
+#include "ui/TweenHelper.h"
+
+namespace engine {
+class GameObject;
+class PoolTemplate;
+}  // namespace engine
+namespace gui {
+class UILabel;
+class UITexture;
+}  // namespace gui
+class Item;
+class UserItem;
 
 class UI_StoneRequireIconNode : public engine::MonoBehaviour {
 public:
-    std::shared_ptr<Item> item;
-    engine::Ref<gui::UILabel> stoneCountValueLabel;  // the owned count; callers flash it when short
-    engine::Ref<gui::UILabel> countLabel;            // the required quantity
-    engine::Ref<gui::UILabel> captionLabel;
-    std::string textureName;
-    int required = 0;
+    engine::Ref<gui::UITexture> stoneTexture;
+    engine::Ref<gui::UILabel> stoneRequireLabel;
+    engine::Ref<gui::UILabel> stoneCountLabel;
+    engine::Ref<gui::UILabel> stoneCountValueLabel;
+    // The owned-amount label's colour from the template, kept when the cell is created.
+    TweenHelper::Color32 stoneCountValueLabelColor;
 
-    void init(std::shared_ptr<Item> stone, int requiredQty) {
-        show(std::move(stone), requiredQty);
-        if (gui::UILabel* l = stoneCountValueLabel.get()) l->setText("0");
-    }
-    void init(const std::shared_ptr<UserItem>& owned, int requiredQty) {
-        show(owned ? owned->item : nullptr, requiredQty);
-        if (!item && owned) textureName = "#item_" + std::to_string(owned->itemId) + "-icon";
-        if (gui::UILabel* l = stoneCountValueLabel.get()) l->setText(std::to_string(owned ? owned->qty : 0));
-    }
-    void onDespawned() override {
-        item.reset();
-        textureName.clear();
-        required = 0;
-    }
+    const std::shared_ptr<Item>& item() const { return item_; }
+    void item(std::shared_ptr<Item> value) { item_ = std::move(value); }
+
+    // An item required in the given amount; the owned amount reads "0".
+    void init(std::shared_ptr<Item> item, int requireAmount);
+    // The same with the owned item, then its quantity as the owned amount.
+    void init(const std::shared_ptr<UserItem>& userItem, int requireAmount);
+    // Back to the template's look.
+    void reset();
+
+    void awake() override;
+    void onDespawned() override;
+
+    static constexpr const char* kTemplateName = "UI_StoneRequireIconNode";
+    static void buildTemplate(engine::GameObject* root);
+    // Registers the template (again after a test reset) and gives its pool template.
+    static std::shared_ptr<engine::PoolTemplate> poolTemplate();
+
+    // Keeps the owned amount's colour once (at creation, or on the first reset of a cell
+    // whose template wired its labels after the component woke).
+    void keepTemplateColor();
 
 private:
-    void show(std::shared_ptr<Item> stone, int requiredQty) {
-        item = std::move(stone);
-        required = requiredQty;
-        textureName = item ? "#item_" + std::to_string(item->item_id) + "-icon" : std::string();
-        if (gui::UILabel* l = countLabel.get()) l->setText(std::to_string(requiredQty));
-        if (gui::UILabel* l = captionLabel.get()) l->setText(gui::Localization::get("[[common_stone_count]]"));
-    }
+    std::shared_ptr<Item> item_;
+    bool colorKept_ = false;
 };

@@ -332,7 +332,7 @@ void HeroCombineLayer::CombineCompleted() {
         onPopupBtnClick(nullptr, PopupButton::BACK);  // nothing to wait for: go back
         return;
     }
-    if (HeroGrowthDetail::setHero()) HeroGrowthDetail::setHero()(detail, displayHero, true);
+    HeroGrowthDetail::give(detail, displayHero, true);
     PopupGManager::ShowPopUp(detail, true);
 }
 

@@ -66,14 +66,7 @@ void heroMergeLayerText(const engine::Ref<gui::UILabel>& l, const std::string& t
 std::string heroMergeLayerLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
 
 std::shared_ptr<engine::PoolTemplate> heroMergeStoneCellTemplate() {
-    return engine::PoolTemplate::fromFactory("HeroMergeStoneCell", [](engine::Transform* parent) {
-        engine::GameObject* go = engine::GameObject::create("StoneCell", parent);
-        auto* cell = go->addComponent<UI_StoneRequireIconNode>();
-        cell->stoneCountValueLabel = heroMergeLayerLabel(go, "Owned");
-        cell->countLabel = heroMergeLayerLabel(go, "Required");
-        cell->captionLabel = heroMergeLayerLabel(go, "Caption");
-        return go;
-    });
+    return UI_StoneRequireIconNode::poolTemplate();
 }
 
 std::vector<std::shared_ptr<UserHero>> heroMergeCopies(const std::shared_ptr<ModelList<UserHero>>& list) {
@@ -371,7 +364,7 @@ void HeroMergeLayer::SetMergeData(std::shared_ptr<HeroMergeData> mergeData) {
 
 UI_StoneRequireIconNode* HeroMergeLayer::stoneCellOf(int itemId) const {
     for (const auto& s : requireStones)
-        if (UI_StoneRequireIconNode* cell = s.get(); cell && cell->item && cell->item->item_id == itemId) return cell;
+        if (UI_StoneRequireIconNode* cell = s.get(); cell && cell->item() && cell->item()->item_id == itemId) return cell;
     return nullptr;
 }
 

@@ -282,7 +282,7 @@ TEST_F(HeroMergeTest, ObviousMaterialsArePutInAndThePreviewClimbsOnTheirExperien
     EXPECT_EQ(m->mergeNodeList[0]->transform()->localScale(), (engine::Vector3{1.2f, 1.2f, 1.2f}));
     EXPECT_EQ(m->coinValueLabel->text(), "500");
     ASSERT_EQ(m->requireStones.size(), 2u);
-    EXPECT_EQ(m->requireStones[0]->item->item_id, 602);
+    EXPECT_EQ(m->requireStones[0]->item()->item_id, 602);
     EXPECT_EQ(m->requireStones[1]->stoneCountValueLabel->text(), "2");
     EXPECT_TRUE(buttonOn(m));
     // 0.7 x 4500 + 0.2 x 4500 = 4050 on the 100 x l curve reaches level 9.

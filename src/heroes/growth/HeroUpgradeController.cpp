@@ -817,7 +817,7 @@ void HeroUpgradeController::SaveCurrentRecord() {
         h->exp = r.exp;
     };
     if (UI_HeroIconNode* icon = selectedIconNode.get()) patch(icon->userHero());
-    if (UI_TeamHeroNode* node = teamHeroNode.get()) patch(node->userHero);
+    if (UI_TeamHeroNode* node = teamHeroNode.get()) patch(node->userHero());
 }
 
 void HeroUpgradeController::PostAllRequest() {
@@ -920,7 +920,7 @@ void HeroUpgradeController::actionSuccess(ActionBase& base) {
             r.currentlevel = hero->level;
             r.currentExp = hero->exp;
             if (userHero && hero->userHeroId == userHero->userHeroId && hero->level > currentLevel)
-                if (UI_TeamHeroNode* node = teamHeroNode.get()) node->userHero = hero;
+                if (UI_TeamHeroNode* node = teamHeroNode.get()) node->userHero(hero);
         }
     }
     if (!returnedOwnHero)
