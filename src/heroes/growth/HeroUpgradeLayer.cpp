@@ -144,7 +144,9 @@ void HeroUpgradeLayer::buildTemplate(engine::GameObject* root) {
     auto* up = upgrade->addComponent<HeroUpgradeController>();
     buildUpgradePanel(upgrade, up, layer->tabs);
     layer->heroUpgradeController = engine::Ref<HeroUpgradeController>(up);
-    layer->heroEvolutionController = engine::Ref<HeroEvolutionController>(evolution->addComponent<HeroEvolutionController>());
+    auto* evolve = evolution->addComponent<HeroEvolutionController>();
+    HeroEvolutionController::buildPanel(evolution, evolve);
+    layer->heroEvolutionController = engine::Ref<HeroEvolutionController>(evolve);
     layer->heroSwallowControllerV2 = engine::Ref<HeroSwallowControllerV2>(swallow->addComponent<HeroSwallowControllerV2>());
     auto* stone = stones->addComponent<StoneInventoryController>();
     StoneInventoryController::buildPanel(stones, stone);
