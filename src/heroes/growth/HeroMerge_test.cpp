@@ -497,6 +497,28 @@ TEST_F(HeroMergeTest, AfterTheTutorialEveryRecipeIsListedWithItsDetail) {
     EXPECT_EQ(kinds, (std::vector<int>{7, 3001, 3002, 3003, 3004}));
 }
 
+// Recipe 6 makes a kind that has no row.
+class HeroMergeOrphanTest : public HeroMergeTest {
+protected:
+    std::vector<Value> mergeRows() const override {
+        return {Value{{"hero_merge_id", 1}, {"hero_id", 3001}, {"requirement", R"({"coin": 500, "hero": {"2001": 1}})"}},
+                Value{{"hero_merge_id", 6}, {"hero_id", 9998}, {"requirement", R"({"coin": 10, "hero": {"2001": 1}})"}}};
+    }
+};
+
+TEST_F(HeroMergeOrphanTest, ARecipeForAKindWithoutItsRowIsLeftOutOfTheRecipeSelectorAndLogged) {
+    HeroMergeLayer* m = openMerge();
+    ASSERT_NE(m, nullptr);
+    m->OnSelectMerge(m->centerHeroMergeNode.get());
+    settlePopups();
+    HeroMergeToSelectorPopupController* s = m->heroMergeToSelector();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->heroMergeList.size(), 2u) << "both rows were read";
+    ASSERT_EQ(s->heroIconNodes.size(), 1u);
+    EXPECT_EQ(s->heroIconNodes[0]->userHero()->heroId, 3001);
+    EXPECT_TRUE(logs.contains("hero 9998 has no hero row; no preview", engine::LogLevel::Error)) << logs.dump();
+}
+
 TEST_F(HeroMergeTest, TheSlotNodeShowsLevelStarsAndStand) {
     HeroMergeLayer* m = openMerge();
     ASSERT_NE(m, nullptr);

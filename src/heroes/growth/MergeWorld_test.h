@@ -87,13 +87,7 @@ protected:
         for (int l = 1; l < 50; ++l) levels.push_back(Value{{"exp_type", 1}, {"level", l}, {"exp", 1000}});
         for (int l = 1; l < 50; ++l) levels.push_back(Value{{"exp_type", 2}, {"level", l}, {"exp", 100 * l}});
         content->rows("tbl_hero_level", levels);
-        content->rows("tbl_hero_merge",
-                      {Value{{"hero_merge_id", 1}, {"hero_id", 3001},
-                             {"requirement", R"({"coin": 500, "hero": {"2002": 1, "2001": 1}, "item": {"602": 1, "601": 2}})"}},
-                       Value{{"hero_merge_id", 2}, {"hero_id", 3002}, {"requirement", R"({"coin": 99999, "hero": {"2003": 1}})"}},
-                       Value{{"hero_merge_id", 3}, {"hero_id", 7}, {"requirement", R"({"coin": 100, "hero": {"2001": 2}})"}},
-                       Value{{"hero_merge_id", 4}, {"hero_id", 3003}, {"requirement", R"({"coin": 10, "hero": {"2004": 1}})"}},
-                       Value{{"hero_merge_id", 5}, {"hero_id", 3004}, {"requirement", "coin: 10"}}});
+        content->rows("tbl_hero_merge", mergeRows());
         content->rows("tbl_hero_evolve", evolveRows());
         content->rows("tbl_hero_talent", {Value{{"hero_talent_id", 1}, {"type", 1}, {"group", 1}, {"rate", 2}},
                                           Value{{"hero_talent_id", 2}, {"type", 1}, {"group", 1}, {"rate", 4}},
@@ -128,6 +122,14 @@ protected:
         GrowthWorld::TearDown();
     }
 
+    virtual std::vector<Value> mergeRows() const {
+        return {Value{{"hero_merge_id", 1}, {"hero_id", 3001},
+                      {"requirement", R"({"coin": 500, "hero": {"2002": 1, "2001": 1}, "item": {"602": 1, "601": 2}})"}},
+                Value{{"hero_merge_id", 2}, {"hero_id", 3002}, {"requirement", R"({"coin": 99999, "hero": {"2003": 1}})"}},
+                Value{{"hero_merge_id", 3}, {"hero_id", 7}, {"requirement", R"({"coin": 100, "hero": {"2001": 2}})"}},
+                Value{{"hero_merge_id", 4}, {"hero_id", 3003}, {"requirement", R"({"coin": 10, "hero": {"2004": 1}})"}},
+                Value{{"hero_merge_id", 5}, {"hero_id", 3004}, {"requirement", "coin: 10"}}};
+    }
     virtual std::vector<Value> evolveRows() const {
         return {Value{{"hero_evolve_id", 1}, {"evolve_from", 1002}, {"evolve_into", 1003}, {"requirement", R"({"coin": 100})"}}};
     }
