@@ -147,7 +147,9 @@ void HeroUpgradeLayer::buildTemplate(engine::GameObject* root) {
     auto* evolve = evolution->addComponent<HeroEvolutionController>();
     HeroEvolutionController::buildPanel(evolution, evolve);
     layer->heroEvolutionController = engine::Ref<HeroEvolutionController>(evolve);
-    layer->heroSwallowControllerV2 = engine::Ref<HeroSwallowControllerV2>(swallow->addComponent<HeroSwallowControllerV2>());
+    auto* feed = swallow->addComponent<HeroSwallowControllerV2>();
+    HeroSwallowControllerV2::buildPanel(swallow, feed);
+    layer->heroSwallowControllerV2 = engine::Ref<HeroSwallowControllerV2>(feed);
     auto* stone = stones->addComponent<StoneInventoryController>();
     StoneInventoryController::buildPanel(stones, stone);
     layer->stoneInventoryController = engine::Ref<StoneInventoryController>(stone);

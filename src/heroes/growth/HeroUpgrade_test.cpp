@@ -343,7 +343,7 @@ TEST_F(HeroUpgradeTest, ReShowingWithoutATabOpensTabZeroAndOtherTabsAreResetAfte
     HeroUpgradeController* c = levelUpTab();
     ASSERT_TRUE(pump([c] { return c->isUiSetup(); }));
     layer->heroEvolutionController->evolution_id = 7;  // a reset forgets the chosen path
-    int swallowResets = layer->heroSwallowControllerV2->resets;
+    layer->heroSwallowControllerV2->_user = std::make_shared<User>();  // a reset forgets the profile
     layer->stoneInventoryController->is_ui_setup = true;
     c->OnHeroSelected(icon(c, 11));
     tap(c);
@@ -351,7 +351,7 @@ TEST_F(HeroUpgradeTest, ReShowingWithoutATabOpensTabZeroAndOtherTabsAreResetAfte
     step(110, 0.02f);
     ASSERT_TRUE(pump([&] { return c->isAPICallDone(); }));
     EXPECT_EQ(layer->heroEvolutionController->evolution_id, 0);
-    EXPECT_EQ(layer->heroSwallowControllerV2->resets, swallowResets + 1);
+    EXPECT_FALSE(layer->heroSwallowControllerV2->_user);
     EXPECT_FALSE(layer->stoneInventoryController->is_ui_setup);
     EXPECT_TRUE(c->isUiSetup());  // the reporting tab keeps its state
 }
