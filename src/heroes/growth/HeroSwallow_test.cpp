@@ -9,11 +9,17 @@
 #include "foundation/HeroSwallowData.h"
 #include "heroes/HeroMultipleSelectorPopupController.h"
 #include "heroes/HeroSingleSelectorPopupController.h"
+#include "heroes/growth/HeroSwallowController.h"
 #include "heroes/growth/HeroSwallowControllerV2.h"
+#include "heroes/growth/UI_HeroSwallowContainer.h"
 #include "heroes/growth/SwallowMath.h"
 #include "heroes/growth/UI_HeroSwallowContainerV2.h"
 #include "heroes/growth/UI_HeroSwallowIconNode.h"
+#include "foundation/UserDefaultGManager.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "net/UserHeroTeam.h"
+#include "platform/tween/Tweens.h"
+#include "shell/TipsPopupController.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIProgressBar.h"
 #include "platform/gui/UISprite.h"
@@ -127,7 +133,8 @@ TEST_F(HeroSwallowRules, TheSkillGainOfASwallowRoundsHalvesToEven) {
 // 5003 twice and 5002 once (in that JSON order) and three group materials; its next row asks
 // for 5002 once. Kind 5005 (rarity 4) accepts no group and needs 5004 (race 5). Kind 5006
 // (rarity 5) has no row. Kind 5007 (rarity 6) has a row whose "hero" entry is a list. Kinds
-// 5005-5007 belong to group 3, which 5001 does not accept.
+// 5005-5007 belong to group 3, which 5001 does not accept; so does 5008, of race 5. Every kind
+// costs 100 coins and supplements 10 hp, 5 attack, 1 critical and 3 skill experience.
 class SwallowWorld : public growthworld::GrowthWorld {
 protected:
     void SetUp() override {
@@ -138,12 +145,15 @@ protected:
                          {"swallow_group", group}, {"swallow_require_group", accepts}, {"max_level", 50},
                          {"exp_type", 1}, {"attribute_curve_type", 1}, {"base_attack", 100}, {"max_attack", 1000},
                          {"base_hp", 200}, {"max_hp", 2000}, {"base_critical", 10}, {"max_critical", 100},
-                         {"base_critical_chance", 0.05}, {"max_critical_chance", 0.25}, {"active_skill_id", skill}};
+                         {"base_critical_chance", 0.05}, {"max_critical_chance", 0.25}, {"active_skill_id", skill},
+                         {"swallow_cost", 100}, {"supplement_hp", 10}, {"supplement_attack", 5},
+                         {"supplement_critical", 1}, {"supplement_active_skill_exp", 3}, {"max_absorb_hp", 1000},
+                         {"max_absorb_attack", 1000}, {"max_absorb_critical", 1000}};
         };
         content->rows("tbl_hero", {hero(5001, 3, 17, 1, "[1, 2]", 801), hero(5002, 1, 17, 1, "", 0),
                                    hero(5003, 1, 18, 2, "", 0), hero(5004, 1, 5, 2, "", 0),
                                    hero(5005, 4, 17, 3, "", 0), hero(5006, 5, 17, 3, "[1]", 0),
-                                   hero(5007, 6, 17, 3, "[1]", 0)});
+                                   hero(5007, 6, 17, 3, "[1]", 0), hero(5008, 1, 5, 3, "", 0)});
         content->rows("tbl_hero_swallow",
                       {Value{{"rarity", 3}, {"swallow_count", 1},
                              {"requirement", R"({"hero": {"5003": 2, "5002": 1}, "swallow_require_group": 3})"},
@@ -165,7 +175,8 @@ protected:
                      ownHero(34, 5003, 1, 0), ownHero(35, 5003, 1, 0), ownHero(36, 5003, 1, 0),
                      ownHero(37, 5003, 1, 0), ownHero(38, 5003, 1, 0), ownHero(41, 5002, 1, 0),
                      ownHero(51, 5001, 1, 0), ownHero(52, 5001, 1, 0), ownHero(61, 5004, 1, 0),
-                     ownHero(71, 5005, 1, 0), ownHero(81, 5006, 1, 0), ownHero(91, 5007, 1, 0)});
+                     ownHero(71, 5005, 1, 0), ownHero(81, 5006, 1, 0), ownHero(91, 5007, 1, 0),
+                     ownHero(99, 5008, 1, 0)});
         // Hero 33 leads a team.
         auto team = std::make_shared<UserHeroTeam>();
         team->team_id = 1;
@@ -353,7 +364,139 @@ TEST_F(SwallowWorld, ARefusedSwallowShowsTheErrorAndKeepsTheTabUnlocked) {
     EXPECT_NE(PopupGManager::FindPopup<GeneralPopupController>(), nullptr);
     ASSERT_EQ(c->_swallowIconList.size(), 2u);
     EXPECT_EQ(chosen(c->_swallowIconList[0].get()), (std::vector<int32_t>{34, 35}));
-    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserHeroList>()->size(), 15u);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserHeroList>()->size(), 16u);
+}
+
+// ---------------------------------------------------------------- the former tab
+
+class FormerSwallowTest : public SwallowWorld {
+protected:
+    HeroSwallowController* former = nullptr;
+    // The former tab beside the growth screen, over its own panel with the given slots.
+    HeroSwallowController* openFormer(int slots = 10) {
+        openLobby();
+        openGrowth(0);
+        UserDefaultGManager::GetInstance()->Save(1, "tips_3", UserDefaultFileType::UserDefault);
+        engine::GameObject* go = engine::GameObject::create("FormerSwallow", growth()->transform());
+        go->setActive(false);
+        former = go->addComponent<HeroSwallowController>();
+        HeroSwallowController::buildPanel(go, former, slots);
+        former->init(growth(), lobby);
+        go->setActive(true);
+        pump([this] { return former->isUiSetup(); });
+        return former;
+    }
+    void target(int32_t id) {
+        former->heroSwallowContainer->OnSelectHero();
+        settle();
+        for (auto& icon : former->heroSingleSelector()->heroIconNodes)
+            if (icon->userHero()->userHeroId == id) icon->onClick();
+        settle();
+    }
+    // Opens the material picker and picks the heroes in order, then confirms.
+    HeroMultipleSelectorPopupController* pickMaterials(const std::vector<int32_t>& ids, bool confirm = true) {
+        former->OnSelectMaterial();
+        settle();
+        HeroMultipleSelectorPopupController* p = former->heroMultipleSelector();
+        if (!p) return nullptr;
+        for (int32_t id : ids)
+            for (auto& icon : p->heroIconNodes)
+                if (icon->userHero()->userHeroId == id) icon->onClick();
+        if (confirm) {
+            p->onConfirm();
+            settle();
+        }
+        return p;
+    }
+    std::shared_ptr<UserHero> copyOf(int32_t id) const {
+        for (auto& h : *former->userHeroList)
+            if (h->userHeroId == id) return h;
+        return nullptr;
+    }
+};
+
+TEST_F(FormerSwallowTest, TheFirstSetUpOpensTheSwallowTipOnceAndKeepsItInThePerUserFile) {
+    openLobby();
+    openGrowth(0);
+    engine::GameObject* go = engine::GameObject::create("FormerSwallow", growth()->transform());
+    go->setActive(false);
+    former = go->addComponent<HeroSwallowController>();
+    HeroSwallowController::buildPanel(go, former);
+    former->init(growth(), lobby);
+    go->setActive(true);
+    pump([this] { return former->isUiSetup(); });
+    EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<int>("tips_3", UserDefaultFileType::UserDefault, 0), 1);
+    auto* tips = PopupGManager::FindPopup<TipsPopupController>();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_TRUE(tips->showSpecifiedTipsIdList);
+    EXPECT_EQ(*tips->showSpecifiedTipsIdList, (std::vector<int>{3}));
+}
+
+TEST_F(FormerSwallowTest, RaceSeventeenIsOfferedWhateverItsGroupAndAnEleventhMaterialIsRefused) {
+    openFormer();
+    target(31);
+    HeroMultipleSelectorPopupController* p = pickMaterials({}, false);
+    ASSERT_NE(p, nullptr);
+    std::vector<int32_t> offered;
+    for (auto& h : *p->userHeroList) offered.push_back(h->userHeroId);
+    EXPECT_EQ(offered, (std::vector<int32_t>{31, 32, 33, 34, 35, 36, 37, 38, 41, 51, 52, 61, 71, 81, 91}))
+        << "group 3 of race 17 offered, 5008 of race 5 not";
+    EXPECT_EQ(p->maxSelection, 10);
+    p->onLeftBtnClick();
+    settle();
+    pickMaterials({34, 35, 36, 37, 38, 41, 51, 52, 61, 71, 81});
+    EXPECT_EQ(former->swallowHeroesDict.size(), 10u);
+    EXPECT_EQ(former->chosenMaterials().back()->userHeroId, 71) << "the eleventh was refused";
+}
+
+TEST_F(FormerSwallowTest, WithFewerSlotsThePickerTakesNoMoreThanTheSlotsCanShow) {
+    openFormer(3);
+    target(31);
+    pickMaterials({34, 35, 36, 37});
+    EXPECT_EQ(former->heroMultipleSelector()->maxSelection, 3);
+    EXPECT_EQ(former->swallowHeroesDict.size(), 3u);
+    for (auto& [slot, icon] : former->swallowHeroesDict)
+        EXPECT_EQ(icon->transform()->parent(), former->materialNodes[static_cast<size_t>(slot)]->transform());
+}
+
+TEST_F(FormerSwallowTest, TheChanceGainIsCappedByTheRoomAndATinyRoomShowsOnePercent) {
+    openFormer();
+    target(31);
+    former->userHero->criticalChance = 0.245f;
+    copyOf(34)->criticalChance = 0.05f;
+    copyOf(35)->criticalChance = 0.05f;
+    pickMaterials({34, 35});
+    EXPECT_EQ(former->heroSwallowContainer->criticalChanceExLabel->text(), "+1%");
+    EXPECT_EQ(former->heroSwallowContainer->exHpLabel->text(), "+20");
+    EXPECT_EQ(former->heroSwallowContainer->skillExLabel->text(), "+0\nEXP") << "no material shares the skill group";
+}
+
+TEST_F(FormerSwallowTest, ACostAboveTheCoinsTurnsTheButtonOffAndFlashesTheCost) {
+    openFormer();
+    former->user->coin = 150;
+    target(31);
+    pickMaterials({34, 35});
+    EXPECT_EQ(former->swallowCost, 200);
+    EXPECT_EQ(former->coinValueLabel->text(), "200");
+    EXPECT_TRUE(tween::Tweens::isTweening(former->coinValueLabel.get()));
+    EXPECT_FALSE(former->swallowButton->isEnabled());
+    pickMaterials({35});  // takes 35 out again
+    EXPECT_EQ(former->swallowCost, 100);
+    EXPECT_FALSE(tween::Tweens::isTweening(former->coinValueLabel.get()));
+    EXPECT_TRUE(former->swallowButton->isEnabled());
+}
+
+TEST_F(FormerSwallowTest, ARefusedSwallowHidesTheBlockPanelAndKeepsTheMaterials) {
+    openFormer();
+    target(31);
+    pickMaterials({34});
+    ASSERT_TRUE(former->swallowButton->isEnabled());
+    server->reply("h/w", qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "[[popup_busy]]")));
+    former->OnClickSwallow();
+    EXPECT_TRUE(former->blockPanel->activeSelf());
+    ASSERT_TRUE(pump([this] { return !former->blockPanel->activeSelf(); })) << "the refusal unlocks the tab";
+    EXPECT_NE(PopupGManager::FindPopup<GeneralPopupController>(), nullptr);
+    EXPECT_EQ(former->swallowHeroesDict.size(), 1u);
 }
 
 // ---------------------------------------------------------------- the hero panel

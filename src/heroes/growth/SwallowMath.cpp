@@ -6,6 +6,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
 #include "foundation/HeroSwallowData.h"
+#include "foundation/StringFormat.h"
 #include "foundation/Value.h"
 #include "net/UserHero.h"
 
@@ -143,6 +144,51 @@ std::optional<std::vector<int32_t>> requestIds(const std::vector<std::pair<int, 
 
 int gainPerSwallow(int maxLevelExp) {
     return static_cast<int>(std::nearbyint(static_cast<float>(maxLevelExp) / 20.0f));
+}
+
+int formerSelectionLimit(int slotCount) { return std::clamp(slotCount, 0, kFormerMaxMaterials); }
+
+bool formerQualifies(const UserHero& material, const std::vector<int>& targetGroups, std::optional<int> targetSkillGroup,
+                     std::optional<int> materialSkillGroup) {
+    const HeroData* row = material.heroData.get();
+    if (!row) return false;
+    if (std::find(targetGroups.begin(), targetGroups.end(), row->swallow_group) != targetGroups.end()) return true;
+    if (row->race == 17) return true;
+    return targetSkillGroup && materialSkillGroup && *targetSkillGroup == *materialSkillGroup;
+}
+
+FormerSums formerSums(const std::vector<std::shared_ptr<UserHero>>& materials, const std::vector<int>& targetGroups,
+                      std::optional<int> targetSkillGroup,
+                      const std::function<std::optional<int>(const UserHero&)>& skillGroupOf) {
+    FormerSums out;
+    for (const auto& m : materials) {
+        const HeroData* row = m ? m->heroData.get() : nullptr;
+        if (!row) continue;
+        out.hp += row->supplement_hp;
+        out.attack += row->supplement_attack;
+        out.critical += row->supplement_critical;
+        out.cost += row->swallow_cost;
+        if (targetSkillGroup && skillGroupOf) {
+            std::optional<int> g = skillGroupOf(*m);
+            if (g && *g == *targetSkillGroup) out.skillExp += row->supplement_active_skill_exp;
+        }
+        if (std::find(targetGroups.begin(), targetGroups.end(), row->swallow_group) != targetGroups.end())
+            out.criticalChance += m->criticalChance;
+    }
+    return out;
+}
+
+float formerShownChanceGain(float current, float maximum, float chanceSum) {
+    if (current + chanceSum <= maximum) return chanceSum;
+    const float room = maximum - current;
+    return room > 0 && room <= 0.01f ? 0.01f : room;
+}
+
+std::string formerAbsorbText(int supplement, float bonus, int maxAbsorb) {
+    const float sum = static_cast<float>(supplement) + bonus;
+    if (maxAbsorb > 0 && sum >= static_cast<float>(maxAbsorb)) return "MAX";
+    if (sum > 0) return "+" + StringFormat::format("{0}", sum);
+    return "";
 }
 
 }  // namespace SwallowMath

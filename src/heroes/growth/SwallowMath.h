@@ -70,4 +70,32 @@ std::optional<std::vector<int32_t>> requestIds(const std::vector<std::pair<int, 
 // rounded half to even (50 gives 2, 30 gives 2, 10 gives 0, 1000 gives 50).
 int gainPerSwallow(int maxLevelExp);
 
+// ---- the former tab, where materials are chosen freely
+
+// At most this many materials, and never more than there are slots to show them.
+constexpr int kFormerMaxMaterials = 10;
+int formerSelectionLimit(int slotCount);
+
+// A material qualifies when its group is one the target accepts, or its race is 17, or its
+// active skill shares the target's skill group (only when the target has a skill row).
+bool formerQualifies(const UserHero& material, const std::vector<int>& targetGroups, std::optional<int> targetSkillGroup,
+                     std::optional<int> materialSkillGroup);
+
+// What the chosen materials add up to.
+struct FormerSums {
+    int hp = 0, attack = 0, critical = 0, cost = 0, skillExp = 0;
+    float criticalChance = 0;
+};
+// skillGroupOf gives a material's active skill group, none without a skill row.
+FormerSums formerSums(const std::vector<std::shared_ptr<UserHero>>& materials, const std::vector<int>& targetGroups,
+                      std::optional<int> targetSkillGroup,
+                      const std::function<std::optional<int>(const UserHero&)>& skillGroupOf);
+
+// The critical chance gain shown: capped by the room below the maximum, a room above 0 and
+// at most 0.01 showing as 0.01.
+float formerShownChanceGain(float current, float maximum, float chanceSum);
+// "MAX" once supplement + bonus reaches the maximum absorbed (a maximum of 0 is taken as
+// none), "+{sum}" above 0, else empty.
+std::string formerAbsorbText(int supplement, float bonus, int maxAbsorb);
+
 }  // namespace SwallowMath
