@@ -38,6 +38,7 @@
 #include "net/UserHero.h"
 #include "net/UserHeroTeam.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/engine/Time.h"
@@ -137,7 +138,7 @@ TopBarController* MissionCompleteLayer::topBar() const {
 
 void MissionCompleteLayer::fail(const std::string& why) {
     failed_ = true;
-    DebugHelper::LogError("MissionCompleteLayer: " + why + "; leaving through the download scene");
+    engine::Log::error("MissionCompleteLayer: " + why + "; leaving through the download scene");
     LoadScene("DownloadScene");
 }
 
@@ -370,7 +371,7 @@ void MissionCompleteLayer::moveToNextLayer() {
                              false);
                 return;
             }
-            DebugHelper::LogError("MissionCompleteLayer: no screen stack for the add-friend screen");
+            engine::Log::error("MissionCompleteLayer: no screen stack for the add-friend screen");
             LoadScene("DownloadScene");
             return;
         case Rules::LeaveTo::DownloadScene:
@@ -485,7 +486,7 @@ void MissionCompleteLayer::setGameResultPart() {
         engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, comboCounterNodeTemplate);
         auto* node = t ? t->gameObject()->getComponent<ComboCounterNode>() : nullptr;
         if (!node) {
-            DebugHelper::LogError("MissionCompleteLayer: no combo counter node template; the block rows are left out");
+            engine::Log::error("MissionCompleteLayer: no combo counter node template; the block rows are left out");
             break;
         }
         if (auto* w = t->gameObject()->getComponent<gui::UIWidget>()) w->setDimensions(1080, 100);
@@ -723,7 +724,7 @@ void MissionCompleteLayer::setCoinAndExpPart() {
         try {
             _gainedReward->TryGetHeroActiveSkill(skillExp);
         } catch (const std::exception& e) {
-            DebugHelper::LogError(std::string("MissionCompleteLayer: the reward's skill experience is unreadable: ") +
+            engine::Log::error(std::string("MissionCompleteLayer: the reward's skill experience is unreadable: ") +
                                   e.what());
             skillExp.reset();
         }
@@ -736,7 +737,7 @@ void MissionCompleteLayer::setCoinAndExpPart() {
             if (role == UserHeroTeam::JobRoll::Friend || !hero || !hero->heroData || hero->heroData->active_skill_id == 0)
                 continue;
             if (next >= heroRewardDetailNodeList.size()) {
-                DebugHelper::LogWarning("MissionCompleteLayer: more team heroes than hero rows; the rest are not shown");
+                engine::Log::warning("MissionCompleteLayer: more team heroes than hero rows; the rest are not shown");
                 break;
             }
             auto* node = heroRewardDetailNodeList[next++].get();
@@ -865,7 +866,7 @@ engine::Routine MissionCompleteLayer::heroRewardDetailNode_Tweening(engine::Ref<
                 for (auto& n : l->heroRewardDetailNodeList)
                     if (auto* node = n.get(); node && node->body) node->body->markAsChanged();
         },
-        [](std::exception_ptr) { DebugHelper::LogError("MissionCompleteLayer: the hero rows' refresh timer failed"); }));
+        [](std::exception_ptr) { engine::Log::error("MissionCompleteLayer: the hero rows' refresh timer failed"); }));
     auto done = engine::waitFor(seq);
     co_await done;
 }
@@ -1059,7 +1060,7 @@ engine::Routine MissionCompleteLayer::doShowItemAndHeroPart_Transition_(engine::
                 try {
                     isNew = HeroCollectionHelper::IsNewHero(heroId);
                 } catch (const std::exception& e) {
-                    DebugHelper::LogError(std::string("MissionCompleteLayer: the seen-hero list is unreadable: ") +
+                    engine::Log::error(std::string("MissionCompleteLayer: the seen-hero list is unreadable: ") +
                                           e.what());
                 }
                 if (!isNew || std::find(newHeroIds.begin(), newHeroIds.end(), heroId) != newHeroIds.end()) continue;
@@ -1074,7 +1075,7 @@ engine::Routine MissionCompleteLayer::doShowItemAndHeroPart_Transition_(engine::
                 }
                 auto* popup = self->_heroFirstTimeAppearPopupController.get();
                 if (!popup) {
-                    DebugHelper::LogError("MissionCompleteLayer: no first-appearance popup; the new hero is not presented");
+                    engine::Log::error("MissionCompleteLayer: no first-appearance popup; the new hero is not presented");
                     continue;
                 }
                 popup->heroDataList = {c->rewardHeroData};
@@ -1107,14 +1108,14 @@ void MissionCompleteLayer::moveScrollViewToShowWidget(gui::UIWidget* widget) {
 void MissionCompleteLayer::setChallengeRewardItem() {
     _challengeCellList.clear();
     if (!_completedMap || !_completedMap->challengeRewardList) {
-        DebugHelper::LogWarning("MissionCompleteLayer: the challenge was met but the map lists no challenge rewards");
+        engine::Log::warning("MissionCompleteLayer: the challenge was met but the map lists no challenge rewards");
         return;
     }
     for (size_t i = 0; i < _completedMap->challengeRewardList->size(); ++i) {
         engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, rewardChallengeCell);
         auto* cell = t ? t->gameObject()->getComponent<UI_RewardChallengeCell>() : nullptr;
         if (!cell) {
-            DebugHelper::LogError("MissionCompleteLayer: no challenge cell template; the challenge has no cells");
+            engine::Log::error("MissionCompleteLayer: no challenge cell template; the challenge has no cells");
             return;
         }
         if (auto* trigger = cell->eventTrigger.get()) {
@@ -1214,7 +1215,7 @@ void MissionCompleteLayer::callClaimRewardAPI() {
 }
 
 void MissionCompleteLayer::onClaimFailed() {
-    DebugHelper::LogWarning("MissionCompleteLayer: the challenge claim failed; the screen can be left");
+    engine::Log::warning("MissionCompleteLayer: the challenge claim failed; the screen can be left");
     _challengeSettled = true;
     if (auto* t = touchPanel.get()) t->setActive(true);
 }

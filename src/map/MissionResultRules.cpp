@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/DebugHelper.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 
 MissionResultRules::Tap MissionResultRules::tap(int stage, bool transitionDone, bool hasRewardCells,
@@ -139,7 +139,7 @@ MissionResultRules::LevelStack MissionResultRules::levelStack(int presentLevel, 
     int exp = presentExp - gained;
     auto row = rowExp ? rowExp(level) : std::nullopt;
     if (!row) {
-        DebugHelper::LogError(what + ": no level row for level " + std::to_string(level) + "; the bar is not filled");
+        engine::Log::error(what + ": no level row for level " + std::to_string(level) + "; the bar is not filled");
         s.startLevel = level;
         s.startExp = std::max(exp, 0);
         s.stopped = true;
@@ -149,7 +149,7 @@ MissionResultRules::LevelStack MissionResultRules::levelStack(int presentLevel, 
     s.rowExps.push_back(*row);
     while (exp < 0) {
         if (level <= 1) {
-            DebugHelper::LogError(what + ": the gain of " + std::to_string(gained) +
+            engine::Log::error(what + ": the gain of " + std::to_string(gained) +
                                   " reaches below level 1; the bar starts at level 1 from 0");
             exp = 0;
             s.stopped = true;
@@ -157,7 +157,7 @@ MissionResultRules::LevelStack MissionResultRules::levelStack(int presentLevel, 
         }
         auto lower = rowExp(level - 1);
         if (!lower) {
-            DebugHelper::LogError(what + ": no level row for level " + std::to_string(level - 1) +
+            engine::Log::error(what + ": no level row for level " + std::to_string(level - 1) +
                                   "; the bar starts at level " + std::to_string(level) + " from 0");
             exp = 0;
             s.stopped = true;
@@ -225,12 +225,12 @@ MissionResultRules::Rows MissionResultRules::packRows(int cells, int perRow) {
 std::optional<std::vector<int>> MissionResultRules::revealIndexes(int cellCount, int pickedCell, int drawn,
                                                                   int rewardCount, engine::RandomStream& random) {
     if (drawn < 0 || drawn >= rewardCount) {
-        DebugHelper::LogError("MissionCompleteLayer: the drawn challenge reward " + std::to_string(drawn) +
+        engine::Log::error("MissionCompleteLayer: the drawn challenge reward " + std::to_string(drawn) +
                               " is not one of the " + std::to_string(rewardCount) + " rewards; nothing is revealed");
         return std::nullopt;
     }
     if (pickedCell < 0 || pickedCell >= cellCount) {
-        DebugHelper::LogError("MissionCompleteLayer: the picked challenge cell " + std::to_string(pickedCell) +
+        engine::Log::error("MissionCompleteLayer: the picked challenge cell " + std::to_string(pickedCell) +
                               " is not one of the " + std::to_string(cellCount) + " cells; nothing is revealed");
         return std::nullopt;
     }
@@ -244,7 +244,7 @@ std::optional<std::vector<int>> MissionResultRules::revealIndexes(int cellCount,
             continue;
         }
         if (left.empty()) {
-            DebugHelper::LogError("MissionCompleteLayer: more challenge cells than rewards; cell " + std::to_string(c) +
+            engine::Log::error("MissionCompleteLayer: more challenge cells than rewards; cell " + std::to_string(c) +
                                   " stays closed");
             out.push_back(-1);
             continue;

@@ -12,6 +12,7 @@
 #include "net/InfoController.h"
 #include "net/UserHero.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIProgressBar.h"

@@ -9,6 +9,7 @@
 #include "foundation/LocalizationHelper.h"
 #include "net/Reward.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UIEventTrigger.h"
@@ -106,7 +107,7 @@ engine::Routine UI_RewardChallengeCell::doOpenTransition(engine::Ref<UI_RewardCh
     SoundGManager::Play("#sfx_048");
     if (!entry) {
         // Without the box's animation the reward is shown at once, so the screen goes on.
-        DebugHelper::LogWarning("UI_RewardChallengeCell: no \"openbox00\" animation; the reward shows at once");
+        engine::Log::warning("UI_RewardChallengeCell: no \"openbox00\" animation; the reward shows at once");
         self->showRewardPicture();
         self->_isSkeletonAnimationCompleted = true;
     } else {
