@@ -127,6 +127,20 @@ std::shared_ptr<engine::TextureAsset> missionCompleteIcon(const std::string& ass
 
 int missionCompleteSlot(UserHeroTeam::JobRoll role) { return static_cast<int>(role) - 1; }
 
+// A reward amount; a value that is not a whole number is logged and counts as absent.
+bool missionCompleteAmount(const std::shared_ptr<Reward>& reward, bool (Reward::*get)(int32_t&) const, int32_t& out,
+                           const char* what) {
+    out = 0;
+    if (!reward) return false;
+    try {
+        return (reward.get()->*get)(out);
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("MissionCompleteLayer: the reward's ") + what + " is unreadable: " + e.what());
+        out = 0;
+        return false;
+    }
+}
+
 }  // namespace
 
 // ====================================================================== opening
@@ -694,12 +708,12 @@ engine::Routine MissionCompleteLayer::PostFBScreenshot(engine::Ref<MissionComple
 void MissionCompleteLayer::setCoinAndExpPart() {
     auto user = missionCompleteStore()->getInstanceInfo<User>(true);
     int32_t coin = 0, exp = 0;
-    if (_gainedReward && _gainedReward->TryGetCoin(coin) && user) {
+    if (missionCompleteAmount(_gainedReward, &Reward::TryGetCoin, coin, "coin") && user) {
         _fakeCoinValue = static_cast<int32_t>(user->coin) - coin;
         if (auto* top = topBar()) top->setUserCoin(_fakeCoinValue);
     }
     _uppedLevelStack = Rules::LevelStack();
-    if (_gainedReward && _gainedReward->TryGetExp(exp) && user) {
+    if (missionCompleteAmount(_gainedReward, &Reward::TryGetExp, exp, "experience") && user) {
         auto rowExp = [](int level) -> std::optional<int> {
             auto row = missionCompleteStore()->getDBInfo<Level>(DatabaseGManager::QueryEnum::GetLevelDetail, {level});
             if (!row) return std::nullopt;
@@ -789,7 +803,7 @@ engine::Routine MissionCompleteLayer::coinAndExpPart_Tweening(engine::Ref<Missio
     co_await engine::WaitForSeconds(0.1f);
     if (!self) co_return;
     int32_t coin = 0, gained = 0;
-    if (self->_gainedReward && self->_gainedReward->TryGetCoin(coin)) {
+    if (missionCompleteAmount(self->_gainedReward, &Reward::TryGetCoin, coin, "coin")) {
         engine::Ref<MissionCompleteLayer> layer = self;
         tween::to<int>([layer] { return layer ? layer->_fakeCoinValue : 0; },
                        [layer](const int& v) {
@@ -805,7 +819,7 @@ engine::Routine MissionCompleteLayer::coinAndExpPart_Tweening(engine::Ref<Missio
     }
     co_await engine::WaitForSeconds(0.3f);
     if (!self) co_return;
-    if (!self->_gainedReward || !self->_gainedReward->TryGetExp(gained)) co_return;
+    if (!missionCompleteAmount(self->_gainedReward, &Reward::TryGetExp, gained, "experience")) co_return;
     const auto steps = Rules::playerFill(self->_uppedLevelStack, gained);
     const float total = static_cast<float>(Rules::totalSeconds(steps));
     self->startRoutine("ExpValueCount", WidgetHelper::updateLabelWithNewValue(self->expValueLabel, gained, total,
@@ -894,7 +908,21 @@ void MissionCompleteLayer::setItemRewardPart() {
         return s;
     };
     std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-    if (_gainedReward && _gainedReward->TryGetItem(items) && items)
+    std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
+    // A malformed reward shows none of that kind and loses nothing else.
+    try {
+        if (_gainedReward) _gainedReward->TryGetItem(items);
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("MissionCompleteLayer: the reward's items are unreadable: ") + e.what());
+        items.reset();
+    }
+    try {
+        if (_gainedReward) _gainedReward->TryGetHero(heroes);
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("MissionCompleteLayer: the reward's heroes are unreadable: ") + e.what());
+        heroes.reset();
+    }
+    if (items)
         for (const auto& [item, qty] : *items) {
             if (!item) continue;
             if (analytics)
@@ -915,8 +943,7 @@ void MissionCompleteLayer::setItemRewardPart() {
                 }
             }
         }
-    std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
-    if (_gainedReward && _gainedReward->TryGetHero(heroes) && heroes)
+    if (heroes)
         for (const auto& hero : *heroes) {
             if (!hero) continue;
             engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, rewardHeroCell);
