@@ -83,7 +83,7 @@
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetHelper.h"
 
-using Rules = MissionResultRules;
+using MissionCompleteRules = MissionResultRules;
 
 namespace {
 
@@ -318,9 +318,9 @@ void MissionCompleteLayer::onLayerButtonClick() {
     _isHighestTotalDamagePart_Tweening = _isTotalDiceClearPart_Tweening = _isBestBlockClearPart_Tweening = false;
     if (failed_) return;
     const bool hasCells = !_stoneCellList.empty() || !_chipCellList.empty() || !_heroCellList.empty();
-    const auto t = Rules::tap(_currentStage, _currentTransitionDone, hasCells, _challengeSuccess,
+    const auto t = MissionCompleteRules::tap(_currentStage, _currentTransitionDone, hasCells, _challengeSuccess,
                               _challengeEntered && !_challengeSettled);
-    using A = Rules::TapAction;
+    using A = MissionCompleteRules::TapAction;
     if (t.hideCoinsPart) {
         missionCompleteShow(coinsAndExpPart, false);
         missionCompleteShow(heroExpNodePart, false);
@@ -364,7 +364,7 @@ void MissionCompleteLayer::onLayerButtonClick() {
 void MissionCompleteLayer::moveToNextLayer() {
     DebugHelper::Log("moveToNextLayer");
     auto tuto = missionCompleteStore()->getInstanceInfo<Tuto_Data>(true);
-    Rules::LeaveInput in;
+    MissionCompleteRules::LeaveInput in;
     in.hasTutorial = tuto != nullptr;
     if (tuto) {
         in.finishedBattle = tuto->IsFinishedTutor(Tuto_Data::Finished_BATTLE);
@@ -373,11 +373,11 @@ void MissionCompleteLayer::moveToNextLayer() {
     in.hasLender = _userFriend != nullptr;
     if (_userFriend) in.lenderFriendStatus = static_cast<int>(_userFriend->friendStatus);
     in.finishStageBattleTuto = _finishStageBattleTuto;
-    switch (Rules::leaveTo(in)) {
-        case Rules::LeaveTo::GoddessDialog:
+    switch (MissionCompleteRules::leaveTo(in)) {
+        case MissionCompleteRules::LeaveTo::GoddessDialog:
             showTutorialDialog();
             return;
-        case Rules::LeaveTo::AddFriend:
+        case MissionCompleteRules::LeaveTo::AddFriend:
             if (auto* lc = LayerController::GetInstance()) {
                 lc->addLayer(addFriendLayerTemplate,
                              std::make_shared<AddFriendLayer::AddFriendLayerInfo>(lobbySceneController.get(), _userFriend,
@@ -388,7 +388,7 @@ void MissionCompleteLayer::moveToNextLayer() {
             engine::Log::error("MissionCompleteLayer: no screen stack for the add-friend screen");
             LoadScene("DownloadScene");
             return;
-        case Rules::LeaveTo::DownloadScene:
+        case MissionCompleteRules::LeaveTo::DownloadScene:
             LoadScene("DownloadScene");
             return;
     }
@@ -456,10 +456,10 @@ void MissionCompleteLayer::setTitleAndDetailPart() {
                 break;
             }
     missionCompleteText(missionNameLabel,
-                        Rules::title(themeName, LocalizationHelper::GetLocalizedString(_completedMap->name)));
-    const auto layout = Rules::titleLayout(_completedAchievementCount);
+                        MissionCompleteRules::title(themeName, LocalizationHelper::GetLocalizedString(_completedMap->name)));
+    const auto layout = MissionCompleteRules::titleLayout(_completedAchievementCount);
     auto place = [](const engine::Ref<gui::UIWidget>& w, float x) {
-        if (auto* p = w.get()) p->transform()->setLocalPosition({x, Rules::TitleLayout::y, 0});
+        if (auto* p = w.get()) p->transform()->setLocalPosition({x, MissionCompleteRules::TitleLayout::y, 0});
     };
     missionCompleteShow(missionAchievementPartContainer, layout.achievementShown);
     if (layout.achievementShown) place(missionAchievementPartContainer, layout.achievementX);
@@ -491,7 +491,7 @@ void MissionCompleteLayer::setGameResultPart() {
     if (_usedTeam)
         for (const auto& [role, hero] : _usedTeam->teamHeroDict) fillSlot(missionCompleteSlot(role), hero);
     if (_userFriend && _userFriend->userHero) fillSlot(missionCompleteSlot(UserHeroTeam::JobRoll::Friend), _userFriend->userHero);
-    if (auto* d = damageCounter.get()) d->init(Rules::decimalDigits(_highest_totalDamageInOneTurn));
+    if (auto* d = damageCounter.get()) d->init(MissionCompleteRules::decimalDigits(_highest_totalDamageInOneTurn));
     missionCompleteShow(newRecordContainer, false);
     if (auto* c = oneElementComboCounter.get()) c->updateLabelText(0);
     if (auto* c = twoElementComboCounter.get()) c->updateLabelText(0);
@@ -506,7 +506,7 @@ void MissionCompleteLayer::setGameResultPart() {
         if (auto* w = t->gameObject()->getComponent<gui::UIWidget>()) w->setDimensions(1080, 100);
         if (auto* dice = node->diceSpriteContainer.get()) dice->setLocalPosition({-343, 0, 0});
         if (auto* digit = node->firstDigitContainer.get(); digit && digit->parent())
-            digit->parent()->setLocalPosition({292, Rules::blockDigitY(block.blockSize), 0});
+            digit->parent()->setLocalPosition({292, MissionCompleteRules::blockDigitY(block.blockSize), 0});
         node->init(block.blockSize, block.countOfTwoElementDice, true, true);
         node->updateLabelText(0);
         _comboCounterNodeDict.emplace_back(block.blockSize, engine::Ref<ComboCounterNode>(node));
@@ -570,7 +570,7 @@ engine::Routine MissionCompleteLayer::showGameResultPart_Transition_(engine::Ref
             int record = 0;
             auto* files = UserDefaultGManager::GetInstance();
             if (files) record = files->Load<int>("HighestDamage", UserDefaultGManager::FileType::UserDefault, 0);
-            if (Rules::isNewDamageRecord(record, self->_highest_totalDamageInOneTurn)) {
+            if (MissionCompleteRules::isNewDamageRecord(record, self->_highest_totalDamageInOneTurn)) {
                 if (files)
                     files->Save(self->_highest_totalDamageInOneTurn, "HighestDamage",
                                 UserDefaultGManager::FileType::UserDefault);
@@ -626,7 +626,7 @@ engine::Routine MissionCompleteLayer::highestTotalDamage_Tweening(engine::Ref<Mi
     int v = 0;
     while (v < h && t < d) {
         t = std::min(d, t + static_cast<double>(engine::Time::deltaTime()));
-        v = Rules::damageAt(h, t, d);
+        v = MissionCompleteRules::damageAt(h, t, d);
         if (auto* c = self->damageCounter.get()) c->updateText(v);
         SoundGManager::Play("#sfx_004");
         co_await engine::WaitForSeconds(0.1f);
@@ -712,14 +712,14 @@ void MissionCompleteLayer::setCoinAndExpPart() {
         _fakeCoinValue = static_cast<int32_t>(user->coin) - coin;
         if (auto* top = topBar()) top->setUserCoin(_fakeCoinValue);
     }
-    _uppedLevelStack = Rules::LevelStack();
+    _uppedLevelStack = MissionCompleteRules::LevelStack();
     if (missionCompleteAmount(_gainedReward, &Reward::TryGetExp, exp, "experience") && user) {
         auto rowExp = [](int level) -> std::optional<int> {
             auto row = missionCompleteStore()->getDBInfo<Level>(DatabaseGManager::QueryEnum::GetLevelDetail, {level});
             if (!row) return std::nullopt;
             return row->exp;
         };
-        _uppedLevelStack = Rules::levelStack(user->level, user->exp, exp, rowExp, "MissionCompleteLayer: player level");
+        _uppedLevelStack = MissionCompleteRules::levelStack(user->level, user->exp, exp, rowExp, "MissionCompleteLayer: player level");
         _fakeUserLevel = _uppedLevelStack.startLevel;
         _fakeUserExp = _uppedLevelStack.startExp;
         if (!_uppedLevelStack.rowExps.empty()) {
@@ -820,8 +820,8 @@ engine::Routine MissionCompleteLayer::coinAndExpPart_Tweening(engine::Ref<Missio
     co_await engine::WaitForSeconds(0.3f);
     if (!self) co_return;
     if (!missionCompleteAmount(self->_gainedReward, &Reward::TryGetExp, gained, "experience")) co_return;
-    const auto steps = Rules::playerFill(self->_uppedLevelStack, gained);
-    const float total = static_cast<float>(Rules::totalSeconds(steps));
+    const auto steps = MissionCompleteRules::playerFill(self->_uppedLevelStack, gained);
+    const float total = static_cast<float>(MissionCompleteRules::totalSeconds(steps));
     self->startRoutine("ExpValueCount", WidgetHelper::updateLabelWithNewValue(self->expValueLabel, gained, total,
                                                                                std::nullopt, std::nullopt));
     for (const auto& s : steps) {
@@ -968,7 +968,7 @@ void MissionCompleteLayer::setItemRewardPart() {
             if (auto* cell = cells[i].get(); cell && rows.back())
                 WidgetHelper::AddChild(rows.back().get(), cell->gameObject());
         }
-        const auto plan = Rules::packRows(static_cast<int>(cells.size()), perRow);
+        const auto plan = MissionCompleteRules::packRows(static_cast<int>(cells.size()), perRow);
         if (rows.empty() || !rows.back()) return;
         for (int f = 0; f < plan.fillers; ++f) {
             engine::Transform* filler = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, cellTpl);
@@ -1071,7 +1071,8 @@ engine::Routine MissionCompleteLayer::doShowItemAndHeroPart_Transition_(engine::
             for (const auto& c : cells) {
                 if (!self) co_return;
                 if (!c) continue;
-                co_await UI_RewardOpeningCell::doOpenTransition(engine::Ref<UI_RewardOpeningCell>(c.get()));
+                engine::Ref<UI_RewardOpeningCell> opening(c.get());
+                co_await UI_RewardOpeningCell::doOpenTransition(opening);
             }
         } else if (k == 2) {
             self->_isFirstTimeAppearPopupClosed = true;
@@ -1080,7 +1081,8 @@ engine::Routine MissionCompleteLayer::doShowItemAndHeroPart_Transition_(engine::
             for (const auto& c : cells) {
                 if (!self) co_return;
                 if (!c) continue;
-                co_await UI_RewardOpeningCell::doOpenTransition(engine::Ref<UI_RewardOpeningCell>(c.get()));
+                engine::Ref<UI_RewardOpeningCell> opening(c.get());
+                co_await UI_RewardOpeningCell::doOpenTransition(opening);
                 if (!self || !c || !c->rewardHeroData) continue;
                 const int32_t heroId = c->rewardHeroData->hero_id;
                 bool isNew = false;
@@ -1266,7 +1268,7 @@ engine::Routine MissionCompleteLayer::challengePart_Tweening_(engine::Ref<Missio
     int picked = -1;
     for (size_t i = 0; i < self->_challengeCellList.size(); ++i)
         if (self->_challengeCellList[i] == self->_selectedChallengeCell) picked = static_cast<int>(i);
-    const auto indexes = Rules::revealIndexes(static_cast<int>(self->_challengeCellList.size()), picked, drawnIdx, n,
+    const auto indexes = MissionCompleteRules::revealIndexes(static_cast<int>(self->_challengeCellList.size()), picked, drawnIdx, n,
                                               engine::Random::presentation());
     if (!indexes) {
         self->onClaimFailed();

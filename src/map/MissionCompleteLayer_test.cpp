@@ -77,7 +77,8 @@ using engine::GameObject;
 using JobRoll = UserHeroTeam::JobRoll;
 using FileType = UserDefaultGManager::FileType;
 
-constexpr int kChipA = 100001, kChipB = 100002, kStone = 200001, kChest = 300001, kEgg = 400001, kKey = 500001;
+constexpr int kResultChipA = 100001, kResultStone = 200001, kResultChest = 300001, kResultEgg = 400001,
+              kResultKey = 500001;
 
 std::shared_ptr<Reward> missionReward(const Value& v) { return std::make_shared<Reward>(std::make_shared<Value>(v)); }
 
@@ -108,9 +109,9 @@ protected:
             return Value{{"item_id", id}, {"type", type}, {"subtype", 1}, {"display_priority", 1}, {"asset_key", key},
                          {"name", "[[item_" + std::to_string(id) + "_name]]"}, {"description", ""}};
         };
-        std::vector<Value> items = {item(kStone, 2, "stone_1"), item(kChest, 3, "chest_1"), item(kEgg, 4, "egg_1"),
-                                    item(kKey, 5, "key_1")};
-        for (int i = 0; i < 7; ++i) items.push_back(item(kChipA + i, 1, "chip_1"));
+        std::vector<Value> items = {item(kResultStone, 2, "stone_1"), item(kResultChest, 3, "chest_1"), item(kResultEgg, 4, "egg_1"),
+                                    item(kResultKey, 5, "key_1")};
+        for (int i = 0; i < 7; ++i) items.push_back(item(kResultChipA + i, 1, "chip_1"));
         content->rows("tbl_item", items);
         DatabaseGManager::GetInstance()->savingPath_db = content->folder();
         DatabaseGManager::GetInstance()->SetDBFileNames(content->fileNames());
@@ -445,11 +446,11 @@ TEST_F(MissionResultScreenTest, NoCoinLeavesTheCoinLabelAloneAndAGainAcrossTwoLe
 
 TEST_F(MissionResultScreenTest, ChipsPackIntoRowsOfFiveAndOtherItemKindsOnlyReachAnalytics) {
     Value items = Value::object();
-    for (int i = 0; i < 6; ++i) items[std::to_string(kChipA + i)] = 1 + i;
-    items[std::to_string(kStone)] = 2;
-    items[std::to_string(kChest)] = 1;
-    items[std::to_string(kEgg)] = 1;
-    items[std::to_string(kKey)] = 3;
+    for (int i = 0; i < 6; ++i) items[std::to_string(kResultChipA + i)] = 1 + i;
+    items[std::to_string(kResultStone)] = 2;
+    items[std::to_string(kResultChest)] = 1;
+    items[std::to_string(kResultEgg)] = 1;
+    items[std::to_string(kResultKey)] = 3;
     MissionCompleteLayer* l = open(record(Value{{"item", items}}));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->_chipCellList.size(), 6u);
@@ -519,7 +520,7 @@ TEST_F(MissionResultScreenTest, TheSameNewHeroTwiceMakesTwoCellsOnePopupAndIsSav
 }
 
 TEST_F(MissionResultScreenTest, ATapDuringAChipTurnOverShowsTheChipAtScaleOne) {
-    MissionCompleteLayer* l = open(record(Value{{"item", {{std::to_string(kChipA), 1}}}}));
+    MissionCompleteLayer* l = open(record(Value{{"item", {{std::to_string(kResultChipA), 1}}}}));
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(settle(l));
     tap(l);
@@ -602,7 +603,7 @@ protected:
         r->completedMap->challengeRewardList = std::vector<std::shared_ptr<Reward>>();
         for (int i = 0; i < rewards; ++i)
             r->completedMap->challengeRewardList->push_back(
-                missionReward(Value{{"item", {{std::to_string(kChipA + i), i + 1}}}}));
+                missionReward(Value{{"item", {{std::to_string(kResultChipA + i), i + 1}}}}));
         return r;
     }
     // Taps to the challenge stage and waits for its cells to shake.
@@ -641,7 +642,7 @@ TEST_F(MissionResultChallengeTest, TheStageIsEnteredOnlyWhenTheChallengeWasMet) 
 }
 
 TEST_F(MissionResultChallengeTest, APickClaimsOnceAndRevealsTheDrawnRewardInThePickedCell) {
-    answerClaim(Value{{"drawn", 2}, {"reward", {{"reward", {{"item", {{std::to_string(kChipA + 2), 3}}}}}}}});
+    answerClaim(Value{{"drawn", 2}, {"reward", {{"reward", {{"item", {{std::to_string(kResultChipA + 2), 3}}}}}}}});
     MissionCompleteLayer* l = open(challengeRecord(3));
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(reachChallenge(l));
@@ -657,11 +658,11 @@ TEST_F(MissionResultChallengeTest, APickClaimsOnceAndRevealsTheDrawnRewardInTheP
     EXPECT_EQ(req.field("g"), "9001");
     EXPECT_EQ(req.field("m"), "101");
     ASSERT_TRUE(picked->_rewardItem);
-    EXPECT_EQ(picked->_rewardItem->item_id, kChipA + 2);
+    EXPECT_EQ(picked->_rewardItem->item_id, kResultChipA + 2);
     EXPECT_EQ(picked->countLabel->text(), "3");
     std::vector<int> others;
     for (size_t i = 1; i < l->_challengeCellList.size(); ++i)
-        others.push_back(l->_challengeCellList[i]->_rewardItem->item_id - kChipA);
+        others.push_back(l->_challengeCellList[i]->_rewardItem->item_id - kResultChipA);
     std::sort(others.begin(), others.end());
     EXPECT_EQ(others, (std::vector<int>{0, 1}));
     tap(l);  // revealed: the next tap leaves with the tap sound
@@ -669,7 +670,7 @@ TEST_F(MissionResultChallengeTest, APickClaimsOnceAndRevealsTheDrawnRewardInTheP
 }
 
 TEST_F(MissionResultChallengeTest, OneRewardShowsInThePickedCell) {
-    answerClaim(Value{{"drawn", 0}, {"reward", {{"reward", {{"item", {{std::to_string(kChipA), 1}}}}}}}});
+    answerClaim(Value{{"drawn", 0}, {"reward", {{"reward", {{"item", {{std::to_string(kResultChipA), 1}}}}}}}});
     MissionCompleteLayer* l = open(challengeRecord(1));
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(reachChallenge(l));
@@ -677,7 +678,7 @@ TEST_F(MissionResultChallengeTest, OneRewardShowsInThePickedCell) {
     l->onChallengeBtnClick(l->_challengeCellList[0].get());
     ASSERT_TRUE(pump([l] { return l->touchPanel->activeSelf(); }));
     EXPECT_EQ(engine::Random::presentation().draws(), draws);  // the picked cell takes no draw
-    EXPECT_EQ(l->_challengeCellList[0]->_rewardItem->item_id, kChipA);
+    EXPECT_EQ(l->_challengeCellList[0]->_rewardItem->item_id, kResultChipA);
     EXPECT_TRUE(l->_challengeCellList[0]->challengeTexture_Known->gameObject()->activeSelf());
 }
 
