@@ -451,9 +451,11 @@ TEST_F(MissionResultScreenTest, ChipsPackIntoRowsOfFiveAndOtherItemKindsOnlyReac
     items[std::to_string(kResultChest)] = 1;
     items[std::to_string(kResultEgg)] = 1;
     items[std::to_string(kResultKey)] = 3;
+    items["999999"] = 1;  // no such item row: left out
     MissionCompleteLayer* l = open(record(Value{{"item", items}}));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->_chipCellList.size(), 6u);
+    EXPECT_TRUE(logs.contains("Item 999999 not found", engine::LogLevel::Error));
     EXPECT_EQ(l->_stoneCellList.size(), 1u);
     ASSERT_EQ(l->_chipGridList.size(), 2u);
     auto hidden = [](engine::GameObject* row) {
@@ -560,6 +562,8 @@ TEST_F(MissionResultScreenTest, SkillRowsStartBeforeTheBattleAndFillLevelByLevel
     EXPECT_EQ(climbing->skillLevelLabel->text(), "Lv2/5");
     EXPECT_FLOAT_EQ(climbing->skillExpBar->value(), 90.0f / 200.0f);
     EXPECT_EQ(climbing->skillExpLabel->text(), "+0");
+    EXPECT_FALSE(climbing->heroIconTexture->gameObject()->activeSelf());  // no picture in the bundles
+    EXPECT_TRUE(logs.contains("Texture not found.#hero_001-icon"));
     EXPECT_EQ(top->skillLevelLabel->text(), "Lv5/5");
     EXPECT_FLOAT_EQ(top->skillExpBar->value(), 1.0f);
     ASSERT_TRUE(settle(l));
