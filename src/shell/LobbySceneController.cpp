@@ -25,9 +25,9 @@
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
+#include "map/MissionCompleteLayer.h"
 #include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
-#include "missions/MissionCompleteLayer.h"
 #include "net/InfoController.h"
 #include "net/MissionAchievement.h"
 #include "net/SpecialMission.h"
@@ -312,8 +312,7 @@ bool LobbySceneController::startBattleResultStep() {
     lobbyStore()->resetInstanceInfo<EndGameTempData>();
     if (fadePanel) fadePanel->gameObject()->setActive(false);
     DebugHelper::Log("Game Completed == true => game complete flow: show missionCompleteLayer");
-    auto info = std::make_shared<MissionCompleteLayer::MissionCompleteLayerInfo>(this);
-    info->endGameTempData = result;
+    auto info = std::make_shared<MissionCompleteLayer::MissionCompleteLayerInfo>(this, result);
     lc->addLayer(missionCompleteLayerTemplate, info, false);
     return true;
 }
