@@ -6,14 +6,12 @@
 #include "shell/LobbySceneController.h"
 
 void UI_SpecialMissionTimer::init(LobbySceneController* lobby) {
-    using Hooks = LobbySceneController::MissionHooks;
     Theme.reset();
-    if (auto special = InfoController::GetInstance()->getInstanceInfo<SpecialMission>(); special && Hooks::currentTheme)
-        Theme = Hooks::currentTheme(*special);
+    if (auto special = InfoController::GetInstance()->getInstanceInfo<SpecialMission>(true)) Theme = special->GetTheme(0);
     isActive = false;
     if (OnHide) OnHide();
     if (!lobby || !Theme || !lobby->isFeatureUnlocked("special_mission")) return;
-    if (Hooks::isMissionThemeValid && !Hooks::isMissionThemeValid(*Theme)) return;
+    if (!::Theme::isMissionThemeValid(*Theme)) return;
     isActive = true;
     if (OnShow) OnShow();
 }

@@ -89,6 +89,21 @@ std::shared_ptr<Promotion> promotion(int id, int type, int order, const Value& e
     return p;
 }
 
+// A time-limited theme row (open while its window holds the present) in the content
+// tables, and the special-mission schedule naming it, stored as the "ts" block stores it.
+void storeTimeLimitedSchedule(qbtest::ContentBuilder& content, int themeId, const std::string& validTo) {
+    content.rows("tbl_theme", {Value{{"theme_id", themeId}, {"type", 4}, {"name", "[[theme_name]]"}, {"short_name", ""},
+                                     {"x", 0}, {"y", 0}, {"extra", "{}"}, {"unlock_requirement", ""},
+                                     {"unlock_duration", 0}, {"valid_weekday", 0}, {"valid_from", ""},
+                                     {"valid_to", validTo}, {"order", 1}, {"min_app_ver", ""}, {"fadeout_app_ver", ""}}});
+    DatabaseGManager::GetInstance()->savingPath_db = content.folder();
+    DatabaseGManager::GetInstance()->SetDBFileNames(content.fileNames());
+    auto mission = std::make_shared<SpecialMission>();
+    mission->missionDict = std::make_shared<Value>(Value{{"theme_id_list", Value::array({themeId})},
+                                                         {"period_list", Value::array()}});
+    InfoController::GetInstance()->setInstanceInfo(mission);
+}
+
 class HomeTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
@@ -235,6 +250,7 @@ TEST_F(HomeTest, TheLatestThemeRule) {
         m->theme_id = themeId;
         m->difficulty = 1;
         m->requirement = requirement;
+        m->init(true);  // as the settings cache holds its rows
         settings->mapList->push_back(m);
     };
     theme(1, 1, 1);
@@ -242,11 +258,11 @@ TEST_F(HomeTest, TheLatestThemeRule) {
     theme(3, 1, 3);
     theme(4, 3, 9);
     theme(5, 1, 0);
-    map(11, 1);
-    map(21, 2, R"({"map": [11]})");  // not available: map 11 not completed
-    map(31, 3);
-    map(41, 4);
-    map(51, 5);
+    map(11, 1, R"({"energy": 5})");
+    map(21, 2, R"({"energy": 5, "map": [11]})");  // not available: map 11 not completed
+    map(31, 3, R"({"energy": 5})");
+    map(41, 4, R"({"energy": 5})");
+    map(51, 5, R"({"energy": 5})");
     struct Case {
         const char* name;
         int lastSeen;
@@ -465,11 +481,8 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
     step(40, 0.02f);
 
     // The time-limited mission button: locked, the locked-feature popup; open, its theme.
-    auto theme = std::make_shared<Theme>();
-    theme->theme_id = 21;
-    theme->type = LobbySceneController::ThemeType::TimeLimit;
-    LobbySceneController::MissionHooks::currentTheme = [theme](SpecialMission&) { return theme; };
-    InfoController::GetInstance()->setInstanceInfo(std::make_shared<SpecialMission>());
+    qbtest::ContentBuilder content(tempDir() + "/db");
+    storeTimeLimitedSchedule(content, 21, "");
     *settings->gameFeatureUnlockedDict = Value{{"special_mission", "5"}};
     analytics->clearSentHits();
     home->CheckTimeLimitMission();
@@ -641,13 +654,7 @@ TEST_F(BannerTest, OneBannerDoesNotAdvance) {
 
 TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) {
     using PT = Promotion::PromotionType;
-    auto theme = std::make_shared<Theme>();
-    theme->theme_id = 21;
-    theme->type = LobbySceneController::ThemeType::TimeLimit;
-    LobbySceneController::MissionHooks::currentTheme = [theme](SpecialMission&) { return theme; };
-    InfoController::GetInstance()->setInstanceInfo(std::make_shared<SpecialMission>());
-    bool themeOpen = false;
-    LobbySceneController::MissionHooks::isMissionThemeValid = [&themeOpen](const Theme&) { return themeOpen; };
+    storeTimeLimitedSchedule(*content, 21, "2027-01-01 00:00:00");  // closed before the present
     storePromotions({promotion(11, PT::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}, {"payment", 1}}),
                      promotion(12, PT::Banner, 2, Value{{"bannerAssetKey", "#banner_2"}, {"themeId", 21}}),
                      promotion(13, PT::Banner, 3, Value{{"bannerAssetKey", "#banner_3"}, {"shop", 1}})});
@@ -661,7 +668,7 @@ TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) 
 
     // Open again: the banners built the next time keep it.
     home->removeBanners();
-    themeOpen = true;
+    storeTimeLimitedSchedule(*content, 21, "2027-02-01 00:00:00");
     home->CreateBanners();
     home->CheckTimeLimitMission();
     EXPECT_EQ(stripIds(home), (std::vector<int>{11, 12, 13}));

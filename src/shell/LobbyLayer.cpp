@@ -783,8 +783,7 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
                         break;
                     }
             if (!theme) return;
-            auto& valid = LobbySceneController::MissionHooks::isMissionThemeValid;
-            if (valid && !valid(*theme)) return;
+            if (!Theme::isMissionThemeValid(*theme)) return;
             lobby->OnThemeClick(theme->theme_id);
             return;
         }
