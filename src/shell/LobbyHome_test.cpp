@@ -89,18 +89,20 @@ std::shared_ptr<Promotion> promotion(int id, int type, int order, const Value& e
     return p;
 }
 
-// A time-limited theme row (open while its window holds the present) in the content
-// tables, and the special-mission schedule naming it, stored as the "ts" block stores it.
-void storeTimeLimitedSchedule(qbtest::ContentBuilder& content, int themeId, const std::string& validTo) {
-    content.rows("tbl_theme", {Value{{"theme_id", themeId}, {"type", 4}, {"name", "[[theme_name]]"}, {"short_name", ""},
+// A special theme row in the content tables, and the special-mission schedule naming it
+// with one period today (around the present when open, earlier when not), stored as the
+// "ts" block stores it.
+void storeSpecialSchedule(qbtest::ContentBuilder& content, int themeId, bool open) {
+    content.rows("tbl_theme", {Value{{"theme_id", themeId}, {"type", 3}, {"name", "[[theme_name]]"}, {"short_name", ""},
                                      {"x", 0}, {"y", 0}, {"extra", "{}"}, {"unlock_requirement", ""},
                                      {"unlock_duration", 0}, {"valid_weekday", 0}, {"valid_from", ""},
-                                     {"valid_to", validTo}, {"order", 1}, {"min_app_ver", ""}, {"fadeout_app_ver", ""}}});
+                                     {"valid_to", ""}, {"order", 1}, {"min_app_ver", ""}, {"fadeout_app_ver", ""}}});
     DatabaseGManager::GetInstance()->savingPath_db = content.folder();
     DatabaseGManager::GetInstance()->SetDBFileNames(content.fileNames());
+    Value period = open ? Value{{"start", "0:00:00"}, {"end", "23:59:59"}} : Value{{"start", "1:00:00"}, {"end", "2:00:00"}};
     auto mission = std::make_shared<SpecialMission>();
     mission->missionDict = std::make_shared<Value>(Value{{"theme_id_list", Value::array({themeId})},
-                                                         {"period_list", Value::array()}});
+                                                         {"period_list", Value::array({period})}});
     InfoController::GetInstance()->setInstanceInfo(mission);
 }
 
@@ -482,7 +484,7 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
 
     // The time-limited mission button: locked, the locked-feature popup; open, its theme.
     qbtest::ContentBuilder content(tempDir() + "/db");
-    storeTimeLimitedSchedule(content, 21, "");
+    storeSpecialSchedule(content, 21, true);
     *settings->gameFeatureUnlockedDict = Value{{"special_mission", "5"}};
     analytics->clearSentHits();
     home->CheckTimeLimitMission();
@@ -501,7 +503,7 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
     auto* info = currentMissionInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
-              std::tuple(static_cast<int>(LobbySceneController::ThemeType::TimeLimit), 21, -1, false));
+              std::tuple(static_cast<int>(LobbySceneController::ThemeType::Special), 21, -1, false));
     EXPECT_EQ(clickLabels(), (std::vector<std::string>{"Special Mission Timer"}));
 }
 
@@ -654,7 +656,7 @@ TEST_F(BannerTest, OneBannerDoesNotAdvance) {
 
 TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) {
     using PT = Promotion::PromotionType;
-    storeTimeLimitedSchedule(*content, 21, "2027-01-01 00:00:00");  // closed before the present
+    storeSpecialSchedule(*content, 21, false);  // its period is over
     storePromotions({promotion(11, PT::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}, {"payment", 1}}),
                      promotion(12, PT::Banner, 2, Value{{"bannerAssetKey", "#banner_2"}, {"themeId", 21}}),
                      promotion(13, PT::Banner, 3, Value{{"bannerAssetKey", "#banner_3"}, {"shop", 1}})});
@@ -668,7 +670,7 @@ TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) 
 
     // Open again: the banners built the next time keep it.
     home->removeBanners();
-    storeTimeLimitedSchedule(*content, 21, "2027-02-01 00:00:00");
+    storeSpecialSchedule(*content, 21, true);
     home->CreateBanners();
     home->CheckTimeLimitMission();
     EXPECT_EQ(stripIds(home), (std::vector<int>{11, 12, 13}));
