@@ -199,8 +199,11 @@ TEST_F(MissionNodesTest, ALockedThemesNodeShowsItsKeyCostSignAndUnlockWindow) {
     EXPECT_EQ(std::tuple(silver->keyId, silver->keyNeeded), std::tuple(500001, 3)) << "a later key wins";
     EXPECT_EQ(silver->keyImg->spriteName(), "IconKeySilver");
     EXPECT_FALSE(silver->horoscope);
+    // A node back from the pool keeps nothing of the locked theme it showed.
+    PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, silver->gameObject());
     for (int id : {7, 8}) {
         auto* none = spawnThemeNode(id);
+        EXPECT_FALSE(none->horoscope) << id;
         EXPECT_EQ(std::tuple(none->keyId, none->keyNeeded), std::tuple(0, 0)) << id;
     }
     EXPECT_EQ(logs.count("names no items; no key cost", engine::LogLevel::Warning), 2) << logs.dump();

@@ -103,6 +103,10 @@ void UI_ThemeNode::awake() {
 
 void UI_ThemeNode::init(std::shared_ptr<Theme> t) {
     theme = std::move(t);
+    // A pooled node may have shown a locked theme before.
+    keyId = 0;
+    keyNeeded = 0;
+    horoscope.reset();
     if (!theme) {
         engine::Log::error("UI_ThemeNode: init without a theme");
         return;
