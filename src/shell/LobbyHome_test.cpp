@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ContentBuilder.h"
+#include "battle/cutscene/FXLManager.h"
+#include "missions/UI_SpecialMissionTimer.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UISprite.h"
 #include "EngineFixture.h"
 #include "FixedNow.h"
 #include "LobbyWorldFixture_test.h"
@@ -667,6 +671,10 @@ TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) 
     EXPECT_EQ(home->pageControl->TotalPage(), 2);
     EXPECT_EQ(home->pageControl->CurrentPage(), 0);
     EXPECT_EQ(home->uiGrid->transform()->childCount(), 2) << "the removed banner went back to the pool";
+    // The timer's hide shows the gem in place of the portal.
+    EXPECT_TRUE(home->challengeGem->gameObject()->activeSelf());
+    EXPECT_FALSE(home->challengePortal->gameObject()->activeSelf());
+    EXPECT_FALSE(home->specialMissionTimer->isActive());
 
     // Open again: the banners built the next time keep it.
     home->removeBanners();
@@ -674,6 +682,10 @@ TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) 
     home->CreateBanners();
     home->CheckTimeLimitMission();
     EXPECT_EQ(stripIds(home), (std::vector<int>{11, 12, 13}));
+    EXPECT_TRUE(home->specialMissionTimer->isActive());
+    EXPECT_EQ(home->specialMissionTimer->timerLabel->text(), "15:59:59") << "until 23:59:59 from 08:00";
+    EXPECT_FALSE(home->challengeGem->gameObject()->activeSelf());
+    EXPECT_TRUE(home->challengePortal->gameObject()->activeSelf());
     EXPECT_EQ(home->pageControl->TotalPage(), 3);
 }
 
