@@ -46,6 +46,8 @@ struct ServerOptions {
     // The server's clock in Unix seconds (the system's by default): the replies' "ts", the
     // freshness window of a request's "ts" and the login lock-out run on it.
     std::function<int64_t()> clock;
+    // The seed of the server's draws (the turn-limit reward's index).
+    uint32_t seed = 1;
 };
 
 // A login name's wrong passwords: five within a minute lock the name for 30 seconds.
@@ -161,6 +163,10 @@ private:
     // The reply to a checked request; `account` is the player it was answered for.
     Value handle(const qbtest::GameRequest& request, std::optional<int64_t>& account);
     bool handleGame(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    // The mission, achievement and growth requests (DevServerMission.cpp).
+    bool handleMission(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    // The turn-limit reward's index for a game: the same for one seed and game.
+    int drawIndex(int64_t userGameId, int count) const;
     // The player's blocks a request named, the shop's products among them.
     Value blocks(int64_t accountId, const Value& names);
     void serveContent(const httplib::Request& req, httplib::Response& res);
