@@ -459,3 +459,123 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qbservertest;
+
+class QbServerMissionStoreTest : public QbServerGameTest {
+protected:
+    static constexpr const char* kEverything =
+        R"({"us":[],"ui":[],"uh":[],"ut":[],"mp":[],"tp":[],"ua":{"s":0,"m":1}})";
+    int64_t teamOf(const Player& p) { return info(p.token, R"({"ut":[]})")["ut"][0]["user_hero_team_id"].get<int64_t>(); }
+    int64_t startRaw(const Player& p, int mapId) {
+        GameReply r = call({{"c", "g"}, {"a", "s"}, {"f", "1"}, {"h", std::to_string(teamOf(p))}, {"m", std::to_string(mapId)}},
+                           p.token);
+        EXPECT_TRUE(r.ok()) << r.text;
+        return r.body.value("user_game_id", int64_t{0});
+    }
+};
+
+TEST_F(QbServerMissionStoreTest, GamesProgressAchievementsAndGrownHeroesOutliveARestart) {
+    Player p = newPlayer("Mira");
+    const std::string hero = info(p.token, R"({"uh":[]})")["uh"][0]["user_hero_id"].dump();
+    const int64_t won = startRaw(p, 101);
+    ASSERT_TRUE(call({{"c", "g"}, {"a", "e"}, {"g", std::to_string(won)}, {"m", "101"}, {"p", "[1,2,4]"}, {"w", "1"}, {"l", "9"}},
+                     p.token)
+                    .ok());
+    ASSERT_TRUE(call({{"c", "a"}, {"a", "g"}, {"l", "[1011]"}}, p.token).ok());
+    ASSERT_TRUE(call({{"c", "h"}, {"a", "u"}, {"s", "15"}, {"h", hero}, {"m", "3"}, {"l", "1"}, {"x", "0"}}, p.token).ok());
+    const int64_t open = startRaw(p, 102);
+    const Value before = info(p.token, kEverything);
+    ASSERT_EQ(before["uh"][0]["level"], 3);  // 300 exp: 100 to level 2, 200 to level 3
+    ASSERT_EQ(before["mp"].size(), 1u);
+
+    restartServer();
+    EXPECT_EQ(info(p.token, kEverything), before);
+    // The ended game stays ended, the open one stays open, the claimed achievement claimed.
+    EXPECT_FALSE(call({{"c", "g"}, {"a", "e"}, {"g", std::to_string(won)}, {"m", "101"}, {"p", "[1]"}, {"w", "1"}, {"l", "3"}},
+                      p.token)
+                     .ok());
+    EXPECT_FALSE(call({{"c", "a"}, {"a", "g"}, {"l", "[1011]"}}, p.token).ok());
+    EXPECT_TRUE(call({{"c", "g"}, {"a", "e"}, {"g", std::to_string(open)}, {"m", "102"}, {"p", "[1]"}, {"w", "0"}}, p.token).ok());
+}
+
+// Malformed or foreign input in any field of these requests: a failure reply and a log line,
+// and the player's state byte for byte as before.
+TEST_F(QbServerMissionStoreTest, MalformedInputIsAnsweredWithAFailureAndChangesNothing) {
+    Player p = newPlayer("Mira");
+    Player other = newPlayer("Oska");
+    const std::string team = std::to_string(teamOf(p));
+    const std::string game = std::to_string(startRaw(p, 101));
+    const std::string foreignGame = std::to_string(startRaw(other, 101));
+    const std::string hero = info(p.token, R"({"uh":[]})")["uh"][0]["user_hero_id"].dump();
+    const std::string foreignHero = info(other.token, R"({"uh":[]})")["uh"][0]["user_hero_id"].dump();
+    std::string tooMany = "[";
+    for (int i = 0; i < 101; ++i) tooMany += (i ? "," : "") + std::to_string(i + 1);
+    tooMany += "]";
+    auto gameEnd = [&](const GameFields& extra) {
+        GameFields f = {{"c", "g"}, {"a", "e"}, {"g", game}, {"m", "101"}, {"w", "1"}, {"l", "5"}};
+        for (const auto& [k, v] : extra) {
+            auto it = std::find_if(f.begin(), f.end(), [&](const auto& e) { return e.first == k; });
+            if (it != f.end()) it->second = v;
+            else f.emplace_back(k, v);
+        }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        GameFields fields;
+    };
+    const Case cases[] = {
+        {"start: a map id that is no number", {{"c", "g"}, {"a", "s"}, {"f", "1"}, {"h", team}, {"m", "10x"}}},
+        {"start: an unknown map", {{"c", "g"}, {"a", "s"}, {"f", "1"}, {"h", team}, {"m", "999"}}},
+        {"start: a lender id past 32 bits", {{"c", "g"}, {"a", "s"}, {"f", "4294967296"}, {"h", team}, {"m", "101"}}},
+        {"start: blocks that are not JSON", {{"c", "g"}, {"a", "s"}, {"f", "1"}, {"h", team}, {"m", "101"}, {"i", "{\"us\":"}}},
+        {"end: districts that are not JSON", gameEnd({{"p", "[1,2"}})},
+        {"end: districts that are no list", gameEnd({{"p", R"({"1":2})"}})},
+        {"end: over 100 districts", gameEnd({{"p", tooMany}})},
+        {"end: a district off the map", gameEnd({{"p", "[1,2,99]"}})},
+        {"end: a chest that is no chest", gameEnd({{"p", "[1,2]"}, {"o", "[2]"}})},
+        {"end: chests that are not JSON", gameEnd({{"o", "nope"}})},
+        {"end: a reward that is not JSON", gameEnd({{"r", "{coin:1}"}})},
+        {"end: a reward that is no object", gameEnd({{"r", "[1]"}})},
+        {"end: statistics that are not JSON", gameEnd({{"s", "{\"turn\""}})},
+        {"end: a friend block that is not JSON", gameEnd({{"i", "{uf}"}})},
+        {"end: a win flag of 2", gameEnd({{"w", "2"}})},
+        {"end: an unknown game", gameEnd({{"g", "987654"}})},
+        {"end: another player's game", gameEnd({{"g", foreignGame}})},
+        {"end: the game on another map", gameEnd({{"m", "102"}})},
+        {"continue: a game id that is no number", {{"c", "g"}, {"a", "r"}, {"g", "one"}, {"m", "101"}}},
+        {"claim: a game not won", {{"c", "g"}, {"a", "c"}, {"g", game}, {"m", "101"}}},
+        {"achievements: no list", {{"c", "a"}, {"a", "g"}, {"l", R"({"1011":1})"}}},
+        {"achievements: one id twice", {{"c", "a"}, {"a", "g"}, {"l", "[1011,1011]"}}},
+        {"level-up: a level that is no number", {{"c", "h"}, {"a", "u"}, {"s", "15"}, {"h", hero}, {"m", "1"}, {"l", "x"}, {"x", "0"}}},
+        {"level-up: no units", {{"c", "h"}, {"a", "u"}, {"s", "15"}, {"h", hero}, {"m", "0"}, {"l", "1"}, {"x", "0"}}},
+        {"level-up: another player's hero", {{"c", "h"}, {"a", "u"}, {"s", "15"}, {"h", foreignHero}, {"m", "1"}, {"l", "1"}, {"x", "0"}}},
+        {"swallow: materials that are not JSON", {{"c", "h"}, {"a", "w"}, {"h", hero}, {"s", "[1,"}}},
+        {"swallow: another player's hero", {{"c", "h"}, {"a", "w"}, {"h", hero}, {"s", "[" + foreignHero + "]"}}},
+        {"merge: over 100 heroes", {{"c", "h"}, {"a", "m"}, {"m", "1"}, {"h", tooMany}}},
+        {"evolution: an unknown evolution", {{"c", "h"}, {"a", "e"}, {"v", "77"}, {"h", hero}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value before = info(p.token, kEverything);
+        const size_t lines = [&] {
+            std::lock_guard<std::mutex> lock(logMutex);
+            return serverLog.size();
+        }();
+        GameReply r = call(c.fields, p.token);
+        ASSERT_EQ(r.status, 200) << r.text;
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            EXPECT_GT(serverLog.size(), lines) << "no log line";
+        }
+        EXPECT_EQ(info(p.token, kEverything), before);
+    }
+    // The open game is still open after all of it.
+    EXPECT_TRUE(call(gameEnd({{"p", "[1,2]"}}), p.token).ok());
+}
+
+}  // namespace
