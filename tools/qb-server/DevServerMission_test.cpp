@@ -579,3 +579,87 @@ TEST_F(QbServerMissionStoreTest, MalformedInputIsAnsweredWithAFailureAndChangesN
 }
 
 }  // namespace
+
+#include "BattleFixtureMission.h"
+#include "battle/BattleRunner.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/SerializationGManager.h"
+#include "platform/engine/Engine.h"
+#include "tutorial/Tuto_Data.h"
+#include "ui/Loading.h"
+
+namespace {
+
+using namespace qbservertest;
+
+class QbServerBattleRunTest : public QbServerGameTest {
+protected:
+    void TearDown() override {
+        SerializationGManager::waitForInGameDataSaves();
+        engine::Engine::resetForTests();
+        InfoController::GetInstance()->resetInfoController();
+        QbServerGameTest::TearDown();
+    }
+};
+
+// The headless runner plays the first map against the server as a new player would: the
+// tutorial's mask saved first, the login blocks, the start hero at level 1 and a server-held
+// helper, automatic mode.
+TEST_F(QbServerBattleRunTest, TheHeadlessRunnerWinsTheFirstMapWithANewAccountsBlocks) {
+    Player p = newPlayer("Mira");
+    ASSERT_TRUE(call({{"c", "u"}, {"a", "c"}, {"s", std::to_string(Tuto_Data::AllTutorSteps)}}, p.token).ok());
+    const Value state = info(p.token, R"({"us":[],"uh":[],"ut":[],"uf":{"r":1}})");
+    ASSERT_EQ(state["us"]["tutor_step"], Tuto_Data::AllTutorSteps);
+    ASSERT_EQ(state["uh"].size(), 1u);
+    EXPECT_EQ(state["uh"][0]["level"], 1);
+    int64_t helper = 0;
+    for (const auto& f : state["uf"])
+        if (f.value("name", "") == "Orin") helper = f["account_id"].get<int64_t>();
+    ASSERT_GT(helper, 0);
+
+    // A new start of the application with the server's content on the device.
+    const std::string app = tempDir() + "/app";
+    qbtest::SeededMission::restartApplication(app);
+    SerializationGManager::setupStaticParams();
+    const std::string settingsFile = tempDir() + "/client/settings.ini";
+    server->writeClientSettings(settingsFile);
+    ASSERT_TRUE(engine::Settings::load(settingsFile));
+    engine::Device::setDeviceUniqueIdentifier("device-game-1");
+    UserDefaultGManager::GetInstance()->Save(p.token, "access_token", UserDefaultGManager::FileType::UserDefault);
+    auto names = std::make_shared<DBFileNames>();
+    const Value list = info("", R"({"dh":[]})")["dh"]["list"];
+    for (const auto& e : list) names->tableNameToHash[e["table_name"].get<std::string>()] = e["hash"].get<std::string>();
+    auto* db = DatabaseGManager::GetInstance();
+    db->savingPath_db = server->content().folder();
+    db->SetDBFileNames(names);
+    auto settings = std::make_shared<LocalSettingData>();
+    settings->init(true);
+    settings->setupLocalSettingData();
+    InfoController::GetInstance()->setInstanceInfo(settings);
+
+    BattleRunner::Options o;
+    o.seed = 1;
+    o.presentation = BattleRunner::Presentation::Null;
+    BattleRunner runner(o);
+    BattleRunner::Start s;
+    s.playerInfo = Value{{"us", state["us"]}, {"uh", state["uh"]}, {"ut", state["ut"]}};
+    s.teamId = static_cast<int32_t>(state["ut"][0]["user_hero_team_id"].get<int64_t>());
+    s.friendAccountId = static_cast<int32_t>(helper);
+    s.mapId = 101;
+    BattleRunner::Result r = runner.run(s);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.outcome, "win");
+    // The content holds what the run reads: no error line.
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error) + logs.countLevel(engine::LogLevel::Exception), 0) << logs.dump();
+    EXPECT_EQ(r.continues, 0);
+    // The server took the win: the map is completed and the next one opens.
+    const Value mp = info(p.token, R"({"mp":[],"tp":[]})");
+    ASSERT_EQ(mp["mp"].size(), 1u);
+    EXPECT_EQ(mp["mp"][0]["map_id"], 101);
+    EXPECT_EQ(mp["tp"], Value::parse(R"([{"theme_id":1,"progress":[101]}])"));
+    // The server's reward counts: the map's 100 coins, the pool's 30 and the fights' 20 (the
+    // client's report leaves the pool out).
+    EXPECT_EQ(info(p.token, R"({"us":[]})")["us"]["coin"], state["us"]["coin"].get<int64_t>() + 150);
+}
+
+}  // namespace
