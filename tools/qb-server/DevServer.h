@@ -2,8 +2,8 @@
 // The local development game server: HTTPS on 127.0.0.1 with its own key and self-signed
 // certificate (made in its data folder on first start and reused), the client's request
 // envelope checked as the client signs it, the start-up, account, tutorial, tracking,
-// notification, hero, team, friend, mail, redemption, referral, shop and theme requests
-// answered from its player database, and the content files served at "/content/<sha1>".
+// notification, hero, team, friend, mail, redemption, referral, shop, theme, mission,
+// map achievement and hero growth requests answered from its player database, and the content files served at "/content/<sha1>".
 // Any other request kind gets a plain failure reply.
 //
 // This is a development and demonstration server, not a production one.

@@ -2,7 +2,8 @@
 // The development server's players, in one SQLite file: accounts (login name, salted
 // PBKDF2 password hash, device, language), access tokens (kept as their SHA-256 only),
 // profiles, owned heroes, teams, items, friend relations, messages, opened themes,
-// redemption codes, tutorial progress, notification settings and tracking steps. Every
+// redemption codes, tutorial progress, notification settings, tracking steps, games, map
+// progress and map achievements (PlayerStoreMission.cpp), hero growth (PlayerStoreGrowth.cpp). Every
 // change runs in one transaction; every statement binds its values. A few server-held
 // players (no login, no token) give friend lists and searches their rows.
 //
