@@ -5,10 +5,14 @@
 
 #include <filesystem>
 
+#include "BattleFixtureMission.h"
 #include "DevServerTestFixture.h"
+#include "battle/BattleRunner.h"
 #include "battle/GamePlayStatistics.h"
 #include "foundation/DBFileNames.h"
 #include "foundation/DatabaseGManager.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/SerializationGManager.h"
 #include "map/BossZone.h"
 #include "map/District.h"
 #include "map/Map.h"
@@ -29,6 +33,8 @@
 #include "net/User.h"
 #include "net/UserHero.h"
 #include "net/UserHeroTeam.h"
+#include "platform/engine/Engine.h"
+#include "tutorial/Tuto_Data.h"
 
 namespace {
 
@@ -579,14 +585,6 @@ TEST_F(QbServerMissionStoreTest, MalformedInputIsAnsweredWithAFailureAndChangesN
 }
 
 }  // namespace
-
-#include "BattleFixtureMission.h"
-#include "battle/BattleRunner.h"
-#include "foundation/LocalSettingData.h"
-#include "foundation/SerializationGManager.h"
-#include "platform/engine/Engine.h"
-#include "tutorial/Tuto_Data.h"
-#include "ui/Loading.h"
 
 namespace {
 
