@@ -336,7 +336,7 @@ std::vector<Value> contentPlayerLevelRows() {
     std::vector<Value> rows;
     for (int level = 1; level <= 99; ++level)
         rows.push_back(Value{{"level_id", level}, {"level", level}, {"exp", contentPlayerLevelExp(level)},
-                             {"base_energy", 30 + level / 2}, {"extra", R"({"friend_limit":30})"}});
+                             {"base_energy", 30}, {"extra", R"({"friend_limit":30})"}});
     return rows;
 }
 
@@ -801,6 +801,15 @@ const GrowthRules& ContentPack::growthRules() {
         return g;
     }();
     return rules;
+}
+
+std::pair<int, int64_t> ContentPack::energyRefill() {
+    for (const auto& row : settingRows()) {
+        if (row["key"] != "energy_auto_refill") continue;
+        const Value v = Value::parse(row["value"].get<std::string>());
+        return {v.value("refill_amount", 0), v.value("refill_interval", int64_t{0})};
+    }
+    return {0, 0};
 }
 
 Value ContentPack::specialMission() {

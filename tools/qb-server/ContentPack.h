@@ -55,6 +55,8 @@ public:
     // Every enemy skill the graphs name.
     static Value enemySkills();
     static const GrowthRules& growthRules();
+    // "energy_auto_refill": the amount of one pass and the seconds between passes.
+    static std::pair<int, int64_t> energyRefill();
     // The special theme's schedule ("ts") and the running theme bonus ("tb").
     static Value specialMission();
     static Value themeBonuses();

@@ -288,6 +288,7 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     players_->setClock([this] { return now(); });
     players_->setHeroKinds(content_.startHeroes());
     players_->setMissionRules(ContentPack::mapRules(), ContentPack::growthRules().playerLevelExp);
+    players_->setEnergyRefill(ContentPack::energyRefill().first, ContentPack::energyRefill().second);
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
 

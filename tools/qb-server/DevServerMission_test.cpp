@@ -151,11 +151,39 @@ TEST_F(QbServerMissionTest, AStartWithTooLittleEnergyOrAnUncompletedRequiredMapI
                      "[[popup_friend_not_found]]", "is neither a friend nor server-held");
     expectRefusedKey(p, {{"c", "g"}, {"a", "s"}, {"f", lender}, {"h", team}, {"m", "362"}}, "[[popup_map_not_found]]",
                      "map 362 is a tutorial stage");
-    setProfile(p, "energy = 4");
+    setProfile(p, "energy = 4, energy_ts = " + std::to_string(clockNow.load()));  // its refill not due yet
     expectRefusedKey(p, {{"c", "g"}, {"a", "s"}, {"f", lender}, {"h", team}, {"m", "101"}}, "[[popup_not_enough_energy]]",
                      "map 101 takes 5 energy, the player has 4");
     // The energy bonus of theme 4 (x 0.8) makes its map cost 4, as the map node shows it.
     start(p, 401);
+    EXPECT_EQ(us(p)["energy"], 0);
+}
+
+TEST_F(QbServerMissionTest, SpentEnergyComesBackOnePointEveryFiveMinutesUpToTheMaximum) {
+    Player p = newPlayer("Mira");
+    EXPECT_EQ(us(p)["energy_refill_ts"], 0);  // full: no refill due
+    const int64_t spent = clockNow;
+    start(p, 101);
+    Value u = us(p);
+    EXPECT_EQ(u["energy"], 25);
+    EXPECT_EQ(u["energy_refill_ts"], spent + 300);
+    clockNow += 650;  // two passes
+    u = us(p);
+    EXPECT_EQ(u["energy"], 27);
+    EXPECT_EQ(u["energy_refill_ts"], spent + 900);
+    // The client reads the next pass from it.
+    Value block{{"us", u}};
+    ResponseParserHelper::updateUserInfo(block);
+    EXPECT_EQ(stored<User>()->energy_refill_ts, spent + 900);
+    clockNow += 3600;
+    u = us(p);
+    EXPECT_EQ(u["energy"], 30);
+    EXPECT_EQ(u["energy_refill_ts"], 0);
+    // A start on too little energy waits for it.
+    setProfile(p, "energy = 4, energy_ts = " + std::to_string(clockNow.load()));
+    EXPECT_FALSE(call({{"c", "g"}, {"a", "s"}, {"f", "1"}, {"h", std::to_string(teamOf(p))}, {"m", "101"}}, p.token).ok());
+    clockNow += 300;
+    EXPECT_GT(start(p, 101), 0);
     EXPECT_EQ(us(p)["energy"], 0);
 }
 

@@ -357,9 +357,11 @@ int PlayerStore::trackCount() {
 }
 
 Value PlayerStore::profile(int64_t accountId) {
+    refillEnergy(accountId);
     Stmt p(db_,
            "SELECT p.name, p.gender, p.zodiac, p.level, p.exp, p.coin, p.credit, p.energy, p.max_energy, a.language, "
-           "a.login_name, t.complete, t.step, t.referral_code, p.hero_limit, p.friend_limit, p.referred, p.referral_count "
+           "a.login_name, t.complete, t.step, t.referral_code, p.hero_limit, p.friend_limit, p.referred, p.referral_count, "
+           "p.energy_ts "
            "FROM profile p JOIN account a ON a.account_id = p.account_id "
            "JOIN tutorial t ON t.account_id = p.account_id WHERE p.account_id = ?");
     p.bind(1, accountId);
@@ -374,7 +376,10 @@ Value PlayerStore::profile(int64_t accountId) {
     u["level_up_exp"] = levelUpExp(static_cast<int>(p.integer(3, "level")));
     u["energy"] = p.integer(7, "energy");
     u["max_energy"] = p.integer(8, "max energy");
-    u["energy_refill_ts"] = 0;
+    // The time of the next refill pass while energy is below its maximum.
+    u["energy_refill_ts"] = p.integer(7, "energy") < p.integer(8, "max energy") && energyRefillSeconds_ > 0
+                                ? p.integer(18, "energy time") + energyRefillSeconds_
+                                : 0;
     u["power"] = 5;
     u["max_power"] = 5;
     u["power_refill_ts"] = 0;

@@ -236,6 +236,8 @@ public:
     Value swallowHeroes(int64_t accountId, const GrowthRules& rules, int64_t userHeroId, const std::vector<int32_t>& materials);
     // The maps ("mp", "tp", "ua" and the achievements follow them) and the player's level table.
     void setMissionRules(std::vector<const MapRule*> maps, std::vector<int> playerLevelExp);
+    // Energy below its maximum grows by `amount` every `seconds` after it was first spent.
+    void setEnergyRefill(int amount, int64_t seconds);
 
     static constexpr int kStartHeroLimit = 60;
     static constexpr int kStartFriendLimit = 30;
@@ -292,6 +294,9 @@ private:
     Value horoscope(int64_t accountId);
 
     std::vector<const MapRule*> maps_;
+    int energyRefillAmount_ = 0;
+    int64_t energyRefillSeconds_ = 0;
+    void refillEnergy(int64_t accountId);
     std::vector<int> playerLevelExp_;
     Value mapAchievements(int64_t accountId);  // "ua" in its per-map form
     Value mapProgress(int64_t accountId);

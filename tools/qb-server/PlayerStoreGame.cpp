@@ -122,6 +122,8 @@ void PlayerStore::migrate() {
         exec(("ALTER TABLE profile ADD COLUMN hero_limit INTEGER NOT NULL DEFAULT " + std::to_string(kStartHeroLimit)).c_str());
     if (!hasColumn("PRAGMA table_info(profile)", "friend_limit"))
         exec(("ALTER TABLE profile ADD COLUMN friend_limit INTEGER NOT NULL DEFAULT " + std::to_string(kStartFriendLimit)).c_str());
+    if (!hasColumn("PRAGMA table_info(profile)", "energy_ts"))
+        exec("ALTER TABLE profile ADD COLUMN energy_ts INTEGER NOT NULL DEFAULT 0");
     if (!hasColumn("PRAGMA table_info(hero)", "swallow_count"))
         exec("ALTER TABLE hero ADD COLUMN swallow_count INTEGER NOT NULL DEFAULT 0");
     if (!hasColumn("PRAGMA table_info(profile)", "referral_count"))
@@ -785,6 +787,7 @@ Value PlayerStore::buyProduct(int64_t accountId, const ShopOffer& offer, int qua
     if (!field) throw std::logic_error("a shop offer raises an unknown field: " + offer.field);
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
+    refillEnergy(accountId);
     const int64_t cost = static_cast<int64_t>(offer.credit) * quantity;
     const int64_t amount = static_cast<int64_t>(offer.amount) * quantity;
     Stmt credit(db_, "SELECT credit FROM profile WHERE account_id = ?");

@@ -48,6 +48,33 @@ void PlayerStore::setMissionRules(std::vector<const MapRule*> maps, std::vector<
     playerLevelExp_ = std::move(playerLevelExp);
 }
 
+void PlayerStore::setEnergyRefill(int amount, int64_t seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    energyRefillAmount_ = amount;
+    energyRefillSeconds_ = seconds;
+}
+
+// The refill passes due since the last one, applied on every read and before every charge.
+// energy_ts is the time of the last pass (or of the charge that took energy below its maximum).
+void PlayerStore::refillEnergy(int64_t accountId) {
+    if (energyRefillAmount_ <= 0 || energyRefillSeconds_ <= 0) return;
+    Stmt p(db_, "SELECT energy, max_energy, energy_ts FROM profile WHERE account_id = ?");
+    p.bind(1, accountId);
+    if (!p.step()) return;
+    const int64_t energy = p.integer(0, "energy"), max = p.integer(1, "max energy"), since = p.integer(2, "energy time");
+    if (energy >= max) return;
+    const int64_t now = clockNow();
+    if (now <= since) return;
+    const int64_t passes = (now - since) / energyRefillSeconds_;
+    if (passes == 0) return;
+    const int64_t filled = std::min(max, energy + passes * energyRefillAmount_);
+    Stmt(db_, "UPDATE profile SET energy = ?, energy_ts = ? WHERE account_id = ?")
+        .bind(1, filled)
+        .bind(2, since + passes * energyRefillSeconds_)
+        .bind(3, accountId)
+        .run();
+}
+
 int PlayerStore::levelUpExp(int level) const {
     if (level < 1 || level >= static_cast<int>(playerLevelExp_.size())) return 0;
     return playerLevelExp_[static_cast<size_t>(level)];
@@ -117,13 +144,21 @@ PlayerStore::GameStart PlayerStore::startGame(int64_t accountId, const MapRule& 
         if (!open.step() || open.integer(0, "theme expiry") < clockNow())
             throw RefusedKey("[[popup_theme_locked]]", "theme " + std::to_string(map.themeId) + " is not open for this player");
     }
+    refillEnergy(accountId);
     Stmt energy(db_, "SELECT energy FROM profile WHERE account_id = ?");
     energy.bind(1, accountId);
     if (!energy.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no profile");
     if (energy.integer(0, "energy") < map.energy)
         throw RefusedKey("[[popup_not_enough_energy]]", "map " + std::to_string(map.mapId) + " takes " + std::to_string(map.energy) +
                                                              " energy, the player has " + std::to_string(energy.integer(0, "energy")));
-    Stmt(db_, "UPDATE profile SET energy = energy - ? WHERE account_id = ?").bind(1, map.energy).bind(2, accountId).run();
+    // Spending from a full stock starts the refill clock.
+    Stmt(db_,
+         "UPDATE profile SET energy_ts = CASE WHEN energy >= max_energy THEN ? ELSE energy_ts END, energy = energy - ? "
+         "WHERE account_id = ?")
+        .bind(1, clockNow())
+        .bind(2, map.energy)
+        .bind(3, accountId)
+        .run();
     Stmt(db_,
          "INSERT INTO game (account_id, map_id, team_id, friend_id, status, turn_limit_met, turn_claimed, continues, ts) "
          "VALUES (?, ?, ?, ?, 0, 0, 0, 0, ?)")
