@@ -472,6 +472,37 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
             t["id_not_found"] = fr ? "Aucun joueur avec cet identifiant." : "No player has this id.";
             t["remove_friend"] = fr ? "Retirer cet ami ?" : "Remove this friend?";
             t["cancel_invited_friend"] = fr ? "Annuler cette invitation ?" : "Withdraw this friend request?";
+            // The mission and growth refusals.
+            const std::pair<const char*, std::pair<const char*, const char*>> refusals[] = {
+                {"not_enough_energy", {"Not enough energy.", "Pas assez d'énergie."}},
+                {"map_locked", {"Complete the map before this one first.", "Terminez d'abord la carte précédente."}},
+                {"theme_locked", {"Open this theme first.", "Ouvrez d'abord ce thème."}},
+                {"team_not_found", {"This team cannot be used.", "Cette équipe ne peut pas servir."}},
+                {"friend_not_found", {"This helper is not available.", "Cet allié n'est pas disponible."}},
+                {"map_not_found", {"This map is not available.", "Cette carte n'est pas disponible."}},
+                {"game_not_found", {"This game is not known.", "Cette partie est inconnue."}},
+                {"game_already_ended", {"This game has already ended.", "Cette partie est déjà terminée."}},
+                {"no_continue", {"This map has no continue.", "Cette carte ne permet pas de continuer."}},
+                {"not_enough_credit", {"Not enough credits.", "Pas assez de crédits."}},
+                {"turn_limit_not_met", {"The turn limit was not met.", "La limite de tours n'a pas été tenue."}},
+                {"reward_claimed", {"This reward has been claimed.", "Cette récompense a déjà été prise."}},
+                {"achievement_not_found", {"This achievement is not known.", "Ce succès est inconnu."}},
+                {"achievement_locked", {"This achievement is not reached yet.", "Ce succès n'est pas encore atteint."}},
+                {"hero_not_found", {"This hero is not yours.", "Ce héros n'est pas à vous."}},
+                {"hero_record_stale", {"The hero changed meanwhile: please reopen it.", "Le héros a changé : rouvrez-le."}},
+                {"hero_max_level", {"The hero is at its top level.", "Le héros est à son niveau maximal."}},
+                {"not_enough_coin", {"Not enough coins.", "Pas assez de pièces."}},
+                {"not_enough_item", {"Not enough stones.", "Pas assez de pierres."}},
+                {"hero_twice", {"A hero is chosen twice.", "Un héros est choisi deux fois."}},
+                {"hero_is_target", {"A hero cannot feed itself.", "Un héros ne peut pas se nourrir lui-même."}},
+                {"hero_locked", {"A chosen hero is locked.", "Un héros choisi est verrouillé."}},
+                {"hero_in_team", {"A chosen hero is in a team.", "Un héros choisi est dans une équipe."}},
+                {"evolve_not_found", {"This hero cannot evolve so.", "Ce héros ne peut pas évoluer ainsi."}},
+                {"merge_not_found", {"This merge is not known.", "Cette fusion est inconnue."}},
+                {"merge_wrong_heroes", {"These heroes do not make this merge.", "Ces héros ne font pas cette fusion."}},
+                {"swallow_full", {"The hero cannot swallow more.", "Le héros ne peut plus absorber."}},
+            };
+            for (const auto& [key, text] : refusals) t[key] = fr ? text.second : text.first;
         } else if (category == "hero") {
             for (const auto& h : kStartHeroes) t[std::to_string(h.id) + "_name"] = std::string("Hero ") + std::to_string(h.id);
         } else if (category == "theme") {
@@ -480,6 +511,18 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
                 t[id + "_name"] = th.name;
                 t[id + "_short"] = th.name;
             }
+            t["bonus_type_3_text"] = fr ? "Énergie -{{x}}%" : "Energy -{{x}}%";
+        } else if (category == "achievement") {
+            const char* kinds[][2] = {{"Victory", "Victoire"}, {"Explorer", "Exploration"}, {"Swift", "Rapidité"}};
+            const char* what[][2] = {{"Win the map.", "Gagnez la carte."},
+                                     {"Fight every battle of the map.", "Livrez chaque combat de la carte."},
+                                     {"Win within the turn limit.", "Gagnez dans la limite de tours."}};
+            for (const auto& m : kContentMaps)
+                for (const auto& a : contentAchievements(m)) {
+                    const std::string id = std::to_string(a.achievementId);
+                    t[id + "_name"] = kinds[a.kind - 1][fr ? 1 : 0];
+                    t[id + "_description"] = what[a.kind - 1][fr ? 1 : 0];
+                }
         } else if (category == "map") {
             for (const auto& m : contentMapRows()) {
                 const std::string id = std::to_string(m["map_id"].get<int>());
