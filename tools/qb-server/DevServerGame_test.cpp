@@ -361,11 +361,11 @@ TEST_F(QbServerMailTest, TheMailboxPagesNewestFirstAndReadingTheLastUnreadClears
     EXPECT_EQ(page->lastMessages[1]->title, "Note 1");
     EXPECT_EQ(page->lastMessages[0]->type, MessageData::MessageType::General);
     EXPECT_FALSE(page->lastMessages[0]->read);
-    EXPECT_GT(page->lastMessages[0]->valid_to_ts, clockNow.load());
+    EXPECT_GT(page->lastMessages[0]->validTo, clockNow.load());
     std::vector<std::shared_ptr<MessageData>> all(page->lastMessages.begin(), page->lastMessages.end());
     for (;;) {
         auto next = std::make_shared<ActionGetMessageList>();
-        next->setParams(all.back()->user_message_id, all.back()->message_ts, 0, 2);
+        next->setParams(all.back()->messageID, all.back()->message_ts, 0, 2);
         ASSERT_TRUE(send(next).ok);
         if (next->lastMessages.empty()) break;
         all.insert(all.end(), next->lastMessages.begin(), next->lastMessages.end());
@@ -383,7 +383,7 @@ TEST_F(QbServerMailTest, TheMailboxPagesNewestFirstAndReadingTheLastUnreadClears
     EXPECT_EQ(stored<Notice>()->messageAvailable, 1);
     for (size_t i = 0; i < all.size(); ++i) {
         auto open = std::make_shared<ActionGetMessageInfo>();
-        open->setParams(all[i]->user_message_id);
+        open->setParams(all[i]->messageID);
         ASSERT_TRUE(send(open).ok);
         ASSERT_TRUE(open->message);
         EXPECT_TRUE(open->message->read);
