@@ -535,7 +535,7 @@ TEST_F(QbServerShopThemeTest, UnlocksALockedThemeWithItsKeysUntilNowPlusItsDurat
     perMap->setParams(0, 1);
     ASSERT_TRUE(send(perMap).ok);
     EXPECT_FALSE(perMap->userMissionAchievementList.empty());
-    for (const auto& a : perMap->userMissionAchievementList) EXPECT_FALSE(a->unlocked) << a->achievement_id;
+    for (const auto& a : perMap->userMissionAchievementList) EXPECT_FALSE(a->unlocked) << a->id;
 }
 
 TEST_F(QbServerShopThemeTest, EveryReplyCarriesAllFiveBadgeCountersAndTheStateOutlivesARestart) {

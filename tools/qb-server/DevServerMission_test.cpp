@@ -343,7 +343,7 @@ TEST_F(QbServerMissionTest, AMapAchievementIsClaimableAfterTheGameThatMeetsItAnd
     ASSERT_TRUE(send(list).ok);
     std::map<int, bool> unlocked;
     for (const auto& a : list->userMissionAchievementList)
-        if (a->map_id == 101) unlocked[a->achievement_id] = a->unlocked;
+        if (a->map_id == 101) unlocked[a->id] = a->unlocked;
     EXPECT_EQ(unlocked, (std::map<int, bool>{{1011, true}, {1012, false}, {1013, false}}));
 
     const int64_t coin = coinOf(p);
@@ -367,14 +367,16 @@ TEST_F(QbServerMissionTest, TheSpecialThemeScheduleAndTheThemeBonusReadIntoTheCl
     Value state = info(p.token, R"({"ts":[],"tb":[]})");
     ResponseParserHelper::handleLoginUserData(state);
     auto mission = stored<SpecialMission>();
-    ASSERT_TRUE(mission && mission->missionDict);
-    EXPECT_EQ((*mission->missionDict)["theme_id_list"], Value::array({6}));
-    ASSERT_EQ((*mission->missionDict)["period_list"].size(), 2u);
-    EXPECT_EQ((*mission->missionDict)["period_list"][0]["start"], "00:00:00");
+    ASSERT_TRUE(mission);
+    mission->init(false);  // the store has read the block already; this keeps what it read
+    ASSERT_TRUE(mission->theme_id_list && mission->period_list);
+    EXPECT_EQ(*mission->theme_id_list, std::vector<int>({6}));
+    ASSERT_EQ(mission->period_list->size(), 2u);
+    EXPECT_EQ((*(*mission->period_list)[0])["start"], "00:00:00");
     auto bonuses = stored<ModelList<ThemeBonus>>();
     ASSERT_TRUE(bonuses && bonuses->size() == 1u);
     (*bonuses)[0]->init(true);
-    EXPECT_EQ((*bonuses)[0]->theme_id, 4);
+    EXPECT_EQ((*bonuses)[0]->themeId, 4);
     EXPECT_EQ((*(*bonuses)[0]->themeBonusDataDict)["type"], 3);
 }
 
