@@ -1,32 +1,23 @@
 #pragma once
-// The popup that presents newly obtained heroes ("HeroFirstTimeAppearPopup").
-// Stand-in until the hero collection builds it behind the same names: it keeps the heroes
-// it presents; a tap on it answers CENTER, the back key BACK.
+// The popup that presents heroes the player meets for the first time (stand-in until hero
+// collection builds it behind the same names): it keeps the heroes it was given and
+// reports its answer (CENTER or BACK) to its callback. Made from the template
+// "HeroFirstTimeAppearPopup".
 #include <memory>
 #include <vector>
 
 #include "foundation/HeroData.h"
-#include "platform/engine/GameObject.h"
-#include "platform/gui/UIPanel.h"
 #include "ui/PopupBaseControllerV2.h"
-#include "ui/PopupGManager.h"
+#include "ui/PopupButton.h"
 
 class HeroFirstTimeAppearPopupController : public PopupBaseControllerV2 {
 public:
     std::vector<std::shared_ptr<HeroData>> heroDataList;
 
     void init() override {}
-    // A tap anywhere on the popup.
-    void onTap() { onCenterBtnClick(); }
-    void onDespawned() override {
-        heroDataList.clear();
-        PopupBaseControllerV2::onDespawned();
+    // The player's answer: the callback hears it.
+    void answer(PopupButton button) {
+        if (auto* cb = popupCallBack.get()) cb->onPopupBtnClick(this, button);
     }
-
-    static void buildTemplate(engine::GameObject* root) {
-        root->addComponent<gui::UIPanel>();
-        root->addComponent<HeroFirstTimeAppearPopupController>();
-    }
-    // Makes "HeroFirstTimeAppearPopup" known to the popup manager (idempotent).
-    static void registerTemplate() { PopupGManager::registerPopupTemplate("HeroFirstTimeAppearPopup", buildTemplate); }
+    static void registerTemplate();
 };

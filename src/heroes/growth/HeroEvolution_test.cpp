@@ -330,7 +330,7 @@ TEST_F(HeroEvolutionTest, AnEvolutionSendsTheHeroAndPathAndThePlayedResultLeadsB
     ASSERT_NE(cl->firstTimeAppearPopup(), nullptr);
     EXPECT_EQ(cl->firstTimeAppearPopup()->heroDataList[0]->hero_id, 1003);
     settlePopups();
-    cl->firstTimeAppearPopup()->onTap();
+    cl->firstTimeAppearPopup()->onCenterBtnClick();
     settlePopups();
     auto* detail = dynamic_cast<mergeworld::TestHeroDetailPopup*>(cl->heroDetailPopup());
     ASSERT_NE(detail, nullptr);

@@ -615,7 +615,7 @@ TEST_F(HeroCombineTest, AMergeSendsTheMaterialsInSlotOrderAndPlaysTheFusionToAnE
     ASSERT_EQ(c->firstTimeAppearPopup()->heroDataList.size(), 1u);
     EXPECT_EQ(c->firstTimeAppearPopup()->heroDataList[0]->hero_id, 3001);
     settlePopups();
-    c->firstTimeAppearPopup()->onTap();
+    c->firstTimeAppearPopup()->onCenterBtnClick();
     settlePopups();
     auto* detail = dynamic_cast<mergeworld::TestHeroDetailPopup*>(c->heroDetailPopup());
     ASSERT_NE(detail, nullptr);
