@@ -160,6 +160,10 @@ protected:
                              {"ex_attack_rate", 0.1}, {"ex_hp_rate", 0.15}, {"ex_critical_rate", 0.05}},
                        Value{{"rarity", 3}, {"swallow_count", 2}, {"requirement", R"({"hero": {"5002": 1}})"},
                              {"ex_attack_rate", 0.2}, {"ex_hp_rate", 0.3}, {"ex_critical_rate", 0.1}},
+                       Value{{"rarity", 3}, {"swallow_count", 4}, {"requirement", R"({"hero": {"5002": 1}})"},
+                             {"ex_attack_rate", 0.4}, {"ex_hp_rate", 0.4}, {"ex_critical_rate", 0.2}},
+                       Value{{"rarity", 3}, {"swallow_count", 21}, {"requirement", R"({"hero": {"5002": 1}})"},
+                             {"ex_attack_rate", 0.5}, {"ex_hp_rate", 0.5}, {"ex_critical_rate", 0.25}},
                        Value{{"rarity", 4}, {"swallow_count", 1}, {"requirement", R"({"hero": {"5004": 1}})"},
                              {"ex_attack_rate", 0}, {"ex_hp_rate", 0}, {"ex_critical_rate", 0}},
                        Value{{"rarity", 6}, {"swallow_count", 1}, {"requirement", R"({"hero": [5002]})"},
@@ -173,7 +177,7 @@ protected:
         buildSettings();
         storeHeroes({ownHero(31, 5001, 10, 0), locked(ownHero(32, 5003, 1, 0)), ownHero(33, 5003, 1, 0),
                      ownHero(34, 5003, 1, 0), ownHero(35, 5003, 1, 0), ownHero(36, 5003, 1, 0),
-                     ownHero(37, 5003, 1, 0), ownHero(38, 5003, 1, 0), ownHero(41, 5002, 1, 0),
+                     ownHero(37, 5003, 1, 0), ownHero(38, 5003, 1, 0), ownHero(41, 5002, 1, 0), ownHero(42, 5002, 1, 0),
                      ownHero(51, 5001, 1, 0), ownHero(52, 5001, 1, 0), ownHero(61, 5004, 1, 0),
                      ownHero(71, 5005, 1, 0), ownHero(81, 5006, 1, 0), ownHero(91, 5007, 1, 0),
                      ownHero(99, 5008, 1, 0)});
@@ -286,7 +290,7 @@ TEST_F(SwallowWorld, TheMaterialPickerFillsTheGroupNodeAndTheRequestListsNodesIn
     EXPECT_EQ(p->heroesInUse, (std::vector<int32_t>{31, 33, 34, 35, 41}));
     std::vector<int32_t> offered;
     for (auto& h : *p->userHeroList) offered.push_back(h->userHeroId);
-    EXPECT_EQ(offered, (std::vector<int32_t>{31, 32, 33, 34, 35, 36, 37, 38, 41, 51, 52, 61}))
+    EXPECT_EQ(offered, (std::vector<int32_t>{31, 32, 33, 34, 35, 36, 37, 38, 41, 42, 51, 52, 61}))
         << "groups 1 and 2, locked and in-use heroes included, group 3 not";
     for (auto& icon : p->heroIconNodes)
         if (icon->userHero()->userHeroId == 36) icon->onClick();
@@ -313,8 +317,14 @@ TEST_F(SwallowWorld, TheMaterialPickerFillsTheGroupNodeAndTheRequestListsNodesIn
     EXPECT_EQ(c->heroSwallowContainer->swallowCountLabel->text(), "+1");
     ASSERT_EQ(c->_swallowIconList.size(), 1u);
     EXPECT_EQ(c->_swallowIconList[0]->heroId(), 5002);
-    EXPECT_TRUE(chosen(c->_swallowIconList[0].get()).empty()) << "hero 41 was eaten";
-    EXPECT_FALSE(buttonOn(c));
+    EXPECT_EQ(chosen(c->_swallowIconList[0].get()), (std::vector<int32_t>{42})) << "hero 41 was eaten";
+    EXPECT_TRUE(c->_swallowIconList[0]->isFulfilled());
+    EXPECT_FALSE(buttonOn(c)) << "a full pre-fill waits for a popup answer";
+    c->heroSwallowContainer->OnSelectHero();
+    settle();
+    c->heroSingleSelector()->onLeftBtnClick();
+    settle();
+    EXPECT_TRUE(buttonOn(c));
     for (auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>()) EXPECT_NE(h->userHeroId, 36);
 }
 
@@ -364,7 +374,7 @@ TEST_F(SwallowWorld, ARefusedSwallowShowsTheErrorAndKeepsTheTabUnlocked) {
     EXPECT_NE(PopupGManager::FindPopup<GeneralPopupController>(), nullptr);
     ASSERT_EQ(c->_swallowIconList.size(), 2u);
     EXPECT_EQ(chosen(c->_swallowIconList[0].get()), (std::vector<int32_t>{34, 35}));
-    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserHeroList>()->size(), 16u);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserHeroList>()->size(), 17u);
 }
 
 // ---------------------------------------------------------------- the former tab
@@ -439,7 +449,7 @@ TEST_F(FormerSwallowTest, RaceSeventeenIsOfferedWhateverItsGroupAndAnEleventhMat
     ASSERT_NE(p, nullptr);
     std::vector<int32_t> offered;
     for (auto& h : *p->userHeroList) offered.push_back(h->userHeroId);
-    EXPECT_EQ(offered, (std::vector<int32_t>{31, 32, 33, 34, 35, 36, 37, 38, 41, 51, 52, 61, 71, 81, 91}))
+    EXPECT_EQ(offered, (std::vector<int32_t>{31, 32, 33, 34, 35, 36, 37, 38, 41, 42, 51, 52, 61, 71, 81, 91}))
         << "group 3 of race 17 offered, 5008 of race 5 not";
     EXPECT_EQ(p->maxSelection, 10);
     p->onLeftBtnClick();
@@ -567,24 +577,30 @@ TEST_F(SwallowPanelTest, ASmallSkillGainOrAMaximumLevelShowsNoGreen) {
 }
 
 TEST_F(SwallowPanelTest, TheCriticalChancePreviewIsGreenUntilItsTermReachesTheMaximum) {
-    auto hero = std::make_shared<UserHero>(*owned(31));
-    hero->criticalChance = 0.2f;
-    hero->swallowCount = 3;
-    panel->setHero(hero, nullptr);
-    // Count 4 has no row for rarity 3: nothing previewed. Preview count 4 directly.
-    panel->previewResult(4);
-    EXPECT_FALSE(panel->criticalChanceBarBlinking()) << "no row for count 4";
-    hero->swallowCount = 0;
-    hero->criticalChance = 0.2f;
-    panel->setHero(hero, nullptr);
-    // 0.2 - 0 + 1/20 x 0.25 = 0.2125
-    EXPECT_EQ(panel->criticalChanceLabel->text(), "[00FF00]21%[-]");
-    EXPECT_TRUE(panel->criticalChanceBarBlinking());
-    hero = std::make_shared<UserHero>(*owned(31));
-    hero->swallowCount = 20;
-    hero->criticalChance = 0.25f;
-    panel->setHero(hero, nullptr);
-    EXPECT_FALSE(panel->criticalChanceBarBlinking());
+    struct Case {
+        int count;
+        float chance;
+        std::string label;
+        bool blinks;
+    };
+    // 0.2 - 3/20 x 0.25 + 4/20 x 0.25 = 0.2125; from count 20 both terms are the maximum.
+    for (const Case& c : {Case{3, 0.2f, "[00FF00]21%[-]", true}, Case{20, 0.25f, "25%", false}}) {
+        auto hero = std::make_shared<UserHero>(*owned(31));
+        hero->swallowCount = c.count;
+        hero->criticalChance = c.chance;
+        panel->setHero(hero, nullptr);
+        EXPECT_EQ(panel->criticalChanceLabel->text(), c.label) << c.count;
+        EXPECT_EQ(panel->criticalChanceBarBlinking(), c.blinks) << c.count;
+    }
+}
+
+TEST_F(SwallowPanelTest, ARefreshWithoutTheHeroIsLoggedAndKeepsThePanel) {
+    panel->setHero(owned(31), skill());
+    panel->updateHero(nullptr);
+    EXPECT_TRUE(logs.contains("Swallow Hero Error : cannot update _userHero after swallow", engine::LogLevel::Error));
+    ASSERT_TRUE(panel->userHero());
+    EXPECT_EQ(panel->userHero()->userHeroId, 31);
+    EXPECT_EQ(panel->nameLabel->text(), "[[hero_5001]]");
 }
 
 TEST_F(SwallowPanelTest, ADescriptionWiderThanTheWindowScrollsAfterASecondAtAHundredUnitsASecond) {
