@@ -24,7 +24,10 @@ void NewbieMissionController::buildTemplate(engine::GameObject* root) {
     registerRowTemplates();
     auto* c = root->addComponent<NewbieMissionController>();
     engine::GameObject* view = engine::GameObject::create("ScrollView", root->transform());
-    view->addComponent<gui::UIPanel>();
+    auto* panel = view->addComponent<gui::UIPanel>();
+    // Rows outside the clip region are switched off by the grid: room for a day's list.
+    panel->setClipping(gui::UIPanel::Clipping::SoftClip);
+    panel->setBaseClipRegion(engine::Vector4(320, -700, 640, 1600));
     auto* scroll = view->addComponent<gui::UIScrollView>();
     scroll->movement = gui::UIScrollView::Movement::Vertical;
     c->scrollView = engine::Ref<gui::UIScrollView>(scroll);
