@@ -217,22 +217,27 @@ void DailyMissionController::actionSuccess(ActionBase& action) {
 }
 
 void DailyMissionController::actionFail(ActionBase& action, const std::string&, const std::string& errorMsg) {
-    if (!_popupAnswer) {
-        engine::Ref<DailyMissionController> self(this);
-        _popupAnswer = std::make_shared<TaskTabHelper::PopupAnswer>([self](PopupBaseControllerV2* p, PopupButton b) {
-            if (auto* s = self.get()) s->onPopupBtnClick(p, b);
-        });
-    }
-    action.ShowError(ErrorType::RETRY, errorMsg, _popupAnswer);
+    engine::Ref<DailyMissionController> self(this);
+    ActionBase* failed = &action;
+    _lastFailed = failed;
+    auto answer = std::make_shared<TaskTabHelper::PopupAnswer>([self, failed](PopupBaseControllerV2*, PopupButton b) {
+        if (auto* s = self.get()) s->onRetryAnswer(failed, b);
+    });
+    // The popup holds its answer.
+    action.ShowError(ErrorType::RETRY, errorMsg, answer);
 }
 
 void DailyMissionController::onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) {
-    if (!popup || button != PopupButton::RIGHT) return;
-    if (actionGetDailyMissionList && popup == actionGetDailyMissionList->ErrorPopup()) {
+    if (popup && _lastFailed && popup == _lastFailed->ErrorPopup()) onRetryAnswer(_lastFailed, button);
+}
+
+void DailyMissionController::onRetryAnswer(ActionBase* action, PopupButton button) {
+    if (!action || button != PopupButton::RIGHT) return;
+    if (action == actionGetDailyMissionList.get()) {
         GetDailyMissionList();
-    } else if (actionClaimDailyMissionReward && popup == actionClaimDailyMissionReward->ErrorPopup()) {
+    } else if (action == actionClaimDailyMissionReward.get()) {
         ClaimMessageReward(actionClaimDailyMissionReward->mission_id);
-    } else if (actionClaimPaymentBonus && popup == actionClaimPaymentBonus->ErrorPopup()) {
+    } else if (action == actionClaimPaymentBonus.get()) {
         // Decision: the bonus claim's retry re-sends it with the same id, as the mission claims do.
         ClaimPaymentBonusMessageReward(actionClaimPaymentBonus->payment_bonus_id);
     }

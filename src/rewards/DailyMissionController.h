@@ -70,6 +70,9 @@ public:
 
     void actionSuccess(ActionBase& action) override;
     void actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMsg);
+    // The retry popup of a failed request was answered: RIGHT sends that request again
+    // (with the same id for a claim); any other answer does nothing.
+    void onRetryAnswer(ActionBase* action, PopupButton button);
     void onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) override;
 
     // The tab's own objects under root: a scroll view with the row grid, and the two row
@@ -80,5 +83,8 @@ public:
 private:
     std::vector<TaskTabHelper::RowLink> _missionLinks;
     std::vector<TaskTabHelper::RowLink> _bonusLinks;
-    std::shared_ptr<TaskTabHelper::PopupAnswer> _popupAnswer;
+    // The error popups come from one pool, so a request's last error popup may be the
+    // very object another request shows now: each popup answers for the request it was
+    // shown for.
+    ActionBase* _lastFailed = nullptr;
 };

@@ -152,19 +152,24 @@ void NewbieMissionController::actionSuccess(ActionBase& action) {
 }
 
 void NewbieMissionController::actionFail(ActionBase& action, const std::string&, const std::string& errorMsg) {
-    if (!_popupAnswer) {
-        engine::Ref<NewbieMissionController> self(this);
-        _popupAnswer = std::make_shared<TaskTabHelper::PopupAnswer>([self](PopupBaseControllerV2* p, PopupButton b) {
-            if (auto* s = self.get()) s->onPopupBtnClick(p, b);
-        });
-    }
-    action.ShowError(ErrorType::RETRY, errorMsg, _popupAnswer);
+    engine::Ref<NewbieMissionController> self(this);
+    ActionBase* failed = &action;
+    _lastFailed = failed;
+    auto answer = std::make_shared<TaskTabHelper::PopupAnswer>([self, failed](PopupBaseControllerV2*, PopupButton b) {
+        if (auto* s = self.get()) s->onRetryAnswer(failed, b);
+    });
+    // The popup holds its answer.
+    action.ShowError(ErrorType::RETRY, errorMsg, answer);
 }
 
 void NewbieMissionController::onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) {
-    if (!popup || button != PopupButton::RIGHT) return;
-    if (actionGetNewbieMissionList && popup == actionGetNewbieMissionList->ErrorPopup())
+    if (popup && _lastFailed && popup == _lastFailed->ErrorPopup()) onRetryAnswer(_lastFailed, button);
+}
+
+void NewbieMissionController::onRetryAnswer(ActionBase* action, PopupButton button) {
+    if (!action || button != PopupButton::RIGHT) return;
+    if (action == actionGetNewbieMissionList.get())
         GetNewbieMissionList();
-    else if (actionClaimNewbieMissionReward && popup == actionClaimNewbieMissionReward->ErrorPopup())
+    else if (action == actionClaimNewbieMissionReward.get())
         ClaimMessageReward(actionClaimNewbieMissionReward->mission_id);
 }

@@ -59,6 +59,9 @@ public:
 
     void actionSuccess(ActionBase& action) override;
     void actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMsg);
+    // The retry popup of a failed request was answered: RIGHT sends that request again
+    // (with the same id for a claim); any other answer does nothing.
+    void onRetryAnswer(ActionBase* action, PopupButton button);
     void onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) override;
 
     static void buildTemplate(engine::GameObject* root);
@@ -66,5 +69,8 @@ public:
 
 private:
     std::vector<TaskTabHelper::RowLink> _missionLinks;
-    std::shared_ptr<TaskTabHelper::PopupAnswer> _popupAnswer;
+    // The error popups come from one pool, so a request's last error popup may be the
+    // very object another request shows now: each popup answers for the request it was
+    // shown for.
+    ActionBase* _lastFailed = nullptr;
 };
