@@ -358,6 +358,7 @@ TEST_F(DailyMissionTabTest, TheRetryPopupsResendTheListAndEachClaimWithItsId) {
         ASSERT_TRUE(waitFor(c.route, again + 1));
         EXPECT_EQ(requestsOn(c.route).back().field(c.field), c.value);
         ASSERT_TRUE(pump([&] { return c.row->receivedStamp->gameObject()->activeSelf(); }));
+        EXPECT_EQ(static_cast<int>(c.action->actionName()), c.route == "q/g" ? 40 : 65);
     }
     EXPECT_FALSE(mission(1)->receivedStamp->gameObject()->activeSelf()) << "the other mission is untouched";
 
@@ -374,6 +375,24 @@ TEST_F(DailyMissionTabTest, TheRetryPopupsResendTheListAndEachClaimWithItsId) {
     ASSERT_TRUE(waitFor("i:up", sent + 1));
     ASSERT_TRUE(pump([&] { return daily->messageNodeList.size() == 1; }));
     EXPECT_EQ(dailyIds(), std::vector<int>{5});
+    EXPECT_EQ(static_cast<int>(daily->actionGetDailyMissionList->actionName()), 39);
+}
+
+TEST_F(DailyMissionTabTest, APressedButtonLeftByTheRetryPopupComesBackOnlyWithTheRebuiltList) {
+    server->reply("i:up", dailyList({}, {dailyMission(2, 1, 0)}));
+    showDaily();
+    server->reply("q/g", qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "busy")));
+    mission(2)->onClickReceive();
+    GeneralPopupController* popup = errorPopupOf(*daily->actionClaimDailyMissionReward);
+    ASSERT_NE(popup, nullptr);
+    popup->onLeftBtnClick();
+    settle();
+    EXPECT_FALSE(mission(2)->receiveButton->isEnabled());
+    dailyTab->setActive(false);
+    dailyTab->setActive(true);
+    ASSERT_TRUE(waitFor("i:up", 2));
+    ASSERT_TRUE(pump([&] { return mission(2) != nullptr; }));
+    EXPECT_TRUE(mission(2)->receiveButton->isEnabled()) << "the rebuilt row";
 }
 
 TEST_F(DailyMissionTabTest, AListWithARecordThatFailsToParseEndsInTheRetryPopupWithNoRows) {
