@@ -1,6 +1,8 @@
 #include "LobbyScene.h"
 
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/HeroFirstTimeAppearPopupController.h"
+#include "map/MissionCompleteLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
@@ -14,6 +16,7 @@
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "social/AddFriendLayer.h"
 
 namespace qbclient {
 
@@ -51,6 +54,19 @@ void registerLobbyScene() {
         MailBoxPopupController::registerTemplate();
         DailyMissionController::registerRowTemplates();
         NewbieMissionController::registerRowTemplates();
+        // The mission result screen after a won mission, with the screens it may lead to.
+        HeroFirstTimeAppearPopupController::registerTemplate();
+        auto homeTemplate = lobby->lobbyLayerTemplate;
+        auto addFriendTemplate = widget<AddFriendLayer>("AddFriendLayer");
+        lobby->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory(
+            "MissionCompleteLayer", [homeTemplate, addFriendTemplate](engine::Transform* parent) {
+                engine::GameObject* screen = engine::GameObject::create("MissionCompleteLayer", parent);
+                MissionCompleteLayer::buildTemplate(screen);
+                auto* layer = screen->getComponent<MissionCompleteLayer>();
+                layer->lobbyLayerTemplate = homeTemplate;
+                layer->addFriendLayerTemplate = addFriendTemplate;
+                return screen;
+            });
     });
 }
 
