@@ -16,14 +16,16 @@
 namespace {
 
 template <typename M>
-std::shared_ptr<M> parse(const char* json, std::shared_ptr<Value> M::*source = &M::dataDict) {
+std::shared_ptr<M> parse(const char* json, std::shared_ptr<Value> M::*source = nullptr) {
     auto m = std::make_shared<M>();
-<<<<<<< HEAD
-    (*m).*source = std::make_shared<Value>(Value::parse(json));
-=======
-    if constexpr (requires { m->achievementDict; }) m->achievementDict = std::make_shared<Value>(Value::parse(json));
-    else m->dataDict = std::make_shared<Value>(Value::parse(json));
->>>>>>> main
+    auto v = std::make_shared<Value>(Value::parse(json));
+    if (source) {
+        (*m).*source = v;
+    } else if constexpr (requires { m->achievementDict; }) {
+        m->achievementDict = v;
+    } else if constexpr (requires { m->dataDict; }) {
+        m->dataDict = v;
+    }
     m->init(true);
     return m;
 }
