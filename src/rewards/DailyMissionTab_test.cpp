@@ -222,6 +222,45 @@ TEST_F(DailyMissionTabTest, TheGoButtonFollowsTheFirstRoutingKeyThroughTheLobby)
     EXPECT_EQ(requests("q/g") + requests("p/g"), 0);
 }
 
+TEST_F(DailyMissionTabTest, TheOtherRoutingKeysOpenTheirScreensAndTabs) {
+    lobby->mainMissionLayerTemplate = rewardsScreen<MainMissionLayer>("MainMissionLayer");
+    struct Case {
+        const char* redirect;
+        std::function<bool(Layer*)> opened;
+    };
+    auto upgradeTab = [](int k) {
+        return [k](Layer* l) {
+            auto* u = dynamic_cast<HeroUpgradeLayer*>(l);
+            return u && u->tabs.size() == 4 && u->tabs[static_cast<size_t>(k)]->value();
+        };
+    };
+    const std::vector<Case> cases = {
+        {R"({"hero_upgrade":1})", upgradeTab(0)},
+        {R"({"hero_swallow":1,"lobby":1})", upgradeTab(2)},
+        {R"({"hero_merge":1})", [](Layer* l) { return dynamic_cast<HeroMergeLayer*>(l) != nullptr; }},
+        {R"({"theme_type":1})",
+         [](Layer* l) {
+             auto* m = dynamic_cast<MainMissionLayer*>(l);
+             return m && m->lastInfo<MainMissionLayer::MainMissionLayerInfo>()->displayThemeType == 1;
+         }},
+    };
+    std::vector<Value> missions;
+    int id = 1;
+    for (const auto& c : cases)
+        missions.push_back(dailyMission(id++, 0, 0, 3, 1, std::string(R"({"incomplete_redirect":)") + c.redirect + "}"));
+    server->reply("i:up", dailyList({}, missions));
+    showDaily();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].redirect);
+        lobby->OnLobbyBtnClick();
+        settle();
+        mission(static_cast<int>(k) + 1)->onClickReceive();
+        settle();
+        ASSERT_NE(current(), nullptr);
+        EXPECT_TRUE(cases[k].opened(current())) << current()->gameObject()->name();
+    }
+}
+
 TEST_F(DailyMissionTabTest, AGiftIconFliesTheCellsAndWaitsWhileAnyOtherIconStartsTheEffectAtOnce) {
     daily->onClaimRewardCallback = [this] { ++claimCallbacks; };
     server->reply("i:up", dailyList({}, {dailyMission(1, 1, 0, 3, 3, "", Value{{"coin", 40}, {"credit", 2}}),

@@ -41,6 +41,7 @@
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "shell/BotBarController.h"
+#include "missions/MainMissionLayer.h"
 #include "shell/LobbyLayer.h"
 #include "shop/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
