@@ -5,6 +5,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
+#include "foundation/UserDefaultGManager.h"
 #include "missions/UI_MapNode.h"
 #include "missions/UI_MissionBonusNode.h"
 #include "net/ActionClaimAchievementReward.h"
@@ -21,6 +22,9 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "shell/LobbySceneController.h"
+#include "shell/TrackingHelper.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
 
@@ -162,6 +166,8 @@ void MissionBonusPopupController::actionSuccess(ActionBase& action) {
     if (&action != _actionClaimAchievementReward.get()) return;
     auto& claim = *_actionClaimAchievementReward;
     auto stored = InfoController::GetInstance()->getInstanceInfo<ModelList<MissionAchievement>>();
+    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
+    const bool tourDone = tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE);
     for (const auto& rowRef : _messageNodeList) {
         UI_MissionBonusNode* row = rowRef.get();
         if (!row || !row->achievementData) continue;
@@ -169,6 +175,8 @@ void MissionBonusPopupController::actionSuccess(ActionBase& action) {
         if (std::find(claim.achievementIdList.begin(), claim.achievementIdList.end(), id) == claim.achievementIdList.end())
             continue;
         row->Claimed();
+        // The guided tour's own achievement counts no flight, so the tour's back works at once.
+        const bool tourClaim = !tourDone && id == Tuto_Part2Controller::achievement_id;
         if (stored)
             for (const auto& a : *stored)
                 if (a && a->id == id) a->claimed = true;
@@ -195,9 +203,17 @@ void MissionBonusPopupController::actionSuccess(ActionBase& action) {
             reward->OnClaimRewardSuccessCallback = [self] {
                 if (self) self.get()->decreaseGFXCount();
             };
-            ++stillPlayingGFX;
-            DebugHelper::Log("Start playing GFX, total count + 1 = " + std::to_string(stillPlayingGFX));
+            if (!tourClaim) {
+                ++stillPlayingGFX;
+                DebugHelper::Log("Start playing GFX, total count + 1 = " + std::to_string(stillPlayingGFX));
+            }
             startRoutine(RewardClaimAnimation::waitForUpdateTopBar(reward, startGFX, reward, p, p, p, 0.8f, row->startPt));
+        }
+        if (tourClaim) {
+            if (auto* prefs = UserDefaultGManager::GetInstance())
+                prefs->Save<std::string>("finished", "tuto_stage_progress", UserDefaultGManager::FileType::UserDefault);
+            if (LobbySceneController* lobby = lobbySceneController.get()) lobby->updateTopBar();
+            TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 19);
         }
         if (OnClaimRewardSuccessCallback) {
             static const AchievementList kNoAchievements;

@@ -20,6 +20,9 @@
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
+#include "foundation/UserDefaultGManager.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/Loading.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/PopupGManager.h"
@@ -177,6 +180,40 @@ TEST_F(MissionBonusPopupTest, AClaimWithoutItsRewardMarksTheRowClaimedWithoutAFl
     EXPECT_TRUE(claimedInStore(4));
     EXPECT_EQ(popup->stillPlayingGFX, 1) << "only the row with a reward flies";
     EXPECT_TRUE(logs.contains("came back without its reward", engine::LogLevel::Error)) << logs.dump();
+}
+
+TEST_F(MissionBonusPopupTest, TheToursAchievementDuringTheTourCountsNoFlightAndMarksTheStageFinished) {
+    struct Case {
+        int32_t tutorStep;
+        int claimedId;
+        int expectedFlights;
+        bool stageFinished;
+    };
+    // Only the tour's own achievement before the stage checkpoint skips the count.
+    const Case cases[] = {{0, 2, 0, true}, {0, 4, 1, false}, {Tuto_Data::Finished_STAGE_BATTLE, 2, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tutorStep) + " / " + std::to_string(c.claimedId));
+        auto tuto = std::make_shared<Tuto_Data>();
+        tuto->tutor_step = c.tutorStep;
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+        Tuto_Part2Controller::achievement_id = 2;
+        UserDefaultGManager::GetInstance()->Save<std::string>("", "tuto_stage_progress",
+                                                              UserDefaultGManager::FileType::UserDefault);
+        claimCallbacks = 0;
+        openFor(Value::array({achievement(2, 1, 0), achievement(4, 1, 0)}));
+        willAnswer(Value{{std::to_string(c.claimedId), bundle(5)}});
+        popup->OnClaimReward(c.claimedId);
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(popup->stillPlayingGFX, c.expectedFlights);
+        EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<std::string>(
+                      "tuto_stage_progress", UserDefaultGManager::FileType::UserDefault, std::string(), true),
+                  c.stageFinished ? "finished" : "");
+        EXPECT_TRUE(claimedInStore(c.claimedId));
+        stepUntil([this] { return popup->stillPlayingGFX == 0; }, 400, 0.02f);
+        PopupGManager::CloseAllPopups(true);
+        step(10);
+    }
+    Tuto_Part2Controller::achievement_id = 0;
 }
 
 TEST_F(MissionBonusPopupTest, BackWaitsForTheFlightsAndThenAnswersTheOpener) {
