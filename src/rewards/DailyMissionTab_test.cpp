@@ -152,6 +152,17 @@ TEST_F(DailyMissionTabTest, ALongDescriptionIsCutToTwoLinesAndARewardlessTaskSho
     EXPECT_EQ(full.substr(0, shown.size() - 3), shown.substr(0, shown.size() - 3)) << "a cut, not a rewrite";
     EXPECT_EQ(row->icon->spriteName(), "MailGift001");
     EXPECT_EQ(row->rewardLabel->text(), "");
+    // A bundle whose amount is no number keeps the default icon, logged, and the row lists.
+    dailyTab->setActive(false);
+    server->reply("i:up", dailyList({}, {dailyMission(2, 1, 0, 3, 3, "", Value{{"coin", "lots"}}), dailyMission(3, 0, 0)}));
+    logs.clear();
+    dailyTab->setActive(true);
+    ASSERT_TRUE(waitFor("i:up", 2));
+    ASSERT_TRUE(pump([&] { return daily->messageNodeList.size() == 2; }));
+    EXPECT_EQ(mission(2)->icon->spriteName(), "MailGift001");
+    EXPECT_EQ(mission(2)->rewardLabel->text(), "");
+    EXPECT_TRUE(mission(2)->readyToClaim);
+    EXPECT_TRUE(logs.contains("cannot be shown", engine::LogLevel::Error));
     // The rule itself with a fixed measure of ten characters a line.
     auto tenALine = [](const std::string& t) { return std::max(0, static_cast<int>(t.size()) - 10); };
     EXPECT_EQ(UI_TaskMsgNode::twoLineText("short", tenALine), "short");
