@@ -1,38 +1,37 @@
 #include "heroes/growth/HeroGrowthFilter.h"
 
 #include <algorithm>
-#include <map>
 
 #include "foundation/HeroData.h"
+#include "heroes/FilterHelper.h"
 #include "heroes/UI_HeroIconNode.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "ui/UIBetterGrid.h"
 
 namespace {
 
-std::map<int, HeroGrowthFilter::Setting>& heroGrowthFilterSettings() {
-    static std::map<int, HeroGrowthFilter::Setting> settings;
-    static const int heroGrowthFilterResetHook = engine::Engine::addResetHook([] { settings.clear(); });
-    (void)heroGrowthFilterResetHook;
-    return settings;
-}
+using GrowthFilterGroup = FilterHelper::FilterGroup;
+using GrowthElements = FilterViewController::ElementType;
+using GrowthSort = FilterViewController::SortMode;
 
 }  // namespace
 
+// The growth lists remember their choice with every other hero list, in FilterHelper.
 HeroGrowthFilter::Setting HeroGrowthFilter::GetFilterSettingByGroupId(int group, int defaultElementMask, int defaultSortMode) {
-    auto& settings = heroGrowthFilterSettings();
-    auto it = settings.find(group);
-    if (it == settings.end()) it = settings.emplace(group, Setting{defaultElementMask, defaultSortMode}).first;
-    return it->second;
+    auto stored = FilterHelper::GetFilterSettingByGroupId(static_cast<GrowthFilterGroup>(group),
+                                                          static_cast<GrowthElements>(defaultElementMask),
+                                                          static_cast<GrowthSort>(defaultSortMode));
+    if (!stored) return Setting{defaultElementMask, defaultSortMode};
+    return Setting{static_cast<int>(stored->elementType), static_cast<int>(stored->sortMode)};
 }
 
 void HeroGrowthFilter::SetFilterSettingByGroupId(int group, int elementMask, int sortMode) {
-    heroGrowthFilterSettings()[group] = Setting{elementMask, sortMode};
+    FilterHelper::SetFilterSettingByGroupId(static_cast<GrowthFilterGroup>(group), static_cast<GrowthElements>(elementMask),
+                                            static_cast<GrowthSort>(sortMode));
 }
 
-void HeroGrowthFilter::ResetFilter(int group) { heroGrowthFilterSettings().erase(group); }
+void HeroGrowthFilter::ResetFilter(int group) { FilterHelper::ResetFilter(static_cast<GrowthFilterGroup>(group)); }
 
 void HeroGrowthFilter::Filter(std::vector<engine::Ref<UI_HeroIconNode>>& icons, UIBetterGrid* grid,
                               const Setting& setting) {

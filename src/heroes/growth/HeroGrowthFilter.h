@@ -1,7 +1,7 @@
 #pragma once
 // The remembered filter setting of the growth screens' hero lists, and its use on a list of
-// icons. Until the hero collection's FilterHelper and filter control land, the settings are
-// kept here for the run and the icons are filtered here.
+// icons. The settings are FilterHelper's, by the same group numbers; the icons are filtered
+// here.
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -24,11 +24,10 @@ public:
     };
 
     // The group's stored setting, created with the defaults when none is stored.
-    // The place to wire FilterHelper.GetFilterSettingByGroupId to.
     static Setting GetFilterSettingByGroupId(int group, int defaultElementMask, int defaultSortMode);
-    // Stores the group's setting. The place to wire FilterHelper.SetFilterSettingByGroupId to.
+    // Stores the group's setting.
     static void SetFilterSettingByGroupId(int group, int elementMask, int sortMode);
-    // Forgets the group's setting. The place to wire FilterHelper.ResetFilter to.
+    // Forgets the group's setting.
     static void ResetFilter(int group);
     // Shows the icons whose hero's element is in the mask, ordered by the sort mode, and lays
     // the grid out again. The place to wire the filter control's Filter to.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GrowthWorld_test.h"
+#include "heroes/FilterHelper.h"
 #include "heroes/TabBlocker.h"
 #include "heroes/growth/HeroEvolutionController.h"
 #include "heroes/growth/HeroSwallowControllerV2.h"
@@ -422,6 +423,23 @@ TEST_F(HeroUpgradeTest, DuringTheLevelUpTutorialTheListKeepsItsOrderAndOffersNoD
     engine::Transform* cell = c->HeroIconNodes().front()->transform()->parent();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->getChild(0)->gameObject()->getComponent<UI_HeroIconNode>()->userHero()->userHeroId, 13);
+}
+
+TEST_F(HeroUpgradeTest, ShowingTheScreenStartsTheLevelUpListFromTheSharedDefaultFilter) {
+    // A choice left from an earlier visit, kept where every hero list keeps its own.
+    FilterHelper::SetFilterSettingByGroupId(FilterHelper::FilterGroup::HeroUpgrade,
+                                            FilterViewController::ElementType::Fire, FilterViewController::SortMode::ID);
+    HeroUpgradeController* c = openLevelUp();
+    ASSERT_NE(c, nullptr);
+    auto setting = FilterHelper::GetFilterSettingByGroupId(FilterHelper::FilterGroup::HeroUpgrade,
+                                                           FilterViewController::ElementType::Water,
+                                                           FilterViewController::SortMode::Level);
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(static_cast<int>(setting->elementType), FilterViewController::ALL_ELEMENTS);
+    EXPECT_EQ(setting->sortMode, FilterViewController::SortMode::Order);
+    // With all elements every hero of the list shows, the water ones too.
+    ASSERT_EQ(c->HeroIconNodes().size(), 3u);
+    for (const auto& i : c->HeroIconNodes()) EXPECT_TRUE(i->gameObject()->activeSelf());
 }
 
 }  // namespace
