@@ -1,6 +1,8 @@
 #include "board/DiceController.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cstdio>
 #include <sstream>
 
@@ -83,6 +85,28 @@ bool holds(const V& list, const X& x) {
 }
 
 void removeAll(std::vector<T>& list, T t) { list.erase(std::remove(list.begin(), list.end(), t), list.end()); }
+
+// The top elements a new die may show on a refill cell: at most the six kinds, kept in
+// their order in place, so a refill plan allocates nothing per cell.
+struct RefillTops {
+    std::array<T, 6> items{};
+    size_t count = 0;
+
+    RefillTops(std::initializer_list<T> list) {
+        for (T t : list) push_back(t);
+    }
+    void push_back(T t) { items[count++] = t; }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    T operator[](size_t i) const { return items[i]; }
+    const T* begin() const { return items.data(); }
+    const T* end() const { return items.data() + count; }
+};
+
+void removeAll(RefillTops& list, T t) {
+    list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
+                                     list.items.begin());
+}
 
 engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& obj) {
     return obj ? obj->transform() : nullptr;
@@ -339,7 +363,7 @@ void DiceController::generateFirst4StageGridInfoMap() {
         if (g.isReady()) ++ready;
     }
     const int needed = _max_ActiveDices - static_cast<int>(_activeDices.size()) - ready;
-    DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
     if (needed < 1) return;
     static const char* const kLayouts[12] = {
         "1|1T 1|3T 1|4F 2|2T 2|5F 3|2W 3|3D 3|4F 4|1W 4|4W 5|1D 5|3D",
@@ -500,18 +524,52 @@ void DiceController::resetVirtualDice(Dice* dice) {
 
 // ---------------------------------------------------------------- blocks and clearing
 
+class DiceController::TopPass {
+public:
+    explicit TopPass(const DiceController& board) : board_(board) {
+        if (board_._topPassDepth++ > 0) return;
+        const IntRect& zone = board_._activeZone;
+        const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
+        board_._passTops.assign(cells, {nullptr, T::Other});
+    }
+    ~TopPass() { --board_._topPassDepth; }
+    TopPass(const TopPass&) = delete;
+    TopPass& operator=(const TopPass&) = delete;
+
+private:
+    const DiceController& board_;
+};
+
+T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
+    const IntRect& zone = _activeZone;
+    const int dx = cell.x - zone.xMin, dz = cell.z - zone.zMin;
+    if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height)
+        return dice->diceTopFaceElementType();
+    auto& known = _passTops[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
+    if (known.first != dice) known = {dice, dice->diceTopFaceElementType()};
+    return known.second;
+}
+
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
     if (!dice || holds(blockList, dice) || holds(checkedList, dice)) return;
+    TopPass pass(*this);
+    checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, globalSkillEffectData());
+}
+
+// The flood fill of checkBlock, with the die's top already read (by its neighbour).
+void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
+                                    const InGameGlobalSkillEffectData* fx) {
+    if (holds(blockList, dice) || holds(checkedList, dice)) return;
     // A sealed die joins no block and does not join its neighbours.
-    if (const InGameGlobalSkillEffectData* fx = globalSkillEffectData(); fx && fx->isDiceComboSealed(dice)) return;
+    if (fx && fx->isDiceComboSealed(dice)) return;
     blockList.push_back(dice);
-    const T top = dice->diceTopFaceElementType();
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
         if (!_activeZone.Contains(n)) continue;
         Dice* other = getTakenDice(n);
         if (!other || _virtualDiceAssignDict.count(other)) continue;
-        if (other->diceTopFaceElementType() == top) checkBlock(other, blockList, checkedList);
+        if (const T otherTop = passTopOf(n, other); otherTop == top)
+            checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 
@@ -616,7 +674,10 @@ void DiceController::destroyDone(Dice* dice) {
 // ---------------------------------------------------------------- refill planning
 
 void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) {
-    DebugHelper::Log(std::string("generateGridInfoMap,allowChain:") + (allowChain ? "True" : "False"));
+    // The texts are built only when debug logging is on: the plan runs at every turn end.
+    if (QB_Setting::SHOW_DEBUG_LOG)
+        DebugHelper::Log(std::string("generateGridInfoMap,allowChain:") + (allowChain ? "True" : "False"));
+    TopPass pass(*this);
     int readyCount = 0, readyTwo = 0, readyThree = 0;
     for (const auto& [key, g] : _gridInfoDict) {
         (void)key;
@@ -627,30 +688,31 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         if (n == 3) ++readyThree;
     }
     const int needed = _max_ActiveDices - static_cast<int>(_activeDices.size()) - readyCount;
-    DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
     if (needed < 1) return;
 
     // Candidate map: Free cells and the top elements a new die may show there.
     struct Candidate {
         IntVector2 coor;
-        std::vector<T> tops;
+        RefillTops tops;
     };
     std::vector<Candidate> candidates;
+    candidates.reserve(_gridInfoDict.size());
     for (const auto& [key, g] : _gridInfoDict) {
         if (!g.isFree()) continue;
         const IntVector2 c(key);
         if (!_activeZone.Contains(c)) continue;
-        std::vector<T> tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
+        RefillTops tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
         if (_chestExist && c != _keyCoor) tops.push_back(T::Chest);
         for (Direction::Side side : kSides) {
             const IntVector2 n = c + Direction::vectorOf(side);
             if (!_activeZone.Contains(n)) continue;
             const GridInfo* ng = gridAt(n);
             if (!ng) continue;
-            if (ng->isTaken() && ng->dice()) removeAll(tops, ng->dice()->diceTopFaceElementType());
+            if (ng->isTaken() && ng->dice()) removeAll(tops, passTopOf(n, ng->dice()));
             else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
         }
-        if (!tops.empty()) candidates.push_back({c, std::move(tops)});
+        if (!tops.empty()) candidates.push_back({c, tops});
     }
     if (candidates.empty())
         DebugHelper::LogError("There are no any possible grid. Try check the algrithm is correct.");
@@ -686,6 +748,9 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     const int rounds = std::min(needed, static_cast<int>(candidates.size()));
     if (rounds < 1) return;
     bool chestTried = false;
+    // Scratch lists of the rounds, reused so that a round allocates nothing.
+    std::vector<int> untried, holding;
+    std::vector<IntVector2> wouldBe;
     for (int round = 0; round < rounds; ++round) {
         if (candidates.empty()) break;
         // The target: a pool ticket, unless the chest or a drawn heart comes first. The chest
@@ -713,14 +778,14 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         int chosen = -1;
         T top = target;
         if (allowChain) {
-            std::vector<int> untried;
+            untried.clear();
             for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
                 if (!(target == T::Chest && candidates[static_cast<size_t>(i)].coor == _keyCoor)) untried.push_back(i);
             while (!untried.empty()) {
                 int j = engine::Random::range(0, static_cast<int>(untried.size()));
                 if (j < 0 || j >= static_cast<int>(untried.size())) j = 0;
                 const int idx = untried[static_cast<size_t>(j)];
-                std::vector<IntVector2> wouldBe;
+                wouldBe.clear();
                 checkBlockForGrid(candidates[static_cast<size_t>(idx)].coor, target, wouldBe);
                 if (wouldBe.size() < 5) {
                     chosen = idx;
@@ -735,7 +800,7 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
                 continue;
             }
         } else {
-            std::vector<int> holding;
+            holding.clear();
             for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
                 if (holds(candidates[static_cast<size_t>(i)].tops, target)) holding.push_back(i);
             if (holding.empty()) continue;
@@ -743,7 +808,7 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             if (j < 0 || j >= static_cast<int>(holding.size())) j = 0;
             chosen = holding[static_cast<size_t>(j)];
             if (target != T::Heart && target != T::Chest) {
-                std::vector<T> normal = candidates[static_cast<size_t>(chosen)].tops;
+                RefillTops normal = candidates[static_cast<size_t>(chosen)].tops;
                 removeAll(normal, T::Heart);
                 removeAll(normal, T::Chest);
                 int k = engine::Random::range(0, static_cast<int>(normal.size()));
@@ -785,6 +850,11 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
 }
 
 void DiceController::checkBlockForGrid(IntVector2 coor, T type, std::vector<IntVector2>& result) const {
+    TopPass pass(*this);
+    checkBlockForGridFrom(coor, type, result);
+}
+
+void DiceController::checkBlockForGridFrom(IntVector2 coor, T type, std::vector<IntVector2>& result) const {
     if (holds(result, coor)) return;
     result.push_back(coor);
     for (IntVector2 step : kFillOrder) {
@@ -795,13 +865,13 @@ void DiceController::checkBlockForGrid(IntVector2 coor, T type, std::vector<IntV
         T element;
         if (g->isTaken()) {
             if (!g->dice()) continue;
-            element = g->dice()->diceTopFaceElementType();
+            element = passTopOf(n, g->dice());
         } else if (g->isReady()) {
             element = plannedUp(*g);
         } else {
             continue;
         }
-        if (element == type) checkBlockForGrid(n, type, result);
+        if (element == type) checkBlockForGridFrom(n, type, result);
     }
 }
 
