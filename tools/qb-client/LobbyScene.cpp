@@ -1,5 +1,6 @@
 #include "LobbyScene.h"
 
+#include "heroes/growth/HeroUpgradeLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
@@ -42,6 +43,7 @@ void registerLobbyScene() {
         lobby->botBarTemplate = widget<BotBarController>("BotBar");
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
+        lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
     });
 }
 
