@@ -556,6 +556,27 @@ void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& check
     checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, globalSkillEffectData());
 }
 
+DiceController::ComboList DiceController::findComboBlocks() {
+    // One pass for the whole search: each die's top is read once, not once per block.
+    TopPass pass(*this);
+    ComboList comboList;
+    DiceList checked;
+    const std::vector<engine::Ref<Dice>> dice = _activeDices;
+    for (const auto& ref : dice) {
+        Dice* d = ref.get();
+        if (!d) continue;
+        if (passTopOf(d->coordinate, d) == T::Chest && d->coordinate == _keyCoor) {
+            comboList.insert(comboList.begin(), DiceRefList{ref});
+            continue;
+        }
+        DiceList block;
+        checkBlock(d, block, checked);
+        checked.insert(checked.end(), block.begin(), block.end());
+        if (static_cast<int>(block.size()) >= _blockSizeThreshold) comboList.emplace_back(block.begin(), block.end());
+    }
+    return comboList;
+}
+
 // The flood fill of checkBlock, with the die's top already read (by its neighbour).
 void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
                                     const InGameGlobalSkillEffectData* fx) {
@@ -583,22 +604,7 @@ engine::Routine DiceController::findBlocksRoutine(engine::Ref<DiceController> se
                                                   ComboExistCallBack comboExistCallBack,
                                                   OpenChestEvent openChestEvent, float interval) {
     if (!self) co_return;
-    auto comboList = std::make_shared<ComboList>();
-    DiceList checked;
-    const std::vector<engine::Ref<Dice>> dice = self->_activeDices;
-    for (const auto& ref : dice) {
-        Dice* d = ref.get();
-        if (!d) continue;
-        if (d->diceTopFaceElementType() == T::Chest && d->coordinate == self->_keyCoor) {
-            comboList->insert(comboList->begin(), DiceRefList{ref});
-            continue;
-        }
-        DiceList block;
-        self->checkBlock(d, block, checked);
-        checked.insert(checked.end(), block.begin(), block.end());
-        if (static_cast<int>(block.size()) >= self->_blockSizeThreshold)
-            comboList->emplace_back(block.begin(), block.end());
-    }
+    auto comboList = std::make_shared<ComboList>(self->findComboBlocks());
     if (!comboList->empty()) {
         self->changeRegenPool(*comboList);
         engine::Routine clearing =
@@ -692,9 +698,13 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     if (needed < 1) return;
 
     // Candidate map: Free cells and the top elements a new die may show there.
+    // A candidate that takes a die or loses its last top is marked dead rather than erased,
+    // and is found by its cell through candidateAt: the rounds walk the live ones in their
+    // first order, as they would walk a list the dead were erased from.
     struct Candidate {
         IntVector2 coor;
         RefillTops tops;
+        bool live = true;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(_gridInfoDict.size());
@@ -713,6 +723,20 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
         }
         if (!tops.empty()) candidates.push_back({c, tops});
+    }
+    int liveCount = static_cast<int>(candidates.size());
+    const int zoneW = std::max(0, _activeZone.width), zoneH = std::max(0, _activeZone.height);
+    std::vector<int> candidateIndex(static_cast<size_t>(zoneW) * static_cast<size_t>(zoneH), -1);
+    auto candidateAt = [&](IntVector2 n) -> Candidate* {
+        const int dx = n.x - _activeZone.xMin, dz = n.z - _activeZone.zMin;
+        if (dx < 0 || dz < 0 || dx >= zoneW || dz >= zoneH) return nullptr;
+        const int i = candidateIndex[static_cast<size_t>(dx) * static_cast<size_t>(zoneH) + static_cast<size_t>(dz)];
+        return i < 0 || !candidates[static_cast<size_t>(i)].live ? nullptr : &candidates[static_cast<size_t>(i)];
+    };
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const IntVector2 c = candidates[i].coor;
+        candidateIndex[static_cast<size_t>(c.x - _activeZone.xMin) * static_cast<size_t>(zoneH) +
+                       static_cast<size_t>(c.z - _activeZone.zMin)] = static_cast<int>(i);
     }
     if (candidates.empty())
         DebugHelper::LogError("There are no any possible grid. Try check the algrithm is correct.");
@@ -745,14 +769,14 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     if (_max_twoElementDices > 0) twoLeft = std::max(0, _max_twoElementDices - activeTwo - readyTwo);
     if (_max_threeElementDices > 0) threeLeft = std::max(0, _max_threeElementDices - activeThree - readyThree);
 
-    const int rounds = std::min(needed, static_cast<int>(candidates.size()));
+    const int rounds = std::min(needed, liveCount);
     if (rounds < 1) return;
     bool chestTried = false;
     // Scratch lists of the rounds, reused so that a round allocates nothing.
     std::vector<int> untried, holding;
     std::vector<IntVector2> wouldBe;
     for (int round = 0; round < rounds; ++round) {
-        if (candidates.empty()) break;
+        if (liveCount == 0) break;
         // The target: a pool ticket, unless the chest or a drawn heart comes first. The chest
         // stays owed to the board until a cell takes it; it is tried once per plan.
         const bool chestTurn = _chestExist && !chestTried;
@@ -779,8 +803,10 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         T top = target;
         if (allowChain) {
             untried.clear();
-            for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-                if (!(target == T::Chest && candidates[static_cast<size_t>(i)].coor == _keyCoor)) untried.push_back(i);
+            for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
+                const Candidate& cand = candidates[static_cast<size_t>(i)];
+                if (cand.live && !(target == T::Chest && cand.coor == _keyCoor)) untried.push_back(i);
+            }
             while (!untried.empty()) {
                 int j = engine::Random::range(0, static_cast<int>(untried.size()));
                 if (j < 0 || j >= static_cast<int>(untried.size())) j = 0;
@@ -801,8 +827,10 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             }
         } else {
             holding.clear();
-            for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-                if (holds(candidates[static_cast<size_t>(i)].tops, target)) holding.push_back(i);
+            for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
+                const Candidate& cand = candidates[static_cast<size_t>(i)];
+                if (cand.live && holds(cand.tops, target)) holding.push_back(i);
+            }
             if (holding.empty()) continue;
             int j = engine::Random::range(0, static_cast<int>(holding.size()));
             if (j < 0 || j >= static_cast<int>(holding.size())) j = 0;
@@ -838,13 +866,16 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             g->Ready(engine::math::euler(engine::Vector3(0, kYaw[y], 0)), faceMap(top, front, right));
             if (top == T::Chest) _chestExist = false;
         }
-        candidates.erase(candidates.begin() + chosen);
+        candidates[static_cast<size_t>(chosen)].live = false;
+        --liveCount;
         for (Direction::Side side : kSides) {
-            const IntVector2 n = cell + Direction::vectorOf(side);
-            auto it = std::find_if(candidates.begin(), candidates.end(), [n](const Candidate& c) { return c.coor == n; });
-            if (it == candidates.end()) continue;
-            removeAll(it->tops, top);
-            if (it->tops.empty()) candidates.erase(it);
+            Candidate* next = candidateAt(cell + Direction::vectorOf(side));
+            if (!next) continue;
+            removeAll(next->tops, top);
+            if (next->tops.empty()) {
+                next->live = false;
+                --liveCount;
+            }
         }
     }
 }

@@ -145,6 +145,9 @@ protected:
     virtual void generateFirst4StageGridInfoMap();
     virtual void generateGridInfoMap(bool allowChain, bool genHeartEnabled);
     virtual void checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList);
+    // The turn end's block search over the active dice, through checkBlock: the chest on the
+    // key's cell first, then each block of at least the threshold, in the order of the dice.
+    ComboList findComboBlocks();
     // The clearing pass over a found combo list. A subclass that overrides it brings the
     // public overload back into scope with `using DiceController::doComboEffect;`.
     virtual engine::Routine doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,

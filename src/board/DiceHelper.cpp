@@ -21,7 +21,8 @@ namespace {
 inline Dice* dicePtr(const engine::Ref<Dice>& d) { return d.get(); }
 
 const GridInfo* cellAt(DiceController* dc, IntVector2 cell) {
-    return dc ? dc->gridInfoDict_readyonly().find(cell.toKey()) : nullptr;
+    // By the point: building the key text costs more than the rest of a path search.
+    return dc ? dc->gridInfoDict_readyonly().find(cell) : nullptr;
 }
 
 constexpr Direction::Side kHelperSides[] = {Direction::front, Direction::back, Direction::left, Direction::right};
