@@ -1,5 +1,6 @@
 // One clearing pass of a full board: the block search over every die (the flood fill
-// the turn end runs) and the refill plan for the cells the blocks free.
+// the turn end runs) and the refill plan for the cells the blocks free; and the block
+// search alone, to show the two parts apart.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -43,7 +44,8 @@ public:
     }
 };
 
-void BM_ClearingPassOnAFullBoard(benchmark::State& state) {
+// Runs the pass (or, with searchOnly, its block search alone) on a full side x side board.
+void boardBenchRunPass(benchmark::State& state, bool searchOnly) {
     const int side = static_cast<int>(state.range(0));
     engine::Engine::resetForTests();
     QB_Setting::SHOW_DEBUG_LOG = false;
@@ -63,14 +65,19 @@ void BM_ClearingPassOnAFullBoard(benchmark::State& state) {
         int cleared = 0;
         for (auto _ : state) {
             cleared = kit.board->findBlocks(blocks);
-            kit.board->refillAndRestore(blocks);
+            if (!searchOnly) kit.board->refillAndRestore(blocks);
         }
         state.counters["dice"] = side * side;
         state.counters["cleared"] = cleared;
     }
     engine::Engine::resetForTests();
 }
+
+void BM_ClearingPassOnAFullBoard(benchmark::State& state) { boardBenchRunPass(state, false); }
 BENCHMARK(BM_ClearingPassOnAFullBoard)->Arg(5)->Arg(7)->Arg(9);
+
+void BM_BlockSearchOnAFullBoard(benchmark::State& state) { boardBenchRunPass(state, true); }
+BENCHMARK(BM_BlockSearchOnAFullBoard)->Arg(7)->Arg(9);
 
 }  // namespace
 
