@@ -87,15 +87,28 @@ bool holds(const V& list, const X& x) {
 void removeAll(std::vector<T>& list, T t) { list.erase(std::remove(list.begin(), list.end(), t), list.end()); }
 
 // The top elements a new die may show on a refill cell: at most the six kinds, kept in
-// their order in place, so a refill plan allocates nothing per cell.
+// their order in place, so a refill plan allocates nothing per cell. A bit per kind held
+// answers has() at once: every round of the plan asks it of every candidate.
 struct RefillTops {
     std::array<T, 6> items{};
     size_t count = 0;
+    uint32_t held = 0;
 
     RefillTops(std::initializer_list<T> list) {
         for (T t : list) push_back(t);
     }
-    void push_back(T t) { items[count++] = t; }
+    static uint32_t bitOf(T t) {
+        const auto i = static_cast<int32_t>(t);
+        return i >= 0 && i < 32 ? 1u << i : 0u;
+    }
+    void push_back(T t) {
+        items[count++] = t;
+        held |= bitOf(t);
+    }
+    bool has(T t) const {
+        const uint32_t bit = bitOf(t);
+        return bit ? (held & bit) != 0 : std::find(begin(), end(), t) != end();
+    }
     bool empty() const { return count == 0; }
     size_t size() const { return count; }
     T operator[](size_t i) const { return items[i]; }
@@ -106,6 +119,7 @@ struct RefillTops {
 void removeAll(RefillTops& list, T t) {
     list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
                                      list.items.begin());
+    list.held &= ~RefillTops::bitOf(t);
 }
 
 engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& obj) {
@@ -708,9 +722,11 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     };
     std::vector<Candidate> candidates;
     candidates.reserve(_gridInfoDict.size());
-    for (const auto& [key, g] : _gridInfoDict) {
+    for (size_t at = 0; at < _gridInfoDict.size(); ++at) {
+        const auto& [key, g] = _gridInfoDict.at(at);
         if (!g.isFree()) continue;
-        const IntVector2 c(key);
+        const std::optional<IntVector2>& point = _gridInfoDict.pointAt(at);
+        const IntVector2 c = point ? *point : IntVector2(key);
         if (!_activeZone.Contains(c)) continue;
         RefillTops tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
         if (_chestExist && c != _keyCoor) tops.push_back(T::Chest);
@@ -829,7 +845,7 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             holding.clear();
             for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
                 const Candidate& cand = candidates[static_cast<size_t>(i)];
-                if (cand.live && holds(cand.tops, target)) holding.push_back(i);
+                if (cand.live && cand.tops.has(target)) holding.push_back(i);
             }
             if (holding.empty()) continue;
             int j = engine::Random::range(0, static_cast<int>(holding.size()));
