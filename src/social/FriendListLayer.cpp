@@ -278,7 +278,14 @@ void FriendListLayer::updateFriendAmountLabel(int total) {
 
 void FriendListLayer::updateRedIcon() {
     noticeInfo = InfoController::GetInstance()->getInstanceInfo<Notice>();
-    if (noticeInfo) noticeInfo->init(false);
+    if (noticeInfo) {
+        try {
+            noticeInfo->init(false);
+        } catch (const std::exception& e) {
+            DebugHelper::LogError(std::string("FriendListLayer: the notice cannot be read: ") + e.what());
+            noticeInfo.reset();
+        }
+    }
     if (auto* dot = friendReqRedIcon.get()) dot->setActive(noticeInfo && noticeInfo->FriendRequestAvailable == 1);
 }
 
