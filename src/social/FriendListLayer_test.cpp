@@ -26,11 +26,12 @@ using qbtest::GameServer;
 class FriendListLayerTest : public friendtest::FriendTest {
 protected:
     FriendListLayer* openList() {
+        const int before = requests("i:uf");
         LayerController::GetInstance()->addLayer(listTemplate, std::make_shared<FriendListLayer::FriendListLayerInfo>(lobby),
                                                  false);
         auto* list = LayerController::GetInstance()->GetLayer<FriendListLayer>();
         EXPECT_NE(list, nullptr);
-        EXPECT_TRUE(waitFor("i:uf", 1));
+        EXPECT_TRUE(waitFor("i:uf", before + 1));
         settle();
         return list;
     }
@@ -104,7 +105,7 @@ TEST_F(FriendListLayerTest, LeavingAfterTwoQuickRemovalsWaitsBehindTheOverlayFor
     server->releaseStalled();
     ASSERT_TRUE(pump([&] { return list->getLayerState() == Layer::LayerState::HIDDEN; }));
     EXPECT_TRUE(list->postingDeleteFriendActionList.empty());
-    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_TRUE(pump([] { return !Loading::IsActive(); }));
     EXPECT_TRUE(logs.contains("No pending request, escape!"));
     EXPECT_EQ(list->tabIdx, 0);
 }

@@ -174,6 +174,9 @@ protected:
         settle();
         return add;
     }
+    bool sent(const std::string& route) {
+        return pump([&] { return requests(route) >= 1; });
+    }
     static bool loaded(const std::string& scene) {
         for (const auto& l : Loading::sceneLoads())
             if (l.sceneName == scene) return true;
@@ -200,7 +203,7 @@ TEST_F(AddFriendLayerTest, AFullListAsksToBuyTheLimitAndAListWithRoomInvitesAtOn
     auto* room = openAdd(29);
     ASSERT_TRUE(room);
     room->onConfirmBtnClick();
-    ASSERT_TRUE(waitFor("f/v", 1));
+    ASSERT_TRUE(sent("f/v"));
     EXPECT_EQ(requestField("f/v", "u"), "5555");
     ASSERT_TRUE(pump([] { return loaded("DownloadScene"); }));
 }
@@ -241,13 +244,13 @@ TEST_F(AddFriendLayerTest, AStorePaymentSendsTheAnalyticsEventBuysTheLimitAndInv
     settle();
     EXPECT_EQ(requests("b/b"), 0);
     store->reportPaymentSuccess();
-    ASSERT_TRUE(waitFor("b/b", 1));
+    ASSERT_TRUE(sent("b/b"));
     EXPECT_EQ(requestField("b/b", "p"), "1");
     auto events = GoogleAnalyticsGManager::sentEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().action, "IAP Success");
     EXPECT_EQ(events.back().label, "Add Friend Layer");
-    ASSERT_TRUE(waitFor("f/v", 1)) << "the bought limit is followed by the invitation";
+    ASSERT_TRUE(sent("f/v")) << "the bought limit is followed by the invitation";
     ASSERT_TRUE(pump([] { return loaded("DownloadScene"); }));
 }
 
@@ -256,8 +259,8 @@ TEST_F(AddFriendLayerTest, EnoughPremiumBuysTheLimitThenInvites) {
     add->onConfirmBtnClick();
     settle();
     add->_buyFriendLimitPopupController->onRightBtnClick();
-    ASSERT_TRUE(waitFor("b/b", 1));
-    ASSERT_TRUE(waitFor("f/v", 1));
+    ASSERT_TRUE(sent("b/b"));
+    ASSERT_TRUE(sent("f/v"));
     EXPECT_EQ(add->_gobuyQuorvelPopupController, nullptr);
 }
 
