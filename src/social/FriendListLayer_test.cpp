@@ -13,6 +13,7 @@
 #include "social/FriendFixture_test.h"
 #include "social/FriendListLayer.h"
 #include "social/FriendRequestConfirmLayer.h"
+#include "social/SearchFriendLayer.h"
 #include "social/UI_FriendListNode.h"
 #include "social/UserFriendFilterController.h"
 #include "ui/GeneralPopupController.h"
@@ -245,6 +246,34 @@ TEST_F(FriendListLayerTest, UnreadableEntriesAreSkippedAndAReplyWithoutAListKeep
     EXPECT_TRUE(logs.contains("has no \"i\".\"uf\" list; the shown list is kept"));
     EXPECT_EQ(screen->_friendNodeList.size(), 2u);
     EXPECT_EQ(screen->friendAmountLabel->text(), "2/30");
+}
+
+// The lobby's friend and search buttons open the real screens with the lobby in their
+// open infos; the friend button again brings the same screen back, which asks again.
+TEST_F(FriendListLayerTest, TheLobbyOpensTheScreensAndReusesTheFriendScreen) {
+    lobby->friendListLayerTemplate = FriendListLayer::buildTemplate();
+    lobby->searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
+    server->reply("i:uf", friendtest::friendListReply(friends(2)));
+    auto* lc = LayerController::GetInstance();
+    lobby->OnFriendBtnClick();
+    ASSERT_TRUE(waitFor("i:uf", 1));
+    settle();
+    auto* list = lc->GetLayer<FriendListLayer>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->lobbySceneController.get(), lobby);
+    EXPECT_EQ(list->_friendNodeList.size(), 2u);
+    lobby->OnFriendSearchBtnClick();
+    SearchFriendLayer* search = nullptr;
+    ASSERT_TRUE(pump([&] {
+        search = lc->GetLayer<SearchFriendLayer>();
+        return search && search->getLayerState() == Layer::LayerState::STATIC;
+    }));
+    EXPECT_EQ(search->lobbySceneController.get(), lobby);
+    EXPECT_EQ(search->userAccountIdLabel->text(), "777");
+    lobby->OnFriendBtnClick();
+    ASSERT_TRUE(pump([&] { return lc->currentLayer.get() == list && list->getLayerState() == Layer::LayerState::STATIC; }));
+    EXPECT_TRUE(waitFor("i:uf", 2)) << "opened again, the screen asks for the list again";
+    EXPECT_EQ(lc->GetLayer<FriendListLayer>(), list);
 }
 
 // --- the request confirmation screen ---------------------------------------------------------
