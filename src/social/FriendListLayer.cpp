@@ -171,6 +171,12 @@ void FriendListLayer::reset() {
 
 void FriendListLayer::onDespawned() { reset(); }
 
+void FriendListLayer::onDisable() {
+    if (waitingToHide_ || waitingToReload_) Loading::Hide();
+    waitingToHide_ = false;
+    waitingToReload_ = false;
+}
+
 // --- the list --------------------------------------------------------------------------
 
 void FriendListLayer::onReloadFriendList() {

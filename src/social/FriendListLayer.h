@@ -89,6 +89,8 @@ public:
     // Back to the pool: rows, players, posting lists and popups let go.
     void reset();
     void onDespawned() override;
+    // Routines end with the object: a wait cut short must not block the next one.
+    void onDisable() override;
 
     void onReloadFriendList();
     void reloadNewFriendList();

@@ -13,7 +13,12 @@ FriendListRules::Tabs FriendListRules::split(const UserFriendList* list) {
     if (!list) return tabs;
     for (const auto& f : *list) {
         if (!f) continue;
-        f->init(false);
+        try {
+            f->init(false);
+        } catch (const std::exception& e) {
+            DebugHelper::LogError(std::string("FriendListRules: a stored player cannot be read: ") + e.what());
+            continue;
+        }
         switch (f->friendStatus) {
             case UserFriend::FriendStatus::Friend: tabs.friends.push_back(f); break;
             case UserFriend::FriendStatus::Being_invited: tabs.requests.push_back(f); break;
