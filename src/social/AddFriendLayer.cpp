@@ -48,8 +48,12 @@ struct AddFriendLayer::PaymentAnswer : PaymentCallBack {
 };
 
 void AddFriendLayer::init(std::shared_ptr<LayerInfo> info) {
-    auto* typed = dynamic_cast<AddFriendLayerInfo*>(info.get());
-    if (!typed) return;
+    layerInfo = std::dynamic_pointer_cast<AddFriendLayerInfo>(info);
+    auto* typed = layerInfo.get();
+    if (!typed) {
+        DebugHelper::LogError("AddFriendLayer: opened without an AddFriendLayerInfo");
+        return;
+    }
     lobbySceneController = typed->lobbySceneController;
     userFriend = typed->userFriend;
     shopFriendProduct = FriendListRules::friendLimitProduct();
@@ -64,6 +68,10 @@ void AddFriendLayer::init(std::shared_ptr<LayerInfo> info) {
     addFriendText(currentFriendValueLabel, FriendListRules::spacedAmountText(totalFriend, user ? user->friend_limit : 0));
     if (auto* old = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, old->gameObject());
     friendNode.reset();
+    if (!friendNodeTemplate) {
+        DebugHelper::LogWarning("AddFriendLayer: no row template; the player's row is not shown");
+        return;
+    }
     engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, friendNodeTemplate);
     auto* node = t ? t->gameObject()->getComponent<UI_FriendListNode>() : nullptr;
     if (!node) {

@@ -5,6 +5,7 @@
 // and to buy premium currency when that is short. Every way out loads "DownloadScene",
 // which returns to the lobby; the lobby's bars stay disabled meanwhile.
 #include <memory>
+#include <utility>
 
 #include "net/ActionCallBack.h"
 #include "platform/engine/GameObject.h"
@@ -35,16 +36,17 @@ public:
     public:
         AddFriendLayerInfo() = default;
         AddFriendLayerInfo(LobbySceneController* lobby, std::shared_ptr<UserFriend> userFriend,
-                           std::shared_ptr<engine::PoolTemplate> lobbyLayerTemplate, std::shared_ptr<Map> completedMap)
+                           std::shared_ptr<engine::PoolTemplate> lobbyLayerTemplate, std::shared_ptr<Map> map)
             : LobbyScreenInfo(lobby),
               userFriend(std::move(userFriend)),
               lobbyLayerTemplate(std::move(lobbyLayerTemplate)),
-              completedMap(std::move(completedMap)) {}
+              map(std::move(map)) {}
         std::shared_ptr<UserFriend> userFriend;
         std::shared_ptr<engine::PoolTemplate> lobbyLayerTemplate;  // kept for the caller; unused here
-        std::shared_ptr<Map> completedMap;                         // kept for the caller; unused here
+        std::shared_ptr<Map> map;                                  // the map just completed; unused here
     };
 
+    std::shared_ptr<AddFriendLayerInfo> layerInfo;  // the open info last given
     engine::Ref<LobbySceneController> lobbySceneController;
     std::shared_ptr<UserFriend> userFriend;
     int totalFriend = 0;
@@ -70,6 +72,12 @@ public:
     void paymentSuccess() override;
     void paymentFail() override;
     void showGoBuyQuorvelPopup(int credit);
+
+    // The open info last given as T, or none (the mission result screen's tests read it).
+    template <typename T>
+    T* lastInfo() const {
+        return dynamic_cast<T*>(layerInfo.get());
+    }
 
     static std::shared_ptr<engine::PoolTemplate> buildTemplate();
 
