@@ -9,6 +9,9 @@
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "rewards/DailyMissionController.h"
+#include "rewards/MailBoxPopupController.h"
+#include "rewards/NewbieMissionController.h"
 #include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
@@ -47,6 +50,10 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        // The task detail popup and the task rows the mission screens take from the pool.
+        MailBoxPopupController::registerTemplate();
+        DailyMissionController::registerRowTemplates();
+        NewbieMissionController::registerRowTemplates();
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;
