@@ -59,7 +59,7 @@ void registerLobbyScene() {
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;
-        auto addFriendTemplate = widget<AddFriendLayer>("AddFriendLayer");
+        auto addFriendTemplate = AddFriendLayer::buildTemplate();  // the add-friend screen with its row
         lobby->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory(
             "MissionCompleteLayer", [homeTemplate, addFriendTemplate](engine::Transform* parent) {
                 engine::GameObject* screen = engine::GameObject::create("MissionCompleteLayer", parent);
