@@ -115,6 +115,7 @@ void Tuto_CharacterController::changeHeroCD(InGame_Character::Hero_Pos pos, int 
 }
 
 void Tuto_CharacterController::hideEnemyInfoContainer() {
+    viewCalls.push_back("hideEnemyInfoContainer " + std::to_string(_enemies.Count()));
     for (const auto& [model, view] : _enemies)
         if (view) view->__Tuto__hideInfoContainer();
 }

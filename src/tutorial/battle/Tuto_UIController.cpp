@@ -13,6 +13,8 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIWidget.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/ValueTween.h"
 #include "platform/tween/Tween.h"
 #include "tutorial/battle/Tuto_DiceController.h"
 #include "tutorial/battle/Tuto_GameController.h"

@@ -1,0 +1,347 @@
+#include "tutorial/battle/Tuto_GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BattleBuilder.h"
+#include "BattleFixture.h"
+#include "EngineFixture.h"
+#include "battle/GameController.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Enemy.h"
+#include "battle/InGame_Hero.h"
+#include "battle/TurnStart_GameState.h"
+#include "battle/view/HUD.h"
+#include "battle/view/PresentationPace.h"
+#include "battle/view/UIController.h"
+#include "board/DiceController.h"
+#include "board/InputController.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/SerializationGManager.h"
+#include "net/InfoController.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
+#include "tutorial/battle/Tuto_CharacterController.h"
+#include "tutorial/battle/Tuto_DiceController.h"
+#include "tutorial/battle/Tuto_GameController.h"
+#include "tutorial/battle/Tuto_InputController.h"
+#include "tutorial/battle/Tuto_UIController.h"
+#include "battle/view/Enemy.h"
+#include "battle/view/TargetMarker.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Time.h"
+#include "ui/SoundGManager.h"
+#include "net/UserHeroTeam.h"
+#include <typeinfo>
+#include <algorithm>
+
+namespace {
+
+using Kind = BattleScene::PresenterKind;
+using Pos = UserHeroTeam::JobRoll;
+using HeroPos = InGame_Character::Hero_Pos;
+
+class TutoGameSceneTest : public qbtest::EngineTest {
+protected:
+    std::unique_ptr<qbtest::BattleBuilder> builder;
+    std::unique_ptr<qbtest::BattleFixture> fixture;
+    BattleScene::Parts parts;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        QB_Setting::enabled_DebugConsole = false;
+        engine::Random::resetForTests(4242);
+        builder = std::make_unique<qbtest::BattleBuilder>(tempDir() + "/builder");
+        fixture = std::make_unique<qbtest::BattleFixture>(tempDir() + "/db");
+        auto tuto = std::make_shared<Tuto_Data>();
+        tuto->tutor_step = 0;
+        tuto->current_phase = "1.3";
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+    }
+    void TearDown() override {
+        SerializationGManager::waitForInGameDataSaves();
+        InfoController::GetInstance()->resetInstanceInfo<InGameData>();
+        EngineTest::TearDown();
+    }
+
+    // The first battle's run state: a hurt team and four hurt enemies at positions 1 to 4.
+    std::shared_ptr<InGameData> firstBattle(int turn = 2) {
+        auto leader = builder->hero(1, {.hp = 1000, .userHeroId = 201}, Pos::Leader);
+        auto member = builder->hero(2, {.hp = 1000, .userHeroId = 202}, Pos::Member_1);
+        auto team = builder->team({leader, member});
+        std::vector<std::shared_ptr<InGame_Enemy>> list;
+        for (int p = 1; p <= 4; ++p) {
+            auto e = builder->enemy(2001, p, {{"hp", 50000}, {"countdown", 3}});
+            e->setMaxHp(50000);
+            e->setCurrentHp(100);
+            list.push_back(e);
+        }
+        auto run = builder->runState(team, list);
+        run->firstTimeInGameScene = false;
+        run->totalTurn = 3;
+        run->currentTurn = turn;
+        auto district = run->getCurrentDistrict();
+        district->zone_id = 1;
+        district->inGameEnemyList = list;
+        leader->setCurrentHp(10);
+        return run;
+    }
+    void build(Kind kind, std::shared_ptr<InGameData> run) {
+        InfoController::GetInstance()->setInstanceInfo(run);
+        parts = Tuto_GameScene::build(kind);
+    }
+    Tuto_GameController* game() const { return dynamic_cast<Tuto_GameController*>(parts.controller); }
+    Tuto_DiceController* board() const { return dynamic_cast<Tuto_DiceController*>(parts.dice); }
+    Tuto_CharacterController* characters() const { return dynamic_cast<Tuto_CharacterController*>(parts.characters); }
+    Tuto_UIController* ui() const { return dynamic_cast<Tuto_UIController*>(parts.ui); }
+    bool reachTurnStart() {
+        return stepUntil([&] { return parts.controller->isInGameState<TurnStart_GameState>(); }, 4000, 0.05f);
+    }
+    std::set<std::string> boardKeys() const {
+        std::set<std::string> out;
+        for (const auto& d : board()->activeDices_readyonly())
+            if (d) out.insert(d->coordinate.toKey() + ":" + std::to_string(static_cast<int>(d->diceTopFaceElementType())));
+        return out;
+    }
+    std::set<std::string> l13InZone() const {
+        std::set<std::string> out;
+        const IntRect zone = board()->activeZone_readyonly();
+        for (const auto& [c, e] : Tuto_DiceController::layoutFor("1.3")->dice)
+            if (zone.Contains(c)) out.insert(c.toKey() + ":" + std::to_string(static_cast<int>(e)));
+        return out;
+    }
+};
+
+class BattleSceneMakersTest : public TutoGameSceneTest {};
+
+TEST_F(BattleSceneMakersTest, TheTutorialScenesMakersGiveItsClassesUnderBothKinds) {
+    for (Kind kind : {Kind::Real, Kind::Null}) {
+        SCOPED_TRACE(kind == Kind::Real ? "real" : "null");
+        BattleScene::Parts p = BattleScene::buildWith(kind, Tuto_GameScene::makers(), false);
+        EXPECT_NE(dynamic_cast<Tuto_GameController*>(p.controller), nullptr);
+        EXPECT_NE(dynamic_cast<Tuto_DiceController*>(p.dice), nullptr);
+        EXPECT_NE(dynamic_cast<Tuto_InputController*>(p.input), nullptr);
+        EXPECT_NE(dynamic_cast<Tuto_UIController*>(p.ui), nullptr);
+        EXPECT_NE(dynamic_cast<Tuto_CharacterController*>(p.characters), nullptr);
+        const bool nullUI = dynamic_cast<NullUIPresenter<Tuto_UIController>*>(p.ui) != nullptr;
+        const bool nullCharacters =
+            dynamic_cast<NullCharacterPresenter<Tuto_CharacterController>*>(p.characters) != nullptr;
+        EXPECT_EQ(nullUI, kind == Kind::Null);
+        EXPECT_EQ(nullCharacters, kind == Kind::Null);
+        for (engine::Component* c : {static_cast<engine::Component*>(p.controller), static_cast<engine::Component*>(p.ui),
+                                     static_cast<engine::Component*>(p.characters), static_cast<engine::Component*>(p.dice),
+                                     static_cast<engine::Component*>(p.input)})
+            engine::destroyImmediate(c->gameObject());
+    }
+    // Without makers the battle scene keeps today's classes.
+    BattleScene::Parts plain = BattleScene::build(Kind::Null, {}, false);
+    EXPECT_EQ(typeid(*plain.controller), typeid(GameController));
+    EXPECT_EQ(typeid(*plain.dice), typeid(DiceController));
+    EXPECT_EQ(typeid(*plain.input), typeid(InputController));
+    EXPECT_EQ(typeid(*plain.ui), typeid(NullUIController));
+    EXPECT_EQ(typeid(*plain.characters), typeid(NullCharacterController));
+}
+
+TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKinds) {
+    std::set<std::string> boards[2];
+    int i = 0;
+    for (Kind kind : {Kind::Null, Kind::Real}) {
+        SCOPED_TRACE(kind == Kind::Real ? "real" : "null");
+        if (i == 1) {
+            // A fresh engine for the second scene, with the same seed and progress.
+            TearDown();
+            SetUp();
+        }
+        PresentationPace::Scope pace(true);
+        build(kind, firstBattle());
+        ASSERT_TRUE(reachTurnStart());
+        EXPECT_EQ(boardKeys(), l13InZone());
+        boards[i++] = boardKeys();
+        // The enemies came back to full HP, and the team too (not the first turn).
+        auto run = parts.controller->inGameData;
+        for (const auto& e : run->inGameEnemyList) EXPECT_EQ(e->currentHp(), e->maxHp());
+        EXPECT_EQ(run->leaderHero()->currentHp(), run->leaderHero()->maxHp());
+        // The HUD is trimmed: the menu button is off; the enemy infos were hidden once all
+        // views existed.
+        ASSERT_TRUE(ui()->hud);
+        if (ui()->hud->menuButton) EXPECT_FALSE(ui()->hud->menuButton->isEnabled());
+        const auto& calls = characters()->viewCalls;
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "hideEnemyInfoContainer 4"), calls.end());
+        EXPECT_FALSE(game()->isHeroSelected);
+        EXPECT_TRUE(game()->tuto_DiceController && game()->tuto_InputController && game()->tuto_UIController &&
+                    game()->tuto_CharacterController);
+    }
+    EXPECT_EQ(boards[0], boards[1]);
+}
+
+TEST_F(TutoGameSceneTest, TurnOneRefillsTheEnemiesButNotTheHeroesAndAfter128NothingChanges) {
+    build(Kind::Null, firstBattle(1));
+    ASSERT_TRUE(reachTurnStart());
+    auto run = parts.controller->inGameData;
+    for (const auto& e : run->inGameEnemyList) EXPECT_EQ(e->currentHp(), e->maxHp());
+    EXPECT_EQ(run->leaderHero()->currentHp(), 10);
+
+    TearDown();
+    SetUp();
+    auto tuto = TutorialProgress::read();
+    tuto->tutor_step = Tuto_Data::Finished_STAGE_BATTLE;
+    InfoController::GetInstance()->setInstanceInfo(tuto);
+    build(Kind::Null, firstBattle(2));
+    ASSERT_TRUE(reachTurnStart());
+    for (const auto& e : parts.controller->inGameData->inGameEnemyList) EXPECT_EQ(e->currentHp(), 100);
+    EXPECT_EQ(parts.controller->inGameData->leaderHero()->currentHp(), 10);
+}
+
+TEST_F(TutoGameSceneTest, CountdownsAndTheEnemyLift) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    auto run = parts.controller->inGameData;
+    run->inGameEnemyList[0]->enemy_id = kTutoCountdownEnemyId;
+    struct Case {
+        bool for3, exclude3;
+        std::vector<int> expected;
+    };
+    for (const Case& c : {Case{true, false, {1, 9, 9, 9}}, Case{false, true, {9, 1, 1, 1}}, Case{false, false, {1, 1, 1, 1}}}) {
+        for (const auto& e : run->inGameEnemyList) e->current_CD = 9;
+        characters()->changeEnemyCD(c.for3, c.exclude3);
+        std::vector<int> got;
+        for (const auto& e : run->inGameEnemyList) got.push_back(e->current_CD);
+        EXPECT_EQ(got, c.expected);
+    }
+    auto leader = run->leaderHero();
+    leader->updateActiveSkillCD(5);
+    characters()->changeHeroCD(HeroPos::Leader, -10000);
+    EXPECT_EQ(leader->activeSkill_Current_CD, 0);
+    characters()->changeHeroCD(HeroPos::Friend, -10000);  // nobody there: nothing happens
+
+    // The enemy in position 4 goes onto the layer "Hero"; without one it is logged.
+    characters()->moveEnemyUp_P_4();
+    Enemy* p4 = characters()->enemyViewOf(run->inGameEnemyList[3].get());
+    ASSERT_TRUE(p4);
+    if (p4->_2dTrans) EXPECT_EQ(p4->_2dTrans->gameObject()->layer(), engine::Layers::nameToLayer("Hero"));
+    run->inGameEnemyList[3]->pos = InGame_Character::Enemy_Pos::P_5;
+    logs.clear();
+    characters()->moveEnemyUp_P_4();
+    EXPECT_TRUE(logs.contains("no enemy view in P_4"));
+}
+
+TEST_F(TutoGameSceneTest, EnemySelectionIn3628TakesOnlyP4AfterThePan) {
+    auto tuto = TutorialProgress::read();
+    tuto->current_phase = "362_8";
+    tuto->tutor_step = Tuto_Data::Finished_DEMO;
+    InfoController::GetInstance()->setInstanceInfo(tuto);
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    auto run = parts.controller->inGameData;
+    auto click = [&](int index) {
+        TargetMarker* m = characters()->targetMarkerOf(run->inGameEnemyList[index].get());
+        ASSERT_TRUE(m);
+        characters()->onTargetMarkerClick(m);
+    };
+    for (auto& e : run->inGameEnemyList) e->isTargeted = false;
+    click(3);
+    EXPECT_FALSE(run->inGameEnemyList[3]->isTargeted) << "before the camera move";
+    game()->isCameraMoveDone = true;
+    click(1);
+    EXPECT_FALSE(run->inGameEnemyList[1]->isTargeted);
+    click(3);
+    EXPECT_TRUE(run->inGameEnemyList[3]->isTargeted);
+    EXPECT_EQ(TutorialProgress::read()->current_phase, "362_8.01");
+    click(3);
+    EXPECT_TRUE(run->inGameEnemyList[3]->isTargeted) << "after the success clicks are ignored";
+}
+
+TEST_F(TutoGameSceneTest, ThePanIn3628LiftsP4AndEndsAfterAFrame) {
+    for (const char* phase : {"362_8", "1.3"}) {
+        SCOPED_TRACE(phase);
+        build(Kind::Null, firstBattle());
+        ASSERT_TRUE(reachTurnStart());
+        TutorialProgress::setPhase(phase);
+        engine::RoutineHandle h = game()->startRoutine(game()->onPanEnemyCameraBtnClick());
+        EXPECT_TRUE(game()->isCameraMoveDone);
+        EXPECT_FALSE(h.isDone());
+        step(1);
+        EXPECT_TRUE(h.isDone());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TutoGameSceneTest, TheHudPanGateAndTheSkillNodeFade) {
+    struct Case {
+        const char* phase;
+        bool selected;
+        bool pans;
+    };
+    for (const Case& c : {Case{"362_8", false, true}, Case{"364_2", false, true}, Case{"1.3", false, false},
+                          Case{"363_8", false, false}, Case{"362_8", true, false}, Case{"364_2", true, false}})
+        EXPECT_EQ(Tuto_UIController::panAllowed(c.phase, c.selected), c.pans) << c.phase << " " << c.selected;
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    // The null HUD has no portraits: the fade's length is still the caller's wait.
+    EXPECT_FLOAT_EQ(ui()->show9_3_heroSkillNode(), 0.3f);
+    ui()->hide9_3_heroSkillNode();
+}
+
+TEST_F(TutoGameSceneTest, TheInputKeepsTheUIOnIn932AndLetsGoOfAHeldDie) {
+    using M = InputController::EnableMode;
+    const std::vector<bool> ff = {false, false};
+    EXPECT_EQ(Tuto_InputController::flagsFor("9.3.2", M::Set_3D_2D, ff), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Tuto_InputController::flagsFor("9.3.2", M::Set_2D_Only, {false}), (std::vector<bool>{true}));
+    EXPECT_EQ(Tuto_InputController::flagsFor("9.3.2", M::Set_3D_Only, {false}), (std::vector<bool>{false}));
+    EXPECT_EQ(Tuto_InputController::flagsFor("1.3", M::Set_3D_2D, ff), ff);
+    EXPECT_EQ(Tuto_InputController::flagsFor("1.3", M::Set_2D_Only, {false}), (std::vector<bool>{false}));
+
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    auto* input = dynamic_cast<Tuto_InputController*>(parts.input);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->_delay(), 0.0f);
+    engine::Transform* container = parts.ui->__Tuto__previewDiceContainer();
+    ASSERT_TRUE(container);
+    const float z = container->position().z;
+    input->stopTouchingDice();
+    input->stopTouchingDice();
+    EXPECT_FLOAT_EQ(container->position().z - z, 20000.0f);
+    EXPECT_FALSE(input->touching());
+}
+
+TEST_F(TutoGameSceneTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    TutorialProgress::setPhase("9.3.2");
+    const double start = engine::Time::time();
+    game()->startRoutine(game()->leave_9_3_Tuto());
+    // 0.5 + 2.5 + 1.5 s, then the phase and the mask are stored.
+    step(1, 4.4f);
+    EXPECT_NE(TutorialProgress::read()->current_phase, "4.1");
+    step(1, 0.2f);
+    EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
+    EXPECT_TRUE(TutorialProgress::read()->IsFinishedTutor(Tuto_Data::Finished_DEMO));
+    // No reply: the wait ends at 3.1 s; then the cells go and 1.5 s later the win.
+    ASSERT_TRUE(stepUntil([&] { return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos; },
+                          2000, 0.05f));
+    EXPECT_NEAR(engine::Time::time() - start, 4.5 + 3.1 + 1.5, 0.06);
+    EXPECT_FALSE(game()->_updateTutoStepDone);
+}
+
+TEST_F(TutoGameSceneTest, TheSkipEmptiesTheBoardSetsTheVolumesAndLeaves) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    TutorialProgress::setPhase("9.3.2");
+    ASSERT_FALSE(board()->activeDices_readyonly().empty());
+    game()->onSkipBtnClick();
+    EXPECT_TRUE(board()->activeDices_readyonly().empty());
+    auto* sound = SoundGManager::GetInstance();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->soundVolume, 0);
+    EXPECT_EQ(sound->bgmVolume, 1);
+    ASSERT_FALSE(game()->scriptLog.empty());
+    EXPECT_NE(game()->scriptLog.back().find("card 9.8"), std::string::npos);
+}
+
+}  // namespace
