@@ -8,6 +8,7 @@
 #include "board/DiceBoardKit_test.h"
 #include "board/DiceHelper.h"
 #include "board/InputController.h"
+#include "foundation/QB_Setting.h"
 #include "net/InfoController.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/TutorialProgress.h"
@@ -42,6 +43,7 @@ protected:
 
     void SetUp() override {
         qbtest::EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
         auto tuto = std::make_shared<Tuto_Data>();
         tuto->tutor_step = Tuto_Data::Finished_DEMO;
         InfoController::GetInstance()->setInstanceInfo(tuto);
@@ -158,7 +160,9 @@ TEST_F(TutoDiceControllerTest, BasePlannerPhasesSetTheirLimits) {
                 EXPECT_EQ(elements.size(), 1u) << "a two-element die in " << c.phase;
             }
         }
-        if (std::string(c.phase) == "362_13.1") EXPECT_FALSE(kit->hasSideMatch());
+        if (std::string(c.phase) == "362_13.1") {
+            EXPECT_FALSE(kit->hasSideMatch());
+        }
     }
 }
 
@@ -182,7 +186,7 @@ TEST_F(TutoDiceControllerTest, ALayoutCellOutsideTheZoneIsLoggedAndSkipped) {
     kit->init(5, 5, 40, 2, 0);  // x and z 0..4: the 362_8 cells at (5,1), (5,3), (5,5) fall out
     setPhase("362_8");
     ASSERT_TRUE(spawnFirst());
-    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 9u);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 6u);
     EXPECT_TRUE(logs.contains("is not a cell of the board"));
 }
 
@@ -212,7 +216,9 @@ TEST_F(TutoDiceControllerTest, MoveChecksFollowTheLessonTable) {
         kit->init(7, 7, 0, 0, 0);
         setPhase("7.7.7");
         ASSERT_TRUE(spawnFirst());
-        if (!c.dice.empty()) ASSERT_TRUE(place(c.dice));
+        if (!c.dice.empty()) {
+            ASSERT_TRUE(place(c.dice));
+        }
         EXPECT_EQ(kit->board->checkIfInputValid(c.phase), c.right);
     }
     // Once the chest is open any board is right.

@@ -87,7 +87,7 @@ protected:
         auto district = run->getCurrentDistrict();
         district->zone_id = 1;
         district->inGameEnemyList = list;
-        leader->setCurrentHp(10);
+        leader->updateCurrentHp(10 - leader->currentHp());
         return run;
     }
     void build(Kind kind, std::shared_ptr<InGameData> run) {
@@ -161,14 +161,25 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
         ASSERT_TRUE(reachTurnStart());
         EXPECT_EQ(boardKeys(), l13InZone());
         boards[i++] = boardKeys();
-        // The enemies came back to full HP, and the team too (not the first turn).
+        // The enemies came back to full HP; the team not, a fresh fight being in turn 1.
         auto run = parts.controller->inGameData;
         for (const auto& e : run->inGameEnemyList) EXPECT_EQ(e->currentHp(), e->maxHp());
-        EXPECT_EQ(run->leaderHero()->currentHp(), run->leaderHero()->maxHp());
+        EXPECT_EQ(run->leaderHero()->currentHp(), 10);
         // The HUD is trimmed: the menu button is off; the enemy infos were hidden once all
         // views existed.
         ASSERT_TRUE(ui()->hud);
-        if (ui()->hud->menuButton) EXPECT_FALSE(ui()->hud->menuButton->isEnabled());
+        if (kind == Kind::Real) {
+            ASSERT_TRUE(ui()->hud->menuButton);
+            EXPECT_FALSE(ui()->hud->menuButton->isEnabled());
+            // Of the HUD's direct children only the lesson's five stay on.
+            HUD* hud = ui()->hud.get();
+            int shown = 0;
+            for (engine::Transform* child : hud->transform()->children())
+                if (child->gameObject()->activeSelf()) ++shown;
+            EXPECT_LE(shown, 5);
+            EXPECT_TRUE(hud->diceTimerContainer->gameObject()->activeSelf());
+            EXPECT_FALSE(hud->comboContainer->gameObject()->activeSelf());
+        }
         const auto& calls = characters()->viewCalls;
         EXPECT_NE(std::find(calls.begin(), calls.end(), "hideEnemyInfoContainer 4"), calls.end());
         EXPECT_FALSE(game()->isHeroSelected);
@@ -178,22 +189,37 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
     EXPECT_EQ(boards[0], boards[1]);
 }
 
-TEST_F(TutoGameSceneTest, TurnOneRefillsTheEnemiesButNotTheHeroesAndAfter128NothingChanges) {
-    build(Kind::Null, firstBattle(1));
+TEST_F(TutoGameSceneTest, SpawningBefore128RefillsHpExceptTheHeroesInTurnOne) {
+    build(Kind::Null, firstBattle());
     ASSERT_TRUE(reachTurnStart());
     auto run = parts.controller->inGameData;
-    for (const auto& e : run->inGameEnemyList) EXPECT_EQ(e->currentHp(), e->maxHp());
-    EXPECT_EQ(run->leaderHero()->currentHp(), 10);
-
-    TearDown();
-    SetUp();
-    auto tuto = TutorialProgress::read();
-    tuto->tutor_step = Tuto_Data::Finished_STAGE_BATTLE;
-    InfoController::GetInstance()->setInstanceInfo(tuto);
-    build(Kind::Null, firstBattle(2));
-    ASSERT_TRUE(reachTurnStart());
-    for (const auto& e : parts.controller->inGameData->inGameEnemyList) EXPECT_EQ(e->currentHp(), 100);
-    EXPECT_EQ(parts.controller->inGameData->leaderHero()->currentHp(), 10);
+    auto* nullUI = dynamic_cast<NullUIPresenter<Tuto_UIController>*>(parts.ui);
+    ASSERT_TRUE(nullUI);
+    struct Case {
+        const char* name;
+        int32_t mask;
+        int turn;
+        bool enemiesFull, heroesFull;
+    };
+    for (const Case& c : {Case{"turn 2", 0, 2, true, true}, Case{"turn 1", 0, 1, true, false},
+                          Case{"after 128", Tuto_Data::Finished_STAGE_BATTLE, 2, false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto tuto = TutorialProgress::read();
+        tuto->tutor_step = c.mask;
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+        run->currentTurn = c.turn;
+        auto leader = run->leaderHero();
+        leader->updateCurrentHp(10 - leader->currentHp());
+        for (const auto& e : run->inGameEnemyList) e->updateCurrentHp(100 - e->currentHp());
+        nullUI->hudCalls.clear();
+        engine::RoutineHandle h = characters()->startRoutine(
+            characters()->spawnCharacters(run->inGameHeroList, run->inGameEnemyList, false, 0));
+        ASSERT_TRUE(stepUntil([&] { return h.isDone(); }, 400, 0.05f));
+        for (const auto& e : run->inGameEnemyList) EXPECT_EQ(e->currentHp() == e->maxHp(), c.enemiesFull);
+        EXPECT_EQ(leader->currentHp() == leader->maxHp(), c.heroesFull);
+        const std::string bar = "updateHpBar " + std::to_string(leader->maxHp());
+        EXPECT_EQ(std::count(nullUI->hudCalls.begin(), nullUI->hudCalls.end(), bar), c.heroesFull ? 1 : 0);
+    }
 }
 
 TEST_F(TutoGameSceneTest, CountdownsAndTheEnemyLift) {
@@ -219,10 +245,15 @@ TEST_F(TutoGameSceneTest, CountdownsAndTheEnemyLift) {
     characters()->changeHeroCD(HeroPos::Friend, -10000);  // nobody there: nothing happens
 
     // The enemy in position 4 goes onto the layer "Hero"; without one it is logged.
-    characters()->moveEnemyUp_P_4();
     Enemy* p4 = characters()->enemyViewOf(run->inGameEnemyList[3].get());
     ASSERT_TRUE(p4);
-    if (p4->_2dTrans) EXPECT_EQ(p4->_2dTrans->gameObject()->layer(), engine::Layers::nameToLayer("Hero"));
+    // The null view has no 2D part; give it one with a child, as the real view has.
+    auto* part = engine::GameObject::create("2d", p4->transform());
+    auto* label = engine::GameObject::create("label", part->transform());
+    p4->_2dTrans = engine::Ref<engine::Transform>(part->transform());
+    characters()->moveEnemyUp_P_4();
+    EXPECT_EQ(part->layer(), engine::Layers::nameToLayer("Hero"));
+    EXPECT_EQ(label->layer(), engine::Layers::nameToLayer("Hero"));
     run->inGameEnemyList[3]->pos = InGame_Character::Enemy_Pos::P_5;
     logs.clear();
     characters()->moveEnemyUp_P_4();
@@ -301,6 +332,10 @@ TEST_F(TutoGameSceneTest, TheInputKeepsTheUIOnIn932AndLetsGoOfAHeldDie) {
     auto* input = dynamic_cast<Tuto_InputController*>(parts.input);
     ASSERT_TRUE(input);
     EXPECT_EQ(input->_delay(), 0.0f);
+    // The null UI makes no preview die; the scene's container is an object of its own.
+    if (!parts.ui->previewDiceContainer)
+        parts.ui->previewDiceContainer =
+            engine::Ref<engine::Transform>(engine::GameObject::create("PreviewDice")->transform());
     engine::Transform* container = parts.ui->__Tuto__previewDiceContainer();
     ASSERT_TRUE(container);
     const float z = container->position().z;
