@@ -8,6 +8,7 @@
 
 #include "BattleBuilder.h"
 #include "BattleFixture.h"
+#include "TutorialFixture.h"
 #include "EngineFixture.h"
 #include "battle/GameController.h"
 #include "battle/InGameData.h"
@@ -47,7 +48,7 @@ using HeroPos = InGame_Character::Hero_Pos;
 class TutoGameSceneTest : public qbtest::EngineTest {
 protected:
     std::unique_ptr<qbtest::BattleBuilder> builder;
-    std::unique_ptr<qbtest::BattleFixture> fixture;
+    std::unique_ptr<qbtest::TutorialFixture> fixture;
     BattleScene::Parts parts;
 
     void SetUp() override {
@@ -55,8 +56,10 @@ protected:
         QB_Setting::SHOW_DEBUG_LOG = true;
         QB_Setting::enabled_DebugConsole = false;
         engine::Random::resetForTests(4242);
+        // The builder points the content at its own folder first; the fixture's content is the
+        // one the battle reads.
         builder = std::make_unique<qbtest::BattleBuilder>(tempDir() + "/builder");
-        fixture = std::make_unique<qbtest::BattleFixture>(tempDir() + "/db");
+        fixture = std::make_unique<qbtest::TutorialFixture>(tempDir() + "/db");
         auto tuto = std::make_shared<Tuto_Data>();
         tuto->tutor_step = 0;
         tuto->current_phase = "1.3";
@@ -68,25 +71,12 @@ protected:
         EngineTest::TearDown();
     }
 
-    // The first battle's run state: a hurt team and four hurt enemies at positions 1 to 4.
+    // The first battle's run state, with a hurt team and hurt enemies.
     std::shared_ptr<InGameData> firstBattle(int turn = 2) {
-        auto leader = builder->hero(1, {.hp = 1000, .userHeroId = 201}, Pos::Leader);
-        auto member = builder->hero(2, {.hp = 1000, .userHeroId = 202}, Pos::Member_1);
-        auto team = builder->team({leader, member});
-        std::vector<std::shared_ptr<InGame_Enemy>> list;
-        for (int p = 1; p <= 4; ++p) {
-            auto e = builder->enemy(2001, p, {{"hp", 50000}, {"countdown", 3}});
-            e->setMaxHp(50000);
-            e->setCurrentHp(100);
-            list.push_back(e);
-        }
-        auto run = builder->runState(team, list);
-        run->firstTimeInGameScene = false;
-        run->totalTurn = 3;
+        auto run = fixture->firstBattle(*builder);
         run->currentTurn = turn;
-        auto district = run->getCurrentDistrict();
-        district->zone_id = 1;
-        district->inGameEnemyList = list;
+        for (const auto& e : run->inGameEnemyList) e->setCurrentHp(100);
+        auto leader = run->leaderHero();
         leader->updateCurrentHp(10 - leader->currentHp());
         return run;
     }
@@ -160,6 +150,7 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
         build(kind, firstBattle());
         ASSERT_TRUE(reachTurnStart());
         EXPECT_EQ(boardKeys(), l13InZone());
+        EXPECT_EQ(boardKeys().size(), 21u) << "the lesson's zone holds the whole layout";
         boards[i++] = boardKeys();
         // The enemies came back to full HP; the team not, a fresh fight being in turn 1.
         auto run = parts.controller->inGameData;
