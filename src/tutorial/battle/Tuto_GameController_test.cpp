@@ -183,9 +183,11 @@ TEST_F(TutoGameControllerTest, NullAndRealPresentersTakeTheSameGameTimeAndTheIns
     PresentationPace::Scope instant(true);
     const auto fast = run(Kind::Null);
     ASSERT_EQ(fast.size(), headless.size());
-    // At the instant pace only the dialogs' own waits (their 0.5 s polls) remain.
-    long fastSpan = fast.back().second, normalSpan = headless.back().second;
-    EXPECT_LT(fastSpan + 1000, normalSpan);
+    // At the instant pace only the dialogs' own waits (one 0.5 s poll each) remain: the
+    // cinematic's 7.8 s of waits take none.
+    EXPECT_EQ(fast.back().second, 150);
+    EXPECT_EQ(headless.back().second, 930);
+    for (size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i].first, headless[i].first);
 }
 
 TEST_F(TutoGameControllerTest, TheWayOutEndsItsWaitAtTheReplysPollOrAtTheCap) {
