@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tutorial/battle/TutoBattleSceneKit_test.h"
+#include "board/DiceHelper.h"
+#include "board/Indicator.h"
+#include "platform/gui/UIPanel.h"
 
 namespace {
 
@@ -270,6 +273,148 @@ TEST_F(TutoGameSceneTest, TheSkipEmptiesTheBoardSetsTheVolumesAndLeaves) {
     EXPECT_EQ(sound->bgmVolume, 1);
     ASSERT_FALSE(game()->scriptLog.empty());
     EXPECT_NE(game()->scriptLog.back().find("card 9.8"), std::string::npos);
+}
+
+TEST_F(TutoGameSceneTest, TheHudIsTrimmedByPhase) {
+    if (!gui::UIRoot::first()) engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    build(Kind::Real, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    HUD* hud = ui()->hud.get();
+    ASSERT_TRUE(hud && hud->menuButton && hud->comboContainer);
+    auto shownChildren = [hud] {
+        std::set<std::string> out;
+        for (engine::Transform* child : hud->transform()->children())
+            if (child->gameObject()->activeSelf()) out.insert(child->gameObject()->name());
+        return out;
+    };
+    struct Case {
+        const char* phase;
+        std::set<std::string> shown;  // empty: every child stays as it was
+        bool menuEnabled;
+        bool skipShown;
+    };
+    const std::set<std::string> all = [&] {
+        std::set<std::string> out;
+        for (engine::Transform* child : hud->transform()->children()) out.insert(child->gameObject()->name());
+        return out;
+    }();
+    const std::vector<Case> cases = {
+        {"9.3.2", {hud->comboContainer->gameObject()->name()}, false, true},
+        {"1.3", {"diceTimer", "info", "menu", "infoL", "infoR"}, false, false},
+        {"363_8", all, true, false},
+        {"x363_8.5", all, true, false},
+        {"5.5", all, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        for (engine::Transform* child : hud->transform()->children()) child->gameObject()->setActive(true);
+        hud->menuButton->setIsEnabled(true);
+        ui()->trimHUDForPhase(c.phase);
+        EXPECT_EQ(shownChildren(), c.shown);
+        EXPECT_EQ(hud->menuButton->isEnabled(), c.menuEnabled);
+        EXPECT_EQ(ui()->skipBtn->gameObject()->activeSelf(), c.skipShown);
+    }
+    // The skip button's panel draws above the HUD.
+    auto* panel = ui()->skipBtn->gameObject()->getComponentInParent<gui::UIPanel>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->sortingOrder(), 11);
+}
+
+TEST_F(TutoGameSceneTest, CatchingADieShowsItsHintsAtOnceAndTheIndicatorKeepsToTheLessonCells) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    auto* input = dynamic_cast<Tuto_InputController*>(parts.input);
+    ASSERT_TRUE(input && input->indicator() && input->diceHelper());
+    input->matchDiceHelp = true;
+    // The Fire die at (1,3) of L13 can join the Fire dice around (5,3) and (3,1).
+    input->indicator()->coordinate = IntVector2(1, 3);
+    input->checkIfCatchDice();
+    step(1, 0.01f);
+    EXPECT_FALSE(input->diceHelper()->highLightedDice().empty()) << "no hint without waiting";
+
+    // The lesson row of "1.3": the indicator does not leave it.
+    board()->setActiveZone(true, "1.3");
+    input->indicator()->coordinate = IntVector2(3, 3);
+    input->moveIndicator(QuorvelBrevint::Direction(QuorvelBrevint::Direction::front));
+    input->moveIndicator(QuorvelBrevint::Direction(QuorvelBrevint::Direction::back));
+    EXPECT_EQ(input->indicator()->coordinate, IntVector2(3, 3));
+    input->moveIndicator(QuorvelBrevint::Direction(QuorvelBrevint::Direction::right));
+    EXPECT_NE(input->indicator()->coordinate, IntVector2(3, 3));
+}
+
+TEST_F(TutoGameSceneTest, TheInputsUISwitchStaysOnIn932) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    using M = InputController::EnableMode;
+    struct Case {
+        const char* phase;
+        M mode;
+        std::vector<bool> flags;
+        bool board, ui;
+    };
+    for (const Case& c : {Case{"9.3.2", M::Set_3D_2D, {false, false}, false, true},
+                          Case{"9.3.2", M::Set_2D_Only, {false}, true, true},
+                          Case{"1.3", M::Set_3D_2D, {false, false}, false, false},
+                          Case{"1.3", M::Set_2D_Only, {false}, true, false}}) {
+        SCOPED_TRACE(std::string(c.phase) + " " + std::to_string(static_cast<int>(c.mode)));
+        TutorialProgress::setPhase(c.phase);
+        parts.input->enableInput(M::Set_3D_2D, {true, !c.ui});
+        parts.input->enableInput(c.mode, c.flags);
+        EXPECT_EQ(parts.input->acceptInput(), c.board);
+        EXPECT_EQ(HUD::enableBackKey, c.ui);
+    }
+}
+
+TEST_F(TutoGameSceneTest, ThePhasesOf363And364SelectAsTheBattleDoes) {
+    for (const char* phase : {"363_8", "364_13"}) {
+        SCOPED_TRACE(phase);
+        auto tuto = TutorialProgress::read();
+        tuto->current_phase = phase;
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+        build(Kind::Null, firstBattle());
+        ASSERT_TRUE(reachTurnStart());
+        auto run = parts.controller->inGameData;
+        for (auto& e : run->inGameEnemyList) e->isTargeted = false;
+        TargetMarker* m = characters()->targetMarkerOf(run->inGameEnemyList[1].get());
+        ASSERT_TRUE(m);
+        characters()->onTargetMarkerClick(m);
+        EXPECT_TRUE(run->inGameEnemyList[1]->isTargeted);
+        characters()->onTargetMarkerClick(m);
+        EXPECT_FALSE(run->inGameEnemyList[1]->isTargeted);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TutoGameSceneTest, Phase36213UntargetsP3AndWithoutP3LogsAndGoesOn) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    TutorialProgress::setPhase("362_13");
+    auto run = parts.controller->inGameData;
+    for (auto& e : run->inGameEnemyList) e->isTargeted = true;
+    auto spawn = [&] {
+        engine::RoutineHandle h = characters()->startRoutine(
+            characters()->spawnCharacters(run->inGameHeroList, run->inGameEnemyList, false, 0));
+        return stepUntil([&] { return h.isDone(); }, 400, 0.05f);
+    };
+    ASSERT_TRUE(spawn());
+    std::vector<bool> targeted;
+    for (const auto& e : run->inGameEnemyList) targeted.push_back(e->isTargeted);
+    EXPECT_EQ(targeted, (std::vector<bool>{true, true, false, true}));
+    run->inGameEnemyList[2]->pos = InGame_Character::Enemy_Pos::P_5;
+    logs.clear();
+    ASSERT_TRUE(spawn());
+    EXPECT_TRUE(logs.contains("no enemy in P_3"));
+}
+
+TEST(TutorialFixtureTest, StageMap362HasItsBattleAndChestDistricts) {
+    const Value data = qbtest::TutorialFixture::stageMap362Data();
+    EXPECT_EQ(data["district"]["8"]["enemy"].contains("4"), true);
+    EXPECT_EQ(data["district"]["13"]["type"], 10);
+    EXPECT_EQ(data["district"]["13"]["enemy"].contains("3"), true);
+    const Value reply = qbtest::TutorialFixture::stageMap362Reply();
+    EXPECT_EQ(reply["map_data"], data);
+    EXPECT_EQ(reply["i"]["us"]["tutor_step"], 1);
 }
 
 }  // namespace
