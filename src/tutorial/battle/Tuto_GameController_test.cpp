@@ -77,6 +77,7 @@ TEST_F(TutoGameControllerTest, TheLessonsTriggerPlaysItsVoiceOnceAndTheDoneRouti
     EXPECT_EQ(*leader->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space, "sfx_1019");
     EXPECT_TRUE(logs.contains("SFX: play activeSkill VO: sfx_1019"));
     EXPECT_TRUE(HUD::enableBackKey);
+    EXPECT_TRUE(logs.contains("TrackType : User, step : 6"));
     EXPECT_NEAR(timeOf("activeSkillLesson"), engine::Time::time(), 0.006);
     // The base ran: the countdown restarted.
     EXPECT_GT(leader->activeSkill_Current_CD, 0);
@@ -247,6 +248,8 @@ TEST_F(TutoGameControllerTest, TheSkipDuringTheCinematicStopsItAndLeavesAtOnce) 
     step(400, 0.05f);
     EXPECT_LT(timeOf("shake 3"), 0);
     EXPECT_GE(timeOf("win"), 0);
+    // The funnel hears of the skip (7) and the way out (8).
+    for (int s : {7, 8}) EXPECT_TRUE(logs.contains("TrackType : User, step : " + std::to_string(s))) << s;
 }
 
 TEST_F(TutoGameControllerTest, TheEnemySelectionShowsItsFingerPanelAndPhase) {
