@@ -4,6 +4,8 @@
 
 #include "GameServer.h"
 #include "battle/cutscene/SkeletonLoader.h"
+#include "battle/cutscene/FXLManager.h"
+#include "platform/engine/ParticleSystem.h"
 #include "battle/view/HUD.h"
 #include "platform/engine/Camera.h"
 #include "battle/view/PresentationPace.h"
@@ -148,8 +150,15 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     ASSERT_TRUE(follow);
     EXPECT_FLOAT_EQ(follow->transform()->localScale().x, 1.5f);
     EXPECT_NEAR(follow->target->position().y, 0.5f, 1e-4);
+    // "GFX0110" plays under the UI root, paused while "9.3.9" shows, and then again.
+    FXLManager* flash = nullptr;
+    for (auto* fx : gui::UIRoot::first()->gameObject()->getComponentsInChildren<FXLManager>(true))
+        if (fx->fxId() == "GFX0110") flash = fx;
+    ASSERT_TRUE(flash && flash->ps_head());
+    EXPECT_TRUE(flash->ps_head()->isPaused());
     ASSERT_TRUE(closeDialogWhenShown());
     ASSERT_TRUE(reach("leave"));
+    EXPECT_TRUE(flash->ps_head()->isPlaying());
     const auto steps = scriptSteps();
     EXPECT_EQ(steps[steps.size() - 3], "resume GFX0110");
 }
@@ -262,6 +271,8 @@ TEST_F(TutoGameControllerTest, TheEnemySelectionShowsItsFingerPanelAndPhase) {
     EXPECT_EQ(finger.localPosition.y, -582);
     EXPECT_EQ(TutorialProgress::read()->current_phase, "362_8.01");
     EXPECT_TRUE(parts.input->acceptInput());
+    ASSERT_EQ(Tuto_ArrowHelper::panels().size(), 1u);
+    EXPECT_EQ(Tuto_ArrowHelper::panels()[0]->gameObject()->name().rfind(Tuto_ArrowHelper::panelTemplateFor("362"), 0), 0u);
     // The dialog "362_8" shows while the lesson goes on.
     EXPECT_TRUE(closeDialogWhenShown());
 }

@@ -4,6 +4,7 @@
 
 #include "tutorial/battle/TutoBattleSceneKit_test.h"
 #include "board/DiceHelper.h"
+#include "tutorial/Tuto_ArrowHelper.h"
 #include "board/Indicator.h"
 #include "platform/gui/UIPanel.h"
 
@@ -188,11 +189,28 @@ TEST_F(TutoGameSceneTest, ThePanIn3628LiftsP4AndEndsAfterAFrame) {
         build(Kind::Null, firstBattle());
         ASSERT_TRUE(reachTurnStart());
         TutorialProgress::setPhase(phase);
+        Enemy* p4 = characters()->enemyViewOf(parts.controller->inGameData->inGameEnemyList[3].get());
+        ASSERT_TRUE(p4);
+        auto* part = engine::GameObject::create("2d", p4->transform());
+        p4->_2dTrans = engine::Ref<engine::Transform>(part->transform());
+        const int before = part->layer();
+        Tuto_ArrowHelper::hideArrow();
         engine::RoutineHandle h = game()->startRoutine(game()->onPanEnemyCameraBtnClick());
         EXPECT_TRUE(game()->isCameraMoveDone);
         EXPECT_FALSE(h.isDone());
         step(1);
         EXPECT_TRUE(h.isDone());
+        const auto finger = Tuto_ArrowHelper::fingerView();
+        if (std::string(phase) == "362_8") {
+            EXPECT_EQ(part->layer(), engine::Layers::nameToLayer("Hero"));
+            EXPECT_TRUE(finger.shown);
+            EXPECT_EQ(finger.tag, "onPanEnemyCameraBtnClick");
+            EXPECT_EQ(finger.localPosition.x, -87);
+            EXPECT_EQ(finger.localPosition.y, 222);
+        } else {
+            EXPECT_EQ(part->layer(), before);
+            EXPECT_FALSE(finger.shown);
+        }
         TearDown();
         SetUp();
     }
