@@ -163,6 +163,19 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     EXPECT_EQ(steps[steps.size() - 3], "resume GFX0110");
 }
 
+TEST_F(TutoGameControllerTest, AMissingModelIsLoggedAndTheCinematicGoesOn) {
+    // No view bundle: the NPC's model cannot load.
+    lesson932(Kind::Real);
+    game()->onActiveSkillTrigger(parts.controller->inGameData->leaderHero(), engine::Routine());
+    for (const char* dialog : {"dialog 9.3.5", "dialog 9.3.8", "dialog 9.3.9"}) {
+        ASSERT_TRUE(reach(dialog, 4000, 0.01f)) << dialog;
+        ASSERT_TRUE(closeDialogWhenShown()) << dialog;
+    }
+    ASSERT_TRUE(reach("leave", 400, 0.01f));
+    EXPECT_TRUE(logs.contains("#npc_008-spine\" could not be loaded")) << logs.dump();
+    EXPECT_NEAR(timeOf("sound #sfx_1027") - timeOf("npc #npc_008-spine"), 3.0, 0.011);
+}
+
 TEST_F(TutoGameControllerTest, NullAndRealPresentersTakeTheSameGameTimeAndTheInstantPaceNone) {
     ASSERT_TRUE(qbtest::TutorialFixture::installViewAssets(tempDir() + "/bundles"));
     // The whole end of the first battle, the dialogs closed at once: the script with times.
