@@ -217,13 +217,31 @@ TEST_F(MissionRequests, MapAchievementsCarryTheirThemeMapAndTheMapsWholeList) {
     a->setParams(0, 1);
     ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", ua}}}}));
     const auto& list = a->userMissionAchievementList;
-    EXPECT_EQ(idsOf(list, &MissionAchievement::achievement_id), (std::vector<int32_t>{401, 402, 403, 404}));
+    EXPECT_EQ(idsOf(list, &MissionAchievement::id), (std::vector<int32_t>{401, 402, 403, 404}));
     EXPECT_EQ(idsOf(list, &MissionAchievement::theme_id), (std::vector<int32_t>{2, 2, 2, 4}));
     EXPECT_EQ(idsOf(list, &MissionAchievement::map_id), (std::vector<int32_t>{11, 11, 13, 31}));
     ASSERT_TRUE(list[0]->mapAchiList);
     EXPECT_EQ(list[0]->mapAchiList, list[1]->mapAchiList);  // the map's one list, shared
     EXPECT_EQ(list[0]->mapAchiList->size(), 2u);
     EXPECT_EQ(list[2]->mapAchiList->size(), 1u);
+}
+
+TEST_F(MissionRequests, AMapAchievementWhoseNumbersDoNotConvertIsLeftOutAndTheOthersStay) {
+    Value bad = achievement(402);
+    bad["unlocked"] = "yes";
+    Value noId = achievement(403);
+    noId["achievement_id"] = "four hundred";
+    Value ua{{"2", {{"11", Value::array({achievement(401), bad, noId, achievement(404, 1)})}}}};
+    auto a = std::make_shared<ActionGetAchievementList>();
+    a->setParams(0, 1);
+    ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", ua}}}}));
+    const auto& list = a->userMissionAchievementList;
+    EXPECT_EQ(idsOf(list, &MissionAchievement::id), (std::vector<int32_t>{401, 404}));
+    EXPECT_EQ(logs.count("is left out", engine::LogLevel::Error), 2) << logs.dump();
+    EXPECT_TRUE(list[1]->IsUnlocked());
+    EXPECT_TRUE(list[1]->IsClaimed());
+    EXPECT_FALSE(list[0]->achievementDict) << "the source is dropped after init";
+    EXPECT_EQ(list[0]->mapAchiList->size(), 4u) << "the map's list as received";
 }
 
 TEST_F(MissionRequests, MissionAndBonusListsAreReplacedByTheirBlocks) {

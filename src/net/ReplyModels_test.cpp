@@ -18,7 +18,8 @@ namespace {
 template <typename M>
 std::shared_ptr<M> parse(const char* json) {
     auto m = std::make_shared<M>();
-    m->dataDict = std::make_shared<Value>(Value::parse(json));
+    if constexpr (requires { m->achievementDict; }) m->achievementDict = std::make_shared<Value>(Value::parse(json));
+    else m->dataDict = std::make_shared<Value>(Value::parse(json));
     m->init(true);
     return m;
 }
@@ -72,7 +73,7 @@ TEST_F(ReplyModelsTest, MailMessagesReadTheirTypeByNameOrNumberAndTheRewardOfThe
 TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
     auto achi = parse<MissionAchievement>(
         R"({"achievement_id": 4, "step": 3, "progress": 0.5, "unlocked": 1, "claimed": 0, "reward": {"coin": 1}})");
-    EXPECT_EQ(achi->achievement_id, 4);
+    EXPECT_EQ(achi->id, 4);
     EXPECT_FLOAT_EQ(achi->progress, 0.5f);
     EXPECT_TRUE(achi->unlocked);
     EXPECT_FALSE(achi->claimed);
