@@ -13,10 +13,13 @@ namespace qbtest {
 
 TutorialFixture::TutorialFixture(const std::string& folder) : battle_(folder) {
     ContentBuilder& content = battle_.content();
-    content.rows("tbl_zone", {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1},
-                                    {"data", BoardScene::layoutJson(6).dump()}},
-                              Value{{"zone_id", kLessonZoneId}, {"name", "zone_lesson"}, {"type", 1},
-                                    {"data", BoardScene::layoutJson(7).dump()}}});
+    content.rows(
+        "tbl_zone",
+        {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1}, {"data", BoardScene::layoutJson(6).dump()}},
+         Value{{"zone_id", kLessonZoneId},
+               {"name", "zone_lesson"},
+               {"type", 1},
+               {"data", BoardScene::layoutJson(7).dump()}}});
     DatabaseGManager::GetInstance()->SetDBFileNames(content.fileNames());
 }
 
@@ -46,17 +49,18 @@ std::shared_ptr<InGameData> TutorialFixture::firstBattle(const BattleBuilder& bu
 Value TutorialFixture::stageMap362Data() {
     Value districts = Value::object();
     districts["1"] = BattleFixture::district(1, Value::array({8}));
-    districts["8"] = BattleFixture::district(3, Value::array({1, 13}),
-                                             Value{{"enemy", {{"4", BattleFixture::enemyEntry(2001)}}},
-                                                   {"zone_id", kLessonZoneId}});
-    districts["13"] = BattleFixture::district(10, Value::array({8, 20}),
-                                              Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}},
-                                                    {"zone_id", kLessonZoneId}});
+    districts["8"] = BattleFixture::district(
+        3, Value::array({1, 13}),
+        Value{{"enemy", {{"4", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}});
+    districts["13"] = BattleFixture::district(
+        10, Value::array({8, 20}),
+        Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}});
     districts["20"] = BattleFixture::district(2, Value::array({13}));
     Value links = Value::object();
     for (const char* link : {"1|8", "8|13", "13|20"})
         links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
-    return Value{{"size", 4}, {"start", 1}, {"end", Value::array({20})}, {"district", districts}, {"link", links}};
+    return Value{
+        {"size", 4}, {"start", 1}, {"end", Value::array({20})}, {"district", districts}, {"link", links}};
 }
 
 Value TutorialFixture::stageMap362Reply() {
@@ -70,7 +74,8 @@ Value TutorialFixture::stageMap362Reply() {
 bool TutorialFixture::installViewAssets(const std::string& folder) {
     if (!BattleFixture::installViewAssets(folder)) return false;
     engine::AssetBundleWriter w;
-    addModelTemplate(w, modelRecord("#npc_008-spine", 300, 400, true, 0), "pcs_hero_normal.graph", "pcs_hero_normal.graph");
+    addModelTemplate(w, modelRecord("#npc_008-spine", 300, 400, true, 0), "pcs_hero_normal.graph",
+                     "pcs_hero_normal.graph");
     for (const char* fx : {"GFX0105", "GFX0110"}) w.addParticleEffect(FXLManager::assetKeyOf(fx), 1.0f);
     for (const char* sound : {"#sfx_050", "#sfx_1027", "#sfx_1019"}) w.addAudioClip(sound, 0.5f);
     const std::string error = openBundle(w, folder, "tutorial_views.bundle");

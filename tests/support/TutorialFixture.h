@@ -29,7 +29,7 @@ class InGameData;
 namespace qbtest {
 
 class TutorialFixture {
-public:
+  public:
     static constexpr int kLessonZoneId = 2;
     static constexpr int kStageMapId = 362;
     static constexpr int kFirstBattleEnemyHp = 1000000;
@@ -47,7 +47,7 @@ public:
 
     BattleFixture& battle() { return battle_; }
 
-private:
+  private:
     BattleFixture battle_;
 };
 

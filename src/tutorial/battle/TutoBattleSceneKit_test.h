@@ -9,23 +9,31 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <typeinfo>
 #include "BattleBuilder.h"
 #include "BattleFixture.h"
-#include "TutorialFixture.h"
 #include "EngineFixture.h"
+#include "TutorialFixture.h"
 #include "battle/GameController.h"
 #include "battle/InGameData.h"
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
 #include "battle/TurnStart_GameState.h"
+#include "battle/view/Enemy.h"
 #include "battle/view/HUD.h"
 #include "battle/view/PresentationPace.h"
+#include "battle/view/TargetMarker.h"
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
 #include "board/InputController.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/SerializationGManager.h"
 #include "net/InfoController.h"
+#include "net/UserHeroTeam.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Time.h"
+#include "platform/gui/UIRoot.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/TutorialProgress.h"
 #include "tutorial/battle/Tuto_CharacterController.h"
@@ -33,18 +41,10 @@
 #include "tutorial/battle/Tuto_GameController.h"
 #include "tutorial/battle/Tuto_InputController.h"
 #include "tutorial/battle/Tuto_UIController.h"
-#include "battle/view/Enemy.h"
-#include "battle/view/TargetMarker.h"
-#include "platform/engine/Layers.h"
-#include "platform/engine/Time.h"
-#include "ui/SoundGManager.h"
-#include "net/UserHeroTeam.h"
-#include <typeinfo>
 #include "ui/DialogPopup.h"
 #include "ui/DialogPopupController.h"
 #include "ui/PopupQueueController.h"
-#include "platform/gui/UIRoot.h"
-#include <algorithm>
+#include "ui/SoundGManager.h"
 
 namespace tutobattletest {
 
@@ -53,7 +53,7 @@ using Pos = UserHeroTeam::JobRoll;
 using HeroPos = InGame_Character::Hero_Pos;
 
 class TutoGameSceneTest : public qbtest::EngineTest {
-protected:
+  protected:
     std::unique_ptr<qbtest::BattleBuilder> builder;
     std::unique_ptr<qbtest::TutorialFixture> fixture;
     BattleScene::Parts parts;
@@ -93,7 +93,9 @@ protected:
     }
     Tuto_GameController* game() const { return dynamic_cast<Tuto_GameController*>(parts.controller); }
     Tuto_DiceController* board() const { return dynamic_cast<Tuto_DiceController*>(parts.dice); }
-    Tuto_CharacterController* characters() const { return dynamic_cast<Tuto_CharacterController*>(parts.characters); }
+    Tuto_CharacterController* characters() const {
+        return dynamic_cast<Tuto_CharacterController*>(parts.characters);
+    }
     Tuto_UIController* ui() const { return dynamic_cast<Tuto_UIController*>(parts.ui); }
     bool reachTurnStart() {
         return stepUntil([&] { return parts.controller->isInGameState<TurnStart_GameState>(); }, 4000, 0.05f);
@@ -101,7 +103,9 @@ protected:
     std::set<std::string> boardKeys() const {
         std::set<std::string> out;
         for (const auto& d : board()->activeDices_readyonly())
-            if (d) out.insert(d->coordinate.toKey() + ":" + std::to_string(static_cast<int>(d->diceTopFaceElementType())));
+            if (d)
+                out.insert(d->coordinate.toKey() + ":" +
+                           std::to_string(static_cast<int>(d->diceTopFaceElementType())));
         return out;
     }
     // Closes the story dialog on screen, as the player's last tap does; false without one.
@@ -116,8 +120,9 @@ protected:
     // Steps 0.05 s frames until a story dialog is on screen, then closes it.
     bool closeDialogWhenShown(int frames = 400) {
         auto* queue = PopupQueueController::GetInstance();
-        if (!stepUntil([&] { return queue && dynamic_cast<DialogPopupController*>(queue->getCurrentPopup()); },
-                       frames, 0.05f))
+        if (!stepUntil(
+                [&] { return queue && dynamic_cast<DialogPopupController*>(queue->getCurrentPopup()); },
+                frames, 0.05f))
             return false;
         return closeDialog();
     }
@@ -125,7 +130,8 @@ protected:
     double timeOf(const std::string& what) const {
         for (const auto& line : game()->scriptLog) {
             const auto space = line.find(' ');
-            if (space != std::string::npos && line.substr(space + 1) == what) return std::stod(line.substr(0, space));
+            if (space != std::string::npos && line.substr(space + 1) == what)
+                return std::stod(line.substr(0, space));
         }
         return -1;
     }

@@ -14,9 +14,9 @@
 #include "tutorial/battle/Tuto_GameController.h"
 #include "ui/WidgetHelper.h"
 
-engine::Routine Tuto_CharacterController::spawnCharacters(std::vector<std::shared_ptr<InGame_Hero>> inGameHeroTeam,
-                                                          std::vector<std::shared_ptr<InGame_Enemy>> inGameEnemyList,
-                                                          bool isStoryMode, int map_id) {
+engine::Routine Tuto_CharacterController::spawnCharacters(
+    std::vector<std::shared_ptr<InGame_Hero>> inGameHeroTeam,
+    std::vector<std::shared_ptr<InGame_Enemy>> inGameEnemyList, bool isStoryMode, int map_id) {
     return spawnRoutine(engine::Ref<Tuto_CharacterController>(this), std::move(inGameHeroTeam),
                         std::move(inGameEnemyList), isStoryMode, map_id);
 }
@@ -56,7 +56,8 @@ engine::Routine Tuto_CharacterController::spawnRoutine(engine::Ref<Tuto_Characte
                 found = true;
                 break;
             }
-        if (!found) DebugHelper::LogWarning("Tuto_CharacterController: no enemy in P_3 to untarget in 362_13.");
+        if (!found)
+            DebugHelper::LogWarning("Tuto_CharacterController: no enemy in P_3 to untarget in 362_13.");
     }
     engine::Routine base = self->baseSpawn(std::move(heroes), std::move(enemies), isStoryMode, map_id);
     co_await std::move(base);
@@ -125,7 +126,8 @@ void Tuto_CharacterController::moveEnemyUp_P_4() {
     for (const auto& [model, view] : _enemies)
         if (model && model->general_pos() == InGame_Character::General_Pos::P_4 && view) found = view.get();
     if (!found || !found->_2dTrans) {
-        DebugHelper::LogWarning("Tuto_CharacterController.moveEnemyUp_P_4: no enemy view in P_4; nothing is lifted.");
+        DebugHelper::LogWarning(
+            "Tuto_CharacterController.moveEnemyUp_P_4: no enemy view in P_4; nothing is lifted.");
         return;
     }
     WidgetHelper::setLayerRecursively(found->_2dTrans.get(), engine::Layers::nameToLayer("Hero"));

@@ -15,13 +15,13 @@ class Tuto_GameController;
 inline constexpr int32_t kTutoCountdownEnemyId = 100009;
 
 class Tuto_CharacterController : public CharacterController {
-public:
+  public:
     // Set by the scene.
     engine::Ref<Tuto_GameController> tuto_GameController;
 
     engine::Routine spawnCharacters(std::vector<std::shared_ptr<InGame_Hero>> inGameHeroTeam,
-                                    std::vector<std::shared_ptr<InGame_Enemy>> inGameEnemyList, bool isStoryMode,
-                                    int map_id) override;
+                                    std::vector<std::shared_ptr<InGame_Enemy>> inGameEnemyList,
+                                    bool isStoryMode, int map_id) override;
     void onTargetMarkerClick(TargetMarker* targetMarker) override;
     void updateHeroAttackValueLabel(const InGame_Hero* hero, int32_t value) override;
 
@@ -35,11 +35,12 @@ public:
 
     const MarkerLookup& markers() const { return targetMarkerDoubleLookup(); }
 
-private:
+  private:
     static engine::Routine spawnRoutine(engine::Ref<Tuto_CharacterController> self,
                                         std::vector<std::shared_ptr<InGame_Hero>> heroes,
                                         std::vector<std::shared_ptr<InGame_Enemy>> enemies, bool isStoryMode,
                                         int map_id);
     engine::Routine baseSpawn(std::vector<std::shared_ptr<InGame_Hero>> heroes,
-                              std::vector<std::shared_ptr<InGame_Enemy>> enemies, bool isStoryMode, int map_id);
+                              std::vector<std::shared_ptr<InGame_Enemy>> enemies, bool isStoryMode,
+                              int map_id);
 };

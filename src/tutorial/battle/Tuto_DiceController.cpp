@@ -11,7 +11,7 @@
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/TutorialProgress.h"
 
-using ET = Element::Type;
+using TutoBoardElement = Element::Type;
 
 std::string tutoCurrentPhase() {
     auto tuto = TutorialProgress::read();
@@ -21,8 +21,8 @@ std::string tutoCurrentPhase() {
 namespace {
 
 // The layouts by element, as the lessons draw them.
-Tuto_DiceController::Layout tutoDiceLayout(std::string name,
-                                           std::initializer_list<std::pair<ET, std::vector<IntVector2>>> cells) {
+Tuto_DiceController::Layout tutoDiceLayout(
+    std::string name, std::initializer_list<std::pair<TutoBoardElement, std::vector<IntVector2>>> cells) {
     Tuto_DiceController::Layout l;
     l.name = std::move(name);
     for (const auto& [element, list] : cells)
@@ -36,32 +36,38 @@ const std::map<std::string, Tuto_DiceController::Layout>& tutoDiceLayouts() {
         const std::vector<IntVector2> water13 = {{2, 4}, {3, 5}, {4, 4}, {4, 6}, {5, 5}};
         const std::vector<IntVector2> wood13 = {{0, 5}, {1, 4}, {1, 6}, {2, 5}, {3, 0}, {3, 6}};
         const std::vector<IntVector2> thunder13 = {{0, 1}, {0, 6}, {1, 0}, {2, 1}, {5, 6}, {6, 5}};
-        t["L13"] = tutoDiceLayout("L13", {{ET::Fire, {{1, 3}, {3, 1}, {5, 1}, {5, 3}}},
-                                          {ET::Water, water13},
-                                          {ET::Wood, wood13},
-                                          {ET::Thunder, thunder13}});
-        t["L131"] = tutoDiceLayout("L131", {{ET::Fire, {{2, 2}, {3, 3}, {4, 1}, {4, 2}}}});
-        t["L14"] = tutoDiceLayout("L14", {{ET::Fire, {{2, 2}, {3, 1}, {3, 3}, {4, 1}, {4, 2}, {5, 1}}},
-                                          {ET::Water, water13},
-                                          {ET::Wood, wood13},
-                                          {ET::Thunder, thunder13}});
-        t["L3628"] = tutoDiceLayout("L3628", {{ET::Fire, {{3, 2}, {3, 5}, {5, 3}}},
-                                              {ET::Water, {{2, 2}, {4, 4}, {5, 5}}},
-                                              {ET::Wood, {{1, 2}, {4, 5}, {5, 1}}},
-                                              {ET::Thunder, {{1, 5}, {2, 3}, {4, 2}}}});
-        t["L36280"] = tutoDiceLayout("L36280", {{ET::Thunder, {{1, 5}, {2, 3}}}});
-        t["L36213"] = tutoDiceLayout(
-            "L36213", {{ET::Fire, {{1, 3}}}, {ET::Water, {{1, 5}}}, {ET::Wood, {{2, 4}}}, {ET::Chest, {{1, 4}}}});
-        t["L3638"] = tutoDiceLayout("L3638", {{ET::Fire, {{1, 2}, {2, 1}, {3, 2}}},
-                                              {ET::Water, {{2, 5}, {4, 5}}},
-                                              {ET::Wood, {{4, 2}, {5, 3}}},
-                                              {ET::Thunder, {{1, 3}, {1, 5}, {2, 4}, {3, 3}, {3, 5}, {4, 4}}}});
+        t["L13"] = tutoDiceLayout("L13", {{TutoBoardElement::Fire, {{1, 3}, {3, 1}, {5, 1}, {5, 3}}},
+                                          {TutoBoardElement::Water, water13},
+                                          {TutoBoardElement::Wood, wood13},
+                                          {TutoBoardElement::Thunder, thunder13}});
+        t["L131"] = tutoDiceLayout("L131", {{TutoBoardElement::Fire, {{2, 2}, {3, 3}, {4, 1}, {4, 2}}}});
+        t["L14"] =
+            tutoDiceLayout("L14", {{TutoBoardElement::Fire, {{2, 2}, {3, 1}, {3, 3}, {4, 1}, {4, 2}, {5, 1}}},
+                                   {TutoBoardElement::Water, water13},
+                                   {TutoBoardElement::Wood, wood13},
+                                   {TutoBoardElement::Thunder, thunder13}});
+        t["L3628"] = tutoDiceLayout("L3628", {{TutoBoardElement::Fire, {{3, 2}, {3, 5}, {5, 3}}},
+                                              {TutoBoardElement::Water, {{2, 2}, {4, 4}, {5, 5}}},
+                                              {TutoBoardElement::Wood, {{1, 2}, {4, 5}, {5, 1}}},
+                                              {TutoBoardElement::Thunder, {{1, 5}, {2, 3}, {4, 2}}}});
+        t["L36280"] = tutoDiceLayout("L36280", {{TutoBoardElement::Thunder, {{1, 5}, {2, 3}}}});
+        t["L36213"] = tutoDiceLayout("L36213", {{TutoBoardElement::Fire, {{1, 3}}},
+                                                {TutoBoardElement::Water, {{1, 5}}},
+                                                {TutoBoardElement::Wood, {{2, 4}}},
+                                                {TutoBoardElement::Chest, {{1, 4}}}});
+        t["L3638"] = tutoDiceLayout(
+            "L3638", {{TutoBoardElement::Fire, {{1, 2}, {2, 1}, {3, 2}}},
+                      {TutoBoardElement::Water, {{2, 5}, {4, 5}}},
+                      {TutoBoardElement::Wood, {{4, 2}, {5, 3}}},
+                      {TutoBoardElement::Thunder, {{1, 3}, {1, 5}, {2, 4}, {3, 3}, {3, 5}, {4, 4}}}});
         return t;
     }();
     return table;
 }
 
-bool tutoContains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool tutoContains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 bool tutoChestOpened() {
     GameController* c = GameController::GetInstance();
@@ -72,13 +78,20 @@ bool tutoChestOpened() {
 
 const Tuto_DiceController::Layout* Tuto_DiceController::layoutFor(const std::string& phase) {
     const char* name = nullptr;
-    if (phase == "1.3") name = "L13";
-    else if (phase == "1.3.1") name = "L131";
-    else if (phase == "1.4" || phase == "1.4.1") name = "L14";
-    else if (phase == "362_8" || phase == "362_8.01" || phase == "362_8.2") name = "L3628";
-    else if (phase == "362_8.0") name = "L36280";
-    else if (phase == "362_13") name = "L36213";
-    else if (phase == "363_8") name = "L3638";
+    if (phase == "1.3")
+        name = "L13";
+    else if (phase == "1.3.1")
+        name = "L131";
+    else if (phase == "1.4" || phase == "1.4.1")
+        name = "L14";
+    else if (phase == "362_8" || phase == "362_8.01" || phase == "362_8.2")
+        name = "L3628";
+    else if (phase == "362_8.0")
+        name = "L36280";
+    else if (phase == "362_13")
+        name = "L36213";
+    else if (phase == "363_8")
+        name = "L3638";
     if (!name) return nullptr;
     return &tutoDiceLayouts().at(name);
 }
@@ -145,8 +158,11 @@ void Tuto_DiceController::generateGridInfoMap(bool allowChain, bool) {
         runBasePlanner(allowChain, phase);
     } else {
         auto it = _dicesParamDict.find("max_ActiveDices_Count");
-        if (it != _dicesParamDict.end()) _max_ActiveDices = it->second;
-        else DebugHelper::LogError("Tuto_DiceController: the district has no max_ActiveDices_Count; the maximum is kept.");
+        if (it != _dicesParamDict.end())
+            _max_ActiveDices = it->second;
+        else
+            DebugHelper::LogError(
+                "Tuto_DiceController: the district has no max_ActiveDices_Count; the maximum is kept.");
         runBasePlanner(allowChain, phase);
     }
 }
@@ -166,7 +182,7 @@ std::shared_ptr<DiceController::ComboList> Tuto_DiceController::reorderFor9_3_2(
         {{4, 4}, {4, 3}, {4, 1}, {4, 2}, {2, 2}, {2, 4}, {2, 3}, {2, 1}}};
     auto list = std::make_shared<ComboList>();
     for (const auto& [size, code] : kOrder) {
-        const ET element = Element::intCodeToElementType(code);
+        const TutoBoardElement element = Element::intCodeToElementType(code);
         for (const DiceRefList& block : given) {
             if (static_cast<int>(block.size()) != size || block.empty() || !block.front()) continue;
             if (block.front()->diceTopFaceElementType() != element) continue;
@@ -179,8 +195,8 @@ std::shared_ptr<DiceController::ComboList> Tuto_DiceController::reorderFor9_3_2(
 
 engine::Routine Tuto_DiceController::basePass(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
                                               OpenChestEvent openChestEvent, float interval) {
-    return DiceController::doComboEffect(std::move(comboList), std::move(onComboUp), std::move(openChestEvent),
-                                         interval);
+    return DiceController::doComboEffect(std::move(comboList), std::move(onComboUp),
+                                         std::move(openChestEvent), interval);
 }
 
 engine::Routine Tuto_DiceController::doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
@@ -198,12 +214,14 @@ engine::Routine Tuto_DiceController::passRoutine(engine::Ref<Tuto_DiceController
         if (self->hotFix9_3_2) co_return;
         self->hotFix9_3_2 = true;
         std::shared_ptr<ComboList> ordered = reorderFor9_3_2(comboList ? *comboList : ComboList());
-        engine::Routine pass = self->basePass(ordered, std::move(onComboUp), std::move(openChestEvent), interval);
+        engine::Routine pass =
+            self->basePass(ordered, std::move(onComboUp), std::move(openChestEvent), interval);
         co_await std::move(pass);
         co_return;
     }
     if (phase == "1.3.4") co_return;
-    engine::Routine pass = self->basePass(std::move(comboList), std::move(onComboUp), std::move(openChestEvent), interval);
+    engine::Routine pass =
+        self->basePass(std::move(comboList), std::move(onComboUp), std::move(openChestEvent), interval);
     co_await std::move(pass);
 }
 
@@ -215,7 +233,7 @@ bool Tuto_DiceController::checkIfInputValid(const std::string& phase) const {
     };
     auto fireAt = [&dieAt](IntVector2 c) {
         Dice* d = dieAt(c);
-        return d && d->diceTopFaceElementType() == ET::Fire;
+        return d && d->diceTopFaceElementType() == TutoBoardElement::Fire;
     };
     auto all = [&dieAt](std::initializer_list<IntVector2> cells) {
         for (IntVector2 c : cells)
@@ -237,7 +255,7 @@ bool Tuto_DiceController::checkIfInputValid(const std::string& phase) const {
     if (phase == "362_13") {
         if (tutoChestOpened()) return true;
         Dice* d = dieAt({4, 2});
-        return d && d->diceTopFaceElementType() == ET::Chest;
+        return d && d->diceTopFaceElementType() == TutoBoardElement::Chest;
     }
     return true;
 }

@@ -14,7 +14,7 @@
 class Tuto_Data;
 
 class Tuto_DiceController : public DiceController {
-public:
+  public:
     using DiceController::doComboEffect;
 
     // A lesson board: the cells of each element (every die shows its element on all faces).
@@ -42,23 +42,25 @@ public:
     // is freed and the die goes back to the pool.
     void resetAllDices();
 
-protected:
+  protected:
     GridInfoMap initGridsInfo(const SerializableGridInfoDict* snapshot, bool isResumingGame) override;
     void generateGridInfoMap(bool allowChain, bool genHeartEnabled) override;
     void checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) override;
     engine::Routine doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
-                                  OpenChestEvent openChestEvent, float comboEachBlockDestroyInterval) override;
+                                  OpenChestEvent openChestEvent,
+                                  float comboEachBlockDestroyInterval) override;
 
-private:
+  private:
     void layOut(const Layout& layout);
     void runBasePlanner(bool allowChain, const std::string& phase);
     // The "9.3.2" order: the first block of each (size, element) pair.
     static std::shared_ptr<ComboList> reorderFor9_3_2(const ComboList& given);
-    static engine::Routine passRoutine(engine::Ref<Tuto_DiceController> self, std::shared_ptr<ComboList> comboList,
-                                       OnComboUp onComboUp, OpenChestEvent openChestEvent, float interval);
+    static engine::Routine passRoutine(engine::Ref<Tuto_DiceController> self,
+                                       std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
+                                       OpenChestEvent openChestEvent, float interval);
     // The base pass, reachable from the static routine.
-    engine::Routine basePass(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp, OpenChestEvent openChestEvent,
-                             float interval);
+    engine::Routine basePass(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
+                             OpenChestEvent openChestEvent, float interval);
 };
 
 // The tutorial's phase tag as the store holds it now (empty without a progress record).

@@ -16,17 +16,17 @@
 
 namespace {
 
-using ET = Element::Type;
+using TutoTestElement = Element::Type;
 
 // The board under test, with a way to put chosen dice on it through the board's own spawn
 // (the tutorial board ignores snapshots, so the test plans them before the refill runs).
 class TutoDiceBoardUnderTest : public Tuto_DiceController {
-public:
-    std::vector<std::pair<IntVector2, ET>> forced;
+  public:
+    std::vector<std::pair<IntVector2, TutoTestElement>> forced;
     bool lastHeartAsked = true;
     using DiceController::doComboEffect;
 
-protected:
+  protected:
     void generateGridInfoMap(bool allowChain, bool genHeartEnabled) override {
         if (!forced.empty()) {
             for (const auto& [c, e] : forced) generateDiceAt(c.toKey(), e);
@@ -38,7 +38,7 @@ protected:
 };
 
 class TutoDiceControllerTest : public qbtest::EngineTest {
-protected:
+  protected:
     std::unique_ptr<boardtest::BoardKit<TutoDiceBoardUnderTest>> kit;
 
     void SetUp() override {
@@ -65,18 +65,18 @@ protected:
     bool spawnFirst(std::shared_ptr<DiceController::SerializableGridInfoDict> saved = nullptr) {
         return run(kit->board->spawnInitialDices(std::move(saved), false, {-1, -1}, false));
     }
-    bool place(std::vector<std::pair<IntVector2, ET>> dice) {
+    bool place(std::vector<std::pair<IntVector2, TutoTestElement>> dice) {
         kit->board->forced = std::move(dice);
         return run(kit->board->spawnDices(false, false, false, 0));
     }
-    std::set<std::pair<std::string, ET>> board() const {
-        std::set<std::pair<std::string, ET>> out;
+    std::set<std::pair<std::string, TutoTestElement>> board() const {
+        std::set<std::pair<std::string, TutoTestElement>> out;
         for (const auto& d : kit->board->activeDices_readyonly())
             if (d) out.insert({d->coordinate.toKey(), d->diceTopFaceElementType()});
         return out;
     }
-    static std::set<std::pair<std::string, ET>> layoutSet(const std::string& phase) {
-        std::set<std::pair<std::string, ET>> out;
+    static std::set<std::pair<std::string, TutoTestElement>> layoutSet(const std::string& phase) {
+        std::set<std::pair<std::string, TutoTestElement>> out;
         for (const auto& [c, e] : Tuto_DiceController::layoutFor(phase)->dice) out.insert({c.toKey(), e});
         return out;
     }
@@ -88,20 +88,23 @@ TEST_F(TutoDiceControllerTest, EachLayoutLaysExactlyItsSingleElementDiceAndIgnor
         const char* phase;
         size_t count;
     };
-    const Case cases[] = {{"1.3", 21}, {"1.4", 23}, {"362_8", 12}, {"362_8.0", 2}, {"362_13", 4}, {"363_8", 13}};
+    const Case cases[] = {{"1.3", 21},    {"1.4", 23},   {"362_8", 12},
+                          {"362_8.0", 2}, {"362_13", 4}, {"363_8", 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
         kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
         kit->init(7, 7, 40, 2, 0);
         setPhase(c.phase);
         // A saved board of Water dice everywhere on row 0: the lesson ignores it.
-        ASSERT_TRUE(spawnFirst(boardtest::snapshotOf({{{0, 0}, ET::Water}, {{6, 0}, ET::Water}})));
+        ASSERT_TRUE(spawnFirst(
+            boardtest::snapshotOf({{{0, 0}, TutoTestElement::Water}, {{6, 0}, TutoTestElement::Water}})));
         EXPECT_EQ(board(), layoutSet(c.phase));
         EXPECT_EQ(kit->board->activeDices_readyonly().size(), c.count);
         for (const auto& d : kit->board->activeDices_readyonly()) {
             ASSERT_TRUE(d);
-            const ET top = d->diceTopFaceElementType();
-            for (const auto& [face, element] : *d->facesElement) EXPECT_EQ(element.type(), top) << d->coordinate.toKey();
+            const TutoTestElement top = d->diceTopFaceElementType();
+            for (const auto& [face, element] : *d->facesElement)
+                EXPECT_EQ(element.type(), top) << d->coordinate.toKey();
         }
     }
 }
@@ -115,7 +118,8 @@ TEST_F(TutoDiceControllerTest, Layout131StoresPhase134AndTheSearchThenFindsNothi
     EXPECT_EQ(kit->board->tutoData->current_phase, "1.3.4");
     // (3,3), (4,2), (4,1) and (2,2) touch along (4,2)-(4,1): a real search would clear them.
     bool found = true;
-    ASSERT_TRUE(run(kit->board->doComboEffect(nullptr, [&found](bool f) { found = f; }, nullptr, 0)));
+    ASSERT_TRUE(run(kit->board->doComboEffect(
+        nullptr, [&found](bool f) { found = f; }, nullptr, 0)));
     EXPECT_FALSE(found);
     EXPECT_EQ(kit->board->activeDices_readyonly().size(), 4u);
 }
@@ -133,7 +137,8 @@ TEST_F(TutoDiceControllerTest, Phases14And141LayL14AndStore140KeepingTheMask) {
         ASSERT_TRUE(spawnFirst());
         EXPECT_EQ(board(), layoutSet("1.4"));
         EXPECT_EQ(TutorialProgress::read()->current_phase, "1.4.0");
-        EXPECT_EQ(TutorialProgress::read()->tutor_step, Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE);
+        EXPECT_EQ(TutorialProgress::read()->tutor_step,
+                  Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE);
     }
 }
 
@@ -153,9 +158,9 @@ TEST_F(TutoDiceControllerTest, BasePlannerPhasesSetTheirLimits) {
         EXPECT_EQ(kit->board->maxActiveDices(), c.max);
         EXPECT_EQ(static_cast<int>(kit->board->activeDices_readyonly().size()), c.max);
         for (const auto& d : kit->board->activeDices_readyonly()) {
-            EXPECT_NE(d->diceTopFaceElementType(), ET::Heart);
+            EXPECT_NE(d->diceTopFaceElementType(), TutoTestElement::Heart);
             if (std::string(c.phase).find("362") != std::string::npos) {
-                std::set<ET> elements;
+                std::set<TutoTestElement> elements;
                 for (const auto& [face, e] : *d->facesElement) elements.insert(e.type());
                 EXPECT_EQ(elements.size(), 1u) << "a two-element die in " << c.phase;
             }
@@ -194,20 +199,35 @@ TEST_F(TutoDiceControllerTest, MoveChecksFollowTheLessonTable) {
     struct Case {
         const char* name;
         const char* phase;
-        std::vector<std::pair<IntVector2, ET>> dice;
+        std::vector<std::pair<IntVector2, TutoTestElement>> dice;
         bool right;
     };
     const std::vector<Case> cases = {
-        {"1.3 right end", "1.3", {{{4, 3}, ET::Fire}, {{5, 3}, ET::Fire}}, true},
-        {"1.3 left end", "1.3", {{{1, 3}, ET::Fire}, {{2, 3}, ET::Fire}}, true},
-        {"1.3 fire left in the middle", "1.3", {{{1, 3}, ET::Fire}, {{3, 3}, ET::Fire}}, false},
-        {"1.3 water at (5,3)", "1.3", {{{4, 3}, ET::Fire}, {{5, 3}, ET::Water}}, false},
-        {"1.3 left end blocked at (5,3)", "1.3", {{{1, 3}, ET::Fire}, {{2, 3}, ET::Fire}, {{5, 3}, ET::Fire}}, false},
-        {"362_8.01", "362_8.01", {{{2, 3}, ET::Wood}, {{1, 3}, ET::Fire}}, true},
-        {"362_8.01 one missing", "362_8.01", {{{2, 3}, ET::Wood}}, false},
-        {"362_8.2", "362_8.2", {{{1, 3}, ET::Wood}, {{2, 3}, ET::Fire}, {{4, 1}, ET::Water}, {{5, 1}, ET::Water}}, true},
-        {"362_13 fire", "362_13", {{{4, 2}, ET::Fire}}, false},
-        {"362_13 chest", "362_13", {{{4, 2}, ET::Chest}}, true},
+        {"1.3 right end", "1.3", {{{4, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Fire}}, true},
+        {"1.3 left end", "1.3", {{{1, 3}, TutoTestElement::Fire}, {{2, 3}, TutoTestElement::Fire}}, true},
+        {"1.3 fire left in the middle",
+         "1.3",
+         {{{1, 3}, TutoTestElement::Fire}, {{3, 3}, TutoTestElement::Fire}},
+         false},
+        {"1.3 water at (5,3)",
+         "1.3",
+         {{{4, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Water}},
+         false},
+        {"1.3 left end blocked at (5,3)",
+         "1.3",
+         {{{1, 3}, TutoTestElement::Fire}, {{2, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Fire}},
+         false},
+        {"362_8.01", "362_8.01", {{{2, 3}, TutoTestElement::Wood}, {{1, 3}, TutoTestElement::Fire}}, true},
+        {"362_8.01 one missing", "362_8.01", {{{2, 3}, TutoTestElement::Wood}}, false},
+        {"362_8.2",
+         "362_8.2",
+         {{{1, 3}, TutoTestElement::Wood},
+          {{2, 3}, TutoTestElement::Fire},
+          {{4, 1}, TutoTestElement::Water},
+          {{5, 1}, TutoTestElement::Water}},
+         true},
+        {"362_13 fire", "362_13", {{{4, 2}, TutoTestElement::Fire}}, false},
+        {"362_13 chest", "362_13", {{{4, 2}, TutoTestElement::Chest}}, true},
         {"other phase", "5.5", {}, true},
     };
     for (const Case& c : cases) {
@@ -233,8 +253,9 @@ TEST_F(TutoDiceControllerTest, Phase14CountsExactlySixShakingDice) {
         kit->init(7, 7, 0, 0, 0);
         setPhase("7.7.7");
         ASSERT_TRUE(spawnFirst());
-        std::vector<std::pair<IntVector2, ET>> dice;
-        for (int i = 0; i < 7; ++i) dice.push_back({{i, 0}, i % 2 ? ET::Water : ET::Fire});
+        std::vector<std::pair<IntVector2, TutoTestElement>> dice;
+        for (int i = 0; i < 7; ++i)
+            dice.push_back({{i, 0}, i % 2 ? TutoTestElement::Water : TutoTestElement::Fire});
         ASSERT_TRUE(place(dice));
         int n = 0;
         for (const auto& d : kit->board->activeDices_readyonly())
@@ -281,18 +302,26 @@ TEST_F(TutoDiceControllerTest, Phase932ClearsInItsOrderOnceAndTheTurnEndStops) {
     kit->init(7, 7, 0, 0, 0);
     ASSERT_TRUE(spawnFirst());
     // Thunder 4 on row 0, Fire 2 on row 2, Wood 3 on row 4.
-    ASSERT_TRUE(place({{{0, 0}, ET::Thunder}, {{1, 0}, ET::Thunder}, {{2, 0}, ET::Thunder}, {{3, 0}, ET::Thunder},
-                       {{0, 2}, ET::Fire}, {{1, 2}, ET::Fire},
-                       {{0, 4}, ET::Wood}, {{1, 4}, ET::Wood}, {{2, 4}, ET::Wood}}));
+    ASSERT_TRUE(place({{{0, 0}, TutoTestElement::Thunder},
+                       {{1, 0}, TutoTestElement::Thunder},
+                       {{2, 0}, TutoTestElement::Thunder},
+                       {{3, 0}, TutoTestElement::Thunder},
+                       {{0, 2}, TutoTestElement::Fire},
+                       {{1, 2}, TutoTestElement::Fire},
+                       {{0, 4}, TutoTestElement::Wood},
+                       {{1, 4}, TutoTestElement::Wood},
+                       {{2, 4}, TutoTestElement::Wood}}));
     setPhase("9.3.2");
-    std::vector<std::pair<ET, size_t>> cleared;
+    std::vector<std::pair<TutoTestElement, size_t>> cleared;
     auto onComboUp = [&cleared](const DiceController::DiceList& block) {
         cleared.push_back({block.front()->diceTopFaceElementType(), block.size()});
     };
     bool found = false;
-    ASSERT_TRUE(run(kit->board->doComboEffect(onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
+    ASSERT_TRUE(run(kit->board->doComboEffect(
+        onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
     EXPECT_TRUE(found);
-    const std::vector<std::pair<ET, size_t>> expected = {{ET::Thunder, 4}, {ET::Fire, 2}};
+    const std::vector<std::pair<TutoTestElement, size_t>> expected = {{TutoTestElement::Thunder, 4},
+                                                                      {TutoTestElement::Fire, 2}};
     EXPECT_EQ(cleared, expected);
     EXPECT_TRUE(kit->board->hotFix9_3_2);
     EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
@@ -301,7 +330,8 @@ TEST_F(TutoDiceControllerTest, Phase932ClearsInItsOrderOnceAndTheTurnEndStops) {
     // so a turn end's clear-and-refill loop ends.
     cleared.clear();
     found = true;
-    ASSERT_TRUE(run(kit->board->doComboEffect(onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
+    ASSERT_TRUE(run(kit->board->doComboEffect(
+        onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
     EXPECT_TRUE(cleared.empty());
     EXPECT_FALSE(found);
     EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);

@@ -103,7 +103,8 @@ void Tuto_GameController::shakeMainCamera(float seconds) {
     note("shake " + ObjectExtensions::ToString(Value(seconds)));
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;  // the null presenters have no main camera; the wait stays
-    PresentationPace::play(tween::shakePosition(camera->transform(), seconds, engine::Vector3(2, 3, 0), 50, 130, false));
+    PresentationPace::play(
+        tween::shakePosition(camera->transform(), seconds, engine::Vector3(2, 3, 0), 50, 130, false));
 }
 
 void Tuto_GameController::playEffectOnUIRoot(const std::string& fxId, int sortingOrder, bool pause) {
@@ -112,7 +113,8 @@ void Tuto_GameController::playEffectOnUIRoot(const std::string& fxId, int sortin
     if (!root) return;  // no UI root under the null presenters
     FXLManager* fx = FXLManager::playGFX(fxId, root->gameObject(), engine::Layers::nameToLayer("UI"));
     if (!fx) {
-        DebugHelper::LogError("Tuto_GameController: the effect \"" + fxId + "\" could not be played; the cinematic goes on.");
+        DebugHelper::LogError("Tuto_GameController: the effect \"" + fxId +
+                              "\" could not be played; the cinematic goes on.");
         return;
     }
     if (sortingOrder != 0) fx->setSortingOrder(sortingOrder);
@@ -169,14 +171,16 @@ engine::Routine Tuto_GameController::cinematicRoutine(engine::Ref<Tuto_GameContr
     // The NPC comes down from above the board's centre.
     self->note("npc " + std::string(kNpcModel));
     engine::Transform* root = tutoGameUIRoot();
-    engine::Transform* model = self->skeletonLoader && root ? self->skeletonLoader->Load(kNpcModel, root) : nullptr;
+    engine::Transform* model =
+        self->skeletonLoader && root ? self->skeletonLoader->Load(kNpcModel, root) : nullptr;
     if (model) {
         WidgetHelper::AddChild(root->gameObject(), model->gameObject(), engine::Layers::nameToLayer("Hero"));
         model->setLocalScale(engine::Vector3(1.5f, 1.5f, 1.5f));
         auto* follow = model->gameObject()->addComponent<gui::UIFollowTarget>();
         engine::GameObject* anchor = engine::GameObject::create("anchor");
         ZoneController* zones = ZoneController::GetInstance();
-        const engine::Vector3 centre = zones ? zones->getZoneCentreWorldPosInGameCamera() : engine::Vector3(0, 0, 0);
+        const engine::Vector3 centre =
+            zones ? zones->getZoneCentreWorldPosInGameCamera() : engine::Vector3(0, 0, 0);
         anchor->transform()->setPosition(centre + engine::Vector3(0, 20, 0));
         follow->target = engine::Ref<engine::Transform>(anchor->transform());
         PresentationPace::play(tween::moveY(anchor->transform(), 0.5f, 2.0f));
@@ -284,7 +288,8 @@ void Tuto_GameController::onSkipBtnClick() {
 void Tuto_GameController::onSelectEnemySuccess() {
     Tuto_ArrowHelper::hideArrow();
     startRoutine(onSelectEnemySuccessDialog());
-    if (tuto_InputController) tuto_InputController->enableInput(InputController::EnableMode::Set_3D_2D, {true, true});
+    if (tuto_InputController)
+        tuto_InputController->enableInput(InputController::EnableMode::Set_3D_2D, {true, true});
     Tuto_ArrowHelper::showBlackOrArrowPanel("362", true, true);
     tutoGameFinger(this, -432, -582, "362_8.0");
     TutorialProgress::setPhase("362_8.01");
@@ -309,7 +314,8 @@ engine::Routine Tuto_GameController::panRoutine(engine::Ref<Tuto_GameController>
     Tuto_ArrowHelper::hideArrow();
     Tuto_ArrowHelper::hideBlackOrArrowPanel(nullptr);
     if (tutoCurrentPhase() == "362_8") {
-        if (CharacterController* characters = self->characterController()) characters->moveAllEnemiesLayerDown();
+        if (CharacterController* characters = self->characterController())
+            characters->moveAllEnemiesLayerDown();
         if (self->tuto_CharacterController) self->tuto_CharacterController->moveEnemyUp_P_4();
         tutoGameFinger(self.get(), -87, 222, "onPanEnemyCameraBtnClick");
     }

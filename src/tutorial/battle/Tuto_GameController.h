@@ -24,7 +24,7 @@ class Tuto_InputController;
 class Tuto_UIController;
 
 class Tuto_GameController : public GameController, public ActionCallBack {
-public:
+  public:
     static constexpr const char* kActiveSkillVoice = "sfx_1019";
     static constexpr const char* kNpcModel = "#npc_008-spine";
     static constexpr float kCheckpointPoll = 0.1f;
@@ -57,11 +57,11 @@ public:
     // The cinematic's running routine (none before it starts).
     engine::RoutineHandle cinematic;
 
-protected:
+  protected:
     engine::Routine onActiveSkillTriggerDone();
     engine::Routine transition_For_9_8();
 
-private:
+  private:
     void note(const std::string& what);
     void shakeMainCamera(float seconds);
     void playEffectOnUIRoot(const std::string& fxId, int sortingOrder, bool pause);

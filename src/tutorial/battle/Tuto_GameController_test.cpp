@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "GameServer.h"
-#include "battle/cutscene/SkeletonLoader.h"
-#include "battle/cutscene/FXLManager.h"
-#include "platform/engine/ParticleSystem.h"
-#include "battle/view/HUD.h"
-#include "platform/engine/Camera.h"
-#include "battle/view/PresentationPace.h"
 #include <cmath>
+#include "GameServer.h"
+#include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/SkeletonLoader.h"
+#include "battle/view/HUD.h"
+#include "battle/view/PresentationPace.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Workers.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/http/FakeClient.h"
-#include "platform/engine/Device.h"
 #include "shell/TrackingHelper.h"
 #include "tutorial/Tuto_ArrowHelper.h"
 #include "tutorial/battle/TutoBattleSceneKit_test.h"
@@ -26,7 +26,7 @@ using namespace tutobattletest;
 const char* const kTutoControllerApi = "https://game.test/api.php";
 
 class TutoGameControllerTest : public TutoGameSceneTest {
-protected:
+  protected:
     std::shared_ptr<http::FakeClient> fake;
 
     void SetUp() override {
@@ -38,8 +38,8 @@ protected:
         fake = std::make_shared<http::FakeClient>();
         http::Client::setShared(fake);
         // Tracking and checkpoint requests wait for the test to answer them.
-        fake->script(kTutoControllerApi,
-                     http::FakeReply::held(http::FakeReply::ok(qbtest::GameServer::msgpack(qbtest::GameServer::success()))));
+        fake->script(kTutoControllerApi, http::FakeReply::held(http::FakeReply::ok(
+                                             qbtest::GameServer::msgpack(qbtest::GameServer::success()))));
     }
     void TearDown() override {
         engine::Workers::waitIdle();
@@ -48,7 +48,8 @@ protected:
     }
     // The scene in the active-skill lesson, the leader's skill ready.
     void lesson932(Kind kind) {
-        if (kind == Kind::Real && !gui::UIRoot::first()) engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+        if (kind == Kind::Real && !gui::UIRoot::first())
+            engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
         build(kind, firstBattle());
         ASSERT_TRUE(reachTurnStart());
         TutorialProgress::setPhase("9.3.2");
@@ -139,9 +140,10 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     EXPECT_NEAR(timeOf("effect GFX0110") - t1, 5.0, 0.011);
     EXPECT_NEAR(timeOf("pause GFX0110") - t1, 5.8, 0.011);
     const std::vector<std::string> expected = {
-        "activeSkillLesson", "dialog 9.3.5", "cinematic", "zoom 1.5 0.2", "shake 0.5", "shake 0.5", "dialog 9.3.8",
-        "shake 3", "effect GFX0105", "sound #sfx_050", "npc #npc_008-spine", "sound #sfx_1027", "shake 1",
-        "effect GFX0110", "pause GFX0110", "dialog 9.3.9"};
+        "activeSkillLesson", "dialog 9.3.5",   "cinematic",          "zoom 1.5 0.2",
+        "shake 0.5",         "shake 0.5",      "dialog 9.3.8",       "shake 3",
+        "effect GFX0105",    "sound #sfx_050", "npc #npc_008-spine", "sound #sfx_1027",
+        "shake 1",           "effect GFX0110", "pause GFX0110",      "dialog 9.3.9"};
     EXPECT_EQ(scriptSteps(), expected);
     // The NPC hangs under the UI root at 1.5, following the anchor, which came down to 0.5.
     gui::UIFollowTarget* follow = nullptr;
@@ -191,7 +193,8 @@ TEST_F(TutoGameControllerTest, NullAndRealPresentersTakeTheSameGameTimeAndTheIns
         std::vector<std::pair<std::string, long>> out;
         for (const auto& line : game()->scriptLog) {
             const auto space = line.find(' ');
-            out.push_back({line.substr(space + 1), std::lround((std::stod(line.substr(0, space)) - start) * 100)});
+            out.push_back(
+                {line.substr(space + 1), std::lround((std::stod(line.substr(0, space)) - start) * 100)});
             if (out.back().first == "leave") break;
         }
         return out;
@@ -219,7 +222,8 @@ TEST_F(TutoGameControllerTest, TheWayOutEndsItsWaitAtTheReplysPollOrAtTheCap) {
         float replyAt;  // seconds after the request; < 0: never
         double waited;  // seconds from the request to the end of the wait
     };
-    for (const Case& c : {Case{"a reply at 1 s", 1.0f, 1.1}, Case{"no reply", -1, 3.1}, Case{"a late reply", 4.0f, 3.1}}) {
+    for (const Case& c :
+         {Case{"a reply at 1 s", 1.0f, 1.1}, Case{"no reply", -1, 3.1}, Case{"a late reply", 4.0f, 3.1}}) {
         SCOPED_TRACE(c.name);
         lesson932(Kind::Null);
         game()->startRoutine(game()->leave_9_3_Tuto());
@@ -230,13 +234,15 @@ TEST_F(TutoGameControllerTest, TheWayOutEndsItsWaitAtTheReplysPollOrAtTheCap) {
         EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
         EXPECT_EQ(TutorialProgress::read()->tutor_step & Tuto_Data::Finished_DEMO, Tuto_Data::Finished_DEMO);
         bool released = false;
-        ASSERT_TRUE(pump([&] {
-            if (c.replyAt >= 0 && !released && engine::Time::time() - sent >= c.replyAt - 1e-6) {
-                fake->release(kTutoControllerApi);
-                released = true;
-            }
-            return timeOf("win") >= 0 && (c.replyAt < 0 || game()->_updateTutoStepDone);
-        }, 400, 0.05f));
+        ASSERT_TRUE(pump(
+            [&] {
+                if (c.replyAt >= 0 && !released && engine::Time::time() - sent >= c.replyAt - 1e-6) {
+                    fake->release(kTutoControllerApi);
+                    released = true;
+                }
+                return timeOf("win") >= 0 && (c.replyAt < 0 || game()->_updateTutoStepDone);
+            },
+            400, 0.05f));
         const double waitEnd = std::max(timeOf("checkpoint answered"), timeOf("checkpoint wait ended"));
         EXPECT_NEAR(waitEnd - sent, c.waited, 0.051);
         EXPECT_NEAR(timeOf("win") - timeOf("cells destroyed"), 1.5, 1e-6);
@@ -285,7 +291,9 @@ TEST_F(TutoGameControllerTest, TheEnemySelectionShowsItsFingerPanelAndPhase) {
     EXPECT_EQ(TutorialProgress::read()->current_phase, "362_8.01");
     EXPECT_TRUE(parts.input->acceptInput());
     ASSERT_EQ(Tuto_ArrowHelper::panels().size(), 1u);
-    EXPECT_EQ(Tuto_ArrowHelper::panels()[0]->gameObject()->name().rfind(Tuto_ArrowHelper::panelTemplateFor("362"), 0), 0u);
+    EXPECT_EQ(Tuto_ArrowHelper::panels()[0]->gameObject()->name().rfind(
+                  Tuto_ArrowHelper::panelTemplateFor("362"), 0),
+              0u);
     // The dialog "362_8" shows while the lesson goes on.
     EXPECT_TRUE(closeDialogWhenShown());
 }

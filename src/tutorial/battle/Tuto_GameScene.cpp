@@ -69,9 +69,15 @@ void Tuto_GameScene::registerContent() {
 BattleScene::SceneMakers Tuto_GameScene::makers() {
     using Kind = BattleScene::PresenterKind;
     BattleScene::SceneMakers m;
-    m.controller = [](engine::GameObject* go) -> GameController* { return go->addComponent<Tuto_GameController>(); };
-    m.dice = [](engine::GameObject* go) -> DiceController* { return go->addComponent<Tuto_DiceController>(); };
-    m.input = [](engine::GameObject* go) -> InputController* { return go->addComponent<Tuto_InputController>(); };
+    m.controller = [](engine::GameObject* go) -> GameController* {
+        return go->addComponent<Tuto_GameController>();
+    };
+    m.dice = [](engine::GameObject* go) -> DiceController* {
+        return go->addComponent<Tuto_DiceController>();
+    };
+    m.input = [](engine::GameObject* go) -> InputController* {
+        return go->addComponent<Tuto_InputController>();
+    };
     m.ui = [](engine::GameObject* go, Kind kind) -> UIController* {
         if (kind == Kind::Null) return go->addComponent<NullUIPresenter<Tuto_UIController>>();
         return go->addComponent<Tuto_UIController>();
@@ -90,7 +96,8 @@ BattleScene::Parts Tuto_GameScene::build(BattleScene::PresenterKind kind, bool s
     auto* ui = dynamic_cast<Tuto_UIController*>(parts.ui);
     auto* characters = dynamic_cast<Tuto_CharacterController*>(parts.characters);
     if (!controller) return parts;
-    controller->tuto_DiceController = engine::Ref<Tuto_DiceController>(dynamic_cast<Tuto_DiceController*>(parts.dice));
+    controller->tuto_DiceController =
+        engine::Ref<Tuto_DiceController>(dynamic_cast<Tuto_DiceController*>(parts.dice));
     controller->tuto_InputController =
         engine::Ref<Tuto_InputController>(dynamic_cast<Tuto_InputController*>(parts.input));
     controller->tuto_UIController = engine::Ref<Tuto_UIController>(ui);
@@ -99,7 +106,8 @@ BattleScene::Parts Tuto_GameScene::build(BattleScene::PresenterKind kind, bool s
     if (characters) characters->tuto_GameController = engine::Ref<Tuto_GameController>(controller);
     // The cinematic's model loader sits on the controller's object; the null scene has no UI
     // root to show the model under, so the step is skipped there.
-    controller->skeletonLoader = engine::Ref<SkeletonLoader>(controller->gameObject()->addComponent<SkeletonLoader>());
+    controller->skeletonLoader =
+        engine::Ref<SkeletonLoader>(controller->gameObject()->addComponent<SkeletonLoader>());
     if (ui) {
         ui->tuto_GameController = engine::Ref<Tuto_GameController>(controller);
         // The skip button and panel of the demonstration battle, under the first UI root

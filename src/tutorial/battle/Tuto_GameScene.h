@@ -12,7 +12,7 @@
 class Tuto_GameController;
 
 class Tuto_GameScene {
-public:
+  public:
     static constexpr const char* SceneName = "Tuto_GameScene";
     static constexpr const char* SkipButtonTemplateName = "Tuto_SkipButton";
     static constexpr const char* SkipPanelTemplateName = "Tuto_SkipPanel";

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tutorial/battle/TutoBattleSceneKit_test.h"
 #include "board/DiceHelper.h"
-#include "tutorial/Tuto_ArrowHelper.h"
 #include "board/Indicator.h"
 #include "platform/gui/UIPanel.h"
+#include "tutorial/Tuto_ArrowHelper.h"
+#include "tutorial/battle/TutoBattleSceneKit_test.h"
 
 namespace {
 
@@ -28,9 +28,10 @@ TEST_F(BattleSceneMakersTest, TheTutorialScenesMakersGiveItsClassesUnderBothKind
             dynamic_cast<NullCharacterPresenter<Tuto_CharacterController>*>(p.characters) != nullptr;
         EXPECT_EQ(nullUI, kind == Kind::Null);
         EXPECT_EQ(nullCharacters, kind == Kind::Null);
-        for (engine::Component* c : {static_cast<engine::Component*>(p.controller), static_cast<engine::Component*>(p.ui),
-                                     static_cast<engine::Component*>(p.characters), static_cast<engine::Component*>(p.dice),
-                                     static_cast<engine::Component*>(p.input)})
+        for (engine::Component* c :
+             {static_cast<engine::Component*>(p.controller), static_cast<engine::Component*>(p.ui),
+              static_cast<engine::Component*>(p.characters), static_cast<engine::Component*>(p.dice),
+              static_cast<engine::Component*>(p.input)})
             engine::destroyImmediate(c->gameObject());
     }
     // Without makers the battle scene keeps today's classes.
@@ -80,8 +81,8 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
         const auto& calls = characters()->viewCalls;
         EXPECT_NE(std::find(calls.begin(), calls.end(), "hideEnemyInfoContainer 4"), calls.end());
         EXPECT_FALSE(game()->isHeroSelected);
-        EXPECT_TRUE(game()->tuto_DiceController && game()->tuto_InputController && game()->tuto_UIController &&
-                    game()->tuto_CharacterController);
+        EXPECT_TRUE(game()->tuto_DiceController && game()->tuto_InputController &&
+                    game()->tuto_UIController && game()->tuto_CharacterController);
     }
     EXPECT_EQ(boards[0], boards[1]);
 }
@@ -128,7 +129,8 @@ TEST_F(TutoGameSceneTest, CountdownsAndTheEnemyLift) {
         bool for3, exclude3;
         std::vector<int> expected;
     };
-    for (const Case& c : {Case{true, false, {1, 9, 9, 9}}, Case{false, true, {9, 1, 1, 1}}, Case{false, false, {1, 1, 1, 1}}}) {
+    for (const Case& c : {Case{true, false, {1, 9, 9, 9}}, Case{false, true, {9, 1, 1, 1}},
+                          Case{false, false, {1, 1, 1, 1}}}) {
         for (const auto& e : run->inGameEnemyList) e->current_CD = 9;
         characters()->changeEnemyCD(c.for3, c.exclude3);
         std::vector<int> got;
@@ -222,8 +224,9 @@ TEST_F(TutoGameSceneTest, TheHudPanGateAndTheSkillNodeFade) {
         bool selected;
         bool pans;
     };
-    for (const Case& c : {Case{"362_8", false, true}, Case{"364_2", false, true}, Case{"1.3", false, false},
-                          Case{"363_8", false, false}, Case{"362_8", true, false}, Case{"364_2", true, false}})
+    for (const Case& c :
+         {Case{"362_8", false, true}, Case{"364_2", false, true}, Case{"1.3", false, false},
+          Case{"363_8", false, false}, Case{"362_8", true, false}, Case{"364_2", true, false}})
         EXPECT_EQ(Tuto_UIController::panAllowed(c.phase, c.selected), c.pans) << c.phase << " " << c.selected;
     build(Kind::Null, firstBattle());
     ASSERT_TRUE(reachTurnStart());
@@ -272,8 +275,11 @@ TEST_F(TutoGameSceneTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
     EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
     EXPECT_TRUE(TutorialProgress::read()->IsFinishedTutor(Tuto_Data::Finished_DEMO));
     // No reply: the wait ends at 3.1 s; then the cells go and 1.5 s later the win.
-    ASSERT_TRUE(stepUntil([&] { return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos; },
-                          2000, 0.05f));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos;
+        },
+        2000, 0.05f));
     EXPECT_NEAR(engine::Time::time() - start, 4.5 + 3.1 + 1.5, 0.06);
     EXPECT_FALSE(game()->_updateTutoStepDone);
 }

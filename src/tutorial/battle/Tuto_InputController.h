@@ -8,7 +8,7 @@
 #include "board/InputController.h"
 
 class Tuto_InputController : public InputController {
-public:
+  public:
     // How far along z the held die's preview container is put out of view.
     static constexpr float kPreviewOutOfViewZ = 10000.0f;
 
@@ -20,5 +20,6 @@ public:
     void stopTouchingDice();
 
     // The flags enableInput passes on in the phase.
-    static std::vector<bool> flagsFor(const std::string& phase, EnableMode mode, const std::vector<bool>& enabled);
+    static std::vector<bool> flagsFor(const std::string& phase, EnableMode mode,
+                                      const std::vector<bool>& enabled);
 };

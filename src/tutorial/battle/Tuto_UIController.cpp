@@ -14,8 +14,8 @@
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIWidget.h"
 #include "platform/tween/Shortcuts.h"
-#include "platform/tween/ValueTween.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/ValueTween.h"
 #include "tutorial/battle/Tuto_DiceController.h"
 #include "tutorial/battle/Tuto_GameController.h"
 #include "ui/WidgetHelper.h"
@@ -39,7 +39,9 @@ bool tutoUIIsOneOf(engine::Transform* child, const std::vector<engine::Transform
     return false;
 }
 
-engine::Transform* tutoUITransformOf(engine::GameObject* go) { return go ? go->transform() : nullptr; }
+engine::Transform* tutoUITransformOf(engine::GameObject* go) {
+    return go ? go->transform() : nullptr;
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ void Tuto_UIController::setSkipButtonShown(bool shown) {
     if (skipBtn) skipBtn->gameObject()->setActive(shown);
 }
 
-std::string Tuto_UIController::currentPhase() { return tutoCurrentPhase(); }
+std::string Tuto_UIController::currentPhase() {
+    return tutoCurrentPhase();
+}
 
 void Tuto_UIController::init() {
     UIController::init();
@@ -92,7 +96,8 @@ void Tuto_UIController::attachTopBotBar() {
     TemplateGManager* registry = TemplateGManager::GetInstance();
     auto tpl = registry ? registry->getTemplate<engine::PoolTemplate>(TopBotBarTemplateName) : nullptr;
     if (!tpl) {
-        DebugHelper::LogError(std::string("Tuto_UIController: no template \"") + TopBotBarTemplateName + "\".");
+        DebugHelper::LogError(std::string("Tuto_UIController: no template \"") + TopBotBarTemplateName +
+                              "\".");
         return;
     }
     gui::UIRoot* root = gui::UIRoot::first();
@@ -101,7 +106,9 @@ void Tuto_UIController::attachTopBotBar() {
     if (root) WidgetHelper::AddChild(root->gameObject(), bar->gameObject());
 }
 
-void Tuto_UIController::updateUI(bool tweening) { UIController::updateUI(tweening); }
+void Tuto_UIController::updateUI(bool tweening) {
+    UIController::updateUI(tweening);
+}
 
 bool Tuto_UIController::panAllowed(const std::string& phase, bool heroSelected) {
     if (heroSelected) return false;
@@ -121,8 +128,8 @@ void Tuto_UIController::panEnemyCamera(bool forcePan) {
     if (tuto_GameController) startRoutine(tuto_GameController->onPanEnemyCameraBtnClick());
 }
 
-engine::Routine Tuto_UIController::moveRewardSpriteTo(engine::Ref<engine::Transform> node, engine::Vector3 destination,
-                                                      bool enableFx) {
+engine::Routine Tuto_UIController::moveRewardSpriteTo(engine::Ref<engine::Transform> node,
+                                                      engine::Vector3 destination, bool enableFx) {
     return UIController::moveRewardSpriteTo(std::move(node), destination, enableFx);
 }
 
@@ -169,7 +176,8 @@ void Tuto_UIController::hide9_3_heroSkillNode() {
     GameController* game = GameController::GetInstance();
     std::shared_ptr<InGame_Hero> leader = game && game->inGameData ? game->inGameData->leaderHero() : nullptr;
     if (leader && hud->__Tuto__heroInfoNodeDict().ContainsKey(leader))
-        if (UI_HeroInfoNode* node = hud->__Tuto__heroInfoNodeDict().GetValue(leader)) hud->__Tuto__showTriggerNode(node);
+        if (UI_HeroInfoNode* node = hud->__Tuto__heroInfoNodeDict().GetValue(leader))
+            hud->__Tuto__showTriggerNode(node);
     if (hud->hpBar) hud->hpBar->gameObject()->setActive(false);
     if (hud->heroInfoContainerList.empty() || !hud->heroInfoContainerList.front()) return;
     gui::UIWidget* container = hud->heroInfoContainerList.front().get();

@@ -12,7 +12,7 @@
 class Tuto_GameController;
 
 class Tuto_UIController : public UIController {
-public:
+  public:
     static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";
     static constexpr int kSkipPanelSortingOrder = 11;
     static constexpr float kSkillNodeFadeIn = 0.3f;
@@ -44,7 +44,7 @@ public:
     // The enemy-pan gate: whether a press in the phase pans.
     static bool panAllowed(const std::string& phase, bool heroSelected);
 
-private:
+  private:
     static std::string currentPhase();
     void attachTopBotBar();
     // The base pan and the controller's pan lesson.
