@@ -277,7 +277,10 @@ void Tuto_GameController::onSkipBtnClick() {
     if (auto* sound = SoundGManager::GetInstance()) sound->UpdateVolume(0, 1);
     TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 7);
     // A held die is let go and the board emptied, as the board and the input do on a skip.
-    if (tuto_InputController) tuto_InputController->stopTouchingDice();
+    if (tuto_InputController) {
+        tuto_InputController->stopAllRoutines();
+        tuto_InputController->stopTouchingDice();
+    }
     if (tuto_DiceController) tuto_DiceController->resetAllDices();
     note("skip");
     startRoutine(leave_9_3_Tuto());

@@ -261,7 +261,11 @@ TEST_F(TutoGameControllerTest, TheSkipDuringTheCinematicStopsItAndLeavesAtOnce) 
     // A shown panel stays; the finger goes.
     Tuto_ArrowHelper::showBlackOrArrowPanel("9.3.2", true, false);
     const size_t panels = Tuto_ArrowHelper::panels().size();
+    // The held die's preview: the null UI makes none, so the scene's container is a plain object.
+    parts.ui->previewDiceContainer =
+        engine::Ref<engine::Transform>(engine::GameObject::create("PreviewDice")->transform());
     ui()->onSkipBtnClick();
+    EXPECT_FLOAT_EQ(parts.ui->previewDiceContainer->position().z, 10000.0f);
     EXPECT_FALSE(Tuto_ArrowHelper::fingerView().shown);
     EXPECT_EQ(Tuto_ArrowHelper::panels().size(), panels);
     EXPECT_TRUE(board()->activeDices_readyonly().empty());
