@@ -46,7 +46,7 @@ void ActionGetAchievementList::parseResponse(Value& responseDict) {
         std::optional<ModelList<MissionAchievement>> missionAchievements;
         if (separate == 1) {
             if (!ua->is_array()) throw InvalidOperationException("the reply's \"ua\" is not a list");
-            achievements = ActionReply::rows<AchievementData>(*ua, "ua");
+            achievements = ActionReply::rows<AchievementData>(*ua, "ua", &AchievementData::achievementDict);
         } else if (map == 1) {
             if (!ua->is_object()) throw InvalidOperationException("the reply's \"ua\" is not a dictionary");
             missionAchievements.emplace();

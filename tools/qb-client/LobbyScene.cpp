@@ -1,5 +1,6 @@
 #include "LobbyScene.h"
 
+#include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "map/MissionCompleteLayer.h"
@@ -9,6 +10,9 @@
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "rewards/DailyMissionController.h"
+#include "rewards/MailBoxPopupController.h"
+#include "rewards/NewbieMissionController.h"
 #include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
@@ -47,6 +51,11 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        // The task detail popup and the task rows the mission screens take from the pool.
+        MailBoxPopupController::registerTemplate();
+        DailyMissionController::registerRowTemplates();
+        NewbieMissionController::registerRowTemplates();
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;
