@@ -50,9 +50,13 @@ BattleScene::ViewMaker makerFor(const std::string& role, BattleScene::PresenterK
     return it == t.makers.end() ? BattleScene::ViewMaker() : it->second;
 }
 
-template <typename Base>
-Base* makeView(const std::string& role, BattleScene::PresenterKind kind) {
+template <typename Base, typename SceneMaker>
+Base* makeView(const std::string& role, BattleScene::PresenterKind kind, const SceneMaker& sceneMaker) {
     engine::GameObject* go = engine::GameObject::create(role);
+    if (sceneMaker) {
+        if (Base* view = sceneMaker(go, kind)) return view;
+        DebugHelper::LogError("[BattleScene] The scene's " + role + " maker made none; the table's view is used.");
+    }
     if (BattleScene::ViewMaker make = makerFor(role, kind)) {
         engine::Component* made = make(go);
         if (auto* view = dynamic_cast<Base*>(made)) return view;
@@ -74,17 +78,23 @@ bool BattleScene::hasView(const std::string& role, PresenterKind kind) {
 }
 
 BattleScene::Parts BattleScene::build(PresenterKind kind, ControllerMaker makeController, bool startBattle) {
+    SceneMakers makers;
+    makers.controller = std::move(makeController);
+    return buildWith(kind, makers, startBattle);
+}
+
+BattleScene::Parts BattleScene::buildWith(PresenterKind kind, const SceneMakers& makers, bool startBattle) {
     Parts parts;
     BoardScene::registerBoardEffects();
 
     engine::GameObject* controllerObject = engine::GameObject::create("GameController");
     parts.controller =
-        makeController ? makeController(controllerObject) : controllerObject->addComponent<GameController>();
+        makers.controller ? makers.controller(controllerObject) : controllerObject->addComponent<GameController>();
     if (!parts.controller) parts.controller = controllerObject->addComponent<GameController>();
 
-    parts.ui = makeView<UIController>(kUIControllerRole, kind);
+    parts.ui = makeView<UIController>(kUIControllerRole, kind, makers.ui);
     parts.ui->diceTemplate = BoardScene::diceTemplate();
-    parts.characters = makeView<CharacterController>(kCharacterControllerRole, kind);
+    parts.characters = makeView<CharacterController>(kCharacterControllerRole, kind, makers.characters);
     // The real views get the scene's templates; the null views make no objects.
     if (kind == PresenterKind::Real) battleviews::installSceneViews(parts.ui, parts.characters);
 
@@ -93,9 +103,13 @@ BattleScene::Parts BattleScene::build(PresenterKind kind, ControllerMaker makeCo
     engine::GameObject::create("Grid Preload");
     parts.zones = engine::GameObject::create("ZoneController")->addComponent<ZoneController>();
     parts.zones->gridTemplate = BoardScene::tileTemplate();
-    parts.dice = engine::GameObject::create("DiceController")->addComponent<DiceController>();
+    engine::GameObject* diceObject = engine::GameObject::create("DiceController");
+    parts.dice = makers.dice ? makers.dice(diceObject) : nullptr;
+    if (!parts.dice) parts.dice = diceObject->addComponent<DiceController>();
     parts.dice->diceTemplate = BoardScene::diceTemplate();
-    parts.input = engine::GameObject::create("InputController")->addComponent<InputController>();
+    engine::GameObject* inputObject = engine::GameObject::create("InputController");
+    parts.input = makers.input ? makers.input(inputObject) : nullptr;
+    if (!parts.input) parts.input = inputObject->addComponent<InputController>();
     parts.input->indicatorTemplate = BoardScene::indicatorTemplate();
     parts.decorations = engine::GameObject::create("DecorationController")->addComponent<DecorationController>();
     parts.skills = engine::GameObject::create("SkillSys_Controller")->addComponent<SkillSys_Controller>();

@@ -9,6 +9,10 @@
 // (registerView) and the builder picks them up without change. Roles without an entry for
 // the kind fall back to the role's base class.
 //
+// A scene with its own classes (the tutorial's battle scene) hands a SceneMakers: one
+// maker per part, each given the presenter kind for the views; a part without a maker is
+// today's class (the table's view for the kind).
+//
 //     BattleScene::Parts scene = BattleScene::build(BattleScene::PresenterKind::Null);
 //     // the controller starts the battle on its first frame
 #include <functional>
@@ -45,6 +49,19 @@ public:
     // Adds the battle controller (a subclass for the tutorial or a test) to the object.
     using ControllerMaker = std::function<GameController*(engine::GameObject*)>;
 
+    // The makers of one scene's parts. Each adds its part to the given object and returns it.
+    using DiceMaker = std::function<DiceController*(engine::GameObject*)>;
+    using InputMaker = std::function<InputController*(engine::GameObject*)>;
+    using UIMaker = std::function<UIController*(engine::GameObject*, PresenterKind)>;
+    using CharactersMaker = std::function<CharacterController*(engine::GameObject*, PresenterKind)>;
+    struct SceneMakers {
+        ControllerMaker controller;
+        DiceMaker dice;
+        InputMaker input;
+        UIMaker ui;
+        CharactersMaker characters;
+    };
+
     struct Parts {
         GameController* controller = nullptr;
         UIController* ui = nullptr;
@@ -59,4 +76,7 @@ public:
     // Builds the scene's objects. The controller is marked to start the battle on its first
     // frame (from the run state in the model store) unless startBattle is false.
     static Parts build(PresenterKind kind, ControllerMaker makeController = {}, bool startBattle = true);
+    // The same with a maker per part; a missing maker (or one that makes nothing) gives
+    // today's class.
+    static Parts buildWith(PresenterKind kind, const SceneMakers& makers, bool startBattle = true);
 };

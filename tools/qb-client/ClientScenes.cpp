@@ -15,6 +15,7 @@
 #include "shell/StartupSceneController.h"
 #include "tutorial/Tuto_MapSceneStandIn.h"
 #include "tutorial/Tuto_Templates.h"
+#include "tutorial/battle/Tuto_GameScene.h"
 
 namespace qbclient {
 
@@ -39,15 +40,12 @@ private:
         finish(0);
     }
 };
-// The tutorial's map finishes the tutorial at once (a stand-in); its battle scene is an
-// empty one until the tutorial builds it.
+// The tutorial's map finishes the tutorial at once (a stand-in); its scripted battle scene
+// is the tutorial's own, with the real presenters.
 void registerTutorialStandInScenes() {
     if (!engine::SceneManager::hasScene("Tuto_MapScene")) Tuto_MapSceneStandIn::registerScene();
-    for (const char* name : {"Tuto_GameScene"})
-        if (!engine::SceneManager::hasScene(name))
-            engine::SceneManager::registerScene(name, [name](const engine::Scene&) {
-                engine::Log::log(std::string("Scene ") + name + ": a stand-in with nothing in it");
-            });
+    if (!engine::SceneManager::hasScene(Tuto_GameScene::SceneName))
+        Tuto_GameScene::registerScene(BattleScene::PresenterKind::Real);
 }
 }  // namespace
 

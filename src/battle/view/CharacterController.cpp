@@ -1254,37 +1254,44 @@ void CharacterController::showBossKilledDialog(BossZone::DialogList dialogDataLi
 
 // ---------------------------------------------------------------- the headless presenter
 
-engine::Routine NullCharacterController::makeHeroView(std::shared_ptr<InGame_Hero> inGameHero,
-                                                      engine::Vector3 finalPos, engine::Ref<Hero>& out) {
-    auto* go = engine::GameObject::create("Hero_" + nameOf(inGameHero.get()), _heroesParent.get());
+namespace nullcharacters {
+
+engine::Routine makeHeroView(engine::Transform* parent, std::shared_ptr<InGame_Hero> inGameHero,
+                             engine::Vector3 finalPos, engine::Ref<Hero>& out) {
+    auto* go = engine::GameObject::create("Hero_" + nameOf(inGameHero.get()), parent);
     Hero* hero = go->addComponent<Hero>();
     out = engine::Ref<Hero>(hero);
     return hero->init(std::move(inGameHero), nullptr, finalPos);
 }
 
-engine::Routine NullCharacterController::makeEnemyView(std::shared_ptr<InGame_Enemy> inGameEnemy,
-                                                       engine::Vector3 finalPos, engine::Ref<Enemy>& out) {
-    auto* go = engine::GameObject::create("Enemy_" + nameOf(inGameEnemy.get()), _enemiesParent.get());
+engine::Routine makeEnemyView(engine::Transform* parent, std::shared_ptr<InGame_Enemy> inGameEnemy,
+                              engine::Vector3 finalPos, engine::Ref<Enemy>& out) {
+    auto* go = engine::GameObject::create("Enemy_" + nameOf(inGameEnemy.get()), parent);
     Enemy* enemy = go->addComponent<Enemy>();
     out = engine::Ref<Enemy>(enemy);
     return enemy->init(std::move(inGameEnemy), nullptr, finalPos);
 }
 
-void NullCharacterController::createTargetMarkers() {
-    // Plain markers (a touch area, no display part), so the target choice works headless.
-    _targetMarkerDoubleLookup = MarkerLookup();
-    engine::Ref<CharacterController> self(this);
-    for (const auto& [model, view] : _enemies) {
-        auto* go = engine::GameObject::create("TargetMarker", targetMarkerRoot.get());
+void createTargetMarkers(CharacterController& controller, const CharacterController::EnemyLookup& enemies,
+                         engine::Transform* markerRoot, CharacterController::MarkerLookup& markers) {
+    markers = CharacterController::MarkerLookup();
+    engine::Ref<CharacterController> self(&controller);
+    for (const auto& [model, view] : enemies) {
+        auto* go = engine::GameObject::create("TargetMarker", markerRoot);
         auto* touch = engine::GameObject::create("touch", go->transform())->addComponent<gui::UIWidget>();
         auto* marker = go->addComponent<TargetMarker>();
         marker->touchWidget = engine::Ref<gui::UIWidget>(touch);
         marker->init(view.get(), 0, 0, 0, [self](TargetMarker* m) {
             if (self) self->onTargetMarkerClick(m);
         });
-        _targetMarkerDoubleLookup.Add(model, ViewRef<TargetMarker>(marker));
+        markers.Add(model, ViewRef<TargetMarker>(marker));
     }
 }
+
+BattleUnit* unitOf(Hero* hero) { return hero; }
+BattleUnit* unitOf(Enemy* enemy) { return enemy; }
+
+}  // namespace nullcharacters
 
 namespace {
 
@@ -1365,12 +1372,12 @@ engine::Routine playAtOnce(std::shared_ptr<NullPlay> p) {
 
 }  // namespace
 
-void NullCharacterController::reportAtOnce(BattleUnit* unit, const std::shared_ptr<PCSController::TargetDict>& targets,
-                                           const PCSController::DamageDataList& damageList,
-                                           const std::shared_ptr<PCSController::EffectFuncDict>& effects,
-                                           const PCSController::UnitCallback& onDone,
-                                           const PCSController::UnitCallback& onTargetDone,
-                                           const std::shared_ptr<PCSTree>& graph) {
+void nullcharacters::reportAtOnce(BattleUnit* unit, const std::shared_ptr<PCSController::TargetDict>& targets,
+                                  const PCSController::DamageDataList& damageList,
+                                  const std::shared_ptr<PCSController::EffectFuncDict>& effects,
+                                  const PCSController::UnitCallback& onDone,
+                                  const PCSController::UnitCallback& onTargetDone,
+                                  const std::shared_ptr<PCSTree>& graph) {
     auto p = std::make_shared<NullPlay>();
     // Records that share an id make a view's play run without its graph (between the hits).
     std::set<int32_t> ids;
@@ -1389,26 +1396,11 @@ void NullCharacterController::reportAtOnce(BattleUnit* unit, const std::shared_p
     if (unit) unit->startRoutine(playAtOnce(p));
 }
 
-void NullCharacterController::playNormalAttack(BattleUnit* unit, std::shared_ptr<PCSController::TargetDict> targets,
-                                               PCSController::DamageDataList damageList,
-                                               PCSController::UnitCallback onDone,
-                                               PCSController::UnitCallback onTargetDone) {
-    reportAtOnce(unit, targets, damageList, nullptr, onDone, onTargetDone, nullptr);
-}
-
-void NullCharacterController::playHeroSkill(Hero* hero, std::shared_ptr<PCSController::TargetDict> targets,
-                                            PCSController::DamageDataList damageList,
-                                            std::shared_ptr<PCSController::EffectFuncDict> effects,
-                                            PCSController::UnitCallback onDone,
-                                            PCSController::UnitCallback onTargetDone) {
-    // The hero's skill graph, read from its model without showing it, orders the effects.
-    std::shared_ptr<PCSTree> graph =
-        effects && hero && hero->_character ? skillGraphOf(hero->_character->asset_key) : nullptr;
-    reportAtOnce(hero, targets, damageList, effects, onDone, onTargetDone, graph);
-}
-
-std::shared_ptr<PCSTree> NullCharacterController::skillGraphOf(const std::string& assetKey) {
-    if (auto it = _skillGraphs.find(assetKey); it != _skillGraphs.end()) return it->second;
+std::shared_ptr<PCSTree> nullcharacters::heroSkillGraph(Hero* hero,
+                                                        std::map<std::string, std::shared_ptr<PCSTree>>& cache) {
+    if (!hero || !hero->_character) return nullptr;
+    const std::string assetKey = hero->_character->asset_key;
+    if (auto it = cache.find(assetKey); it != cache.end()) return it->second;
     // The model the real view would show: the hero's own, else the unknown hero's.
     auto tpl = SkeletonLoader::modelTemplate(SkeletonLoader::modelKeyOf(assetKey));
     if (!tpl) tpl = SkeletonLoader::modelTemplate(SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey));
@@ -1417,17 +1409,8 @@ std::shared_ptr<PCSTree> NullCharacterController::skillGraphOf(const std::string
         if (auto* trees = model->getComponentInChildren<PCSTreeContainer>(true)) graph = trees->pcsTreeSkill;
         engine::destroyImmediate(model);
     }
-    _skillGraphs[assetKey] = graph;
+    cache[assetKey] = graph;
     return graph;
-}
-
-void NullCharacterController::playEnemySkill(Enemy* enemy, std::shared_ptr<PCSController::TargetDict> targets,
-                                             PCSController::DamageDataList damageList,
-                                             std::shared_ptr<PCSController::EffectFuncDict> effects,
-                                             PCSController::UnitCallback onDone,
-                                             PCSController::UnitCallback onTargetDone, std::string,
-                                             std::shared_ptr<PCSTree> skillTree, std::string) {
-    reportAtOnce(enemy, targets, damageList, effects, onDone, onTargetDone, skillTree);
 }
 
 NullCharacterController* makeNullCharacterController(const std::string& objectName) {

@@ -308,26 +308,65 @@ private:
                                                               const PCSController::DamageDataList& requests);
 };
 
-// The headless presenter: views without models, effects or sounds; attacks and skill
-// graphs report each target and their end at once (targets in the attack's order).
-class NullCharacterController : public CharacterController {
+// The headless presenter as a layer over any characters class (the battle's own, or a
+// subclass such as the tutorial's): views without models, effects or sounds; attacks and
+// skill graphs report each target and their end at once (targets in the attack's order).
+// Base's rules, lookups and counters are kept.
+namespace nullcharacters {
+// The work shared by every NullCharacterPresenter.
+engine::Routine makeHeroView(engine::Transform* parent, std::shared_ptr<InGame_Hero> inGameHero,
+                             engine::Vector3 finalPos, engine::Ref<Hero>& out);
+engine::Routine makeEnemyView(engine::Transform* parent, std::shared_ptr<InGame_Enemy> inGameEnemy,
+                              engine::Vector3 finalPos, engine::Ref<Enemy>& out);
+// Plain markers (a touch area, no display part), so the target choice works headless.
+void createTargetMarkers(CharacterController& self, const CharacterController::EnemyLookup& enemies,
+                         engine::Transform* markerRoot, CharacterController::MarkerLookup& markers);
+void reportAtOnce(BattleUnit* unit, const std::shared_ptr<PCSController::TargetDict>& targets,
+                  const PCSController::DamageDataList& damageList,
+                  const std::shared_ptr<PCSController::EffectFuncDict>& effects,
+                  const PCSController::UnitCallback& onDone, const PCSController::UnitCallback& onTargetDone,
+                  const std::shared_ptr<PCSTree>& graph);
+// The views as the units they are (Hero and Enemy are only declared here).
+BattleUnit* unitOf(Hero* hero);
+BattleUnit* unitOf(Enemy* enemy);
+// The skill graph of the hero's model (none when no model has one), read once per asset.
+std::shared_ptr<PCSTree> heroSkillGraph(Hero* hero, std::map<std::string, std::shared_ptr<PCSTree>>& cache);
+}  // namespace nullcharacters
+
+template <typename Base>
+class NullCharacterPresenter : public Base {
 protected:
     engine::Routine makeHeroView(std::shared_ptr<InGame_Hero> inGameHero, engine::Vector3 finalPos,
-                                 engine::Ref<Hero>& out) override;
+                                 engine::Ref<Hero>& out) override {
+        return nullcharacters::makeHeroView(this->_heroesParent.get(), std::move(inGameHero), finalPos, out);
+    }
     engine::Routine makeEnemyView(std::shared_ptr<InGame_Enemy> inGameEnemy, engine::Vector3 finalPos,
-                                  engine::Ref<Enemy>& out) override;
-    void createTargetMarkers() override;
+                                  engine::Ref<Enemy>& out) override {
+        return nullcharacters::makeEnemyView(this->_enemiesParent.get(), std::move(inGameEnemy), finalPos, out);
+    }
+    void createTargetMarkers() override {
+        nullcharacters::createTargetMarkers(*this, this->_enemies, this->targetMarkerRoot.get(),
+                                            this->_targetMarkerDoubleLookup);
+    }
     void createShieldInfo(Enemy*, const std::shared_ptr<InGame_Enemy>&) override {}
     void playNormalAttack(BattleUnit* unit, std::shared_ptr<PCSController::TargetDict> targets,
                           PCSController::DamageDataList damageList, PCSController::UnitCallback onDone,
-                          PCSController::UnitCallback onTargetDone) override;
+                          PCSController::UnitCallback onTargetDone) override {
+        nullcharacters::reportAtOnce(unit, targets, damageList, nullptr, onDone, onTargetDone, nullptr);
+    }
     void playHeroSkill(Hero* hero, std::shared_ptr<PCSController::TargetDict> targets,
                        PCSController::DamageDataList damageList, std::shared_ptr<PCSController::EffectFuncDict> effects,
-                       PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone) override;
+                       PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone) override {
+        // The hero's skill graph, read from its model without showing it, orders the effects.
+        std::shared_ptr<PCSTree> graph = effects ? nullcharacters::heroSkillGraph(hero, _skillGraphs) : nullptr;
+        nullcharacters::reportAtOnce(nullcharacters::unitOf(hero), targets, damageList, effects, onDone, onTargetDone, graph);
+    }
     void playEnemySkill(Enemy* enemy, std::shared_ptr<PCSController::TargetDict> targets,
                         PCSController::DamageDataList damageList, std::shared_ptr<PCSController::EffectFuncDict> effects,
-                        PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone,
-                        std::string skillName, std::shared_ptr<PCSTree> skillTree, std::string sound) override;
+                        PCSController::UnitCallback onDone, PCSController::UnitCallback onTargetDone, std::string,
+                        std::shared_ptr<PCSTree> skillTree, std::string) override {
+        nullcharacters::reportAtOnce(nullcharacters::unitOf(enemy), targets, damageList, effects, onDone, onTargetDone, skillTree);
+    }
     void playCueSound(const std::string&) override {}
     float playStateInFx(BattleUnit*, State::StateType) override { return 0; }
     float playStateOutFx(BattleUnit*) override { return 0; }
@@ -335,16 +374,11 @@ protected:
     float playRevealGfx(const std::string&, engine::GameObject*, engine::Vector3) override { return 0; }
 
 private:
-    static void reportAtOnce(BattleUnit* unit, const std::shared_ptr<PCSController::TargetDict>& targets,
-                             const PCSController::DamageDataList& damageList,
-                             const std::shared_ptr<PCSController::EffectFuncDict>& effects,
-                             const PCSController::UnitCallback& onDone,
-                             const PCSController::UnitCallback& onTargetDone,
-                             const std::shared_ptr<PCSTree>& graph);
-    // The skill graph of the model under the asset key (none when no model has one).
-    std::shared_ptr<PCSTree> skillGraphOf(const std::string& assetKey);
     std::map<std::string, std::shared_ptr<PCSTree>> _skillGraphs;
 };
+
+// The battle's own headless characters controller.
+using NullCharacterController = NullCharacterPresenter<CharacterController>;
 
 // The headless presenter as the scene builder registers it: a new scene object carrying
 // a NullCharacterController.

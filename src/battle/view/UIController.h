@@ -68,6 +68,9 @@ public:
 
     // Set-up.
     virtual void init();
+    // Called by the headless presenter at the end of its own init (which replaces this
+    // class's): a subclass whose init adds rules to the HUD set-up adds them here too.
+    virtual void headlessInitDone() {}
     void initHUD();
     // Hands the HUD the run state, the skill-button action and the enemy pan.
     void connectHUD();
@@ -168,22 +171,67 @@ protected:
     int _panEnemyCameraState = 0;
 };
 
-// The headless presenter: the HUD's display routines end at once and are recorded (for
-// tests), no camera is moved and no effect plays; the gesture flags, the timer and the
-// preview die's pose are the real ones.
-class NullUIController : public UIController {
+// The headless presenter as a layer over any UI controller class (the battle's own, or a
+// subclass such as the tutorial's): the HUD's display routines end at once and are
+// recorded (for tests), no camera is moved and no effect plays; the gesture flags, the
+// timer, the preview die's pose and every rule and counter of Base are Base's.
+namespace nullui {
+// The recorded texts and the headless set-up, shared by every NullUIPresenter.
+std::string nameOf(const std::shared_ptr<InGame_Hero>& hero);
+std::string rewardText(const RewardGroup& group, int quantity);
+HUD* makeHeadlessHUD(engine::Transform* parent);
+double gameTime();
+}  // namespace nullui
+
+template <typename Base>
+class NullUIPresenter : public Base {
 public:
-    void init() override;
-    engine::Routine updateHpBar(int diffValue) override;
-    engine::Routine updateHpBarMaxAndCurrent(int newMax, int newCurrent) override;
+    using typename Base::OnFXEnd;
+    using typename Base::RewardArrival;
+
+    void init() override {
+        // The headless HUD: its handlers are the real ones, its displays end at once.
+        if (!this->hud) this->hud = engine::Ref<HUD>(nullui::makeHeadlessHUD(this->transform()));
+        this->connectHUD();
+        this->initDiceTimer();
+        this->headlessInitDone();
+    }
+    engine::Routine updateHpBar(int diffValue) override {
+        hudCalls.push_back("updateHpBar " + std::to_string(diffValue));
+        viewCalls.push_back({"updateHpBar", false, 0, 0, diffValue});
+        return engine::Routine();
+    }
+    engine::Routine updateHpBarMaxAndCurrent(int newMax, int newCurrent) override {
+        hudCalls.push_back("updateHpBarMaxAndCurrent " + std::to_string(newMax) + " " + std::to_string(newCurrent));
+        return engine::Routine();
+    }
     engine::Routine updateHeroStatePresent(std::shared_ptr<InGame_Hero> hero,
-                                           std::vector<std::shared_ptr<State>> stateList) override;
-    engine::Routine updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue) override;
-    engine::Routine updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data) override;
-    engine::Routine playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero) override;
+                                           std::vector<std::shared_ptr<State>> stateList) override {
+        hudCalls.push_back("updateHeroStatePresent " + nullui::nameOf(hero) + " " +
+                           std::to_string(stateList.size()));
+        return engine::Routine();
+    }
+    engine::Routine updateHeroActiveSkillCD(std::shared_ptr<InGame_Hero> hero, int targetValue) override {
+        hudCalls.push_back("updateHeroActiveSkillCD " + nullui::nameOf(hero) + " " +
+                           std::to_string(targetValue));
+        return engine::Routine();
+    }
+    engine::Routine updateGlobalEffectInfo(std::shared_ptr<InGameGlobalSkillEffectData> data) override {
+        hudCalls.push_back(std::string("updateGlobalEffectInfo ") + (data ? "data" : "none"));
+        return engine::Routine();
+    }
+    engine::Routine playLeaderSkillFx(std::shared_ptr<InGame_Hero> hero) override {
+        hudCalls.push_back("playLeaderSkillFx " + nullui::nameOf(hero));
+        return engine::Routine();
+    }
     engine::Routine showGetReward(RewardGroup group, int quantity, engine::Vector3 spawnWorldPos_InUI, bool fxEnabled,
-                                  bool forChest, RewardArrival onArrival) override;
-    void updateUI(bool tweening) override;
+                                  bool forChest, RewardArrival onArrival) override {
+        hudCalls.push_back(nullui::rewardText(group, quantity));
+        shownRewards.push_back(ShownReward{group, quantity, spawnWorldPos_InUI, fxEnabled, forChest, nullui::gameTime()});
+        if (onArrival) onArrival(group, quantity);
+        return engine::Routine();
+    }
+    void updateUI(bool tweening) override { hudCalls.push_back(std::string("updateUI ") + (tweening ? "1" : "0")); }
     void playCDUpFx() override { ++cdUpFxCount; }
 
     float cameraZoomTo(bool animation, float scale, float duration) override {
@@ -193,11 +241,11 @@ public:
     float cameraZoomToOriginalSize(float duration) override { return duration; }
     void doubleTapZoomOut() override {
         ++zoomOutCalls;
-        UIController::doubleTapZoomOut();
+        Base::doubleTapZoomOut();
     }
     void singleTapZoomBack(bool force) override {
         ++zoomBackCalls;
-        UIController::singleTapZoomBack(force);
+        Base::singleTapZoomBack(force);
     }
     // No camera moves: the view counts as centred once asked to go there.
     void moveCameraToWorldPos(engine::Vector3, bool, float) override { cameraAtCentre = false; }
@@ -216,8 +264,32 @@ public:
         viewCalls.push_back({"setColorLayerEnabled", enabled, animation ? 1.0f : 0.0f, duration, 0});
     }
     // No effect plays: the flash counts as ended at once (onFXEnd gets no effect).
-    void showWhiteColorEffect(OnFXEnd onFXEnd) override;
-    engine::Routine playFullStrikeFx() override;
+    void showWhiteColorEffect(OnFXEnd onFXEnd) override {
+        viewCalls.push_back({"showWhiteColorEffect", false, 0, 0, 0});
+        if (onFXEnd) onFXEnd(nullptr);
+    }
+    engine::Routine playFullStrikeFx() override {
+        viewCalls.push_back({"playFullStrikeFx", false, 0, 0, 0});
+        co_return;
+    }
+
+    // The seal countdown of a hero and the free-move window's skill timer (a drain shown
+    // without a callback: display only) are recorded in hudCalls and end at once.
+    engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
+                                                int targetValue) override {
+        hudCalls.push_back("updateHeroActiveSkillSealCD " + nullui::nameOf(hero) +
+                           (skillSeal ? " sealed " : " open ") + std::to_string(targetValue));
+        return engine::Routine();
+    }
+    engine::Routine showSkillTimer() override {
+        hudCalls.push_back("showSkillTimer");
+        return engine::Routine();
+    }
+    void startSkillTimer(float seconds) override { hudCalls.push_back("startSkillTimer " + std::to_string(seconds)); }
+    engine::Routine resetSkillTimer() override {
+        hudCalls.push_back("resetSkillTimer");
+        return engine::Routine();
+    }
 
     int cdUpFxCount = 0;
     int zoomBackCalls = 0;
@@ -244,12 +316,7 @@ public:
         double time = 0;  // game time of the start
     };
     std::vector<ShownReward> shownRewards;
-
-    // The seal countdown of a hero and the free-move window's skill timer (a drain shown
-    // without a callback: display only) are recorded in hudCalls and end at once.
-    engine::Routine updateHeroActiveSkillSealCD(std::shared_ptr<InGame_Hero> hero, bool skillSeal,
-                                                int targetValue) override;
-    engine::Routine showSkillTimer() override;
-    void startSkillTimer(float seconds) override;
-    engine::Routine resetSkillTimer() override;
 };
+
+// The battle's own headless UI controller.
+using NullUIController = NullUIPresenter<UIController>;

@@ -1,0 +1,360 @@
+#include "tutorial/battle/Tuto_DiceController.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "EngineFixture.h"
+#include "board/DiceBoardKit_test.h"
+#include "board/DiceHelper.h"
+#include "board/InputController.h"
+#include "foundation/QB_Setting.h"
+#include "net/InfoController.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
+#include "tutorial/battle/Tuto_InputController.h"
+
+namespace {
+
+using TutoTestElement = Element::Type;
+
+// The board under test, with a way to put chosen dice on it through the board's own spawn
+// (the tutorial board ignores snapshots, so the test plans them before the refill runs).
+class TutoDiceBoardUnderTest : public Tuto_DiceController {
+  public:
+    std::vector<std::pair<IntVector2, TutoTestElement>> forced;
+    bool lastHeartAsked = true;
+    using DiceController::doComboEffect;
+
+  protected:
+    void generateGridInfoMap(bool allowChain, bool genHeartEnabled) override {
+        if (!forced.empty()) {
+            for (const auto& [c, e] : forced) generateDiceAt(c.toKey(), e);
+            forced.clear();
+            return;
+        }
+        Tuto_DiceController::generateGridInfoMap(allowChain, genHeartEnabled);
+    }
+};
+
+class TutoDiceControllerTest : public qbtest::EngineTest {
+  protected:
+    std::unique_ptr<boardtest::BoardKit<TutoDiceBoardUnderTest>> kit;
+
+    void SetUp() override {
+        qbtest::EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        auto tuto = std::make_shared<Tuto_Data>();
+        tuto->tutor_step = Tuto_Data::Finished_DEMO;
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        // The lessons' 7 x 7 square, every cell active.
+        kit->init(7, 7, 20, 2, 0);
+    }
+    void TearDown() override {
+        kit.reset();
+        BoardObjects::soundHook = nullptr;
+        qbtest::EngineTest::TearDown();
+    }
+    void setPhase(const std::string& p) { ASSERT_TRUE(TutorialProgress::setPhase(p)); }
+    bool run(engine::Routine r, float maxSeconds = 30) {
+        engine::RoutineHandle h = kit->board->startRoutine(std::move(r));
+        return stepUntil([&] { return h.isDone(); }, static_cast<int>(maxSeconds / 0.01f), 0.01f);
+    }
+    // The first spawn of the battle (the cell map, then the phase's refill).
+    bool spawnFirst(std::shared_ptr<DiceController::SerializableGridInfoDict> saved = nullptr) {
+        return run(kit->board->spawnInitialDices(std::move(saved), false, {-1, -1}, false));
+    }
+    bool place(std::vector<std::pair<IntVector2, TutoTestElement>> dice) {
+        kit->board->forced = std::move(dice);
+        return run(kit->board->spawnDices(false, false, false, 0));
+    }
+    std::set<std::pair<std::string, TutoTestElement>> board() const {
+        std::set<std::pair<std::string, TutoTestElement>> out;
+        for (const auto& d : kit->board->activeDices_readyonly())
+            if (d) out.insert({d->coordinate.toKey(), d->diceTopFaceElementType()});
+        return out;
+    }
+    static std::set<std::pair<std::string, TutoTestElement>> layoutSet(const std::string& phase) {
+        std::set<std::pair<std::string, TutoTestElement>> out;
+        for (const auto& [c, e] : Tuto_DiceController::layoutFor(phase)->dice) out.insert({c.toKey(), e});
+        return out;
+    }
+    int disabledCount() const { return static_cast<int>(kit->zone.activeZone.disabledArea->size()); }
+};
+
+TEST_F(TutoDiceControllerTest, EachLayoutLaysExactlyItsSingleElementDiceAndIgnoresASavedBoard) {
+    struct Case {
+        const char* phase;
+        size_t count;
+    };
+    const Case cases[] = {{"1.3", 21},    {"1.4", 23},   {"362_8", 12},
+                          {"362_8.0", 2}, {"362_13", 4}, {"363_8", 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 40, 2, 0);
+        setPhase(c.phase);
+        // A saved board of Water dice everywhere on row 0: the lesson ignores it.
+        ASSERT_TRUE(spawnFirst(
+            boardtest::snapshotOf({{{0, 0}, TutoTestElement::Water}, {{6, 0}, TutoTestElement::Water}})));
+        EXPECT_EQ(board(), layoutSet(c.phase));
+        EXPECT_EQ(kit->board->activeDices_readyonly().size(), c.count);
+        for (const auto& d : kit->board->activeDices_readyonly()) {
+            ASSERT_TRUE(d);
+            const TutoTestElement top = d->diceTopFaceElementType();
+            for (const auto& [face, element] : *d->facesElement)
+                EXPECT_EQ(element.type(), top) << d->coordinate.toKey();
+        }
+    }
+}
+
+TEST_F(TutoDiceControllerTest, Layout131StoresPhase134AndTheSearchThenFindsNothing) {
+    setPhase("1.3.1");
+    ASSERT_TRUE(spawnFirst());
+    EXPECT_EQ(board(), layoutSet("1.3.1"));
+    EXPECT_EQ(TutorialProgress::read()->current_phase, "1.3.4");
+    ASSERT_TRUE(kit->board->tutoData);
+    EXPECT_EQ(kit->board->tutoData->current_phase, "1.3.4");
+    // (3,3), (4,2), (4,1) and (2,2) touch along (4,2)-(4,1): a real search would clear them.
+    bool found = true;
+    ASSERT_TRUE(run(kit->board->doComboEffect(
+        nullptr, [&found](bool f) { found = f; }, nullptr, 0)));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 4u);
+}
+
+TEST_F(TutoDiceControllerTest, Phases14And141LayL14AndStore140KeepingTheMask) {
+    for (const char* phase : {"1.4", "1.4.1"}) {
+        SCOPED_TRACE(phase);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 40, 2, 0);
+        setPhase(phase);
+        // A checkpoint another step stored meanwhile survives the board's phase write.
+        auto stored = TutorialProgress::read();
+        stored->tutor_step |= Tuto_Data::Finished_BATTLE;
+        InfoController::GetInstance()->setInstanceInfo(stored);
+        ASSERT_TRUE(spawnFirst());
+        EXPECT_EQ(board(), layoutSet("1.4"));
+        EXPECT_EQ(TutorialProgress::read()->current_phase, "1.4.0");
+        EXPECT_EQ(TutorialProgress::read()->tutor_step,
+                  Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE);
+    }
+}
+
+TEST_F(TutoDiceControllerTest, BasePlannerPhasesSetTheirLimits) {
+    struct Case {
+        const char* phase;
+        int max;
+    };
+    // "1.5": 24 and no hearts; a "362" phase: 12, no two-element dice; an unknown phase:
+    // the district's own maximum (20 here).
+    for (const Case& c : {Case{"1.5", 24}, Case{"362_3", 12}, Case{"362_13.1", 12}, Case{"7.7.7", 20}}) {
+        SCOPED_TRACE(c.phase);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 20, 5, 0);
+        setPhase(c.phase);
+        ASSERT_TRUE(spawnFirst());
+        EXPECT_EQ(kit->board->maxActiveDices(), c.max);
+        EXPECT_EQ(static_cast<int>(kit->board->activeDices_readyonly().size()), c.max);
+        for (const auto& d : kit->board->activeDices_readyonly()) {
+            EXPECT_NE(d->diceTopFaceElementType(), TutoTestElement::Heart);
+            if (std::string(c.phase).find("362") != std::string::npos) {
+                std::set<TutoTestElement> elements;
+                for (const auto& [face, e] : *d->facesElement) elements.insert(e.type());
+                EXPECT_EQ(elements.size(), 1u) << "a two-element die in " << c.phase;
+            }
+        }
+        if (std::string(c.phase) == "362_13.1") {
+            EXPECT_FALSE(kit->hasSideMatch());
+        }
+    }
+}
+
+TEST_F(TutoDiceControllerTest, Phase36213LaysTheChestUntilItIsOpened) {
+    setPhase("362_13");
+    kit->game->inGameData->isChestOpened = false;
+    ASSERT_TRUE(spawnFirst());
+    EXPECT_EQ(board(), layoutSet("362_13"));
+    EXPECT_FALSE(kit->board->chestExist());
+
+    kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+    kit->init(7, 7, 20, 2, 0);
+    kit->game->inGameData->isChestOpened = true;
+    ASSERT_TRUE(spawnFirst());
+    EXPECT_EQ(kit->board->maxActiveDices(), 12);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 12u);
+}
+
+TEST_F(TutoDiceControllerTest, ALayoutCellOutsideTheZoneIsLoggedAndSkipped) {
+    kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+    kit->init(5, 5, 40, 2, 0);  // x and z 0..4: the 362_8 cells at (5,1), (5,3), (5,5) fall out
+    setPhase("362_8");
+    ASSERT_TRUE(spawnFirst());
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 6u);
+    EXPECT_TRUE(logs.contains("is not a cell of the board"));
+}
+
+TEST_F(TutoDiceControllerTest, MoveChecksFollowTheLessonTable) {
+    struct Case {
+        const char* name;
+        const char* phase;
+        std::vector<std::pair<IntVector2, TutoTestElement>> dice;
+        bool right;
+    };
+    const std::vector<Case> cases = {
+        {"1.3 right end", "1.3", {{{4, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Fire}}, true},
+        {"1.3 left end", "1.3", {{{1, 3}, TutoTestElement::Fire}, {{2, 3}, TutoTestElement::Fire}}, true},
+        {"1.3 fire left in the middle",
+         "1.3",
+         {{{1, 3}, TutoTestElement::Fire}, {{3, 3}, TutoTestElement::Fire}},
+         false},
+        {"1.3 water at (5,3)",
+         "1.3",
+         {{{4, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Water}},
+         false},
+        {"1.3 left end blocked at (5,3)",
+         "1.3",
+         {{{1, 3}, TutoTestElement::Fire}, {{2, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Fire}},
+         false},
+        {"362_8.01", "362_8.01", {{{2, 3}, TutoTestElement::Wood}, {{1, 3}, TutoTestElement::Fire}}, true},
+        {"362_8.01 one missing", "362_8.01", {{{2, 3}, TutoTestElement::Wood}}, false},
+        {"362_8.2",
+         "362_8.2",
+         {{{1, 3}, TutoTestElement::Wood},
+          {{2, 3}, TutoTestElement::Fire},
+          {{4, 1}, TutoTestElement::Water},
+          {{5, 1}, TutoTestElement::Water}},
+         true},
+        {"362_13 fire", "362_13", {{{4, 2}, TutoTestElement::Fire}}, false},
+        {"362_13 chest", "362_13", {{{4, 2}, TutoTestElement::Chest}}, true},
+        {"other phase", "5.5", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 0, 0, 0);
+        setPhase("7.7.7");
+        ASSERT_TRUE(spawnFirst());
+        if (!c.dice.empty()) {
+            ASSERT_TRUE(place(c.dice));
+        }
+        EXPECT_EQ(kit->board->checkIfInputValid(c.phase), c.right);
+    }
+    // Once the chest is open any board is right.
+    kit->game->inGameData->isChestOpened = true;
+    EXPECT_TRUE(kit->board->checkIfInputValid("362_13"));
+}
+
+TEST_F(TutoDiceControllerTest, Phase14CountsExactlySixShakingDice) {
+    for (int shaking : {5, 6, 7}) {
+        SCOPED_TRACE(shaking);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 0, 0, 0);
+        setPhase("7.7.7");
+        ASSERT_TRUE(spawnFirst());
+        std::vector<std::pair<IntVector2, TutoTestElement>> dice;
+        for (int i = 0; i < 7; ++i)
+            dice.push_back({{i, 0}, i % 2 ? TutoTestElement::Water : TutoTestElement::Fire});
+        ASSERT_TRUE(place(dice));
+        int n = 0;
+        for (const auto& d : kit->board->activeDices_readyonly())
+            if (n++ < shaking) d->setDiceState(Dice::shakingState());
+        EXPECT_EQ(kit->board->checkIfInputValid("1.4"), shaking == 6);
+        EXPECT_EQ(kit->board->checkIfInputValid("1.4.1"), shaking == 6);
+    }
+}
+
+TEST_F(TutoDiceControllerTest, ActiveZoneDisablesAroundTheLessonCellsInTheSharedList) {
+    kit->board->setActiveZone(true, "1.3");
+    EXPECT_EQ(disabledCount(), 44);
+    EXPECT_TRUE(kit->board->activeZone_readyonly().Contains({3, 3}));
+    EXPECT_FALSE(kit->board->activeZone_readyonly().Contains({3, 2}));
+    kit->board->setActiveZone(true, "1.3");
+    EXPECT_EQ(disabledCount(), 88);  // appending does not check
+    kit->board->setActiveZone(false, "1.3");
+    EXPECT_EQ(disabledCount(), 44);
+    EXPECT_FALSE(kit->board->activeZone_readyonly().Contains({3, 2}));
+    kit->board->setActiveZone(false, "1.3");
+    EXPECT_EQ(disabledCount(), 0);
+    kit->board->setActiveZone(true, "no such phase");
+    EXPECT_EQ(disabledCount(), 49);
+    kit->board->setActiveZone(false, "no such phase");
+    EXPECT_EQ(disabledCount(), 0);
+}
+
+TEST_F(TutoDiceControllerTest, TheInputsIndicatorRefusesACellTheBoardDisabled) {
+    auto* input = engine::GameObject::create("InputController", kit->scene->transform())
+                      ->addComponent<Tuto_InputController>();
+    // Both read the zone of the same layout, so the list is one object.
+    ZoneLayout shared = kit->zone;
+    EXPECT_EQ(shared.activeZone.disabledArea, kit->board->activeZone_readyonly().disabledArea);
+    kit->board->setActiveZone(true, "1.3");
+    IntRect inputZone = shared.activeZone;
+    EXPECT_FALSE(inputZone.Contains({0, 0}));
+    EXPECT_TRUE(inputZone.Contains({1, 3}));
+    (void)input;
+}
+
+TEST_F(TutoDiceControllerTest, Phase932ClearsInItsOrderOnceAndTheTurnEndStops) {
+    setPhase("7.7.7");
+    kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+    kit->init(7, 7, 0, 0, 0);
+    ASSERT_TRUE(spawnFirst());
+    // Thunder 4 on row 0, Fire 2 on row 2, Wood 3 on row 4.
+    ASSERT_TRUE(place({{{0, 0}, TutoTestElement::Thunder},
+                       {{1, 0}, TutoTestElement::Thunder},
+                       {{2, 0}, TutoTestElement::Thunder},
+                       {{3, 0}, TutoTestElement::Thunder},
+                       {{0, 2}, TutoTestElement::Fire},
+                       {{1, 2}, TutoTestElement::Fire},
+                       {{0, 4}, TutoTestElement::Wood},
+                       {{1, 4}, TutoTestElement::Wood},
+                       {{2, 4}, TutoTestElement::Wood}}));
+    setPhase("9.3.2");
+    std::vector<std::pair<TutoTestElement, size_t>> cleared;
+    auto onComboUp = [&cleared](const DiceController::DiceList& block) {
+        cleared.push_back({block.front()->diceTopFaceElementType(), block.size()});
+    };
+    bool found = false;
+    ASSERT_TRUE(run(kit->board->doComboEffect(
+        onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
+    EXPECT_TRUE(found);
+    const std::vector<std::pair<TutoTestElement, size_t>> expected = {{TutoTestElement::Thunder, 4},
+                                                                      {TutoTestElement::Fire, 2}};
+    EXPECT_EQ(cleared, expected);
+    EXPECT_TRUE(kit->board->hotFix9_3_2);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
+
+    // A second pass clears nothing, and the search reports no block although Wood 3 stands,
+    // so a turn end's clear-and-refill loop ends.
+    cleared.clear();
+    found = true;
+    ASSERT_TRUE(run(kit->board->doComboEffect(
+        onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
+    EXPECT_TRUE(cleared.empty());
+    EXPECT_FALSE(found);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
+}
+
+TEST_F(TutoDiceControllerTest, ResetAllDicesReturnsGhostsAndFreesEveryCell) {
+    setPhase("1.3");
+    ASSERT_TRUE(spawnFirst());
+    Dice* fire = kit->board->getTakenDice({1, 3});
+    ASSERT_TRUE(fire);
+    kit->board->moveDice(fire, QuorvelBrevint::Direction(QuorvelBrevint::Direction::right));
+    Dice* water = kit->board->getTakenDice({4, 4});
+    ASSERT_TRUE(water);
+    kit->board->moveDice(water, QuorvelBrevint::Direction(QuorvelBrevint::Direction::left));
+    step(2, 0.01f);
+    const size_t ghostsBefore = kit->board->virtualDicePoolSize();
+    ASSERT_FALSE(kit->board->isAllDicesStatic());
+    kit->board->resetAllDices();
+    EXPECT_TRUE(kit->board->activeDices_readyonly().empty());
+    EXPECT_TRUE(kit->board->isAllDicesStatic());
+    EXPECT_GT(kit->board->virtualDicePoolSize(), ghostsBefore);
+    EXPECT_EQ(kit->countCells(Grid_State::Taken), 0);
+    EXPECT_EQ(kit->countCells(Grid_State::Free), 49);
+}
+
+}  // namespace

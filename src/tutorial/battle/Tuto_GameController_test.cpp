@@ -1,0 +1,305 @@
+#include "tutorial/battle/Tuto_GameController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "GameServer.h"
+#include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/SkeletonLoader.h"
+#include "battle/view/HUD.h"
+#include "battle/view/PresentationPace.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Workers.h"
+#include "platform/gui/UIFollowTarget.h"
+#include "platform/http/FakeClient.h"
+#include "shell/TrackingHelper.h"
+#include "tutorial/Tuto_ArrowHelper.h"
+#include "tutorial/battle/TutoBattleSceneKit_test.h"
+
+namespace {
+
+using namespace tutobattletest;
+
+const char* const kTutoControllerApi = "https://game.test/api.php";
+
+class TutoGameControllerTest : public TutoGameSceneTest {
+  protected:
+    std::shared_ptr<http::FakeClient> fake;
+
+    void SetUp() override {
+        TutoGameSceneTest::SetUp();
+        engine::Settings::set("APP_SERVER_URL", "https://game.test");
+        engine::Settings::set("SECRET_SALT", "Abc123Def456");
+        engine::Settings::set("SECRET_TS_DIFF", "1000");
+        engine::Device::setDeviceUniqueIdentifier("dev-1");
+        fake = std::make_shared<http::FakeClient>();
+        http::Client::setShared(fake);
+        // Tracking and checkpoint requests wait for the test to answer them.
+        fake->script(kTutoControllerApi, http::FakeReply::held(http::FakeReply::ok(
+                                             qbtest::GameServer::msgpack(qbtest::GameServer::success()))));
+    }
+    void TearDown() override {
+        engine::Workers::waitIdle();
+        http::Client::setShared(nullptr);
+        TutoGameSceneTest::TearDown();
+    }
+    // The scene in the active-skill lesson, the leader's skill ready.
+    void lesson932(Kind kind) {
+        if (kind == Kind::Real && !gui::UIRoot::first())
+            engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+        build(kind, firstBattle());
+        ASSERT_TRUE(reachTurnStart());
+        TutorialProgress::setPhase("9.3.2");
+        parts.controller->inGameData->leaderHero()->updateActiveSkillCD(-10000);
+    }
+    // Steps frames of dt until the script has the line.
+    bool reach(const std::string& what, int frames = 2000, float dt = 0.05f) {
+        return stepUntil([&] { return timeOf(what) >= 0; }, frames, dt);
+    }
+    // Steps single frames, letting worker jobs finish, until the predicate holds.
+    bool pump(const std::function<bool()>& pred, int frames = 200, float dt = 0.05f) {
+        for (int i = 0; i < frames; ++i) {
+            if (pred()) return true;
+            engine::Workers::waitIdle();
+            step(1, dt);
+        }
+        return pred();
+    }
+};
+
+TEST_F(TutoGameControllerTest, TheLessonsTriggerPlaysItsVoiceOnceAndTheDoneRoutineOpensTheDialog) {
+    lesson932(Kind::Null);
+    auto leader = parts.controller->inGameData->leaderHero();
+    HUD::enableBackKey = false;
+    game()->onActiveSkillTrigger(leader, engine::Routine());
+    EXPECT_TRUE(game()->is_9_3_2_activeSkillTriggered);
+    ASSERT_TRUE(leader->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space);
+    EXPECT_EQ(*leader->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space, "sfx_1019");
+    EXPECT_TRUE(logs.contains("SFX: play activeSkill VO: sfx_1019"));
+    EXPECT_TRUE(HUD::enableBackKey);
+    EXPECT_TRUE(logs.contains("TrackType : User, step : 6"));
+    EXPECT_NEAR(timeOf("activeSkillLesson"), engine::Time::time(), 0.006);
+    // The base ran: the countdown restarted.
+    EXPECT_GT(leader->activeSkill_Current_CD, 0);
+
+    // The skill plays; then the done routine of the controller: board input off, UI on, the
+    // HUD hidden, skip shown and the dialog "9.3.5".
+    ASSERT_TRUE(reach("dialog 9.3.5"));
+    EXPECT_FALSE(parts.input->acceptInput());
+    EXPECT_TRUE(HUD::enableBackKey);
+    EXPECT_FALSE(ui()->hud->gameObject()->activeSelf());
+    ASSERT_TRUE(ui()->skipBtn);
+    EXPECT_TRUE(ui()->skipBtn->gameObject()->activeSelf());
+
+    // A second trigger changes nothing more: the countdown refuses it.
+    const int cd = leader->activeSkill_Current_CD;
+    logs.clear();
+    game()->onActiveSkillTrigger(leader, engine::Routine());
+    EXPECT_EQ(leader->activeSkill_Current_CD, cd);
+    EXPECT_FALSE(logs.contains("SFX: play activeSkill VO"));
+    const auto steps = scriptSteps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "activeSkillLesson"), 1);
+}
+
+TEST_F(TutoGameControllerTest, OutsideTheLessonTheDoneRoutineDoesNothing) {
+    lesson932(Kind::Null);
+    TutorialProgress::setPhase("1.5");
+    auto leader = parts.controller->inGameData->leaderHero();
+    game()->onActiveSkillTrigger(leader, engine::Routine());
+    EXPECT_FALSE(game()->is_9_3_2_activeSkillTriggered);
+    step(200, 0.05f);
+    EXPECT_LT(timeOf("dialog 9.3.5"), 0);
+    EXPECT_TRUE(ui()->hud->gameObject()->activeSelf());
+}
+
+TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresenters) {
+    ASSERT_TRUE(qbtest::TutorialFixture::installViewAssets(tempDir() + "/bundles"));
+    lesson932(Kind::Real);
+    game()->onActiveSkillTrigger(parts.controller->inGameData->leaderHero(), engine::Routine());
+    ASSERT_TRUE(reach("dialog 9.3.5"));
+    ASSERT_TRUE(closeDialogWhenShown());
+    ASSERT_TRUE(reach("cinematic"));
+    const double t0 = timeOf("cinematic");
+    ASSERT_TRUE(reach("dialog 9.3.8", 2000, 0.01f));
+    EXPECT_NEAR(timeOf("zoom 1.5 0.2") - t0, 0.5, 0.011);
+    EXPECT_NEAR(timeOf("dialog 9.3.8") - t0, 1.5, 0.011);
+    auto* nullUI = dynamic_cast<NullUIController*>(parts.ui);
+    EXPECT_EQ(nullUI, nullptr);
+    // The main camera shakes (strength (2, 3, 0), no fade): it moves off its place and back.
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(closeDialogWhenShown());
+    ASSERT_TRUE(reach("dialog 9.3.9", 4000, 0.01f));
+    const double t1 = timeOf("effect GFX0105");
+    EXPECT_NEAR(timeOf("sound #sfx_050") - t1, 0.0, 1e-9);
+    EXPECT_NEAR(timeOf("npc #npc_008-spine") - t1, 0.5, 0.011);
+    EXPECT_NEAR(timeOf("sound #sfx_1027") - t1, 3.5, 0.011);
+    EXPECT_NEAR(timeOf("effect GFX0110") - t1, 5.0, 0.011);
+    EXPECT_NEAR(timeOf("pause GFX0110") - t1, 5.8, 0.011);
+    const std::vector<std::string> expected = {
+        "activeSkillLesson", "dialog 9.3.5",   "cinematic",          "zoom 1.5 0.2",
+        "shake 0.5",         "shake 0.5",      "dialog 9.3.8",       "shake 3",
+        "effect GFX0105",    "sound #sfx_050", "npc #npc_008-spine", "sound #sfx_1027",
+        "shake 1",           "effect GFX0110", "pause GFX0110",      "dialog 9.3.9"};
+    EXPECT_EQ(scriptSteps(), expected);
+    // The NPC hangs under the UI root at 1.5, following the anchor, which came down to 0.5.
+    gui::UIFollowTarget* follow = nullptr;
+    for (auto* f : gui::UIRoot::first()->gameObject()->getComponentsInChildren<gui::UIFollowTarget>(true))
+        if (f->target && f->target->gameObject()->name() == "anchor") follow = f;
+    ASSERT_TRUE(follow);
+    EXPECT_FLOAT_EQ(follow->transform()->localScale().x, 1.5f);
+    EXPECT_NEAR(follow->target->position().y, 0.5f, 1e-4);
+    // "GFX0110" plays under the UI root, paused while "9.3.9" shows, and then again.
+    FXLManager* flash = nullptr;
+    for (auto* fx : gui::UIRoot::first()->gameObject()->getComponentsInChildren<FXLManager>(true))
+        if (fx->fxId() == "GFX0110") flash = fx;
+    ASSERT_TRUE(flash && flash->ps_head());
+    EXPECT_TRUE(flash->ps_head()->isPaused());
+    ASSERT_TRUE(closeDialogWhenShown());
+    ASSERT_TRUE(reach("leave"));
+    EXPECT_TRUE(flash->ps_head()->isPlaying());
+    const auto steps = scriptSteps();
+    EXPECT_EQ(steps[steps.size() - 3], "resume GFX0110");
+}
+
+TEST_F(TutoGameControllerTest, AMissingModelIsLoggedAndTheCinematicGoesOn) {
+    // No view bundle: the NPC's model cannot load.
+    lesson932(Kind::Real);
+    game()->onActiveSkillTrigger(parts.controller->inGameData->leaderHero(), engine::Routine());
+    for (const char* dialog : {"dialog 9.3.5", "dialog 9.3.8", "dialog 9.3.9"}) {
+        ASSERT_TRUE(reach(dialog, 4000, 0.01f)) << dialog;
+        ASSERT_TRUE(closeDialogWhenShown()) << dialog;
+    }
+    ASSERT_TRUE(reach("leave", 400, 0.01f));
+    EXPECT_TRUE(logs.contains("#npc_008-spine\" could not be loaded")) << logs.dump();
+    EXPECT_NEAR(timeOf("sound #sfx_1027") - timeOf("npc #npc_008-spine"), 3.0, 0.011);
+}
+
+TEST_F(TutoGameControllerTest, NullAndRealPresentersTakeTheSameGameTimeAndTheInstantPaceNone) {
+    ASSERT_TRUE(qbtest::TutorialFixture::installViewAssets(tempDir() + "/bundles"));
+    // The whole end of the first battle, the dialogs closed at once: the script with times.
+    auto run = [this](Kind kind) {
+        lesson932(kind);
+        game()->onActiveSkillTrigger(parts.controller->inGameData->leaderHero(), engine::Routine());
+        for (const char* dialog : {"dialog 9.3.5", "dialog 9.3.8", "dialog 9.3.9"}) {
+            EXPECT_TRUE(reach(dialog, 4000, 0.01f)) << dialog;
+            EXPECT_TRUE(closeDialogWhenShown()) << dialog;
+        }
+        EXPECT_TRUE(reach("leave", 400, 0.01f));
+        const double start = timeOf("activeSkillLesson");
+        std::vector<std::pair<std::string, long>> out;
+        for (const auto& line : game()->scriptLog) {
+            const auto space = line.find(' ');
+            out.push_back(
+                {line.substr(space + 1), std::lround((std::stod(line.substr(0, space)) - start) * 100)});
+            if (out.back().first == "leave") break;
+        }
+        return out;
+    };
+    const auto real = run(Kind::Real);
+    TearDown();
+    SetUp();
+    const auto headless = run(Kind::Null);
+    EXPECT_EQ(real, headless);
+    TearDown();
+    SetUp();
+    PresentationPace::Scope instant(true);
+    const auto fast = run(Kind::Null);
+    ASSERT_EQ(fast.size(), headless.size());
+    // At the instant pace only the dialogs' own waits (one 0.5 s poll each) remain: the
+    // cinematic's 7.8 s of waits take none.
+    EXPECT_EQ(fast.back().second, 150);
+    EXPECT_EQ(headless.back().second, 930);
+    for (size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i].first, headless[i].first);
+}
+
+TEST_F(TutoGameControllerTest, TheWayOutEndsItsWaitAtTheReplysPollOrAtTheCap) {
+    struct Case {
+        const char* name;
+        float replyAt;  // seconds after the request; < 0: never
+        double waited;  // seconds from the request to the end of the wait
+    };
+    for (const Case& c :
+         {Case{"a reply at 1 s", 1.0f, 1.1}, Case{"no reply", -1, 3.1}, Case{"a late reply", 4.0f, 3.1}}) {
+        SCOPED_TRACE(c.name);
+        lesson932(Kind::Null);
+        game()->startRoutine(game()->leave_9_3_Tuto());
+        EXPECT_EQ(scriptSteps().back(), "card 9.8");
+        ASSERT_TRUE(reach("checkpoint sent", 200, 0.1f));
+        const double sent = timeOf("checkpoint sent");
+        EXPECT_NEAR(sent - timeOf("leave"), 4.5, 1e-6);
+        EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
+        EXPECT_EQ(TutorialProgress::read()->tutor_step & Tuto_Data::Finished_DEMO, Tuto_Data::Finished_DEMO);
+        bool released = false;
+        ASSERT_TRUE(pump(
+            [&] {
+                if (c.replyAt >= 0 && !released && engine::Time::time() - sent >= c.replyAt - 1e-6) {
+                    fake->release(kTutoControllerApi);
+                    released = true;
+                }
+                return timeOf("win") >= 0 && (c.replyAt < 0 || game()->_updateTutoStepDone);
+            },
+            400, 0.05f));
+        const double waitEnd = std::max(timeOf("checkpoint answered"), timeOf("checkpoint wait ended"));
+        EXPECT_NEAR(waitEnd - sent, c.waited, 0.051);
+        EXPECT_NEAR(timeOf("win") - timeOf("cells destroyed"), 1.5, 1e-6);
+        EXPECT_EQ(c.replyAt >= 0, game()->_updateTutoStepDone);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TutoGameControllerTest, TheSkipDuringTheCinematicStopsItAndLeavesAtOnce) {
+    lesson932(Kind::Null);
+    game()->onActiveSkillTrigger(parts.controller->inGameData->leaderHero(), engine::Routine());
+    ASSERT_TRUE(reach("dialog 9.3.5"));
+    ASSERT_TRUE(closeDialogWhenShown());
+    ASSERT_TRUE(reach("dialog 9.3.8"));
+    // A shown panel stays; the finger goes.
+    Tuto_ArrowHelper::showBlackOrArrowPanel("9.3.2", true, false);
+    const size_t panels = Tuto_ArrowHelper::panels().size();
+    // The held die's preview: the null UI makes none, so the scene's container is a plain object.
+    parts.ui->previewDiceContainer =
+        engine::Ref<engine::Transform>(engine::GameObject::create("PreviewDice")->transform());
+    ui()->onSkipBtnClick();
+    EXPECT_FLOAT_EQ(parts.ui->previewDiceContainer->position().z, 10000.0f);
+    EXPECT_FALSE(Tuto_ArrowHelper::fingerView().shown);
+    EXPECT_EQ(Tuto_ArrowHelper::panels().size(), panels);
+    EXPECT_TRUE(board()->activeDices_readyonly().empty());
+    EXPECT_FALSE(parts.input->touching());
+    EXPECT_EQ(SoundGManager::GetInstance()->soundVolume, 0);
+    EXPECT_EQ(SoundGManager::GetInstance()->bgmVolume, 1);
+    EXPECT_FALSE(ui()->skipBtn->gameObject()->activeSelf());
+    const auto at = scriptSteps();
+    EXPECT_EQ(at[at.size() - 3], "skip");
+    EXPECT_EQ(at.back(), "card 9.8");
+    // The cinematic never goes on.
+    step(400, 0.05f);
+    EXPECT_LT(timeOf("shake 3"), 0);
+    EXPECT_GE(timeOf("win"), 0);
+    // The funnel hears of the skip (7) and the way out (8).
+    for (int s : {7, 8}) EXPECT_TRUE(logs.contains("TrackType : User, step : " + std::to_string(s))) << s;
+}
+
+TEST_F(TutoGameControllerTest, TheEnemySelectionShowsItsFingerPanelAndPhase) {
+    lesson932(Kind::Null);
+    TutorialProgress::setPhase("362_8");
+    game()->onSelectEnemySuccess();
+    const auto finger = Tuto_ArrowHelper::fingerView();
+    EXPECT_EQ(finger.tag, "362_8.0");
+    EXPECT_EQ(finger.localPosition.x, -432);
+    EXPECT_EQ(finger.localPosition.y, -582);
+    EXPECT_EQ(TutorialProgress::read()->current_phase, "362_8.01");
+    EXPECT_TRUE(parts.input->acceptInput());
+    ASSERT_EQ(Tuto_ArrowHelper::panels().size(), 1u);
+    EXPECT_EQ(Tuto_ArrowHelper::panels()[0]->gameObject()->name().rfind(
+                  Tuto_ArrowHelper::panelTemplateFor("362"), 0),
+              0u);
+    // The dialog "362_8" shows while the lesson goes on.
+    EXPECT_TRUE(closeDialogWhenShown());
+}
+
+}  // namespace
