@@ -11,6 +11,8 @@
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "shop/BuyGiftPackLayer.h"
+#include "shop/Shop2Layer.h"
 
 namespace qbclient {
 
@@ -44,6 +46,8 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
     });
 }
 
