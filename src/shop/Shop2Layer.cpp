@@ -77,7 +77,11 @@ std::shared_ptr<engine::PoolTemplate> Shop2Layer::buildTemplate() {
             return engine::GameObject::create(name, under->transform());
         };
         engine::GameObject* panels[7] = {};
-        for (int i = 0; i < 7; ++i) panels[i] = make(go, "Panel" + std::to_string(i + 1));
+        // Inactive before their controllers come: a panel's controller wakes with its tab.
+        for (int i = 0; i < 7; ++i) {
+            panels[i] = make(go, "Panel" + std::to_string(i + 1));
+            panels[i]->setActive(false);
+        }
         layer->buyQuorvelController = engine::Ref<BuyQuorvelController>(panels[0]->addComponent<BuyQuorvelController>());
         layer->shopFeatureController = engine::Ref<ShopFeatureController>(panels[1]->addComponent<ShopFeatureController>());
         layer->shopFeatureAnController =
@@ -87,7 +91,6 @@ std::shared_ptr<engine::PoolTemplate> Shop2Layer::buildTemplate() {
         layer->shopEtcController = engine::Ref<ShopEtcController>(ShopEtcController::buildPanel(panels[5]));
         layer->buyQuorvelAndroidController =
             engine::Ref<BuyQuorvelAndroidController>(panels[6]->addComponent<BuyQuorvelAndroidController>());
-        for (auto* p : panels) p->setActive(false);
 
         engine::Ref<gui::UILabel>* labels[] = {&layer->tab1Label, &layer->tab2Label, &layer->tab3Label,
                                                &layer->tab4Label, &layer->tab5Label, &layer->tab6Label,
