@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "shell/LobbySceneController.h"

@@ -4,6 +4,7 @@
 // is asked for when the shop screen is created and kept for the life of the tab.
 #include <memory>
 
+#include "foundation/Value.h"
 #include "net/ActionCallBack.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
