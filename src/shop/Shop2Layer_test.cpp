@@ -141,6 +141,24 @@ TEST_F(ShopEtcTest, TheRowsAndThePictureAndTheThreeButtonsWithTheirConfirmations
 TEST_F(ShopEtcTest, RightBuysThenSoundTopBarAndTheSuccessPopup) {
     ShopEtcController* etc = openEtc();
     ASSERT_NE(etc, nullptr);
+    // A success popup answered to another stays in its slot: its next showing tells what
+    // the player saw by then.
+    struct Probe : IPopupCallBack {
+        void onPopupBtnClick(PopupBaseControllerV2*, PopupButton) override {}
+    };
+    ShopManager::GetInstance()->showSuccessPopup(PopupCallBackRef(std::make_shared<Probe>()));
+    settle();
+    GeneralPopupController* kept = ShopManager::GetInstance()->buySuccessPopupController();
+    ASSERT_NE(kept, nullptr);
+    kept->onCenterBtnClick();
+    settle();
+    ASSERT_EQ(ShopManager::GetInstance()->buySuccessPopupController(), kept);
+    std::string creditWhenShown;
+    int soundsWhenShown = -1;
+    kept->onPopupWillShow = [&] {
+        creditWhenShown = topBarCredit();
+        soundsWhenShown = sounds("#sfx_1014");
+    };
     Value us = userBlock(70, 1000);
     server->reply("b/b", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"us", us}}}})));
     etc->onBuyHeroLimit();
@@ -160,6 +178,8 @@ TEST_F(ShopEtcTest, RightBuysThenSoundTopBarAndTheSuccessPopup) {
     ASSERT_NE(success, nullptr);
     EXPECT_EQ(success, ShopManager::GetInstance()->buySuccessPopupController());
     EXPECT_EQ(success->description(), "Thank you!");
+    EXPECT_EQ(creditWhenShown, "70") << "the top bar showed the new credit before the success popup";
+    EXPECT_EQ(soundsWhenShown, 1) << "and the sound had played";
 }
 
 TEST_F(ShopEtcTest, ARefusalShowsTheRequestsErrorPopupNotTheNotEnoughCreditPopup) {
