@@ -6,6 +6,7 @@
 #include "ShopWorld_test.h"
 #include "net/ActionBase.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIToggle.h"
 #include "shop/ShopEtcController.h"
@@ -136,6 +137,17 @@ TEST_F(ShopEtcTest, TheRowsAndThePictureAndTheThreeButtonsWithTheirConfirmations
         EXPECT_EQ(etc->buyETCPopupController(), nullptr) << c.name << ": released after its answer";
     }
     EXPECT_EQ(requests("b/b"), 0) << "cancel and back send nothing";
+}
+
+TEST_F(ShopEtcTest, AListRowShowsItsIconAndName) {
+    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, UI_ShopListNode::buildTemplate());
+    ASSERT_NE(t, nullptr);
+    auto* row = t->gameObject()->getComponent<UI_ShopListNode>();
+    ASSERT_NE(row, nullptr);
+    row->init("IconEnergy", "Energy refill");
+    EXPECT_EQ(row->icon->spriteName(), "IconEnergy");
+    EXPECT_EQ(row->productNameLabel->text(), "Energy refill");
+    EXPECT_FALSE(row->firstBuySprite->gameObject()->activeSelf());
 }
 
 TEST_F(ShopEtcTest, RightBuysThenSoundTopBarAndTheSuccessPopup) {

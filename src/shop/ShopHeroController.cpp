@@ -257,12 +257,16 @@ ShopHeroController* ShopHeroController::buildPanel(engine::GameObject* panel) {
     c->uiTable = engine::Ref<gui::UITable>(table);
     c->timerLabel = engine::Ref<gui::UILabel>(
         engine::GameObject::create("Timer", panel->transform())->addComponent<gui::UILabel>());
-    c->shopGridPref = engine::PoolTemplate::fromFactory("ShopHeroRow", [](engine::Transform* parent) {
+    c->shopGridPref = buildRowTemplate();
+    c->shopHeroNodePref = UI_ShopHeroNode::buildTemplate();
+    return c;
+}
+
+std::shared_ptr<engine::PoolTemplate> ShopHeroController::buildRowTemplate() {
+    return engine::PoolTemplate::fromFactory("ShopHeroRow", [](engine::Transform* parent) {
         auto* go = engine::GameObject::create("ShopHeroRow", parent);
         auto* grid = go->addComponent<UIBetterGrid>();
         grid->arrangement = UIBetterGrid::Arrangement::Horizontal;
         return go;
     });
-    c->shopHeroNodePref = UI_ShopHeroNode::buildTemplate();
-    return c;
 }

@@ -65,6 +65,8 @@ public:
 
     // Builds the tab's scroll view, table, timer and row and banner templates on the panel.
     static ShopHeroController* buildPanel(engine::GameObject* panel);
+    // A row of banners: a grid whose cells per line and cell size the set-up sets.
+    static std::shared_ptr<engine::PoolTemplate> buildRowTemplate();
 
 private:
     void requestList();

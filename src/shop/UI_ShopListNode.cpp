@@ -30,3 +30,11 @@ UI_ShopListNode* UI_ShopListNode::buildRow(engine::GameObject* row) {
     node->itemBtn = engine::Ref<gui::UIButton>(btn->addComponent<gui::UIButton>());
     return node;
 }
+
+std::shared_ptr<engine::PoolTemplate> UI_ShopListNode::buildTemplate() {
+    return engine::PoolTemplate::fromFactory("ShopListRow", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::create("ShopListRow", parent);
+        buildRow(go);
+        return go;
+    });
+}

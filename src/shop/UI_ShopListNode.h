@@ -24,4 +24,6 @@ public:
 
     // Builds a row's widgets under the object and returns its component.
     static UI_ShopListNode* buildRow(engine::GameObject* row);
+    // A row on its own, for lists that pool their rows.
+    static std::shared_ptr<engine::PoolTemplate> buildTemplate();
 };
