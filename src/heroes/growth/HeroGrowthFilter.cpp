@@ -1,18 +1,38 @@
 #include "heroes/growth/HeroGrowthFilter.h"
 
 #include <algorithm>
+#include <map>
 
 #include "foundation/HeroData.h"
 #include "heroes/UI_HeroIconNode.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "ui/UIBetterGrid.h"
 
-HeroGrowthFilter::Setting HeroGrowthFilter::GetFilterSettingByGroupId(int, int defaultElementMask, int defaultSortMode) {
-    return Setting{defaultElementMask, defaultSortMode};
+namespace {
+
+std::map<int, HeroGrowthFilter::Setting>& heroGrowthFilterSettings() {
+    static std::map<int, HeroGrowthFilter::Setting> settings;
+    static const int heroGrowthFilterResetHook = engine::Engine::addResetHook([] { settings.clear(); });
+    (void)heroGrowthFilterResetHook;
+    return settings;
 }
 
-void HeroGrowthFilter::ResetFilter(int) {}
+}  // namespace
+
+HeroGrowthFilter::Setting HeroGrowthFilter::GetFilterSettingByGroupId(int group, int defaultElementMask, int defaultSortMode) {
+    auto& settings = heroGrowthFilterSettings();
+    auto it = settings.find(group);
+    if (it == settings.end()) it = settings.emplace(group, Setting{defaultElementMask, defaultSortMode}).first;
+    return it->second;
+}
+
+void HeroGrowthFilter::SetFilterSettingByGroupId(int group, int elementMask, int sortMode) {
+    heroGrowthFilterSettings()[group] = Setting{elementMask, sortMode};
+}
+
+void HeroGrowthFilter::ResetFilter(int group) { heroGrowthFilterSettings().erase(group); }
 
 void HeroGrowthFilter::Filter(std::vector<engine::Ref<UI_HeroIconNode>>& icons, UIBetterGrid* grid,
                               const Setting& setting) {

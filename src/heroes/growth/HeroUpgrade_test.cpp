@@ -342,16 +342,16 @@ TEST_F(HeroUpgradeTest, ReShowingWithoutATabOpensTabZeroAndOtherTabsAreResetAfte
 
     HeroUpgradeController* c = levelUpTab();
     ASSERT_TRUE(pump([c] { return c->isUiSetup(); }));
-    int evolutionResets = layer->heroEvolutionController->resets;
-    int swallowResets = layer->heroSwallowControllerV2->resets;
+    layer->heroEvolutionController->evolution_id = 7;  // a reset forgets the chosen path
+    layer->heroSwallowControllerV2->_user = std::make_shared<User>();  // a reset forgets the profile
     layer->stoneInventoryController->is_ui_setup = true;
     c->OnHeroSelected(icon(c, 11));
     tap(c);
     settleRefund(c);
     step(110, 0.02f);
     ASSERT_TRUE(pump([&] { return c->isAPICallDone(); }));
-    EXPECT_EQ(layer->heroEvolutionController->resets, evolutionResets + 1);
-    EXPECT_EQ(layer->heroSwallowControllerV2->resets, swallowResets + 1);
+    EXPECT_EQ(layer->heroEvolutionController->evolution_id, 0);
+    EXPECT_FALSE(layer->heroSwallowControllerV2->_user);
     EXPECT_FALSE(layer->stoneInventoryController->is_ui_setup);
     EXPECT_TRUE(c->isUiSetup());  // the reporting tab keeps its state
 }
@@ -396,12 +396,12 @@ TEST_F(HeroUpgradeTest, ClosingAHerosDetailClearsItsNewFlagInTheStoreAndResetsTh
     ASSERT_NE(c, nullptr);
     UI_HeroIconNode* i = icon(c, 13);
     ASSERT_TRUE(i->IsNew);
-    int evolutionResets = growth()->heroEvolutionController->resets;
+    growth()->heroEvolutionController->evolution_id = 7;  // a reset forgets the chosen path
     i->closeDetail();
     EXPECT_FALSE(i->IsNew);
     for (auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
         EXPECT_EQ(h->isNew, h->userHeroId != 13) << h->userHeroId;
-    EXPECT_EQ(growth()->heroEvolutionController->resets, evolutionResets + 1);
+    EXPECT_EQ(growth()->heroEvolutionController->evolution_id, 0);
     EXPECT_TRUE(c->isUiSetup());
 }
 
