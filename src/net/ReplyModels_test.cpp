@@ -104,19 +104,22 @@ TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
 
     auto products = std::make_shared<ModelList<ShopPaymentProduct>>();
     products->push_back(std::make_shared<ShopPaymentProduct>());
-    products->back()->dataDict = std::make_shared<Value>(Value::parse(
+    products->back()->paymentProductDict = std::make_shared<Value>(Value::parse(
         R"({"payment_product_id": 31, "payment_store_id": "2", "product_id": "gem_small", "sale_reward": "{\"credit\":10}",
-            "reward": {"credit": 100}, "purchase_limit_overall": 1})"));
+            "reward": {"credit": 100}, "purchase_limit_overall": 1, "purchase_count_overall": 0, "product_type": 1,
+            "type": 1, "name": "gems", "order": 2, "description": "d", "extra": "{\"button\":{\"icon\":\"gem\"}}"})"));
     InfoController::GetInstance()->setInstanceInfo(products);
     auto copy = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopPaymentProduct>>(true);
     ASSERT_TRUE(copy && copy->size() == 1);
     EXPECT_NE(copy->at(0), products->at(0));
-    EXPECT_EQ(copy->at(0)->payment_product_id, "31");
-    EXPECT_EQ(copy->at(0)->product_id, "gem_small");
-    ASSERT_TRUE(copy->at(0)->sale_reward);
-    EXPECT_EQ((*copy->at(0)->sale_reward)["credit"], 10);
-    ASSERT_TRUE(copy->at(0)->reward);
-    EXPECT_EQ((*copy->at(0)->reward->rewardDict)["credit"], 100);
+    EXPECT_EQ(copy->at(0)->payment_product_ID, "31");
+    EXPECT_EQ(copy->at(0)->product_ID, "gem_small");
+    EXPECT_EQ(copy->at(0)->sale_reward, std::optional<std::string>(R"({"credit":10})"));
+    ASSERT_TRUE(copy->at(0)->saleReward && copy->at(0)->saleReward->rewardDict);
+    EXPECT_EQ((*copy->at(0)->saleReward->rewardDict)["credit"], 10);
+    EXPECT_EQ(copy->at(0)->reward, R"({"credit":100})");
+    EXPECT_EQ(copy->at(0)->iconKey(), std::optional<std::string>("gem"));
+    EXPECT_EQ(copy->at(0)->paymentProductDict, nullptr) << "the raw entry is dropped once parsed";
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ protected:
                                     {"promotion_id": 2, "title": "b", "description": null, "order": null,
                                      "extra": "{\"url\": \"https://a.test\"}", "type": 3, "valid_weekday": 0,
                                      "valid_from": null, "valid_to": null}])");
-        i["sp"] = Value::parse(R"([{"shop_product_id": 8, "type": 3, "requirement": "{\"item\":{\"5\":1}}"}])");
+        i["sp"] = Value::parse(R"([{"shop_product_id": 8, "type": 3, "name": "n", "description": "", "popup_type": 2,
+                                   "reward": {}, "requirement": "{\"item\":{\"5\":1}}", "extra": null}])");
         i["st"] = Value::parse(R"([{"star_id": 21, "constellation_id": 2, "type": 1}, {"no_star_id": 1}])");
         return i;
     }
@@ -232,6 +233,38 @@ TEST_F(ParserTest, LoginPassStopsAtTheFirstBadBlock) {
         EXPECT_EQ(explored("1") >= 0, c.explorationWritten) << c.name;
         EXPECT_EQ(bool(store()->getInstanceInfo<UserUnlockedThemeList>()), c.themesStored) << c.name;
         EXPECT_FALSE(store()->getInstanceInfo<ModelList<Promotion>>()) << c.name;  // after every spoiled step
+    }
+}
+
+TEST_F(ParserTest, ShopProductListWithABadTypeIsRefusedWholeAndTheStoredListStays) {
+    Value i = fullLogin();
+    ResponseParserHelper::handleLoginUserData(i);
+    auto before = store()->getInstanceInfo<ModelList<ShopProduct>>();
+    ASSERT_TRUE(before && before->size() == 1);
+    struct Case {
+        const char* name;
+        std::function<void(Value&)> spoil;
+    } cases[] = {
+        {"a type that is neither member nor number", [](Value& e) { e["type"] = "Gem"; }},
+        {"a popup type that is neither member nor number", [](Value& e) { e["popup_type"] = "Cash"; }},
+        {"an order that does not convert", [](Value& e) { e["order"] = "first"; }},
+        {"no name", [](Value& e) { e.erase("name"); }},
+        {"no extra", [](Value& e) { e.erase("extra"); }},
+        {"a null requirement", [](Value& e) { e["requirement"] = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        Value next = fullLogin();
+        Value good = next["sp"][0];
+        good["shop_product_id"] = 9;
+        Value bad = good;
+        c.spoil(bad);
+        next["sp"] = Value::array({good, bad});
+        logs.clear();
+        ResponseParserHelper::handleLoginUserData(next);
+        EXPECT_EQ(logs.count("The login data could not be applied", engine::LogLevel::Exception), 1) << c.name;
+        auto after = store()->getInstanceInfo<ModelList<ShopProduct>>();
+        EXPECT_EQ(after, before) << c.name << ": the list stored before stays";
+        EXPECT_EQ(after->at(0)->product_ID, "8") << c.name;
     }
 }
 

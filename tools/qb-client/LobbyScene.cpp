@@ -17,6 +17,8 @@
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "shop/BuyGiftPackLayer.h"
+#include "shop/Shop2Layer.h"
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
@@ -51,6 +53,8 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
