@@ -415,9 +415,9 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
     indexById.reserve(list->size() + block->size());
     for (size_t i = 0; i < list->size(); ++i)
         if ((*list)[i]) indexById.try_emplace((*list)[i]->starId, i);
-    for (const auto& e : *block) {
+    for (auto& e : *block) {
         if (!DictReader::has(e, "star_id")) continue;
-        int32_t starId = DictReader::toInt(e, "star_id");
+        int32_t starId = StarData::requiredInt(e, "star_id");
         auto found = indexById.find(starId);
         std::shared_ptr<StarData> star;
         if (found == indexById.end()) {
@@ -428,8 +428,11 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
             star = std::make_shared<StarData>(*(*list)[found->second]);
             (*list)[found->second] = star;
         }
-        star->starDict = std::make_shared<Value>(e);
-        star->init(true);
+        // The element moves into its star: a consumed block is left empty, as the other
+        // parsers leave theirs. The store's forced init parses the new blocks before
+        // anything is stored.
+        star->starDict = std::make_shared<Value>(std::move(e));
+        e = Value::object();
     }
     store()->setInstanceInfo(list);
     return list;

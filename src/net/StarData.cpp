@@ -1,5 +1,7 @@
 #include "net/StarData.h"
 
+#include <cstdint>
+
 #include "foundation/DateTimeHelper.h"
 #include "net/DictReader.h"
 #include "net/Reward.h"
@@ -35,20 +37,53 @@ std::string StarData::dateText(int64_t seconds) {
 
 int64_t StarData::serverNow() { return DateTimeHelper::getCurrentTimeStamp(true, true); }
 
+int32_t StarData::requiredInt(const Value& block, const char* key) {
+    if (block.is_object()) {
+        auto it = block.find(key);
+        if (it != block.end() && it->is_number_integer()) {
+            if (it->is_number_unsigned()) {
+                uint64_t u = it->get<uint64_t>();
+                if (u <= static_cast<uint64_t>(INT32_MAX)) return static_cast<int32_t>(u);
+            } else {
+                int64_t v = it->get<int64_t>();
+                if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+            }
+        }
+    }
+    return DictReader::toInt(block, key);  // texts, and every error with its message
+}
+
+namespace {
+std::shared_ptr<Value> starDataOwnCopy(const std::shared_ptr<Value>& v) { return v ? std::make_shared<Value>(*v) : nullptr; }
+}  // namespace
+
+std::shared_ptr<StarData> StarData::deepCopy() const {
+    auto copy = std::make_shared<StarData>(*this);
+    copy->requirement = starDataOwnCopy(requirement);
+    copy->reward = starDataOwnCopy(reward);
+    copy->starDict = starDataOwnCopy(starDict);
+    if (starReward) {
+        // The copy's reward keeps sharing its dictionary with reward when the original did.
+        bool shared = reward && starReward->rewardDict == reward;
+        copy->starReward = std::make_shared<Reward>(shared ? copy->reward : starDataOwnCopy(starReward->rewardDict));
+    }
+    return copy;
+}
+
 void StarData::parseBlock(const Value& d) {
-    starId = DictReader::toInt(d, "star_id");
-    constellationId = DictReader::toInt(d, "constellation_id");
-    type = DictReader::toInt(d, "type");
+    starId = requiredInt(d, "star_id");
+    constellationId = requiredInt(d, "constellation_id");
+    type = requiredInt(d, "type");
     starType = static_cast<StarType>(type);
-    rate = DictReader::toInt(d, "rate");
-    x = DictReader::toInt(d, "x");
-    y = DictReader::toInt(d, "y");
-    reward_chip_rate = DictReader::toInt(d, "reward_chip_rate");
+    rate = requiredInt(d, "rate");
+    x = requiredInt(d, "x");
+    y = requiredInt(d, "y");
+    reward_chip_rate = requiredInt(d, "reward_chip_rate");
     if (readRequirement(d, requirement) && DictReader::has(*requirement, "power"))
         power = DictReader::toInt(*requirement, "power");
     readReward(d, reward, starReward);
-    extract_count = DictReader::toInt(d, "extract_count");
-    extract_limit = DictReader::toInt(d, "extract_limit");
+    extract_count = requiredInt(d, "extract_count");
+    extract_limit = requiredInt(d, "extract_limit");
     const Value& extraValue = DictReader::require(d, "extra");
     if (!extraValue.is_null()) extra = ObjectExtensions::ToString(extraValue);
     valid_from = DictReader::text(d, "valid_from");

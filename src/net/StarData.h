@@ -69,6 +69,11 @@ public:
     // A date text as Unix seconds (UTC); a text that does not parse gives
     // DataModelBase::MinDateUnixSeconds.
     static int64_t dateSeconds(const std::string& text) { return parseServerDate(text); }
+    // A required 32-bit integer: a whole number is taken as it is, anything else (texts
+    // included) goes through ObjectExtensions, with its errors naming the key.
+    static int32_t requiredInt(const Value& block, const char* key);
+    // A copy whose dictionaries and reward are its own (what the model store hands out).
+    std::shared_ptr<StarData> deepCopy() const;
     // "yyyy-MM-dd HH:mm:ss" of Unix seconds, UTC.
     static std::string dateText(int64_t seconds);
     // Server now, as every time rule of the constellation records reads it.

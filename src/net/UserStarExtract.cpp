@@ -20,26 +20,26 @@ const MemberTable<UserStarExtract::UserExtractInfo>& UserStarExtract::UserExtrac
 }
 
 void UserStarExtract::parseBlock(const Value& d) {
-    user_star_extract_id = DictReader::toInt(d, "user_star_extract_id");
-    user_count = DictReader::toInt(d, "user_count");
+    user_star_extract_id = StarData::requiredInt(d, "user_star_extract_id");
+    user_count = StarData::requiredInt(d, "user_count");
     user_list.clear();
     if (auto it = d.find("user_list"); it != d.end() && it->is_array())
         for (const auto& e : *it)
             if (e.is_object()) user_list.emplace_back(e);
     start_ts = DictReader::toInt64(d, "start_ts");
     end_ts = DictReader::toInt64(d, "end_ts");
-    constellation_id = DictReader::toInt(d, "constellation_id");
-    star_id = DictReader::toInt(d, "star_id");
-    type = DictReader::toInt(d, "type");
+    constellation_id = StarData::requiredInt(d, "constellation_id");
+    star_id = StarData::requiredInt(d, "star_id");
+    type = StarData::requiredInt(d, "type");
     starType = static_cast<StarData::StarType>(type);
-    rate = DictReader::toInt(d, "rate");
-    x = DictReader::toInt(d, "x");
-    y = DictReader::toInt(d, "y");
-    reward_chip_rate = DictReader::toInt(d, "reward_chip_rate");
+    rate = StarData::requiredInt(d, "rate");
+    x = StarData::requiredInt(d, "x");
+    y = StarData::requiredInt(d, "y");
+    reward_chip_rate = StarData::requiredInt(d, "reward_chip_rate");
     if (StarData::readRequirement(d, requirement)) power = DictReader::toInt(*requirement, "power");
     StarData::readReward(d, reward, starReward);
-    extract_count = DictReader::toInt(d, "extract_count");
-    extract_limit = DictReader::toInt(d, "extract_limit");
+    extract_count = StarData::requiredInt(d, "extract_count");
+    extract_limit = StarData::requiredInt(d, "extract_limit");
     if (DictReader::hasValue(d, "extra")) extra = DictReader::text(d, "extra");
     valid_from = DictReader::text(d, "valid_from");
     valid_to = DictReader::text(d, "valid_to");
