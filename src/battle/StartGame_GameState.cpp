@@ -21,16 +21,15 @@
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/DialogData.h"
-#include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/RoutineHelper.h"
-#include "foundation/UserDefaultGManager.h"
 #include "map/BossZone.h"
 #include "map/District.h"
 #include "map/Map.h"
 #include "net/InfoController.h"
 #include "platform/engine/Layers.h"
 #include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
 #include "ui/DialogPopup.h"
 #include "ui/Loading.h"
 #include "ui/SoundGManager.h"
@@ -46,13 +45,6 @@ bool enemyAlive(const InGameData& run, int32_t enemyId) {
 }
 
 int mapIdOf(const InGameData& run) { return run.map ? run.map->map_id : 0; }
-
-int tutorialId(const LocalSettingData* settings, const char* key) {
-    if (!settings || !settings->tutorialIDInfoDict || !settings->tutorialIDInfoDict->is_object()) return 0;
-    auto it = settings->tutorialIDInfoDict->find(key);
-    if (it == settings->tutorialIDInfoDict->end() || !it->is_number_integer()) return 0;
-    return it->get<int>();
-}
 
 // Waits the seconds of an effect (0 when none was played).
 engine::Routine waitEffect(float seconds) {
@@ -125,22 +117,7 @@ int StartGame_GameState::zoneIdFor(const InGameData& run) {
 }
 
 std::string StartGame_GameState::tutorialPhaseFor(const InGameData& run, int32_t tutorStep) {
-    auto* info = InfoController::GetInstance();
-    std::shared_ptr<LocalSettingData> settings = info ? info->getInstanceInfo<LocalSettingData>() : nullptr;
-    int stage1 = tutorialId(settings.get(), "stage_1");
-    int stage2 = tutorialId(settings.get(), "stage_2");
-    int mapId = mapIdOf(run);
-    bool stageBattleDone = (tutorStep & Tuto_Data::Finished_STAGE_BATTLE) != 0;
-    bool phase = false;
-    if (!stageBattleDone && mapId == stage1) phase = true;
-    if (stageBattleDone && mapId == stage2) {
-        auto* prefs = UserDefaultGManager::GetInstance();
-        bool completed =
-            prefs && prefs->Load<bool>(std::to_string(stage2), UserDefaultGManager::FileType::MapCompletion, false, true);
-        phase = !completed;
-    }
-    if (!phase) return {};
-    return std::to_string(mapId) + "_" + std::to_string(run.currentDistrictId);
+    return TutorialProgress::stageMapPhase(mapIdOf(run), run.currentDistrictId, tutorStep);
 }
 
 engine::Routine StartGame_GameState::checkIfLeaderSkillTrigger(engine::Ref<GameController> controller) {

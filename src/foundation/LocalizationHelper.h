@@ -44,7 +44,7 @@ public:
     // leaves the built-in texts alone in force.
     static void updateLocalizationByDataDict(const DataDict& dataDict);
 
-    // Replaces every "[[...]]" match (greedy, within a line) by its localised text.
+    // Replaces every "[[...]]" token (each one on its own) by its localised text.
     static std::string GetLocalizedString(const std::string& text);
 
     // Points DateTimeHelper's and the row models' localised-text hooks at the table.

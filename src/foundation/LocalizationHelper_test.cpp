@@ -178,12 +178,14 @@ TEST_F(LocalizationTest, EntryFoldersAreDroppedWhenUnpacking) {
     EXPECT_FALSE(fs::exists(engine::Device::persistentDataPath() + "/" + HashHelper::SHA1::getHashByString("common")));
 }
 
-TEST_F(LocalizationTest, TokensAreLookedUpGreedilyAndHooksReadTheTable) {
+TEST_F(LocalizationTest, TokensAreLookedUpOneByOneAndHooksReadTheTable) {
+    // A key spanning two tokens is never looked up: each token is its own key.
     Localization::replaceKey("[[a]] and [[b]]", "combined");
+    Localization::replaceKey("[[b]]", "bee");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"[[common_ok]]!", "OK!"},
-        {"Press [[common_ok]] or [[common_loading]]", "Press [[common_ok]] or [[common_loading]]"},
-        {"x [[a]] and [[b]] y", "x combined y"},
+        {"Press [[common_ok]] or [[common_loading]]", "Press OK or Loading..."},
+        {"x [[a]] and [[b]] y", "x [[a]] and bee y"},
         {"[[common_ok]]\n[[common_loading]]", "OK\nLoading..."},
         {"no tokens", "no tokens"},
     };

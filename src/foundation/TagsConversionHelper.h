@@ -1,7 +1,7 @@
 #pragma once
 // Expands the tags that skill, talent, hero and message texts carry:
-//   "(\[\[.*\]\])"           a localisation token (greedy: two tokens on one line are
-//                            looked up as one key), replaced by its localised text;
+//   "(\[\[.*?\]\])"          a localisation token, replaced by its localised text; the
+//                            shortest match, so "[[a]] and [[b]]" looks up each key;
 //   "\[([^\]]+)_([^\]]+)\]"  a skill stat, name "atk" or "hp" and a factor (split at the
 //                            last "_"), replaced by floor(real attack or hit points x
 //                            factor); "0" for another name or a factor that is not a number;
@@ -68,7 +68,7 @@ std::string text(const V& v) {
 
 class TagsConversionHelper {
 public:
-    static constexpr const char* TokenPattern = R"((\[\[.*\]\]))";
+    static constexpr const char* TokenPattern = R"((\[\[.*?\]\]))";
     static constexpr const char* SkillStatPattern = R"(\[([^\]]+)_([^\]]+)\])";
     static constexpr const char* HeroNamePattern = R"(\[name\])";
     static constexpr const char* TalentValuePattern = R"((\{\{x\}\}))";

@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "foundation/HeroData.h"
+#include "foundation/LocalizationHelper.h"
 #include "platform/gui/Localization.h"
 
 namespace {
@@ -73,6 +74,9 @@ TEST_F(TagsTest, TalentTextsPlainAndColoured) {
 
 TEST_F(TagsTest, MessageTagsAndReplacements) {
     EXPECT_EQ(TagsConversionHelper::ConvertMessageTags("[[msg_hi]], friend"), "Hello, friend");
+    // Two tokens on one line are looked up one by one, not as one key spanning both.
+    EXPECT_EQ(TagsConversionHelper::ConvertMessageTags("[[msg_hi]] - you found [[item_9]]!"), "Hello - you found a sword!");
+    EXPECT_EQ(LocalizationHelper::GetLocalizedString("[[item_9]] or [[msg_hi]]"), "a sword or Hello");
     Value repl = Value::object();
     repl["{item}"] = "[[item_9]]";
     repl["{count}"] = 3;

@@ -1,19 +1,119 @@
 #pragma once
-// The sorting and element filter of the hero lists, reduced to what the popups outside the
-// hero collection use: the filter dialog it opened, and reset(), which returns that dialog
-// to the UI pool and forgets it while the filter's element and sort choices stay.
+// The filter controller beside every hero or friend list: it keeps the list's element and
+// sort choices, remembers them per kind of list (FilterHelper), opens the filter dialog,
+// and holds the shared comparers and the shape of a list pass.
+//
+// The base is a concrete component: Filter only keeps the choice (and remembers it, shows
+// the mode's label, fades an open dialog out). A subclass overrides Filter and calls
+// runListPass, which re-lays its items: those whose hero fails the element filter are
+// parked under the inactive holder object, the rest are ordered by a comparer, and
+// OnComplete runs before Filter returns.
+//
+// The comparers order two owned heroes and give exactly -1 (a first), 0 or 1. A missing
+// hero (none, or a hero without its content row) goes first; two missing ones are equal.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "board/Element.h"
+#include "heroes/FilterHelper.h"
+#include "heroes/FilterViewController.h"
+#include "heroes/IFilterDelegate.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
-class FilterBaseController : public engine::MonoBehaviour {
+namespace engine {
+class PoolTemplate;
+class Transform;
+}  // namespace engine
+namespace gui {
+class UIGrid;
+class UILabel;
+class UIScrollView;
+}  // namespace gui
+class UIBetterGrid;
+class UserHero;
+
+class FilterBaseController : public engine::MonoBehaviour, public IFilterDelegate {
 public:
-    // The element and sort choices (kept across a reset).
-    int elementFilter = 0;
-    int sortType = 0;
+    using ElementType = FilterViewController::ElementType;
+    using SortMode = FilterViewController::SortMode;
+    using FilterDelegate = std::function<void()>;
+    using HeroComparer = int (*)(const UserHero* a, const UserHero* b);
 
-    // The filter dialog currently open, or none.
-    engine::Ref<engine::GameObject> filterDialog;
+    std::shared_ptr<engine::PoolTemplate> filterViewTemplate;  // the dialog's template
+    engine::Ref<gui::UILabel> filterLabel;                     // may be none
+    engine::Ref<engine::GameObject> filteredObjectsContainer;  // inactive holder of filtered-out items
+    FilterHelper::FilterGroup filterGroup = FilterHelper::FilterGroup::None;
+    engine::Ref<FilterViewController> filterViewController;  // the dialog while one is open for this list
+    FilterDelegate OnComplete;
+    ElementType currentElements = static_cast<ElementType>(FilterViewController::ALL_ELEMENTS);
+    SortMode currentSortMode = SortMode::None;
 
+    // IFilterDelegate.
+    void Filter(ElementType elements, SortMode sortMode) override;
+    void FilterAllWithMode(SortMode sortMode) override;
+    SortMode CurrentSortMode() const override { return currentSortMode; }
+    void CurrentSortMode(SortMode sortMode) override { currentSortMode = sortMode; }
+    ElementType CurrentElements() const override { return currentElements; }
+    void CurrentElements(ElementType elements) override { currentElements = elements; }
+
+    // True when the bit of the element type is set (Heart, Chest and Other match none).
+    virtual bool MatchElement(ElementType elements, Element::Type type) const;
+    // Opens the filter dialog for this controller (bound to the list's filter button).
+    virtual void OnFilterClick();
+    // Returns an open dialog to the UI pool and forgets it; the choices stay.
     virtual void reset();
+
+    void awake() override;
+    void start() override;
+    void onDespawned() override;
+
+    static int SortByLV(const UserHero* a, const UserHero* b);
+    static int SortByRarity(const UserHero* a, const UserHero* b);
+    static int SortByCriticalRate(const UserHero* a, const UserHero* b);
+    static int SortByHp(const UserHero* a, const UserHero* b);
+    static int SortByAtk(const UserHero* a, const UserHero* b);
+    static int SortByCritical(const UserHero* a, const UserHero* b);
+    static int SortBySkill(const UserHero* a, const UserHero* b);
+    static int SortByRace(const UserHero* a, const UserHero* b);
+    static int SortByType(const UserHero* a, const UserHero* b);
+    static int SortByElement(const UserHero* a, const UserHero* b);
+    static int SortById(const UserHero* a, const UserHero* b);
+    static int SortByOrder(const UserHero* a, const UserHero* b);
+    // The comparer named for a mode in the hero lists; none for None, MergeMaterial and
+    // the friend-only modes.
+    static HeroComparer comparerOf(SortMode sortMode);
+
+protected:
+    // Where a list pass puts its items and how it lays them out.
+    struct ListGrid {
+        engine::Transform* container = nullptr;  // the object the shown items are children of
+        std::function<void(engine::Transform*)> adopt;  // moves an item (back) into the list
+        // Switches the grid to custom sorting; a null comparer keeps the previous one.
+        std::function<void(std::function<int(engine::Transform*, engine::Transform*)>)> installComparer;
+        std::function<void()> relayout;
+        engine::Ref<gui::UIScrollView> scrollView;  // reset to its start after the layout; may be none
+
+        static ListGrid of(gui::UIGrid* grid, gui::UIScrollView* scrollView);
+        static ListGrid of(UIBetterGrid* grid, gui::UIScrollView* scrollView);
+    };
+    // The hero of a list item: nullopt when the object is not an item of this list (left
+    // alone), a null hero for an item without one (never filtered).
+    using ItemHero = std::function<std::optional<const UserHero*>(engine::Transform* item)>;
+
+    // One whole pass: the base Filter, then the items of the list and the parked items whose
+    // hero now matches are shown or parked by the element of their hero's content row, the
+    // comparer is installed (wrapped for items), the list laid out and scrolled to its start,
+    // and OnComplete called. A hero without its content row is logged once per pass and
+    // stays in the list.
+    void runListPass(ElementType elements, SortMode sortMode, const ListGrid& grid, const ItemHero& heroOf,
+                     HeroComparer comparer);
+
+private:
+    void hideHolder();
+    // The dialog, when the one kept is still this controller's own (a dialog that returned
+    // itself to the pool is not reused).
+    FilterViewController* ownDialog() const;
 };

@@ -1,55 +1,95 @@
 #pragma once
-// A hero widget on a stand with the hero's model (stand-in until hero selection builds it
-// behind the same names): it keeps its hero and display switches, counts its shader resets
-// and carries the detail box's click trigger. With a model loader it loads the hero's
-// model on init (when asked to), and it has a star panel whose sorting order can be set.
+// One owned hero as its full-body model on an element-coloured stand, with a level label,
+// a centred row of rarity stars, a type label and an invisible tap box (a UI_ShowDetail)
+// that opens the hero's detail. Taken from the UI pool; callers choose which parts show,
+// may scale its inner transforms, and set its sorting order.
+//
+// Any part its template leaves unset is skipped. Without a hero panel the model goes
+// under the loader's own object.
 #include <memory>
+#include <vector>
 
 #include "battle/cutscene/SkeletonLoader.h"
-#include "net/UserHero.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/gui/UIEventTrigger.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
-#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/gui/UISprite.h"
+#include "platform/gui/UIWidget.h"
+
+class UI_ShowDetail;
+class UserHero;
+namespace skeleton {
+class Skeleton;
+class SkeletonAnimation;
+}  // namespace skeleton
 
 class UI_TeamHeroNode : public engine::MonoBehaviour {
 public:
-    std::shared_ptr<UserHero> userHero;
-    bool loadsModel = false;
-    bool stageShown = true, starShown = true, lvShown = true, detailShown = false;
-    int shaderResets = 0;
-    engine::Ref<gui::UIEventTrigger> detailTrigger;
-    engine::Ref<SkeletonLoader> skeletonLoader;  // may be none: then no model is shown
-    engine::Ref<gui::UIPanel> starPanel;
+    static constexpr float kStarGap = 18;
+    static constexpr int kStarWidth = 28;
 
-    void init(std::shared_ptr<UserHero> hero, bool loadSkeleton) {
-        userHero = std::move(hero);
-        loadsModel = loadSkeleton;
-        _model.reset();
-        SkeletonLoader* loader = skeletonLoader.get();
-        if (!loadSkeleton || !loader || !userHero || !userHero->heroData) return;
-        if (engine::Transform* t = loader->Load(SkeletonLoader::modelKeyOf(userHero->heroData->asset_key)))
-            _model = t->gameObject()->getComponentInChildren<skeleton::SkeletonAnimation>(true);
-    }
-    void showStage(bool on) { stageShown = on; }
-    void showStar(bool on) { starShown = on; }
-    void showLv(bool on) { lvShown = on; }
-    void showDetail(bool on) { detailShown = on; }
-    void resetShader() { ++shaderResets; }
-    void UpdateSortingOrder(int start) {
-        if (gui::UIPanel* p = starPanel.get()) p->setSortingOrder(start + 1);
-        if (SkeletonLoader* l = skeletonLoader.get(); l && _model) l->setSortingOrder(start + 1);
-    }
-    skeleton::SkeletonAnimation* GetSkeletonAnimation() const { return _model.get(); }
-    void awake() override {
-        if (!detailTrigger) detailTrigger = engine::Ref<gui::UIEventTrigger>(gameObject()->addComponent<gui::UIEventTrigger>());
-    }
-    void onDespawned() override {
-        userHero.reset();
-        _model.reset();
-    }
+    std::shared_ptr<engine::PoolTemplate> starTemplate;
+    engine::Ref<SkeletonLoader> skeletonLoader;
+    engine::Ref<engine::Transform> container;
+    engine::Ref<gui::UISprite> stageSprite;
+    engine::Ref<gui::UILabel> levelLabel;
+    engine::Ref<gui::UILabel> typeLabel;
+    engine::Ref<gui::UIWidget> starContainer;
+    engine::Ref<gui::UIWidget> lvContainer;
+    engine::Ref<gui::UIWidget> typeContainer;
+    engine::Ref<gui::UIPanel> heroPanel;
+    engine::Ref<gui::UIPanel> starPanel;
+    engine::Ref<UI_ShowDetail> detailBox;
+
+    const std::shared_ptr<UserHero>& userHero() const { return _userHero; }
+    // Another hero than the one shown is shown with its model; the same object does nothing.
+    void userHero(std::shared_ptr<UserHero> hero);
+
+    // UpdateHero, then the type and the tap box hidden.
+    void init(std::shared_ptr<UserHero> hero, bool loadSkeleton);
+    // A null hero is kept and nothing else changes.
+    void UpdateHero(std::shared_ptr<UserHero> hero, bool loadSkeleton);
+    void LoadHero();
+    // "[[common_lv_max]]" from the hero's max_level on, else "[[common_level]]" and the number.
+    void SetLevel(int level);
+    // n stars, 18 apart, centred on the star container.
+    void SetStars(int count);
+    void showLv(bool show) { setShown(lvContainer.get(), show); }
+    void showStar(bool show) { setShown(starPanel.get(), show); }
+    void showType(bool show) { setShown(typeContainer.get(), show); }
+    void showStage(bool show) { setShown(stageSprite.get(), show); }
+    // Fits the tap box to a loaded model first, then shows or hides it.
+    void showDetail(bool show);
+    skeleton::SkeletonAnimation* GetSkeletonAnimation() const { return skeletonObj.get(); }
+    skeleton::Skeleton* GetSkeleton() const;
+    void UpdateSortingOrder(int startOrder);
+    void reset();
+
+    engine::Transform* heroTransform() const { return _hero2d_trans.get(); }
+    const std::vector<engine::Ref<gui::UISprite>>& stars() const { return starSpriteList; }
+
+    void onDespawned() override { reset(); }
+
+    // The stand sprite of an element; empty for one without a stand of its own.
+    static std::string standSpriteOf(int elementType);
+
+    // The node's template: stand, hero panel with the model loader, star panel with its
+    // container, level and type blocks, and the tap box.
+    static constexpr const char* kTemplateName = "UI_TeamHeroNode";
+    static void buildTemplate(engine::GameObject* root);
+    // Registers the template (again after a test reset) and gives its pool template.
+    static std::shared_ptr<engine::PoolTemplate> poolTemplate();
 
 private:
-    engine::Ref<skeleton::SkeletonAnimation> _model;
+    static void setShown(engine::Component* part, bool show) {
+        if (part) part->gameObject()->setActive(show);
+    }
+    void fitDetailBox();
+
+    std::shared_ptr<UserHero> _userHero;
+    engine::Ref<engine::Transform> _hero2d_trans;
+    engine::Ref<skeleton::SkeletonAnimation> skeletonObj;
+    std::vector<engine::Ref<gui::UISprite>> starSpriteList;
 };

@@ -101,7 +101,7 @@ Value message(int id, const char* type, const char* title) {
 
 std::vector<int32_t> ids(const ModelList<MessageData>& list) {
     std::vector<int32_t> out;
-    for (const auto& m : list) out.push_back(m ? m->user_message_id : -1);
+    for (const auto& m : list) out.push_back(m ? m->messageID : -1);
     return out;
 }
 
@@ -137,26 +137,33 @@ TEST_F(MailRequests, APageOfMessagesReplacesTheLastPage) {
     EXPECT_EQ(m.message_ts, 1800000000);
 }
 
-TEST_F(MailRequests, AMalformedMessageFailsThePageAndKeepsTheLastOne) {
+TEST_F(MailRequests, AMalformedMessageIsLeftOutAndTheRestOfThePageShows) {
     struct Case {
         const char* name;
-        Value ml;
+        Value bad;
         const char* logged;
     };
     const Case cases[] = {
-        {"a message without its id", Value::array({message(78, "1", "ok"), Value{{"type", 1}, {"title", "no id"}}}),
-         "user_message_id"},
-        {"a message that is no object", Value::array({message(78, "1", "ok"), 5}), "an entry of \"ml\" is not an object"},
-        {"a page that is no list", Value{{"user_message_id", 78}}, "\"ml\" is not a list"},
+        {"a message without its id", Value{{"type", 1}, {"title", "no id"}}, "user_message_id"},
+        {"a message without its type", Value{{"user_message_id", 77}}, "'type'"},
+        {"a type that is no member", Value{{"user_message_id", 77}, {"type", "Letter"}}, "no member"},
+        {"a message that is no object", 5, "an entry of \"ml\" is not an object"},
     };
     auto a = std::make_shared<ActionGetMessageList>();
-    a->setParams(0, 0, 0, 10);
-    ASSERT_TRUE(exchange(*a, "i:ml", Value{{"i", {{"ml", Value::array({message(81, "1", "kept")})}}}}));
     for (const auto& c : cases) {
+        logs.clear();
         a->setParams(0, 0, 0, 10);
-        EXPECT_TRUE(exchangeFails(*a, "i:ml", Value{{"i", {{"ml", c.ml}}}}, c.logged)) << c.name;
-        EXPECT_EQ(ids(a->lastMessages), std::vector<int32_t>{81}) << c.name;
+        sender->successes = 0;
+        ASSERT_TRUE(exchange(*a, "i:ml", Value{{"i", {{"ml", Value::array({message(78, "1", "ok"), c.bad, message(76, "2", "ok")})}}}}))
+            << c.name;
+        EXPECT_EQ(ids(a->lastMessages), (std::vector<int32_t>{78, 76})) << c.name;
+        EXPECT_TRUE(logs.contains(c.logged)) << c.name << "\n" << logs.dump();
     }
+    // A page that is no list cannot be read at all: the last page stays.
+    a->setParams(0, 0, 0, 10);
+    sender->successes = 0;
+    EXPECT_TRUE(exchangeFails(*a, "i:ml", Value{{"i", {{"ml", Value{{"user_message_id", 78}}}}}}, "\"ml\" is not a list"));
+    EXPECT_EQ(ids(a->lastMessages), (std::vector<int32_t>{78, 76}));
 }
 
 TEST_F(MailRequests, TheOpenedMessageIsReadFromItsBlock) {
@@ -164,15 +171,15 @@ TEST_F(MailRequests, TheOpenedMessageIsReadFromItsBlock) {
     a->setParams(81);
     ASSERT_TRUE(exchange(*a, "i:mi", Value{{"i", {{"mi", message(81, "Gift", "Gift!")}}}}));
     ASSERT_TRUE(a->message);
-    EXPECT_EQ(a->message->user_message_id, 81);
+    EXPECT_EQ(a->message->messageID, 81);
     EXPECT_EQ(a->message->title, "Gift!");
-    ASSERT_TRUE(a->message->messageDict);
-    EXPECT_EQ((*a->message->messageDict)["content"], "c");
+    EXPECT_EQ(a->message->content, "c");
+    EXPECT_EQ(a->message->messageDict, nullptr) << "the block is dropped once read";
 
     // A block that is no dictionary gives an empty message; each send forgets the last one.
     ASSERT_TRUE(exchange(*a, "i:mi", Value{{"i", {{"mi", "gone"}}}}));
     ASSERT_TRUE(a->message);
-    EXPECT_EQ(a->message->user_message_id, 0);
+    EXPECT_EQ(a->message->messageID, 0);
     EXPECT_EQ(a->message->messageDict, nullptr);
     ASSERT_TRUE(exchange(*a, "i:mi", Value{{"i", {{"us", Value::object()}}}}));
     EXPECT_EQ(a->message, nullptr);

@@ -29,29 +29,44 @@ TEST_F(ReplyModelsTest, MailMessagesReadTheirTypeByNameOrNumberAndTheRewardOfThe
     struct Case {
         const char* json;
         MessageData::MessageType type;
-        bool read, hasReward;
+        MessageData::MessageStatus status;
+        bool read, hasReward, containsReward;
     } cases[] = {
         {R"({"user_message_id": 1, "type": "Gift", "status": 2, "extra": "{\"reward\":{\"coin\":5}}",
-             "valid_to": "2027-01-01 00:00:00", "message_ts": 1700000000})", MessageData::MessageType::Gift, false, true},
-        {R"({"user_message_id": 2, "type": 3, "read": 1, "extra": "not json"})", MessageData::MessageType::Constellation, true,
-         false},
+             "valid_to": "2027-01-01 00:00:00", "message_ts": 1700000000})",
+         MessageData::MessageType::Gift, MessageData::MessageStatus::UnClaim, false, true, true},
+        // Text that is no JSON still counts as extra data, but carries no reward.
+        {R"({"user_message_id": 2, "type": 3, "read": 1, "extra": "not json"})", MessageData::MessageType::Constellation,
+         MessageData::MessageStatus::Normal, true, false, true},
+        {R"({"user_message_id": 3, "type": "gIFT", "status": "unclaim"})", MessageData::MessageType::Gift,
+         MessageData::MessageStatus::UnClaim, false, false, false},
+        {R"({"user_message_id": 4, "type": "general", "status": "Normal", "extra": "{\"note\":1}"})",
+         MessageData::MessageType::General, MessageData::MessageStatus::Normal, false, false, true},
     };
     for (const auto& c : cases) {
         MessageData m;
         m.messageDict = std::make_shared<Value>(Value::parse(c.json));
         m.init(true);
         EXPECT_EQ(m.type, c.type) << c.json;
+        EXPECT_EQ(m.status, c.status) << c.json;
         EXPECT_EQ(m.read, c.read) << c.json;
         EXPECT_EQ(bool(m.reward), c.hasReward) << c.json;
+        EXPECT_EQ(m.ContainReward(), c.containsReward) << c.json;
+        EXPECT_EQ(m.messageDict, nullptr) << "the source block is dropped: " << c.json;
     }
     MessageData first;
     first.messageDict = std::make_shared<Value>(Value::parse(cases[0].json));
     first.init(true);
-    EXPECT_EQ(first.valid_to_ts, 1798761600);
+    EXPECT_EQ(first.messageID, 1);
+    EXPECT_EQ(first.validTo, 1798761600);
+    EXPECT_EQ(first.extra, R"({"reward":{"coin":5}})");
     EXPECT_EQ((*first.reward->rewardDict)["coin"], 5);
-    MessageData bad;
-    bad.messageDict = std::make_shared<Value>(Value::parse(R"({"user_message_id": 1, "type": "Letter"})"));
-    EXPECT_ANY_THROW(bad.init(true));
+    for (const char* json : {R"({"user_message_id": 1, "type": "Letter"})", R"({"user_message_id": 1, "type": 1, "status": "done"})",
+                             R"({"type": 1})", R"({"user_message_id": 1})"}) {
+        MessageData bad;
+        bad.messageDict = std::make_shared<Value>(Value::parse(json));
+        EXPECT_ANY_THROW(bad.init(true)) << json;
+    }
 }
 
 TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {

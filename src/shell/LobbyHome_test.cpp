@@ -394,9 +394,14 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
             return screen ? screen->template lastInfo<LobbyScreenInfo>() : nullptr;
         };
     };
+    // The notification screen is a real screen: it keeps its own open info.
+    auto notification = [](Layer* l) -> LobbyScreenInfo* {
+        auto* screen = dynamic_cast<NotificationLayer*>(l);
+        return screen ? screen->layerInfo.get() : nullptr;
+    };
     const std::vector<Case> cases = {
-        {"present box", &LobbyLayer::onGaChaClick, as(static_cast<NotificationLayer*>(nullptr)), {}},
-        {"mailbox", &LobbyLayer::onMailBoxClick, as(static_cast<NotificationLayer*>(nullptr)), {}},
+        {"present box", &LobbyLayer::onGaChaClick, notification, {}},
+        {"mailbox", &LobbyLayer::onMailBoxClick, notification, {}},
         {"shop", &LobbyLayer::onShopClick, as(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
         {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
         {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
@@ -406,7 +411,9 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         analytics->clearSentHits();
-        (home->*c.press)();
+        // std::invoke, not (home->*c.press)(): g++ 12 under UBSan reads the object of a
+        // non-virtual member-pointer call through a fixture member from an unset stack slot.
+        std::invoke(c.press, home);
         step(40, 0.02f);
         LobbyScreenInfo* info = c.info(current());
         ASSERT_NE(info, nullptr) << "the screen of the button is on top";
@@ -720,7 +727,7 @@ protected:
 
 TEST_F(LeaderPickTest, AFailedSaveLeavesTheStoredTeamAndASavedOneReachesIt) {
     ASSERT_TRUE(home->teamHeroNode);
-    EXPECT_EQ(home->teamHeroNode->userHero->userHeroId, 5);
+    EXPECT_EQ(home->teamHeroNode->userHero()->userHeroId, 5);
     EXPECT_FALSE(home->IsUserHeroHasJobRoll(5, UserHeroTeam::JobRoll::Leader)) << "hero 5 leads already";
     EXPECT_TRUE(home->IsUserHeroHasJobRoll(7, UserHeroTeam::JobRoll::Leader));
 
@@ -729,7 +736,7 @@ TEST_F(LeaderPickTest, AFailedSaveLeavesTheStoredTeamAndASavedOneReachesIt) {
     ASSERT_TRUE(pump([&] { return server->requestCount("h/t") == 1; }, std::chrono::seconds(3))) << logs.dump();
     step(10, 0.05f);
     EXPECT_EQ(storedLeader(), 5) << "the refused team must not reach the store";
-    EXPECT_EQ(home->teamHeroNode->userHero->userHeroId, 5);
+    EXPECT_EQ(home->teamHeroNode->userHero()->userHeroId, 5);
 
     server->clear();
     server->reply("h/t", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"user_hero_team_id_list", {1}}})));
@@ -738,7 +745,7 @@ TEST_F(LeaderPickTest, AFailedSaveLeavesTheStoredTeamAndASavedOneReachesIt) {
     auto sent = server->requests();
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_TRUE(home->teamHeroNode);
-    EXPECT_EQ(home->teamHeroNode->userHero->userHeroId, 7) << "the new leader is shown";
+    EXPECT_EQ(home->teamHeroNode->userHero()->userHeroId, 7) << "the new leader is shown";
 }
 
 }  // namespace

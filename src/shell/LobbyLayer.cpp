@@ -16,6 +16,7 @@
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
 #include "heroes/HeroSelectorPopupController.h"
+#include "heroes/UI_ShowDetail.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "missions/MainMissionLayer.h"
 #include "missions/ThemeHelper.h"
@@ -217,9 +218,9 @@ void LobbyLayer::generateCharacter() {
     auto it = userHeroTeam->teamHeroDict.find(JobRoll::Leader);
     std::shared_ptr<UserHero> leader = it == userHeroTeam->teamHeroDict.end() ? nullptr : it->second;
     if (auto* node = teamHeroNode.get()) {
-        if (leader && node->userHero && node->userHero->userHeroId == leader->userHeroId &&
-            node->userHero->heroId == leader->heroId) {
-            node->resetShader();
+        if (leader && node->userHero() && node->userHero()->userHeroId == leader->userHeroId &&
+            node->userHero()->heroId == leader->heroId) {
+            if (SkeletonLoader* loader = node->skeletonLoader.get()) loader->resetShader();
             return;
         }
         PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
@@ -234,8 +235,9 @@ void LobbyLayer::generateCharacter() {
     node->showStar(false);
     node->showLv(false);
     node->showDetail(true);
-    node->resetShader();
-    if (auto* trigger = node->detailTrigger.get()) {
+    if (SkeletonLoader* loader = node->skeletonLoader.get()) loader->resetShader();
+    // The model's tap opens the team's hero choice, not the long-press detail.
+    if (gui::UIEventTrigger* trigger = node->detailBox ? node->detailBox->eventTrigger.get() : nullptr) {
         trigger->onPress.clear();
         trigger->onRelease.clear();
         engine::Ref<LobbyLayer> self(this);
@@ -500,7 +502,8 @@ void LobbyLayer::onDespawned() {
 
 void LobbyLayer::reset() {
     if (auto* node = teamHeroNode.get()) {
-        if (auto* trigger = node->detailTrigger.get()) trigger->onClick.clear();
+        if (gui::UIEventTrigger* trigger = node->detailBox ? node->detailBox->eventTrigger.get() : nullptr)
+            trigger->onClick.clear();
         PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
     }
     teamHeroNode.reset();

@@ -192,6 +192,11 @@ void LobbySceneController::startFirstStep() {
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
+    // The notification and referral screens when the scene brought none.
+    if (!notificationLayerTemplate) notificationLayerTemplate = NotificationLayer::buildTemplate();
+    if (!inviteFriendLayerTemplate) inviteFriendLayerTemplate = InviteFriendLayer::buildTemplate();
+    // The hero model node the team preload uses, when the scene brought none.
+    if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // A scene left with input off must not start this lobby with the back key dead.
     enableBackKey = true;
 }

@@ -322,6 +322,29 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
     }
 }
 
+TEST_F(LobbyTest, TheNotificationAndReferralScreensAreBuiltWhenTheSceneBringsNone) {
+    storeTutorial(LobbySceneController::TutoStep::All, "7");
+    TestLobby* l = makeLobby();
+    l->notificationLayerTemplate = nullptr;
+    l->inviteFriendLayerTemplate = nullptr;
+    settle();
+    ASSERT_TRUE(l->notificationLayerTemplate);
+    ASSERT_TRUE(l->inviteFriendLayerTemplate);
+    l->onMessageBtnClick();
+    settle();
+    auto* notification = dynamic_cast<NotificationLayer*>(current());
+    ASSERT_NE(notification, nullptr);
+    EXPECT_TRUE(notification->messageBoxController) << "the screen's own template, with its mailbox";
+    ASSERT_TRUE(notification->layerInfo);
+    EXPECT_EQ(notification->layerInfo->lobbySceneController.get(), l);
+    l->OnFriendEntertainBtnClick();
+    settle();
+    auto* invite = dynamic_cast<InviteFriendLayer*>(current());
+    ASSERT_NE(invite, nullptr);
+    EXPECT_EQ(invite->lobbySceneController.get(), l);
+    EXPECT_EQ(invite->tabs.size(), 2u);
+}
+
 TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
     storeTutorial(LobbySceneController::TutoStep::All, "7");
     makeLobby();

@@ -47,6 +47,7 @@
 #include "shell/PopupTemplateParts.h"
 #include "shell/TrackingHelper.h"
 #include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
 #include "ui/Loading.h"
@@ -151,16 +152,6 @@ std::optional<std::map<std::string, int64_t>> readList(const std::string& text, 
         map.emplace(hash->get<std::string>(), size->get<int64_t>());
     }
     return map;
-}
-
-std::optional<int32_t> stageMapId(const std::shared_ptr<LocalSettingData>& settings, const char* stage) {
-    if (!settings || !settings->tutorialIDInfoDict || !settings->tutorialIDInfoDict->is_object()) return std::nullopt;
-    auto it = settings->tutorialIDInfoDict->find(stage);
-    if (it == settings->tutorialIDInfoDict->end()) return std::nullopt;
-    int32_t id = 0;
-    if (it->is_number_integer()) return it->get<int32_t>();
-    if (it->is_string() && ObjectExtensions::tryParseInt32(it->get<std::string>(), id)) return id;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -415,26 +406,14 @@ void MainMenuLayer::onContinue() {
     InfoController::GetInstance()->setInstanceInfo(_inGameData);
     SerializationGManager::GetInstance()->SerializeInGameData(_inGameData, false);
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
-    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-    auto stage1 = stageMapId(settings, "stage_1");
-    auto stage2 = stageMapId(settings, "stage_2");
-    int32_t mapId = runstate::mapId(*_inGameData);
-    auto enterTutorialBattle = [&] {
-        tuto->current_phase = StringFormat::format("{0}_{1}", mapId, runstate::currentDistrictId(*_inGameData));
-        InfoController::GetInstance()->setInstanceInfo(tuto);
-        loadScene("Tuto_GameScene", true);
-    };
     // Without a tutorial record the run is an ordinary battle.
     if (tuto) {
-        bool stageBattleDone = tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE);
-        if (!stageBattleDone && stage1 && mapId == *stage1) {
-            enterTutorialBattle();
-            return;
-        }
-        if (stageBattleDone && stage2 && mapId == *stage2 &&
-            !UserDefaultGManager::GetInstance()->Load<bool>(std::to_string(*stage2),
-                                                            UserDefaultGManager::FileType::MapCompletion, false)) {
-            enterTutorialBattle();
+        std::string phase = TutorialProgress::stageMapPhase(runstate::mapId(*_inGameData),
+                                                            runstate::currentDistrictId(*_inGameData), tuto->tutor_step);
+        if (!phase.empty()) {
+            tuto->current_phase = phase;
+            InfoController::GetInstance()->setInstanceInfo(tuto);
+            loadScene("Tuto_GameScene", true);
             return;
         }
     }

@@ -1,49 +1,51 @@
 #pragma once
-// The tutorial progress as the model store keeps it: the bit mask of finished steps the
-// server sends with the profile, and the phase tag the tutorial screens move through.
-// A small stand-in with what the player-state models need; the tutorial framework
-// extends it behind the same names.
+// The tutorial progress as the model store keeps it: the checkpoint mask the server sends
+// with every profile block, the phase tag the tutorial scenes move through (memory only,
+// empty for none), the starting hero the new player chose and the reward the
+// complete-tutorial request returned. Readers take a copy; a change reaches the store only
+// when the copy is stored back (TutorialProgress does that for the writers).
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "net/InfoSlot.h"
+#include "tutorial/Tuto_Step.h"
 
-class Tuto_Data {
-public:
-    // Checkpoints of tutor_step, one bit each.
-    static constexpr int32_t NOT_START = 0;
-    static constexpr int32_t Finished_DEMO = 1;
-    static constexpr int32_t Finished_BATTLE = 2;
-    static constexpr int32_t Finished_FIRST_DRAW = 8;
-    static constexpr int32_t Finished_LEVEL_UP = 16;
-    static constexpr int32_t Finished_STAR_EXTRACTION_SINGLE = 32;
-    static constexpr int32_t Finished_STAR_EXTRACTION_GROUP = 64;
-    static constexpr int32_t Finished_STAGE_BATTLE = 128;
-    static constexpr int32_t Finished_SET_THUNDER_HERO = 256;
-    static constexpr int32_t Finished_LOCKED_MISSION = 1024;
-    static constexpr int32_t Finished_HERO_MERGE = 2048;
-    // Every checkpoint the whole tutorial passes.
-    static constexpr int32_t AllTutorSteps = Finished_DEMO | Finished_BATTLE | Finished_FIRST_DRAW | Finished_LEVEL_UP |
-                                             Finished_STAR_EXTRACTION_SINGLE | Finished_STAR_EXTRACTION_GROUP |
-                                             Finished_STAGE_BATTLE | Finished_SET_THUNDER_HERO |
-                                             Finished_LOCKED_MISSION | Finished_HERO_MERGE;
+class Reward;
 
-    int32_t tutor_step = 0;     // bit mask of finished tutorial steps
-    std::string current_phase;  // e.g. "4.1"
+class Tuto_Data : public DataModelBase {
+  public:
+    // The checkpoints, as Tuto_Step names them (many callers read them through this class).
+    static constexpr int32_t NOT_START = Tuto_Step::NOT_START;
+    static constexpr int32_t Finished_DEMO = Tuto_Step::Finished_DEMO;
+    static constexpr int32_t Finished_BATTLE = Tuto_Step::Finished_BATTLE;
+    static constexpr int32_t Finished_FIRST_DRAW = Tuto_Step::Finished_FIRST_DRAW;
+    static constexpr int32_t Finished_LEVEL_UP = Tuto_Step::Finished_LEVEL_UP;
+    static constexpr int32_t Finished_STAR_EXTRACTION_SINGLE = Tuto_Step::Finished_STAR_EXTRACTION_SINGLE;
+    static constexpr int32_t Finished_STAR_EXTRACTION_GROUP = Tuto_Step::Finished_STAR_EXTRACTION_GROUP;
+    static constexpr int32_t Finished_STAGE_BATTLE = Tuto_Step::Finished_STAGE_BATTLE;
+    static constexpr int32_t Finished_SET_THUNDER_HERO = Tuto_Step::Finished_SET_THUNDER_HERO;
+    static constexpr int32_t Finished_LOCKED_MISSION = Tuto_Step::Finished_LOCKED_MISSION;
+    static constexpr int32_t Finished_HERO_MERGE = Tuto_Step::Finished_HERO_MERGE;
+    static constexpr int32_t AllTutorSteps = Tuto_Step::AllTutorSteps;
 
-    // True when every bit of the mask is set in tutor_step.
-    bool IsFinishedTutor(int32_t mask) const { return (tutor_step & mask) == mask; }
+    int32_t tutor_step = 0;     // the OR of the finished checkpoints
+    std::string current_phase;  // e.g. "4.1"; empty: none
+    int32_t selectedNewbieHeroId = 0;
+    std::shared_ptr<Reward> completeTutoReward;  // none unless player creation returned one
+
+    // True when every bit of the checkpoint is set (so always for 0).
+    bool IsFinishedTutor(int32_t checkpoint) const { return (tutor_step & checkpoint) == checkpoint; }
     bool IsFinishedAllTutor() const { return IsFinishedTutor(AllTutorSteps); }
-    // Marks the checkpoint's bits as finished.
-    void FinishTutor(int32_t step) { tutor_step |= step; }
+    // Sets the checkpoint's bits, in memory only: the caller stores and saves.
+    void FinishTutor(int32_t checkpoint) { tutor_step |= checkpoint; }
 
-    static const MemberTable<Tuto_Data>& members() {
-        static const MemberTable<Tuto_Data> table = MemberTable<Tuto_Data>("Tuto_Data")
-                                                        .field("tutor_step", &Tuto_Data::tutor_step)
-                                                        .field("current_phase", &Tuto_Data::current_phase);
-        return table;
-    }
+    // The model reads nothing from a raw block: init only marks it initialised.
+    void init(bool forceInit) override;
+
+    static const MemberTable<Tuto_Data>& members();
 };
 
 QB_INFO_SLOT(Tuto_Data, 17, "tutoData")

@@ -8,6 +8,7 @@
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
 #include "heroes/FilterBaseController.h"
+#include "heroes/FilterViewController.h"
 #include "heroes/HeroTableViewController.h"
 #include "net/InfoController.h"
 #include "net/Reward.h"
@@ -249,13 +250,11 @@ TEST_F(GeneralPopupsTest, ASelectorBuildsItsTableOncePerCreationOrRebuildAndRese
     });
     auto* s = PopupGManager::Create<TestSelector>("TestSelectorPopup");
     ASSERT_NE(s, nullptr);
-    auto dialogTemplate = engine::PoolTemplate::fromFactory(
-        "FilterDialog", [](engine::Transform* parent) { return GameObject::create("FilterDialog", parent); });
+    s->filter->filterViewTemplate = FilterViewController::heroTemplate();
     auto openFilterDialog = [&] {
-        GameObject* dialog = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, dialogTemplate)->gameObject();
-        s->filter->filterDialog = engine::Ref<GameObject>(dialog);
-        s->filter->sortType = 3;
-        return dialog;
+        s->filter->currentSortMode = FilterViewController::SortMode::CriticalRate;
+        s->filter->OnFilterClick();
+        return s->filter->filterViewController->gameObject();
     };
     EXPECT_EQ(s->panels().size(), 1u);
     PopupGManager::ShowPopUp(s, false);
@@ -263,9 +262,9 @@ TEST_F(GeneralPopupsTest, ASelectorBuildsItsTableOncePerCreationOrRebuildAndRese
     EXPECT_EQ(s->panels().size(), 2u);  // counted before the depth layout of the show
     GameObject* dialog = openFilterDialog();
     PopupGManager::ClosePopUp(s, false);
-    EXPECT_FALSE(s->filter->filterDialog);  // closing resets the filter...
+    EXPECT_FALSE(s->filter->filterViewController);  // closing resets the filter...
     EXPECT_FALSE(PoolHelper::pool(PoolHelper::PoolType::UI)->isSpawned(dialog->transform()));
-    EXPECT_EQ(s->filter->sortType, 3);  // ...which keeps its choices
+    EXPECT_EQ(s->filter->currentSortMode, FilterViewController::SortMode::CriticalRate);  // ...which keeps its choices
     PopupGManager::ShowPopUp(s, false);
     EXPECT_EQ(s->builds, 1);
     PopupGManager::ClosePopUp(s, false);
@@ -281,7 +280,7 @@ TEST_F(GeneralPopupsTest, ASelectorBuildsItsTableOncePerCreationOrRebuildAndRese
     PopupGManager::DespawnPopup(s);
     EXPECT_FALSE(kept->tableCreated());
     EXPECT_FALSE(kept->userHeroUpdateCallback);
-    EXPECT_FALSE(kept->filter->filterDialog);
+    EXPECT_FALSE(kept->filter->filterViewController);
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ BattleFixture::BattleFixture(const std::string& folder, float mapChestChance) : 
     content_.rows("tbl_game_setting",
                   {setting(1, "energy_auto_refill", R"({"refill_amount":1,"refill_interval":300})"),
                    setting(2, "user_max_energy", "120"), setting(3, "input_time_in_sec", "10"),
-                   setting(4, "map_chest_chance", std::to_string(mapChestChance))});
+                   setting(4, "map_chest_chance", std::to_string(mapChestChance)),
+                   // The tutorial's stage maps, which the battle start tests (none of the maps here).
+                   setting(5, "tutorial_theme_id", R"({"stage_1":362,"stage_2":363})")});
     // The battle heroes' level rows (level 10 of both curves).
     content_.rows("tbl_hero_level", {Value{{"hero_level_id", 1}, {"exp_type", 1}, {"level", 1}, {"exp", 0}, {"extra", ""}},
                                      Value{{"hero_level_id", 2}, {"exp_type", 1}, {"level", 2}, {"exp", 100}, {"extra", ""}},

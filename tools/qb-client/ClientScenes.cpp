@@ -14,6 +14,7 @@
 #include "shell/MainMenuLayer.h"
 #include "shell/StartupSceneController.h"
 #include "tutorial/Tuto_MapSceneStandIn.h"
+#include "tutorial/Tuto_Templates.h"
 
 namespace qbclient {
 
@@ -81,6 +82,7 @@ void registerScenes() {
         finish(0);
     };
     registerTutorialStandInScenes();
+    Tuto_Templates::registerFactories();
 }
 
 std::string defaultScene() { return "StartupScene"; }

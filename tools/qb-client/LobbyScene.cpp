@@ -2,6 +2,7 @@
 
 #include "constellation/ConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
+#include "heroes/growth/HeroUpgradeLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
@@ -52,6 +53,7 @@ void registerLobbyScene() {
         // The star map's coordinate popup; the overview's reward notice uses the built-in
         // "GeneralImagePopup".
         CoordinatePopupController::registerTemplate();
+        lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "ContentPack.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -114,6 +115,85 @@ std::vector<Value> assetMappingRows() {
     };
 }
 
+// The themes: one open, one opened with silver keys, one time-limited opened with a gold key.
+struct ThemeContentRow {
+    ThemeRow rule;
+    const char* requirement;
+    int x, y, order;
+    const char* validFrom;
+    const char* validTo;
+};
+const ThemeContentRow kContentThemes[] = {
+    {{1, 1, 0, 0, 0}, "", 0, 0, 1, "", ""},
+    {{2, 5, 500001, 2, 86400}, R"({"item":{"500001":2}})", 200, 0, 2, "", ""},
+    {{3, 6, 500002, 1, 3600}, R"({"item":{"500002":1}})", 400, 0, 3, "2020-01-01 00:00:00", "2035-01-01 00:00:00"},
+};
+
+std::vector<Value> contentThemeRows() {
+    std::vector<Value> rows;
+    for (const auto& t : kContentThemes) {
+        const std::string id = std::to_string(t.rule.themeId);
+        rows.push_back(Value{{"theme_id", t.rule.themeId}, {"type", t.rule.type}, {"name", "[[theme_" + id + "_name]]"},
+                             {"short_name", "[[theme_" + id + "_short]]"}, {"x", t.x}, {"y", t.y}, {"extra", "{}"},
+                             {"unlock_requirement", t.requirement}, {"unlock_duration", t.rule.unlockDuration},
+                             {"valid_weekday", 0}, {"valid_from", t.validFrom}, {"valid_to", t.validTo}, {"order", t.order},
+                             {"min_app_ver", ""}, {"fadeout_app_ver", ""}});
+    }
+    return rows;
+}
+
+// Maps of difficulty 1, each theme's in a route (every map's "path" names the next).
+std::vector<Value> contentMapRows() {
+    struct Row {
+        int mapId, themeId, x, y;
+        const char* path;
+        int enemy;
+    };
+    const Row maps[] = {{101, 1, 0, 0, "[102]", 2001}, {102, 1, 120, 40, "[103]", 2002}, {103, 1, 240, 0, "[]", 2002},
+                        {201, 2, 0, 0, "[202]", 2001}, {202, 2, 120, 40, "[]", 2002}, {301, 3, 0, 0, "[]", 2002}};
+    std::vector<Value> rows;
+    for (const auto& m : maps) {
+        const std::string id = std::to_string(m.mapId);
+        rows.push_back(Value{{"map_id", m.mapId}, {"theme_id", m.themeId}, {"difficulty", 1}, {"x", m.x}, {"y", m.y},
+                             {"path", m.path}, {"requirement", R"({"energy":5})"}, {"name", "[[map_" + id + "_name]]"},
+                             {"display_reward", R"({"coin":100})"}, {"display_enemy_id", m.enemy}, {"turn_limit", 15},
+                             {"turn_limit_reward", "[]"}, {"dialog", ""}, {"continue_requirement", R"({"credit":30})"}});
+    }
+    return rows;
+}
+
+// The two theme keys (subtype 1 silver, 2 gold) and a stone.
+std::vector<Value> contentItemRows() {
+    return {
+        Value{{"item_id", 200001}, {"type", 2}, {"subtype", 2}, {"display_priority", 10}, {"asset_key", "stone_1"},
+              {"name", "[[item_200001_name]]"}, {"description", "[[item_200001_description]]"}},
+        Value{{"item_id", 500001}, {"type", 5}, {"subtype", 1}, {"display_priority", 1}, {"asset_key", "key_1"},
+              {"name", "[[item_500001_name]]"}, {"description", "[[item_500001_description]]"}},
+        Value{{"item_id", 500002}, {"type", 5}, {"subtype", 2}, {"display_priority", 2}, {"asset_key", "key_2"},
+              {"name", "[[item_500002_name]]"}, {"description", "[[item_500002_description]]"}},
+    };
+}
+
+// Every level of the start heroes' experience curve (kind 1), each level's threshold.
+std::vector<Value> contentHeroLevelRows() {
+    std::vector<Value> rows;
+    for (int level = 1; level <= 50; ++level)
+        rows.push_back(Value{{"hero_level_id", level}, {"exp_type", 1}, {"level", level}, {"exp", 50 * (level - 1) * level}, {"extra", ""}});
+    return rows;
+}
+
+// The shop: friend slots, hero slots and energy, each priced in credit.
+struct ShopContentRow {
+    ShopOffer offer;
+    int type;
+    const char* maximumSetting;
+};
+const ShopContentRow kContentShop[] = {
+    {{1, "friend_limit", 5, 10, 0}, 1, "user_max_friend_limit"},
+    {{2, "hero_limit", 5, 10, 0}, 2, "user_max_hero_limit"},
+    {{3, "energy", 30, 5, 0}, 3, "user_max_energy"},
+};
+
 // The settings rows the client's settings cache and shell read.
 std::vector<Value> settingRows() {
     int id = 1;
@@ -130,7 +210,7 @@ std::vector<Value> settingRows() {
         setting(id++, "ui_toggle_privacy", "ui", "1"),
         setting(id++, "ui_toggle_webnews", "ui", "0"),
         setting(id++, "ui_toggle_mycard", "ui", "0"),
-        setting(id++, "ui_toggle_horoscope", "ui", "0"),
+        setting(id++, "ui_toggle_horoscope", "ui", "1"),
         setting(id++, "ui_toggle_talent_upgrade", "ui", "0"),
         setting(id++, "enable_fever_mode", "game", "1"),
         setting(id++, "enable_auto_mode", "game", "1"),
@@ -148,7 +228,7 @@ std::vector<Value> settingRows() {
         setting(id++, "tutorial_theme_id", "tutorial", R"({"theme_id":1,"map_id":101})"),
         setting(id++, "zodiac_hero_mapping", "tutorial", R"({"1":1,"2":2,"3":3})"),
         setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"constellation":5,"hero_merge":3})"),
-        setting(id++, "theme_position_order", "map", R"({"1":{"x":0,"y":0},"2":{"x":200,"y":0}})"),
+        setting(id++, "theme_position_order", "map", R"({"1":{"x":0,"y":0},"2":{"x":200,"y":0},"3":{"x":400,"y":0}})"),
         setting(id++, "login_bonus_reward_list", "reward", loginBonusDays()),
     };
 }
@@ -170,8 +250,42 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
             t["error"] = fr ? "Erreur réseau." : "Network error.";
             t["login_again"] = fr ? "Reconnectez-vous." : "Please log in again.";
             t["fill_all_info"] = fr ? "Remplissez tous les champs." : "Please fill in every field.";
+            t["id_not_found"] = fr ? "Aucun joueur avec cet identifiant." : "No player has this id.";
+            t["remove_friend"] = fr ? "Retirer cet ami ?" : "Remove this friend?";
+            t["cancel_invited_friend"] = fr ? "Annuler cette invitation ?" : "Withdraw this friend request?";
         } else if (category == "hero") {
             for (const auto& h : kStartHeroes) t[std::to_string(h.id) + "_name"] = std::string("Hero ") + std::to_string(h.id);
+        } else if (category == "theme") {
+            const char* names[] = {"Meadow Isle", "Silver Reach", "Ember Cove"};
+            for (const auto& th : kContentThemes) {
+                const std::string id = std::to_string(th.rule.themeId);
+                t[id + "_name"] = names[th.rule.themeId - 1];
+                t[id + "_short"] = names[th.rule.themeId - 1];
+            }
+        } else if (category == "map") {
+            for (const auto& m : contentMapRows()) {
+                const std::string id = std::to_string(m["map_id"].get<int>());
+                t[id + "_name"] = (fr ? "Carte " : "Map ") + id;
+            }
+        } else if (category == "item") {
+            t["200001_name"] = fr ? "Pierre de feu" : "Fire stone";
+            t["200001_description"] = fr ? "Fait évoluer un héros." : "Helps a hero evolve.";
+            t["500001_name"] = fr ? "Clé d'argent" : "Silver key";
+            t["500001_description"] = fr ? "Ouvre un thème verrouillé." : "Opens a locked theme.";
+            t["500002_name"] = fr ? "Clé d'or" : "Gold key";
+            t["500002_description"] = fr ? "Ouvre un thème limité." : "Opens a time-limited theme.";
+        } else if (category == "message") {
+            t["welcome_gift_title"] = fr ? "Un cadeau de bienvenue" : "A welcome gift";
+            t["welcome_gift_content"] = fr ? "Des pièces, deux clés et un héros pour commencer." : "Coins, two keys and a hero to start with.";
+            t["welcome_title"] = fr ? "Bienvenue" : "Welcome";
+            t["welcome_content"] = fr ? "Ceci est le serveur de développement." : "This is the development server.";
+        } else if (category == "shop") {
+            const char* names[] = {"Friend slots", "Hero slots", "Energy"};
+            for (const auto& p : kContentShop) {
+                const std::string id = std::to_string(p.offer.productId);
+                t[id + "_name"] = names[p.offer.productId - 1];
+                t[id + "_description"] = std::string("+") + std::to_string(p.offer.amount) + " " + names[p.offer.productId - 1];
+            }
         }
         out.emplace_back(category, t.dump(1));
     }
@@ -206,6 +320,10 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_hero", heroes);
     content.rows("tbl_game_setting", settingRows());
     content.rows("tbl_asset_mapping", assetMappingRows());
+    content.rows("tbl_theme", contentThemeRows());
+    content.rows("tbl_map", contentMapRows());
+    content.rows("tbl_item", contentItemRows());
+    content.rows("tbl_hero_level", contentHeroLevelRows());
     const auto names = content.fileNames();  // kept: the loop reads into it
     for (const auto& [table, file] : names->tableNameToHash)
         addAll(dh, "table_name", table, file, fs::file_size(folder + file));
@@ -269,8 +387,10 @@ void ContentPack::build(const std::string& folder) {
     manifest["ah"] = ah;
     Value hs = Value::array();
     for (const auto& h : kStartHeroes)
-        hs.push_back(Value{{"hero_id", h.id}, {"attack", h.attack}, {"hp", h.hp}, {"critical", h.critical}, {"critical_chance", h.chance}});
+        hs.push_back(Value{{"hero_id", h.id}, {"attack", h.attack}, {"hp", h.hp}, {"critical", h.critical},
+                           {"critical_chance", h.chance}, {"sell_price", heroRow(h)["sell_price"]}});
     manifest["start_heroes"] = hs;
+    manifest["format"] = kFormat;
 
     // Files of an earlier, damaged pack (and the builder's replaced tables) go.
     std::set<std::string> keep;
@@ -298,7 +418,7 @@ bool ContentPack::load(const std::string& folder, ContentPack& out) {
     } catch (const std::exception&) {
         return false;
     }
-    if (!m.is_object()) return false;
+    if (!m.is_object() || m.value("format", 0) != kFormat) return false;
     std::set<std::string> seen;
     for (const char* kind : {"dh", "th", "ah"}) {
         if (!m.contains(kind) || !m[kind].is_array() || m[kind].empty()) return false;
@@ -319,7 +439,8 @@ bool ContentPack::load(const std::string& folder, ContentPack& out) {
     try {
         for (const auto& h : m["start_heroes"])
             out.startHeroes_.push_back(StartHero{h.at("hero_id").get<int>(), h.at("attack").get<int>(), h.at("hp").get<int>(),
-                                                 h.at("critical").get<int>(), h.at("critical_chance").get<double>()});
+                                                 h.at("critical").get<int>(), h.at("critical_chance").get<double>(),
+                                                 h.at("sell_price").get<int>()});
     } catch (const std::exception&) {
         return false;
     }
@@ -360,6 +481,46 @@ bool ContentPack::has(const std::string& name) const {
         for (const auto& e : manifest_.at(kind))
             if (e["hash"] == name) return true;
     return false;
+}
+
+const ThemeRow* ContentPack::theme(int themeId) {
+    for (const auto& t : kContentThemes)
+        if (t.rule.themeId == themeId) return &t.rule;
+    return nullptr;
+}
+
+int ContentPack::settingInt(const std::string& key, int fallback) {
+    for (const auto& row : settingRows()) {
+        if (row["key"] != key) continue;
+        const std::string text = row["value"].get<std::string>();
+        int v = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : fallback;
+    }
+    return fallback;
+}
+
+std::vector<ShopOffer> ContentPack::shopOffers() {
+    std::vector<ShopOffer> out;
+    for (const auto& p : kContentShop) {
+        ShopOffer offer = p.offer;
+        offer.maximum = settingInt(p.maximumSetting, 0);
+        out.push_back(offer);
+    }
+    return out;
+}
+
+Value ContentPack::shopProducts(std::optional<int> type) {
+    Value list = Value::array();
+    for (const auto& p : kContentShop) {
+        if (type && *type != p.type) continue;
+        const std::string id = std::to_string(p.offer.productId);
+        list.push_back(Value{{"shop_product_id", p.offer.productId}, {"type", p.type}, {"name", "[[shop_" + id + "_name]]"},
+                             {"description", "[[shop_" + id + "_description]]"}, {"popup_type", 0},
+                             {"reward", {{p.offer.field, p.offer.amount}}}, {"requirement", {{"credit", p.offer.credit}}},
+                             {"order", p.offer.productId}, {"refresh_ts", 0}, {"extra", ""}});
+    }
+    return list;
 }
 
 }  // namespace qbserver

@@ -3,6 +3,7 @@
 // per language and asset bundles, all in one folder, each file named by the SHA-1 of its
 // bytes, with a manifest (manifest.json) listing them for the content-info reply. Made on
 // first start; later starts reuse it when every listed file is present and whole.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,16 @@
 #include "foundation/Value.h"
 
 namespace qbserver {
+
+// A theme row as the server's rules read it: its kind (a MissionThemeType value) and, for the
+// locked kinds, the key that opens it, how many and for how long.
+struct ThemeRow {
+    int themeId = 0;
+    int type = 0;
+    int keyItemId = 0;
+    int keyCount = 0;
+    int64_t unlockDuration = 0;
+};
 
 class ContentPack {
 public:
@@ -28,6 +39,16 @@ public:
     bool has(const std::string& name) const;
 
     static const char* const kDefaultLanguage;
+
+    // The rows the server's rules read (the same tables the content files are built from).
+    static const ThemeRow* theme(int themeId);
+    static std::vector<ShopOffer> shopOffers();
+    // The shop's product list ("sp"), of one type or of every type.
+    static Value shopProducts(std::optional<int> type);
+    // A settings row's value read as a whole number; the fallback when it is missing or no number.
+    static int settingInt(const std::string& key, int fallback);
+    // The content's format: a pack of another format is rebuilt on start.
+    static constexpr int kFormat = 2;
 
 private:
     std::string folder_;

@@ -30,22 +30,61 @@ namespace {
 const char* const kServerErrorCode = "900500";
 const char* const kAppMin = "1.0.0";
 
-// Bad input in a request's own fields; answered with a failure naming the field.
-struct BadInput : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-bool isInteger(const std::string& s) {
-    size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
-    return s.size() > start && s.size() <= start + 9 &&
-           std::all_of(s.begin() + static_cast<long>(start), s.end(), [](unsigned char c) { return std::isdigit(c); });
+// A 32-bit whole number in decimal digits (an optional leading "-"), nothing else.
+std::optional<int32_t> devServerInt32(const std::string& s) {
+    int32_t v = 0;
+    const char* begin = s.data();
+    const char* end = s.data() + s.size();
+    if (begin == end || (*begin != '-' && !std::isdigit(static_cast<unsigned char>(*begin)))) return std::nullopt;
+    auto r = std::from_chars(begin, end, v);
+    if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return v;
 }
 
 int intField(const qbtest::GameRequest& r, const char* name) {
     if (!r.hasField(name)) throw BadInput(std::string("field ") + name + " is missing");
-    std::string v = r.field(name);
-    if (!isInteger(v)) throw BadInput(std::string("field ") + name + " is not a whole number");
-    return std::stoi(v);
+    std::optional<int32_t> v = devServerInt32(r.field(name));
+    if (!v) throw BadInput(std::string("field ") + name + " is not a whole number of 32 bits");
+    return *v;
+}
+
+// The most entries a list or object of a request may have.
+constexpr size_t kDevServerMaxEntries = 100;
+
+// A JSON value as a 32-bit whole number (a number, or its digits as text when text is allowed).
+std::optional<int32_t> devServerJsonInt32(const Value& v, bool textToo) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+        return static_cast<int32_t>(v.get<uint64_t>());
+    }
+    if (v.is_number_integer()) {
+        int64_t n = v.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+        return static_cast<int32_t>(n);
+    }
+    if (textToo && v.is_string()) return devServerInt32(v.get<std::string>());
+    return std::nullopt;
+}
+
+// A field holding the JSON text of a list of ids: at most 100, each a 32-bit whole number.
+std::vector<int32_t> devServerIdList(const qbtest::GameRequest& r, const char* name, bool allowEmpty) {
+    if (!r.hasField(name)) throw BadInput(std::string("field ") + name + " is missing");
+    Value list;
+    try {
+        list = Value::parse(r.field(name));
+    } catch (const std::exception&) {
+        throw BadInput(std::string("field ") + name + " is not JSON");
+    }
+    if (!list.is_array()) throw BadInput(std::string("field ") + name + " is not a list");
+    if (list.size() > kDevServerMaxEntries) throw BadInput(std::string("field ") + name + " has more than 100 entries");
+    if (list.empty() && !allowEmpty) throw BadInput(std::string("field ") + name + " is an empty list");
+    std::vector<int32_t> ids;
+    for (const auto& e : list) {
+        std::optional<int32_t> id = devServerJsonInt32(e, false);
+        if (!id) throw BadInput(std::string("field ") + name + " holds an id that is not a 32-bit whole number");
+        ids.push_back(*id);
+    }
+    return ids;
 }
 
 std::string textField(const qbtest::GameRequest& r, const char* name, size_t maxLength) {
@@ -67,7 +106,12 @@ bool isHexName(const std::string& s) {
     return s.size() == 40 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-const char* const kUserBlocks[] = {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se", "un", "uu", "ub", "ux", "pr", "mp", "tp", "tb", "ts", "sp", "ul"};
+const char* const kUserBlocks[] = {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se", "un", "uu", "ub", "ux",
+                                   "pr", "mp", "tp", "tb", "ts", "sp", "ul", "ml", "mi", "uz", "ua"};
+
+// The kinds served besides the information requests.
+const char* const kDevServerRoutes[] = {"u/r", "u/l", "u/t", "u/c", "u/f", "t/a", "n/n", "h/s", "h/l", "h/t", "h/f", "f/s",
+                                        "f/v", "f/y", "f/n", "f/r", "f/b", "m/g", "m/r", "r/g", "b/b", "g/u"};
 
 bool isUserBlock(const std::string& k) {
     return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
@@ -239,6 +283,8 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
         log("made the content in " + content_.folder());
     }
     players_ = std::make_unique<PlayerStore>(options_.dataDir + "/players.db");
+    players_->setClock([this] { return now(); });
+    players_->setHeroKinds(content_.startHeroes());
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
 
@@ -426,7 +472,11 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
     Answer a;
     Value reply;
     try {
-        reply = handle(request);
+        std::optional<int64_t> account;
+        reply = handle(request, account);
+        // Every answer carries the badge counters, read after the request's change.
+        if (reply.value("suc", 0) == 1)
+            reply["notice"] = account ? players_->notice(*account) : Value{{"m", 0}, {"a", 0}, {"q", 0}, {"c", 0}, {"f", 0}};
     } catch (const Refused& ex) {
         log("request " + request.route + " refused: " + ex.what());
         reply = failure(kBadInputCode, ex.what());
@@ -444,17 +494,34 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
     return a;
 }
 
-Value DevServer::handle(const qbtest::GameRequest& r) {
-    static const char* const served[] = {"u/r", "u/l", "u/t", "u/c", "t/a", "n/n"};
+Value DevServer::blocks(int64_t accountId, const Value& names) {
+    // The shop's products are the content's, of the type the block names; its filter is
+    // checked before the store reads (opening a message marks it read).
+    std::optional<int> type;
+    if (names.contains("sp")) {
+        const Value& f = names["sp"];
+        if (f.is_object() && f.contains("type")) {
+            std::optional<int32_t> t = devServerJsonInt32(f["type"], false);
+            if (!t) throw BadInput("filter sp.type is not a whole number");
+            type = *t;
+        } else if (!f.is_object() && !f.is_array()) {
+            throw BadInput("block sp is neither a list nor filters");
+        }
+    }
+    Value state = players_->blocks(accountId, names);
+    if (names.contains("sp")) state["sp"] = ContentPack::shopProducts(type);
+    return state;
+}
+
+Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& account) {
     if (r.route.rfind("i:", 0) != 0 &&
-        std::none_of(std::begin(served), std::end(served), [&](const char* s) { return r.route == s; })) {
+        std::none_of(std::begin(kDevServerRoutes), std::end(kDevServerRoutes), [&](const char* s) { return r.route == s; })) {
         // Checked before the token: an unserved kind never ends in a code that makes the client start over.
         log("request " + r.route + " is not served by the development server");
         return failure(kNotServedCode, "not served by the development server: " + r.route);
     }
     const std::string token = r.field("t");
     const std::string device = r.field("d");
-    std::optional<int64_t> account;
     if (!token.empty()) {
         account = players_->accountOf(token);
         if (!account) {
@@ -487,6 +554,7 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
 
     if (r.route.rfind("i:", 0) == 0) {
         Value names = jsonField(r, "i");
+        if (!names.is_object()) throw BadInput("field i is not an object");
         Value i = Value::object();
         const std::string url = baseUrl() + "/content/";
         Value userNames = Value::object();
@@ -502,7 +570,7 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         }
         // A device without an account asks before it has one: its player blocks are left out.
         if (account && !userNames.empty()) {
-            Value state = players_->blocks(*account, userNames);
+            Value state = blocks(*account, userNames);
             for (auto it = state.begin(); it != state.end(); ++it) i[it.key()] = it.value();
         }
         reply["i"] = i;
@@ -536,8 +604,9 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
             }
             logins_.loggedIn(name);
             log("account " + std::to_string(s.accountId) + " logged in");
-            reply["i"] = players_->blocks(s.accountId, names);
+            reply["i"] = blocks(s.accountId, names);
         }
+        account = s.accountId;
         reply["access_token"] = s.token;
         return reply;
     }
@@ -552,7 +621,7 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         players_->completeTutorial(id, name, gender, zodiac, hero, referral, content_.startHeroes());
         log("account " + std::to_string(id) + " finished the tutorial");
         reply["reward"] = Value{{"reward", {{"coin", 500}, {"credit", 10}}}};
-        reply["i"] = players_->blocks(id, names);
+        reply["i"] = blocks(id, names);
         return reply;
     }
     if (route == "u/c") {
@@ -582,7 +651,152 @@ Value DevServer::handle(const qbtest::GameRequest& r) {
         players_->setNotification(id, push, types, range);
         return reply;
     }
+    if (handleGame(r, needAccount(), reply)) return reply;
     throw std::logic_error("no handler for " + route);
+}
+
+// The hero, team, friend, mail, redemption, referral, shop and theme requests. Every field
+// is read and checked before the store changes anything.
+bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& reply) {
+    const std::string& route = r.route;
+    auto blockNames = [&]() {
+        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
+        if (!names.is_object()) throw BadInput("field i is not an object");
+        return names;
+    };
+    auto withBlocks = [&](const Value& names) {
+        if (!names.empty()) reply["i"] = blocks(id, names);
+    };
+    const std::string who = "account " + std::to_string(id);
+
+    if (route == "h/s") {
+        std::vector<int32_t> heroes = devServerIdList(r, "h", false);
+        reply["reward"] = players_->sellHeroes(id, heroes);
+        log(who + " sold " + std::to_string(heroes.size()) + " heroes");
+        return true;
+    }
+    if (route == "h/l") {
+        std::vector<int32_t> lock = devServerIdList(r, "l", true);
+        std::vector<int32_t> unlock = devServerIdList(r, "u", true);
+        players_->lockHeroes(id, lock, unlock);
+        return true;
+    }
+    if (route == "h/t") {
+        Value names = blockNames();
+        Value teams = jsonField(r, "l");
+        if (!teams.is_object()) throw BadInput("field l is not an object of teams");
+        if (teams.size() > kDevServerMaxEntries) throw BadInput("field l has more than 100 teams");
+        if (teams.empty()) throw BadInput("field l names no team");
+        static const char* const positions[] = {"leader", "member_1", "member_2", "member_3"};
+        std::vector<TeamEdit> edits;
+        for (auto it = teams.begin(); it != teams.end(); ++it) {
+            const Value& t = it.value();
+            if (!t.is_object()) throw BadInput("team " + it.key() + " of field l is not an object");
+            TeamEdit edit;
+            // An empty id (or none) is a team the server does not know yet.
+            if (t.contains("user_hero_team_id") && !(t["user_hero_team_id"].is_string() && t["user_hero_team_id"] == "") &&
+                !t["user_hero_team_id"].is_null()) {
+                std::optional<int32_t> teamId = devServerJsonInt32(t["user_hero_team_id"], true);
+                if (!teamId) throw BadInput("team " + it.key() + " has a team id that is not a 32-bit whole number");
+                edit.teamId = *teamId;
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (!t.contains(positions[i])) continue;
+                const Value& m = t[positions[i]];
+                if (m.is_null() || (m.is_string() && m == "")) continue;
+                std::optional<int32_t> member = devServerJsonInt32(m, true);
+                if (!member || *member == 0) throw BadInput("team " + it.key() + " has a " + positions[i] + " that is not a hero id");
+                edit.members[i] = *member;
+            }
+            if (t.contains("default")) {
+                std::optional<int32_t> d = devServerJsonInt32(t["default"], true);
+                if (!d) throw BadInput("team " + it.key() + " has a default flag that is not 0 or 1");
+                edit.makeDefault = *d == 1;
+            }
+            edits.push_back(edit);
+        }
+        std::vector<int64_t> ids = players_->saveTeams(id, edits);
+        Value list = Value::array();
+        for (int64_t t : ids) list.push_back(t);
+        reply["user_hero_team_id_list"] = list;
+        withBlocks(names);
+        return true;
+    }
+    if (route == "h/f") return true;  // a shared screenshot: nothing is kept
+    if (route == "f/s") {
+        reply["search_list"] = players_->searchPlayer(id, textField(r, "u", 32));
+        return true;
+    }
+    if (route == "f/v" || route == "f/y" || route == "f/n" || route == "f/r" || route == "f/b") {
+        const int64_t other = intField(r, "u");
+        Value names = blockNames();
+        if (route == "f/v") players_->inviteFriend(id, other);
+        else if (route == "f/y") players_->acceptInvite(id, other);
+        else if (route == "f/n") players_->rejectInvite(id, other);
+        else if (route == "f/r") players_->deleteFriend(id, other);
+        else players_->cancelInvite(id, other);
+        log(who + " " + route + " with account " + std::to_string(other));
+        withBlocks(names);
+        return true;
+    }
+    if (route == "m/g") {
+        std::vector<int32_t> messages = devServerIdList(r, "u", false);
+        Value names = blockNames();
+        reply["reward_list"] = players_->claimMessages(id, messages);
+        withBlocks(names);
+        return true;
+    }
+    if (route == "m/r") {
+        std::vector<int32_t> messages = devServerIdList(r, "u", false);
+        if (r.hasField("s")) {
+            int bulk = intField(r, "s");
+            if (bulk != 0 && bulk != 1) throw BadInput("field s is neither 0 nor 1");
+        }
+        players_->deleteMessages(id, messages);
+        return true;
+    }
+    if (route == "r/g") {
+        std::string code = textField(r, "v", 32);
+        if (code.empty()) throw BadInput("field v is empty");
+        reply["reward"] = players_->redeem(id, code);
+        log(who + " redeemed a code");
+        return true;
+    }
+    if (route == "u/f") {
+        std::string code = textField(r, "r", 32);
+        Value names = blockNames();
+        players_->applyReferral(id, code);
+        withBlocks(names);
+        return true;
+    }
+    if (route == "b/b") {
+        const int product = intField(r, "p");
+        const int quantity = intField(r, "q");
+        Value names = blockNames();
+        if (quantity < 1 || quantity > 100) throw BadInput("field q is not a quantity from 1 to 100");
+        std::optional<ShopOffer> offer;
+        for (const auto& o : ContentPack::shopOffers())
+            if (o.productId == product) offer = o;
+        if (!offer) throw Refused("product " + std::to_string(product) + " is not sold here");
+        reply["reward"] = players_->buyProduct(id, *offer, quantity);
+        log(who + " bought product " + std::to_string(product) + " x" + std::to_string(quantity));
+        withBlocks(names);
+        return true;
+    }
+    if (route == "g/u") {
+        const int themeId = intField(r, "m");
+        Value names = blockNames();
+        const ThemeRow* theme = ContentPack::theme(themeId);
+        if (!theme || theme->keyItemId == 0) throw Refused("theme " + std::to_string(themeId) + " is not a locked theme");
+        players_->unlockTheme(id, themeId, theme->keyItemId, theme->keyCount, theme->unlockDuration);
+        log(who + " opened theme " + std::to_string(themeId));
+        // The keys spent come back with the opened themes.
+        names["uu"] = Value::array();
+        names["ui"] = Value::array();
+        withBlocks(names);
+        return true;
+    }
+    return false;
 }
 
 void DevServer::serveContent(const httplib::Request& req, httplib::Response& res) {

@@ -1,9 +1,10 @@
 #pragma once
 // The local development game server: HTTPS on 127.0.0.1 with its own key and self-signed
 // certificate (made in its data folder on first start and reused), the client's request
-// envelope checked as the client signs it, the start-up, account, tutorial, tracking and
-// notification requests answered from its player database, and the content files served
-// at "/content/<sha1>". Any other request kind gets a plain failure reply.
+// envelope checked as the client signs it, the start-up, account, tutorial, tracking,
+// notification, hero, team, friend, mail, redemption, referral, shop and theme requests
+// answered from its player database, and the content files served at "/content/<sha1>".
+// Any other request kind gets a plain failure reply.
 //
 // This is a development and demonstration server, not a production one.
 #include <atomic>
@@ -157,7 +158,11 @@ private:
     Answer dispatch(const qbtest::GameRequest& request);
     Value envelope() const;
     Value failure(const std::string& code, const std::string& message) const;
-    Value handle(const qbtest::GameRequest& request);
+    // The reply to a checked request; `account` is the player it was answered for.
+    Value handle(const qbtest::GameRequest& request, std::optional<int64_t>& account);
+    bool handleGame(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    // The player's blocks a request named, the shop's products among them.
+    Value blocks(int64_t accountId, const Value& names);
     void serveContent(const httplib::Request& req, httplib::Response& res);
 };
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "PlayerStoreSql.h"
+
 namespace qbserver {
 
 namespace {
@@ -41,87 +43,6 @@ std::string pbkdf2Hex(const std::string& password, const std::string& saltHex, i
     return hex(out, sizeof out);
 }
 
-// One prepared statement, finalized on every way out.
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db));
-    }
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-
-    Stmt& bind(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& bind(int i, int64_t v) {
-        sqlite3_bind_int64(s_, i, v);
-        return *this;
-    }
-    Stmt& bind(int i, int v) { return bind(i, static_cast<int64_t>(v)); }
-    Stmt& bind(int i, double v) {
-        sqlite3_bind_double(s_, i, v);
-        return *this;
-    }
-    Stmt& bindNull(int i) {
-        sqlite3_bind_null(s_, i);
-        return *this;
-    }
-    // True while there is a row.
-    bool step() {
-        int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db_));
-    }
-    void run() { step(); }
-    int changes() const { return sqlite3_changes(db_); }
-
-    int64_t integer(int col, const char* what) const {
-        if (sqlite3_column_type(s_, col) != SQLITE_INTEGER) throw CorruptRecord(std::string("the stored ") + what + " is not a whole number");
-        return sqlite3_column_int64(s_, col);
-    }
-    double real(int col, const char* what) const {
-        int t = sqlite3_column_type(s_, col);
-        if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) throw CorruptRecord(std::string("the stored ") + what + " is not a number");
-        return sqlite3_column_double(s_, col);
-    }
-    std::string text(int col, const char* what) const {
-        if (sqlite3_column_type(s_, col) != SQLITE_TEXT) throw CorruptRecord(std::string("the stored ") + what + " is not a text");
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
-        return std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, col)));
-    }
-    bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
-};
-
-// BEGIN IMMEDIATE ... COMMIT; rolled back when the block throws.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db));
-    }
-    ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit() {
-        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db_));
-        done_ = true;
-    }
-
-private:
-    sqlite3* db_;
-    bool done_ = false;
-};
-
-int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
@@ -197,6 +118,31 @@ PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
     exec(R"(CREATE TABLE IF NOT EXISTS track (
         track_id INTEGER PRIMARY KEY AUTOINCREMENT,
         account_id INTEGER, device_id TEXT NOT NULL, kind TEXT NOT NULL, step INTEGER NOT NULL, ts INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS item (
+        user_item_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        item_id INTEGER NOT NULL, qty INTEGER NOT NULL, UNIQUE (account_id, item_id)))");
+    // One row per pair of players, the lower account id first; status 1 asked (by
+    // inviter_id), 2 friends.
+    exec(R"(CREATE TABLE IF NOT EXISTS friend (
+        low_id INTEGER NOT NULL REFERENCES account(account_id),
+        high_id INTEGER NOT NULL REFERENCES account(account_id),
+        inviter_id INTEGER NOT NULL, status INTEGER NOT NULL, ts INTEGER NOT NULL,
+        PRIMARY KEY (low_id, high_id), CHECK (low_id < high_id)))");
+    exec(R"(CREATE TABLE IF NOT EXISTS message (
+        user_message_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        type INTEGER NOT NULL, status INTEGER NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL,
+        reward TEXT, valid_to INTEGER NOT NULL, read INTEGER NOT NULL, ts INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS theme_open (
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        theme_id INTEGER NOT NULL, expiry_ts INTEGER NOT NULL, PRIMARY KEY (account_id, theme_id)))");
+    exec(R"(CREATE TABLE IF NOT EXISTS redemption_code (code TEXT PRIMARY KEY, reward TEXT NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS redemption_use (
+        code TEXT NOT NULL REFERENCES redemption_code(code),
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        ts INTEGER NOT NULL, PRIMARY KEY (code, account_id)))");
+    migrate();
 }
 
 PlayerStore::~PlayerStore() { sqlite3_close(db_); }
@@ -215,7 +161,7 @@ std::string PlayerStore::newToken(int64_t accountId) {
     Stmt(db_, "INSERT INTO token (token_hash, account_id, created_ts) VALUES (?, ?, ?)")
         .bind(1, sha256Hex(token))
         .bind(2, accountId)
-        .bind(3, now())
+        .bind(3, clockNow())
         .run();
     return token;
 }
@@ -238,7 +184,7 @@ Session PlayerStore::createAccount(const std::string& deviceId, const std::strin
     Stmt insert(db_,
                 "INSERT INTO account (device_id, login_name, password_salt, password_hash, password_iterations, language, "
                 "created_ts) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, deviceId).bind(6, language).bind(7, now());
+    insert.bind(1, deviceId).bind(6, language).bind(7, clockNow());
     if (loginName.empty()) {
         insert.bindNull(2).bindNull(3).bindNull(4).bindNull(5);
     } else {
@@ -253,6 +199,7 @@ Session PlayerStore::createAccount(const std::string& deviceId, const std::strin
         .bind(1, s.accountId)
         .run();
     Stmt(db_, "INSERT INTO tutorial (account_id, complete, step, referral_code) VALUES (?, 0, 0, '')").bind(1, s.accountId).run();
+    welcome(s.accountId);
     s.token = newToken(s.accountId);
     tx.commit();
     return s;
@@ -347,6 +294,12 @@ void PlayerStore::completeTutorial(int64_t accountId, const std::string& name, i
         .bind(2, userHeroId)
         .run();
     Stmt(db_, "UPDATE tutorial SET complete = 1, referral_code = ? WHERE account_id = ?").bind(1, referralCode).bind(2, accountId).run();
+    // A code that names another player counts as that player's referral; any other text is
+    // kept as sent and refers nobody.
+    if (std::optional<int64_t> referrer = referrerOf(referralCode); referrer && *referrer != accountId && isPlayer(*referrer)) {
+        Stmt(db_, "UPDATE profile SET referred = 1 WHERE account_id = ?").bind(1, accountId).run();
+        Stmt(db_, "UPDATE profile SET referral_count = referral_count + 1 WHERE account_id = ?").bind(1, *referrer).run();
+    }
     tx.commit();
 }
 
@@ -379,7 +332,7 @@ void PlayerStore::addTrack(std::optional<int64_t> accountId, const std::string& 
     Stmt insert(db_, "INSERT INTO track (account_id, device_id, kind, step, ts) VALUES (?, ?, ?, ?, ?)");
     if (accountId) insert.bind(1, *accountId);
     else insert.bindNull(1);
-    insert.bind(2, deviceId).bind(3, kind).bind(4, step).bind(5, now()).run();
+    insert.bind(2, deviceId).bind(3, kind).bind(4, step).bind(5, clockNow()).run();
     tx.commit();
 }
 
@@ -393,7 +346,8 @@ int PlayerStore::trackCount() {
 Value PlayerStore::profile(int64_t accountId) {
     Stmt p(db_,
            "SELECT p.name, p.gender, p.zodiac, p.level, p.exp, p.coin, p.credit, p.energy, p.max_energy, a.language, "
-           "a.login_name, t.complete, t.step, t.referral_code FROM profile p JOIN account a ON a.account_id = p.account_id "
+           "a.login_name, t.complete, t.step, t.referral_code, p.hero_limit, p.friend_limit, p.referred, p.referral_count "
+           "FROM profile p JOIN account a ON a.account_id = p.account_id "
            "JOIN tutorial t ON t.account_id = p.account_id WHERE p.account_id = ?");
     p.bind(1, accountId);
     if (!p.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no profile");
@@ -413,12 +367,12 @@ Value PlayerStore::profile(int64_t accountId) {
     u["power_refill_ts"] = 0;
     u["gender"] = p.integer(1, "gender");
     u["zodiac"] = p.integer(2, "zodiac");
-    u["hero_limit"] = 60;
-    u["friend_limit"] = 30;
+    u["hero_limit"] = p.integer(14, "hero limit");
+    u["friend_limit"] = p.integer(15, "friend limit");
     u["language"] = p.text(9, "language");
     u["referral_code"] = "DEV" + std::to_string(accountId);
-    u["referral_count"] = 0;
-    u["referred"] = p.text(13, "referral code").empty() ? 0 : 1;
+    u["referral_count"] = p.integer(17, "referral count");
+    u["referred"] = p.integer(16, "referred");
     u["last_constellation_id"] = 0;
     u["last_star_id"] = 0;
     u["last_map_id"] = 0;
@@ -500,10 +454,32 @@ Value PlayerStore::blocks(int64_t accountId, const Value& names) {
                 if (!types.is_array()) throw CorruptRecord("the stored notification kinds are not a list");
                 out[k] = Value{{"type", types}, {"time_range", n.integer(1, "notification time range")}};
             }
-        } else if (k == "ui" || k == "ug" || k == "uf" || k == "mp" || k == "tp" || k == "tb" || k == "pr" || k == "sp") {
-            out[k] = Value::array();  // nothing of these kinds is kept here yet
+        } else if (k == "ui") {
+            out[k] = items(accountId);
+        } else if (k == "uf") {
+            out[k] = friendList(accountId, it.value());
         } else if (k == "uu") {
-            out[k] = Value::object();
+            out[k] = openedThemes(accountId);
+        } else if (k == "ml") {
+            out[k] = messageList(accountId, it.value());
+        } else if (k == "mi") {
+            const Value& f = it.value();
+            if (!f.is_object() || !f.contains("user_message_id") || !f["user_message_id"].is_number_integer())
+                throw BadInput("block mi names no user_message_id");
+            const int64_t id = f["user_message_id"].get<int64_t>();
+            Value m = messageRecord(accountId, id, true);
+            Stmt(db_, "UPDATE message SET read = 1 WHERE user_message_id = ?").bind(1, id).run();
+            m["read"] = 1;
+            out[k] = m;
+        } else if (k == "uz") {
+            out[k] = horoscope(accountId);
+        } else if (k == "ua") {
+            // No achievements are kept yet: the tab's list, or the per-map dictionary.
+            const Value& f = it.value();
+            const bool perMap = f.is_object() && f.contains("m") && f["m"] == 1 && !(f.contains("s") && f["s"] == 1);
+            out[k] = perMap ? Value::object() : Value::array();
+        } else if (k == "ug" || k == "mp" || k == "tp" || k == "tb" || k == "pr" || k == "sp") {
+            out[k] = Value::array();  // nothing of these kinds is kept here yet ("sp" is the content's)
         } else if (k == "ub") {
             // No login bonus is served yet: the chain stands before its first day.
             out[k] = Value{{"last_claim_id", 0}, {"last_claim_ts", 0}};

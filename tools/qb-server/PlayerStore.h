@@ -1,8 +1,10 @@
 #pragma once
 // The development server's players, in one SQLite file: accounts (login name, salted
 // PBKDF2 password hash, device, language), access tokens (kept as their SHA-256 only),
-// profiles, owned heroes, teams, tutorial progress, notification settings and tracking
-// steps. Every change runs in one transaction; every statement binds its values.
+// profiles, owned heroes, teams, items, friend relations, messages, opened themes,
+// redemption codes, tutorial progress, notification settings and tracking steps. Every
+// change runs in one transaction; every statement binds its values. A few server-held
+// players (no login, no token) give friend lists and searches their rows.
 //
 // A row that cannot be read as stored (a text where a number belongs, a missing profile
 // of an existing account) raises CorruptRecord; the caller answers with a failure.
@@ -30,18 +32,44 @@ struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A request whose own fields are malformed (not JSON, the wrong shape, an id that is not a
+// 32-bit whole number, a list that is too long).
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // A login with an unknown name or a wrong password (one answer for both).
 struct WrongPassword : Refused {
     using Refused::Refused;
 };
 
-// A hero the tutorial may give, with its first-level stats from the content.
+// A hero kind the server gives (the tutorial's start heroes, gifts, the server-held
+// players' leaders), with its first-level stats and sell price from the content.
 struct StartHero {
     int heroId = 0;
     int attack = 0;
     int hp = 0;
     int critical = 0;
     double criticalChance = 0;
+    int sellPrice = 200;
+};
+
+// One team of a team save, as the request named it: the team id (none for a new team) and
+// the user hero ids at leader, member 1, 2 and 3 (0: empty).
+struct TeamEdit {
+    std::optional<int64_t> teamId;
+    int64_t members[4] = {0, 0, 0, 0};
+    bool makeDefault = false;
+};
+
+// A shop product: the profile field its reward raises, the amount per unit, its price in
+// credit and the settings' maximum for that field.
+struct ShopOffer {
+    int productId = 0;
+    std::string field;  // "friend_limit", "hero_limit" or "energy"
+    int amount = 0;
+    int credit = 0;
+    int maximum = 0;
 };
 
 struct Session {
@@ -77,8 +105,54 @@ public:
                          std::optional<int> timeRange);
     void addTrack(std::optional<int64_t> accountId, const std::string& deviceId, const std::string& kind, int step);
 
-    // The reply blocks of the player's state that the request named ("us", "uh", "ut", ...).
+    // The reply blocks of the player's state that the request named ("us", "uh", "ut", ...),
+    // with the filters some blocks take ("uf", "ml", "mi", "ua"). Opening a message ("mi")
+    // marks it read.
     Value blocks(int64_t accountId, const Value& names);
+    // The lobby's badge counters: unread mail ("m") and a waiting friend request ("f").
+    Value notice(int64_t accountId);
+
+    // The server's clock for stored times (the system's by default).
+    void setClock(std::function<int64_t()> clock);
+    int64_t clockNow() const;
+    // The hero kinds gifts and server-held players take their stats from; on the first start
+    // with kinds, the server-held players and the redemption codes are added.
+    void setHeroKinds(const std::vector<StartHero>& kinds);
+
+    // Heroes and teams. Each returns what its reply needs; a refusal changes nothing.
+    Value sellHeroes(int64_t accountId, const std::vector<int32_t>& userHeroIds);  // the reward block
+    void lockHeroes(int64_t accountId, const std::vector<int32_t>& lock, const std::vector<int32_t>& unlock);
+    std::vector<int64_t> saveTeams(int64_t accountId, const std::vector<TeamEdit>& teams);  // ids in order
+
+    // Friends.
+    Value searchPlayer(int64_t accountId, const std::string& accountIdText);  // "search_list"
+    void inviteFriend(int64_t accountId, int64_t other);
+    void acceptInvite(int64_t accountId, int64_t inviter);
+    void rejectInvite(int64_t accountId, int64_t inviter);
+    void deleteFriend(int64_t accountId, int64_t other);
+    void cancelInvite(int64_t accountId, int64_t invited);
+
+    // Mail, redemption and referral.
+    Value claimMessages(int64_t accountId, const std::vector<int32_t>& messageIds);  // "reward_list"
+    void deleteMessages(int64_t accountId, const std::vector<int32_t>& messageIds);
+    Value redeem(int64_t accountId, const std::string& code);  // the reward block
+    void applyReferral(int64_t accountId, const std::string& code);
+    // A message to the player (type 1 plain, 2 gift with a reward bundle); its id.
+    int64_t addMessage(int64_t accountId, int type, const std::string& title, const std::string& content,
+                       const std::optional<Value>& reward, int64_t validSeconds);
+    // A redemption code, usable once by each player.
+    void addRedemptionCode(const std::string& code, const Value& reward);
+
+    // Shop and themes.
+    Value buyProduct(int64_t accountId, const ShopOffer& offer, int quantity);  // the reward block
+    // Opens a theme for `duration` seconds from now for `keyCount` of the key item.
+    void unlockTheme(int64_t accountId, int themeId, int keyItemId, int keyCount, int64_t duration);
+    // The player's stack of an item (0 when none; for tests and checks).
+    int itemCount(int64_t accountId, int itemId);
+
+    static constexpr int kStartHeroLimit = 60;
+    static constexpr int kStartFriendLimit = 30;
+    static constexpr int kServerPlayerCount = 4;
 
     int trackCount();  // tracking steps stored (for tests)
 
@@ -100,6 +174,35 @@ private:
     Value heroes(int64_t accountId);
     Value teams(int64_t accountId);
     std::string newToken(int64_t accountId);
+
+    mutable std::mutex clockMutex_;
+    std::function<int64_t()> clock_;
+    std::vector<StartHero> heroKinds_;  // guarded by mutex_
+
+    void migrate();
+    static std::optional<int64_t> referrerOf(const std::string& code);
+    int64_t insertMessage(int64_t accountId, int type, const std::string& title, const std::string& content,
+                          const std::optional<Value>& reward, int64_t validSeconds);
+    void seedFirstStart();
+    void welcome(int64_t accountId);
+    const StartHero* heroKind(int heroId) const;
+    int64_t addHero(int64_t accountId, const StartHero& kind, int level);
+    Value heroRecord(int64_t userHeroId);
+    Value items(int64_t accountId);
+    Value itemRecord(int64_t accountId, int itemId);
+    void addItem(int64_t accountId, int itemId, int64_t qty);
+    // Pays a bundle into the account; the changed items and the new heroes are appended.
+    void pay(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
+    Value friendEntry(int64_t viewer, int64_t other, int status, bool withLeader);
+    Value friendList(int64_t accountId, const Value& filters);
+    int relationOf(int64_t viewer, int64_t other);
+    int friendCount(int64_t accountId);
+    int friendLimit(int64_t accountId);
+    bool isPlayer(int64_t accountId);
+    Value messageRecord(int64_t accountId, int64_t messageId, bool withContent);
+    Value messageList(int64_t accountId, const Value& filters);
+    Value openedThemes(int64_t accountId);
+    Value horoscope(int64_t accountId);
 };
 
 }  // namespace qbserver

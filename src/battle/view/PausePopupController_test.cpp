@@ -281,10 +281,10 @@ TEST_F(PausePopupTest, TheLeaderOfTheRunsTeamWithItsLeaderSkill) {
     EXPECT_EQ(p->allTeam_skillDataList[0]->hero_skill_id, 701);
     UI_TeamHeroNode* node = p->leaderNode.get();
     ASSERT_TRUE(node);
-    EXPECT_EQ(node->userHero, leader);
-    EXPECT_TRUE(node->loadsModel);
-    EXPECT_TRUE(node->lvShown && node->starShown && node->stageShown);
-    ASSERT_NE(node->GetSkeletonAnimation(), nullptr);
+    EXPECT_EQ(node->userHero(), leader);
+    // The popup's node has no stand or level block: only its stars show.
+    EXPECT_TRUE(node->starPanel->gameObject()->activeSelf());
+    ASSERT_NE(node->GetSkeletonAnimation(), nullptr) << "the model was loaded";
     EXPECT_EQ(node->skeletonLoader->sortingOrder(), 11);
     EXPECT_EQ(node->starPanel->sortingOrder(), 11);
     auto* renderer = node->GetSkeletonAnimation()->gameObject()->getComponentInChildren<engine::MeshRenderer>(true);
@@ -304,7 +304,7 @@ TEST_F(PausePopupTest, ATeamNoLongerAmongThePlayersTeamsTakesTheLeaderFromTheRun
     EXPECT_FALSE(p->selectedTeam);
     EXPECT_EQ(p->leaderUserHero, leader) << "the owned hero the run's leader was made from";
     ASSERT_TRUE(p->leaderNode);
-    EXPECT_EQ(p->leaderNode->userHero, leader);
+    EXPECT_EQ(p->leaderNode->userHero(), leader);
     EXPECT_EQ(p->leaderSkillNameLabel->text(), "Iron Wall");
     EXPECT_TRUE(logs.contains("team 99 has no leader")) << logs.dump();
     ASSERT_TRUE(closeIt(p));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
@@ -65,9 +66,17 @@ Camera* Camera::findForLayer(int layer) {
     return nullptr;
 }
 
+std::shared_ptr<TextureAsset> Camera::createRenderTexture(const std::string& name, int width, int height) {
+    auto texture = std::make_shared<TextureAsset>();
+    texture->name = name;
+    texture->width = width;
+    texture->height = height;
+    return texture;
+}
+
 Rect Camera::pixelRect() const {
-    float w = static_cast<float>(Screen::width());
-    float h = static_cast<float>(Screen::height());
+    float w = static_cast<float>(targetTexture ? targetTexture->width : Screen::width());
+    float h = static_cast<float>(targetTexture ? targetTexture->height : Screen::height());
     return Rect(rect.x * w, rect.y * h, rect.width * w, rect.height * h);
 }
 

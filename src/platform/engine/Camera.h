@@ -8,12 +8,16 @@
 // are pixels from the bottom-left of the screen, with the same z. The camera's position
 // and rotation come from its transform; its scale is ignored.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rect.h"
 
 namespace engine {
+
+struct TextureAsset;
 
 class Camera : public Behaviour {
 public:
@@ -38,6 +42,11 @@ public:
     float depth = 0;
     // The part of the screen the camera draws into, in viewport units of the screen.
     Rect rect{0, 0, 1, 1};
+    // When set, the camera draws into this texture instead of the screen (a UITexture
+    // can show it); its pixel rect is then the texture's, with the same viewport rect.
+    std::shared_ptr<TextureAsset> targetTexture;
+    // A texture to draw into, of the given pixel size.
+    static std::shared_ptr<TextureAsset> createRenderTexture(const std::string& name, int width, int height);
 
     // Width over height of the camera's pixel rect, unless set.
     float aspect() const;

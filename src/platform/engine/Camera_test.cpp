@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/Screen.h"
 
 using namespace engine;
@@ -36,6 +37,23 @@ TEST_F(CameraTest, OrthographicProjectionMatchesItsSizeAndTheScreen) {
     expectNear(cam->worldToScreenPoint({5, 2.5f, 0}), {600, 300, 10});
     expectNear(cam->worldToScreenPoint({-10, -5, 3}), {0, 0, 13});
     expectNear(cam->screenToWorldPoint({400, 200, 10}), {0, 0, 0});
+}
+
+TEST_F(CameraTest, ACameraDrawingIntoATextureTakesTheTexturesPixels) {
+    Screen::setResolution(800, 400);
+    auto* cam = makeCamera("cam", true, {0, 0, -10}, {0, 0, 0});
+    cam->orthographicSize = 5;
+    auto target = Camera::createRenderTexture("HeroBackground", 300, 300);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->name, "HeroBackground");
+    EXPECT_EQ(target->kind(), AssetKind::Texture) << "a texture widget can show it";
+    cam->targetTexture = target;
+    EXPECT_FLOAT_EQ(cam->aspect(), 1.0f);
+    EXPECT_EQ(cam->pixelWidth(), 300);
+    EXPECT_EQ(cam->pixelHeight(), 300);
+    expectNear(cam->worldToScreenPoint({5, 5, 0}), {300, 300, 10});
+    cam->targetTexture.reset();
+    EXPECT_FLOAT_EQ(cam->aspect(), 2.0f) << "back on the screen";
 }
 
 TEST_F(CameraTest, PerspectiveProjectionNarrowsWithDistance) {

@@ -13,6 +13,8 @@ class Tuto_Part2Controller : public engine::MonoBehaviour {
 public:
     // While set, the tour blocks touch.
     static inline bool s_isBlockingTouch = false;
+    // The map id of the fourth tutorial stage (the district walk shows its tip once).
+    static inline int stage_4 = 0;
 
     void init(std::shared_ptr<Tuto_Data> tutoData, LobbySceneController* lobbySceneController);
 

@@ -1,0 +1,382 @@
+#include "map/MapWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "battle/InGameData.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
+#include "map/BossZone.h"
+#include "map/Map.h"
+
+namespace MapWalk {
+
+namespace {
+
+bool mapWalkContains(const std::vector<int32_t>& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+const PassNode* mapWalkNode(const PassNodes& nodes, int id) { return nodes.get(std::to_string(id)); }
+PassNode* mapWalkNode(PassNodes& nodes, int id) {
+    auto it = nodes.find(std::to_string(id));
+    return it == nodes.end() ? nullptr : &it->second;
+}
+
+// The search's graph as arrays over the district ids of the map.
+struct MapWalkGraph {
+    std::unordered_map<int, int> index;        // district id -> slot
+    std::vector<int> ids;                      // slot -> district id
+    std::vector<std::vector<int>> neighbours;  // slot -> neighbour ids, in list order
+    std::vector<std::vector<int>> neighbourSlots;  // the same, as slots (-1: no district)
+    std::vector<char> explored;                // slot -> explored
+};
+
+MapWalkGraph mapWalkGraphOf(const Map& map, const std::vector<int32_t>& explored) {
+    MapWalkGraph g;
+    for (const auto& [key, district] : map.districtDict) {
+        if (!district) continue;
+        int id = 0;
+        if (!ObjectExtensions::tryParseInt32(key, id)) continue;
+        if (g.index.count(id)) continue;
+        g.index[id] = static_cast<int>(g.ids.size());
+        g.ids.push_back(id);
+        g.neighbours.push_back(district->neighbourDistrictId);
+        g.explored.push_back(mapWalkContains(explored, id) ? 1 : 0);
+    }
+    for (const auto& list : g.neighbours) {
+        std::vector<int> slots;
+        slots.reserve(list.size());
+        for (int n : list) {
+            auto it = g.index.find(n);
+            slots.push_back(it == g.index.end() ? -1 : it->second);
+        }
+        g.neighbourSlots.push_back(std::move(slots));
+    }
+    return g;
+}
+
+// The recursion's answer without enumerating every path. At each district the recursion
+// collects, per neighbour in list order, the best walk found from that neighbour, and keeps
+// the first after the quicksort by length. The best walk from a neighbour is a shortest one
+// (its own candidates sorted by length), and every candidate shares the path so far, so
+// the sort sees exactly the lengths of the shortest walks from each neighbour: a
+// breadth-first search over the districts the walk may pass (explored, not on the path)
+// gives them. The quicksort then picks among them as it always has, and the walk steps
+// into the winner and decides again there.
+class MapWalkSearch {
+public:
+    MapWalkSearch(const MapWalkGraph& g, int target)
+        : g_(g), target_(target), onPath_(g.ids.size(), 0), seen_(g.ids.size(), 0), depth_(g.ids.size(), 0) {
+        queue_.reserve(g.ids.size());
+    }
+
+    // Marks the ids already on the caller's path.
+    void markPath(const std::vector<int>& path) {
+        for (int id : path)
+            if (auto it = g_.index.find(id); it != g_.index.end()) onPath_[it->second] = 1;
+    }
+
+    // The walk from id as the recursion would append it after the current path, or false.
+    bool walk(int id, std::vector<int>& out) {
+        out.clear();
+        struct Candidate {
+            int length;
+            int id;
+        };
+        std::vector<Candidate> candidates;
+        for (;;) {
+            if (id == target_) {
+                out.push_back(id);
+                return true;
+            }
+            const int slot = slotOf(id);
+            if (slot < 0 || onPath_[slot] || !g_.explored[slot]) return false;
+            onPath_[slot] = 1;
+            candidates.clear();
+            for (size_t k = 0; k < g_.neighbours[slot].size(); ++k) {
+                const int length = suffixLength(g_.neighbours[slot][k], g_.neighbourSlots[slot][k]);
+                if (length > 0) candidates.push_back({length, g_.neighbours[slot][k]});
+            }
+            if (candidates.empty()) return false;
+            quickSortByLength(candidates, 0, static_cast<int>(candidates.size()) - 1,
+                              [](const Candidate& c) { return c.length; });
+            out.push_back(id);
+            id = candidates[0].id;
+        }
+    }
+
+    // The first id met without a district, or -1.
+    int missing() const { return missing_; }
+
+private:
+    int slotOf(int id) {
+        auto it = g_.index.find(id);
+        if (it != g_.index.end()) return it->second;
+        if (missing_ < 0) missing_ = id;
+        return -1;
+    }
+
+    // The number of districts of the shortest walk from n (slot s) to the target, target
+    // included, through explored districts off the path; 0 when there is none.
+    int suffixLength(int n, int s) {
+        if (n == target_) return 1;
+        if (s < 0) {
+            if (missing_ < 0) missing_ = n;
+            return 0;
+        }
+        if (onPath_[s] || !g_.explored[s]) return 0;
+        ++stamp_;
+        queue_.clear();
+        seen_[s] = stamp_;
+        depth_[s] = 1;
+        queue_.push_back(s);
+        for (size_t head = 0; head < queue_.size(); ++head) {
+            const int v = queue_[head];
+            for (size_t k = 0; k < g_.neighbours[v].size(); ++k) {
+                if (g_.neighbours[v][k] == target_) return depth_[v] + 1;
+                const int w = g_.neighbourSlots[v][k];
+                if (w < 0) {
+                    if (missing_ < 0) missing_ = g_.neighbours[v][k];
+                    continue;
+                }
+                if (seen_[w] == stamp_ || onPath_[w] || !g_.explored[w]) continue;
+                seen_[w] = stamp_;
+                depth_[w] = depth_[v] + 1;
+                queue_.push_back(w);
+            }
+        }
+        return 0;
+    }
+
+    const MapWalkGraph& g_;
+    int target_;
+    int missing_ = -1;
+    unsigned stamp_ = 0;
+    std::vector<char> onPath_;
+    std::vector<unsigned> seen_;
+    std::vector<int> depth_;
+    std::vector<int> queue_;
+};
+
+}  // namespace
+
+std::vector<glm::vec3> gridPoints(int mapSize) {
+    std::vector<glm::vec3> points;
+    if (mapSize <= 0) return points;
+    const float a = std::atan(kSlope);
+    const float t = glm::radians(90.0f) - 2 * a;
+    const float shear = std::tan(t);
+    const float turn = -(glm::radians(90.0f) - a);
+    const float cosTurn = std::cos(turn);
+    const float sinTurn = std::sin(turn);
+    const int n = 2 * mapSize - 1;
+    points.reserve(static_cast<size_t>(n) * n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const float x = c * kGridStep * std::cos(t);
+            const float y = r * kGridStep + shear * x;
+            points.emplace_back(cosTurn * x - sinTurn * y, sinTurn * x + cosTurn * y, 0.0f);
+        }
+    return points;
+}
+
+int districtGridKey(int districtId, int mapSize) {
+    return (2 * mapSize - 1) * 2 * districtRow(districtId, mapSize) + 2 * districtColumn(districtId, mapSize);
+}
+
+int districtDepth(int districtId, int mapSize) {
+    const int a = districtRow(districtId, mapSize);
+    const int c = districtColumn(districtId, mapSize);
+    return (2 * c + mapSize - 2 * a - 1) * mapSize;
+}
+
+bool parseLinkKey(const std::string& key, int& p, int& q) {
+    const auto bar = key.find('|');
+    if (bar == std::string::npos) return false;
+    return ObjectExtensions::tryParseInt32(key.substr(0, bar), p) &&
+           ObjectExtensions::tryParseInt32(key.substr(bar + 1), q);
+}
+
+int linkGridKey(int p, int q, int mapSize) {
+    const int g = districtRow(p, mapSize) + districtRow(q, mapSize);
+    const int l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
+    return l + g * (2 * mapSize - 1);
+}
+
+int linkDepth(int p, int q, int mapSize) {
+    const int g = districtRow(p, mapSize) + districtRow(q, mapSize);
+    const int l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
+    return (l - g - 1 + mapSize) * mapSize;
+}
+
+glm::vec2 tileAnchor(float w, float h, float cx, float cy) { return {w / 2 - cx, h / 2 - cy}; }
+
+bool isBossType(District::DistrictType type) {
+    return type == District::DistrictType::boss || type == District::DistrictType::bosszone;
+}
+
+std::shared_ptr<BossZone> zoneOf(const Map& map, int districtId) {
+    for (const auto& zone : map.bossZoneList)
+        if (zone && zone->containsDistrict(districtId)) return zone;
+    return nullptr;
+}
+
+void districtPasses(const Map& map, const std::vector<int32_t>& explored, PassNodes& nodes) {
+    using T = District::DistrictType;
+    auto isExplored = [&](int id) { return mapWalkContains(explored, id); };
+    // 1: everything off; the fixed icons.
+    for (auto& [key, node] : nodes) {
+        if (!node.district) continue;
+        node.enabled = false;
+        const District& d = *node.district;
+        switch (d.type) {
+            case T::start: node.setIcon(IconType::Start); break;
+            case T::end: node.setIcon(IconType::End); break;
+            case T::chest: node.setIcon(isExplored(d.districtId) ? IconType::Chest_Open : IconType::Chest_Close); break;
+            default:
+                if (isExplored(d.districtId)) node.setIcon(IconType::Explorated);
+                break;
+        }
+    }
+    // 2: explored districts and their neighbours can be tapped.
+    for (auto& [key, node] : nodes) {
+        if (!node.district || !isExplored(node.district->districtId)) continue;
+        node.enabled = true;
+        for (int n : node.district->neighbourDistrictId) {
+            PassNode* other = mapWalkNode(nodes, n);
+            if (!other || !other->district) continue;
+            other->enabled = true;
+            const T type = other->district->type;
+            if (!isExplored(n) && type != T::boss && other->icon == IconType::Null)
+                other->setIcon(type == T::battle_1 || type == T::battle_2 ? IconType::Enemy : IconType::Normal);
+        }
+    }
+    // 3: a zone under way: only the zone neighbours of the last fight's district.
+    for (const auto& zone : map.bossZoneList) {
+        if (!zone || !zone->isStartedThisBossZone() || zone->isBossDead()) continue;
+        for (const auto& d : zone->bossZoneDistrictList)
+            if (d)
+                if (PassNode* node = mapWalkNode(nodes, d->districtId)) node->enabled = false;
+        for (const auto& d : zone->bossZoneDistrictList) {
+            if (!d) continue;
+            for (int n : d->neighbourDistrictId) {
+                if (isExplored(n)) continue;
+                PassNode* other = mapWalkNode(nodes, n);
+                if (!other || !other->district) continue;
+                if (zone->containsDistrict(other->district->districtId)) continue;
+                other->enabled = false;
+                other->setIcon(IconType::Null);
+            }
+            if (d->districtId != zone->previousGuessDistrictId) continue;
+            if (PassNode* node = mapWalkNode(nodes, d->districtId)) node->enabled = true;
+            for (int n : d->neighbourDistrictId) {
+                PassNode* other = mapWalkNode(nodes, n);
+                if (!other || !other->district || !isBossType(other->district->type)) continue;
+                other->enabled = true;
+                other->setIcon(IconType::BossZone);
+            }
+        }
+    }
+}
+
+bool linkEnabled(const std::string& linkKey, const PassNodes& nodes) {
+    int p = 0, q = 0;
+    if (!parseLinkKey(linkKey, p, q)) return false;
+    const PassNode* a = mapWalkNode(nodes, p);
+    const PassNode* b = mapWalkNode(nodes, q);
+    return a && b && a->enabled && b->enabled;
+}
+
+void getShortestPathRecursively(const Map& map, const std::vector<int32_t>& explored, int startKey, int targetKey,
+                                std::vector<int>& path) {
+    if (startKey == targetKey) {
+        path.push_back(startKey);
+        return;
+    }
+    if (std::find(path.begin(), path.end(), startKey) != path.end()) return;
+    const MapWalkGraph graph = mapWalkGraphOf(map, explored);
+    MapWalkSearch search(graph, targetKey);
+    search.markPath(path);
+    std::vector<int> walk;
+    const bool found = search.walk(startKey, walk);
+    if (search.missing() >= 0)
+        DebugHelper::LogWarning("The walk search met district " + std::to_string(search.missing()) +
+                                ", which the map lacks; that way is skipped.");
+    if (!found) return;
+    path.insert(path.end(), walk.begin(), walk.end());
+}
+
+TapAction decideTap(bool moving, int currentDistrictId, const District& target) {
+    if (moving) return TapAction::Ignore;
+    if (target.districtId == currentDistrictId)
+        return target.type == District::DistrictType::end ? TapAction::ReachEnd : TapAction::Stay;
+    return TapAction::Walk;
+}
+
+bool arrivalStartsFight(const Map& map, const std::vector<int32_t>& explored, const District& target) {
+    using T = District::DistrictType;
+    const bool isExplored = mapWalkContains(explored, target.districtId);
+    if (!isExplored && (target.type == T::battle_1 || target.type == T::battle_2 || target.type == T::chest))
+        return true;
+    if (!isBossType(target.type)) return false;
+    auto zone = zoneOf(map, target.districtId);
+    if (!zone) return false;
+    if (!isExplored) return !zone->isStartedThisBossZone();
+    return zone->isStartedThisBossZone() && !zone->isBossDead() && target.districtId != zone->previousGuessDistrictId;
+}
+
+AutoMovePlan planAutoMove(const InGameData& data, const std::vector<std::shared_ptr<District>>& allDistrictList,
+                          const PassNodes& nodes) {
+    AutoMovePlan plan;
+    if (!data.map) return plan;
+    const Map& map = *data.map;
+    if (map.exploration > 99) {
+        if (!map.end_district_id_List.empty()) plan.endDistrict = map.end_district_id_List.front();
+        return plan;
+    }
+    std::shared_ptr<District> current = data.getCurrentDistrict();
+    const auto& zone = data.currentBossZone;
+    if (current && zone && zone->isStartedThisBossZone() && !zone->isBossDead()) {
+        for (const auto& d : zone->bossZoneDistrictList) {
+            if (!d || d->districtId != current->districtId) continue;
+            for (int n : d->neighbourDistrictId) {
+                const PassNode* node = mapWalkNode(nodes, n);
+                if (node && node->district && isBossType(node->district->type) && n != zone->previousGuessDistrictId) {
+                    plan.zoneGuess = n;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    if (current)
+        for (int n : current->neighbourDistrictId)
+            if (mapWalkNode(nodes, n) && !mapWalkContains(data.exploratedDistrictIdList, n)) {
+                plan.neighbour = n;
+                break;
+            }
+    for (const auto& d : allDistrictList) {
+        if (!d || mapWalkContains(data.exploratedDistrictIdList, d->districtId)) continue;
+        if (!mapWalkNode(nodes, d->districtId) || d->type == District::DistrictType::end) continue;
+        plan.rest.push_back(d->districtId);
+    }
+    return plan;
+}
+
+int pickDragNode(const std::vector<glm::vec3>& positions, int currentIndex, const glm::vec3& point) {
+    int best = -1;
+    float bestDistance = 0;
+    for (int i = 0; i < static_cast<int>(positions.size()); ++i) {
+        float d = glm::length(positions[i] - point);
+        if (i == currentIndex) d *= 2;
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+}  // namespace MapWalk

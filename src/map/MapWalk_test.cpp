@@ -1,0 +1,385 @@
+// The district walk's plain rules: the grid, depths and tile anchor, the node passes, the
+// shortest walk and its tie order (against a direct transcription of the recursion), the
+// tap and fight decisions, automatic mode's targets and the drag pick.
+#include "map/MapWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "battle/InGameData.h"
+#include "map/BossZone.h"
+#include "map/District.h"
+#include "map/Map.h"
+
+namespace {
+
+using WalkType = District::DistrictType;
+using WalkIcon = UI_DistrictNode::DistrictIconType;
+
+std::shared_ptr<District> walkDistrict(int id, WalkType type, std::vector<int32_t> neighbours) {
+    auto d = std::make_shared<District>();
+    d->districtId = id;
+    d->type = type;
+    d->neighbourDistrictId = std::move(neighbours);
+    return d;
+}
+
+// An n x n lattice, ids row by row from 1, each linked to its grid neighbours in the order
+// right, down, left, up; every district vacant.
+std::shared_ptr<Map> walkLattice(int n) {
+    auto map = std::make_shared<Map>();
+    map->map_size = n;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const int id = r * n + c + 1;
+            std::vector<int32_t> nb;
+            if (c + 1 < n) nb.push_back(id + 1);
+            if (r + 1 < n) nb.push_back(id + n);
+            if (c > 0) nb.push_back(id - 1);
+            if (r > 0) nb.push_back(id - n);
+            map->districtDict[std::to_string(id)] = walkDistrict(id, WalkType::vacant, nb);
+        }
+    return map;
+}
+
+std::vector<int32_t> walkAll(int n) {
+    std::vector<int32_t> ids;
+    for (int i = 1; i <= n; ++i) ids.push_back(i);
+    return ids;
+}
+
+// The recursion as the walk has always written it: a copy of the path per branch.
+void walkTranscribedSort(std::vector<std::vector<int>>& a, int low0, int high0) {
+    int low = low0, high = high0;
+    if (high0 > low0) {
+        const size_t mid = a[static_cast<size_t>(low0 + (high0 - low0) / 2)].size();
+        while (low <= high) {
+            while (low < high0 && a[static_cast<size_t>(low)].size() < mid) ++low;
+            while (high > low0 && mid < a[static_cast<size_t>(high)].size()) --high;
+            if (low <= high) {
+                std::swap(a[static_cast<size_t>(low)], a[static_cast<size_t>(high)]);
+                ++low;
+                --high;
+            } else {
+                break;
+            }
+        }
+        if (low0 < high) walkTranscribedSort(a, low0, high);
+        if (low < high0) walkTranscribedSort(a, low, high0);
+    }
+}
+
+bool walkHas(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+void walkTranscribed(const Map& map, const std::vector<int32_t>& explored, int startKey, int targetKey,
+                     std::vector<int>& path) {
+    if (startKey == targetKey) {
+        path.push_back(startKey);
+        return;
+    }
+    if (walkHas(path, startKey)) return;
+    std::vector<std::vector<int>> candidates;
+    auto d = map.GetDistrict(std::to_string(startKey));
+    for (int n : d->neighbourDistrictId) {
+        if (!walkHas(std::vector<int>(explored.begin(), explored.end()), startKey)) continue;
+        std::vector<int> l = path;
+        l.push_back(startKey);
+        walkTranscribed(map, explored, n, targetKey, l);
+        if (!l.empty() && walkHas(l, targetKey)) candidates.push_back(l);
+    }
+    if (candidates.empty()) return;
+    walkTranscribedSort(candidates, 0, static_cast<int>(candidates.size()) - 1);
+    path = candidates[0];
+}
+
+std::vector<int> walkPath(const Map& map, const std::vector<int32_t>& explored, int from, int to) {
+    std::vector<int> path;
+    MapWalk::getShortestPathRecursively(map, explored, from, to, path);
+    return path;
+}
+
+TEST(MapWalkGrid, MapSizeThreeGivesTwentyFivePointsKeysAndDepths) {
+    const auto points = MapWalk::gridPoints(3);
+    ASSERT_EQ(points.size(), 25u);
+    EXPECT_EQ(MapWalk::districtGridKey(1, 3), 0);
+    EXPECT_EQ(MapWalk::districtGridKey(5, 3), 12);
+    EXPECT_EQ(MapWalk::districtGridKey(9, 3), 24);
+    EXPECT_EQ(MapWalk::linkGridKey(1, 2, 3), 1);
+    EXPECT_EQ(MapWalk::linkDepth(1, 2, 3), 9);
+    EXPECT_EQ(MapWalk::districtDepth(1, 3), 6);
+    EXPECT_EQ(MapWalk::districtDepth(2, 3), 12);
+    // The isometric steps: a column to the lower right, a row to the upper right.
+    EXPECT_NEAR(points[0].x, 0, 1e-4);
+    EXPECT_NEAR(points[0].y, 0, 1e-4);
+    EXPECT_NEAR(points[1].x, 176.473f, 0.01f);
+    EXPECT_NEAR(points[1].y, -94.113f, 0.01f);
+    EXPECT_NEAR(points[5].x, 176.473f, 0.01f);
+    EXPECT_NEAR(points[5].y, 94.113f, 0.01f);
+    // The link between 1 and 2 is half way between their points.
+    const auto d2 = points[static_cast<size_t>(MapWalk::districtGridKey(2, 3))];
+    EXPECT_NEAR(points[1].x, d2.x / 2, 0.01f);
+    EXPECT_NEAR(points[1].y, d2.y / 2, 0.01f);
+}
+
+TEST(MapWalkGrid, TileAnchorPutsTheCentrePointOnTheGridPoint) {
+    const glm::vec2 a = MapWalk::tileAnchor(400, 300, 200, 100);
+    EXPECT_FLOAT_EQ(a.x, 0);
+    EXPECT_FLOAT_EQ(a.y, 50);
+    int p = 0, q = 0;
+    EXPECT_TRUE(MapWalk::parseLinkKey("12|13", p, q));
+    EXPECT_EQ(p, 12);
+    EXPECT_EQ(q, 13);
+    EXPECT_FALSE(MapWalk::parseLinkKey("12-13", p, q));
+    EXPECT_FALSE(MapWalk::parseLinkKey("x|2", p, q));
+}
+
+// 1 start - 2 battle - 3 vacant - 4 boss, 4 - 5 bosszone, 2 - 6 chest, 3 - 7 vacant.
+struct PassMap {
+    std::shared_ptr<Map> map = std::make_shared<Map>();
+    std::shared_ptr<BossZone> zone = std::make_shared<BossZone>();
+    MapWalk::PassNodes nodes;
+    PassMap() {
+        auto add = [&](int id, WalkType type, std::vector<int32_t> nb) { map->districtDict[std::to_string(id)] = walkDistrict(id, type, nb); };
+        add(1, WalkType::start, {2});
+        add(2, WalkType::battle_1, {1, 3, 6});
+        add(3, WalkType::vacant, {2, 4, 7});
+        add(4, WalkType::boss, {3, 5});
+        add(5, WalkType::bosszone, {4});
+        add(6, WalkType::chest, {2});
+        add(7, WalkType::vacant, {3});
+        zone->bossZoneDistrictList = {map->GetDistrict("4"), map->GetDistrict("5")};
+        zone->bossHpDivideList = {0.5f, 0.5f};
+        zone->currentBossDistrictId = 4;
+        map->bossZoneList = {zone};
+        for (const auto& [key, d] : map->districtDict) nodes[key].district = d;
+    }
+    const MapWalk::PassNode& node(int id) { return *nodes.get(std::to_string(id)); }
+};
+
+TEST(MapWalkPasses, NeighboursOfExploredDistrictsOpenWithTheirIconsAndLinksFollow) {
+    PassMap m;
+    MapWalk::districtPasses(*m.map, {1}, m.nodes);
+    EXPECT_TRUE(m.node(1).enabled);
+    EXPECT_EQ(m.node(1).icon, WalkIcon::Start);
+    EXPECT_TRUE(m.node(2).enabled);
+    EXPECT_EQ(m.node(2).icon, WalkIcon::Enemy);
+    EXPECT_FALSE(m.node(3).enabled);
+    EXPECT_EQ(m.node(3).icon, WalkIcon::Null);
+    EXPECT_EQ(m.node(6).icon, WalkIcon::Chest_Close);
+    // A link beside an explored district opens; one between two unexplored stays shut.
+    EXPECT_TRUE(MapWalk::linkEnabled("1|2", m.nodes));
+    EXPECT_FALSE(MapWalk::linkEnabled("3|7", m.nodes));
+    EXPECT_FALSE(MapWalk::linkEnabled("1|99", m.nodes)) << "a link to no node";
+
+    // 2 explored: 3 becomes Normal; 2's own Enemy gives way to Explorated; an Enemy seen
+    // again by the second pass is kept (no new change).
+    MapWalk::districtPasses(*m.map, {1, 2}, m.nodes);
+    EXPECT_EQ(m.node(3).icon, WalkIcon::Normal);
+    EXPECT_EQ(m.node(2).icon, WalkIcon::Explorated);
+    EXPECT_EQ(m.node(6).iconChanges, (std::vector<WalkIcon>{WalkIcon::Chest_Close})) << "the same icon is no change";
+    // 3 explored: the boss district 4 gets no icon from the second pass.
+    MapWalk::districtPasses(*m.map, {1, 2, 3}, m.nodes);
+    EXPECT_TRUE(m.node(4).enabled);
+    EXPECT_EQ(m.node(4).icon, WalkIcon::Null);
+    EXPECT_EQ(m.node(7).icon, WalkIcon::Normal);
+    // An explored chest adds the open icon after the closed one.
+    MapWalk::districtPasses(*m.map, {1, 2, 3, 6}, m.nodes);
+    EXPECT_EQ(m.node(6).iconChanges, (std::vector<WalkIcon>{WalkIcon::Chest_Close, WalkIcon::Chest_Open}));
+}
+
+TEST(MapWalkPasses, AZoneUnderWayOpensOnlyTheBossNeighboursOfTheLastFightAsBossZone) {
+    PassMap m;
+    m.zone->guessBossFailCount = 1;  // started, boss alive
+    m.zone->previousGuessDistrictId = 4;
+    MapWalk::districtPasses(*m.map, {1, 2, 3, 4, 5}, m.nodes);
+    EXPECT_TRUE(m.node(4).enabled) << "the district of the last fight";
+    EXPECT_TRUE(m.node(5).enabled);
+    EXPECT_EQ(m.node(5).icon, WalkIcon::BossZone) << "from the third pass only";
+    EXPECT_EQ(m.node(4).icon, WalkIcon::Explorated);
+
+    // The last fight on 5: 4 is the boss neighbour now; 3 is explored, so it stays as it was.
+    PassMap n;
+    n.zone->guessBossFailCount = 1;
+    n.zone->previousGuessDistrictId = 5;
+    MapWalk::districtPasses(*n.map, {1, 2, 4, 5}, n.nodes);
+    EXPECT_EQ(n.node(4).icon, WalkIcon::BossZone);
+    EXPECT_TRUE(n.node(4).enabled);
+    EXPECT_TRUE(n.node(5).enabled);
+    // 3 is an unexplored neighbour of the zone: locked and blank while the zone is under way.
+    EXPECT_FALSE(n.node(3).enabled);
+    EXPECT_EQ(n.node(3).icon, WalkIcon::Null);
+
+    // With the boss dead the zone no longer locks anything.
+    PassMap dead;
+    dead.zone->bossGetKilledCount = 2;
+    dead.zone->previousGuessDistrictId = 5;
+    MapWalk::districtPasses(*dead.map, {1, 2, 4, 5}, dead.nodes);
+    EXPECT_TRUE(dead.node(3).enabled);
+    EXPECT_EQ(dead.node(3).icon, WalkIcon::Normal);
+}
+
+TEST(MapWalkShortest, NoWalkOverAnUnexploredMiddleOneStepIntoANeighbourExploredOnlyPaths) {
+    auto map = walkLattice(3);  // 1 2 3 / 4 5 6 / 7 8 9
+    EXPECT_TRUE(walkPath(*map, {1}, 1, 3).empty()) << "2 is unexplored";
+    EXPECT_EQ(walkPath(*map, {1}, 1, 2), (std::vector<int>{1, 2}));
+    // Through explored districts only: 1 4 7 8 9 explored, 2 5 unexplored.
+    EXPECT_EQ(walkPath(*map, {1, 4, 7, 8, 9}, 1, 9), (std::vector<int>{1, 4, 7, 8, 9}));
+    EXPECT_EQ(walkPath(*map, {1, 4, 7, 8}, 1, 6), std::vector<int>{}) << "5 and 9 are unexplored";
+    EXPECT_EQ(walkPath(*map, {1, 4, 7, 8}, 1, 9), (std::vector<int>{1, 4, 7, 8, 9})) << "the last step may enter";
+    // The path already on the way is kept in front.
+    std::vector<int> path{42};
+    MapWalk::getShortestPathRecursively(*map, {1}, 1, 2, path);
+    EXPECT_EQ(path, (std::vector<int>{42, 1, 2}));
+}
+
+TEST(MapWalkShortest, TiesGoToTheSecondOfTwoAndTheThirdOfThree) {
+    auto square = walkLattice(2);  // 1 2 / 3 4; 1's neighbours: 2, 3
+    EXPECT_EQ(walkPath(*square, walkAll(4), 1, 4), (std::vector<int>{1, 3, 4}));
+    auto fan = std::make_shared<Map>();
+    fan->districtDict["1"] = walkDistrict(1, WalkType::start, {2, 3, 4});
+    for (int i = 2; i <= 4; ++i) fan->districtDict[std::to_string(i)] = walkDistrict(i, WalkType::vacant, {1, 5});
+    fan->districtDict["5"] = walkDistrict(5, WalkType::end, {2, 3, 4});
+    EXPECT_EQ(walkPath(*fan, walkAll(5), 1, 5), (std::vector<int>{1, 4, 5}));
+    // The sort itself: equal keys are swapped.
+    std::vector<std::vector<int>> two{{1}, {2}};
+    MapWalk::quickSortByLength(two, 0, 1, [](const std::vector<int>& v) { return v.size(); });
+    EXPECT_EQ(two[0], std::vector<int>{2});
+}
+
+TEST(MapWalkShortest, MatchesTheTranscribedRecursionOnRandomExploredSubgraphs) {
+    auto map = walkLattice(5);
+    std::mt19937 rng(20260);
+    int compared = 0, found = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<int32_t> explored;
+        for (int id = 1; id <= 25; ++id)
+            if (std::uniform_int_distribution<int>(0, 99)(rng) < 70) explored.push_back(id);
+        if (explored.empty()) continue;
+        const int start = explored[std::uniform_int_distribution<size_t>(0, explored.size() - 1)(rng)];
+        const int target = std::uniform_int_distribution<int>(1, 25)(rng);
+        std::vector<int> expected;
+        walkTranscribed(*map, explored, start, target, expected);
+        EXPECT_EQ(walkPath(*map, explored, start, target), expected) << "round " << round;
+        ++compared;
+        if (!expected.empty()) ++found;
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_GT(found, 20) << "the rounds must include real walks";
+}
+
+TEST(MapWalkShortest, MatchesTheTranscribedRecursionOnRandomGraphsWithManyTies) {
+    std::mt19937 rng(7717);
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = std::uniform_int_distribution<int>(3, 11)(rng);
+        auto map = std::make_shared<Map>();
+        std::vector<std::vector<int32_t>> nb(static_cast<size_t>(n) + 1);
+        for (int a = 1; a <= n; ++a)
+            for (int b = a + 1; b <= n; ++b)
+                if (std::uniform_int_distribution<int>(0, 99)(rng) < 35) {
+                    nb[static_cast<size_t>(a)].push_back(b);
+                    nb[static_cast<size_t>(b)].push_back(a);
+                }
+        for (int id = 1; id <= n; ++id) {
+            auto& list = nb[static_cast<size_t>(id)];
+            std::shuffle(list.begin(), list.end(), rng);  // the list order decides ties
+            map->districtDict[std::to_string(id)] = walkDistrict(id, WalkType::vacant, list);
+        }
+        std::vector<int32_t> explored;
+        for (int id = 1; id <= n; ++id)
+            if (std::uniform_int_distribution<int>(0, 99)(rng) < 80) explored.push_back(id);
+        const int start = std::uniform_int_distribution<int>(1, n)(rng);
+        const int target = std::uniform_int_distribution<int>(1, n)(rng);
+        std::vector<int> expected;
+        walkTranscribed(*map, explored, start, target, expected);
+        ASSERT_EQ(walkPath(*map, explored, start, target), expected) << "round " << round;
+        if (expected.size() > 2) ++found;
+    }
+    EXPECT_GT(found, 50);
+    // The whole 5 x 5 lattice explored, corner to corner and across.
+    auto lattice = walkLattice(5);
+    for (auto [from, to] : {std::pair{1, 25}, std::pair{5, 21}, std::pair{13, 1}}) {
+        std::vector<int> expected;
+        walkTranscribed(*lattice, walkAll(25), from, to, expected);
+        EXPECT_EQ(walkPath(*lattice, walkAll(25), from, to), expected);
+    }
+}
+
+TEST(MapWalkShortest, ANeighbourWithoutADistrictEndsOnlyItsBranch) {
+    auto map = walkLattice(2);
+    map->GetDistrict("1")->neighbourDistrictId = {77, 2};
+    EXPECT_EQ(walkPath(*map, walkAll(4), 1, 2), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(walkPath(*map, walkAll(4), 1, 77).size() == 2u) << "a tap target is reached in one step";
+    EXPECT_TRUE(walkPath(*map, walkAll(4), 77, 1).empty());
+}
+
+TEST(MapWalkTaps, TheTapDecisionAndTheFightBeforeAWalk) {
+    PassMap m;
+    auto d = [&](int id) { return *m.map->GetDistrict(std::to_string(id)); };
+    auto end = walkDistrict(9, WalkType::end, {});
+    EXPECT_EQ(MapWalk::decideTap(true, 1, d(2)), MapWalk::TapAction::Ignore);
+    EXPECT_EQ(MapWalk::decideTap(false, 9, *end), MapWalk::TapAction::ReachEnd);
+    EXPECT_EQ(MapWalk::decideTap(false, 2, d(2)), MapWalk::TapAction::Stay);
+    EXPECT_EQ(MapWalk::decideTap(false, 1, d(2)), MapWalk::TapAction::Walk);
+
+    EXPECT_TRUE(MapWalk::arrivalStartsFight(*m.map, {1}, d(2)));
+    EXPECT_FALSE(MapWalk::arrivalStartsFight(*m.map, {1, 2}, d(2))) << "explored";
+    EXPECT_TRUE(MapWalk::arrivalStartsFight(*m.map, {1}, d(6)));
+    EXPECT_FALSE(MapWalk::arrivalStartsFight(*m.map, {1}, d(3)));
+    EXPECT_TRUE(MapWalk::arrivalStartsFight(*m.map, {1}, d(4))) << "an unexplored zone not started";
+    m.zone->guessBossFailCount = 1;
+    m.zone->previousGuessDistrictId = 4;
+    EXPECT_FALSE(MapWalk::arrivalStartsFight(*m.map, {1}, d(5))) << "unexplored in a started zone";
+    EXPECT_TRUE(MapWalk::arrivalStartsFight(*m.map, {4, 5}, d(5))) << "a new guess";
+    EXPECT_FALSE(MapWalk::arrivalStartsFight(*m.map, {4, 5}, d(4))) << "the last guess";
+    m.zone->bossGetKilledCount = 2;
+    EXPECT_FALSE(MapWalk::arrivalStartsFight(*m.map, {4, 5}, d(5))) << "the boss is dead";
+}
+
+TEST(MapWalkAuto, FullExplorationGoesToTheFirstEndOtherwiseGuessNeighbourAndTheRest) {
+    PassMap m;
+    m.map->end_district_id_List = {7, 3};
+    InGameData run;
+    run.map = m.map;
+    run.currentDistrictId = 2;
+    run.exploratedDistrictIdList = {1, 2};
+    std::vector<std::shared_ptr<District>> all;
+    for (int id : {2, 3, 4, 5, 6, 7}) all.push_back(m.map->GetDistrict(std::to_string(id)));
+    m.map->exploration = 100;
+    auto plan = MapWalk::planAutoMove(run, all, m.nodes);
+    ASSERT_TRUE(plan.endDistrict);
+    EXPECT_EQ(*plan.endDistrict, 7);
+    EXPECT_FALSE(plan.neighbour);
+    EXPECT_TRUE(plan.rest.empty());
+
+    m.map->exploration = 40;
+    plan = MapWalk::planAutoMove(run, all, m.nodes);
+    EXPECT_FALSE(plan.endDistrict);
+    EXPECT_FALSE(plan.zoneGuess);
+    ASSERT_TRUE(plan.neighbour);
+    EXPECT_EQ(*plan.neighbour, 3);
+    EXPECT_EQ(plan.rest, (std::vector<int>{3, 4, 5, 6, 7}));
+
+    // In a zone under way, standing on 4 after a fight there: the guess is 5.
+    m.zone->guessBossFailCount = 1;
+    m.zone->previousGuessDistrictId = 4;
+    run.currentBossZone = m.zone;
+    run.currentDistrictId = 4;
+    run.exploratedDistrictIdList = {1, 2, 3, 4, 5};
+    plan = MapWalk::planAutoMove(run, all, m.nodes);
+    ASSERT_TRUE(plan.zoneGuess);
+    EXPECT_EQ(*plan.zoneGuess, 5);
+}
+
+TEST(MapWalkDrag, TheCurrentNodeCountsDoubleAndTiesKeepTheFirst) {
+    const std::vector<glm::vec3> at{{0, 0, 0}, {10, 0, 0}, {30, 0, 0}};
+    EXPECT_EQ(MapWalk::pickDragNode(at, -1, {4, 0, 0}), 0);
+    EXPECT_EQ(MapWalk::pickDragNode(at, 0, {4, 0, 0}), 1) << "8 against 6";
+    EXPECT_EQ(MapWalk::pickDragNode(at, -1, {5, 0, 0}), 0) << "equal distance: the first stays";
+    EXPECT_EQ(MapWalk::pickDragNode(at, 1, {12, 0, 0}), 1) << "4 against 12";
+    EXPECT_EQ(MapWalk::pickDragNode({}, -1, {0, 0, 0}), -1);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The tutorial's built-in templates: the hint finger "TutoArrow", the battle's block-touch
+// and black panels and the part-intro card "TutoStartUpPopup". The client and the test kit
+// register them; the template registry lists them by name.
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+class Tuto_Templates {
+  public:
+    // The six panels of the battle hints.
+    static const std::vector<std::string>& battlePanelNames();
+    // Makes the templates' factories known to the engine, which the template registry
+    // picks up by name when it is created (the client does this before its first scene).
+    static void registerFactories();
+    // The same, and adds each to the live template registry (tests, scenes already up).
+    static void registerTemplates();
+    // Registers a panel template under the name (the tour's panels use it too).
+    static void registerPanelTemplate(const std::string& name);
+
+    // The finger: a root widget with a follow-target, an animated holder with a Tuto_Arrow
+    // and the finger sprite under it.
+    static void buildArrow(engine::GameObject* root);
+    // A full-screen panel whose alpha can be tweened (its cut-outs are the template's).
+    static void buildPanel(engine::GameObject* root);
+};
