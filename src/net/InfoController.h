@@ -121,11 +121,6 @@ public:
             out->reserve(value->size());
             for (const auto& e : *value) out->push_back(cloneModel(e));
             return out;
-        } else if constexpr (requires(const T& t) {
-                                 { t.deepCopy() } -> std::same_as<std::shared_ptr<T>>;
-                             }) {
-            // A model with a copy of its own (the star list is copied on every star-map opening).
-            return value->deepCopy();
         } else if constexpr (requires {
                                  { T::members() } -> std::same_as<const MemberTable<T>&>;
                              } && std::is_default_constructible_v<T>) {

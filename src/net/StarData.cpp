@@ -70,6 +70,11 @@ std::shared_ptr<StarData> StarData::deepCopy() const {
     return copy;
 }
 
+template <>
+std::shared_ptr<StarData> Clone<StarData>(const std::shared_ptr<StarData>& source) {
+    return source ? source->deepCopy() : nullptr;
+}
+
 void StarData::parseBlock(const Value& d) {
     starId = requiredInt(d, "star_id");
     constellationId = requiredInt(d, "constellation_id");

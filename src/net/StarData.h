@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/Clone.h"
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
@@ -82,5 +83,10 @@ public:
 private:
     void parseBlock(const Value& d);
 };
+
+// The model store's copy of a star (every star-map opening copies the whole list): the
+// star's own deepCopy rather than the save scheme's round trip of its member table.
+template <>
+std::shared_ptr<StarData> Clone<StarData>(const std::shared_ptr<StarData>& source);
 
 QB_INFO_SLOT(ModelList<StarData>, 11, "starDataList")

@@ -295,6 +295,15 @@ TEST_F(StarRecordsTest, TheExtractionsStarAndTheStoresCopies) {
     EXPECT_EQ(starsCopy->at(0)->validFrom, stars->at(0)->validFrom);
     ASSERT_TRUE(starsCopy->at(0)->starReward);
     EXPECT_TRUE(starsCopy->at(0)->isDetermined());
+    // The copy's dictionaries are its own, and its starReward still reads its own reward.
+    const auto& copied = *starsCopy->at(0);
+    ASSERT_TRUE(copied.reward && copied.requirement);
+    EXPECT_NE(copied.reward, stars->at(0)->reward);
+    EXPECT_NE(copied.requirement, stars->at(0)->requirement);
+    EXPECT_EQ(copied.starReward->rewardDict, copied.reward);
+    EXPECT_EQ(copied.power, 3);
+    (*copied.reward)["coin"] = 1;
+    EXPECT_EQ((*stars->at(0)->reward)["coin"], 50) << "the stored star is untouched";
 }
 
 TEST_F(StarRecordsTest, TutorialStar) {
