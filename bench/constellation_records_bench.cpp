@@ -44,9 +44,12 @@ void BM_MergeSystemStars(benchmark::State& state) {
     int stars = static_cast<int>(state.range(0));
     storeConstellationBenchStars(stars);
     const Value reply = constellationBenchReply(stars);
+    Value again;
     for (auto _ : state) {
         state.PauseTiming();
-        Value again = reply;  // the parser moves the elements out, so each round parses a fresh reply
+        // The parser moves the elements out, so each round parses a fresh reply; the last
+        // round's reply is freed here too, outside the measured merge.
+        again = reply;
         state.ResumeTiming();
         auto list = ResponseParserHelper::updateSystemStarData(again);
         benchmark::DoNotOptimize(list);
