@@ -47,10 +47,16 @@ void ConstellationController::SnapToNearestStar() {
     snapTarget.reset();
     engine::Transform* best = nullptr;
     float bestDistance = 99999;
+    engine::Transform* eye = cam->transform();
+    engine::Vector3 eyePosition = eye->position();
+    engine::Vector3 eyeForward = eye->forward();
     for (const auto& node : starList) {
         auto* n = node.get();
         if (!n) continue;
-        engine::Vector3 v = cam->worldToViewportPoint(n->transform()->position());
+        engine::Vector3 world = n->transform()->position();
+        // Half the sky is behind the camera: its depth is negative, known without projecting.
+        if (glm::dot(world - eyePosition, eyeForward) < 0) continue;
+        engine::Vector3 v = cam->worldToViewportPoint(world);
         if (v.z < 0) continue;  // behind the camera
         float d = glm::length(engine::Vector2(v.x, v.y) - engine::Vector2(0.5f, 0.5f));
         if (d < snapThreshold && d < bestDistance) {
