@@ -2,6 +2,7 @@
 
 #include "constellation/ConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
+#include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "map/MissionCompleteLayer.h"
@@ -60,6 +61,7 @@ void registerLobbyScene() {
         // "GeneralImagePopup".
         CoordinatePopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
         DailyMissionController::registerRowTemplates();
@@ -67,7 +69,7 @@ void registerLobbyScene() {
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;
-        auto addFriendTemplate = widget<AddFriendLayer>("AddFriendLayer");
+        auto addFriendTemplate = AddFriendLayer::buildTemplate();  // the add-friend screen with its row
         lobby->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory(
             "MissionCompleteLayer", [homeTemplate, addFriendTemplate](engine::Transform* parent) {
                 engine::GameObject* screen = engine::GameObject::create("MissionCompleteLayer", parent);
