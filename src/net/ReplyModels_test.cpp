@@ -93,8 +93,11 @@ TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
     EXPECT_EQ((*daily->incompleteRedirectDict)["lobby"], 2);
     EXPECT_TRUE(daily->completed);
 
-    auto extract = parse<UserFriendExtractData>(
-        R"({"user_star_extract_id": 12, "account_id": 7, "requirement": {"power": 3}, "end_ts": 1700000000})");
+    auto extract = std::make_shared<UserFriendExtractData>();
+    extract->userFriendExtractDict = std::make_shared<Value>(Value::parse(
+        R"({"user_star_extract_id": 12, "account_id": 7, "name": "P", "user_count": 1, "reward_chip_rate": 2,
+            "requirement": {"power": 3}, "end_ts": 1700000000, "new_end_ts": 1700000100})"));
+    extract->init(true);
     EXPECT_EQ(extract->power, 3);
     EXPECT_EQ(extract->end_ts, 1700000000);
 
