@@ -17,6 +17,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UITable.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetHelper.h"
 
 namespace {
 
@@ -179,7 +180,8 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
         });
         if (emptySlot != items.end()) {
             engine::Transform* t = *emptySlot;
-            if (firstGrid && t->parent() != firstGrid->transform()) firstGrid->AddChild(t);
+            if (firstGrid && t->parent() != firstGrid->transform())
+                WidgetHelper::AddChild(firstGrid->gameObject(), t->gameObject());
             // Far ahead of every other icon, so the grid puts it first.
             t->setLocalPosition({-10000, -10000, 0});
             if (firstGrid) firstGrid->Reposition();
@@ -193,7 +195,8 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
                 // Not a hero icon: it must not leave with a dropped section.
                 engine::Transform* p = t->parent();
                 for (UI_HeroTableCell* d : dropped)
-                    if (UIBetterGrid* g = heroTableGridOf(d); g && p == g->transform() && firstGrid) firstGrid->AddChild(t);
+                    if (UIBetterGrid* g = heroTableGridOf(d); g && p == g->transform() && firstGrid)
+                        WidgetHelper::AddChild(firstGrid->gameObject(), t->gameObject());
                 continue;
             }
             const bool matches = h->heroData && MatchElement(elements, h->heroData->real_element.type());
@@ -215,7 +218,8 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             }
             const int index = std::clamp(place.section, 0, std::max(sectionCount - 1, 0));
             UIBetterGrid* grid = heroTableGridOf(table->GetCell<UI_HeroTableCell>(index));
-            if (grid && t->parent() != grid->transform()) grid->AddChild(t);
+            // Re-parented only: every section is laid out once below.
+            if (grid && t->parent() != grid->transform()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
             icon->ShowInfo(place.info);
         }
     }
