@@ -221,6 +221,20 @@ TEST_F(UI_HeroIconNodeTest, AnIconWithoutAHeroShowsTheEmptySlotAndATapRaisesTheE
     EXPECT_EQ(icon->gameObject()->getComponent<UI_ShowDetail>(), icon->uiShowDetail.get());
 }
 
+TEST_F(UI_HeroIconNodeTest, EveryListTakesIconsFromOnePoolGroup) {
+    EXPECT_EQ(UI_HeroIconNode::poolTemplate(), UI_HeroIconNode::poolTemplate());
+    UI_HeroIconNode* first = spawnIcon();
+    first->init(hero(1, 1), true);
+    first->IsLock = true;
+    engine::Transform* t = first->transform();
+    PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+    UI_HeroIconNode* again = spawnIcon();
+    EXPECT_EQ(again->transform(), t) << "the returned icon is reused";
+    EXPECT_EQ(again->UserHero(), nullptr) << "blank after its return";
+    EXPECT_FALSE(again->IsLock);
+    EXPECT_EQ(PoolHelper::pool(PoolHelper::PoolType::UI)->instanceCount(UI_HeroIconNode::kTemplateName), 1);
+}
+
 TEST_F(UI_HeroIconNodeTest, OpeningTheDetailClearsTheNewMarkOnBothCopies) {
     UI_HeroIconNode* icon = spawnIcon();
     auto h = hero(5, 1);

@@ -304,5 +304,7 @@ void UI_HeroIconNode::buildTemplate(engine::GameObject* root) {
 
 std::shared_ptr<engine::PoolTemplate> UI_HeroIconNode::poolTemplate() {
     if (!engine::Templates::has(kTemplateName)) engine::Templates::registerTemplate(kTemplateName, &buildTemplate);
-    return engine::PoolTemplate::registered(kTemplateName);
+    // One template object for every list: the pool keeps one group of icons per template.
+    static const std::shared_ptr<engine::PoolTemplate> heroIconNodePoolTemplate = engine::PoolTemplate::registered(kTemplateName);
+    return heroIconNodePoolTemplate;
 }

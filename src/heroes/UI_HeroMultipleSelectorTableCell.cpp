@@ -210,7 +210,9 @@ void UI_HeroMultipleSelectorTableCell::buildTemplate(engine::GameObject* root) {
 
 std::shared_ptr<engine::PoolTemplate> UI_HeroMultipleSelectorTableCell::poolTemplate() {
     if (!engine::Templates::has(kTemplateName)) engine::Templates::registerTemplate(kTemplateName, &buildTemplate);
-    return engine::PoolTemplate::registered(kTemplateName);
+    // One template object, so every table's cells share one pool group.
+    static const std::shared_ptr<engine::PoolTemplate> heroTableCellPoolTemplate = engine::PoolTemplate::registered(kTemplateName);
+    return heroTableCellPoolTemplate;
 }
 
 std::shared_ptr<engine::PoolTemplate> UI_HeroMultipleSelectorTableCell::starPoolTemplate() {
@@ -220,5 +222,7 @@ std::shared_ptr<engine::PoolTemplate> UI_HeroMultipleSelectorTableCell::starPool
             s->setSpriteName("Star001");
             s->setDimensions(28, 28);
         });
-    return engine::PoolTemplate::registered(kStarTemplateName);
+    static const std::shared_ptr<engine::PoolTemplate> heroTableStarPoolTemplate =
+        engine::PoolTemplate::registered(kStarTemplateName);
+    return heroTableStarPoolTemplate;
 }
