@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "foundation/DatabaseGManager.h"
 #include "foundation/HeroData.h"
 #include "foundation/PoolHelper.h"
+#include "foundation/QB_Setting.h"
 #include "heroes/FilterViewController.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/HeroTableViewFilterController2.h"
@@ -85,6 +88,7 @@ struct HeroTableBenchWorld {
             cell->AddIconNode(t);
         }
         engine::Engine::step(1.0f / 60);
+        if (getenv("QB_BENCH_STEP_LOG")) QB_Setting::SHOW_DEBUG_LOG = true;  // the pass's step timings
     }
     ~HeroTableBenchWorld() {
         engine::Engine::resetForTests();

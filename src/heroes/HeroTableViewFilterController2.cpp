@@ -146,7 +146,7 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
     // 2. Every icon of every section.
     for (const auto& c : table->cells)
         if (UIBetterGrid* g = heroTableGridOf(c.get()))
-            for (engine::Transform* t : g->GetChildList()) items.push_back(t);
+            for (engine::Transform* t : g->transform()->children()) items.push_back(t);  // in child order: no sort needed
     auto t2 = HeroTableClock::now();
     heroTableLogStep("[Filter]extract all heroiconNode from 2nd+ cells and put them to first Table Cell", t1, t2);
 
