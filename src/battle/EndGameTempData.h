@@ -14,7 +14,9 @@
 #include "foundation/MemberTable.h"
 #include "net/InfoSlot.h"
 
+class ActionGameEnd;
 class ComboBlock;
+class InGameData;
 class Map;
 class Reward;
 class UserFriend;
@@ -42,6 +44,11 @@ public:
     void init(bool forceInit) override { isInitiated(forceInit); }
 
     static const MemberTable<EndGameTempData>& members();
+
+    // What a won mission leaves for the lobby, whichever scene played it: the map's stored
+    // exploration (only raised) and completion, then the record of the run and the server's
+    // answer put in the model store. Returns the stored record.
+    static std::shared_ptr<EndGameTempData> storeWonMission(const InGameData& run, const ActionGameEnd& end);
 };
 
 QB_INFO_SLOT(EndGameTempData, 18, "endGameTempData")

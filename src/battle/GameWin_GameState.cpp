@@ -224,33 +224,7 @@ void GameWin_GameState::actionSuccess(ActionBase& action) {
     auto* end = dynamic_cast<ActionGameEnd*>(&action);
     if (!end || !_inGameData) return;
     const InGameData& run = *_inGameData;
-    auto* settings = UserDefaultGManager::GetInstance();
-    if (run.map) {
-        const std::string key = std::to_string(run.map->map_id);
-        float stored = settings->Load<float>(key, FileType::MapExploration, 0.0f, true);
-        if (run.map->exploration > stored) settings->Save<float>(run.map->exploration, key, FileType::MapExploration);
-        settings->Save<bool>(true, key, FileType::MapCompletion);
-    }
-
-    auto record = std::make_shared<EndGameTempData>();
-    record->completedGameId = run.userGameId;
-    record->completedMap = run.map;
-    record->usedEnergy = run.energy;
-    record->usedTeam = end->lastGameTeam;
-    record->challengeSuccess = end->challengeSuccess;
-    record->completedAchievementCount = end->completedAchievementCount;
-    record->lastGameFriend = end->lastGameFriend;
-    record->bestComboBlockList = run.bestComboBlockList;
-    record->best_oneElement_DiceCleared = run.best_oneElement_DiceCleared;
-    record->best_twoElement_DiceCleared = run.best_twoElement_DiceCleared;
-    record->best_threeElement_DiceCleared = run.best_threeElement_DiceCleared;
-    record->highest_totalDamageInOneTurn = run.highest_totalDamageInOneTurn;
-    InfoController::GetInstance()->setInstanceInfo(record);
-    if (end->gainedReward) record->gainedReward = end->gainedReward;
-    DebugHelper::Log("gainedReward: " + (end->gainedReward && end->gainedReward->rewardDict
-                                             ? end->gainedReward->rewardDict->dump()
-                                             : std::string("null")));
-
+    EndGameTempData::storeWonMission(run, *end);
     PopupGManager::CloseAllPopups(true);
     engine::Time::setTimeScale(1.0f);
     _gameEndApiSuccess = true;

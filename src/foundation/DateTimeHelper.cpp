@@ -80,6 +80,35 @@ DateTime DateTimeHelper::ToDateTime(const std::string& dateTimeStr, const std::s
     return DateTime::MinValue();
 }
 
+bool DateTimeHelper::TryParseTimeSpan(const std::string& text, int64_t& seconds) {
+    size_t pos = 0;
+    // Digits from pos (at least one, at most maxDigits); false when there are none or more.
+    auto number = [&text, &pos](size_t maxDigits, int64_t& out) {
+        size_t start = pos;
+        out = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < maxDigits) {
+            out = out * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        return pos > start && !(pos < text.size() && text[pos] >= '0' && text[pos] <= '9');
+    };
+    int64_t days = 0, hours = 0, minutes = 0, secs = 0;
+    if (size_t dot = text.find('.'); dot != std::string::npos) {
+        if (!number(7, days) || pos != dot) return false;
+        ++pos;
+    }
+    if (!number(2, hours) || hours > 23 || pos >= text.size() || text[pos] != ':') return false;
+    ++pos;
+    if (!number(2, minutes) || minutes > 59) return false;
+    if (pos < text.size()) {
+        if (text[pos] != ':') return false;
+        ++pos;
+        if (!number(2, secs) || secs > 59 || pos != text.size()) return false;
+    }
+    seconds = ((days * 24 + hours) * 60 + minutes) * 60 + secs;
+    return true;
+}
+
 std::string DateTimeHelper::getDateTimeStringWithFormat(int64_t timestamp, const std::string& format) {
     return ConvertFromUnixTimestamp(timestamp).toString(format);
 }

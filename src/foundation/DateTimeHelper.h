@@ -40,6 +40,10 @@ public:
     static std::string getLastActiveString(int64_t ts);
     // An exact parse in the given format; a text that does not parse gives MinValue.
     static DateTime ToDateTime(const std::string& dateTimeStr, const std::string& format);
+    // An exact parse of a time span "[d.]h:mm[:ss]" (hours 0..23, minutes and seconds
+    // 0..59, one or two digits each, an optional whole day count before a point) into
+    // seconds; false for any other text.
+    static bool TryParseTimeSpan(const std::string& text, int64_t& seconds);
     // Raises FormatException for a malformed format.
     static std::string getDateTimeStringWithFormat(int64_t timestamp, const std::string& format);
 

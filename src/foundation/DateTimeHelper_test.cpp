@@ -106,4 +106,22 @@ TEST_F(DateTimeHelperTest, ParseAndFormat) {
     EXPECT_EQ(DateTimeHelper::getDateTimeStringWithFormat(1783155787, "MM/dd HH:mm"), "07/04 09:03");
 }
 
+TEST_F(DateTimeHelperTest, TimeSpansParseExactly) {
+    const std::pair<const char*, int64_t> good[] = {
+        {"10:00:00", 36000}, {"11:00", 39600}, {"0:05:09", 309}, {"23:59:59", 86399}, {"1.02:03:04", 93784},
+        {"2.00:00", 172800}};
+    for (const auto& [text, seconds] : good) {
+        int64_t out = -1;
+        EXPECT_TRUE(DateTimeHelper::TryParseTimeSpan(text, out)) << text;
+        EXPECT_EQ(out, seconds) << text;
+    }
+    const char* bad[] = {"", "10", "24:00:00", "10:60", "10:00:60", "10:00:00:00", " 10:00", "10:00 ", "1.", ".10:00",
+                         "a.10:00", "10:0a", "100:00", "10:000", "-1:00", "10:00:00.5"};
+    for (const char* text : bad) {
+        int64_t out = 7;
+        EXPECT_FALSE(DateTimeHelper::TryParseTimeSpan(text, out)) << text;
+        EXPECT_EQ(out, 7) << text;
+    }
+}
+
 }  // namespace

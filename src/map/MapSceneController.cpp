@@ -1415,31 +1415,7 @@ void MapSceneController::actionSuccess(ActionBase& action) {
     auto* end = dynamic_cast<ActionGameEnd*>(&action);
     if (!end || !inGameData || !inGameData->map) return;
     const InGameData& run = *inGameData;
-    if (auto* prefs = UserDefaultGManager::GetInstance()) {
-        const std::string key = std::to_string(run.map->map_id);
-        const float stored = prefs->Load<float>(key, UserDefaultGManager::FileType::MapExploration, 0.0f, true);
-        if (stored < run.map->exploration)
-            prefs->Save<float>(run.map->exploration, key, UserDefaultGManager::FileType::MapExploration);
-        prefs->Save<bool>(true, key, UserDefaultGManager::FileType::MapCompletion);
-    }
-    auto record = std::make_shared<EndGameTempData>();
-    record->completedGameId = run.userGameId;
-    record->completedMap = run.map;
-    record->usedEnergy = run.energy;
-    record->usedTeam = end->lastGameTeam;
-    record->challengeSuccess = end->challengeSuccess;
-    record->completedAchievementCount = end->completedAchievementCount;
-    record->lastGameFriend = end->lastGameFriend;
-    record->bestComboBlockList = run.bestComboBlockList;
-    record->best_oneElement_DiceCleared = run.best_oneElement_DiceCleared;
-    record->best_twoElement_DiceCleared = run.best_twoElement_DiceCleared;
-    record->best_threeElement_DiceCleared = run.best_threeElement_DiceCleared;
-    record->highest_totalDamageInOneTurn = run.highest_totalDamageInOneTurn;
-    InfoController::GetInstance()->setInstanceInfo(record);
-    DebugHelper::Log("gainedReward: " + (end->gainedReward && end->gainedReward->rewardDict
-                                             ? end->gainedReward->rewardDict->dump()
-                                             : std::string("null")));
-    if (end->gainedReward) record->gainedReward = end->gainedReward;
+    EndGameTempData::storeWonMission(run, *end);
     auto zones = engine::findObjectsOfType<ZoneController>(true);
     if (!zones.empty()) zones.front()->destroyAllGrids();
     PopupGManager::CloseAllPopups(true);

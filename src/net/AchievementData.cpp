@@ -1,27 +1,31 @@
 #include "net/AchievementData.h"
 
 #include "net/DictReader.h"
-#include "net/Reward.h"
+#include "net/TaskRecord.h"
 
 void AchievementData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
-    if (!dataDict) return;
-    const Value& d = *dataDict;
-    achievement_id = DictReader::toInt(d, "achievement_id");
-    if (DictReader::hasValue(d, "name")) name = DictReader::text(d, "name");
-    if (DictReader::hasValue(d, "description")) description = DictReader::text(d, "description");
-    if (DictReader::hasValue(d, "step")) step = DictReader::toInt(d, "step");
-    if (DictReader::hasValue(d, "progress")) progress = DictReader::toFloat(d, "progress");
-    if (DictReader::hasValue(d, "unlocked")) unlocked = DictReader::isOne(d, "unlocked");
-    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
-    if (DictReader::hasValue(d, "claimed")) claimed = DictReader::isOne(d, "claimed");
+    if (!achievementDict) return;
+    const Value& d = *achievementDict;
+    id = DictReader::toInt(d, "achievement_id");
+    name = DictReader::text(d, "name");
+    description = DictReader::text(d, "description");
+    step = DictReader::toInt(d, "step");
+    progress = DictReader::toFloat(d, "progress");
+    unlocked = DictReader::isOne(d, "unlocked");
+    reward = TaskRecord::rewardOf(DictReader::require(d, "reward"));
+    claimed = DictReader::isOne(d, "claimed");
+}
+
+ModelList<AchievementData> AchievementData::ordered(const ModelList<AchievementData>& list) {
+    return TaskRecord::ordered(list, &AchievementData::id, &AchievementData::unlocked);
 }
 
 const MemberTable<AchievementData>& AchievementData::members() {
     static const MemberTable<AchievementData> table = MemberTable<AchievementData>("AchievementData")
         .inherit(DataModelBase::members())
-        .field("dataDict", &AchievementData::dataDict)
-        .field("achievement_id", &AchievementData::achievement_id)
+        .field("achievementDict", &AchievementData::achievementDict)
+        .field("id", &AchievementData::id)
         .field("name", &AchievementData::name)
         .field("description", &AchievementData::description)
         .field("step", &AchievementData::step)

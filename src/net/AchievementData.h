@@ -1,7 +1,6 @@
 #pragma once
-// One achievement of the achievement tab (an element of the "ua" list, or the "next"
-// entry of a claim result).
-// The source object is kept; keys other than the required ones are read when present.
+// One step of an achievement chain (an element of the achievement tab's "ua" list, or the
+// "next" step of a claim reply). Every key is required.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,23 +9,27 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/InfoSlot.h"
-
-class Reward;
+#include "net/Reward.h"
 
 class AchievementData : public DataModelBase {
 public:
-    std::shared_ptr<Value> dataDict;  // the source object; kept by init
-    int32_t achievement_id = 0;
+    std::shared_ptr<Value> achievementDict;  // the source object, set by the request before init
+    int32_t id = 0;
     std::string name;
     std::string description;
     int32_t step = 0;
     float progress = 0;
     bool unlocked = false;
-    std::shared_ptr<Reward> reward;
+    std::shared_ptr<Reward> reward = std::make_shared<Reward>();  // never none
     bool claimed = false;
 
-    // Requires "achievement_id".
+    // Reads every field once (again only with forceInit); a missing key or a value that
+    // does not convert raises, naming the key.
     void init(bool forceInit) override;
+    bool IsUnlocked() const { return unlocked; }
+    bool IsClaimed() const { return claimed; }
 
+    // The tab order (claimable by id, then open, then claimed).
+    static ModelList<AchievementData> ordered(const ModelList<AchievementData>& list);
     static const MemberTable<AchievementData>& members();
 };

@@ -48,7 +48,7 @@ void ActionClaimAchievementReward::parseResponse(Value& responseDict) {
             next = nullptr;
             if (auto n = entry->find("next"); n != entry->end() && !n->is_null()) {
                 next = std::make_shared<AchievementData>();
-                if (n->is_object()) next->dataDict = std::make_shared<Value>(*n);
+                if (n->is_object()) next->achievementDict = std::make_shared<Value>(*n);
                 next->init(true);
             }
         }

@@ -46,7 +46,7 @@ void ActionGetAchievementList::parseResponse(Value& responseDict) {
         std::optional<ModelList<MissionAchievement>> missionAchievements;
         if (separate == 1) {
             if (!ua->is_array()) throw InvalidOperationException("the reply's \"ua\" is not a list");
-            achievements = ActionReply::rows<AchievementData>(*ua, "ua");
+            achievements = ActionReply::rows<AchievementData>(*ua, "ua", &AchievementData::achievementDict);
         } else if (map == 1) {
             if (!ua->is_object()) throw InvalidOperationException("the reply's \"ua\" is not a dictionary");
             missionAchievements.emplace();
@@ -61,11 +61,19 @@ void ActionGetAchievementList::parseResponse(Value& responseDict) {
                         if (!element.is_object())
                             throw InvalidOperationException("an achievement of map " + mapEntry.key() + " is not an object");
                         auto a = std::make_shared<MissionAchievement>();
-                        a->dataDict = std::make_shared<Value>(element);
+                        a->achievementDict = std::make_shared<Value>(element);
                         a->mapAchiList = mapList;
                         a->theme_id = themeId;
                         a->map_id = mapId;
-                        a->init(true);
+                        // One achievement whose numbers do not convert is left out; the
+                        // map's others stay usable. A missing key still fails the reply.
+                        try {
+                            a->init(true);
+                        } catch (const InvalidOperationException& e) {
+                            engine::Log::error("ActionGetAchievementList: an achievement of map " + mapEntry.key() +
+                                               " is left out: " + e.what());
+                            continue;
+                        }
                         missionAchievements->push_back(std::move(a));
                     }
                 }

@@ -22,8 +22,8 @@ void ActionGetDailyMissionList::parseResponse(Value& responseDict) {
         // Both lists are read before either is replaced.
         Value* up = ActionReply::listOrNull(*info, "up");
         Value* um = ActionReply::listOrNull(*info, "um");
-        auto bonuses = up ? ActionReply::rows<PaymentBonusData>(*up, "up") : ModelList<PaymentBonusData>();
-        auto missions = um ? ActionReply::rows<DailyMissionData>(*um, "um") : ModelList<DailyMissionData>();
+        auto bonuses = up ? ActionReply::rows<PaymentBonusData>(*up, "up", &PaymentBonusData::paymentBonusDict) : ModelList<PaymentBonusData>();
+        auto missions = um ? ActionReply::rows<DailyMissionData>(*um, "um", &DailyMissionData::dailyMissionDict) : ModelList<DailyMissionData>();
         if (up) paymentBonusList = std::move(bonuses);
         if (um) userMissionList = std::move(missions);
     }

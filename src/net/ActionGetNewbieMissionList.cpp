@@ -16,7 +16,7 @@ void ActionGetNewbieMissionList::send() {
 
 void ActionGetNewbieMissionList::parseResponse(Value& responseDict) {
     if (Value* info = ActionReply::info(responseDict)) {
-        if (Value* ua = ActionReply::listOrNull(*info, "ua")) userMissionList = ActionReply::rows<NewbieMissionData>(*ua, "ua");
+        if (Value* ua = ActionReply::listOrNull(*info, "ua")) userMissionList = ActionReply::rows<NewbieMissionData>(*ua, "ua", &NewbieMissionData::newbieMissionDict);
     }
     ActionBase::parseResponse(responseDict);
 }

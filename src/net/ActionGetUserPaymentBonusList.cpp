@@ -18,7 +18,7 @@ void ActionGetUserPaymentBonusList::send() {
 
 void ActionGetUserPaymentBonusList::parseResponse(Value& responseDict) {
     if (Value* info = ActionReply::info(responseDict)) {
-        if (Value* up = ActionReply::listOrNull(*info, "up")) paymentBonusList = ActionReply::rows<PaymentBonusData>(*up, "up");
+        if (Value* up = ActionReply::listOrNull(*info, "up")) paymentBonusList = ActionReply::rows<PaymentBonusData>(*up, "up", &PaymentBonusData::paymentBonusDict);
     }
     ActionBase::parseResponse(responseDict);
 }

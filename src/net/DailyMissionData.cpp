@@ -1,29 +1,34 @@
 #include "net/DailyMissionData.h"
 
 #include "net/DictReader.h"
-#include "net/Reward.h"
+#include "net/TaskRecord.h"
 
 void DailyMissionData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
-    if (!dataDict) return;
-    const Value& d = *dataDict;
-    mission_id = DictReader::toInt(d, "mission_id");
-    if (DictReader::hasValue(d, "difficulty")) difficulty = DictReader::toInt(d, "difficulty");
-    if (DictReader::hasValue(d, "name")) name = DictReader::text(d, "name");
-    if (DictReader::hasValue(d, "description")) description = DictReader::text(d, "description");
-    if (DictReader::hasValue(d, "step")) step = DictReader::toInt(d, "step");
-    if (DictReader::hasValue(d, "progress")) progress = DictReader::toFloat(d, "progress");
-    if (DictReader::hasValue(d, "completed")) completed = DictReader::isOne(d, "completed");
-    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
-    if (DictReader::hasValue(d, "claimed")) claimed = DictReader::isOne(d, "claimed");
-    if (DictReader::hasValue(d, "extra")) extra = DictReader::objectOf(d["extra"]);
+    if (!dailyMissionDict) return;
+    const Value& d = *dailyMissionDict;
+    id = DictReader::toInt(d, "mission_id");
+    difficulty = DictReader::toInt(d, "difficulty");
+    name = DictReader::text(d, "name");
+    description = DictReader::text(d, "description");
+    step = DictReader::toInt(d, "step");
+    progress = DictReader::toFloat(d, "progress");
+    completed = DictReader::isOne(d, "completed");
+    reward = TaskRecord::rewardOf(DictReader::require(d, "reward"));
+    claimed = DictReader::isOne(d, "claimed");
+    extra = DictReader::text(d, "extra");
+    incompleteRedirectDict = TaskRecord::redirectOf(extra);
+}
+
+ModelList<DailyMissionData> DailyMissionData::ordered(const ModelList<DailyMissionData>& list) {
+    return TaskRecord::ordered(list, &DailyMissionData::id, &DailyMissionData::completed);
 }
 
 const MemberTable<DailyMissionData>& DailyMissionData::members() {
     static const MemberTable<DailyMissionData> table = MemberTable<DailyMissionData>("DailyMissionData")
         .inherit(DataModelBase::members())
-        .field("dataDict", &DailyMissionData::dataDict)
-        .field("mission_id", &DailyMissionData::mission_id)
+        .field("dailyMissionDict", &DailyMissionData::dailyMissionDict)
+        .field("id", &DailyMissionData::id)
         .field("difficulty", &DailyMissionData::difficulty)
         .field("name", &DailyMissionData::name)
         .field("description", &DailyMissionData::description)
@@ -32,6 +37,7 @@ const MemberTable<DailyMissionData>& DailyMissionData::members() {
         .field("completed", &DailyMissionData::completed)
         .field("reward", &DailyMissionData::reward)
         .field("claimed", &DailyMissionData::claimed)
-        .field("extra", &DailyMissionData::extra);
+        .field("extra", &DailyMissionData::extra)
+        .field("incompleteRedirectDict", &DailyMissionData::incompleteRedirectDict);
     return table;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// One daily mission (an element of the "um" list); "extra" is JSON text whose
-// "incomplete_redirect" tells the Go button where to lead.
-// The source object is kept; keys other than the required ones are read when present.
+// One daily mission (an element of the "um" list of the daily-mission list reply). Every
+// key is required; "extra" is kept as text and its "incomplete_redirect" object tells the
+// go button where to lead.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,25 +10,30 @@
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/InfoSlot.h"
-
-class Reward;
+#include "net/Reward.h"
 
 class DailyMissionData : public DataModelBase {
 public:
-    std::shared_ptr<Value> dataDict;  // the source object; kept by init
-    int32_t mission_id = 0;
+    std::shared_ptr<Value> dailyMissionDict;  // the source object, set by the request before init
+    int32_t id = 0;
     int32_t difficulty = 0;
     std::string name;
     std::string description;
     int32_t step = 0;
     float progress = 0;
     bool completed = false;
-    std::shared_ptr<Reward> reward;
+    std::shared_ptr<Reward> reward = std::make_shared<Reward>();  // never none
     bool claimed = false;
-    std::shared_ptr<Value> extra;
+    std::string extra;
+    std::shared_ptr<Value> incompleteRedirectDict;  // none without a usable redirect
 
-    // Requires "mission_id".
+    // Reads every field once (again only with forceInit); a missing key or a value that
+    // does not convert raises, naming the key.
     void init(bool forceInit) override;
+    bool IsCompleted() const { return completed; }
+    bool IsClaimed() const { return claimed; }
 
+    // The tab order (claimable by id, then open, then claimed).
+    static ModelList<DailyMissionData> ordered(const ModelList<DailyMissionData>& list);
     static const MemberTable<DailyMissionData>& members();
 };

@@ -172,7 +172,23 @@ TEST_F(MissionRequests, TheSideMissionIsStoredFromItsBlockAndKeptWithoutOne) {
 
 Value achievement(int id, int claimed = 0) {
     return Value{{"achievement_id", id}, {"name", "Collector"}, {"description", "d"}, {"step", 2}, {"progress", 0.5},
-                 {"unlocked", 1}, {"reward", R"({"credit":5})"}, {"claimed", claimed}};
+                 {"unlocked", 1}, {"reward", {{"credit", 5}}}, {"claimed", claimed}};
+}
+
+Value newbieOf(int id) {
+    Value n = achievement(id);
+    n["extra"] = "";
+    return n;
+}
+
+Value dailyRow(int id, const char* extra = "") {
+    return Value{{"mission_id", id}, {"difficulty", 2}, {"name", "Win"}, {"description", "d"}, {"step", 3}, {"progress", 1},
+                 {"completed", 1}, {"reward", {{"coin", 40}}}, {"claimed", 0}, {"extra", extra}};
+}
+
+Value bonusRow(int id) {
+    return Value{{"payment_bonus_id", id}, {"name", "First buy"}, {"description", "d"}, {"completed", 1}, {"claimed", 0},
+                 {"reward", {{"credit", 50}}}};
 }
 
 template <typename M>
@@ -186,7 +202,7 @@ TEST_F(MissionRequests, TheAchievementTabListsOneRowPerEntry) {
     auto a = std::make_shared<ActionGetAchievementList>();
     a->setParams(1, 0);
     ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", Value::array({achievement(301), achievement(302, 1)})}}}}));
-    EXPECT_EQ(idsOf(a->userAchievementList, &AchievementData::achievement_id), (std::vector<int32_t>{301, 302}));
+    EXPECT_EQ(idsOf(a->userAchievementList, &AchievementData::id), (std::vector<int32_t>{301, 302}));
     const auto& first = *a->userAchievementList[0];
     EXPECT_EQ(first.step, 2);
     EXPECT_FLOAT_EQ(first.progress, 0.5f);
@@ -205,7 +221,7 @@ TEST_F(MissionRequests, TheAchievementTabListsOneRowPerEntry) {
     EXPECT_EQ(a->userAchievementList.size(), 2u);
     a->setParams(1, 0);
     ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", Value::array({achievement(303)})}}}}));
-    EXPECT_EQ(idsOf(a->userAchievementList, &AchievementData::achievement_id), std::vector<int32_t>{303});
+    EXPECT_EQ(idsOf(a->userAchievementList, &AchievementData::id), std::vector<int32_t>{303});
 }
 
 TEST_F(MissionRequests, MapAchievementsCarryTheirThemeMapAndTheMapsWholeList) {
@@ -217,7 +233,7 @@ TEST_F(MissionRequests, MapAchievementsCarryTheirThemeMapAndTheMapsWholeList) {
     a->setParams(0, 1);
     ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", ua}}}}));
     const auto& list = a->userMissionAchievementList;
-    EXPECT_EQ(idsOf(list, &MissionAchievement::achievement_id), (std::vector<int32_t>{401, 402, 403, 404}));
+    EXPECT_EQ(idsOf(list, &MissionAchievement::id), (std::vector<int32_t>{401, 402, 403, 404}));
     EXPECT_EQ(idsOf(list, &MissionAchievement::theme_id), (std::vector<int32_t>{2, 2, 2, 4}));
     EXPECT_EQ(idsOf(list, &MissionAchievement::map_id), (std::vector<int32_t>{11, 11, 13, 31}));
     ASSERT_TRUE(list[0]->mapAchiList);
@@ -226,22 +242,39 @@ TEST_F(MissionRequests, MapAchievementsCarryTheirThemeMapAndTheMapsWholeList) {
     EXPECT_EQ(list[2]->mapAchiList->size(), 1u);
 }
 
+TEST_F(MissionRequests, AMapAchievementWhoseNumbersDoNotConvertIsLeftOutAndTheOthersStay) {
+    Value bad = achievement(402);
+    bad["unlocked"] = "yes";
+    Value noId = achievement(403);
+    noId["achievement_id"] = "four hundred";
+    Value ua{{"2", {{"11", Value::array({achievement(401), bad, noId, achievement(404, 1)})}}}};
+    auto a = std::make_shared<ActionGetAchievementList>();
+    a->setParams(0, 1);
+    ASSERT_TRUE(exchange(*a, "i:ua", Value{{"i", {{"ua", ua}}}}));
+    const auto& list = a->userMissionAchievementList;
+    EXPECT_EQ(idsOf(list, &MissionAchievement::id), (std::vector<int32_t>{401, 404}));
+    EXPECT_EQ(logs.count("is left out", engine::LogLevel::Error), 2) << logs.dump();
+    EXPECT_TRUE(list[1]->IsUnlocked());
+    EXPECT_TRUE(list[1]->IsClaimed());
+    EXPECT_FALSE(list[0]->achievementDict) << "the source is dropped after init";
+    EXPECT_EQ(list[0]->mapAchiList->size(), 4u) << "the map's list as received";
+}
+
 TEST_F(MissionRequests, MissionAndBonusListsAreReplacedByTheirBlocks) {
-    Value mission{{"mission_id", 12}, {"difficulty", 2}, {"name", "Win"}, {"description", "d"}, {"step", 3},
-                  {"progress", 1}, {"completed", 1}, {"reward", R"({"coin":40})"}, {"claimed", 0},
-                  {"extra", R"({"incomplete_redirect":"battle"})"}};
-    Value bonus{{"payment_bonus_id", 6}, {"name", "First buy"}, {"completed", 1}, {"claimed", 0}, {"reward", {{"credit", 50}}}};
+    Value mission = dailyRow(12, R"({"incomplete_redirect":{"lobby":1}})");
+    Value bonus = bonusRow(6);
     auto daily = std::make_shared<ActionGetDailyMissionList>();
     daily->setParams();
     ASSERT_TRUE(exchange(*daily, "i:up", Value{{"i", {{"up", Value::array({bonus})}, {"um", Value::array({mission})}}}}));
     ASSERT_EQ(daily->userMissionList.size(), 1u);
-    EXPECT_EQ(daily->userMissionList[0]->mission_id, 12);
+    EXPECT_EQ(daily->userMissionList[0]->id, 12);
     EXPECT_EQ(daily->userMissionList[0]->difficulty, 2);
     EXPECT_TRUE(daily->userMissionList[0]->completed);
-    ASSERT_TRUE(daily->userMissionList[0]->extra);
-    EXPECT_EQ((*daily->userMissionList[0]->extra)["incomplete_redirect"], "battle");
+    EXPECT_EQ(daily->userMissionList[0]->extra, R"({"incomplete_redirect":{"lobby":1}})");
+    ASSERT_TRUE(daily->userMissionList[0]->incompleteRedirectDict);
+    EXPECT_EQ(*daily->userMissionList[0]->incompleteRedirectDict, (Value{{"lobby", 1}}));
     ASSERT_EQ(daily->paymentBonusList.size(), 1u);
-    EXPECT_EQ(daily->paymentBonusList[0]->payment_bonus_id, 6);
+    EXPECT_EQ(daily->paymentBonusList[0]->paymentBonusID, 6);
     EXPECT_TRUE(daily->paymentBonusList[0]->completed);
     // Each block replaces only its own list.
     daily->setParams();
@@ -249,25 +282,29 @@ TEST_F(MissionRequests, MissionAndBonusListsAreReplacedByTheirBlocks) {
     EXPECT_TRUE(daily->userMissionList.empty());
     EXPECT_EQ(daily->paymentBonusList.size(), 1u);
 
-    Value newbie{{"achievement_id", 501}, {"name", "First steps"}, {"step", 1}, {"progress", 0}, {"unlocked", 0},
-                 {"claimed", 0}, {"extra", R"({"incomplete_redirect":"summon"})"}};
+    Value newbie{{"achievement_id", 501}, {"name", "First steps"}, {"description", "d"}, {"step", 1}, {"progress", 0},
+                 {"unlocked", 0}, {"reward", Value::array()}, {"claimed", 0}, {"extra", R"({"incomplete_redirect":{"hero_summon":2}})"}};
+    Value newbieWithoutExtra = newbieOf(502);
     auto n = std::make_shared<ActionGetNewbieMissionList>();
     n->setParams();
-    ASSERT_TRUE(exchange(*n, "i:ua", Value{{"i", {{"ua", Value::array({newbie, achievement(502)})}}}}));
-    EXPECT_EQ(idsOf(n->userMissionList, &NewbieMissionData::achievement_id), (std::vector<int32_t>{501, 502}));
-    ASSERT_TRUE(n->userMissionList[0]->extra);
-    EXPECT_EQ((*n->userMissionList[0]->extra)["incomplete_redirect"], "summon");
+    ASSERT_TRUE(exchange(*n, "i:ua", Value{{"i", {{"ua", Value::array({newbie, newbieWithoutExtra})}}}}));
+    EXPECT_EQ(idsOf(n->userMissionList, &NewbieMissionData::id), (std::vector<int32_t>{501, 502}));
+    ASSERT_TRUE(n->userMissionList[0]->incompleteRedirectDict);
+    EXPECT_EQ(*n->userMissionList[0]->incompleteRedirectDict, (Value{{"hero_summon", 2}}));
+    ASSERT_TRUE(n->userMissionList[0]->reward) << "an empty list gives an empty bundle";
+    EXPECT_EQ(*n->userMissionList[0]->reward->rewardDict, Value::object());
+    EXPECT_EQ(n->userMissionList[1]->incompleteRedirectDict, nullptr);
 }
 
 TEST_F(MissionRequests, AMalformedRowFailsTheReplyAndKeepsTheListsItHad) {
-    Value mission{{"mission_id", 12}};
-    Value bonus{{"payment_bonus_id", 6}};
+    Value mission = dailyRow(12);
+    Value bonus = bonusRow(6);
     auto daily = std::make_shared<ActionGetDailyMissionList>();
     daily->setParams();
     ASSERT_TRUE(exchange(*daily, "i:up", Value{{"i", {{"up", Value::array({bonus})}, {"um", Value::array({mission})}}}}));
     auto n = std::make_shared<ActionGetNewbieMissionList>();
     n->setParams();
-    ASSERT_TRUE(exchange(*n, "i:ua", Value{{"i", {{"ua", Value::array({achievement(501)})}}}}));
+    ASSERT_TRUE(exchange(*n, "i:ua", Value{{"i", {{"ua", Value::array({newbieOf(501)})}}}}));
     auto tab = std::make_shared<ActionGetAchievementList>();
     tab->setParams(1, 0);
     ASSERT_TRUE(exchange(*tab, "i:ua", Value{{"i", {{"ua", Value::array({achievement(301)})}}}}));
@@ -290,7 +327,7 @@ TEST_F(MissionRequests, AMalformedRowFailsTheReplyAndKeepsTheListsItHad) {
         {"bonus that is no object", [&] { daily->setParams(); return exchangeFails(*daily, "i:up",
             Value{{"i", {{"up", Value::array({"6"})}, {"um", Value::array()}}}}, "an entry of \"up\" is not an object"); }},
         {"newbie mission with an unreadable step", [&] { n->setParams(); return exchangeFails(*n, "i:ua",
-            Value{{"i", {{"ua", Value::array({Value{{"achievement_id", 501}, {"step", "two"}}})}}}}, "'step': Value is not a int"); }},
+            Value{{"i", {{"ua", Value::array({[] { Value n = newbieOf(501); n["step"] = "two"; return n; }()})}}}}, "'step': Value is not a int"); }},
         {"tab list that is no list", [&] { tab->setParams(1, 0); return exchangeFails(*tab, "i:ua",
             Value{{"i", {{"ua", {{"301", achievement(301)}}}}}}, "\"ua\" is not a list"); }},
         {"map key that is no number", [&] { maps->setParams(0, 1); return exchangeFails(*maps, "i:ua",
@@ -328,7 +365,7 @@ TEST_F(MissionRequests, TheNextStepComesFromTheLastEntryProcessed) {
             continue;
         }
         ASSERT_TRUE(a->nextAchievementData) << c.name;
-        EXPECT_EQ(a->nextAchievementData->achievement_id, c.next) << c.name;
+        EXPECT_EQ(a->nextAchievementData->id, c.next) << c.name;
         if (c.next > 0) {
             EXPECT_EQ(a->nextAchievementData->name, "Collector") << c.name;
         }

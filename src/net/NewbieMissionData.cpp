@@ -1,28 +1,33 @@
 #include "net/NewbieMissionData.h"
 
 #include "net/DictReader.h"
-#include "net/Reward.h"
+#include "net/TaskRecord.h"
 
 void NewbieMissionData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
-    if (!dataDict) return;
-    const Value& d = *dataDict;
-    achievement_id = DictReader::toInt(d, "achievement_id");
-    if (DictReader::hasValue(d, "name")) name = DictReader::text(d, "name");
-    if (DictReader::hasValue(d, "description")) description = DictReader::text(d, "description");
-    if (DictReader::hasValue(d, "step")) step = DictReader::toInt(d, "step");
-    if (DictReader::hasValue(d, "progress")) progress = DictReader::toFloat(d, "progress");
-    if (DictReader::hasValue(d, "unlocked")) unlocked = DictReader::isOne(d, "unlocked");
-    if (DictReader::hasValue(d, "reward")) reward = Reward::fromObjectOrText(d["reward"]);
-    if (DictReader::hasValue(d, "claimed")) claimed = DictReader::isOne(d, "claimed");
-    if (DictReader::hasValue(d, "extra")) extra = DictReader::objectOf(d["extra"]);
+    if (!newbieMissionDict) return;
+    const Value& d = *newbieMissionDict;
+    id = DictReader::toInt(d, "achievement_id");
+    name = DictReader::text(d, "name");
+    description = DictReader::text(d, "description");
+    step = DictReader::toInt(d, "step");
+    progress = DictReader::toFloat(d, "progress");
+    unlocked = DictReader::isOne(d, "unlocked");
+    reward = TaskRecord::rewardOf(DictReader::require(d, "reward"));
+    claimed = DictReader::isOne(d, "claimed");
+    extra = DictReader::text(d, "extra");
+    incompleteRedirectDict = TaskRecord::redirectOf(extra);
+}
+
+ModelList<NewbieMissionData> NewbieMissionData::ordered(const ModelList<NewbieMissionData>& list) {
+    return TaskRecord::ordered(list, &NewbieMissionData::id, &NewbieMissionData::unlocked);
 }
 
 const MemberTable<NewbieMissionData>& NewbieMissionData::members() {
     static const MemberTable<NewbieMissionData> table = MemberTable<NewbieMissionData>("NewbieMissionData")
         .inherit(DataModelBase::members())
-        .field("dataDict", &NewbieMissionData::dataDict)
-        .field("achievement_id", &NewbieMissionData::achievement_id)
+        .field("newbieMissionDict", &NewbieMissionData::newbieMissionDict)
+        .field("id", &NewbieMissionData::id)
         .field("name", &NewbieMissionData::name)
         .field("description", &NewbieMissionData::description)
         .field("step", &NewbieMissionData::step)
@@ -30,6 +35,7 @@ const MemberTable<NewbieMissionData>& NewbieMissionData::members() {
         .field("unlocked", &NewbieMissionData::unlocked)
         .field("reward", &NewbieMissionData::reward)
         .field("claimed", &NewbieMissionData::claimed)
-        .field("extra", &NewbieMissionData::extra);
+        .field("extra", &NewbieMissionData::extra)
+        .field("incompleteRedirectDict", &NewbieMissionData::incompleteRedirectDict);
     return table;
 }

@@ -16,9 +16,16 @@
 namespace {
 
 template <typename M>
-std::shared_ptr<M> parse(const char* json) {
+std::shared_ptr<M> parse(const char* json, std::shared_ptr<Value> M::*source = nullptr) {
     auto m = std::make_shared<M>();
-    m->dataDict = std::make_shared<Value>(Value::parse(json));
+    auto v = std::make_shared<Value>(Value::parse(json));
+    if (source) {
+        (*m).*source = v;
+    } else if constexpr (requires { m->achievementDict; }) {
+        m->achievementDict = v;
+    } else if constexpr (requires { m->dataDict; }) {
+        m->dataDict = v;
+    }
     m->init(true);
     return m;
 }
@@ -72,16 +79,18 @@ TEST_F(ReplyModelsTest, MailMessagesReadTheirTypeByNameOrNumberAndTheRewardOfThe
 TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
     auto achi = parse<MissionAchievement>(
         R"({"achievement_id": 4, "step": 3, "progress": 0.5, "unlocked": 1, "claimed": 0, "reward": {"coin": 1}})");
-    EXPECT_EQ(achi->achievement_id, 4);
+    EXPECT_EQ(achi->id, 4);
     EXPECT_FLOAT_EQ(achi->progress, 0.5f);
     EXPECT_TRUE(achi->unlocked);
     EXPECT_FALSE(achi->claimed);
     ASSERT_TRUE(achi->reward);
 
     auto daily = parse<DailyMissionData>(
-        R"({"mission_id": 8, "completed": 1, "extra": "{\"incomplete_redirect\":{\"layer\":2}}"})");
-    ASSERT_TRUE(daily->extra);
-    EXPECT_EQ((*daily->extra)["incomplete_redirect"]["layer"], 2);
+        R"({"mission_id": 8, "difficulty": 1, "name": "n", "description": "d", "step": 2, "progress": 1, "completed": 1,
+            "reward": {}, "claimed": 0, "extra": "{\"incomplete_redirect\":{\"lobby\":2}}"})",
+        &DailyMissionData::dailyMissionDict);
+    ASSERT_TRUE(daily->incompleteRedirectDict);
+    EXPECT_EQ((*daily->incompleteRedirectDict)["lobby"], 2);
     EXPECT_TRUE(daily->completed);
 
     auto extract = parse<UserFriendExtractData>(
@@ -90,8 +99,8 @@ TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
     EXPECT_EQ(extract->end_ts, 1700000000);
 
     for (const char* json : {R"({"name": "no id"})", R"({"payment_bonus_id": "x"})"})
-        EXPECT_ANY_THROW(parse<PaymentBonusData>(json)) << json;
-    EXPECT_ANY_THROW(parse<AchievementData>(R"({"achievement_id": null})"));
+        EXPECT_ANY_THROW(parse<PaymentBonusData>(json, &PaymentBonusData::paymentBonusDict)) << json;
+    EXPECT_ANY_THROW(parse<AchievementData>(R"({"achievement_id": null})", &AchievementData::achievementDict));
 
     auto products = std::make_shared<ModelList<ShopPaymentProduct>>();
     products->push_back(std::make_shared<ShopPaymentProduct>());

@@ -372,11 +372,29 @@ void ResponseParserHelper::updateUserUnlockedThemes(Value& sourceDict) {
     store()->setInstanceInfo(list);
 }
 
+namespace {
+// The bonus list with every bonus whose numbers do not convert left out (logged), so one
+// bad event does not take the others with it.
+void storeThemeBonusList(const Value& block, const char* key) {
+    auto list = buildList<ThemeBonus>(block, key, &ThemeBonus::themeBonusDataDict);
+    std::erase_if(*list, [](const std::shared_ptr<ThemeBonus>& b) {
+        try {
+            b->init(true);
+            return false;
+        } catch (const std::exception& e) {
+            engine::Log::error(std::string("A theme bonus is left out: ") + e.what());
+            return true;
+        }
+    });
+    store()->setInstanceInfo(list);
+}
+}  // namespace
+
 void ResponseParserHelper::updateThemeBonus(Value& sourceDict) {
-    replaceList<ThemeBonus>(sourceDict, "tb", "theme_bonus_list", &ThemeBonus::themeBonusDataDict);
+    if (Value* block = firstOf(sourceDict, "tb", "theme_bonus_list")) storeThemeBonusList(*block, "tb");
 }
 void ResponseParserHelper::updateThemeBonus(const Value* sourceList) {
-    replaceList<ThemeBonus>(sourceList, "theme_bonus_list", &ThemeBonus::themeBonusDataDict);
+    if (sourceList && !sourceList->is_null()) storeThemeBonusList(*sourceList, "theme_bonus_list");
 }
 void ResponseParserHelper::updatePromotion(Value& sourceDict) {
     replaceList<Promotion>(sourceDict, "pr", "promotion_list", &Promotion::promotionDataDict);

@@ -92,8 +92,11 @@ protected:
                                    {"map_id": "3", "exploration": -0.2}])");
         i["tp"] = Value::parse(R"([{"progress": [3, 4]}, {"progress": [4, 5]}])");
         i["uu"] = Value::parse(R"({"12": 1800000000, "13": 1900000000})");
-        i["tb"] = Value::parse(R"([{"theme_id": 2, "bonus": 1.5}])");
-        i["ts"] = Value::parse(R"({"schedule": [1, 2]})");
+        i["tb"] = Value::parse(R"([{"theme_bonus_id": 7, "theme_id": 2, "type": 3, "bonus": "{\"x\":0.8}",
+                                     "valid_from": null, "valid_to": "2030-01-01 00:00:00"},
+                                    {"theme_bonus_id": "seven", "theme_id": 4, "type": 3, "bonus": "{}"}])");
+        i["ts"] = Value::parse(R"({"theme_id_list": [21, "22"],
+                                   "period_list": [{"start": "10:00:00", "end": "11:00:00"}, 5]})");
         // A promotion entry carries every key; the optional ones may be null.
         i["pr"] = Value::parse(R"([{"promotion_id": 1, "title": "a", "description": null, "order": 1, "extra": null,
                                      "type": 1, "valid_weekday": null, "valid_from": null, "valid_to": null},
@@ -140,10 +143,21 @@ TEST_F(ParserTest, LoginPassFillsEverySlotAndBothMapFiles) {
     ASSERT_TRUE(themes && themes->size() == 2);
     EXPECT_EQ(themes->at(1)->themeId, 13);
     EXPECT_EQ(themes->at(1)->expiry_ts, 1900000000);
-    ASSERT_TRUE(store()->getInstanceInfo<ModelList<ThemeBonus>>());
-    EXPECT_EQ(store()->getInstanceInfo<ModelList<ThemeBonus>>()->at(0)->theme_id, 2);
-    ASSERT_TRUE(store()->getInstanceInfo<SpecialMission>());
-    EXPECT_EQ((*store()->getInstanceInfo<SpecialMission>()->missionDict)["schedule"].size(), 2u);
+    // The bonus whose id does not convert is left out (logged); the other is usable.
+    auto bonuses = store()->getInstanceInfo<ModelList<ThemeBonus>>();
+    ASSERT_TRUE(bonuses && bonuses->size() == 1);
+    EXPECT_EQ(std::tuple(bonuses->at(0)->themeBonusId, bonuses->at(0)->themeId, bonuses->at(0)->type), std::tuple(7, 2, 3));
+    EXPECT_FLOAT_EQ(bonuses->at(0)->eventValue, 0.8f);
+    EXPECT_FALSE(bonuses->at(0)->validFrom);
+    EXPECT_EQ(bonuses->at(0)->validTo, std::optional<std::string>("2030-01-01 00:00:00"));
+    EXPECT_TRUE(logs.contains("A theme bonus is left out", engine::LogLevel::Error)) << logs.dump();
+    // The schedule is read and its source dropped; the period that is no object is skipped.
+    auto special = store()->getInstanceInfo<SpecialMission>();
+    ASSERT_TRUE(special);
+    EXPECT_FALSE(special->missionDict);
+    EXPECT_EQ(special->theme_id_list, (std::optional<std::vector<int>>(std::vector<int>{21, 22})));
+    ASSERT_TRUE(special->period_list && special->period_list->size() == 1);
+    EXPECT_EQ((*special->period_list->at(0))["end"], "11:00:00");
     ASSERT_TRUE(store()->getInstanceInfo<ModelList<Promotion>>());
     EXPECT_EQ(store()->getInstanceInfo<ModelList<Promotion>>()->size(), 2u);
     auto products = store()->getInstanceInfo<ModelList<ShopProduct>>();

@@ -143,12 +143,13 @@ TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
     auto a = std::make_shared<ActionGetUserPaymentBonusList>();
     a->setParams(1);
     Value up = Value::array({Value{{"payment_bonus_id", 6}, {"name", "First buy"}, {"description", "d"}, {"completed", 1},
-                                   {"claimed", 0}, {"reward", R"({"credit":50})"}},
-                             Value{{"payment_bonus_id", "7"}, {"completed", 0}, {"claimed", 1}}});
+                                   {"claimed", 0}, {"reward", {{"credit", 50}}}},
+                             Value{{"payment_bonus_id", "7"}, {"name", "n"}, {"description", "d"}, {"completed", 0},
+                                   {"claimed", 1}, {"reward", "none"}}});
     ASSERT_TRUE(exchange(*a, "i:up", Value{{"i", {{"up", up}}}}));
     ASSERT_EQ(a->paymentBonusList.size(), 2u);
     const auto& first = *a->paymentBonusList[0];
-    EXPECT_EQ(first.payment_bonus_id, 6);
+    EXPECT_EQ(first.paymentBonusID, 6);
     EXPECT_EQ(first.name, "First buy");
     EXPECT_TRUE(first.completed);
     EXPECT_FALSE(first.claimed);
@@ -156,7 +157,8 @@ TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
     int32_t credit = 0;
     EXPECT_TRUE(first.reward->TryGetCredit(credit));
     EXPECT_EQ(credit, 50);
-    EXPECT_EQ(a->paymentBonusList[1]->payment_bonus_id, 7);
+    EXPECT_EQ(a->paymentBonusList[1]->paymentBonusID, 7);
+    EXPECT_EQ(*a->paymentBonusList[1]->reward->rewardDict, Value::object()) << "a text gives an empty bundle";
     EXPECT_TRUE(a->paymentBonusList[1]->claimed);
 
     // No block keeps the list; a bad row fails the reply and keeps it too.
@@ -164,7 +166,7 @@ TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
     ASSERT_TRUE(exchange(*a, "i:up", Value{{"i", {{"us", Value::object()}}}}));
     EXPECT_EQ(a->paymentBonusList.size(), 2u);
     a->setParams(1);
-    EXPECT_TRUE(exchangeFails(*a, "i:up", Value{{"i", {{"up", Value::array({Value{{"payment_bonus_id", 8}}, Value{{"name", "no id"}}})}}}},
+    EXPECT_TRUE(exchangeFails(*a, "i:up", Value{{"i", {{"up", Value::array({up[0], Value{{"name", "no id"}}})}}}},
                               "'payment_bonus_id'"));
     EXPECT_EQ(a->paymentBonusList.size(), 2u);
 }

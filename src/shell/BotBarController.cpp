@@ -108,10 +108,7 @@ bool versionBelow(const std::string& app, const std::string& bound) {
         return true;
     }
 }
-bool themeOpen(const Theme& t) {
-    auto& valid = LobbySceneController::MissionHooks::isMissionThemeValid;
-    return valid ? valid(t) : true;
-}
+bool themeOpen(Theme& t) { return Theme::isMissionThemeValid(t); }
 
 }  // namespace
 
@@ -442,9 +439,8 @@ void BotBarController::updateTotalMapCount(int) {
             candidate = true;
         if (candidate && themeOpen(*t)) openThemes.insert(t->theme_id);
     }
-    if (auto special = InfoController::GetInstance()->getInstanceInfo<SpecialMission>();
-        special && LobbySceneController::MissionHooks::currentTheme)
-        if (auto current = LobbySceneController::MissionHooks::currentTheme(*special); current && themeOpen(*current))
+    if (auto special = InfoController::GetInstance()->getInstanceInfo<SpecialMission>())
+        if (auto current = special->GetTheme(0); current && themeOpen(*current))
             openThemes.insert(current->theme_id);
 
     auto newMapsOf = [&](const std::set<int>& themeIds) {

@@ -305,6 +305,7 @@ protected:
         t->type = type;
         t->min_app_ver = minVer;
         t->fadeout_app_ver = fadeVer;
+        t->init(true);  // as the settings cache holds its rows
         settings->themeList->push_back(t);
     }
     void addMaps(int themeId, int first, int count) {
@@ -334,7 +335,8 @@ TEST_F(MapCountTest, NewMapsAreCountedWithVisitedOnesLeftOutAndNinePlusAboveNine
     EXPECT_EQ(count(), "9");
     EXPECT_EQ(UserDefaultGManager::GetInstance()->Load("VistedMap", FileType::UserDefault, ""), "3|2");
     // A map whose requirement is not completed is not available.
-    (*settings->mapList)[0]->requirement = R"({"map": [50]})";
+    (*settings->mapList)[0]->requirement = R"({"energy": 5, "map": [50]})";
+    (*settings->mapList)[0]->init(true);
     EXPECT_EQ(count(), "8");
 }
 

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ContentBuilder.h"
+#include "battle/cutscene/FXLManager.h"
+#include "missions/UI_SpecialMissionTimer.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UISprite.h"
 #include "EngineFixture.h"
 #include "FixedNow.h"
 #include "LobbyWorldFixture_test.h"
@@ -87,6 +91,23 @@ std::shared_ptr<Promotion> promotion(int id, int type, int order, const Value& e
                                                          {"valid_to", validTo ? Value(validTo) : Value()}});
     p->init(true);
     return p;
+}
+
+// A special theme row in the content tables, and the special-mission schedule naming it
+// with one period today (around the present when open, earlier when not), stored as the
+// "ts" block stores it.
+void storeSpecialSchedule(qbtest::ContentBuilder& content, int themeId, bool open) {
+    content.rows("tbl_theme", {Value{{"theme_id", themeId}, {"type", 3}, {"name", "[[theme_name]]"}, {"short_name", ""},
+                                     {"x", 0}, {"y", 0}, {"extra", "{}"}, {"unlock_requirement", ""},
+                                     {"unlock_duration", 0}, {"valid_weekday", 0}, {"valid_from", ""},
+                                     {"valid_to", ""}, {"order", 1}, {"min_app_ver", ""}, {"fadeout_app_ver", ""}}});
+    DatabaseGManager::GetInstance()->savingPath_db = content.folder();
+    DatabaseGManager::GetInstance()->SetDBFileNames(content.fileNames());
+    Value period = open ? Value{{"start", "0:00:00"}, {"end", "23:59:59"}} : Value{{"start", "1:00:00"}, {"end", "2:00:00"}};
+    auto mission = std::make_shared<SpecialMission>();
+    mission->missionDict = std::make_shared<Value>(Value{{"theme_id_list", Value::array({themeId})},
+                                                         {"period_list", Value::array({period})}});
+    InfoController::GetInstance()->setInstanceInfo(mission);
 }
 
 class HomeTest : public qbtest::EngineTest {
@@ -235,6 +256,7 @@ TEST_F(HomeTest, TheLatestThemeRule) {
         m->theme_id = themeId;
         m->difficulty = 1;
         m->requirement = requirement;
+        m->init(true);  // as the settings cache holds its rows
         settings->mapList->push_back(m);
     };
     theme(1, 1, 1);
@@ -242,11 +264,11 @@ TEST_F(HomeTest, TheLatestThemeRule) {
     theme(3, 1, 3);
     theme(4, 3, 9);
     theme(5, 1, 0);
-    map(11, 1);
-    map(21, 2, R"({"map": [11]})");  // not available: map 11 not completed
-    map(31, 3);
-    map(41, 4);
-    map(51, 5);
+    map(11, 1, R"({"energy": 5})");
+    map(21, 2, R"({"energy": 5, "map": [11]})");  // not available: map 11 not completed
+    map(31, 3, R"({"energy": 5})");
+    map(41, 4, R"({"energy": 5})");
+    map(51, 5, R"({"energy": 5})");
     struct Case {
         const char* name;
         int lastSeen;
@@ -472,11 +494,8 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
     step(40, 0.02f);
 
     // The time-limited mission button: locked, the locked-feature popup; open, its theme.
-    auto theme = std::make_shared<Theme>();
-    theme->theme_id = 21;
-    theme->type = LobbySceneController::ThemeType::TimeLimit;
-    LobbySceneController::MissionHooks::currentTheme = [theme](SpecialMission&) { return theme; };
-    InfoController::GetInstance()->setInstanceInfo(std::make_shared<SpecialMission>());
+    qbtest::ContentBuilder content(tempDir() + "/db");
+    storeSpecialSchedule(content, 21, true);
     *settings->gameFeatureUnlockedDict = Value{{"special_mission", "5"}};
     analytics->clearSentHits();
     home->CheckTimeLimitMission();
@@ -495,7 +514,7 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
     auto* info = currentMissionInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
-              std::tuple(static_cast<int>(LobbySceneController::ThemeType::TimeLimit), 21, -1, false));
+              std::tuple(static_cast<int>(LobbySceneController::ThemeType::Special), 21, -1, false));
     EXPECT_EQ(clickLabels(), (std::vector<std::string>{"Special Mission Timer"}));
 }
 
@@ -648,13 +667,7 @@ TEST_F(BannerTest, OneBannerDoesNotAdvance) {
 
 TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) {
     using PT = Promotion::PromotionType;
-    auto theme = std::make_shared<Theme>();
-    theme->theme_id = 21;
-    theme->type = LobbySceneController::ThemeType::TimeLimit;
-    LobbySceneController::MissionHooks::currentTheme = [theme](SpecialMission&) { return theme; };
-    InfoController::GetInstance()->setInstanceInfo(std::make_shared<SpecialMission>());
-    bool themeOpen = false;
-    LobbySceneController::MissionHooks::isMissionThemeValid = [&themeOpen](const Theme&) { return themeOpen; };
+    storeSpecialSchedule(*content, 21, false);  // its period is over
     storePromotions({promotion(11, PT::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}, {"payment", 1}}),
                      promotion(12, PT::Banner, 2, Value{{"bannerAssetKey", "#banner_2"}, {"themeId", 21}}),
                      promotion(13, PT::Banner, 3, Value{{"bannerAssetKey", "#banner_3"}, {"shop", 1}})});
@@ -665,13 +678,21 @@ TEST_F(BannerTest, ATimeLimitedThemesBannerLeavesTheStripWhileItsThemeIsClosed) 
     EXPECT_EQ(home->pageControl->TotalPage(), 2);
     EXPECT_EQ(home->pageControl->CurrentPage(), 0);
     EXPECT_EQ(home->uiGrid->transform()->childCount(), 2) << "the removed banner went back to the pool";
+    // The timer's hide shows the gem in place of the portal.
+    EXPECT_TRUE(home->challengeGem->gameObject()->activeSelf());
+    EXPECT_FALSE(home->challengePortal->gameObject()->activeSelf());
+    EXPECT_FALSE(home->specialMissionTimer->isActive());
 
     // Open again: the banners built the next time keep it.
     home->removeBanners();
-    themeOpen = true;
+    storeSpecialSchedule(*content, 21, true);
     home->CreateBanners();
     home->CheckTimeLimitMission();
     EXPECT_EQ(stripIds(home), (std::vector<int>{11, 12, 13}));
+    EXPECT_TRUE(home->specialMissionTimer->isActive());
+    EXPECT_EQ(home->specialMissionTimer->timerLabel->text(), "15:59:59") << "until 23:59:59 from 08:00";
+    EXPECT_FALSE(home->challengeGem->gameObject()->activeSelf());
+    EXPECT_TRUE(home->challengePortal->gameObject()->activeSelf());
     EXPECT_EQ(home->pageControl->TotalPage(), 3);
 }
 

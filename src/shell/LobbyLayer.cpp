@@ -97,7 +97,9 @@ void LobbyLayer::buildTemplate(engine::GameObject* root) {
     layer->chapterLabel = label("ChapterLabel");
     layer->dailyMissionLabel = label("DailyMissionLabel");
     layer->missionLabel = label("MissionLabel");
-    layer->specialMissionTimer = engine::Ref<UI_SpecialMissionTimer>(child("SpecialMissionTimer")->addComponent<UI_SpecialMissionTimer>());
+    engine::GameObject* timerObject = child("SpecialMissionTimer");
+    UI_SpecialMissionTimer::buildTemplate(timerObject);
+    layer->specialMissionTimer = engine::Ref<UI_SpecialMissionTimer>(timerObject->getComponent<UI_SpecialMissionTimer>());
     layer->challengeGem = sprite("ChallengeGem");
     layer->challengePortal = engine::Ref<FXLManager>(child("ChallengePortal")->addComponent<FXLManager>());
     layer->presentBox = engine::Ref<engine::GameObject>(child("PresentBox"));
@@ -334,7 +336,7 @@ void LobbyLayer::CheckTimeLimitMission() {
         show(self->challengePortal, false);
     };
     timer->init(lobbySceneController.get());
-    if (!timer->Theme || timer->isActive) return;
+    if (!timer->Theme || timer->isActive()) return;
     const int closedTheme = timer->Theme->theme_id;
     auto it = std::find_if(bannerNodeList.begin(), bannerNodeList.end(),
                            [closedTheme](const engine::Ref<UI_BannerNode>& b) { return b && b->ThemeId() == closedTheme; });
@@ -774,7 +776,7 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
             }
             track(StringFormat::format(GA_Contents::LABEL_PROMOTION, banner->promotionId));
             UI_SpecialMissionTimer* timer = specialMissionTimer.get();
-            if (timer && timer->Theme && timer->Theme->theme_id == banner->ThemeId() && timer->isActive) {
+            if (timer && timer->Theme && timer->Theme->theme_id == banner->ThemeId() && timer->isActive()) {
                 lobby->OnThemeClick(banner->ThemeId());
                 return;
             }
@@ -786,8 +788,7 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
                         break;
                     }
             if (!theme) return;
-            auto& valid = LobbySceneController::MissionHooks::isMissionThemeValid;
-            if (valid && !valid(*theme)) return;
+            if (!Theme::isMissionThemeValid(*theme)) return;
             lobby->OnThemeClick(theme->theme_id);
             return;
         }

@@ -28,9 +28,9 @@
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
+#include "map/MissionCompleteLayer.h"
 #include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
-#include "missions/MissionCompleteLayer.h"
 #include "net/InfoController.h"
 #include "net/MissionAchievement.h"
 #include "net/SpecialMission.h"
@@ -74,9 +74,6 @@
 #include "ui/PopupQueueController.h"
 #include "ui/WidgetHelper.h"
 
-std::function<std::shared_ptr<Theme>(SpecialMission&)> LobbySceneController::MissionHooks::currentTheme;
-std::function<std::vector<DateTime>(const Theme&)> LobbySceneController::MissionHooks::comingPeriodStarts;
-std::function<bool(const Theme&)> LobbySceneController::MissionHooks::isMissionThemeValid;
 
 namespace {
 
@@ -90,9 +87,6 @@ std::set<std::string>& registeredPoolEntries() {
 }
 
 const int resetHook = engine::Engine::addResetHook([] {
-    LobbySceneController::MissionHooks::currentTheme = nullptr;
-    LobbySceneController::MissionHooks::comingPeriodStarts = nullptr;
-    LobbySceneController::MissionHooks::isMissionThemeValid = nullptr;
     LobbySceneController::enableBackKey = true;
     LobbySceneController::shownPromotionOnAppStart = false;
     registeredPoolEntries().clear();
@@ -319,8 +313,7 @@ bool LobbySceneController::startBattleResultStep() {
     lobbyStore()->resetInstanceInfo<EndGameTempData>();
     if (fadePanel) fadePanel->gameObject()->setActive(false);
     DebugHelper::Log("Game Completed == true => game complete flow: show missionCompleteLayer");
-    auto info = std::make_shared<MissionCompleteLayer::MissionCompleteLayerInfo>(this);
-    info->endGameTempData = result;
+    auto info = std::make_shared<MissionCompleteLayer::MissionCompleteLayerInfo>(this, result);
     lc->addLayer(missionCompleteLayerTemplate, info, false);
     return true;
 }
@@ -716,13 +709,13 @@ void LobbySceneController::OnThemeClick(int themeId) {
 
 void LobbySceneController::OnThemeClickWithLockCheck(int themeId) {
     auto theme = themeRow(themeId);
-    if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>(); special && MissionHooks::currentTheme)
-        if (auto current = MissionHooks::currentTheme(*special); current && current->theme_id == themeId) theme = current;
+    if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>())
+        if (auto current = special->GetTheme(0); current && current->theme_id == themeId) theme = current;
     if (themeId == 0 || !theme || theme->type == ThemeType::Normal) {
         OnMissionBtnClick();
         return;
     }
-    bool openNow = MissionHooks::isMissionThemeValid ? MissionHooks::isMissionThemeValid(*theme) : false;
+    bool openNow = Theme::isMissionThemeValid(*theme);
     auto* lc = LayerController::GetInstance();
     if (isLockedThemeType(theme->type)) {
         if (!isFeatureUnlocked("locked_theme")) {
@@ -847,11 +840,9 @@ engine::Routine LobbySceneController::playUnlockFeatureGFX_(engine::Ref<LobbySce
 void LobbySceneController::updateNotification() {
     auto* notes = NotificationGManager::GetInstance();
     notes->removeNotification(RT::Special_Mission);
-    if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>(); special && MissionHooks::currentTheme) {
-        if (auto theme = MissionHooks::currentTheme(*special)) {
-            std::vector<DateTime> starts =
-                MissionHooks::comingPeriodStarts ? MissionHooks::comingPeriodStarts(*theme) : std::vector<DateTime>{};
-            for (const auto& start : starts) {
+    if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>()) {
+        if (auto theme = special->GetTheme(0)) {
+            for (const auto& start : theme->GetRecentPeriodTime_Local_List()) {
                 if (start == DateTime()) continue;
                 notes->scheduleNewNotification(RT::Special_Mission, start, theme, false);
             }

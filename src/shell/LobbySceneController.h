@@ -78,15 +78,6 @@ public:
         int mapId = -1;
     };
 
-    // Stand-in for what mission selection will provide (the special mission's current theme,
-    // a theme's coming period starts on the local clock, whether a theme is open now). Tests
-    // and the mission screens set these; an engine reset clears them.
-    struct MissionHooks {
-        static std::function<std::shared_ptr<Theme>(SpecialMission&)> currentTheme;
-        static std::function<std::vector<DateTime>(const Theme&)> comingPeriodStarts;
-        static std::function<bool(const Theme&)> isMissionThemeValid;
-    };
-
     // Served only while set; enableInput sets it. It outlives the scene.
     static inline bool enableBackKey = true;
     // Whether the promotion pages were already shown since the application started.

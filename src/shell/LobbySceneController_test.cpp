@@ -29,7 +29,7 @@
 #include "heroes/talents/HeroTalentLayer.h"
 #include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
-#include "missions/MissionCompleteLayer.h"
+#include "map/MissionCompleteLayer.h"
 #include "net/InfoController.h"
 #include "net/MissionAchievement.h"
 #include "net/UserHero.h"
@@ -158,7 +158,11 @@ protected:
             return b;
         });
         l->lobbyLayerTemplate = screenTemplate<LobbyLayer>("LobbyLayer");
-        l->missionCompleteLayerTemplate = screenTemplate<MissionCompleteLayer>("MissionCompleteLayer");
+        l->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory("MissionCompleteLayer", [](engine::Transform* p) {
+            GameObject* go = GameObject::create("MissionCompleteLayer", p);
+            MissionCompleteLayer::buildTemplate(go);
+            return go;
+        });
         l->optionLayerTemplate = screenTemplate<OptionLayer>("OptionLayer");
         l->mainMissionLayerTemplate = screenTemplate<MainMissionLayer>("MainMissionLayer");
         l->lockedMissionLayerTemplate = screenTemplate<LockedMissionLayer>("LockedMissionLayer");
@@ -197,6 +201,10 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
     auto storeResult = [](int button) {
         auto r = std::make_shared<EndGameTempData>();
         r->layerBtnChosen = button;
+        if (button == 0) {
+            r->completedMap = std::make_shared<Map>();
+            r->completedMap->map_id = 101;
+        }
         InfoController::GetInstance()->setInstanceInfo(r);
     };
     auto storeRun = [](TestLobby* l, int type, int theme, int map) {
@@ -227,7 +235,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby* l) {
              auto* s = dynamic_cast<MissionCompleteLayer*>(current());
              ASSERT_NE(s, nullptr);
-             ASSERT_TRUE(s->lastInfo<MissionCompleteLayer::MissionCompleteLayerInfo>()->endGameTempData);
+             ASSERT_TRUE(s->layerInfo && s->layerInfo->endGameTempData);
+             EXPECT_EQ(s->layerInfo->endGameTempData->completedMap->map_id, 101);
+             EXPECT_EQ(s->lobbySceneController.get(), l);
              EXPECT_FALSE(InfoController::GetInstance()->getInstanceInfo<EndGameTempData>());
              EXPECT_FALSE(l->forceRefreshWatching());
          }},

@@ -19,6 +19,10 @@
 #include "foundation/SerializationGManager.h"
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
+#include "net/InfoController.h"
+#include "net/SpecialMission.h"
+#include "platform/engine/GameObject.h"
+#include "shell/LobbySceneController.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
@@ -300,6 +304,32 @@ TEST_F(NotificationTest, TheLaunchReportForgetsThatReminderAndPushRegistrationKe
     EXPECT_NE(records()[0]->id, launched);
     EXPECT_TRUE(notes()->hasDeviceToken());
     EXPECT_EQ(notes()->deviceToken(), "push-reg-1");
+}
+
+TEST_F(NotificationTest, TheLobbyRemindsOfEachComingPeriodOfTheStoredSpecialMission) {
+    notes()->updateNotificationSetting(false, allKinds(), static_cast<int32_t>(Range::AnyTime));
+    // The schedule as the "ts" block stores it: one period has started, two are to come.
+    auto mission = std::make_shared<SpecialMission>();
+    mission->missionDict = std::make_shared<Value>(Value::parse(
+        R"({"theme_id_list": [7], "period_list": [{"start": "07:00:00", "end": "09:00:00"},
+                                                  {"start": "10:00:00", "end": "11:00:00"},
+                                                  {"start": "20:30", "end": "21:00"}]})"));
+    InfoController::GetInstance()->setInstanceInfo(mission);
+    auto* lobby = engine::GameObject::create("Lobby")->addComponent<LobbySceneController>();
+    lobby->setEnabled(false);
+    lobby->updateNotification();
+    std::vector<DateTime> times;
+    for (const auto& r : records()) {
+        if (r->receiveType != RT::Special_Mission) continue;
+        times.push_back(r->date_local);
+        EXPECT_EQ(r->msg, "Sky Ruins starts now");
+        EXPECT_EQ(r->themeId, 7);
+    }
+    EXPECT_EQ(times, (std::vector<DateTime>{today(10, 0), today(20, 30)}));
+    // Without a schedule the reminders of the kind are gone.
+    InfoController::GetInstance()->resetInstanceInfo<SpecialMission>();
+    lobby->updateNotification();
+    for (const auto& r : records()) EXPECT_NE(r->receiveType, RT::Special_Mission);
 }
 
 }  // namespace

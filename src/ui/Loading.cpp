@@ -8,13 +8,13 @@
 
 namespace {
 
-struct State {
+struct LoadingState {
     engine::Ref<LoadingPopupController> overlay;
     std::vector<Loading::SceneLoad> loads;
 };
 
-State& state() {
-    static State s;
+LoadingState& state() {
+    static LoadingState s;
     static int hook = engine::Engine::addResetHook([] { Loading::resetForTests(); });
     (void)hook;
     return s;
@@ -24,7 +24,7 @@ State& state() {
 
 LoadingPopupController* Loading::overlay() { return state().overlay.get(); }
 std::vector<Loading::SceneLoad> Loading::sceneLoads() { return state().loads; }
-void Loading::resetForTests() { state() = State{}; }
+void Loading::resetForTests() { state() = LoadingState{}; }
 
 LoadingPopupController* Loading::ensureOverlay() {
     if (LoadingPopupController* o = state().overlay.get()) return o;

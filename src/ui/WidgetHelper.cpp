@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
+#include "foundation/PoolHelper.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRect.h"
+#include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
@@ -90,4 +93,42 @@ engine::Routine WidgetHelper::updateLabelWithNewValue(engine::Ref<gui::UILabel> 
     tw->setId(tween::TweenId(label.get()));
     tw->onComplete([show, newValue] { show(newValue); });
     co_await engine::waitFor(tw);
+}
+
+void WidgetHelper::layStarRow(std::vector<engine::Ref<gui::UISprite>>& stars, int count,
+                              const std::shared_ptr<engine::PoolTemplate>& starTemplate, gui::UIWidget* container,
+                              float gap, int width, const char* owner) {
+    if (count < 0) count = 0;
+    const size_t n = static_cast<size_t>(count);
+    if (stars.size() == n) return;
+    while (stars.size() > n) {
+        if (gui::UISprite* s = stars.back().get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->transform());
+        stars.pop_back();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const bool fresh = i >= stars.size();
+        gui::UISprite* star = fresh ? nullptr : stars[i].get();
+        if (!star) {
+            engine::Transform* t = starTemplate ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate) : nullptr;
+            star = t ? t->gameObject()->getComponent<gui::UISprite>() : nullptr;
+            if (!star) {
+                DebugHelper::LogError(std::string(owner) + ": no star sprite from the star template");
+                if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+                return;
+            }
+        }
+        star->setKeepAspectRatio(gui::UIWidget::AspectRatioSource::BasedOnWidth);
+        star->setWidth(width);
+        if (container) {
+            star->setDepth(container->depth() + 1);
+            if (star->transform()->parent() != container->transform())
+                AddChild(container->gameObject(), star->gameObject());
+        }
+        star->transform()->setLocalPosition(
+            {gap * static_cast<float>(i) - gap / 2 * static_cast<float>(count - 1), 0, 0});
+        if (fresh)
+            stars.emplace_back(star);
+        else
+            stars[i] = star;
+    }
 }

@@ -3,8 +3,10 @@
 // clean local transform and the parent's render layer, layers on whole hierarchies,
 // depth moves that keep relative order, and counting a number label to a new value.
 // Every operation does nothing when its main argument is missing.
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -12,8 +14,12 @@
 namespace gui {
 class UILabel;
 class UIPanel;
+class UISprite;
 class UIWidget;
 }  // namespace gui
+namespace engine {
+class PoolTemplate;
+}
 
 class WidgetHelper {
 public:
@@ -36,4 +42,11 @@ public:
     static engine::Routine updateLabelWithNewValue(engine::Ref<gui::UILabel> label, int newValue, float duration,
                                                    std::optional<std::string> preFix,
                                                    std::optional<std::string> postFix);
+    // Keeps count star sprites (count below 0 as 0) in a row centred on the container, gap
+    // apart and width wide, reusing the listed ones and spawning the rest from the pooled
+    // template; the stars past count go back to the pool. A template that gives no sprite is
+    // logged with the owner's name and ends the row there.
+    static void layStarRow(std::vector<engine::Ref<gui::UISprite>>& stars, int count,
+                           const std::shared_ptr<engine::PoolTemplate>& starTemplate, gui::UIWidget* container,
+                           float gap, int width, const char* owner);
 };

@@ -1,16 +1,22 @@
 #include "LobbyScene.h"
 
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/HeroFirstTimeAppearPopupController.h"
+#include "map/MissionCompleteLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "rewards/DailyMissionController.h"
+#include "rewards/MailBoxPopupController.h"
+#include "rewards/NewbieMissionController.h"
 #include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "social/AddFriendLayer.h"
 
 namespace qbclient {
 
@@ -44,6 +50,23 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        // The task detail popup and the task rows the mission screens take from the pool.
+        MailBoxPopupController::registerTemplate();
+        DailyMissionController::registerRowTemplates();
+        NewbieMissionController::registerRowTemplates();
+        // The mission result screen after a won mission, with the screens it may lead to.
+        HeroFirstTimeAppearPopupController::registerTemplate();
+        auto homeTemplate = lobby->lobbyLayerTemplate;
+        auto addFriendTemplate = widget<AddFriendLayer>("AddFriendLayer");
+        lobby->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory(
+            "MissionCompleteLayer", [homeTemplate, addFriendTemplate](engine::Transform* parent) {
+                engine::GameObject* screen = engine::GameObject::create("MissionCompleteLayer", parent);
+                MissionCompleteLayer::buildTemplate(screen);
+                auto* layer = screen->getComponent<MissionCompleteLayer>();
+                layer->lobbyLayerTemplate = homeTemplate;
+                layer->addFriendLayerTemplate = addFriendTemplate;
+                return screen;
+            });
     });
 }
 

@@ -1,13 +1,18 @@
 #include "ContentPack.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "BattleFixture.h"
 #include "ContentBuilder.h"
+#include "board/BoardScene.h"
 #include "SevenZipBuilder.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/LocalizationHelper.h"
@@ -115,19 +120,53 @@ std::vector<Value> assetMappingRows() {
     };
 }
 
-// The themes: one open, one opened with silver keys, one time-limited opened with a gold key.
+// The themes: two Normal ones, a Weekly, a Special (named in "ts"), one opened with silver
+// keys, one time-limited opened with a gold key, and the tutorial's stages (kind None: the
+// client finds their rows, no list shows them and no game starts on them here).
 struct ThemeContentRow {
     ThemeRow rule;
     const char* requirement;
     int x, y, order;
     const char* validFrom;
     const char* validTo;
+    int weekday;
+    const char* name;
 };
 const ThemeContentRow kContentThemes[] = {
-    {{1, 1, 0, 0, 0}, "", 0, 0, 1, "", ""},
-    {{2, 5, 500001, 2, 86400}, R"({"item":{"500001":2}})", 200, 0, 2, "", ""},
-    {{3, 6, 500002, 1, 3600}, R"({"item":{"500002":1}})", 400, 0, 3, "2020-01-01 00:00:00", "2035-01-01 00:00:00"},
+    {{1, 1, 0, 0, 0}, "", 0, 0, 1, "", "", 0, "Meadow Isle"},
+    {{2, 5, 500001, 2, 86400}, R"({"item":{"500001":2}})", 200, 0, 2, "", "", 0, "Silver Reach"},
+    {{3, 6, 500002, 1, 3600}, R"({"item":{"500002":1}})", 400, 0, 3, "2020-01-01 00:00:00", "2035-01-01 00:00:00", 0, "Ember Cove"},
+    {{4, 1, 0, 0, 0}, "", 0, 200, 4, "", "", 0, "Tidal Steps"},
+    {{5, 2, 0, 0, 0}, "", 200, 200, 5, "", "", 1, "Moonday Ridge"},
+    {{6, 3, 0, 0, 0}, "", 400, 200, 6, "", "", 0, "Starfall Gate"},
+    {{9, 0, 0, 0, 0}, "", 0, 400, 9, "", "", 0, "First Steps"},
 };
+
+// Each map: its theme, difficulty, energy, the maps to complete first, turn limit, continue
+// price (0: none), reward, coin pool and the strength of its enemies (a share of the first
+// map's). The first map is won by a level-1 start hero with a helper.
+struct ContentMapRow {
+    int mapId, themeId, difficulty, energy;
+    std::vector<int> required;
+    int turnLimit, continueCredit, coin, exp, coinPool;
+    int x, y;
+    const char* path;
+    double strength;
+};
+const ContentMapRow kContentMaps[] = {
+    {101, 1, 1, 5, {}, 30, 30, 100, 40, 30, 0, 0, "[102]", 1.0},
+    {102, 1, 2, 6, {101}, 30, 30, 150, 60, 40, 120, 40, "[103]", 1.5},
+    {103, 1, 3, 8, {102}, 30, 30, 200, 80, 50, 240, 0, "[]", 2.0},
+    {201, 2, 1, 5, {}, 30, 30, 120, 40, 30, 0, 0, "[202]", 1.2},
+    {202, 2, 1, 5, {201}, 30, 30, 120, 40, 30, 120, 40, "[]", 1.4},
+    {301, 3, 1, 5, {}, 30, 30, 120, 40, 30, 0, 0, "[]", 1.4},
+    {401, 4, 1, 5, {}, 30, 30, 120, 40, 30, 0, 0, "[]", 1.2},
+    {501, 5, 1, 5, {}, 30, 30, 150, 50, 30, 0, 0, "[]", 1.5},
+    {601, 6, 1, 5, {}, 30, 0, 200, 60, 40, 0, 0, "[]", 1.5},
+    {362, 9, 1, 0, {}, 30, 0, 0, 0, 0, 0, 0, "[363]", 1.0},
+    {363, 9, 1, 0, {}, 30, 0, 0, 0, 0, 120, 0, "[]", 1.0},
+};
+const int kContentTutorialStages[] = {362, 363};
 
 std::vector<Value> contentThemeRows() {
     std::vector<Value> rows;
@@ -136,35 +175,142 @@ std::vector<Value> contentThemeRows() {
         rows.push_back(Value{{"theme_id", t.rule.themeId}, {"type", t.rule.type}, {"name", "[[theme_" + id + "_name]]"},
                              {"short_name", "[[theme_" + id + "_short]]"}, {"x", t.x}, {"y", t.y}, {"extra", "{}"},
                              {"unlock_requirement", t.requirement}, {"unlock_duration", t.rule.unlockDuration},
-                             {"valid_weekday", 0}, {"valid_from", t.validFrom}, {"valid_to", t.validTo}, {"order", t.order},
+                             {"valid_weekday", t.weekday}, {"valid_from", t.validFrom}, {"valid_to", t.validTo}, {"order", t.order},
                              {"min_app_ver", ""}, {"fadeout_app_ver", ""}});
     }
     return rows;
 }
 
-// Maps of difficulty 1, each theme's in a route (every map's "path" names the next).
+Value contentMapReward(const ContentMapRow& m) { return Value{{"coin", m.coin}, {"exp", m.exp}}; }
+
+// The turn-limit claim draws one of these.
+Value contentTurnLimitRewards(const ContentMapRow& m) {
+    return Value::array({Value{{"coin", 50 * m.difficulty}}, Value{{"item", {{"100001", 1}}}}, Value{{"credit", 1}}});
+}
+
 std::vector<Value> contentMapRows() {
-    struct Row {
-        int mapId, themeId, x, y;
-        const char* path;
-        int enemy;
-    };
-    const Row maps[] = {{101, 1, 0, 0, "[102]", 2001}, {102, 1, 120, 40, "[103]", 2002}, {103, 1, 240, 0, "[]", 2002},
-                        {201, 2, 0, 0, "[202]", 2001}, {202, 2, 120, 40, "[]", 2002}, {301, 3, 0, 0, "[]", 2002}};
     std::vector<Value> rows;
-    for (const auto& m : maps) {
+    for (const auto& m : kContentMaps) {
         const std::string id = std::to_string(m.mapId);
-        rows.push_back(Value{{"map_id", m.mapId}, {"theme_id", m.themeId}, {"difficulty", 1}, {"x", m.x}, {"y", m.y},
-                             {"path", m.path}, {"requirement", R"({"energy":5})"}, {"name", "[[map_" + id + "_name]]"},
-                             {"display_reward", R"({"coin":100})"}, {"display_enemy_id", m.enemy}, {"turn_limit", 15},
-                             {"turn_limit_reward", "[]"}, {"dialog", ""}, {"continue_requirement", R"({"credit":30})"}});
+        Value requirement{{"energy", m.energy}};
+        if (!m.required.empty()) requirement["map"] = Value(m.required);
+        rows.push_back(Value{{"map_id", m.mapId}, {"theme_id", m.themeId}, {"difficulty", m.difficulty}, {"x", m.x}, {"y", m.y},
+                             {"path", m.path}, {"requirement", requirement.dump()}, {"name", "[[map_" + id + "_name]]"},
+                             {"display_reward", contentMapReward(m).dump()}, {"display_enemy_id", 2002},
+                             {"turn_limit", m.turnLimit}, {"turn_limit_reward", contentTurnLimitRewards(m).dump()},
+                             {"dialog", ""},
+                             {"continue_requirement", m.continueCredit > 0 ? Value{{"credit", m.continueCredit}}.dump() : ""}});
     }
     return rows;
+}
+
+const ContentMapRow* contentMap(int mapId) {
+    for (const auto& m : kContentMaps)
+        if (m.mapId == mapId) return &m;
+    return nullptr;
+}
+
+// The graph of every map (district ids):
+//     1 start - 2 battle_1 - 3 coin_add - 4 battle_2 - 5 hp_add - 6 chest - 7 boss - 8 bosszone - 9 end
+// with side paths 3 - 10 hp_minus - 11 status_trap and 5 - 12 skill countdown minus -
+// 13 skill countdown plus - 14 next; no district has more than three neighbours. The boss
+// (7) has two hit-point divisions and a minion pool.
+struct ContentDistrict {
+    int id, type;
+    std::vector<int> neighbours;
+};
+const ContentDistrict kContentDistricts[] = {
+    {1, 1, {2}},      {2, 3, {1, 3}},      {3, 5, {2, 4, 10}}, {4, 4, {3, 5}},   {5, 6, {4, 6, 12}},
+    {6, 10, {5, 7}},  {7, 11, {6, 8}},     {8, 13, {7, 9}},    {9, 2, {8}},      {10, 7, {3, 11}},
+    {11, 8, {10}},    {12, 9, {5, 13}},    {13, 14, {12, 14}}, {14, 12, {13}},
+};
+
+Value contentEnemy(int enemyId, double strength, int hp, int attack, bool boss) {
+    Value pool = Value::parse(R"([{"select":1,"duration":-1,"preemptive":0,
+        "skill":{"11":{"priority":1,"asset_key":"pcs_enemy_skill_7","sound":""}}}])");
+    Value e = qbtest::BattleFixture::enemyEntry(
+        enemyId, Value{{"hp", static_cast<int>(hp * strength)}, {"attack", static_cast<int>(attack * strength)}, {"countdown", 3},
+                       {"skill_pool", pool}, {"defense", 0.0}});
+    if (boss) e["element"] = 4;
+    return e;
+}
+
+Value contentDistrictRewardOf(int districtId) {
+    if (districtId == 2 || districtId == 4) return Value{{"coin", 10}};
+    return Value();
+}
+
+Value contentMapGraph(const ContentMapRow& m) {
+    using qbtest::BattleFixture;
+    Value districts = Value::object();
+    const Value fightZone{{"zone_id", 1}, {"total_dice_max", 0.8}};
+    for (const auto& d : kContentDistricts) {
+        Value extra = Value::object();
+        const double k = m.strength;
+        switch (d.type) {
+            case 3:
+                extra = fightZone;
+                extra["enemy"] = Value{{"3", contentEnemy(2001, k, 260, 30, false)}};
+                break;
+            case 4:
+                extra = fightZone;
+                extra["enemy"] = Value{{"2", contentEnemy(2001, k, 220, 25, false)}, {"4", contentEnemy(2001, k, 220, 25, false)}};
+                break;
+            case 10:
+                extra = fightZone;
+                extra["enemy"] = Value{{"3", contentEnemy(2001, k, 240, 30, false)}};
+                extra["chest_reward"] = Value{{"item", {{"100001", 1}}}};
+                break;
+            case 11:
+                extra = fightZone;
+                extra["enemy"] = Value{{"3", contentEnemy(2002, k, 900, 40, true)}};
+                extra["boss_hp_divide"] = "0.5,0.5";
+                extra["boss_zone_id"] = 1;
+                extra["boss_minion_zone_id"] = 1;
+                extra["boss_total_dice_max"] = 0.8;
+                extra["boss_minion_total_dice_max"] = 0.8;
+                extra["boss_minion_pool"] = Value{{"pool", Value::array({Value{{"_w", 1}, {"_v", contentEnemy(2001, k, 150, 20, false)}}})}};
+                break;
+            case 13: extra = fightZone; break;
+            case 5: extra["coin"] = 10; break;
+            case 6: extra["hp"] = 0.2; break;
+            case 7: extra["hp"] = 0.1; break;
+            case 9: extra["active_skill_countdown"] = 1; break;
+            case 14: extra["active_skill_countdown"] = 1; break;
+            default: break;
+        }
+        if (Value r = contentDistrictRewardOf(d.id); !r.is_null()) extra["reward"] = r;
+        districts[std::to_string(d.id)] = BattleFixture::district(d.type, Value(d.neighbours), extra);
+    }
+    Value links = Value::object();
+    for (const auto& d : kContentDistricts)
+        for (int n : d.neighbours)
+            if (d.id < n)
+                links[std::to_string(d.id) + "|" + std::to_string(n)] =
+                    Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
+    return Value{{"size", static_cast<int>(std::size(kContentDistricts))}, {"start", 1}, {"end", Value::array({9})},
+                 {"district", districts}, {"link", links}};
+}
+
+// Three achievements per map: won, every fight district explored, won within the turn limit.
+std::vector<AchievementRule> contentAchievements(const ContentMapRow& m) {
+    std::vector<AchievementRule> out;
+    const AchievementRule::Kind kinds[] = {AchievementRule::Win, AchievementRule::Explored, AchievementRule::TurnLimit};
+    for (int i = 0; i < 3; ++i) {
+        AchievementRule a;
+        a.achievementId = m.mapId * 10 + i + 1;
+        a.kind = kinds[i];
+        a.reward = i == 2 ? Value{{"credit", 1}} : Value{{"coin", 50 * (i + 1)}};
+        out.push_back(a);
+    }
+    return out;
 }
 
 // The two theme keys (subtype 1 silver, 2 gold) and a stone.
 std::vector<Value> contentItemRows() {
     return {
+        Value{{"item_id", 100001}, {"type", 1}, {"subtype", 1}, {"display_priority", 5}, {"asset_key", "chip_1"},
+              {"name", "[[item_100001_name]]"}, {"description", "[[item_100001_description]]"}},
         Value{{"item_id", 200001}, {"type", 2}, {"subtype", 2}, {"display_priority", 10}, {"asset_key", "stone_1"},
               {"name", "[[item_200001_name]]"}, {"description", "[[item_200001_description]]"}},
         Value{{"item_id", 500001}, {"type", 5}, {"subtype", 1}, {"display_priority", 1}, {"asset_key", "key_1"},
@@ -174,11 +320,76 @@ std::vector<Value> contentItemRows() {
     };
 }
 
-// Every level of the start heroes' experience curve (kind 1), each level's threshold.
+// The experience from a level to the next, of the heroes (kind 1, up to 50) and the player
+// (up to 99); the top level needs none.
+int contentHeroLevelExp(int level) { return level >= 50 ? 0 : 100 * level; }
+int contentPlayerLevelExp(int level) { return level >= 99 ? 0 : 100 * level; }
+
 std::vector<Value> contentHeroLevelRows() {
     std::vector<Value> rows;
     for (int level = 1; level <= 50; ++level)
-        rows.push_back(Value{{"hero_level_id", level}, {"exp_type", 1}, {"level", level}, {"exp", 50 * (level - 1) * level}, {"extra", ""}});
+        rows.push_back(Value{{"hero_level_id", level}, {"exp_type", 1}, {"level", level}, {"exp", contentHeroLevelExp(level)}, {"extra", ""}});
+    return rows;
+}
+
+std::vector<Value> contentPlayerLevelRows() {
+    std::vector<Value> rows;
+    for (int level = 1; level <= 99; ++level)
+        rows.push_back(Value{{"level_id", level}, {"level", level}, {"exp", contentPlayerLevelExp(level)},
+                             {"base_energy", 30}, {"extra", R"({"friend_limit":30})"}});
+    return rows;
+}
+
+// Evolution 1 -> 2 -> 3, a merge into 3 of a 1 and a 2, and the price of a swallow; all take
+// fire stones (200001).
+const GrowthRow kContentEvolutions[] = {
+    {1, 1, 2, 500, {{200001, 1}}, {}},
+    {2, 2, 3, 800, {{200001, 2}}, {}},
+};
+const GrowthRow kContentMerges[] = {
+    {1, 0, 3, 1000, {{200001, 1}}, {{1, 1}, {2, 1}}},
+};
+const GrowthRow kContentSwallow = {1, 0, 0, 300, {{200001, 1}}, {}};
+
+Value contentRequirement(const GrowthRow& g) {
+    Value r{{"coin", g.coin}};
+    Value items = Value::object();
+    for (auto [id, n] : g.items) items[std::to_string(id)] = n;
+    if (!items.empty()) r["item"] = items;
+    Value heroes = Value::object();
+    for (auto [id, n] : g.heroKinds) heroes[std::to_string(id)] = n;
+    if (!heroes.empty()) r["hero"] = heroes;
+    return r;
+}
+
+std::vector<Value> contentEvolveRows() {
+    std::vector<Value> rows;
+    for (const auto& e : kContentEvolutions)
+        rows.push_back(Value{{"hero_evolve_id", e.id}, {"evolve_from", e.fromHero}, {"evolve_into", e.intoHero},
+                             {"requirement", contentRequirement(e).dump()}});
+    return rows;
+}
+
+std::vector<Value> contentMergeRows() {
+    std::vector<Value> rows;
+    for (const auto& m : kContentMerges)
+        rows.push_back(Value{{"hero_merge_id", m.id}, {"hero_id", m.intoHero}, {"requirement", contentRequirement(m).dump()}});
+    return rows;
+}
+
+std::vector<Value> contentSwallowRows() {
+    std::vector<Value> rows;
+    for (int count = 0; count < 20; ++count)
+        rows.push_back(Value{{"rarity", 3}, {"swallow_count", count}, {"requirement", contentRequirement(kContentSwallow).dump()},
+                             {"ex_attack_rate", 0.1}, {"ex_hp_rate", 0.2}, {"ex_critical_rate", 0.05}});
+    return rows;
+}
+
+std::vector<Value> contentSkillLevelRows() {
+    std::vector<Value> rows;
+    for (int level = 1; level <= 5; ++level)
+        rows.push_back(Value{{"hero_skill_level_id", level}, {"level", level}, {"max_level", 5}, {"max_level_exp", 200},
+                             {"exp", 50 * level}, {"extra", R"({"skill_countdown":-1})"}});
     return rows;
 }
 
@@ -193,6 +404,12 @@ const ShopContentRow kContentShop[] = {
     {{2, "hero_limit", 5, 10, 0}, 2, "user_max_hero_limit"},
     {{3, "energy", 30, 5, 0}, 3, "user_max_energy"},
 };
+
+std::string contentThemePositions() {
+    Value p = Value::object();
+    for (const auto& t : kContentThemes) p[std::to_string(t.rule.themeId)] = Value{{"x", t.x}, {"y", t.y}};
+    return p.dump();
+}
 
 // The settings rows the client's settings cache and shell read.
 std::vector<Value> settingRows() {
@@ -225,10 +442,12 @@ std::vector<Value> settingRows() {
         setting(id++, "user_max_name_length", "user", "12"),
         setting(id++, "user_max_login_name_length", "user", "20"),
         setting(id++, "user_max_password_length", "user", "20"),
-        setting(id++, "tutorial_theme_id", "tutorial", R"({"theme_id":1,"map_id":101})"),
+        setting(id++, "tutorial_theme_id", "tutorial", R"({"theme_id":1,"map_id":101,"stage_1":362,"stage_2":363})"),
         setting(id++, "zodiac_hero_mapping", "tutorial", R"({"1":1,"2":2,"3":3})"),
         setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"constellation":5,"hero_merge":3})"),
-        setting(id++, "theme_position_order", "map", R"({"1":{"x":0,"y":0},"2":{"x":200,"y":0},"3":{"x":400,"y":0}})"),
+        setting(id++, "theme_position_order", "map", contentThemePositions()),
+        setting(id++, "hero_upgrade_1", "hero", R"({"requirement":{"coin":10},"reward":{"hero_exp":10}})"),
+        setting(id++, "hero_attribute_bonus", "hero", R"({"2":[{"requirement":{"zodiac":3},"bonus":1.1}]})"),
         setting(id++, "login_bonus_reward_list", "reward", loginBonusDays()),
     };
 }
@@ -253,21 +472,65 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
             t["id_not_found"] = fr ? "Aucun joueur avec cet identifiant." : "No player has this id.";
             t["remove_friend"] = fr ? "Retirer cet ami ?" : "Remove this friend?";
             t["cancel_invited_friend"] = fr ? "Annuler cette invitation ?" : "Withdraw this friend request?";
+            // The mission and growth refusals.
+            const std::pair<const char*, std::pair<const char*, const char*>> refusals[] = {
+                {"not_enough_energy", {"Not enough energy.", "Pas assez d'énergie."}},
+                {"map_locked", {"Complete the map before this one first.", "Terminez d'abord la carte précédente."}},
+                {"theme_locked", {"Open this theme first.", "Ouvrez d'abord ce thème."}},
+                {"team_not_found", {"This team cannot be used.", "Cette équipe ne peut pas servir."}},
+                {"friend_not_found", {"This helper is not available.", "Cet allié n'est pas disponible."}},
+                {"map_not_found", {"This map is not available.", "Cette carte n'est pas disponible."}},
+                {"game_not_found", {"This game is not known.", "Cette partie est inconnue."}},
+                {"game_already_ended", {"This game has already ended.", "Cette partie est déjà terminée."}},
+                {"no_continue", {"This map has no continue.", "Cette carte ne permet pas de continuer."}},
+                {"not_enough_credit", {"Not enough credits.", "Pas assez de crédits."}},
+                {"turn_limit_not_met", {"The turn limit was not met.", "La limite de tours n'a pas été tenue."}},
+                {"reward_claimed", {"This reward has been claimed.", "Cette récompense a déjà été prise."}},
+                {"achievement_not_found", {"This achievement is not known.", "Ce succès est inconnu."}},
+                {"achievement_locked", {"This achievement is not reached yet.", "Ce succès n'est pas encore atteint."}},
+                {"hero_not_found", {"This hero is not yours.", "Ce héros n'est pas à vous."}},
+                {"hero_record_stale", {"The hero changed meanwhile: please reopen it.", "Le héros a changé : rouvrez-le."}},
+                {"hero_max_level", {"The hero is at its top level.", "Le héros est à son niveau maximal."}},
+                {"not_enough_coin", {"Not enough coins.", "Pas assez de pièces."}},
+                {"not_enough_item", {"Not enough stones.", "Pas assez de pierres."}},
+                {"hero_twice", {"A hero is chosen twice.", "Un héros est choisi deux fois."}},
+                {"hero_is_target", {"A hero cannot feed itself.", "Un héros ne peut pas se nourrir lui-même."}},
+                {"hero_locked", {"A chosen hero is locked.", "Un héros choisi est verrouillé."}},
+                {"hero_in_team", {"A chosen hero is in a team.", "Un héros choisi est dans une équipe."}},
+                {"evolve_not_found", {"This hero cannot evolve so.", "Ce héros ne peut pas évoluer ainsi."}},
+                {"merge_not_found", {"This merge is not known.", "Cette fusion est inconnue."}},
+                {"merge_wrong_heroes", {"These heroes do not make this merge.", "Ces héros ne font pas cette fusion."}},
+                {"swallow_full", {"The hero cannot swallow more.", "Le héros ne peut plus absorber."}},
+            };
+            for (const auto& [key, text] : refusals) t[key] = fr ? text.second : text.first;
         } else if (category == "hero") {
             for (const auto& h : kStartHeroes) t[std::to_string(h.id) + "_name"] = std::string("Hero ") + std::to_string(h.id);
         } else if (category == "theme") {
-            const char* names[] = {"Meadow Isle", "Silver Reach", "Ember Cove"};
             for (const auto& th : kContentThemes) {
                 const std::string id = std::to_string(th.rule.themeId);
-                t[id + "_name"] = names[th.rule.themeId - 1];
-                t[id + "_short"] = names[th.rule.themeId - 1];
+                t[id + "_name"] = th.name;
+                t[id + "_short"] = th.name;
             }
+            t["bonus_type_3_text"] = fr ? "Énergie -{{x}}%" : "Energy -{{x}}%";
+        } else if (category == "achievement") {
+            const char* kinds[][2] = {{"Victory", "Victoire"}, {"Explorer", "Exploration"}, {"Swift", "Rapidité"}};
+            const char* what[][2] = {{"Win the map.", "Gagnez la carte."},
+                                     {"Fight every battle of the map.", "Livrez chaque combat de la carte."},
+                                     {"Win within the turn limit.", "Gagnez dans la limite de tours."}};
+            for (const auto& m : kContentMaps)
+                for (const auto& a : contentAchievements(m)) {
+                    const std::string id = std::to_string(a.achievementId);
+                    t[id + "_name"] = kinds[a.kind - 1][fr ? 1 : 0];
+                    t[id + "_description"] = what[a.kind - 1][fr ? 1 : 0];
+                }
         } else if (category == "map") {
             for (const auto& m : contentMapRows()) {
                 const std::string id = std::to_string(m["map_id"].get<int>());
                 t[id + "_name"] = (fr ? "Carte " : "Map ") + id;
             }
         } else if (category == "item") {
+            t["100001_name"] = fr ? "Puce" : "Chip";
+            t["100001_description"] = fr ? "Un petit butin." : "A small find.";
             t["200001_name"] = fr ? "Pierre de feu" : "Fire stone";
             t["200001_description"] = fr ? "Fait évoluer un héros." : "Helps a hero evolve.";
             t["500001_name"] = fr ? "Clé d'argent" : "Silver key";
@@ -324,6 +587,17 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_map", contentMapRows());
     content.rows("tbl_item", contentItemRows());
     content.rows("tbl_hero_level", contentHeroLevelRows());
+    content.rows("tbl_level", contentPlayerLevelRows());
+    content.rows("tbl_hero_evolve", contentEvolveRows());
+    content.rows("tbl_hero_merge", contentMergeRows());
+    content.rows("tbl_hero_swallow", contentSwallowRows());
+    content.rows("tbl_hero_skill_level", contentSkillLevelRows());
+    // The battle board: zone 1 a playable 6 x 6 board on tile 175.
+    content.rows("tbl_tile", {Value{{"tile_id", 1}, {"type", 1}, {"asset_key", "tile_1"}},
+                              Value{{"tile_id", 2}, {"type", 1}, {"asset_key", "tile_176"}},
+                              Value{{"tile_id", 3}, {"type", 2}, {"asset_key", "tile_330"}},
+                              Value{{"tile_id", 175}, {"type", 1}, {"asset_key", "tile_175"}}});
+    content.rows("tbl_zone", {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1}, {"data", BoardScene::layoutJson(6).dump()}}});
     const auto names = content.fileNames();  // kept: the loop reads into it
     for (const auto& [table, file] : names->tableNameToHash)
         addAll(dh, "table_name", table, file, fs::file_size(folder + file));
@@ -498,6 +772,103 @@ int ContentPack::settingInt(const std::string& key, int fallback) {
         return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : fallback;
     }
     return fallback;
+}
+
+const MapRule* ContentPack::mapRule(int mapId) {
+    static const std::vector<MapRule> rules = [] {
+        std::vector<MapRule> out;
+        for (const auto& m : kContentMaps) {
+            MapRule r;
+            r.mapId = m.mapId;
+            r.themeId = m.themeId;
+            for (const auto& t : kContentThemes)
+                if (t.rule.themeId == m.themeId) r.themeType = t.rule.type;
+            r.difficulty = m.difficulty;
+            // A running energy bonus (type 3) on the theme scales the cost as the map node shows
+            // it: to the nearest whole number, halves to even.
+            r.energy = m.energy;
+            for (const auto& b : themeBonuses())
+                if (b["theme_id"] == m.themeId && b["type"] == 3)
+                    r.energy = static_cast<int>(std::nearbyint(m.energy * Value::parse(b["bonus"].get<std::string>())["x"].get<double>()));
+            r.requiredMaps = m.required;
+            r.turnLimit = m.turnLimit;
+            r.continueCredit = m.continueCredit;
+            r.reward = contentMapReward(m);
+            r.coinPool = m.coinPool;
+            r.skillExp = 10;
+            r.turnLimitRewards = contentTurnLimitRewards(m);
+            for (const auto& d : kContentDistricts) {
+                r.districts.push_back(d.id);
+                if (d.type == 10) r.chests.push_back(d.id);
+                if (d.type == 3 || d.type == 4 || d.type == 11) r.fights.push_back(d.id);
+                if (Value reward = contentDistrictRewardOf(d.id); !reward.is_null()) r.districtRewards[std::to_string(d.id)] = reward;
+                if (d.type == 10) r.chestRewards[std::to_string(d.id)] = Value{{"item", {{"100001", 1}}}};
+            }
+            r.achievements = contentAchievements(m);
+            r.served = std::find(std::begin(kContentTutorialStages), std::end(kContentTutorialStages), m.mapId) ==
+                       std::end(kContentTutorialStages);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }();
+    for (const auto& r : rules)
+        if (r.mapId == mapId) return &r;
+    return nullptr;
+}
+
+std::vector<const MapRule*> ContentPack::mapRules() {
+    std::vector<const MapRule*> out;
+    for (const auto& m : kContentMaps) out.push_back(mapRule(m.mapId));
+    return out;
+}
+
+Value ContentPack::mapData(int mapId) {
+    const ContentMapRow* m = contentMap(mapId);
+    return m ? contentMapGraph(*m) : Value();
+}
+
+Value ContentPack::enemySkills() { return qbtest::BattleFixture::seededEnemySkills(); }
+
+const GrowthRules& ContentPack::growthRules() {
+    static const GrowthRules rules = [] {
+        GrowthRules g;
+        g.coinPerUnit = 10;
+        g.expPerCoin = 10;
+        g.heroLevelExp.push_back(0);
+        for (int level = 1; level <= 50; ++level) g.heroLevelExp.push_back(contentHeroLevelExp(level));
+        g.playerLevelExp.push_back(0);
+        for (int level = 1; level <= 99; ++level) g.playerLevelExp.push_back(contentPlayerLevelExp(level));
+        g.evolutions.assign(std::begin(kContentEvolutions), std::end(kContentEvolutions));
+        g.merges.assign(std::begin(kContentMerges), std::end(kContentMerges));
+        g.swallow = kContentSwallow;
+        return g;
+    }();
+    return rules;
+}
+
+std::pair<int, int64_t> ContentPack::energyRefill() {
+    for (const auto& row : settingRows()) {
+        if (row["key"] != "energy_auto_refill") continue;
+        const Value v = Value::parse(row["value"].get<std::string>());
+        return {v.value("refill_amount", 0), v.value("refill_interval", int64_t{0})};
+    }
+    return {0, 0};
+}
+
+Value ContentPack::specialMission() {
+    // The special theme opens every day, in the morning and the rest of the day.
+    Value themes = Value::array();
+    for (const auto& t : kContentThemes)
+        if (t.rule.type == 3) themes.push_back(t.rule.themeId);
+    return Value{{"theme_id_list", themes},
+                 {"period_list", Value::array({Value{{"start", "00:00:00"}, {"end", "11:59:59"}},
+                                               Value{{"start", "12:00:00"}, {"end", "23:59:59"}}})}};
+}
+
+Value ContentPack::themeBonuses() {
+    // A lasting bonus on the second Normal theme: its maps cost a fifth less energy.
+    return Value::array({Value{{"theme_bonus_id", 1}, {"theme_id", 4}, {"type", 3}, {"bonus", R"({"x":0.8})"},
+                               {"valid_from", nullptr}, {"valid_to", nullptr}}});
 }
 
 std::vector<ShopOffer> ContentPack::shopOffers() {

@@ -47,8 +47,21 @@ public:
     static Value shopProducts(std::optional<int> type);
     // A settings row's value read as a whole number; the fallback when it is missing or no number.
     static int settingInt(const std::string& key, int fallback);
+    // The mission rules: a map's row and graph, the growth rows.
+    static const MapRule* mapRule(int mapId);
+    static std::vector<const MapRule*> mapRules();
+    // The map's graph as the game start answers it: the same text at every start.
+    static Value mapData(int mapId);
+    // Every enemy skill the graphs name.
+    static Value enemySkills();
+    static const GrowthRules& growthRules();
+    // "energy_auto_refill": the amount of one pass and the seconds between passes.
+    static std::pair<int, int64_t> energyRefill();
+    // The special theme's schedule ("ts") and the running theme bonus ("tb").
+    static Value specialMission();
+    static Value themeBonuses();
     // The content's format: a pack of another format is rebuilt on start.
-    static constexpr int kFormat = 2;
+    static constexpr int kFormat = 3;
 
 private:
     std::string folder_;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <stdexcept>
 
 #include "foundation/QB_Setting.h"
@@ -111,7 +112,8 @@ const char* const kUserBlocks[] = {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se
 
 // The kinds served besides the information requests.
 const char* const kDevServerRoutes[] = {"u/r", "u/l", "u/t", "u/c", "u/f", "t/a", "n/n", "h/s", "h/l", "h/t", "h/f", "f/s",
-                                        "f/v", "f/y", "f/n", "f/r", "f/b", "m/g", "m/r", "r/g", "b/b", "g/u"};
+                                        "f/v", "f/y", "f/n", "f/r", "f/b", "m/g", "m/r", "r/g", "b/b", "g/u",
+                                        "g/s", "g/e", "g/r", "g/c", "a/g", "h/u", "h/e", "h/w", "h/m"};
 
 bool isUserBlock(const std::string& k) {
     return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
@@ -285,6 +287,8 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     players_ = std::make_unique<PlayerStore>(options_.dataDir + "/players.db");
     players_->setClock([this] { return now(); });
     players_->setHeroKinds(content_.startHeroes());
+    players_->setMissionRules(ContentPack::mapRules(), ContentPack::growthRules().playerLevelExp);
+    players_->setEnergyRefill(ContentPack::energyRefill().first, ContentPack::energyRefill().second);
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
 
@@ -477,6 +481,9 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
         // Every answer carries the badge counters, read after the request's change.
         if (reply.value("suc", 0) == 1)
             reply["notice"] = account ? players_->notice(*account) : Value{{"m", 0}, {"a", 0}, {"q", 0}, {"c", 0}, {"f", 0}};
+    } catch (const RefusedKey& ex) {
+        log("request " + request.route + " refused: " + ex.what());
+        reply = failure(kBadInputCode, ex.key);
     } catch (const Refused& ex) {
         log("request " + request.route + " refused: " + ex.what());
         reply = failure(kBadInputCode, ex.what());
@@ -510,6 +517,9 @@ Value DevServer::blocks(int64_t accountId, const Value& names) {
     }
     Value state = players_->blocks(accountId, names);
     if (names.contains("sp")) state["sp"] = ContentPack::shopProducts(type);
+    // The special theme's schedule and the theme bonuses are the content's.
+    if (names.contains("ts")) state["ts"] = ContentPack::specialMission();
+    if (names.contains("tb")) state["tb"] = ContentPack::themeBonuses();
     return state;
 }
 
@@ -652,6 +662,7 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         return reply;
     }
     if (handleGame(r, needAccount(), reply)) return reply;
+    if (handleMission(r, needAccount(), reply)) return reply;
     throw std::logic_error("no handler for " + route);
 }
 
@@ -793,6 +804,183 @@ bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& repl
         // The keys spent come back with the opened themes.
         names["uu"] = Value::array();
         names["ui"] = Value::array();
+        withBlocks(names);
+        return true;
+    }
+    return false;
+}
+
+int DevServer::drawIndex(int64_t userGameId, int count) const {
+    if (count <= 1) return 0;
+    // One draw per game from the seed: the same index for one seed and game, at any time.
+    std::seed_seq seq{options_.seed, static_cast<uint32_t>(userGameId), static_cast<uint32_t>(userGameId >> 32)};
+    std::mt19937 draw(seq);
+    return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(draw));
+}
+
+namespace {
+
+// A field holding a JSON object (or nothing): the client's reward or statistics.
+Value devServerObjectField(const qbtest::GameRequest& r, const char* name) {
+    if (!r.hasField(name)) return Value::object();
+    Value v = jsonField(r, name);
+    if (!v.is_object()) throw BadInput(std::string("field ") + name + " is not an object");
+    return v;
+}
+
+const MapRule& devServerMap(int mapId) {
+    const MapRule* map = ContentPack::mapRule(mapId);
+    if (!map) throw RefusedKey("[[popup_map_not_found]]", "map " + std::to_string(mapId) + " is not known");
+    if (!map->served)
+        throw RefusedKey("[[popup_map_not_found]]", "map " + std::to_string(mapId) + " is a tutorial stage, not served here");
+    return *map;
+}
+
+}  // namespace
+
+bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& reply) {
+    const std::string& route = r.route;
+    auto blockNames = [&]() {
+        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
+        if (!names.is_object()) throw BadInput("field i is not an object");
+        return names;
+    };
+    auto withBlocks = [&](const Value& names) {
+        if (!names.empty()) reply["i"] = blocks(id, names);
+    };
+    const std::string who = "account " + std::to_string(id);
+
+    if (route == "g/s") {
+        const int lender = intField(r, "f");
+        const int team = intField(r, "h");
+        const MapRule& map = devServerMap(intField(r, "m"));
+        Value names = blockNames();
+        PlayerStore::GameStart start = players_->startGame(id, map, team, lender);
+        log(who + " started game " + std::to_string(start.userGameId) + " on map " + std::to_string(map.mapId));
+        reply["user_game_id"] = start.userGameId;
+        reply["enemy_skill_list"] = ContentPack::enemySkills();
+        reply["map_data"] = ContentPack::mapData(map.mapId);
+        reply["district_coin_pool"] = map.coinPool;
+        reply["map_reward"] = map.reward;
+        reply["user_team"] = start.userTeam;
+        reply["friend_status"] = start.friendStatus;
+        reply["continue_requirement"] = map.continueCredit > 0 ? Value{{"credit", map.continueCredit}} : Value();
+        names["us"] = Value::array();
+        withBlocks(names);
+        return true;
+    }
+    if (route == "g/e") {
+        const int game = intField(r, "g");
+        const MapRule& map = devServerMap(intField(r, "m"));
+        const int win = intField(r, "w");
+        if (win != 0 && win != 1) throw BadInput("field w is neither 0 nor 1");
+        const int turns = r.hasField("l") ? intField(r, "l") : 0;
+        if (turns < 0) throw BadInput("field l is a negative turn count");
+        if (r.hasField("u")) {
+            const int automatic = intField(r, "u");
+            if (automatic != 0 && automatic != 1) throw BadInput("field u is neither 0 nor 1");
+        }
+        std::vector<int32_t> explored = r.hasField("p") ? devServerIdList(r, "p", true) : std::vector<int32_t>{};
+        std::vector<int32_t> chests = r.hasField("o") ? devServerIdList(r, "o", true) : std::vector<int32_t>{};
+        const Value clientReward = devServerObjectField(r, "r");
+        (void)devServerObjectField(r, "s");  // the statistics are checked, not kept
+        Value names = blockNames();
+        std::optional<int32_t> lender;
+        if (names.contains("uf")) {
+            const Value& f = names["uf"];
+            if (!f.is_object() || !f.contains("account_id")) throw BadInput("block uf names no account_id");
+            lender = devServerJsonInt32(f["account_id"], true);
+            if (!lender) throw BadInput("block uf names an account id that is not a 32-bit whole number");
+        }
+        PlayerStore::GameEnd end =
+            players_->endGame(id, map, ContentPack::growthRules(), game, win == 1, turns, explored, chests);
+        const Value& granted = end.rewardBlock["reward"];
+        if (win == 1 && !clientReward.empty() && clientReward.value("coin", int64_t{0}) != granted.value("coin", int64_t{0}))
+            log(who + " reported the reward " + clientReward.dump() + " for game " + std::to_string(game) + "; the server's " +
+                granted.dump() + " counts");
+        log(who + (win == 1 ? " won" : " lost") + " game " + std::to_string(game));
+        reply["reward"] = end.rewardBlock;
+        reply["turn_limit_reward"] = end.turnLimitMet ? 1 : 0;
+        reply["completed_achievement_count"] = end.completedAchievements;
+        if (lender) {
+            // The lender's entry, as the friend list shows it.
+            Value list = players_->blocks(id, Value{{"uf", {{"r", 1}}}})["uf"];
+            Value entry = Value::array();
+            for (const auto& f : list)
+                if (f.value("account_id", int64_t{0}) == *lender) entry.push_back(f);
+            reply["i"] = Value{{"uf", entry}};
+        }
+        return true;
+    }
+    if (route == "g/r") {
+        const int game = intField(r, "g");
+        const MapRule& map = devServerMap(intField(r, "m"));
+        Value names = blockNames();
+        players_->continueGame(id, map, game);
+        log(who + " continued game " + std::to_string(game));
+        reply["continue_requirement"] = Value{{"credit", map.continueCredit}};
+        names["us"] = Value::array();
+        withBlocks(names);
+        return true;
+    }
+    if (route == "g/c") {
+        const int game = intField(r, "g");
+        const MapRule& map = devServerMap(intField(r, "m"));
+        auto [index, block] = players_->claimTurnLimit(id, map, game, [&](int count) { return drawIndex(game, count); });
+        log(who + " claimed the turn-limit reward " + std::to_string(index) + " of game " + std::to_string(game));
+        reply["drawn"] = index;
+        reply["reward"] = block;
+        return true;
+    }
+    if (route == "a/g") {
+        std::vector<int32_t> ids = devServerIdList(r, "l", false);
+        Value names = blockNames();
+        reply["claim_result_list"] = players_->claimAchievements(id, ids);
+        log(who + " claimed " + std::to_string(ids.size()) + " achievements");
+        withBlocks(names);
+        return true;
+    }
+    if (route == "h/u") {
+        const int hero = intField(r, "h");
+        const int units = intField(r, "m");
+        const int level = intField(r, "l");
+        const int exp = intField(r, "x");
+        if (r.hasField("s")) (void)intField(r, "s");
+        if (units < 1 || units > 10000) throw BadInput("field m is not a count of units from 1 to 10000");
+        Value names = blockNames();
+        Value record = players_->upgradeHero(id, ContentPack::growthRules(), hero, units, level, exp);
+        log(who + " raised hero " + std::to_string(hero) + " by " + std::to_string(units) + " units");
+        names["us"] = Value::array();
+        Value state = blocks(id, names);
+        reply["reward"] = Value{{"user_info", state["us"]}, {"user_hero_list", Value::array({record})}};
+        reply["i"] = state;
+        return true;
+    }
+    if (route == "h/e" || route == "h/m" || route == "h/w") {
+        Value record;
+        Value names;
+        if (route == "h/e") {
+            const int hero = intField(r, "h");
+            const int evolve = intField(r, "v");
+            names = blockNames();
+            record = players_->evolveHero(id, ContentPack::growthRules(), hero, evolve);
+            log(who + " evolved hero " + std::to_string(hero));
+        } else if (route == "h/m") {
+            const int merge = intField(r, "m");
+            std::vector<int32_t> materials = devServerIdList(r, "h", false);
+            names = blockNames();
+            record = players_->mergeHeroes(id, ContentPack::growthRules(), merge, materials);
+            log(who + " merged " + std::to_string(materials.size()) + " heroes into hero " + record["user_hero_id"].dump());
+        } else {
+            const int hero = intField(r, "h");
+            std::vector<int32_t> materials = devServerIdList(r, "s", false);
+            names = blockNames();
+            record = players_->swallowHeroes(id, ContentPack::growthRules(), hero, materials);
+            log(who + " fed " + std::to_string(materials.size()) + " heroes to hero " + std::to_string(hero));
+        }
+        // The spent coins and stones and the changed heroes come back with the hero.
+        for (const char* k : {"us", "ui", "uh"}) names[k] = Value::array();
+        reply["user_hero"] = record;
         withBlocks(names);
         return true;
     }

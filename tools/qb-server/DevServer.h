@@ -2,8 +2,8 @@
 // The local development game server: HTTPS on 127.0.0.1 with its own key and self-signed
 // certificate (made in its data folder on first start and reused), the client's request
 // envelope checked as the client signs it, the start-up, account, tutorial, tracking,
-// notification, hero, team, friend, mail, redemption, referral, shop and theme requests
-// answered from its player database, and the content files served at "/content/<sha1>".
+// notification, hero, team, friend, mail, redemption, referral, shop, theme, mission,
+// map achievement and hero growth requests answered from its player database, and the content files served at "/content/<sha1>".
 // Any other request kind gets a plain failure reply.
 //
 // This is a development and demonstration server, not a production one.
@@ -46,6 +46,8 @@ struct ServerOptions {
     // The server's clock in Unix seconds (the system's by default): the replies' "ts", the
     // freshness window of a request's "ts" and the login lock-out run on it.
     std::function<int64_t()> clock;
+    // The seed of the server's draws (the turn-limit reward's index).
+    uint32_t seed = 1;
 };
 
 // A login name's wrong passwords: five within a minute lock the name for 30 seconds.
@@ -161,6 +163,10 @@ private:
     // The reply to a checked request; `account` is the player it was answered for.
     Value handle(const qbtest::GameRequest& request, std::optional<int64_t>& account);
     bool handleGame(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    // The mission, achievement and growth requests (DevServerMission.cpp).
+    bool handleMission(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    // The turn-limit reward's index for a game: the same for one seed and game.
+    int drawIndex(int64_t userGameId, int count) const;
     // The player's blocks a request named, the shop's products among them.
     Value blocks(int64_t accountId, const Value& names);
     void serveContent(const httplib::Request& req, httplib::Response& res);

@@ -142,6 +142,19 @@ PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
         code TEXT NOT NULL REFERENCES redemption_code(code),
         account_id INTEGER NOT NULL REFERENCES account(account_id),
         ts INTEGER NOT NULL, PRIMARY KEY (code, account_id)))");
+    exec(R"(CREATE TABLE IF NOT EXISTS game (
+        user_game_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        map_id INTEGER NOT NULL, team_id INTEGER NOT NULL, friend_id INTEGER NOT NULL,
+        status INTEGER NOT NULL, turn_limit_met INTEGER NOT NULL, turn_claimed INTEGER NOT NULL,
+        continues INTEGER NOT NULL, ts INTEGER NOT NULL))");
+    exec(R"(CREATE TABLE IF NOT EXISTS map_progress (
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        map_id INTEGER NOT NULL, exploration REAL NOT NULL, completed INTEGER NOT NULL,
+        PRIMARY KEY (account_id, map_id)))");
+    exec(R"(CREATE TABLE IF NOT EXISTS achievement (
+        account_id INTEGER NOT NULL REFERENCES account(account_id),
+        achievement_id INTEGER NOT NULL, claimed INTEGER NOT NULL, PRIMARY KEY (account_id, achievement_id)))");
     migrate();
 }
 
@@ -344,9 +357,11 @@ int PlayerStore::trackCount() {
 }
 
 Value PlayerStore::profile(int64_t accountId) {
+    refillEnergy(accountId);
     Stmt p(db_,
            "SELECT p.name, p.gender, p.zodiac, p.level, p.exp, p.coin, p.credit, p.energy, p.max_energy, a.language, "
-           "a.login_name, t.complete, t.step, t.referral_code, p.hero_limit, p.friend_limit, p.referred, p.referral_count "
+           "a.login_name, t.complete, t.step, t.referral_code, p.hero_limit, p.friend_limit, p.referred, p.referral_count, "
+           "p.energy_ts "
            "FROM profile p JOIN account a ON a.account_id = p.account_id "
            "JOIN tutorial t ON t.account_id = p.account_id WHERE p.account_id = ?");
     p.bind(1, accountId);
@@ -358,10 +373,13 @@ Value PlayerStore::profile(int64_t accountId) {
     u["coin"] = p.integer(5, "coin");
     u["level"] = p.integer(3, "level");
     u["exp"] = p.integer(4, "exp");
-    u["level_up_exp"] = 100;
+    u["level_up_exp"] = levelUpExp(static_cast<int>(p.integer(3, "level")));
     u["energy"] = p.integer(7, "energy");
     u["max_energy"] = p.integer(8, "max energy");
-    u["energy_refill_ts"] = 0;
+    // The time of the next refill pass while energy is below its maximum.
+    u["energy_refill_ts"] = p.integer(7, "energy") < p.integer(8, "max energy") && energyRefillSeconds_ > 0
+                                ? p.integer(18, "energy time") + energyRefillSeconds_
+                                : 0;
     u["power"] = 5;
     u["max_power"] = 5;
     u["power_refill_ts"] = 0;
@@ -390,7 +408,7 @@ Value PlayerStore::profile(int64_t accountId) {
 Value PlayerStore::heroes(int64_t accountId) {
     Stmt h(db_,
            "SELECT user_hero_id, hero_id, level, exp, attack, hp, critical, critical_chance, active_skill_level, "
-           "active_skill_exp, locked FROM hero WHERE account_id = ? ORDER BY user_hero_id");
+           "active_skill_exp, locked, swallow_count FROM hero WHERE account_id = ? ORDER BY user_hero_id");
     h.bind(1, accountId);
     Value list = Value::array();
     while (h.step()) {
@@ -405,7 +423,8 @@ Value PlayerStore::heroes(int64_t accountId) {
                              {"active_skill_level", h.integer(8, "active skill level")},
                              {"active_skill_exp", h.integer(9, "active skill exp")},
                              {"active_skill_countdown", 5},
-                             {"lock", h.integer(10, "hero lock")}});
+                             {"lock", h.integer(10, "hero lock")},
+                             {"swallow_count", h.integer(11, "swallow count")}});
     }
     return list;
 }
@@ -474,11 +493,15 @@ Value PlayerStore::blocks(int64_t accountId, const Value& names) {
         } else if (k == "uz") {
             out[k] = horoscope(accountId);
         } else if (k == "ua") {
-            // No achievements are kept yet: the tab's list, or the per-map dictionary.
+            // The per-map dictionary from the store; the achievement tab's list keeps nothing yet.
             const Value& f = it.value();
             const bool perMap = f.is_object() && f.contains("m") && f["m"] == 1 && !(f.contains("s") && f["s"] == 1);
-            out[k] = perMap ? Value::object() : Value::array();
-        } else if (k == "ug" || k == "mp" || k == "tp" || k == "tb" || k == "pr" || k == "sp") {
+            out[k] = perMap ? mapAchievements(accountId) : Value::array();
+        } else if (k == "mp") {
+            out[k] = mapProgress(accountId);
+        } else if (k == "tp") {
+            out[k] = themeProgress(accountId);
+        } else if (k == "ug" || k == "tb" || k == "pr" || k == "sp") {
             out[k] = Value::array();  // nothing of these kinds is kept here yet ("sp" is the content's)
         } else if (k == "ub") {
             // No login bonus is served yet: the chain stands before its first day.

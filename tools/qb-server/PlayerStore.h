@@ -2,7 +2,8 @@
 // The development server's players, in one SQLite file: accounts (login name, salted
 // PBKDF2 password hash, device, language), access tokens (kept as their SHA-256 only),
 // profiles, owned heroes, teams, items, friend relations, messages, opened themes,
-// redemption codes, tutorial progress, notification settings and tracking steps. Every
+// redemption codes, tutorial progress, notification settings, tracking steps, games, map
+// progress and map achievements (PlayerStoreMission.cpp), hero growth (PlayerStoreGrowth.cpp). Every
 // change runs in one transaction; every statement binds its values. A few server-held
 // players (no login, no token) give friend lists and searches their rows.
 //
@@ -30,6 +31,12 @@ struct CorruptRecord : std::runtime_error {
 // message is fit for the player.
 struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A refusal whose reply carries a localisation key for the player; the log line says why.
+struct RefusedKey : Refused {
+    RefusedKey(std::string localisationKey, const std::string& why) : Refused(why), key(std::move(localisationKey)) {}
+    std::string key;
 };
 
 // A request whose own fields are malformed (not JSON, the wrong shape, an id that is not a
@@ -70,6 +77,58 @@ struct ShopOffer {
     int amount = 0;
     int credit = 0;
     int maximum = 0;
+};
+
+// A per-map achievement: won once, explored whole, or won within the turn limit.
+struct AchievementRule {
+    enum Kind { Win = 1, Explored = 2, TurnLimit = 3 };
+    int achievementId = 0;
+    Kind kind = Win;
+    Value reward;  // the bundle paid on its claim
+};
+
+// What the game start and end of one map take from its content row and graph.
+struct MapRule {
+    int mapId = 0;
+    int themeId = 0;
+    int themeType = 0;  // a MissionThemeType value: the locked kinds need an opened theme
+    int difficulty = 1;
+    int energy = 0;
+    std::vector<int> requiredMaps;  // maps to complete first
+    int turnLimit = 0;
+    int continueCredit = 0;         // 0: no continue
+    Value reward;                   // the map's reward bundle ("coin", "exp")
+    int coinPool = 0;
+    int skillExp = 0;               // active-skill experience for each used hero
+    Value turnLimitRewards;         // the list the turn-limit claim draws from
+    std::vector<int> districts;     // every district of the graph
+    std::vector<int> chests;        // its chest districts
+    std::vector<int> fights;        // its battle and boss districts (the exploration counts them)
+    Value districtRewards = Value::object();  // district id text -> bundle
+    Value chestRewards = Value::object();
+    std::vector<AchievementRule> achievements;
+    bool served = true;             // false: a tutorial stage, never started here
+};
+
+// A hero growth row: evolution (from -> into), merge (into, from material kinds), or a
+// swallow: each with its coins and items.
+struct GrowthRow {
+    int id = 0;
+    int fromHero = 0;  // evolution: the kind that evolves
+    int intoHero = 0;
+    int coin = 0;
+    std::vector<std::pair<int, int>> items;       // item id, count
+    std::vector<std::pair<int, int>> heroKinds;   // merge: hero kind, count
+};
+
+struct GrowthRules {
+    int coinPerUnit = 10;  // "hero_upgrade_1": coins of one level-up unit
+    int expPerCoin = 10;   // and the experience one coin buys
+    std::vector<int> heroLevelExp;    // [level] experience from that level to the next (0: the top)
+    std::vector<int> playerLevelExp;  // the same for the player's level
+    std::vector<GrowthRow> evolutions, merges;
+    GrowthRow swallow;  // the price of one swallow request
+    int maxSwallowCount = 20;
 };
 
 struct Session {
@@ -150,6 +209,36 @@ public:
     // The player's stack of an item (0 when none; for tests and checks).
     int itemCount(int64_t accountId, int itemId);
 
+    // Missions (PlayerStoreMission.cpp). Each refusal changes nothing.
+    struct GameStart {
+        int64_t userGameId = 0;
+        Value userTeam;  // "leader" ... "friend"
+        int friendStatus = 0;
+    };
+    GameStart startGame(int64_t accountId, const MapRule& map, int64_t teamId, int64_t friendId);
+    struct GameEnd {
+        Value rewardBlock;  // "reward", "user_info", "user_item_list", "user_hero_list"
+        bool turnLimitMet = false;
+        int completedAchievements = 0;
+    };
+    GameEnd endGame(int64_t accountId, const MapRule& map, const GrowthRules& rules, int64_t userGameId, bool win, int turns,
+                    const std::vector<int32_t>& explored, const std::vector<int32_t>& chests);
+    void continueGame(int64_t accountId, const MapRule& map, int64_t userGameId);
+    // The drawn index and the reward block; `draw` picks the index from the list's size.
+    std::pair<int, Value> claimTurnLimit(int64_t accountId, const MapRule& map, int64_t userGameId,
+                                         const std::function<int(int)>& draw);
+    Value claimAchievements(int64_t accountId, const std::vector<int32_t>& ids);  // "claim_result_list"
+
+    // Growth (PlayerStoreGrowth.cpp): each returns the changed hero's record.
+    Value upgradeHero(int64_t accountId, const GrowthRules& rules, int64_t userHeroId, int units, int level, int exp);
+    Value evolveHero(int64_t accountId, const GrowthRules& rules, int64_t userHeroId, int evolveId);
+    Value mergeHeroes(int64_t accountId, const GrowthRules& rules, int mergeId, const std::vector<int32_t>& materials);
+    Value swallowHeroes(int64_t accountId, const GrowthRules& rules, int64_t userHeroId, const std::vector<int32_t>& materials);
+    // The maps ("mp", "tp", "ua" and the achievements follow them) and the player's level table.
+    void setMissionRules(std::vector<const MapRule*> maps, std::vector<int> playerLevelExp);
+    // Energy below its maximum grows by `amount` every `seconds` after it was first spent.
+    void setEnergyRefill(int amount, int64_t seconds);
+
     static constexpr int kStartHeroLimit = 60;
     static constexpr int kStartFriendLimit = 30;
     static constexpr int kServerPlayerCount = 4;
@@ -203,6 +292,24 @@ private:
     Value messageList(int64_t accountId, const Value& filters);
     Value openedThemes(int64_t accountId);
     Value horoscope(int64_t accountId);
+
+    std::vector<const MapRule*> maps_;
+    int energyRefillAmount_ = 0;
+    int64_t energyRefillSeconds_ = 0;
+    void refillEnergy(int64_t accountId);
+    std::vector<int> playerLevelExp_;
+    Value mapAchievements(int64_t accountId);  // "ua" in its per-map form
+    Value mapProgress(int64_t accountId);
+    Value themeProgress(int64_t accountId);
+    void requireCompleted(int64_t accountId, const MapRule& map);
+    // Pays coins, exp and the rest of a bundle; the player's exp raises levels by the table.
+    void payWithLevels(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
+    int levelUpExp(int level) const;
+    void takeItems(int64_t accountId, const std::vector<std::pair<int, int>>& items);
+    void takeCoins(int64_t accountId, int64_t coins);
+    // Checks material heroes (owned, not in a team, not locked, not the target, no id twice).
+    void checkMaterials(int64_t accountId, int64_t target, const std::vector<int32_t>& materials);
+    int64_t heroOwnedKind(int64_t accountId, int64_t userHeroId);
 };
 
 }  // namespace qbserver

@@ -52,6 +52,7 @@ const std::pair<const char*, const char*> kStoreGameRedemptionCodes[] = {
     {"QBWELCOME", R"({"coin":1000,"credit":20})"},
     {"QBKEYS", R"({"item":{"500001":3,"500002":1}})"},
     {"QBHERO", R"({"hero":[{"hero_id":3}]})"},
+    {"QBSTONES", R"({"coin":5000,"item":{"200001":5}})"},
 };
 
 const char* const kStoreGameHoroscopes[12] = {
@@ -121,6 +122,10 @@ void PlayerStore::migrate() {
         exec(("ALTER TABLE profile ADD COLUMN hero_limit INTEGER NOT NULL DEFAULT " + std::to_string(kStartHeroLimit)).c_str());
     if (!hasColumn("PRAGMA table_info(profile)", "friend_limit"))
         exec(("ALTER TABLE profile ADD COLUMN friend_limit INTEGER NOT NULL DEFAULT " + std::to_string(kStartFriendLimit)).c_str());
+    if (!hasColumn("PRAGMA table_info(profile)", "energy_ts"))
+        exec("ALTER TABLE profile ADD COLUMN energy_ts INTEGER NOT NULL DEFAULT 0");
+    if (!hasColumn("PRAGMA table_info(hero)", "swallow_count"))
+        exec("ALTER TABLE hero ADD COLUMN swallow_count INTEGER NOT NULL DEFAULT 0");
     if (!hasColumn("PRAGMA table_info(profile)", "referral_count"))
         exec("ALTER TABLE profile ADD COLUMN referral_count INTEGER NOT NULL DEFAULT 0");
     if (!hasColumn("PRAGMA table_info(profile)", "referred")) {
@@ -232,7 +237,7 @@ int64_t PlayerStore::addHero(int64_t accountId, const StartHero& kind, int level
 Value PlayerStore::heroRecord(int64_t userHeroId) {
     Stmt h(db_,
            "SELECT user_hero_id, hero_id, level, exp, attack, hp, critical, critical_chance, active_skill_level, "
-           "active_skill_exp, locked FROM hero WHERE user_hero_id = ?");
+           "active_skill_exp, locked, swallow_count FROM hero WHERE user_hero_id = ?");
     h.bind(1, userHeroId);
     if (!h.step()) throw CorruptRecord("hero " + std::to_string(userHeroId) + " is gone");
     return Value{{"user_hero_id", h.integer(0, "hero id")},
@@ -246,7 +251,8 @@ Value PlayerStore::heroRecord(int64_t userHeroId) {
                  {"active_skill_level", h.integer(8, "active skill level")},
                  {"active_skill_exp", h.integer(9, "active skill exp")},
                  {"active_skill_countdown", 5},
-                 {"lock", h.integer(10, "hero lock")}};
+                 {"lock", h.integer(10, "hero lock")},
+                 {"swallow_count", h.integer(11, "swallow count")}};
 }
 
 Value PlayerStore::items(int64_t accountId) {
@@ -781,6 +787,7 @@ Value PlayerStore::buyProduct(int64_t accountId, const ShopOffer& offer, int qua
     if (!field) throw std::logic_error("a shop offer raises an unknown field: " + offer.field);
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
+    refillEnergy(accountId);
     const int64_t cost = static_cast<int64_t>(offer.credit) * quantity;
     const int64_t amount = static_cast<int64_t>(offer.amount) * quantity;
     Stmt credit(db_, "SELECT credit FROM profile WHERE account_id = ?");

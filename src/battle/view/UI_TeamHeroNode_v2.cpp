@@ -93,39 +93,7 @@ void UI_TeamHeroNode_v2::SetLevel(int level) {
 }
 
 void UI_TeamHeroNode_v2::SetStars(int count) {
-    if (count < 0) count = 0;
-    const size_t n = static_cast<size_t>(count);
-    if (starSpriteList.size() == n) return;
-    while (starSpriteList.size() > n) {
-        if (gui::UISprite* s = starSpriteList.back().get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->transform());
-        starSpriteList.pop_back();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        gui::UISprite* star = i < starSpriteList.size() ? starSpriteList[i].get() : nullptr;
-        const bool fresh = i >= starSpriteList.size();
-        if (!star) {
-            engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate);
-            star = t ? t->gameObject()->getComponent<gui::UISprite>() : nullptr;
-            if (!star) {
-                DebugHelper::LogError("UI_TeamHeroNode_v2: the star template gives no sprite");
-                if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                return;
-            }
-        }
-        star->setKeepAspectRatio(gui::UIWidget::AspectRatioSource::BasedOnWidth);
-        star->setWidth(kStarWidth);
-        if (gui::UIWidget* box = starContainer.get()) {
-            star->setDepth(box->depth() + 1);
-            if (star->transform()->parent() != box->transform())
-                WidgetHelper::AddChild(box->gameObject(), star->gameObject());
-        }
-        star->transform()->setLocalPosition(
-            {kStarGap * static_cast<float>(i) - kStarGap / 2 * static_cast<float>(count - 1), 0, 0});
-        if (fresh)
-            starSpriteList.emplace_back(star);
-        else
-            starSpriteList[i] = star;
-    }
+    WidgetHelper::layStarRow(starSpriteList, count, starTemplate, starContainer.get(), kStarGap, kStarWidth, "UI_TeamHeroNode_v2");
 }
 
 void UI_TeamHeroNode_v2::LoadHero() {

@@ -284,6 +284,17 @@ int Tweens::killAll(bool completeFirst) {
     return n;
 }
 
+int Tweens::completeAll() {
+    auto all = manager().running;
+    int n = 0;
+    for (auto& t : all)
+        if (t->isActive() && !t->isNested() && !t->isComplete() && t->loops() != -1) {
+            t->complete();
+            ++n;
+        }
+    return n;
+}
+
 bool Tweens::isTweening(const TweenId& key, bool alsoPlaying) {
     auto* list = listedUnder(key);
     if (!list) return false;

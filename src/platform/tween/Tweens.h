@@ -25,6 +25,9 @@ public:
     static int pause(const TweenId& idOrTarget);
     static int play(const TweenId& idOrTarget);
     static int killAll(bool complete = false);
+    // Completes every running top-level tween that ends by itself (endless ones keep
+    // running), as a tap that fast-forwards a screen wants; the number completed.
+    static int completeAll();
     // A live, unfinished tween matches; alsoPlaying also asks that it is not paused.
     static bool isTweening(const TweenId& idOrTarget, bool alsoPlaying = false);
     static std::vector<TweenPtr> find(const TweenId& idOrTarget);

@@ -15,6 +15,8 @@ public:
     static inline bool s_isBlockingTouch = false;
     // The map id of the fourth tutorial stage (the district walk shows its tip once).
     static inline int stage_4 = 0;
+    // The map achievement the tour has the player claim.
+    static inline int achievement_id = 0;
 
     void init(std::shared_ptr<Tuto_Data> tutoData, LobbySceneController* lobbySceneController);
 

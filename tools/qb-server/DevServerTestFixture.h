@@ -1,0 +1,218 @@
+#pragma once
+// The development server's request-test fixture: a server on loopback with its own data
+// folder and clock, raw signed posts, the client's own request classes sent through the
+// engine's loop, and the player's state read back for refusals that must change nothing.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "DevServer.h"
+#include "EngineFixture.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/UserDefaultGManager.h"
+#include "net/ActionBase.h"
+#include "net/ActionCallBack.h"
+#include "net/InfoController.h"
+#include "net/ResponseParserHelper.h"
+#include "platform/engine/Device.h"
+#include "platform/engine/Settings.h"
+
+namespace qbservertest {
+
+using GameFields = qbtest::FormFields;
+
+struct GameReply {
+    int status = 0;
+    Value body;
+    std::string text;
+    bool ok() const { return status == 200 && body.value("suc", 0) == 1; }
+};
+
+struct Player {
+    std::string token;
+    int64_t id = 0;
+};
+
+// What a client request ended in.
+struct Outcome {
+    bool ok = false;
+    std::string code, message;
+};
+
+struct GameHeard : ActionCallBack {
+    int successes = 0;
+    void actionSuccess(ActionBase&) override { ++successes; }
+};
+
+class QbServerGameTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dataDir = tempDir() + "/server";
+        // The client's first request goes out on its own clock.
+        clockNow = static_cast<int64_t>(std::time(nullptr));
+        startServer();
+    }
+    void TearDown() override {
+        server.reset();
+        EngineTest::TearDown();
+    }
+
+    void startServer() {
+        qbserver::ServerOptions o;
+        o.dataDir = dataDir;
+        o.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            serverLog.push_back(line);
+        };
+        o.clock = [this] { return clockNow.load(); };
+        o.seed = seed;
+        server = std::make_unique<qbserver::DevServer>(o);
+        server->start();
+        const std::string settings = tempDir() + "/client/settings.ini";
+        server->writeClientSettings(settings);
+        ASSERT_TRUE(engine::Settings::load(settings));
+        engine::Device::setDeviceUniqueIdentifier("device-game-1");
+    }
+    void restartServer() {
+        server.reset();
+        startServer();
+    }
+    bool logged(const std::string& text) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        for (const auto& l : serverLog)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    // A raw signed post (JSON reply), each with its own "ts" near the server's clock.
+    GameReply call(const GameFields& own, const std::string& token) {
+        GameFields f = {{"d", "device-raw"}, {"e", "j"}, {"ts", std::to_string(clockNow + 1000 + tsStep++ % 3000)}};
+        if (!token.empty()) f.emplace_back("t", token);
+        f.insert(f.end(), own.begin(), own.end());
+        f.emplace_back("zz", qbtest::RequestCheck(QB_Setting::SECRET_SALT(), QB_Setting::SECRET_TS_DIFF()).signatureOf(f));
+        httplib::SSLClient client("127.0.0.1", server->port());
+        client.set_ca_cert_path(server->certificate().certPath.c_str());
+        client.enable_server_certificate_verification(true);
+        std::string body;
+        for (const auto& [k, v] : f) {
+            if (!body.empty()) body += '&';
+            body += httplib::detail::encode_query_param(k) + "=" + httplib::detail::encode_query_param(v);
+        }
+        auto res = client.Post("/api.php", body, "application/x-www-form-urlencoded");
+        GameReply r;
+        if (!res) return r;
+        r.status = res->status;
+        r.text = res->body;
+        if (r.status == 200) r.body = Value::parse(res->body);
+        return r;
+    }
+    Value info(const std::string& token, const std::string& blocks) {
+        GameReply r = call({{"i", blocks}}, token);
+        EXPECT_TRUE(r.ok()) << r.text;
+        return r.body["i"];
+    }
+    // A device-only player who finished the tutorial with start hero 2 and zodiac 3.
+    Player newPlayer(const std::string& name) {
+        GameReply made = call({{"c", "u"}, {"a", "r"}, {"l", "en"}, {"t", ""}}, "");
+        EXPECT_TRUE(made.ok()) << made.text;
+        Player p;
+        p.token = made.body.value("access_token", "");
+        GameReply done = call({{"c", "u"}, {"a", "t"}, {"n", name}, {"g", "1"}, {"z", "3"}, {"h", "2"}, {"i", R"({"us":[]})"}}, p.token);
+        EXPECT_TRUE(done.ok()) << done.text;
+        p.id = done.body["i"]["us"].value("account_id", 0);
+        return p;
+    }
+    int64_t coinOf(const Player& p) { return info(p.token, R"({"us":[]})")["us"]["coin"].get<int64_t>(); }
+
+    // The client's stored token and its model store filled from the player's state, as a
+    // login fills them.
+    void playAs(const Player& p) {
+        UserDefaultGManager::GetInstance()->Save(p.token, "access_token", UserDefaultGManager::FileType::UserDefault);
+        Value state = info(p.token, R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[]})");
+        ResponseParserHelper::handleLoginUserData(state);
+    }
+    // Sends a client request made with setParams after playAs, until it succeeds or fails.
+    // Each one moves the server's clock on a second, so two equal requests differ in "ts".
+    template <typename A>
+    Outcome send(const std::shared_ptr<A>& action) {
+        auto heard = std::make_shared<GameHeard>();
+        Outcome out;
+        bool failed = false;
+        action->setCallback(heard);
+        action->retryCount = 0;
+        action->actionFailCallback = [&](ActionBase&, const std::string& code, const std::string& msg) {
+            out.code = code;
+            out.message = msg;
+            failed = true;
+        };
+        action->networkDisconnectedCallback = [&](ActionBase&, const std::string& msg) {
+            out.message = "network " + msg;
+            failed = true;
+        };
+        ++clockNow;
+        action->send();
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (heard->successes == 0 && !failed && std::chrono::steady_clock::now() < end) {
+            step(1, 0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        out.ok = heard->successes == 1 && !failed;
+        return out;
+    }
+    template <typename T>
+    std::shared_ptr<T> stored() {
+        return InfoController::GetInstance()->getInstanceInfo<T>();
+    }
+    // The player's gift mail (the welcome message with a reward).
+    int32_t giftMessageOf(const Player& p) {
+        // A named local: a loop over part of a temporary would read a destroyed value.
+        const Value mail = info(p.token, R"({"ml":{"last_user_message_id":0,"last_message_ts":0,"limit":10}})");
+        for (const auto& m : mail["ml"])
+            if (m["type"] == 2) return m["user_message_id"].get<int32_t>();
+        ADD_FAILURE() << "no gift message: " << mail.dump();
+        return 0;
+    }
+    void claimGift(const Player& p) {
+        GameReply r = call({{"c", "m"}, {"a", "g"}, {"u", "[" + std::to_string(giftMessageOf(p)) + "]"}}, p.token);
+        ASSERT_TRUE(r.ok()) << r.text;
+    }
+    void sql(const std::string& statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir + "/players.db").c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+    // A refusal: a failure reply with the message, a log line, and the player's state as before.
+    void expectRefused(const Player& p, const GameFields& own, const std::string& message) {
+        const std::string all = R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[],"ml":{"limit":50}})";
+        Value before = info(p.token, all);
+        GameReply r = call(own, p.token);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        EXPECT_NE(r.body.value("err_msg", "").find(message), std::string::npos) << r.text;
+        EXPECT_TRUE(logged(message)) << message;
+        Value after = info(p.token, all);
+        EXPECT_EQ(after, before) << "the refused request changed the player's state";
+    }
+
+    std::atomic<int64_t> clockNow{0};
+    uint32_t seed = 1;  // the server's draws
+    int tsStep = 0;
+    std::string dataDir;
+    std::unique_ptr<qbserver::DevServer> server;
+    std::mutex logMutex;
+    std::vector<std::string> serverLog;
+};
+
+
+}  // namespace qbservertest
