@@ -321,4 +321,23 @@ TEST_F(HeroMultipleSelectorPopupTest, GoingBackToThePoolReleasesTheIconsAndForge
     EXPECT_EQ(given->size(), 1u) << "the opener's list is its own";
 }
 
+TEST_F(HeroMultipleSelectorPopupTest, AMarkedHeroThatIsInUseLeavesTheSelectionWhenTapped) {
+    auto* p = make();
+    // The opener preselected a hero it also names as in use: shown marked, but not pickable.
+    p->selectedHeroList = std::make_shared<UserHeroList>(UserHeroList{(*heroes)[0], (*heroes)[1]});
+    p->heroesInUse = {11};
+    ASSERT_TRUE(show(p));
+    UI_HeroIconNode* used = iconOf(p, 11);
+    ASSERT_TRUE(used->IsSelected);
+    ASSERT_TRUE(used->IsInUse);
+    used->OnHeroSelected();
+    EXPECT_FALSE(used->IsSelected);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"#sfx_002"});
+    EXPECT_EQ(picked(p), std::vector<int>{12}) << "its place goes with the mark";
+    EXPECT_EQ(badges(p), std::vector<int>{1});
+    p->onRightBtnClick();
+    ASSERT_EQ(p->selectedHeroList->size(), 1u);
+    EXPECT_EQ((*p->selectedHeroList)[0], (*heroes)[1]) << "the confirm hands back only the marked heroes";
+}
+
 }  // namespace
