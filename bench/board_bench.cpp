@@ -1,5 +1,6 @@
 // One clearing pass of a full board: the block search over every die (the flood fill
-// the turn end runs) and the refill plan for the cells the blocks free.
+// the turn end runs) and the refill plan for the cells the blocks free; and the block
+// search alone, to show the two parts apart.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -17,28 +18,21 @@ using T = Element::Type;
 class BenchBoard : public DiceController {
 public:
     // Finds the blocks as the turn end does; answers the number of dice they hold.
-    int findBlocks(std::vector<DiceList>& blocks) {
-        blocks.clear();
-        DiceList checked;
+    int findBlocks(ComboList& blocks) {
+        blocks = findComboBlocks();
         int dice = 0;
-        for (const auto& ref : _activeDices) {
-            DiceList block;
-            checkBlock(ref.get(), block, checked);
-            checked.insert(checked.end(), block.begin(), block.end());
-            if (static_cast<int>(block.size()) >= _blockSizeThreshold) {
-                dice += static_cast<int>(block.size());
-                blocks.push_back(std::move(block));
-            }
-        }
+        for (const auto& b : blocks) dice += static_cast<int>(b.size());
         return dice;
     }
     // Frees the blocks' cells, plans their refill, then puts the board back as it was.
-    void refillAndRestore(const std::vector<DiceList>& blocks) {
+    // (The harness finds cells by their point, as the board does, so that its own share of
+    // the timing stays small.)
+    void refillAndRestore(const ComboList& blocks) {
         const auto dice = _activeDices;
         for (const auto& b : blocks)
-            for (Dice* d : b) {
-                _gridInfoDict.find(d->coordinate.toKey())->Free();
-                _activeDices.erase(std::find(_activeDices.begin(), _activeDices.end(), engine::Ref<Dice>(d)));
+            for (const auto& d : b) {
+                _gridInfoDict.find(d->coordinate)->Free();
+                _activeDices.erase(std::find(_activeDices.begin(), _activeDices.end(), d));
             }
         generateGridInfoMap(false, true);
         for (auto& [key, g] : _gridInfoDict) {
@@ -46,11 +40,12 @@ public:
             if (g.isReady()) g.Free();
         }
         _activeDices = dice;
-        for (const auto& d : _activeDices) _gridInfoDict.find(d->coordinate.toKey())->Taken(d.get());
+        for (const auto& d : _activeDices) _gridInfoDict.find(d->coordinate)->Taken(d.get());
     }
 };
 
-void BM_ClearingPassOnAFullBoard(benchmark::State& state) {
+// Runs the pass (or, with searchOnly, its block search alone) on a full side x side board.
+void boardBenchRunPass(benchmark::State& state, bool searchOnly) {
     const int side = static_cast<int>(state.range(0));
     engine::Engine::resetForTests();
     QB_Setting::SHOW_DEBUG_LOG = false;
@@ -66,18 +61,23 @@ void BM_ClearingPassOnAFullBoard(benchmark::State& state) {
         engine::RoutineHandle laying =
             kit.board->startRoutine(kit.board->spawnInitialDices(boardtest::snapshotOf(dice), false, {-1, -1}, true));
         for (int i = 0; i < 200 && !laying.isDone(); ++i) engine::Engine::step(0.01f);
-        std::vector<DiceController::DiceList> blocks;
+        DiceController::ComboList blocks;
         int cleared = 0;
         for (auto _ : state) {
             cleared = kit.board->findBlocks(blocks);
-            kit.board->refillAndRestore(blocks);
+            if (!searchOnly) kit.board->refillAndRestore(blocks);
         }
         state.counters["dice"] = side * side;
         state.counters["cleared"] = cleared;
     }
     engine::Engine::resetForTests();
 }
+
+void BM_ClearingPassOnAFullBoard(benchmark::State& state) { boardBenchRunPass(state, false); }
 BENCHMARK(BM_ClearingPassOnAFullBoard)->Arg(5)->Arg(7)->Arg(9);
+
+void BM_BlockSearchOnAFullBoard(benchmark::State& state) { boardBenchRunPass(state, true); }
+BENCHMARK(BM_BlockSearchOnAFullBoard)->Arg(7)->Arg(9);
 
 }  // namespace
 

@@ -75,6 +75,20 @@ void BM_DecodeIntoValue(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
+// The same decode with the tree freed outside the timing: what the reading itself costs,
+// apart from handing the nodes back to the allocator.
+void BM_DecodeOnly(benchmark::State& state) {
+    std::string bytes = makeLoginReply(static_cast<int>(state.range(0)));
+    auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (auto _ : state) {
+        auto v = MsgPackReader::decode(data, bytes.size());
+        benchmark::DoNotOptimize(v);
+        state.PauseTiming();
+        v.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DecodeOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_BareUnpack(benchmark::State& state) {
     std::string bytes = makeLoginReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 #include "board/DiceController.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cstdio>
 #include <sstream>
 
@@ -83,6 +85,42 @@ bool holds(const V& list, const X& x) {
 }
 
 void removeAll(std::vector<T>& list, T t) { list.erase(std::remove(list.begin(), list.end(), t), list.end()); }
+
+// The top elements a new die may show on a refill cell: at most the six kinds, kept in
+// their order in place, so a refill plan allocates nothing per cell. A bit per kind held
+// answers has() at once: every round of the plan asks it of every candidate.
+struct RefillTops {
+    std::array<T, 6> items{};
+    size_t count = 0;
+    uint32_t held = 0;
+
+    RefillTops(std::initializer_list<T> list) {
+        for (T t : list) push_back(t);
+    }
+    static uint32_t bitOf(T t) {
+        const auto i = static_cast<int32_t>(t);
+        return i >= 0 && i < 32 ? 1u << i : 0u;
+    }
+    void push_back(T t) {
+        items[count++] = t;
+        held |= bitOf(t);
+    }
+    bool has(T t) const {
+        const uint32_t bit = bitOf(t);
+        return bit ? (held & bit) != 0 : std::find(begin(), end(), t) != end();
+    }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    T operator[](size_t i) const { return items[i]; }
+    const T* begin() const { return items.data(); }
+    const T* end() const { return items.data() + count; }
+};
+
+void removeAll(RefillTops& list, T t) {
+    list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
+                                     list.items.begin());
+    list.held &= ~RefillTops::bitOf(t);
+}
 
 engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& obj) {
     return obj ? obj->transform() : nullptr;
@@ -339,7 +377,7 @@ void DiceController::generateFirst4StageGridInfoMap() {
         if (g.isReady()) ++ready;
     }
     const int needed = _max_ActiveDices - static_cast<int>(_activeDices.size()) - ready;
-    DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
     if (needed < 1) return;
     static const char* const kLayouts[12] = {
         "1|1T 1|3T 1|4F 2|2T 2|5F 3|2W 3|3D 3|4F 4|1W 4|4W 5|1D 5|3D",
@@ -500,18 +538,73 @@ void DiceController::resetVirtualDice(Dice* dice) {
 
 // ---------------------------------------------------------------- blocks and clearing
 
+class DiceController::TopPass {
+public:
+    explicit TopPass(const DiceController& board) : board_(board) {
+        if (board_._topPassDepth++ > 0) return;
+        const IntRect& zone = board_._activeZone;
+        const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
+        board_._passTops.assign(cells, {nullptr, T::Other});
+    }
+    ~TopPass() { --board_._topPassDepth; }
+    TopPass(const TopPass&) = delete;
+    TopPass& operator=(const TopPass&) = delete;
+
+private:
+    const DiceController& board_;
+};
+
+T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
+    const IntRect& zone = _activeZone;
+    const int dx = cell.x - zone.xMin, dz = cell.z - zone.zMin;
+    if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height)
+        return dice->diceTopFaceElementType();
+    auto& known = _passTops[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
+    if (known.first != dice) known = {dice, dice->diceTopFaceElementType()};
+    return known.second;
+}
+
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
     if (!dice || holds(blockList, dice) || holds(checkedList, dice)) return;
+    TopPass pass(*this);
+    checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, globalSkillEffectData());
+}
+
+DiceController::ComboList DiceController::findComboBlocks() {
+    // One pass for the whole search: each die's top is read once, not once per block.
+    TopPass pass(*this);
+    ComboList comboList;
+    DiceList checked;
+    const std::vector<engine::Ref<Dice>> dice = _activeDices;
+    for (const auto& ref : dice) {
+        Dice* d = ref.get();
+        if (!d) continue;
+        if (passTopOf(d->coordinate, d) == T::Chest && d->coordinate == _keyCoor) {
+            comboList.insert(comboList.begin(), DiceRefList{ref});
+            continue;
+        }
+        DiceList block;
+        checkBlock(d, block, checked);
+        checked.insert(checked.end(), block.begin(), block.end());
+        if (static_cast<int>(block.size()) >= _blockSizeThreshold) comboList.emplace_back(block.begin(), block.end());
+    }
+    return comboList;
+}
+
+// The flood fill of checkBlock, with the die's top already read (by its neighbour).
+void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
+                                    const InGameGlobalSkillEffectData* fx) {
+    if (holds(blockList, dice) || holds(checkedList, dice)) return;
     // A sealed die joins no block and does not join its neighbours.
-    if (const InGameGlobalSkillEffectData* fx = globalSkillEffectData(); fx && fx->isDiceComboSealed(dice)) return;
+    if (fx && fx->isDiceComboSealed(dice)) return;
     blockList.push_back(dice);
-    const T top = dice->diceTopFaceElementType();
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
         if (!_activeZone.Contains(n)) continue;
         Dice* other = getTakenDice(n);
         if (!other || _virtualDiceAssignDict.count(other)) continue;
-        if (other->diceTopFaceElementType() == top) checkBlock(other, blockList, checkedList);
+        if (const T otherTop = passTopOf(n, other); otherTop == top)
+            checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 
@@ -525,22 +618,7 @@ engine::Routine DiceController::findBlocksRoutine(engine::Ref<DiceController> se
                                                   ComboExistCallBack comboExistCallBack,
                                                   OpenChestEvent openChestEvent, float interval) {
     if (!self) co_return;
-    auto comboList = std::make_shared<ComboList>();
-    DiceList checked;
-    const std::vector<engine::Ref<Dice>> dice = self->_activeDices;
-    for (const auto& ref : dice) {
-        Dice* d = ref.get();
-        if (!d) continue;
-        if (d->diceTopFaceElementType() == T::Chest && d->coordinate == self->_keyCoor) {
-            comboList->insert(comboList->begin(), DiceRefList{ref});
-            continue;
-        }
-        DiceList block;
-        self->checkBlock(d, block, checked);
-        checked.insert(checked.end(), block.begin(), block.end());
-        if (static_cast<int>(block.size()) >= self->_blockSizeThreshold)
-            comboList->emplace_back(block.begin(), block.end());
-    }
+    auto comboList = std::make_shared<ComboList>(self->findComboBlocks());
     if (!comboList->empty()) {
         self->changeRegenPool(*comboList);
         engine::Routine clearing =
@@ -616,7 +694,10 @@ void DiceController::destroyDone(Dice* dice) {
 // ---------------------------------------------------------------- refill planning
 
 void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) {
-    DebugHelper::Log(std::string("generateGridInfoMap,allowChain:") + (allowChain ? "True" : "False"));
+    // The texts are built only when debug logging is on: the plan runs at every turn end.
+    if (QB_Setting::SHOW_DEBUG_LOG)
+        DebugHelper::Log(std::string("generateGridInfoMap,allowChain:") + (allowChain ? "True" : "False"));
+    TopPass pass(*this);
     int readyCount = 0, readyTwo = 0, readyThree = 0;
     for (const auto& [key, g] : _gridInfoDict) {
         (void)key;
@@ -627,30 +708,51 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         if (n == 3) ++readyThree;
     }
     const int needed = _max_ActiveDices - static_cast<int>(_activeDices.size()) - readyCount;
-    DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("numOfDiceRequired:" + std::to_string(needed));
     if (needed < 1) return;
 
     // Candidate map: Free cells and the top elements a new die may show there.
+    // A candidate that takes a die or loses its last top is marked dead rather than erased,
+    // and is found by its cell through candidateAt: the rounds walk the live ones in their
+    // first order, as they would walk a list the dead were erased from.
     struct Candidate {
         IntVector2 coor;
-        std::vector<T> tops;
+        RefillTops tops;
+        bool live = true;
     };
     std::vector<Candidate> candidates;
-    for (const auto& [key, g] : _gridInfoDict) {
+    candidates.reserve(_gridInfoDict.size());
+    for (size_t at = 0; at < _gridInfoDict.size(); ++at) {
+        const auto& [key, g] = _gridInfoDict.at(at);
         if (!g.isFree()) continue;
-        const IntVector2 c(key);
+        const std::optional<IntVector2>& point = _gridInfoDict.pointAt(at);
+        const IntVector2 c = point ? *point : IntVector2(key);
         if (!_activeZone.Contains(c)) continue;
-        std::vector<T> tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
+        RefillTops tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
         if (_chestExist && c != _keyCoor) tops.push_back(T::Chest);
         for (Direction::Side side : kSides) {
             const IntVector2 n = c + Direction::vectorOf(side);
             if (!_activeZone.Contains(n)) continue;
             const GridInfo* ng = gridAt(n);
             if (!ng) continue;
-            if (ng->isTaken() && ng->dice()) removeAll(tops, ng->dice()->diceTopFaceElementType());
+            if (ng->isTaken() && ng->dice()) removeAll(tops, passTopOf(n, ng->dice()));
             else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
         }
-        if (!tops.empty()) candidates.push_back({c, std::move(tops)});
+        if (!tops.empty()) candidates.push_back({c, tops});
+    }
+    int liveCount = static_cast<int>(candidates.size());
+    const int zoneW = std::max(0, _activeZone.width), zoneH = std::max(0, _activeZone.height);
+    std::vector<int> candidateIndex(static_cast<size_t>(zoneW) * static_cast<size_t>(zoneH), -1);
+    auto candidateAt = [&](IntVector2 n) -> Candidate* {
+        const int dx = n.x - _activeZone.xMin, dz = n.z - _activeZone.zMin;
+        if (dx < 0 || dz < 0 || dx >= zoneW || dz >= zoneH) return nullptr;
+        const int i = candidateIndex[static_cast<size_t>(dx) * static_cast<size_t>(zoneH) + static_cast<size_t>(dz)];
+        return i < 0 || !candidates[static_cast<size_t>(i)].live ? nullptr : &candidates[static_cast<size_t>(i)];
+    };
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const IntVector2 c = candidates[i].coor;
+        candidateIndex[static_cast<size_t>(c.x - _activeZone.xMin) * static_cast<size_t>(zoneH) +
+                       static_cast<size_t>(c.z - _activeZone.zMin)] = static_cast<int>(i);
     }
     if (candidates.empty())
         DebugHelper::LogError("There are no any possible grid. Try check the algrithm is correct.");
@@ -683,11 +785,14 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     if (_max_twoElementDices > 0) twoLeft = std::max(0, _max_twoElementDices - activeTwo - readyTwo);
     if (_max_threeElementDices > 0) threeLeft = std::max(0, _max_threeElementDices - activeThree - readyThree);
 
-    const int rounds = std::min(needed, static_cast<int>(candidates.size()));
+    const int rounds = std::min(needed, liveCount);
     if (rounds < 1) return;
     bool chestTried = false;
+    // Scratch lists of the rounds, reused so that a round allocates nothing.
+    std::vector<int> untried, holding;
+    std::vector<IntVector2> wouldBe;
     for (int round = 0; round < rounds; ++round) {
-        if (candidates.empty()) break;
+        if (liveCount == 0) break;
         // The target: a pool ticket, unless the chest or a drawn heart comes first. The chest
         // stays owed to the board until a cell takes it; it is tried once per plan.
         const bool chestTurn = _chestExist && !chestTried;
@@ -713,14 +818,16 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         int chosen = -1;
         T top = target;
         if (allowChain) {
-            std::vector<int> untried;
-            for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-                if (!(target == T::Chest && candidates[static_cast<size_t>(i)].coor == _keyCoor)) untried.push_back(i);
+            untried.clear();
+            for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
+                const Candidate& cand = candidates[static_cast<size_t>(i)];
+                if (cand.live && !(target == T::Chest && cand.coor == _keyCoor)) untried.push_back(i);
+            }
             while (!untried.empty()) {
                 int j = engine::Random::range(0, static_cast<int>(untried.size()));
                 if (j < 0 || j >= static_cast<int>(untried.size())) j = 0;
                 const int idx = untried[static_cast<size_t>(j)];
-                std::vector<IntVector2> wouldBe;
+                wouldBe.clear();
                 checkBlockForGrid(candidates[static_cast<size_t>(idx)].coor, target, wouldBe);
                 if (wouldBe.size() < 5) {
                     chosen = idx;
@@ -735,15 +842,17 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
                 continue;
             }
         } else {
-            std::vector<int> holding;
-            for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-                if (holds(candidates[static_cast<size_t>(i)].tops, target)) holding.push_back(i);
+            holding.clear();
+            for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
+                const Candidate& cand = candidates[static_cast<size_t>(i)];
+                if (cand.live && cand.tops.has(target)) holding.push_back(i);
+            }
             if (holding.empty()) continue;
             int j = engine::Random::range(0, static_cast<int>(holding.size()));
             if (j < 0 || j >= static_cast<int>(holding.size())) j = 0;
             chosen = holding[static_cast<size_t>(j)];
             if (target != T::Heart && target != T::Chest) {
-                std::vector<T> normal = candidates[static_cast<size_t>(chosen)].tops;
+                RefillTops normal = candidates[static_cast<size_t>(chosen)].tops;
                 removeAll(normal, T::Heart);
                 removeAll(normal, T::Chest);
                 int k = engine::Random::range(0, static_cast<int>(normal.size()));
@@ -773,18 +882,26 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             g->Ready(engine::math::euler(engine::Vector3(0, kYaw[y], 0)), faceMap(top, front, right));
             if (top == T::Chest) _chestExist = false;
         }
-        candidates.erase(candidates.begin() + chosen);
+        candidates[static_cast<size_t>(chosen)].live = false;
+        --liveCount;
         for (Direction::Side side : kSides) {
-            const IntVector2 n = cell + Direction::vectorOf(side);
-            auto it = std::find_if(candidates.begin(), candidates.end(), [n](const Candidate& c) { return c.coor == n; });
-            if (it == candidates.end()) continue;
-            removeAll(it->tops, top);
-            if (it->tops.empty()) candidates.erase(it);
+            Candidate* next = candidateAt(cell + Direction::vectorOf(side));
+            if (!next) continue;
+            removeAll(next->tops, top);
+            if (next->tops.empty()) {
+                next->live = false;
+                --liveCount;
+            }
         }
     }
 }
 
 void DiceController::checkBlockForGrid(IntVector2 coor, T type, std::vector<IntVector2>& result) const {
+    TopPass pass(*this);
+    checkBlockForGridFrom(coor, type, result);
+}
+
+void DiceController::checkBlockForGridFrom(IntVector2 coor, T type, std::vector<IntVector2>& result) const {
     if (holds(result, coor)) return;
     result.push_back(coor);
     for (IntVector2 step : kFillOrder) {
@@ -795,13 +912,13 @@ void DiceController::checkBlockForGrid(IntVector2 coor, T type, std::vector<IntV
         T element;
         if (g->isTaken()) {
             if (!g->dice()) continue;
-            element = g->dice()->diceTopFaceElementType();
+            element = passTopOf(n, g->dice());
         } else if (g->isReady()) {
             element = plannedUp(*g);
         } else {
             continue;
         }
-        if (element == type) checkBlockForGrid(n, type, result);
+        if (element == type) checkBlockForGridFrom(n, type, result);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/InGameControllerBase.h"
@@ -144,6 +145,9 @@ protected:
     virtual void generateFirst4StageGridInfoMap();
     virtual void generateGridInfoMap(bool allowChain, bool genHeartEnabled);
     virtual void checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList);
+    // The turn end's block search over the active dice, through checkBlock: the chest on the
+    // key's cell first, then each block of at least the threshold, in the order of the dice.
+    ComboList findComboBlocks();
     // The clearing pass over a found combo list. A subclass that overrides it brings the
     // public overload back into scope with `using DiceController::doComboEffect;`.
     virtual engine::Routine doComboEffect(std::shared_ptr<ComboList> comboList, OnComboUp onComboUp,
@@ -196,6 +200,19 @@ protected:
     engine::Ref<engine::Transform> _virtualDicesParent;
 
 private:
+    // The top elements of the dice during one synchronous pass (a block search, a refill
+    // plan), by cell of the active zone: a die's top comes from its world rotation, which
+    // is worth reading once per pass rather than once per neighbour. Dice do not move
+    // within a pass.
+    // Each public entry opens a pass (TopPass); nested entries share the outer one.
+    class TopPass;
+    mutable std::vector<std::pair<const Dice*, Element::Type>> _passTops;
+    mutable int _topPassDepth = 0;
+    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
+    void checkBlockFrom(Dice* dice, Element::Type top, DiceList& blockList, DiceList& checkedList,
+                        const InGameGlobalSkillEffectData* fx);
+    void checkBlockForGridFrom(IntVector2 coor, Element::Type type, std::vector<IntVector2>& result) const;
+
     static engine::Routine spawnInitialDicesRoutine(engine::Ref<DiceController> self,
                                                     std::shared_ptr<SerializableGridInfoDict> snapshot,
                                                     bool chestExist, IntVector2 keyCoor, bool isResumingGame);

@@ -468,4 +468,22 @@ INSTANTIATE_TEST_SUITE_P(BothUIControllers, DiceControllerTest, ::testing::Value
 INSTANTIATE_TEST_SUITE_P(BothUIControllers, BlockClearTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
                          boardui::nameOf);
 
+TEST(GridInfoMapPoints, EachEntryKeepsThePointOfItsKeyInTheMapsOrder) {
+    GridInfoMap map;
+    map.set("10|1", GridInfo());
+    map.set("2|1", GridInfo());
+    map.set("not a cell", GridInfo());
+    map.set("10|1", GridInfo());  // replaced in place: the order and the points stay
+    ASSERT_EQ(map.size(), 3u);
+    EXPECT_EQ(map.at(0).first, "10|1");
+    EXPECT_EQ(map.pointAt(0), IntVector2(10, 1));
+    EXPECT_EQ(map.pointAt(1), IntVector2(2, 1));
+    EXPECT_FALSE(map.pointAt(2).has_value());
+    EXPECT_NE(map.find(IntVector2(2, 1)), nullptr);
+    map.clear();
+    map.set("3|4", GridInfo());
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.pointAt(0), IntVector2(3, 4));
+}
+
 }  // namespace

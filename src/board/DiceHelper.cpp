@@ -1,13 +1,14 @@
 #include "board/DiceHelper.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
 
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
 #include "board/Indicator.h"
 #include "board/InputController.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Shortcuts.h"
@@ -20,7 +21,35 @@ namespace {
 inline Dice* dicePtr(const engine::Ref<Dice>& d) { return d.get(); }
 
 const GridInfo* cellAt(DiceController* dc, IntVector2 cell) {
-    return dc ? dc->gridInfoDict_readyonly().find(cell.toKey()) : nullptr;
+    // By the point: building the key text costs more than the rest of a path search.
+    return dc ? dc->gridInfoDict_readyonly().find(cell) : nullptr;
+}
+
+constexpr Direction::Side kHelperSides[] = {Direction::front, Direction::back, Direction::left, Direction::right};
+
+// Calls f with the die of each neighbouring cell inside the zone (front, back, left,
+// right), building no list: the auto player asks this around every die of the board.
+template <typename F>
+void forEachNeighbourDice(DiceController* dc, IntVector2 cell, F&& f) {
+    const IntRect& zone = dc->activeZone_readyonly();
+    for (Direction::Side side : kHelperSides) {
+        const IntVector2 n = cell + Direction::vectorOf(side);
+        if (!zone.Contains(n)) continue;
+        const GridInfo* g = cellAt(dc, n);
+        if (g && g->dice()) f(g->dice());
+    }
+}
+
+// Whether a neighbouring cell inside the zone is free.
+bool hasFreeNeighbourCell(DiceController* dc, IntVector2 cell) {
+    const IntRect& zone = dc->activeZone_readyonly();
+    for (Direction::Side side : kHelperSides) {
+        const IntVector2 n = cell + Direction::vectorOf(side);
+        if (!zone.Contains(n)) continue;
+        const GridInfo* g = cellAt(dc, n);
+        if (g && g->isFree()) return true;
+    }
+    return false;
 }
 
 std::string keysOf(const std::vector<IntVector2>& path) {
@@ -108,23 +137,17 @@ std::optional<DiceHelper::DiceList> DiceHelper::findPossibleMatchDice(Dice* dice
     if (!dice || !dc) return std::nullopt;
     Element::Type top = dice->diceTopFaceElementType();
     if (top == Element::Type::Chest || dice->getNumOfElementOfDice() > 1) return std::nullopt;
-    auto hasFreeSide = [&](IntVector2 cell) {
-        for (auto& [side, free] : getSurroundingFreeGrid(cell)) {
-            (void)side;
-            if (free) return true;
-        }
-        return false;
-    };
-    if (!hasFreeSide(dice->coordinate) || containAdjacentSameElementDice(dice)) return std::nullopt;
+    if (!hasFreeNeighbourCell(dc, dice->coordinate) || containAdjacentSameElementDice(dice)) return std::nullopt;
 
     DiceList out;
     for (const auto& entry : dc->activeDices_readyonly()) {
         Dice* x = dicePtr(entry);
         if (!x || x == dice || x->getNumOfElementOfDice() != 1 || x->diceTopFaceElementType() != top) continue;
         bool differentNeighbour = false;
-        for (Dice* n : getSurroundingDices(x->coordinate))
-            if (n && n->diceTopFaceElementType() != top) differentNeighbour = true;
-        if (differentNeighbour && hasFreeSide(x->coordinate)) out.push_back(x);
+        forEachNeighbourDice(dc, x->coordinate, [&](Dice* n) {
+            if (!differentNeighbour && n->diceTopFaceElementType() != top) differentNeighbour = true;
+        });
+        if (differentNeighbour && hasFreeNeighbourCell(dc, x->coordinate)) out.push_back(x);
     }
     return out;
 }
@@ -157,43 +180,75 @@ bool DiceHelper::findShortestPathBetweenDice(Dice* diceA, Dice* diceB, std::vect
 
 bool DiceHelper::findShortestPath(IntVector2 start, IntVector2 target, const IntRect& activeZone,
                                   std::vector<IntVector2>& resultPath, const CellCondition& condition) {
-    DebugHelper::Log("Search Path From : " + start.toKey() + " to " + target.toKey());
-    std::deque<IntVector2> queue{start};
-    std::vector<IntVector2> expanded;
-    // Each expanded cell with the cells it reached, in expansion order.
-    std::vector<std::pair<IntVector2, std::vector<IntVector2>>> records;
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("Search Path From : " + start.toKey() + " to " + target.toKey());
+    // Breadth first. A cell may be queued by several neighbours before it is expanded, and
+    // is expanded once; each expansion keeps the cells it reached, in order. The scratch is
+    // kept between searches (the auto player runs many per pass), so a search allocates
+    // nothing once it has run on a board of that size.
+    struct Expansion {
+        IntVector2 cell;
+        int reachedCount = 0;
+        std::array<IntVector2, 4> reached;
+    };
+    struct Scratch {
+        std::vector<IntVector2> queue;
+        std::vector<Expansion> records;
+        std::vector<unsigned char> expanded;  // by cell of the zone's rectangle
+    };
+    thread_local Scratch scratch;
+    const int w = std::max(0, activeZone.width), h = std::max(0, activeZone.height);
+    scratch.queue.clear();
+    scratch.records.clear();
+    scratch.expanded.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    // The start may lie outside the rectangle; it is then the only such cell to expand.
+    unsigned char outsideStartExpanded = 0;
+    auto expandedFlag = [&](IntVector2 c) -> unsigned char& {
+        const int dx = c.x - activeZone.xMin, dz = c.z - activeZone.zMin;
+        if (dx < 0 || dz < 0 || dx >= w || dz >= h) return outsideStartExpanded;
+        return scratch.expanded[static_cast<size_t>(dx) * static_cast<size_t>(h) + static_cast<size_t>(dz)];
+    };
+    static constexpr Direction::Side kSearchSides[] = {Direction::front, Direction::back, Direction::left,
+                                                      Direction::right};
+
+    scratch.queue.push_back(start);
+    size_t head = 0;
     bool found = false;
-    while (!queue.empty() && !found) {
-        IntVector2 cell = queue.front();
-        queue.pop_front();
-        if (std::find(expanded.begin(), expanded.end(), cell) != expanded.end()) continue;
-        std::vector<IntVector2> reached;
-        for (IntVector2 n : neighboursOf(cell, activeZone)) {
+    while (head < scratch.queue.size() && !found) {
+        const IntVector2 cell = scratch.queue[head++];
+        unsigned char& done = expandedFlag(cell);
+        if (done) continue;
+        Expansion record;
+        record.cell = cell;
+        for (Direction::Side side : kSearchSides) {
+            const IntVector2 n = cell + Direction::vectorOf(side);
+            if (!activeZone.Contains(n)) continue;
             if (n == target) {
-                reached.push_back(n);
+                record.reached[static_cast<size_t>(record.reachedCount++)] = n;
                 found = true;
                 break;
             }
             if (condition && condition(n)) {
-                queue.push_back(n);
-                reached.push_back(n);
+                scratch.queue.push_back(n);
+                record.reached[static_cast<size_t>(record.reachedCount++)] = n;
             }
         }
-        records.emplace_back(cell, std::move(reached));
-        expanded.push_back(cell);
+        scratch.records.push_back(record);
+        done = 1;
     }
 
     resultPath.clear();
     if (found) {
+        // Back from the latest expansion: each one that reached the current cell is its step.
         IntVector2 current = target;
-        for (auto it = records.rbegin(); it != records.rend(); ++it) {
-            if (it->first == start) continue;
-            if (std::find(it->second.begin(), it->second.end(), current) == it->second.end()) continue;
-            resultPath.push_back(it->first);
-            current = it->first;
+        for (auto it = scratch.records.rbegin(); it != scratch.records.rend(); ++it) {
+            if (it->cell == start) continue;
+            const auto reachedEnd = it->reached.begin() + it->reachedCount;
+            if (std::find(it->reached.begin(), reachedEnd, current) == reachedEnd) continue;
+            resultPath.push_back(it->cell);
+            current = it->cell;
         }
     }
-    DebugHelper::Log("Path Search Completed: " + keysOf(resultPath));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("Path Search Completed: " + keysOf(resultPath));
     return found;
 }
 
@@ -225,25 +280,28 @@ DiceHelper::DiceList DiceHelper::getSurroundingDices(IntVector2 coor) {
 
 bool DiceHelper::containAdjacentSameElementDice(Dice* dice) {
     if (!dice) return false;
-    Element::Type top = dice->diceTopFaceElementType();
-    for (Dice* n : getSurroundingDices(dice->coordinate))
-        if (n->diceTopFaceElementType() == top) return true;
-    return false;
+    DiceController* dc = board();
+    if (!dc) return false;
+    const Element::Type top = dice->diceTopFaceElementType();
+    bool same = false;
+    forEachNeighbourDice(dc, dice->coordinate, [&](Dice* n) {
+        if (!same && n->diceTopFaceElementType() == top) same = true;
+    });
+    return same;
 }
 
 std::vector<Direction> DiceHelper::convertCoorToDirection(IntVector2 lastCoor, const std::vector<IntVector2>& path) {
     std::vector<Direction> moves;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         IntVector2 c = *it;
-        IntVector2 diff = c - lastCoor;
-        std::string key = diff.toKey();
-        if (key == "0|1") moves.emplace_back(Direction::front);
-        else if (key == "0|-1") moves.emplace_back(Direction::back);
-        else if (key == "-1|0") moves.emplace_back(Direction::left);
-        else if (key == "1|0") moves.emplace_back(Direction::right);
+        const IntVector2 diff = c - lastCoor;
+        if (diff == IntVector2(0, 1)) moves.emplace_back(Direction::front);
+        else if (diff == IntVector2(0, -1)) moves.emplace_back(Direction::back);
+        else if (diff == IntVector2(-1, 0)) moves.emplace_back(Direction::left);
+        else if (diff == IntVector2(1, 0)) moves.emplace_back(Direction::right);
         else
             DebugHelper::LogWarning("Direction not found. Coor => " + c.toKey() + ", LastCoor => " + lastCoor.toKey() +
-                                    ", Diff => " + key);
+                                    ", Diff => " + diff.toKey());
         lastCoor = c;
     }
     return moves;
@@ -272,16 +330,9 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     AutoPass pass;
     DiceController* dc = board();
     if (!dc) return pass;
-    auto hasFreeSide = [&](Dice* d) {
-        for (auto& [side, free] : getSurroundingFreeGrid(d->coordinate)) {
-            (void)side;
-            if (free) return true;
-        }
-        return false;
-    };
     auto usable = [&](Dice* d) {
         return d && d->getNumOfElementOfDice() == 1 && d->diceTopFaceElementType() != Element::Type::Chest &&
-               hasFreeSide(d);
+               hasFreeNeighbourCell(dc, d->coordinate);
     };
 
     std::vector<engine::Ref<Dice>> candidates;
@@ -297,23 +348,25 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
             Dice* d = stack.back();
             stack.pop_back();
             if (d != held && usable(d) && d->diceTopFaceElementType() != heldTop) candidates.emplace_back(d);
-            for (Dice* n : getSurroundingDices(d->coordinate)) {
-                if (std::find(visited.begin(), visited.end(), n) != visited.end()) continue;
+            forEachNeighbourDice(dc, d->coordinate, [&](Dice* n) {
+                if (std::find(visited.begin(), visited.end(), n) != visited.end()) return;
                 visited.push_back(n);
                 stack.push_back(n);
-            }
+            });
         }
         pass.diceToMove = engine::Ref<Dice>(held);
     }
 
-    auto isFree = [dc](IntVector2 c) {
+    // Made once: a lambda passed for the condition would become a new function object per search.
+    const CellCondition isFree = [dc](IntVector2 c) {
         const GridInfo* g = cellAt(dc, c);
         return g && g->isFree();
     };
-    auto isTaken = [dc](IntVector2 c) {
+    const CellCondition isTaken = [dc](IntVector2 c) {
         const GridInfo* g = cellAt(dc, c);
         return g && g->isTaken();
     };
+    std::vector<IntVector2> path, best;
     while (!candidates.empty()) {
         int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
                             static_cast<int>(candidates.size()) - 1);
@@ -326,20 +379,21 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         if (!mover) continue;
         auto partners = findPossibleMatchDice(mover);
         if (!partners || partners->empty()) continue;
-        std::optional<std::vector<IntVector2>> best;
+        bool haveBest = false;
         for (Dice* partner : *partners) {
-            std::vector<IntVector2> path;
-            if (findShortestPathBetweenDice(mover, partner, path, isFree) && (!best || path.size() < best->size()))
-                best = std::move(path);
+            if (findShortestPathBetweenDice(mover, partner, path, isFree) && (!haveBest || path.size() < best.size())) {
+                best.swap(path);
+                haveBest = true;
+            }
         }
-        if (!best) continue;
+        if (!haveBest) continue;
         if (movingStarted && held && held != mover) {
             std::vector<IntVector2> walk;
             findShortestPathBetweenDice(held, mover, walk, isTaken);
             walk.insert(walk.begin(), mover->coordinate);
             pass.walk = convertCoorToDirection(held->coordinate, walk);
         }
-        pass.rolls = convertCoorToDirection(mover->coordinate, *best);
+        pass.rolls = convertCoorToDirection(mover->coordinate, best);
         break;
     }
     if (pass.rolls.empty()) pass.diceToMove = engine::Ref<Dice>();

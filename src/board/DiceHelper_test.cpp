@@ -47,6 +47,24 @@ TEST(DiceHelperPath, LatestExpandedCellWinsTiesAndThePathTurnsIntoRolls) {
     for (auto c : path) EXPECT_NE(c, IntVector2(1, 1));
 }
 
+TEST(DiceHelperPath, SearchesOnBoardsOfOtherSizesAndFromOutsideTheZoneGiveTheirOwnPaths) {
+    // The search keeps its scratch between calls: a larger board first, then the tie case
+    // above, must give the same path as on its own.
+    std::vector<IntVector2> path;
+    ASSERT_TRUE(DiceHelper::findShortestPath({0, 0}, {8, 8}, IntRect(0, 0, 9, 9), path, [](IntVector2) { return true; }));
+    EXPECT_EQ(path.size(), 15u);
+    auto anyButStart = [](IntVector2 c) { return c != IntVector2(0, 0); };
+    ASSERT_TRUE(DiceHelper::findShortestPath({0, 0}, {2, 1}, IntRect(0, 0, 3, 2), path, anyButStart));
+    EXPECT_EQ(path, (std::vector<IntVector2>{{1, 1}, {1, 0}}));
+
+    // A start outside the zone (a zone that does not begin at 0) enters it by its one
+    // neighbour inside; cells outside are never stepped on.
+    ASSERT_TRUE(DiceHelper::findShortestPath({4, 5}, {7, 5}, IntRect(5, 5, 3, 1), path, [](IntVector2) { return true; }));
+    EXPECT_EQ(path, (std::vector<IntVector2>{{6, 5}, {5, 5}}));
+    EXPECT_FALSE(DiceHelper::findShortestPath({4, 4}, {7, 5}, IntRect(5, 5, 3, 1), path, [](IntVector2) { return true; }));
+    EXPECT_TRUE(path.empty());
+}
+
 TEST(DiceHelperPath, StepsThatAreNotOneCellApartAreWarnedAndSkipped) {
     qbtest::LogCapture logs;
     QB_Setting::SHOW_DEBUG_LOG = true;

@@ -5,6 +5,7 @@
 // this order, so it is part of the behaviour and a sorted map would not do ("10|1" sorts
 // before "2|1").
 #include <exception>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,11 +27,14 @@ public:
         }
         index_.emplace(key, entries_.size());
         // Cell keys ("x|z") are also found by their point, without building the text.
+        std::optional<IntVector2> point;
         try {
-            points_.emplace(IntVector2(key), entries_.size());
+            point = IntVector2(key);
+            points_.emplace(*point, entries_.size());
         } catch (const std::exception&) {
         }
         entries_.emplace_back(key, std::move(info));
+        entryPoints_.push_back(point);
     }
     GridInfo* find(IntVector2 cell) {
         auto it = points_.find(cell);
@@ -54,12 +58,16 @@ public:
     bool empty() const { return entries_.empty(); }
     void clear() {
         entries_.clear();
+        entryPoints_.clear();
         index_.clear();
         points_.clear();
     }
     // The entry at a position of the order.
     Entry& at(size_t i) { return entries_.at(i); }
     const Entry& at(size_t i) const { return entries_.at(i); }
+    // The point of the entry at a position of the order, none for a key that is not a cell
+    // key: a walk over the board reads it instead of parsing the key text again.
+    const std::optional<IntVector2>& pointAt(size_t i) const { return entryPoints_.at(i); }
 
     std::vector<Entry>::iterator begin() { return entries_.begin(); }
     std::vector<Entry>::iterator end() { return entries_.end(); }
@@ -68,6 +76,7 @@ public:
 
 private:
     std::vector<Entry> entries_;
+    std::vector<std::optional<IntVector2>> entryPoints_;  // beside entries_, by position
     std::unordered_map<std::string, size_t> index_;
     std::unordered_map<IntVector2, size_t> points_;
 };

@@ -102,7 +102,7 @@ void HeroMultipleSelectorPopupController::showPopUp() {
             i->IsInUse = false;
             i->IsLock = false;
         }
-    _selectedIconNodes.assign(selectedHeroList ? selectedHeroList->size() : 0, engine::Ref<UI_HeroIconNode>());
+    _selectedIconNodes.assign(selectedHeroList.size(), engine::Ref<UI_HeroIconNode>());
     for (const auto& icon : _heroIconNodes) {
         UI_HeroIconNode* i = icon.get();
         if (!i || !i->userHero()) continue;
@@ -112,9 +112,8 @@ void HeroMultipleSelectorPopupController::showPopUp() {
             DebugHelper::Log(std::to_string(hero->userHeroId) + " is in use");
         }
         if (enableLock) i->IsLock = hero->locked;
-        if (!selectedHeroList) continue;
-        for (size_t k = 0; k < selectedHeroList->size(); ++k) {
-            const auto& chosen = (*selectedHeroList)[k];
+        for (size_t k = 0; k < selectedHeroList.size(); ++k) {
+            const auto& chosen = selectedHeroList[k];
             if (chosen && chosen->userHeroId == hero->userHeroId) {
                 i->IsSelected = true;
                 _selectedIconNodes[k] = icon;
@@ -189,10 +188,10 @@ void HeroMultipleSelectorPopupController::OnCloseHeroDetail(std::shared_ptr<User
 void HeroMultipleSelectorPopupController::onRightBtnClick() {
     // Only a popup that can close answers: a tap during the animations changes nothing.
     if (popStatus != PopupState::NORMAL) return;
-    auto picked = std::make_shared<UserHeroList>();
+    UserHeroList picked;
     for (const auto& r : _selectedIconNodes)
-        if (UI_HeroIconNode* i = r.get(); i && i->userHero()) picked->push_back(i->userHero());
-    selectedHeroList = picked;
+        if (UI_HeroIconNode* i = r.get(); i && i->userHero()) picked.push_back(i->userHero());
+    selectedHeroList = std::move(picked);
     SelectorPopupBaseController::onRightBtnClick();
 }
 
@@ -221,8 +220,7 @@ void HeroMultipleSelectorPopupController::onDespawned() {
     releaseIcons();
     heroesInUse.clear();
     enableLock = false;
-    // The opener's list is its own: the popup only lets go of it.
-    selectedHeroList.reset();
+    selectedHeroList.clear();  // the popup's copy; the opener keeps its own
     userHeroList.reset();
     SelectorPopupBaseController::onDespawned();
 }

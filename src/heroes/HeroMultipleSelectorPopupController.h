@@ -10,6 +10,14 @@
 #include <memory>
 #include <vector>
 
+// Kept for the screens that include this header for the popup manager, the pool and the icon.
+#include "foundation/PoolHelper.h"
+#include "heroes/HeroTableViewController.h"
+#include "heroes/UI_HeroIconNode.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/UIPanel.h"
+#include "ui/PopupGManager.h"
+#include "ui/SoundGManager.h"
 #include "net/UserHero.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -30,11 +38,13 @@ public:
     engine::Ref<gui::UILabel> selectedValueLabel;
     int maxSelection = 10;
     std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
+    // The same list under the name the growth screens and their tests read.
+    std::vector<engine::Ref<UI_HeroIconNode>>& heroIconNodes = _heroIconNodes;
     // In pick order; a preselected hero that is not offered leaves an empty place until the
     // recount drops it.
     std::vector<engine::Ref<UI_HeroIconNode>> _selectedIconNodes;
-    // In: the preselected heroes; out, after RIGHT: a new list of the picked heroes.
-    std::shared_ptr<UserHeroList> selectedHeroList;
+    // In: the preselected heroes (the opener's copy); out, after RIGHT: the picked heroes.
+    UserHeroList selectedHeroList;
     std::vector<int32_t> heroesInUse;
     std::shared_ptr<UserHeroList> userHeroList;
     bool enableLock = false;
@@ -44,6 +54,8 @@ public:
     void showPopUp() override;
     void onLeftBtnClick() override;
     void onRightBtnClick() override;
+    // The confirm button.
+    void onConfirm() { onRightBtnClick(); }
     void createTable() override;
     void rebuild() override;
 
@@ -51,7 +63,7 @@ public:
     void updateSelection();
     void OnCloseHeroDetail(std::shared_ptr<UserHero> hero);
 
-    static constexpr const char* kTemplateName = "HeroSingleSelectorPopup";
+    static constexpr const char* kTemplateName = "HeroMultipleSelectorPopup";
     static void buildTemplate(engine::GameObject* root);
     static void registerTemplate();
 

@@ -83,7 +83,7 @@ class HeroSingleSelectorPopupTest : public HeroSelectorFixture {
 protected:
     HeroSingleSelectorPopupController* make() {
         HeroSingleSelectorPopupController::registerTemplate();
-        auto* p = PopupGManager::Create<HeroSingleSelectorPopupController>(HeroSingleSelectorPopupController::kTemplateName);
+        auto* p = PopupGManager::Create<HeroSingleSelectorPopupController>("HeroSingleSelectorPopup");
         EXPECT_NE(p, nullptr);
         if (!p) return nullptr;
         p->popupName = PopupName::POPUP_HERO_SELECTOR;
@@ -194,7 +194,7 @@ class HeroMultipleSelectorPopupTest : public HeroSelectorFixture {
 protected:
     HeroMultipleSelectorPopupController* make() {
         HeroMultipleSelectorPopupController::registerTemplate();
-        auto* p = PopupGManager::Create<HeroMultipleSelectorPopupController>(HeroMultipleSelectorPopupController::kTemplateName);
+        auto* p = PopupGManager::Create<HeroMultipleSelectorPopupController>("HeroMultipleSelectorPopup");
         EXPECT_NE(p, nullptr);
         if (!p) return nullptr;
         p->popupName = PopupName::POPUP_HERO_MULTIPLE_SELECTOR;
@@ -220,7 +220,7 @@ TEST_F(HeroMultipleSelectorPopupTest, PreselectedHeroesCountAgainstTheMaximumAnd
     EXPECT_EQ(p->maxSelection, 10);
     p->maxSelection = 3;
     auto stranger = hero(99, 1);  // not offered: ignored
-    p->selectedHeroList = std::make_shared<UserHeroList>(UserHeroList{(*heroes)[3], stranger, (*heroes)[1]});
+    p->selectedHeroList = (UserHeroList{(*heroes)[3], stranger, (*heroes)[1]});
     ASSERT_TRUE(show(p));
     EXPECT_EQ(picked(p), (std::vector<int>{14, 12})) << "in preselected order";
     EXPECT_EQ(badges(p), (std::vector<int>{1, 2}));
@@ -238,16 +238,16 @@ TEST_F(HeroMultipleSelectorPopupTest, PreselectedHeroesCountAgainstTheMaximumAnd
     EXPECT_EQ(badges(p), (std::vector<int>{1, 2}));
     p->onRightBtnClick();
     ASSERT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::RIGHT});
-    ASSERT_EQ(p->selectedHeroList->size(), 2u);
-    EXPECT_EQ((*p->selectedHeroList)[0], (*heroes)[1]);
-    EXPECT_EQ((*p->selectedHeroList)[1], (*heroes)[0]);
+    ASSERT_EQ(p->selectedHeroList.size(), 2u);
+    EXPECT_EQ(p->selectedHeroList[0], (*heroes)[1]);
+    EXPECT_EQ(p->selectedHeroList[1], (*heroes)[0]);
 }
 
 TEST_F(HeroMultipleSelectorPopupTest, LockingASelectedHeroInItsDetailDropsItAndRenumbers) {
     auto* p = make();
     std::vector<int> updated;
     p->userHeroUpdateCallback = [&updated](std::shared_ptr<UserHero> h) { updated.push_back(h->userHeroId); };
-    p->selectedHeroList = std::make_shared<UserHeroList>(UserHeroList{(*heroes)[0], (*heroes)[1], (*heroes)[2]});
+    p->selectedHeroList = (UserHeroList{(*heroes)[0], (*heroes)[1], (*heroes)[2]});
     ASSERT_TRUE(show(p));
     ASSERT_EQ(badges(p), (std::vector<int>{1, 2, 3}));
     // The detail popup locked the hero and closes: the icon's press-to-detail part answers.
@@ -267,7 +267,7 @@ TEST_F(HeroMultipleSelectorPopupTest, LockingASelectedHeroInItsDetailDropsItAndR
     p->onLeftBtnClick();
     EXPECT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::LEFT});
     EXPECT_EQ(p->selectedHeroList, given);
-    EXPECT_EQ(given->size(), 3u);
+    EXPECT_EQ(given.size(), 3u);
 }
 
 TEST_F(HeroMultipleSelectorPopupTest, AnInUseHeroCannotBePickedAndTapsDuringTheShowAreIgnored) {
@@ -286,7 +286,7 @@ TEST_F(HeroMultipleSelectorPopupTest, AnInUseHeroCannotBePickedAndTapsDuringTheS
 
 TEST_F(HeroMultipleSelectorPopupTest, AnOpenerThatChangesTheListWithoutRebuildSeesThePreviousTable) {
     auto* p = make();
-    p->selectedHeroList = std::make_shared<UserHeroList>();
+    p->selectedHeroList = {};
     ASSERT_TRUE(show(p));
     ASSERT_EQ(p->_heroIconNodes.size(), 5u);
     p->onLeftBtnClick();
@@ -308,23 +308,28 @@ TEST_F(HeroMultipleSelectorPopupTest, AnOpenerThatChangesTheListWithoutRebuildSe
 
 TEST_F(HeroMultipleSelectorPopupTest, GoingBackToThePoolReleasesTheIconsAndForgetsTheOpenersData) {
     auto* p = make();
-    auto given = std::make_shared<UserHeroList>(UserHeroList{(*heroes)[0]});
+    auto given = (UserHeroList{(*heroes)[0]});
     p->selectedHeroList = given;
     p->heroesInUse = {12};
     ASSERT_TRUE(show(p));
     std::vector<engine::Transform*> icons;
     for (const auto& i : p->_heroIconNodes) icons.push_back(i->transform());
+    HeroMultipleSelectorPopupController* pooled = p;  // kept by the pool, not destroyed
     PopupGManager::ClosePopUp(p, false);
     PopupGManager::DespawnPopup(p);
     step();
     for (engine::Transform* t : icons) EXPECT_FALSE(spawned(t));
-    EXPECT_EQ(given->size(), 1u) << "the opener's list is its own";
+    EXPECT_TRUE(pooled->selectedHeroList.empty());
+    EXPECT_TRUE(pooled->heroesInUse.empty());
+    EXPECT_FALSE(pooled->userHeroList);
+    EXPECT_FALSE(pooled->enableLock);
+    EXPECT_EQ(given.size(), 1u) << "the opener's list is its own";
 }
 
 TEST_F(HeroMultipleSelectorPopupTest, AMarkedHeroThatIsInUseLeavesTheSelectionWhenTapped) {
     auto* p = make();
     // The opener preselected a hero it also names as in use: shown marked, but not pickable.
-    p->selectedHeroList = std::make_shared<UserHeroList>(UserHeroList{(*heroes)[0], (*heroes)[1]});
+    p->selectedHeroList = (UserHeroList{(*heroes)[0], (*heroes)[1]});
     p->heroesInUse = {11};
     ASSERT_TRUE(show(p));
     UI_HeroIconNode* used = iconOf(p, 11);
@@ -336,8 +341,8 @@ TEST_F(HeroMultipleSelectorPopupTest, AMarkedHeroThatIsInUseLeavesTheSelectionWh
     EXPECT_EQ(picked(p), std::vector<int>{12}) << "its place goes with the mark";
     EXPECT_EQ(badges(p), std::vector<int>{1});
     p->onRightBtnClick();
-    ASSERT_EQ(p->selectedHeroList->size(), 1u);
-    EXPECT_EQ((*p->selectedHeroList)[0], (*heroes)[1]) << "the confirm hands back only the marked heroes";
+    ASSERT_EQ(p->selectedHeroList.size(), 1u);
+    EXPECT_EQ(p->selectedHeroList[0], (*heroes)[1]) << "the confirm hands back only the marked heroes";
 }
 
 }  // namespace

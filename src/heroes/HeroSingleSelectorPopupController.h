@@ -8,6 +8,14 @@
 #include <memory>
 #include <vector>
 
+// Kept for the screens that include this header for the popup manager, the pool and the icon.
+#include "foundation/PoolHelper.h"
+#include "heroes/HeroTableViewController.h"
+#include "heroes/UI_HeroIconNode.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/UIPanel.h"
+#include "ui/PopupGManager.h"
+#include "ui/SoundGManager.h"
 #include "net/UserHero.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -27,6 +35,8 @@ public:
     engine::Ref<gui::UILabel> titleLabel, filterLabel, filterTypeLabel, filterBtnLabel;
     int maxSelection = 1;
     std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
+    // The same list under the name the growth screens and their tests read.
+    std::vector<engine::Ref<UI_HeroIconNode>>& heroIconNodes = _heroIconNodes;
     std::vector<engine::Ref<UI_HeroIconNode>> _selectedIconNodes;
     engine::Ref<gui::UIButton> backBtn;
     std::shared_ptr<UserHero> selectedHero;

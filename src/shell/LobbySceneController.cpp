@@ -194,6 +194,9 @@ void LobbySceneController::startFirstStep() {
     // The notification and referral screens when the scene brought none.
     if (!notificationLayerTemplate) notificationLayerTemplate = NotificationLayer::buildTemplate();
     if (!inviteFriendLayerTemplate) inviteFriendLayerTemplate = InviteFriendLayer::buildTemplate();
+    // The friend and friend-search screens when the scene brought none.
+    if (!friendListLayerTemplate) friendListLayerTemplate = FriendListLayer::buildTemplate();
+    if (!searchFriendLayerTemplate) searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // The hero icon the lists take from the pool, when the scene brought none.

@@ -1,5 +1,6 @@
 #include "LobbyScene.h"
 
+#include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "map/MissionCompleteLayer.h"
@@ -50,6 +51,7 @@ void registerLobbyScene() {
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
         DailyMissionController::registerRowTemplates();
@@ -57,7 +59,7 @@ void registerLobbyScene() {
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;
-        auto addFriendTemplate = widget<AddFriendLayer>("AddFriendLayer");
+        auto addFriendTemplate = AddFriendLayer::buildTemplate();  // the add-friend screen with its row
         lobby->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory(
             "MissionCompleteLayer", [homeTemplate, addFriendTemplate](engine::Transform* parent) {
                 engine::GameObject* screen = engine::GameObject::create("MissionCompleteLayer", parent);

@@ -3,16 +3,35 @@
 #include <algorithm>
 
 #include "foundation/HeroData.h"
+#include "heroes/FilterHelper.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "ui/UIBetterGrid.h"
 
-HeroGrowthFilter::Setting HeroGrowthFilter::GetFilterSettingByGroupId(int, int defaultElementMask, int defaultSortMode) {
-    return Setting{defaultElementMask, defaultSortMode};
+namespace {
+
+using GrowthFilterGroup = FilterHelper::FilterGroup;
+using GrowthElements = FilterViewController::ElementType;
+using GrowthSort = FilterViewController::SortMode;
+
+}  // namespace
+
+// The growth lists remember their choice with every other hero list, in FilterHelper.
+HeroGrowthFilter::Setting HeroGrowthFilter::GetFilterSettingByGroupId(int group, int defaultElementMask, int defaultSortMode) {
+    auto stored = FilterHelper::GetFilterSettingByGroupId(static_cast<GrowthFilterGroup>(group),
+                                                          static_cast<GrowthElements>(defaultElementMask),
+                                                          static_cast<GrowthSort>(defaultSortMode));
+    if (!stored) return Setting{defaultElementMask, defaultSortMode};
+    return Setting{static_cast<int>(stored->elementType), static_cast<int>(stored->sortMode)};
 }
 
-void HeroGrowthFilter::ResetFilter(int) {}
+void HeroGrowthFilter::SetFilterSettingByGroupId(int group, int elementMask, int sortMode) {
+    FilterHelper::SetFilterSettingByGroupId(static_cast<GrowthFilterGroup>(group), static_cast<GrowthElements>(elementMask),
+                                            static_cast<GrowthSort>(sortMode));
+}
+
+void HeroGrowthFilter::ResetFilter(int group) { FilterHelper::ResetFilter(static_cast<GrowthFilterGroup>(group)); }
 
 void HeroGrowthFilter::Filter(std::vector<engine::Ref<UI_HeroIconNode>>& icons, UIBetterGrid* grid,
                               const Setting& setting) {

@@ -1,7 +1,7 @@
 #pragma once
 // The remembered filter setting of the growth screens' hero lists, and its use on a list of
-// icons. Until the hero collection's FilterHelper and filter control land, every group
-// reads its defaults and the icons are filtered here.
+// icons. The settings are FilterHelper's, by the same group numbers; the icons are filtered
+// here.
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -11,7 +11,9 @@ class UIBetterGrid;
 
 class HeroGrowthFilter {
 public:
-    static constexpr int HeroUpgrade = 3;   // the level-up tab's filter group
+    static constexpr int HeroUpgrade = 3;    // the level-up tab's filter group
+    static constexpr int HeroMergeFrom = 4;  // the material selector's
+    static constexpr int HeroMergeTo = 5;    // the recipe selector's
     static constexpr int kAllElements = 15;  // Fire, Water, Wood and Thunder
     static constexpr int SortOrder = 10;     // newest hero first
     static constexpr int SortID = 11;        // by hero kind
@@ -22,9 +24,10 @@ public:
     };
 
     // The group's stored setting, created with the defaults when none is stored.
-    // The place to wire FilterHelper.GetFilterSettingByGroupId to.
     static Setting GetFilterSettingByGroupId(int group, int defaultElementMask, int defaultSortMode);
-    // Forgets the group's setting. The place to wire FilterHelper.ResetFilter to.
+    // Stores the group's setting.
+    static void SetFilterSettingByGroupId(int group, int elementMask, int sortMode);
+    // Forgets the group's setting.
     static void ResetFilter(int group);
     // Shows the icons whose hero's element is in the mask, ordered by the sort mode, and lays
     // the grid out again. The place to wire the filter control's Filter to.

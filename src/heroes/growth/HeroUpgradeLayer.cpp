@@ -144,8 +144,12 @@ void HeroUpgradeLayer::buildTemplate(engine::GameObject* root) {
     auto* up = upgrade->addComponent<HeroUpgradeController>();
     buildUpgradePanel(upgrade, up, layer->tabs);
     layer->heroUpgradeController = engine::Ref<HeroUpgradeController>(up);
-    layer->heroEvolutionController = engine::Ref<HeroEvolutionController>(evolution->addComponent<HeroEvolutionController>());
-    layer->heroSwallowControllerV2 = engine::Ref<HeroSwallowControllerV2>(swallow->addComponent<HeroSwallowControllerV2>());
+    auto* evolve = evolution->addComponent<HeroEvolutionController>();
+    HeroEvolutionController::buildPanel(evolution, evolve);
+    layer->heroEvolutionController = engine::Ref<HeroEvolutionController>(evolve);
+    auto* feed = swallow->addComponent<HeroSwallowControllerV2>();
+    HeroSwallowControllerV2::buildPanel(swallow, feed);
+    layer->heroSwallowControllerV2 = engine::Ref<HeroSwallowControllerV2>(feed);
     auto* stone = stones->addComponent<StoneInventoryController>();
     StoneInventoryController::buildPanel(stones, stone);
     layer->stoneInventoryController = engine::Ref<StoneInventoryController>(stone);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GrowthWorld_test.h"
+#include "heroes/FilterHelper.h"
 #include "heroes/TabBlocker.h"
 #include "heroes/growth/HeroEvolutionController.h"
 #include "heroes/growth/HeroSwallowControllerV2.h"
@@ -342,16 +343,16 @@ TEST_F(HeroUpgradeTest, ReShowingWithoutATabOpensTabZeroAndOtherTabsAreResetAfte
 
     HeroUpgradeController* c = levelUpTab();
     ASSERT_TRUE(pump([c] { return c->isUiSetup(); }));
-    int evolutionResets = layer->heroEvolutionController->resets;
-    int swallowResets = layer->heroSwallowControllerV2->resets;
+    layer->heroEvolutionController->evolution_id = 7;  // a reset forgets the chosen path
+    layer->heroSwallowControllerV2->_user = std::make_shared<User>();  // a reset forgets the profile
     layer->stoneInventoryController->is_ui_setup = true;
     c->OnHeroSelected(icon(c, 11));
     tap(c);
     settleRefund(c);
     step(110, 0.02f);
     ASSERT_TRUE(pump([&] { return c->isAPICallDone(); }));
-    EXPECT_EQ(layer->heroEvolutionController->resets, evolutionResets + 1);
-    EXPECT_EQ(layer->heroSwallowControllerV2->resets, swallowResets + 1);
+    EXPECT_EQ(layer->heroEvolutionController->evolution_id, 0);
+    EXPECT_FALSE(layer->heroSwallowControllerV2->_user);
     EXPECT_FALSE(layer->stoneInventoryController->is_ui_setup);
     EXPECT_TRUE(c->isUiSetup());  // the reporting tab keeps its state
 }
@@ -396,12 +397,12 @@ TEST_F(HeroUpgradeTest, ClosingAHerosDetailClearsItsNewFlagInTheStoreAndResetsTh
     ASSERT_NE(c, nullptr);
     UI_HeroIconNode* i = icon(c, 13);
     ASSERT_TRUE(i->IsNew);
-    int evolutionResets = growth()->heroEvolutionController->resets;
+    growth()->heroEvolutionController->evolution_id = 7;  // a reset forgets the chosen path
     i->closeDetail();
     EXPECT_FALSE(i->IsNew);
     for (auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
         EXPECT_EQ(h->isNew, h->userHeroId != 13) << h->userHeroId;
-    EXPECT_EQ(growth()->heroEvolutionController->resets, evolutionResets + 1);
+    EXPECT_EQ(growth()->heroEvolutionController->evolution_id, 0);
     EXPECT_TRUE(c->isUiSetup());
 }
 
@@ -422,6 +423,23 @@ TEST_F(HeroUpgradeTest, DuringTheLevelUpTutorialTheListKeepsItsOrderAndOffersNoD
     engine::Transform* cell = c->HeroIconNodes().front()->transform()->parent();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->getChild(0)->gameObject()->getComponent<UI_HeroIconNode>()->userHero()->userHeroId, 13);
+}
+
+TEST_F(HeroUpgradeTest, ShowingTheScreenStartsTheLevelUpListFromTheSharedDefaultFilter) {
+    // A choice left from an earlier visit, kept where every hero list keeps its own.
+    FilterHelper::SetFilterSettingByGroupId(FilterHelper::FilterGroup::HeroUpgrade,
+                                            FilterViewController::ElementType::Fire, FilterViewController::SortMode::ID);
+    HeroUpgradeController* c = openLevelUp();
+    ASSERT_NE(c, nullptr);
+    auto setting = FilterHelper::GetFilterSettingByGroupId(FilterHelper::FilterGroup::HeroUpgrade,
+                                                           FilterViewController::ElementType::Water,
+                                                           FilterViewController::SortMode::Level);
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(static_cast<int>(setting->elementType), FilterViewController::ALL_ELEMENTS);
+    EXPECT_EQ(setting->sortMode, FilterViewController::SortMode::Order);
+    // With all elements every hero of the list shows, the water ones too.
+    ASSERT_EQ(c->HeroIconNodes().size(), 3u);
+    for (const auto& i : c->HeroIconNodes()) EXPECT_TRUE(i->gameObject()->activeSelf());
 }
 
 }  // namespace

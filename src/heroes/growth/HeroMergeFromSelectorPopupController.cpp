@@ -1,0 +1,208 @@
+#include "heroes/growth/HeroMergeFromSelectorPopupController.h"
+
+#include "foundation/DebugHelper.h"
+#include "foundation/LocalizationHelper.h"
+#include "foundation/PoolHelper.h"
+#include "heroes/HeroTableViewController.h"
+#include "heroes/UI_HeroIconNode.h"
+#include "heroes/growth/HeroGrowthFilter.h"
+#include "heroes/growth/MergeMath.h"
+#include "heroes/growth/UI_HeroMergeNode.h"
+#include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
+#include "ui/PopupGManager.h"
+#include "ui/SoundGManager.h"
+#include "ui/UIBetterGrid.h"
+
+namespace {
+
+void heroMergeFromText(const engine::Ref<gui::UILabel>& l, const char* key) {
+    if (gui::UILabel* label = l.get()) label->setText(LocalizationHelper::GetLocalizedString(key));
+}
+
+std::shared_ptr<engine::PoolTemplate> heroMergeFromIconTemplate() {
+    return engine::PoolTemplate::fromFactory("HeroMergeFromIcon", [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::create("HeroIcon", parent);
+        go->addComponent<engine::BoxCollider>();
+        go->addComponent<UI_HeroIconNode>();
+        return go;
+    });
+}
+
+}  // namespace
+
+void HeroMergeFromSelectorPopupController::init() {
+    SelectorPopupBaseController::init();
+    heroMergeFromText(titleLabel, "[[common_choose_hero]]");
+    heroMergeFromText(filterLabel, "[[common_filter_order_title]]");
+    heroMergeFromText(filterTypeLabel, "[[common_filter_rarity]]");
+    heroMergeFromText(filterBtnLabel, "[[common_sort]]");
+    heroIconNodes.clear();
+    selectedIconNodes.clear();
+}
+
+UIBetterGrid* HeroMergeFromSelectorPopupController::grid() const {
+    engine::GameObject* c = cell_.get();
+    return c ? c->getComponent<UIBetterGrid>() : nullptr;
+}
+
+void HeroMergeFromSelectorPopupController::releaseIcons() {
+    for (auto& icon : heroIconNodes) {
+        UI_HeroIconNode* i = icon.get();
+        if (!i) continue;
+        i->heroSelectedCallback = nullptr;
+        i->OnCloseHeroDetail = nullptr;
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
+    }
+    heroIconNodes.clear();
+    selectedIconNodes.clear();
+    if (engine::GameObject* c = cell_.get()) engine::destroy(c);
+    cell_ = nullptr;
+}
+
+void HeroMergeFromSelectorPopupController::rebuild() {
+    releaseIcons();
+    SelectorPopupBaseController::rebuild();
+}
+
+void HeroMergeFromSelectorPopupController::createTable() {
+    heroesInUse.clear();
+    for (int32_t id : UserHeroTeam::GetUserHeroIdsFromTeam()) heroesInUse.insert(id);
+    // A hero another slot holds is taken for this one too, so no hero is named twice.
+    heroesInUse.insert(heroesInOtherSlots.begin(), heroesInOtherSlots.end());
+    if (!userHeroList) return;
+    engine::Transform* tableT = tableViewController ? tableViewController->transform() : transform();
+    engine::GameObject* cell = engine::GameObject::create("HeroCell", tableT);
+    auto* g = cell->addComponent<UIBetterGrid>();
+    g->maxPerLine = 5;
+    g->sorting = UIBetterGrid::Sorting::Custom;
+    cell_ = cell;
+    DebugHelper::Log("Total Heroes Count: " + std::to_string(userHeroList->size()));
+    if (!heroSelectorTemplate) {
+        DebugHelper::LogError("HeroMergeFromSelectorPopupController: no icon template; the list stays empty");
+        return;
+    }
+    engine::Ref<HeroMergeFromSelectorPopupController> self(this);
+    for (const auto& hero : *userHeroList) {
+        if (!hero) continue;
+        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, cell->transform());
+        UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
+        if (!icon) continue;
+        icon->init(hero, true);
+        icon->IsLock = enableLock && hero->locked;
+        icon->IsInUse = MergeMath::refusal(*hero, heroesInUse, false) == MergeMath::Refusal::InUse;
+        g->AddChild(t);
+        heroIconNodes.emplace_back(icon);
+        icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
+            if (self) self->OnHeroSelected(node);
+        };
+        icon->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
+            if (self) self->OnCloseHeroDetail(std::move(h));
+        };
+    }
+    HeroGrowthFilter::Filter(heroIconNodes, g,
+                             HeroGrowthFilter::GetFilterSettingByGroupId(HeroGrowthFilter::HeroMergeFrom,
+                                                                         HeroGrowthFilter::kAllElements,
+                                                                         HeroGrowthFilter::SortOrder));
+    updateSelection();
+}
+
+void HeroMergeFromSelectorPopupController::OnHeroSelected(UI_HeroIconNode* iconNode) {
+    DebugHelper::Log("OnHeroSelected: " + gameObject()->name());
+    if (!iconNode) return;
+    if (iconNode->IsInUse || iconNode->IsLock) {
+        iconNode->IsSelected = false;
+        std::erase_if(selectedIconNodes, [iconNode](const auto& r) { return r.get() == iconNode; });
+        SoundGManager::Play("#sfx_002");
+        return;
+    }
+    for (auto& s : selectedIconNodes)
+        if (UI_HeroIconNode* i = s.get()) i->IsSelected = false;
+    selectedIconNodes.clear();
+    iconNode->IsSelected = true;
+    selectedIconNodes.emplace_back(iconNode);
+    SoundGManager::Play("#sfx_001");
+    updateSelection();
+    if (!iconNode->IsSelected) return;
+    showInSlot(iconNode);
+    onRightBtnClick();
+}
+
+void HeroMergeFromSelectorPopupController::showInSlot(UI_HeroIconNode* icon) {
+    UI_HeroMergeNode* slot = mergeNode.get();
+    if (!icon || !icon->userHero() || !slot) {
+        cancelSelection();
+        return;
+    }
+    slot->init(icon->userHero());
+    slot->SetDim(false);
+}
+
+void HeroMergeFromSelectorPopupController::cancelSelection() {
+    UI_HeroMergeNode* slot = mergeNode.get();
+    if (!slot) return;
+    slot->init(MergeMath::previewHero(filterHeroId));
+    slot->SetDim(true);
+    if (engine::GameObject* mark = slot->notOwnSprite.get()) mark->setActive(false);
+}
+
+void HeroMergeFromSelectorPopupController::onBackBtnClick() {
+    if (selectedIconNodes.empty()) {
+        cancelSelection();
+    } else {
+        UI_HeroIconNode* icon = selectedIconNodes.front().get();
+        if (!icon || !icon->IsSelected) return;  // stays open
+        showInSlot(icon);
+    }
+    SelectorPopupBaseController::onBackBtnClick();
+}
+
+void HeroMergeFromSelectorPopupController::OnCloseHeroDetail(std::shared_ptr<UserHero> userHero) {
+    if (!userHero) return;
+    for (auto& icon : heroIconNodes)
+        if (UI_HeroIconNode* i = icon.get(); i && i->userHero() && i->userHero()->userHeroId == userHero->userHeroId)
+            i->IsLock = enableLock && userHero->locked;
+    updateSelection();
+}
+
+void HeroMergeFromSelectorPopupController::updateSelection() {
+    std::vector<engine::Ref<UI_HeroIconNode>> kept;
+    for (auto& s : selectedIconNodes) {
+        UI_HeroIconNode* i = s.get();
+        if (!i) continue;
+        if (i->gameObject()->activeSelf() && !i->IsLock)
+            kept.push_back(s);
+        else
+            i->IsSelected = false;
+    }
+    selectedIconNodes = std::move(kept);
+}
+
+void HeroMergeFromSelectorPopupController::onDespawned() {
+    releaseIcons();
+    mergeNode = nullptr;
+    userHeroList.reset();
+    heroesInOtherSlots.clear();
+    SelectorPopupBaseController::onDespawned();
+}
+
+void HeroMergeFromSelectorPopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    auto* p = root->addComponent<HeroMergeFromSelectorPopupController>();
+    auto label = [root](const char* name) {
+        return engine::Ref<gui::UILabel>(engine::GameObject::create(name, root->transform())->addComponent<gui::UILabel>());
+    };
+    p->titleLabel = label("Title");
+    p->filterLabel = label("Filter");
+    p->filterTypeLabel = label("FilterType");
+    p->filterBtnLabel = label("FilterButton");
+    p->heroSelectorTemplate = heroMergeFromIconTemplate();
+}
+
+void HeroMergeFromSelectorPopupController::registerTemplate() {
+    PopupGManager::registerPopupTemplate("HeroMergeFromSelectorPopup", buildTemplate);
+}

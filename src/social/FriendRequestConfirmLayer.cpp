@@ -1,0 +1,147 @@
+#include "social/FriendRequestConfirmLayer.h"
+
+#include "foundation/DebugHelper.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/StringFormat.h"
+#include "net/ActionAcceptInvite.h"
+#include "net/ActionRejectInvite.h"
+#include "net/InfoController.h"
+#include "net/User.h"
+#include "net/UserFriend.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/gui/EventDelegate.h"
+#include "platform/gui/Localization.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UISprite.h"
+#include "shell/LobbySceneController.h"
+#include "social/FriendListLayer.h"
+#include "social/FriendListRules.h"
+#include "social/UI_FriendListNode.h"
+#include "ui/LayerController.h"
+#include "ui/WidgetHelper.h"
+
+namespace {
+
+void friendConfirmText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
+    if (auto* l = label.get()) l->setText(text);
+}
+
+}  // namespace
+
+void FriendRequestConfirmLayer::init(std::shared_ptr<LayerInfo> info) {
+    auto* typed = dynamic_cast<FriendRequestConfirmLayerInfo*>(info.get());
+    if (!typed) return;
+    lobbySceneController = typed->lobbySceneController;
+    userFriend = typed->userFriend;
+    const std::string name = userFriend ? userFriend->userName : std::string();
+    friendConfirmText(descriptionLabel, StringFormat::format(gui::Localization::get("[[common_add_friend]]"), name));
+    friendConfirmText(currentFriendLabel, gui::Localization::get("[[common_current_friend_amount]]"));
+    friendConfirmText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
+    friendConfirmText(cancelBtnLabel, gui::Localization::get("[[common_delete]]"));
+    auto* store = InfoController::GetInstance();
+    auto user = store->getInstanceInfo<User>();
+    friendConfirmText(currentFriendValueLabel,
+                      FriendListRules::spacedAmountText(FriendListRules::friendCount(store->getInstanceInfo<UserFriendList>().get()),
+                                                        user ? user->friend_limit : 0));
+    if (auto* old = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, old->gameObject());
+    friendNode.reset();
+    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, friendNodeTemplate);
+    auto* node = t ? t->gameObject()->getComponent<UI_FriendListNode>() : nullptr;
+    if (!node) {
+        DebugHelper::LogError("FriendRequestConfirmLayer: the row template has no UI_FriendListNode");
+        return;
+    }
+    if (auto* c = friendNodeContainer.get()) WidgetHelper::AddChild(c, t->gameObject());
+    node->init(userFriend, true, "");
+    friendNode = engine::Ref<UI_FriendListNode>(node);
+}
+
+void FriendRequestConfirmLayer::Show() {
+    AssignTransition(lobbySceneController.get());
+    Layer::Show();
+    DebugHelper::Log("child:" + gameObject()->name() + " OnShow");
+    engine::Ref<FriendRequestConfirmLayer> self(this);
+    if (auto* lobby = lobbySceneController.get())
+        lobby->setTopBarBackBtnEnabled(true, [self] {
+            if (auto* s = self.get()) s->onTopBarBackBtnClick();
+        });
+}
+
+void FriendRequestConfirmLayer::Hide() {
+    Layer::Hide();
+    DebugHelper::Log("child:" + gameObject()->name() + " OnHide");
+    if (auto* lobby = lobbySceneController.get()) lobby->setTopBarBackBtnEnabled(false, nullptr);
+    Layer::OnHideDone();
+}
+
+void FriendRequestConfirmLayer::reset() {
+    friendConfirmText(descriptionLabel, "");
+    if (auto* node = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
+    friendNode.reset();
+}
+
+void FriendRequestConfirmLayer::onDespawned() { reset(); }
+
+void FriendRequestConfirmLayer::onConfirmBtnClick() {
+    if (!userFriend) return;
+    auto action = std::make_shared<ActionAcceptInvite>();
+    action->setCallback(engine::Ref<FriendRequestConfirmLayer>(this));
+    action->setParams(userFriend->accountId);
+    action->send();
+}
+
+void FriendRequestConfirmLayer::onCancelBtnClick() {
+    if (!userFriend) return;
+    auto action = std::make_shared<ActionRejectInvite>();
+    action->setCallback(engine::Ref<FriendRequestConfirmLayer>(this));
+    action->setParams(userFriend->accountId);
+    action->send();
+}
+
+void FriendRequestConfirmLayer::onTopBarBackBtnClick() { returnToRequests(false); }
+
+void FriendRequestConfirmLayer::actionSuccess(ActionBase& action) {
+    if (action.actionName() == ActionName::ACTION_ACCEPT_INVITE || action.actionName() == ActionName::ACTION_REJECT_INVITE)
+        returnToRequests(true);
+}
+
+void FriendRequestConfirmLayer::returnToRequests(bool reload) {
+    auto* lc = LayerController::GetInstance();
+    if (auto* below = dynamic_cast<FriendListLayer*>(lc->previousLayer.get())) {
+        below->tabIdx = 1;
+        if (reload) below->reloadOnShow = true;
+    }
+    lc->removeLayer();
+}
+
+std::shared_ptr<engine::PoolTemplate> FriendRequestConfirmLayer::buildTemplate(
+    std::shared_ptr<engine::PoolTemplate> friendNodeTemplate) {
+    return engine::PoolTemplate::fromFactory("FriendRequestConfirmLayer", [friendNodeTemplate](engine::Transform* parent) {
+        auto* go = engine::GameObject::create("FriendRequestConfirmLayer", parent);
+        go->addComponent<gui::UIPanel>();
+        auto* layer = go->addComponent<FriendRequestConfirmLayer>();
+        layer->friendNodeTemplate = friendNodeTemplate;
+        auto make = [](engine::GameObject* under, const char* name) { return engine::GameObject::create(name, under->transform()); };
+        auto label = [&](engine::GameObject* under, const char* name) {
+            return engine::Ref<gui::UILabel>(make(under, name)->addComponent<gui::UILabel>());
+        };
+        layer->descriptionLabel = label(go, "Description");
+        layer->currentFriendLabel = label(go, "CurrentFriend");
+        layer->currentFriendValueLabel = label(go, "CurrentFriendValue");
+        layer->friendNodeContainer = engine::Ref<engine::GameObject>(make(go, "FriendNode"));
+        engine::Ref<FriendRequestConfirmLayer> self(layer);
+        auto button = [&](const char* name, void (FriendRequestConfirmLayer::*handler)(), engine::Ref<gui::UILabel>& caption) {
+            auto* b = make(go, name);
+            b->addComponent<gui::UISprite>();
+            gui::EventDelegate::add(b->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self, handler] {
+                                        if (auto* s = self.get()) (s->*handler)();
+                                    }));
+            caption = label(b, "Label");
+        };
+        button("OkButton", &FriendRequestConfirmLayer::onConfirmBtnClick, layer->okBtnLabel);
+        button("CancelButton", &FriendRequestConfirmLayer::onCancelBtnClick, layer->cancelBtnLabel);
+        return go;
+    });
+}
