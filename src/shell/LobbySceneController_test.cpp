@@ -22,6 +22,7 @@
 #include "foundation/UserDefaultGManager.h"
 #include "foundation/HeroData.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
@@ -701,6 +702,30 @@ TEST_F(LobbyTest, TheTeamHeroesModelsAreLoadedIntoThePoolOneAFrameWithoutTheFrie
     EXPECT_EQ(models_(), (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(pool->despawnedCount("TeamHeroNode"), 1) << "the node went back after each hero";
     EXPECT_EQ(pool->spawnedCount(SkeletonLoader::modelKeyOf("hero_001")), 0);
+}
+
+// A lobby scene that brings no icon template pools the hero collection's real icon.
+TEST_F(LobbyTest, WithoutAnIconTemplateTheLobbyPoolsTheRealHeroIcon) {
+    auto owned = std::make_shared<UserHeroList>();
+    for (int32_t id = 1; id <= 3; ++id) {
+        auto h = std::make_shared<UserHero>();
+        h->userHeroId = id;
+        owned->push_back(h);
+    }
+    InfoController::GetInstance()->setInstanceInfo(owned);
+    storeTutorial(LobbySceneController::TutoStep::All, "7");
+    auto* l = makeLobby();
+    step(1, 0.02f);
+    ASSERT_TRUE(l->heroIconNodeTemplate);
+    EXPECT_EQ(l->heroIconNodeTemplate->name(), UI_HeroIconNode::kTemplateName);
+    auto* pool = PoolHelper::pool(PoolHelper::PoolType::UI);
+    ASSERT_TRUE(stepUntil([&] { return pool->instanceCount(UI_HeroIconNode::kTemplateName) >= 3; }, 120, 0.02f)) << logs.dump();
+    engine::Transform* icon = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, l->heroIconNodeTemplate);
+    ASSERT_NE(icon, nullptr);
+    auto* node = icon->gameObject()->getComponent<UI_HeroIconNode>();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->iconSprite && node->uiShowDetail) << "the built template, not a bare object";
+    PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, icon);
 }
 
 }  // namespace
