@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "battle/TurnEnd_GameState.h"
 #include "board/DiceBoardKit_test.h"
 #include "board/DiceHelper.h"
 #include "board/InputController.h"
@@ -34,6 +35,18 @@ class TutoDiceBoardUnderTest : public Tuto_DiceController {
             return;
         }
         Tuto_DiceController::generateGridInfoMap(allowChain, genHeartEnabled);
+    }
+};
+
+// The battle's turn end, stopped where it hands its blocks on (the next state needs a whole
+// battle): it records that it got there and with which blocks.
+class TutoTurnEndUnderTest : public TurnEnd_GameState {
+  public:
+    bool left = false;
+    std::vector<std::pair<Element::Type, int>> blocks;
+    void leaveState(GameController&) override {
+        left = true;
+        for (const ComboBlock& b : comboBlockList()) blocks.push_back({b.type, b.blockSize});
     }
 };
 
@@ -334,6 +347,34 @@ TEST_F(TutoDiceControllerTest, Phase932ClearsInItsOrderOnceAndTheTurnEndStops) {
         onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
     EXPECT_TRUE(cleared.empty());
     EXPECT_FALSE(found);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
+}
+
+TEST_F(TutoDiceControllerTest, ATurnEndIn932WithTheWoodBlockLeftEnds) {
+    setPhase("7.7.7");
+    kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+    kit->init(7, 7, 0, 0, 0);
+    ASSERT_TRUE(spawnFirst());
+    ASSERT_TRUE(place({{{0, 0}, TutoTestElement::Thunder},
+                       {{1, 0}, TutoTestElement::Thunder},
+                       {{2, 0}, TutoTestElement::Thunder},
+                       {{3, 0}, TutoTestElement::Thunder},
+                       {{0, 2}, TutoTestElement::Fire},
+                       {{1, 2}, TutoTestElement::Fire},
+                       {{0, 4}, TutoTestElement::Wood},
+                       {{1, 4}, TutoTestElement::Wood},
+                       {{2, 4}, TutoTestElement::Wood}}));
+    setPhase("9.3.2");
+    // The whole turn end: the board rests, the passes clear and refill until a search finds
+    // no block. The Wood block stays on the board, and the turn still hands its blocks on.
+    auto turnEnd = std::make_shared<TutoTurnEndUnderTest>();
+    engine::RoutineHandle h = kit->game->startRoutine(turnEnd->turnEnd(*kit->game, nullptr));
+    ASSERT_TRUE(stepUntil([&] { return h.isDone(); }, 3000, 0.01f)) << "the turn end did not end";
+    EXPECT_TRUE(turnEnd->left);
+    const std::vector<std::pair<Element::Type, int>> expected = {{TutoTestElement::Thunder, 4},
+                                                                 {TutoTestElement::Fire, 2}};
+    EXPECT_EQ(turnEnd->blocks, expected);
+    EXPECT_EQ(kit->countTops(TutoTestElement::Wood), 3);
     EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
 }
 
