@@ -11,10 +11,12 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Workers.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/http/FakeClient.h"
+#include "platform/tween/Tweens.h"
 #include "shell/TrackingHelper.h"
 #include "tutorial/Tuto_ArrowHelper.h"
 #include "tutorial/battle/TutoBattleSceneKit_test.h"
@@ -58,6 +60,64 @@ class TutoGameControllerTest : public TutoGameSceneTest {
     // Steps frames of dt until the script has the line.
     bool reach(const std::string& what, int frames = 2000, float dt = 0.05f) {
         return stepUntil([&] { return timeOf(what) >= 0; }, frames, dt);
+    }
+    // The game times of every script line with this text.
+    std::vector<double> timesOf(const std::string& what) const {
+        std::vector<double> out;
+        for (const auto& line : game()->scriptLog) {
+            const auto space = line.find(' ');
+            if (space != std::string::npos && line.substr(space + 1) == what)
+                out.push_back(std::stod(line.substr(0, space)));
+        }
+        return out;
+    }
+    // Steps frames of dt until the script has the line n times.
+    bool reachNth(const std::string& what, size_t n, int frames = 2000, float dt = 0.01f) {
+        return stepUntil([&] { return timesOf(what).size() >= n; }, frames, dt);
+    }
+    // The main camera's shake that started this frame, read along its own time: its length,
+    // its points (50 a second, each on the ellipse of strength (2, 3, 0), none faded, a
+    // straight line between two), and its turns (180 degrees from the previous direction,
+    // give or take at most the randomness 130). The widest turn seen is kept for the caller.
+    // The shake then goes on from where it was.
+    void expectCameraShake(engine::Camera* camera, float seconds, double& widestTurn) {
+        SCOPED_TRACE("shake " + std::to_string(seconds));
+        engine::Transform* t = camera->transform();
+        tween::TweenPtr shake;
+        for (const auto& tw : tween::Tweens::find(tween::TweenId(t)))
+            if (std::abs(tw->duration() - seconds) < 1e-6) shake = tw;
+        ASSERT_TRUE(shake) << "no shake of that length on the main camera";
+        if (!shake->hasStarted()) step(1, 0.001f);
+        ASSERT_TRUE(shake->hasStarted());
+        const double now = shake->elapsed();
+        const int n = static_cast<int>(std::lround(50.0 * seconds));
+        shake->seek(0);
+        const engine::Vector3 base = t->localPosition();
+        auto offsetAt = [&](double f) {
+            shake->seek(static_cast<float>(f * seconds));
+            return t->localPosition() - base;
+        };
+        auto ellipse = [](const engine::Vector3& o) { return (o.x / 2) * (o.x / 2) + (o.y / 3) * (o.y / 3); };
+        std::vector<double> angles;
+        for (int i = 1; i < n; ++i) {
+            const engine::Vector3 o = offsetAt(static_cast<double>(i) / n);
+            EXPECT_NEAR(ellipse(o), 1.0, 1e-3) << "point " << i;
+            EXPECT_EQ(o.z, 0.0f) << "point " << i;
+            angles.push_back(std::atan2(o.y / 3, o.x / 2) * 180.0 / 3.14159265358979);
+            if (i + 1 < n) {
+                EXPECT_LT(ellipse(offsetAt((i + 0.5) / n)), 0.99) << "between points " << i;
+            }
+        }
+        for (size_t i = 1; i < angles.size(); ++i) {
+            double turn = std::fmod(angles[i] - angles[i - 1] - 180.0, 360.0);
+            if (turn > 180) turn -= 360;
+            if (turn < -180) turn += 360;
+            EXPECT_LE(std::abs(turn), 130.0 + 1e-3) << "turn " << i;
+            widestTurn = std::max(widestTurn, std::abs(turn));
+        }
+        const engine::Vector3 end = offsetAt(1.0);
+        EXPECT_NEAR(ellipse(end), 0.0, 1e-9) << "the shake ends where it started";
+        shake->seek(static_cast<float>(now));
     }
     // Steps single frames, letting worker jobs finish, until the predicate holds.
     bool pump(const std::function<bool()>& pred, int frames = 200, float dt = 0.05f) {
@@ -123,17 +183,33 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     ASSERT_TRUE(closeDialogWhenShown());
     ASSERT_TRUE(reach("cinematic"));
     const double t0 = timeOf("cinematic");
+    auto* nullUI = dynamic_cast<NullUIController*>(parts.ui);
+    EXPECT_EQ(nullUI, nullptr);
+    // The main camera shakes four times: 0.5, 0.5, 3 and 1 s.
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(camera);
+    double widestTurn = 0;
+    ASSERT_TRUE(reachNth("shake 0.5", 1));
+    expectCameraShake(camera, 0.5f, widestTurn);
+    ASSERT_TRUE(reachNth("shake 0.5", 2));
+    expectCameraShake(camera, 0.5f, widestTurn);
     ASSERT_TRUE(reach("dialog 9.3.8", 2000, 0.01f));
     EXPECT_NEAR(timeOf("zoom 1.5 0.2") - t0, 0.5, 0.011);
     EXPECT_NEAR(timeOf("dialog 9.3.8") - t0, 1.5, 0.011);
-    auto* nullUI = dynamic_cast<NullUIController*>(parts.ui);
-    EXPECT_EQ(nullUI, nullptr);
-    // The main camera shakes (strength (2, 3, 0), no fade): it moves off its place and back.
-    engine::Camera* camera = engine::Camera::main();
-    ASSERT_TRUE(camera);
     ASSERT_TRUE(closeDialogWhenShown());
+    ASSERT_TRUE(reach("shake 3", 2000, 0.01f));
+    expectCameraShake(camera, 3.0f, widestTurn);
+    ASSERT_TRUE(reach("shake 1", 4000, 0.01f));
+    expectCameraShake(camera, 1.0f, widestTurn);
+    EXPECT_GT(widestTurn, 90.0) << "the turns go wider than a shake's usual 90 degrees";
     ASSERT_TRUE(reach("dialog 9.3.9", 4000, 0.01f));
     const double t1 = timeOf("effect GFX0105");
+    const std::vector<double> halves = timesOf("shake 0.5");
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_NEAR(halves[0] - t0, 0.5, 0.011);
+    EXPECT_NEAR(halves[1] - t0, 1.0, 0.011);
+    EXPECT_NEAR(t1 - timeOf("shake 3"), 0.5, 0.011);
+    EXPECT_NEAR(timeOf("shake 1") - t1, 5.0, 0.011);
     EXPECT_NEAR(timeOf("sound #sfx_050") - t1, 0.0, 1e-9);
     EXPECT_NEAR(timeOf("npc #npc_008-spine") - t1, 0.5, 0.011);
     EXPECT_NEAR(timeOf("sound #sfx_1027") - t1, 3.5, 0.011);
@@ -157,7 +233,15 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     for (auto* fx : gui::UIRoot::first()->gameObject()->getComponentsInChildren<FXLManager>(true))
         if (fx->fxId() == "GFX0110") flash = fx;
     ASSERT_TRUE(flash && flash->ps_head());
+    // It draws above everything: every renderer of the effect at 10000.
+    const auto renderers = flash->gameObject()->getComponentsInChildren<engine::Renderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (engine::Renderer* r : renderers) EXPECT_EQ(r->sortingOrder(), 10000);
+    // Paused while the dialog "9.3.9" is on screen.
     EXPECT_TRUE(flash->ps_head()->isPaused());
+    auto* queue = PopupQueueController::GetInstance();
+    auto* shown = queue ? dynamic_cast<DialogPopupController*>(queue->getCurrentPopup()) : nullptr;
+    ASSERT_TRUE(shown);
     ASSERT_TRUE(closeDialogWhenShown());
     ASSERT_TRUE(reach("leave"));
     EXPECT_TRUE(flash->ps_head()->isPlaying());
