@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/DiceHelper.h"
+#include "battle/view/NullHUD.h"
 #include "board/Indicator.h"
 #include "platform/gui/UIPanel.h"
 #include "tutorial/Tuto_ArrowHelper.h"
@@ -230,9 +231,16 @@ TEST_F(TutoGameSceneTest, TheHudPanGateAndTheSkillNodeFade) {
         EXPECT_EQ(Tuto_UIController::panAllowed(c.phase, c.selected), c.pans) << c.phase << " " << c.selected;
     build(Kind::Null, firstBattle());
     ASSERT_TRUE(reachTurnStart());
-    // The null HUD has no portraits: the fade's length is still the caller's wait.
+    // The null HUD has no portraits: the fade's length is still the caller's wait, and showing
+    // and hiding the node find nothing and say nothing.
+    ASSERT_TRUE(dynamic_cast<NullHUD*>(ui()->hud.get()));
+    ASSERT_TRUE(ui()->hud->heroInfoContainerList.empty());
+    logs.clear();
     EXPECT_FLOAT_EQ(ui()->show9_3_heroSkillNode(), 0.3f);
     ui()->hide9_3_heroSkillNode();
+    step(10, 0.05f);
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Exception), 0) << logs.dump();
 }
 
 TEST_F(TutoGameSceneTest, TheInputKeepsTheUIOnIn932AndLetsGoOfAHeldDie) {
