@@ -386,4 +386,74 @@ TEST_F(TutoGameControllerTest, TheEnemySelectionShowsItsFingerPanelAndPhase) {
     EXPECT_TRUE(closeDialogWhenShown());
 }
 
+TEST_F(TutoGameControllerTest, ThePanIn3628LiftsP4AndEndsAfterAFrame) {
+    for (const char* phase : {"362_8", "1.3"}) {
+        SCOPED_TRACE(phase);
+        build(Kind::Null, firstBattle());
+        ASSERT_TRUE(reachTurnStart());
+        TutorialProgress::setPhase(phase);
+        Enemy* p4 = characters()->enemyViewOf(parts.controller->inGameData->inGameEnemyList[3].get());
+        ASSERT_TRUE(p4);
+        auto* part = engine::GameObject::create("2d", p4->transform());
+        p4->_2dTrans = engine::Ref<engine::Transform>(part->transform());
+        const int before = part->layer();
+        Tuto_ArrowHelper::hideArrow();
+        engine::RoutineHandle h = game()->startRoutine(game()->onPanEnemyCameraBtnClick());
+        EXPECT_TRUE(game()->isCameraMoveDone);
+        EXPECT_FALSE(h.isDone());
+        step(1);
+        EXPECT_TRUE(h.isDone());
+        const auto finger = Tuto_ArrowHelper::fingerView();
+        if (std::string(phase) == "362_8") {
+            EXPECT_EQ(part->layer(), engine::Layers::nameToLayer("Hero"));
+            EXPECT_TRUE(finger.shown);
+            EXPECT_EQ(finger.tag, "onPanEnemyCameraBtnClick");
+            EXPECT_EQ(finger.localPosition.x, -87);
+            EXPECT_EQ(finger.localPosition.y, 222);
+        } else {
+            EXPECT_EQ(part->layer(), before);
+            EXPECT_FALSE(finger.shown);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TutoGameControllerTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    TutorialProgress::setPhase("9.3.2");
+    const double start = engine::Time::time();
+    game()->startRoutine(game()->leave_9_3_Tuto());
+    // 0.5 + 2.5 + 1.5 s, then the phase and the mask are stored.
+    step(1, 4.4f);
+    EXPECT_NE(TutorialProgress::read()->current_phase, "4.1");
+    step(1, 0.2f);
+    EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
+    EXPECT_TRUE(TutorialProgress::read()->IsFinishedTutor(Tuto_Data::Finished_DEMO));
+    // No reply: the wait ends at 3.1 s; then the cells go and 1.5 s later the win.
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos;
+        },
+        2000, 0.05f));
+    EXPECT_NEAR(engine::Time::time() - start, 4.5 + 3.1 + 1.5, 0.06);
+    EXPECT_FALSE(game()->_updateTutoStepDone);
+}
+
+TEST_F(TutoGameControllerTest, TheSkipEmptiesTheBoardSetsTheVolumesAndLeaves) {
+    build(Kind::Null, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    TutorialProgress::setPhase("9.3.2");
+    ASSERT_FALSE(board()->activeDices_readyonly().empty());
+    game()->onSkipBtnClick();
+    EXPECT_TRUE(board()->activeDices_readyonly().empty());
+    auto* sound = SoundGManager::GetInstance();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->soundVolume, 0);
+    EXPECT_EQ(sound->bgmVolume, 1);
+    ASSERT_FALSE(game()->scriptLog.empty());
+    EXPECT_NE(game()->scriptLog.back().find("card 9.8"), std::string::npos);
+}
+
 }  // namespace
