@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tutorial/Tuto_ArrowHelper.h"
+#include "ui/WidgetHelper.h"
 #include "tutorial/battle/TutoBattleSceneKit_test.h"
 
 namespace {
@@ -66,7 +66,17 @@ TEST_F(TutoCharacterControllerTest, CountdownsAndTheEnemyLift) {
     leader->updateActiveSkillCD(5);
     characters()->changeHeroCD(HeroPos::Leader, -10000);
     EXPECT_EQ(leader->activeSkill_Current_CD, 0);
-    characters()->changeHeroCD(HeroPos::Friend, -10000);  // nobody there: nothing happens
+    // Nobody holds Member_3 in the first battle: no countdown changes.
+    std::vector<int> cds;
+    for (const auto& h : run->inGameHeroList) {
+        ASSERT_NE(h->pos, HeroPos::Member_3);
+        h->updateActiveSkillCD(4 - h->activeSkill_Current_CD);
+        cds.push_back(h->activeSkill_Current_CD);
+    }
+    characters()->changeHeroCD(HeroPos::Member_3, -10000);
+    std::vector<int> after;
+    for (const auto& h : run->inGameHeroList) after.push_back(h->activeSkill_Current_CD);
+    EXPECT_EQ(after, cds);
 
     // The enemy in position 4 goes onto the layer "Hero"; without one it is logged.
     Enemy* p4 = characters()->enemyViewOf(run->inGameEnemyList[3].get());
@@ -79,9 +89,13 @@ TEST_F(TutoCharacterControllerTest, CountdownsAndTheEnemyLift) {
     EXPECT_EQ(part->layer(), engine::Layers::nameToLayer("Hero"));
     EXPECT_EQ(label->layer(), engine::Layers::nameToLayer("Hero"));
     run->inGameEnemyList[3]->pos = InGame_Character::Enemy_Pos::P_5;
+    const int enemyLayer = engine::Layers::nameToLayer("Enemy");
+    WidgetHelper::setLayerRecursively(part->transform(), enemyLayer);
     logs.clear();
     characters()->moveEnemyUp_P_4();
-    EXPECT_TRUE(logs.contains("no enemy view in P_4"));
+    EXPECT_TRUE(logs.contains("no enemy view in P_4", engine::LogLevel::Warning));
+    EXPECT_EQ(part->layer(), enemyLayer) << "without an enemy in P_4 nothing moves up";
+    EXPECT_EQ(label->layer(), enemyLayer);
 }
 
 TEST_F(TutoCharacterControllerTest, EnemySelectionIn3628TakesOnlyP4AfterThePan) {
@@ -147,9 +161,13 @@ TEST_F(TutoCharacterControllerTest, Phase36213UntargetsP3AndWithoutP3LogsAndGoes
     for (const auto& e : run->inGameEnemyList) targeted.push_back(e->isTargeted);
     EXPECT_EQ(targeted, (std::vector<bool>{true, true, false, true}));
     run->inGameEnemyList[2]->pos = InGame_Character::Enemy_Pos::P_5;
+    for (auto& e : run->inGameEnemyList) e->isTargeted = true;
     logs.clear();
     ASSERT_TRUE(spawn());
-    EXPECT_TRUE(logs.contains("no enemy in P_3"));
+    EXPECT_TRUE(logs.contains("no enemy in P_3", engine::LogLevel::Warning));
+    targeted.clear();
+    for (const auto& e : run->inGameEnemyList) targeted.push_back(e->isTargeted);
+    EXPECT_EQ(targeted, (std::vector<bool>{true, true, true, true})) << "nobody's target is cleared";
 }
 
 }  // namespace

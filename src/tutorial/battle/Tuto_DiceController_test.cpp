@@ -50,6 +50,12 @@ class TutoTurnEndUnderTest : public TurnEnd_GameState {
     }
 };
 
+// The battle's own board, its limit reachable.
+class TutoPlainBoardUnderTest : public DiceController {
+  public:
+    using DiceController::_max_ActiveDices;
+};
+
 class TutoDiceControllerTest : public qbtest::EngineTest {
   protected:
     std::unique_ptr<boardtest::BoardKit<TutoDiceBoardUnderTest>> kit;
@@ -184,6 +190,47 @@ TEST_F(TutoDiceControllerTest, BasePlannerPhasesSetTheirLimits) {
     }
 }
 
+TEST_F(TutoDiceControllerTest, ARefillThatAsksForHeartsGetsNone) {
+    // Every refill of the battle asks for hearts; with these chances the battle's own board
+    // plans two each time. The lesson boards and the tutorial's planner never do.
+    const auto chances = QB_Setting::heartGenProbability;
+    QB_Setting::heartGenProbability = {0.0f, 0.0f, 1.0f};
+    auto refillEmptied = [this] {
+        kit->board->resetAllDices();
+        return run(kit->board->spawnDices(false, false, false, 0));
+    };
+    {
+        // The battle's board, empty with its cells, then refilled.
+        boardtest::BoardKit<TutoPlainBoardUnderTest> plain(boardui::UIKind::Null);
+        plain.init(7, 7, 0, 2, 0);
+        auto runPlain = [&](engine::Routine r) {
+            engine::RoutineHandle h = plain.board->startRoutine(std::move(r));
+            return stepUntil([&] { return h.isDone(); }, 3000, 0.01f);
+        };
+        ASSERT_TRUE(runPlain(plain.board->spawnInitialDices(nullptr, false, {-1, -1}, false)));
+        plain.board->_max_ActiveDices = 20;
+        ASSERT_TRUE(runPlain(plain.board->spawnDices(false, false, false, 0)));
+        EXPECT_EQ(plain.countTops(TutoTestElement::Heart), 2) << "the battle's board plans the hearts";
+    }
+    for (const char* phase : {"1.3", "1.4", "362_8", "1.5", "362_3", "7.7.7"}) {
+        SCOPED_TRACE(phase);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 20, 2, 0);
+        setPhase(phase);
+        ASSERT_TRUE(spawnFirst());
+        setPhase(phase);  // the "1.4" layout moved the phase on
+        ASSERT_TRUE(refillEmptied());
+        EXPECT_EQ(kit->countTops(TutoTestElement::Heart), 0);
+        if (const auto* layout = Tuto_DiceController::layoutFor(phase)) {
+            EXPECT_EQ(board(), layoutSet(phase));
+            EXPECT_EQ(kit->board->activeDices_readyonly().size(), layout->dice.size());
+        } else {
+            EXPECT_GT(kit->board->activeDices_readyonly().size(), 0u);
+        }
+    }
+    QB_Setting::heartGenProbability = chances;
+}
+
 TEST_F(TutoDiceControllerTest, Phase36213LaysTheChestUntilItIsOpened) {
     setPhase("362_13");
     kit->game->inGameData->isChestOpened = false;
@@ -221,6 +268,10 @@ TEST_F(TutoDiceControllerTest, MoveChecksFollowTheLessonTable) {
         {"1.3 fire left in the middle",
          "1.3",
          {{{1, 3}, TutoTestElement::Fire}, {{3, 3}, TutoTestElement::Fire}},
+         false},
+        {"1.3 fire left at (3,3) from the left",
+         "1.3",
+         {{{3, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Fire}},
          false},
         {"1.3 water at (5,3)",
          "1.3",
