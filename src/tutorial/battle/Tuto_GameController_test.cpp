@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include "GameServer.h"
+#include "battle/GameWin_GameState.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/SkeletonLoader.h"
 #include "battle/view/HUD.h"
 #include "battle/view/PresentationPace.h"
+#include "board/ZoneController.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/ParticleSystem.h"
@@ -132,9 +134,17 @@ class TutoGameControllerTest : public TutoGameSceneTest {
 
 TEST_F(TutoGameControllerTest, TheLessonsTriggerPlaysItsVoiceOnceAndTheDoneRoutineOpensTheDialog) {
     lesson932(Kind::Null);
+    if (!gui::UIRoot::first()) engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
     auto leader = parts.controller->inGameData->leaderHero();
     HUD::enableBackKey = false;
+    // The lesson's panel and finger are up when the player triggers the skill.
+    ASSERT_TRUE(Tuto_ArrowHelper::showBlackOrArrowPanel("9.3.2", true, false));
+    Tuto_ArrowHelper::showArrow(game(), gui::UIRoot::first()->transform(), engine::Vector3(0, 0, 0), "9.3.2",
+                                false);
+    ASSERT_TRUE(Tuto_ArrowHelper::fingerView().shown);
     game()->onActiveSkillTrigger(leader, engine::Routine());
+    EXPECT_TRUE(Tuto_ArrowHelper::panels().empty());
+    EXPECT_FALSE(Tuto_ArrowHelper::fingerView().shown);
     EXPECT_TRUE(game()->is_9_3_2_activeSkillTriggered);
     ASSERT_TRUE(leader->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space);
     EXPECT_EQ(*leader->soundAssetBundleInfo_activeSkill_VO_List_sep_by_space, "sfx_1019");
@@ -157,7 +167,13 @@ TEST_F(TutoGameControllerTest, TheLessonsTriggerPlaysItsVoiceOnceAndTheDoneRouti
     // A second trigger changes nothing more: the countdown refuses it.
     const int cd = leader->activeSkill_Current_CD;
     logs.clear();
+    Tuto_ArrowHelper::showArrow(game(), gui::UIRoot::first()->transform(), engine::Vector3(0, 0, 0), "9.3.2",
+                                false);
+    const bool backKey = HUD::enableBackKey;
     game()->onActiveSkillTrigger(leader, engine::Routine());
+    EXPECT_FALSE(Tuto_ArrowHelper::fingerView().shown) << "the second trigger hides the finger";
+    EXPECT_EQ(HUD::enableBackKey, backKey);
+    EXPECT_FALSE(logs.contains("TrackType : User, step : 6"));
     EXPECT_EQ(leader->activeSkill_Current_CD, cd);
     EXPECT_FALSE(logs.contains("SFX: play activeSkill VO"));
     const auto steps = scriptSteps();
@@ -343,11 +359,16 @@ TEST_F(TutoGameControllerTest, TheSkipDuringTheCinematicStopsItAndLeavesAtOnce) 
     ASSERT_TRUE(closeDialogWhenShown());
     ASSERT_TRUE(reach("dialog 9.3.8"));
     // A shown panel stays; the finger goes.
-    Tuto_ArrowHelper::showBlackOrArrowPanel("9.3.2", true, false);
+    if (!gui::UIRoot::first()) engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    ASSERT_TRUE(Tuto_ArrowHelper::showBlackOrArrowPanel("9.3.2", true, false));
     const size_t panels = Tuto_ArrowHelper::panels().size();
+    ASSERT_EQ(panels, 1u);
     // The held die's preview: the null UI makes none, so the scene's container is a plain object.
     parts.ui->previewDiceContainer =
         engine::Ref<engine::Transform>(engine::GameObject::create("PreviewDice")->transform());
+    Tuto_ArrowHelper::showArrow(game(), gui::UIRoot::first()->transform(), engine::Vector3(0, 0, 0), "9.3.2",
+                                false);
+    ASSERT_TRUE(Tuto_ArrowHelper::fingerView().shown);
     ui()->onSkipBtnClick();
     EXPECT_FLOAT_EQ(parts.ui->previewDiceContainer->position().z, 10000.0f);
     EXPECT_FALSE(Tuto_ArrowHelper::fingerView().shown);
@@ -397,6 +418,12 @@ TEST_F(TutoGameControllerTest, ThePanIn3628LiftsP4AndEndsAfterAFrame) {
         auto* part = engine::GameObject::create("2d", p4->transform());
         p4->_2dTrans = engine::Ref<engine::Transform>(part->transform());
         const int before = part->layer();
+        // Another enemy drawn on the layer "Hero": the pan in "362_8" puts it back down.
+        Enemy* p1 = characters()->enemyViewOf(parts.controller->inGameData->inGameEnemyList[0].get());
+        ASSERT_TRUE(p1);
+        auto* other = engine::GameObject::create("2d", p1->transform());
+        p1->_2dTrans = engine::Ref<engine::Transform>(other->transform());
+        other->setLayer(engine::Layers::nameToLayer("Hero"));
         Tuto_ArrowHelper::hideArrow();
         engine::RoutineHandle h = game()->startRoutine(game()->onPanEnemyCameraBtnClick());
         EXPECT_TRUE(game()->isCameraMoveDone);
@@ -406,12 +433,14 @@ TEST_F(TutoGameControllerTest, ThePanIn3628LiftsP4AndEndsAfterAFrame) {
         const auto finger = Tuto_ArrowHelper::fingerView();
         if (std::string(phase) == "362_8") {
             EXPECT_EQ(part->layer(), engine::Layers::nameToLayer("Hero"));
+            EXPECT_EQ(other->layer(), engine::Layers::nameToLayer("Enemy"));
             EXPECT_TRUE(finger.shown);
             EXPECT_EQ(finger.tag, "onPanEnemyCameraBtnClick");
             EXPECT_EQ(finger.localPosition.x, -87);
             EXPECT_EQ(finger.localPosition.y, 222);
         } else {
             EXPECT_EQ(part->layer(), before);
+            EXPECT_EQ(other->layer(), engine::Layers::nameToLayer("Hero"));
             EXPECT_FALSE(finger.shown);
         }
         TearDown();
@@ -432,6 +461,11 @@ TEST_F(TutoGameControllerTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
     EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
     EXPECT_TRUE(TutorialProgress::read()->IsFinishedTutor(Tuto_Data::Finished_DEMO));
     // No reply: the wait ends at 3.1 s; then the cells go and 1.5 s later the win.
+    ZoneController* zones = ZoneController::GetInstance();
+    ASSERT_TRUE(zones);
+    ASSERT_FALSE(zones->__Tuto__grids().empty());
+    ASSERT_TRUE(stepUntil([&] { return timeOf("cells destroyed") >= 0; }, 2000, 0.05f));
+    EXPECT_TRUE(zones->__Tuto__grids().empty()) << "the cells were destroyed";
     ASSERT_TRUE(stepUntil(
         [&] {
             return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos;
@@ -439,6 +473,7 @@ TEST_F(TutoGameControllerTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
         2000, 0.05f));
     EXPECT_NEAR(engine::Time::time() - start, 4.5 + 3.1 + 1.5, 0.06);
     EXPECT_FALSE(game()->_updateTutoStepDone);
+    EXPECT_TRUE(parts.controller->isInGameState<GameWin_GameState>());
 }
 
 TEST_F(TutoGameControllerTest, TheSkipEmptiesTheBoardSetsTheVolumesAndLeaves) {
