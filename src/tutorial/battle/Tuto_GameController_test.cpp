@@ -205,8 +205,16 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     engine::Camera* camera = engine::Camera::main();
     ASSERT_TRUE(camera);
     double widestTurn = 0;
+    const float size = camera->orthographicSize;
     ASSERT_TRUE(reachNth("shake 0.5", 1));
     expectCameraShake(camera, 0.5f, widestTurn);
+    // The board camera zooms out to 1.5 times its size in 0.2 s.
+    const double zoomAt = timeOf("zoom 1.5 0.2");
+    ASSERT_TRUE(stepUntil([&] { return engine::Time::time() - zoomAt >= 0.1 - 1e-6; }, 100, 0.01f));
+    EXPECT_GT(camera->orthographicSize, size * 1.1f);
+    EXPECT_LT(camera->orthographicSize, size * 1.4f);
+    ASSERT_TRUE(stepUntil([&] { return engine::Time::time() - zoomAt >= 0.2 + 1e-3; }, 100, 0.01f));
+    EXPECT_FLOAT_EQ(camera->orthographicSize, size * 1.5f);
     ASSERT_TRUE(reachNth("shake 0.5", 2));
     expectCameraShake(camera, 0.5f, widestTurn);
     ASSERT_TRUE(reach("dialog 9.3.8", 2000, 0.01f));
@@ -215,6 +223,25 @@ TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresen
     ASSERT_TRUE(closeDialogWhenShown());
     ASSERT_TRUE(reach("shake 3", 2000, 0.01f));
     expectCameraShake(camera, 3.0f, widestTurn);
+    // The NPC's anchor starts 20 above the zone's centre and comes down to y 0.5 in 2 s.
+    ASSERT_TRUE(reach("npc #npc_008-spine", 2000, 0.01f));
+    const double npcAt = timeOf("npc #npc_008-spine");
+    engine::Transform* anchor = nullptr;
+    for (auto* f : gui::UIRoot::first()->gameObject()->getComponentsInChildren<gui::UIFollowTarget>(true))
+        if (f->target && f->target->gameObject()->name() == "anchor") anchor = f->target.get();
+    ASSERT_TRUE(anchor);
+    ASSERT_TRUE(ZoneController::GetInstance());
+    const engine::Vector3 centre = ZoneController::GetInstance()->getZoneCentreWorldPosInGameCamera();
+    const float top = centre.y + 20;
+    EXPECT_NEAR(anchor->position().x, centre.x, 1e-4);
+    EXPECT_NEAR(anchor->position().z, centre.z, 1e-4);
+    EXPECT_NEAR(anchor->position().y, top, 0.1);
+    ASSERT_TRUE(stepUntil([&] { return engine::Time::time() - npcAt >= 1.0 - 1e-6; }, 200, 0.01f));
+    EXPECT_NEAR(anchor->position().y, (top + 0.5f) / 2, 0.15) << "half way after 1 s";
+    ASSERT_TRUE(stepUntil([&] { return engine::Time::time() - npcAt >= 1.9 - 1e-6; }, 200, 0.01f));
+    EXPECT_GT(anchor->position().y, 0.6f) << "not down before 2 s";
+    ASSERT_TRUE(stepUntil([&] { return engine::Time::time() - npcAt >= 2.0 + 1e-3; }, 200, 0.01f));
+    EXPECT_NEAR(anchor->position().y, 0.5f, 1e-4);
     ASSERT_TRUE(reach("shake 1", 4000, 0.01f));
     expectCameraShake(camera, 1.0f, widestTurn);
     EXPECT_GT(widestTurn, 90.0) << "the turns go wider than a shake's usual 90 degrees";
