@@ -41,6 +41,7 @@ TEST_F(BattleSceneMakersTest, TheTutorialScenesMakersGiveItsClassesUnderBothKind
 
 TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKinds) {
     std::set<std::string> boards[2];
+    std::vector<std::string> calls[2];
     int i = 0;
     for (Kind kind : {Kind::Null, Kind::Real}) {
         SCOPED_TRACE(kind == Kind::Real ? "real" : "null");
@@ -54,7 +55,8 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
         ASSERT_TRUE(reachTurnStart());
         EXPECT_EQ(boardKeys(), l13InZone());
         EXPECT_EQ(boardKeys().size(), 21u) << "the lesson's zone holds the whole layout";
-        boards[i++] = boardKeys();
+        boards[i] = boardKeys();
+        calls[i++] = characters()->viewCalls;
         // The enemies came back to full HP; the team not, a fresh fight being in turn 1.
         auto run = parts.controller->inGameData;
         for (const auto& e : run->inGameEnemyList) EXPECT_EQ(e->currentHp(), e->maxHp());
@@ -81,6 +83,8 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
                     game()->tuto_UIController && game()->tuto_CharacterController);
     }
     EXPECT_EQ(boards[0], boards[1]);
+    EXPECT_FALSE(calls[0].empty());
+    EXPECT_EQ(calls[0], calls[1]) << "the same calls under both presenter kinds";
 }
 
 TEST(TutorialFixtureTest, StageMap362HasItsBattleAndChestDistricts) {
