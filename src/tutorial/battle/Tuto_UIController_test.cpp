@@ -82,4 +82,35 @@ TEST_F(TutoUIControllerTest, TheHudIsTrimmedByPhase) {
     EXPECT_EQ(panel->sortingOrder(), 11);
 }
 
+TEST_F(TutoUIControllerTest, TheRealSkillNodeFadesInForItsLengthAndHidesAgain) {
+    if (!gui::UIRoot::first()) engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    build(Kind::Real, firstBattle());
+    ASSERT_TRUE(reachTurnStart());
+    HUD* hud = ui()->hud.get();
+    ASSERT_TRUE(hud && !hud->heroInfoContainerList.empty() && hud->heroInfoContainerList.front());
+    gui::UIWidget* container = hud->heroInfoContainerList.front().get();
+    engine::Transform* parent = container->transform()->parent();
+    ASSERT_TRUE(parent);
+    auto* parentWidget = parent->gameObject()->getComponent<gui::UIWidget>();
+    ASSERT_TRUE(parentWidget);
+    parent->gameObject()->setActive(false);
+    // The length comes back before the fade has run: the portraits are on, still clear.
+    EXPECT_FLOAT_EQ(ui()->show9_3_heroSkillNode(), 0.3f);
+    EXPECT_TRUE(parent->gameObject()->activeSelf());
+    EXPECT_TRUE(container->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(parentWidget->alpha(), 0.0f);
+    step(1, 0.15f);
+    EXPECT_GT(parentWidget->alpha(), 0.0f);
+    EXPECT_LT(parentWidget->alpha(), 1.0f);
+    step(1, 0.16f);
+    EXPECT_FLOAT_EQ(parentWidget->alpha(), 1.0f);
+    // Hidden again: the portrait fades out in 0.2 s, then its parent goes off.
+    ui()->hide9_3_heroSkillNode();
+    step(1, 0.1f);
+    EXPECT_TRUE(parent->gameObject()->activeSelf());
+    step(1, 0.11f);
+    EXPECT_FLOAT_EQ(container->alpha(), 0.0f);
+    EXPECT_FALSE(parent->gameObject()->activeSelf());
+}
+
 }  // namespace
