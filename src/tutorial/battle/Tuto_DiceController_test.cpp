@@ -107,8 +107,8 @@ TEST_F(TutoDiceControllerTest, EachLayoutLaysExactlyItsSingleElementDiceAndIgnor
         const char* phase;
         size_t count;
     };
-    const Case cases[] = {{"1.3", 21},    {"1.4", 23},   {"362_8", 12},
-                          {"362_8.0", 2}, {"362_13", 4}, {"363_8", 13}};
+    const Case cases[] = {{"1.3", 21},     {"1.4", 23},     {"362_8", 12}, {"362_8.01", 12},
+                          {"362_8.2", 12}, {"362_8.0", 2},  {"362_13", 4}, {"363_8", 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
         kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
@@ -126,6 +126,52 @@ TEST_F(TutoDiceControllerTest, EachLayoutLaysExactlyItsSingleElementDiceAndIgnor
                 EXPECT_EQ(element.type(), top) << d->coordinate.toKey();
         }
     }
+}
+
+TEST_F(TutoDiceControllerTest, TheLessonBoardsHoldTheirCells) {
+    using E = TutoTestElement;
+    using Cells = std::vector<IntVector2>;
+    struct Board {
+        std::vector<const char*> phases;
+        std::vector<std::pair<E, Cells>> dice;
+    };
+    const Cells l13Water = {{2, 4}, {3, 5}, {4, 4}, {4, 6}, {5, 5}};
+    const Cells l13Wood = {{0, 5}, {1, 4}, {1, 6}, {2, 5}, {3, 0}, {3, 6}};
+    const Cells l13Thunder = {{0, 1}, {0, 6}, {1, 0}, {2, 1}, {5, 6}, {6, 5}};
+    const std::vector<Board> boards = {
+        {{"1.3"}, {{E::Fire, {{1, 3}, {3, 1}, {5, 1}, {5, 3}}}, {E::Water, l13Water}, {E::Wood, l13Wood},
+                   {E::Thunder, l13Thunder}}},
+        {{"1.3.1"}, {{E::Fire, {{2, 2}, {3, 3}, {4, 1}, {4, 2}}}}},
+        {{"1.4", "1.4.1"},
+         {{E::Fire, {{2, 2}, {3, 1}, {3, 3}, {4, 1}, {4, 2}, {5, 1}}}, {E::Water, l13Water}, {E::Wood, l13Wood},
+          {E::Thunder, l13Thunder}}},
+        {{"362_8", "362_8.01", "362_8.2"},
+         {{E::Fire, {{3, 2}, {3, 5}, {5, 3}}},
+          {E::Water, {{2, 2}, {4, 4}, {5, 5}}},
+          {E::Wood, {{1, 2}, {4, 5}, {5, 1}}},
+          {E::Thunder, {{1, 5}, {2, 3}, {4, 2}}}}},
+        {{"362_8.0"}, {{E::Thunder, {{1, 5}, {2, 3}}}}},
+        {{"362_13"}, {{E::Fire, {{1, 3}}}, {E::Water, {{1, 5}}}, {E::Wood, {{2, 4}}}, {E::Chest, {{1, 4}}}}},
+        {{"363_8"},
+         {{E::Fire, {{1, 2}, {2, 1}, {3, 2}}},
+          {E::Water, {{2, 5}, {4, 5}}},
+          {E::Wood, {{4, 2}, {5, 3}}},
+          {E::Thunder, {{1, 3}, {1, 5}, {2, 4}, {3, 3}, {3, 5}, {4, 4}}}}},
+    };
+    for (const Board& b : boards)
+        for (const char* phase : b.phases) {
+            SCOPED_TRACE(phase);
+            std::set<std::pair<std::string, E>> expected;
+            for (const auto& [element, cells] : b.dice)
+                for (IntVector2 c : cells) expected.insert({c.toKey(), element});
+            const auto* layout = Tuto_DiceController::layoutFor(phase);
+            ASSERT_TRUE(layout);
+            EXPECT_EQ(layout->dice.size(), expected.size()) << "a cell twice";
+            EXPECT_EQ(layoutSet(phase), expected);
+        }
+    // Phases that plan through the battle's planner have no lesson board.
+    for (const char* phase : {"1.5", "362_3", "362_13.1", "9.3.2", "7.7.7"})
+        EXPECT_EQ(Tuto_DiceController::layoutFor(phase), nullptr) << phase;
 }
 
 TEST_F(TutoDiceControllerTest, Layout131StoresPhase134AndTheSearchThenFindsNothing) {
