@@ -194,7 +194,18 @@ TEST_F(TutoGameControllerTest, OutsideTheLessonTheDoneRoutineDoesNothing) {
 TEST_F(TutoGameControllerTest, TheCinematicRunsOnTheEngineClockWithTheRealPresenters) {
     ASSERT_TRUE(qbtest::TutorialFixture::installViewAssets(tempDir() + "/bundles"));
     lesson932(Kind::Real);
+    // The trigger hides the leader's skill node: the leader's portrait fades out.
+    HUD* hud = ui()->hud.get();
+    ASSERT_TRUE(hud && !hud->heroInfoContainerList.empty() && hud->heroInfoContainerList.front());
+    gui::UIWidget* leaderPortrait = hud->heroInfoContainerList.front().get();
+    ASSERT_FLOAT_EQ(leaderPortrait->alpha(), 1.0f);
     game()->onActiveSkillTrigger(parts.controller->inGameData->leaderHero(), engine::Routine());
+    step(1, 0.1f);
+    EXPECT_GT(leaderPortrait->alpha(), 0.0f);
+    EXPECT_LT(leaderPortrait->alpha(), 1.0f);
+    step(1, 0.11f);
+    EXPECT_FLOAT_EQ(leaderPortrait->alpha(), 0.0f);
+    EXPECT_FALSE(leaderPortrait->transform()->parent()->gameObject()->activeSelf());
     ASSERT_TRUE(reach("dialog 9.3.5"));
     ASSERT_TRUE(closeDialogWhenShown());
     ASSERT_TRUE(reach("cinematic"));
