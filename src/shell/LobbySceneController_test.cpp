@@ -169,7 +169,11 @@ protected:
         l->heroUpgradeLayerTemplate = screenTemplate<HeroUpgradeLayer>("HeroUpgradeLayer");
         l->heroMergeLayerTemplate = screenTemplate<HeroMergeLayer>("HeroMergeLayer");
         l->heroTalentLayerTemplate = screenTemplate<HeroTalentLayer>("HeroTalentLayer");
-        l->constellationLayerTemplate = screenTemplate<ConstellationLayer>("ConstellationLayer");
+        l->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
+            GameObject* go = GameObject::create("ConstellationLayer", p);
+            ConstellationLayer::buildTemplate(go);
+            return go;
+        });
         l->friendExtractLayerTemplate = screenTemplate<FriendExtractLayer>("FriendExtractLayer");
         l->extractionLayerTemplate = screenTemplate<ExtractionLayer>("ExtractionLayer");
         l->friendListLayerTemplate = screenTemplate<FriendListLayer>("FriendListLayer");
@@ -374,8 +378,20 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
         {"upgrade", [l] { l->OnHeroUpgradeBtnClick(); }, is((HeroUpgradeLayer*)nullptr)},
         {"merge without an unlocking map", [l] { l->OnHeroMergeBtnClick(); }, is((HeroMergeLayer*)nullptr)},
         {"talent with an empty entry", [l] { l->OnHeroTalentBtnClick(); }, is((HeroTalentLayer*)nullptr)},
-        {"constellation button", [l] { l->OnConstellationBtnClick(); }, is((ConstellationLayer*)nullptr)},
-        {"constellation shortcut while locked", [l] { l->OnConstellationClick(); }, nullptr},
+        // Outside the tutorial the overview asks the server, which this lobby has not: it is
+        // opened during the tutorial's group-extraction part, which needs none.
+        {"constellation button",
+         [l] {
+             storeTutorial(LobbySceneController::TutoStep::All & ~Tuto_Data::Finished_STAR_EXTRACTION_GROUP, "7");
+             l->OnConstellationBtnClick();
+         },
+         is((ConstellationLayer*)nullptr)},
+        {"constellation shortcut while locked",
+         [l] {
+             storeTutorial(LobbySceneController::TutoStep::All, "7");
+             l->OnConstellationClick();
+         },
+         nullptr},
         {"cooperation", [l] { l->OnCooperationBtnClick(); }, is((FriendExtractLayer*)nullptr)},
         {"extraction", [l] { l->OnExtractionBtnClick(); }, is((ExtractionLayer*)nullptr)},
         {"summon", [l] { l->OnSummonBtnClick(); }, is((HeroSummonLayer*)nullptr)},
