@@ -61,7 +61,7 @@
 
 namespace {
 
-using Roll = UserHeroTeam::JobRoll;
+using DetailRoll = UserHeroTeam::JobRoll;
 
 void detailText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
     if (auto* l = label.get()) l->setText(text);
@@ -118,7 +118,7 @@ void MissionDetailLayer::init(std::shared_ptr<LayerInfo> info) {
     if (auto teams = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>(true))
         for (const auto& t : *teams) {
             if (!t) continue;
-            if (_userFriend && _userFriend->userHero) t->teamHeroDict[Roll::Friend] = _userFriend->userHero;
+            if (_userFriend && _userFriend->userHero) t->teamHeroDict[DetailRoll::Friend] = _userFriend->userHero;
             _userHeroTeamList.push_back(t);
         }
     setupUI();
@@ -128,7 +128,7 @@ std::vector<int> MissionDetailLayer::leaderSkillIds(const std::vector<std::share
     std::vector<int> ids;
     for (const auto& t : teams) {
         if (!t) continue;
-        for (Roll roll : {Roll::Leader, Roll::Friend}) {
+        for (DetailRoll roll : {DetailRoll::Leader, DetailRoll::Friend}) {
             auto it = t->teamHeroDict.find(roll);
             if (it == t->teamHeroDict.end() || !it->second || !it->second->heroData) continue;
             const int id = it->second->heroData->leader_skill_id;

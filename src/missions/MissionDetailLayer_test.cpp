@@ -15,10 +15,14 @@
 #include "missions/UI_DropItemCell.h"
 #include "missions/UI_MapNode.h"
 #include "missions/UI_TeamDialogNode.h"
+#include "platform/engine/ObjectPool.h"
+#include "social/FriendDetailLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/UIGrid.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
@@ -145,6 +149,9 @@ TEST_F(MissionDetailTest, TheChallengePartShowsOnlyWithATurnLimitAndThePartsSpre
         EXPECT_EQ(s->ExplorationValueLabel->text(), "35%");
         EXPECT_EQ(s->missionNameLabel->text(), "Old Road");
         EXPECT_FALSE(Loading::IsActive()) << "the screen takes the overlay down";
+        EXPECT_EQ(s->getLayerState(), Layer::LayerState::STATIC) << "the entry has ended";
+        EXPECT_FLOAT_EQ(s->missionInfoDialog->transform()->localPosition().x, 0);
+        EXPECT_FLOAT_EQ(s->titleAndDetailContainer->alpha(), 1);
         close(s);
     }
 }
@@ -247,7 +254,9 @@ TEST_F(MissionDetailTest, TheBossPageShowsTheBossOrTheFallbacks) {
         EXPECT_EQ(s->bossSprite->spriteName(), "UnknownIcon");
         EXPECT_EQ(s->weaknessLabel->text(), c.weakness);
         EXPECT_EQ(s->passiveSkillLabel->text(), c.skill);
-        if (c.log) EXPECT_TRUE(logs.contains(c.log)) << logs.dump();
+        if (c.log) {
+            EXPECT_TRUE(logs.contains(c.log)) << logs.dump();
+        }
         EXPECT_FLOAT_EQ(s->bossPage->alpha(), 1);
         close(s);
     }
@@ -405,6 +414,29 @@ TEST_F(MissionDetailTest, ARefusedOrUnreadableStartShowsTheServersMessageAndGoWo
         Loading::resetForTests();
         close(LayerController::GetInstance()->GetLayer<MissionDetailLayer>());
     }
+}
+
+TEST_F(MissionDetailTest, CancelHidesTheScreenAndGoesBackToTheFriendChoice) {
+    auto friendChoice = engine::PoolTemplate::fromFactory("FriendDetailLayer", [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::create("FriendDetailLayer", parent);
+        go->addComponent<gui::UIPanel>();
+        go->addComponent<FriendDetailLayer>();
+        return go;
+    });
+    auto* stack = LayerController::GetInstance();
+    stack->addLayer(friendChoice, std::make_shared<FriendDetailLayer::FriendDetailLayerInfo>(lobby, nullptr, MissionThemeType::Normal, 0),
+                    false);
+    settle();
+    auto* below = stack->GetLayer<FriendDetailLayer>();
+    ASSERT_NE(below, nullptr);
+    auto* s = open(cachedRow(101));
+    ASSERT_EQ(stack->getCurrentLayer(), s);
+    s->onCancelBtnClick();
+    settle();
+    EXPECT_EQ(stack->getCurrentLayer(), below);
+    EXPECT_EQ(stack->layers.size(), 1u);
+    EXPECT_TRUE(s->_teamDialogList.empty()) << "the screen went back to its pool";
+    EXPECT_EQ(PoolHelper::pool(PoolHelper::PoolType::UI)->spawnedCount("UI_TeamDialogNode"), 0);
 }
 
 TEST_F(MissionDetailTest, AnOpenInfoOfAnotherKindIsRefused) {

@@ -22,14 +22,14 @@
 
 namespace {
 
-using Roll = UserHeroTeam::JobRoll;
+using TeamDialogRoll = UserHeroTeam::JobRoll;
 
 void teamDialogText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
     if (auto* l = label.get()) l->setText(text);
 }
 
 // The position container's index for a team position.
-int teamDialogSlot(Roll roll) { return static_cast<int>(roll) - static_cast<int>(Roll::Leader); }
+int teamDialogSlot(TeamDialogRoll roll) { return static_cast<int>(roll) - static_cast<int>(TeamDialogRoll::Leader); }
 
 const SkillData* teamDialogSkillOf(const UserHero& hero, const std::vector<std::shared_ptr<SkillData>>& skills) {
     if (!hero.heroData) return nullptr;
@@ -78,7 +78,7 @@ void UI_TeamDialogNode::init(int pageNumber, int teamCount, std::shared_ptr<User
         DebugHelper::LogError("UI_TeamDialogNode: init without a team");
         return;
     }
-    if (!team->teamHeroDict.count(Roll::Leader) || !team->teamHeroDict.at(Roll::Leader))
+    if (!team->teamHeroDict.count(TeamDialogRoll::Leader) || !team->teamHeroDict.at(TeamDialogRoll::Leader))
         DebugHelper::LogWarning("UI_TeamDialogNode: team " + std::to_string(team->team_id) + " has no leader hero");
 
     engine::Ref<UI_TeamDialogNode> self(this);
@@ -102,11 +102,11 @@ void UI_TeamDialogNode::init(int pageNumber, int teamCount, std::shared_ptr<User
         node->showStage(true);
         if (SkeletonLoader* loader = node->skeletonLoader.get()) loader->SetShader(shader);
 
-        if (roll == Roll::Leader || roll == Roll::Friend) {
+        if (roll == TeamDialogRoll::Leader || roll == TeamDialogRoll::Friend) {
             if (skills) {
                 if (const SkillData* row = teamDialogSkillOf(*hero, *skills)) {
-                    std::string& name = roll == Roll::Leader ? leaderName : friendName;
-                    std::string& desc = roll == Roll::Leader ? leaderDesc : friendDesc;
+                    std::string& name = roll == TeamDialogRoll::Leader ? leaderName : friendName;
+                    std::string& desc = roll == TeamDialogRoll::Leader ? leaderDesc : friendDesc;
                     name = LocalizationHelper::GetLocalizedString(row->name);
                     desc = TagsConversionHelper::ConvertSkillTags(*hero, LocalizationHelper::GetLocalizedString(row->description));
                 } else {
