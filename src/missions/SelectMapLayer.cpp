@@ -105,14 +105,15 @@ void SelectMapLayer::setupUI() {
             t->setLocalPosition(engine::Vector3(static_cast<float>(m->x), static_cast<float>(m->y), 0));
             sv->transform()->setLocalPosition(engine::Vector3(0, -180, 0));
         }
-        if (node->mapDisable) continue;
         auto* button = node->gameObject()->getComponent<gui::UIButton>();
         if (!button) {
             DebugHelper::LogError("SelectMapLayer: the map node has no button; map " + std::to_string(m->map_id) + " cannot be tapped");
             continue;
         }
-        engine::Ref<UI_MapNode> nodeRef(node);
+        // A pooled node may still carry the handler of the map it showed before.
         button->onClick.clear();
+        if (node->mapDisable) continue;
+        engine::Ref<UI_MapNode> nodeRef(node);
         button->onClick.push_back(gui::EventDelegate([self, nodeRef] {
             if (self && nodeRef) self->onMapNodeBtnClick(nodeRef.get());
         }));

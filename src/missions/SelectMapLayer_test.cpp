@@ -144,6 +144,21 @@ TEST_F(SelectMapLayerTest, ALockedMapIgnoresTapsAndAnOpenOneOpensTheFriendChoice
     EXPECT_TRUE(logs.contains("onMapNodeBtnClick:11"));
 }
 
+TEST_F(SelectMapLayerTest, ANodeReusedForALockedMapKeepsNoHandlerOfItsFormerMap) {
+    auto* s = open(1);
+    gui::UIPopupList* list = s->difficultyList.get();
+    list->setValue(list->items[2]);  // maps 14 and 15, both open: every pooled node gets a handler
+    ASSERT_EQ(shownMaps(s), (std::vector<int>{14, 15}));
+    list->setValue(list->items[0]);
+    ASSERT_EQ(shownMaps(s), (std::vector<int>{11, 12}));
+    UI_MapNode* locked = s->mapNodeList[1].get();
+    ASSERT_TRUE(locked->mapDisable);
+    EXPECT_TRUE(locked->gameObject()->getComponent<gui::UIButton>()->onClick.empty());
+    gui::EventDelegate::execute(locked->gameObject()->getComponent<gui::UIButton>()->onClick);
+    settle();
+    EXPECT_EQ(LayerController::GetInstance()->GetLayer<FriendDetailLayer>(), nullptr);
+}
+
 TEST_F(SelectMapLayerTest, ThePicturesAndTheBannerComeFromTheBundles) {
     storeBonuses();
     engine::AssetBundleWriter w;
