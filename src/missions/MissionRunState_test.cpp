@@ -55,6 +55,13 @@ TEST_F(MissionRunStateTest, TheRunStateIsWhatTheReplyGivesWithTheShownEnergy) {
         EXPECT_EQ(run->energy, 7);
         EXPECT_EQ(run->team_id, 3);
         ASSERT_EQ(run->inGameHeroList.size(), 4u);
+        std::vector<std::pair<int, int>> heroes;  // (position, kind)
+        for (const auto& h : run->inGameHeroList) {
+            heroes.emplace_back(static_cast<int>(h->pos), h->heroId);
+            EXPECT_EQ(h->team, run->inGameHeroList.front()->team) << "one shared hit-point pool";
+        }
+        EXPECT_EQ(heroes, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {5, 4}})) << "the lent hero at Friend";
+        EXPECT_TRUE(run->inGameHeroList.front()->team);
         EXPECT_EQ(run->currentDistrictId, 1);
         EXPECT_TRUE(run->exploratedDistrictIdList.empty());
         EXPECT_EQ(run->turnRewardCount, run->map->turn_limit);
