@@ -307,8 +307,8 @@ void MissionDetailLayer::Show() {
     }
 
     // Entry: both containers fade in while the dialog and the team pages slide in.
-    if (auto* c = titleAndDetailContainer.get()) tween::Tweens::add(detailFade(c, 0, 1, 0.5f));
-    if (auto* c = confirmContainer.get()) tween::Tweens::add(detailFade(c, 0, 1, 0.5f));
+    if (auto* c = titleAndDetailContainer.get()) detailFade(c, 0, 1, 0.5f);
+    if (auto* c = confirmContainer.get()) detailFade(c, 0, 1, 0.5f);
     auto sequence = tween::Sequence::create();
     float at = 0.1f;
     for (engine::GameObject* go : {missionInfoDialog.get(), teamContainer.get()}) {
@@ -335,8 +335,8 @@ void MissionDetailLayer::Hide() {
     DebugHelper::Log("child:" + gameObject()->name() + " OnHide");
     if (auto* lobby = lobbySceneController.get()) lobby->setTopBarBackBtnEnabled(false, nullptr);
     const float seconds = QB_Setting::transitionDurtaion;
-    if (auto* c = titleAndDetailContainer.get()) tween::Tweens::add(detailFade(c, 1, 0, seconds));
-    if (auto* c = confirmContainer.get()) tween::Tweens::add(detailFade(c, 1, 0, seconds));
+    if (auto* c = titleAndDetailContainer.get()) detailFade(c, 1, 0, seconds);
+    if (auto* c = confirmContainer.get()) detailFade(c, 1, 0, seconds);
     auto sequence = tween::Sequence::create();
     float at = 0;
     for (engine::GameObject* go : {missionInfoDialog.get(), teamContainer.get()}) {
