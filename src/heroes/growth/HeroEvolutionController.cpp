@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroEvolutionController.h"
+#include "heroes/growth/GrowthTabSupport.h"
 
 #include <algorithm>
 
@@ -195,16 +196,9 @@ engine::Routine HeroEvolutionController::setupUI(engine::Ref<HeroEvolutionContro
     HeroEvolutionController* c = self.get();
     if (!c) co_return;
     c->setupRunning_ = false;
-    if (generation != c->setupGeneration_) {
-        // Reset while loading: what was loaded may be stale; a shown tab loads again.
-        if (c->gameObject()->activeInHierarchy()) c->startRoutine("setupUI", setupUI(self));
+    if (!growth::setupLoadUsable(c, generation != c->setupGeneration_, load, "HeroEvolutionController: the evolution tab could not load its data",
+                                 [&] { c->startRoutine("setupUI", setupUI(self)); }))
         co_return;
-    }
-    if (load->hasError() || !load->hasResult() || !load->result()) {
-        DebugHelper::LogError("HeroEvolutionController: the evolution tab could not load its data: " +
-                              (load->hasError() ? rx::describe(load->error()) : std::string("no result")));
-        co_return;
-    }
     const HeroEvolutionSetupLoad& data = *load->result();
     c->evolveDataList = rows;
     c->evolveIDList = data.evolveIds;

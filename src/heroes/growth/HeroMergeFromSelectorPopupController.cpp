@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroMergeFromSelectorPopupController.h"
+#include "heroes/growth/GrowthTabSupport.h"
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
@@ -89,20 +90,13 @@ void HeroMergeFromSelectorPopupController::createTable() {
     engine::Ref<HeroMergeFromSelectorPopupController> self(this);
     for (const auto& hero : *userHeroList) {
         if (!hero) continue;
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, cell->transform());
-        UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
+        UI_HeroIconNode* icon = growth::spawnHeroIcon(heroSelectorTemplate, cell->transform(), hero);
         if (!icon) continue;
-        icon->init(hero, true);
         icon->IsLock = enableLock && hero->locked;
         icon->IsInUse = MergeMath::refusal(*hero, heroesInUse, false) == MergeMath::Refusal::InUse;
-        g->AddChild(t);
+        g->AddChild(icon->transform());
         heroIconNodes.emplace_back(icon);
-        icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
-            if (self) self->OnHeroSelected(node);
-        };
-        icon->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
-            if (self) self->OnCloseHeroDetail(std::move(h));
-        };
+        growth::routeHeroIcon(icon, self);
     }
     HeroGrowthFilter::Filter(heroIconNodes, g,
                              HeroGrowthFilter::GetFilterSettingByGroupId(HeroGrowthFilter::HeroMergeFrom,

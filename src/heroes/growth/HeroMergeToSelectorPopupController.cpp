@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroMergeToSelectorPopupController.h"
+#include "heroes/growth/GrowthTabSupport.h"
 
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
@@ -93,11 +94,9 @@ void HeroMergeToSelectorPopupController::createTable() {
     for (const auto& recipe : listed) {
         auto hero = MergeMath::previewHero(recipe->hero_id);
         if (!hero) continue;
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, cell->transform());
-        UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
+        UI_HeroIconNode* icon = growth::spawnHeroIcon(heroSelectorTemplate, cell->transform(), hero);
         if (!icon) continue;
-        icon->init(hero, true);
-        g->AddChild(t);
+        g->AddChild(icon->transform());
         heroIconNodes.emplace_back(icon);
         icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
             if (self) self->OnHeroSelected(node);
