@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 #include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -54,6 +55,38 @@ void routeHeroIcon(UI_HeroIconNode* icon, const engine::Ref<Owner>& self) {
     icon->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
         if (self) self->OnCloseHeroDetail(std::move(h));
     };
+}
+
+// A selection keeps only the icons still shown and not locked; the others are unselected.
+inline void keepSelectableIcons(std::vector<engine::Ref<UI_HeroIconNode>>& selected) {
+    std::vector<engine::Ref<UI_HeroIconNode>> kept;
+    for (auto& s : selected) {
+        UI_HeroIconNode* i = s.get();
+        if (!i) continue;
+        if (i->gameObject()->activeSelf() && !i->IsLock)
+            kept.push_back(s);
+        else
+            i->IsSelected = false;
+    }
+    selected = std::move(kept);
+}
+
+// Icons go back to the pool without their callbacks (the detail one too when routed), and
+// the cell that held them is destroyed.
+inline void releaseHeroIcons(std::vector<engine::Ref<UI_HeroIconNode>>& icons,
+                             std::vector<engine::Ref<UI_HeroIconNode>>& selected, engine::Ref<engine::GameObject>& cell,
+                             bool routedDetail) {
+    for (auto& icon : icons) {
+        UI_HeroIconNode* i = icon.get();
+        if (!i) continue;
+        i->heroSelectedCallback = nullptr;
+        if (routedDetail) i->OnCloseHeroDetail = nullptr;
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
+    }
+    icons.clear();
+    selected.clear();
+    if (engine::GameObject* c = cell.get()) engine::destroy(c);
+    cell = nullptr;
 }
 
 }  // namespace growth

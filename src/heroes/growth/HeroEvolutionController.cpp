@@ -1,5 +1,6 @@
 #include "heroes/growth/HeroEvolutionController.h"
 #include "heroes/growth/GrowthTabSupport.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -397,15 +398,7 @@ void HeroEvolutionController::onUserHeroUpdated(std::shared_ptr<UserHero> hero) 
 }
 
 void HeroEvolutionController::OnTipsButtonClick() {
-    if (auto* analytics = GoogleAnalyticsGManager::GetInstance())
-        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, "Hero Evolution Tips", GA_Contents::CATEGORY_TIPS, 0);
-    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
-    if (!tips) return;
-    tips->popupCallBack = this;
-    tips->showSpecifiedTipsIdList = std::vector<int>{kTipId};
-    tips->showTipsCount = 1;
-    tips->isTipsRandom = false;
-    PopupGManager::ShowPopUp(tips, true);
+    growthtips::show(this, kTipId, "Hero Evolution Tips");
 }
 
 void HeroEvolutionController::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {

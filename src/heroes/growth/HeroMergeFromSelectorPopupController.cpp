@@ -52,17 +52,7 @@ UIBetterGrid* HeroMergeFromSelectorPopupController::grid() const {
 }
 
 void HeroMergeFromSelectorPopupController::releaseIcons() {
-    for (auto& icon : heroIconNodes) {
-        UI_HeroIconNode* i = icon.get();
-        if (!i) continue;
-        i->heroSelectedCallback = nullptr;
-        i->OnCloseHeroDetail = nullptr;
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
-    }
-    heroIconNodes.clear();
-    selectedIconNodes.clear();
-    if (engine::GameObject* c = cell_.get()) engine::destroy(c);
-    cell_ = nullptr;
+    growth::releaseHeroIcons(heroIconNodes, selectedIconNodes, cell_, true);
 }
 
 void HeroMergeFromSelectorPopupController::rebuild() {
@@ -164,16 +154,7 @@ void HeroMergeFromSelectorPopupController::OnCloseHeroDetail(std::shared_ptr<Use
 }
 
 void HeroMergeFromSelectorPopupController::updateSelection() {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (auto& s : selectedIconNodes) {
-        UI_HeroIconNode* i = s.get();
-        if (!i) continue;
-        if (i->gameObject()->activeSelf() && !i->IsLock)
-            kept.push_back(s);
-        else
-            i->IsSelected = false;
-    }
-    selectedIconNodes = std::move(kept);
+    growth::keepSelectableIcons(selectedIconNodes);
 }
 
 void HeroMergeFromSelectorPopupController::onDespawned() {

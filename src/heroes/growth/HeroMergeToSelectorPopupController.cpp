@@ -133,29 +133,11 @@ void HeroMergeToSelectorPopupController::OnHeroSelected(UI_HeroIconNode* iconNod
 }
 
 void HeroMergeToSelectorPopupController::updateSelection() {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (auto& s : selectedIconNodes) {
-        UI_HeroIconNode* i = s.get();
-        if (!i) continue;
-        if (i->gameObject()->activeSelf() && !i->IsLock)
-            kept.push_back(s);
-        else
-            i->IsSelected = false;
-    }
-    selectedIconNodes = std::move(kept);
+    growth::keepSelectableIcons(selectedIconNodes);
 }
 
 void HeroMergeToSelectorPopupController::releaseIcons() {
-    for (auto& icon : heroIconNodes) {
-        UI_HeroIconNode* i = icon.get();
-        if (!i) continue;
-        i->heroSelectedCallback = nullptr;
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
-    }
-    heroIconNodes.clear();
-    selectedIconNodes.clear();
-    if (engine::GameObject* c = cell_.get()) engine::destroy(c);
-    cell_ = nullptr;
+    growth::releaseHeroIcons(heroIconNodes, selectedIconNodes, cell_, false);
 }
 
 void HeroMergeToSelectorPopupController::onDespawned() {

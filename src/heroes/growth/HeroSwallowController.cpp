@@ -1,6 +1,6 @@
 #include "heroes/growth/HeroSwallowController.h"
 #include "heroes/growth/GrowthTabSupport.h"
-#include "heroes/growth/SwallowTabSupport.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -341,14 +341,14 @@ void HeroSwallowController::onPopupBtnClick(PopupBaseControllerV2* popupControll
             }
             CalculateSwallowResult();
         }
-    } else if (!swallowtab::despawnTipsWhenClosed(popupController)) {
+    } else if (!growthtips::despawnWhenClosed(popupController)) {
         return;
     }
     refreshSwallowButton();
 }
 
 void HeroSwallowController::OnTipsButtonClick() {
-    swallowtab::showTips(this, kTipId);
+    growthtips::show(this, kTipId, GA_Contents::LABEL_HERO_SWALLOW_TIPS);
 }
 
 // ---------------------------------------------------------------- swallowing

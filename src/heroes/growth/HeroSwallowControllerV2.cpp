@@ -1,6 +1,6 @@
 #include "heroes/growth/HeroSwallowControllerV2.h"
 #include "heroes/growth/GrowthTabSupport.h"
-#include "heroes/growth/SwallowTabSupport.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -355,14 +355,14 @@ void HeroSwallowControllerV2::onPopupBtnClick(PopupBaseControllerV2* popupContro
                 std::vector<std::shared_ptr<UserHero>> chosen = _heroMultipleSelectorPopupController->selectedHeroList;
                 node->setList(chosen);
             }
-    } else if (!swallowtab::despawnTipsWhenClosed(popupController)) {
+    } else if (!growthtips::despawnWhenClosed(popupController)) {
         return;
     }
     refreshSwallowButton();
 }
 
 void HeroSwallowControllerV2::onTipsButtonClick() {
-    swallowtab::showTips(this, kTipId);
+    growthtips::show(this, kTipId, GA_Contents::LABEL_HERO_SWALLOW_TIPS);
 }
 
 // ---------------------------------------------------------------- swallowing

@@ -1,5 +1,6 @@
 #pragma once
-// What the former and the current swallow tab do alike around their tips popup.
+// The tips popup the growth tabs and the merge layer open from their tips button.
+#include <string>
 #include <vector>
 #include "shell/GA_Contents.h"
 #include "shell/GoogleAnalyticsGManager.h"
@@ -7,24 +8,26 @@
 #include "ui/PopupBaseControllerV2.h"
 #include "ui/PopupGManager.h"
 
-namespace swallowtab {
+namespace growthtips {
 
-// Opens the swallow tips (one fixed tip, not random) with tab answering its buttons.
+// Opens one fixed tip (not random) with tab answering its buttons; the tap is tracked under
+// label. returnToPool: the popup goes back to the pool by itself once closed.
 template <class Tab>
-void showTips(Tab* tab, int tipId) {
+void show(Tab* tab, int tipId, const std::string& label, bool returnToPool = false) {
     if (auto* analytics = GoogleAnalyticsGManager::GetInstance())
-        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, GA_Contents::LABEL_HERO_SWALLOW_TIPS, GA_Contents::CATEGORY_TIPS, 0);
+        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, label, GA_Contents::CATEGORY_TIPS, 0);
     auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
     if (!tips) return;
     tips->popupCallBack = tab;
     tips->showSpecifiedTipsIdList = std::vector<int>{tipId};
     tips->showTipsCount = 1;
     tips->isTipsRandom = false;
+    if (returnToPool) tips->returnToPoolWhenClosed = true;
     PopupGManager::ShowPopUp(tips, true);
 }
 
 // When popupController is the tips popup, it goes back to the pool once it has closed: true.
-inline bool despawnTipsWhenClosed(PopupBaseControllerV2* popupController) {
+inline bool despawnWhenClosed(PopupBaseControllerV2* popupController) {
     auto* tips = dynamic_cast<TipsPopupController*>(popupController);
     if (!tips) return false;
     engine::Ref<TipsPopupController> ref(tips);
@@ -36,4 +39,4 @@ inline bool despawnTipsWhenClosed(PopupBaseControllerV2* popupController) {
     return true;
 }
 
-}  // namespace swallowtab
+}  // namespace growthtips
