@@ -11,6 +11,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "rewards/DailyMissionController.h"
+#include "rewards/LoginBonusPopupController.h"
 #include "rewards/MailBoxPopupController.h"
 #include "rewards/NewbieMissionController.h"
 #include "shell/BotBarController.h"
@@ -54,6 +55,8 @@ void registerLobbyScene() {
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
+        // The login bonus calendar the home screen's box opens.
+        LoginBonusPopupController::registerTemplate();
         DailyMissionController::registerRowTemplates();
         NewbieMissionController::registerRowTemplates();
         // The mission result screen after a won mission, with the screens it may lead to.
