@@ -5,12 +5,14 @@
 #include "battle/cutscene/FXLManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
+#include "foundation/TemplateGManager.h"
 #include "foundation/UIAtlasManager.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/InfoController.h"
 #include "net/UserLuckyDrawInfo.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/AnimationClip.h"
+#include "platform/engine/PoolTemplate.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
@@ -255,4 +257,13 @@ void UI_DailyRewardDrawer::buildTemplate(engine::GameObject* root) {
     d->day_7_BonusAnchor = engine::Ref<engine::GameObject>(child(panel, "Day7Bonus"));
     d->day_7_BonusSprite = engine::Ref<gui::UISprite>(d->day_7_BonusAnchor->addComponent<gui::UISprite>());
     panel->setActive(false);
+}
+
+void UI_DailyRewardDrawer::registerTemplate() {
+    if (auto* registry = TemplateGManager::GetInstance())
+        registry->addTemplate(kTemplateName, engine::PoolTemplate::fromFactory(kTemplateName, [](engine::Transform* parent) {
+                                  engine::GameObject* go = engine::GameObject::create(kTemplateName, parent);
+                                  buildTemplate(go);
+                                  return go;
+                              }));
 }

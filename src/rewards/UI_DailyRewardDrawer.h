@@ -61,7 +61,10 @@ public:
     // seven beyond 7.
     static int stampIndexOf(int32_t consecutiveDay);
 
+    static constexpr const char* kTemplateName = "DailyRewardDrawer";
     static void buildTemplate(engine::GameObject* root);
+    // Makes the drawer known to the template registry under kTemplateName.
+    static void registerTemplate();
 
 private:
     void ensureCanDrawGFX();
