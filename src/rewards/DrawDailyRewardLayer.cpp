@@ -57,10 +57,6 @@ void drawSetSprite(gui::UISprite* sprite, const std::string& name) {
     if (!QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite(name, sprite)) sprite->setSpriteName(name);
 }
 
-void drawShow(engine::GameObject* go, bool on) {
-    if (go) go->setActive(on);
-}
-
 // The reward-multiple setting's entry for a run of days, or none.
 const Value* drawMultipleEntry(int32_t days) {
     auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();

@@ -10,6 +10,7 @@
 #include "net/ShopProduct.h"
 #include "platform/gui/UISprite.h"
 #include "shell/NotificationGManager.h"
+#include "shop/ShopManager.h"
 #include "ui/GeneralImagePopupController.h"
 #include "ui/GeneralPopupController.h"
 
@@ -215,7 +216,7 @@ TEST_F(UILoginBonusTest, AClaimOpensTheBoxAndShowsTheChainWithTheStampAndSchedul
         EXPECT_TRUE(popup->isShown());
         EXPECT_TRUE(popup->playGetAnimation);
         EXPECT_EQ(bonus->rewardIcon->spriteName(), "IconCoin");
-        if (!c.withEvent) EXPECT_TRUE(logs.contains("raised no event")) << logs.dump();
+        EXPECT_EQ(logs.contains("raised no event"), !c.withEvent) << logs.dump();
         popup->onBackBtnClick();
         settle(0.5f);
     }
@@ -231,8 +232,16 @@ TEST_F(UILoginBonusTest, AHeroChestFliesToTheHeroButtonAndItsPopupLeadsToTheStam
     bonus->onLoginBonusBtnClick();
     EXPECT_TRUE(bonus->showUserHeroPopupAfterClaimed());
     ASSERT_TRUE(waitFor("u/g", 1));
+    loginBonusEffect("GFX0220", 2.0f);
+    loginBonusEffect("GFX0221", 20.0f);
     settle(4.0f);
-    EXPECT_TRUE(logs.contains("GFXFlyAndBurst")) << logs.dump();
+    // The flight bursts at the hero button.
+    std::vector<engine::Vector3> bursts;
+    for (engine::Transform* t : gui::UIRoot::first()->transform()->children())
+        if (auto* fx = t->gameObject()->getComponent<FXLManager>(); fx && fx->fxId() == "GFX0221" && t->gameObject()->activeSelf())
+            bursts.push_back(t->position());
+    ASSERT_EQ(bursts.size(), 1u) << logs.dump();
+    EXPECT_EQ(bursts[0], heroBtn->transform()->position());
     GeneralImagePopupController* heroes = bonus->claimedHeroPopup();
     ASSERT_NE(heroes, nullptr);
     EXPECT_TRUE(heroes->isShown());
@@ -279,9 +288,12 @@ TEST_F(UILoginBonusTest, ALimitPastTheMaximumShowsItsReplacementOrKeepsThePictur
 TEST_F(UILoginBonusTest, TheHeroLimitPopupBuysSlotsThroughTheShop) {
     auto product = std::make_shared<ShopProduct>();
     product->product_ID = "2";
+    product->requirementDict = std::make_shared<Value>(Value{{"credit", 20}});
+    product->reward = std::make_shared<Value>(Value{{"hero_limit", 5}});
     auto products = std::make_shared<ModelList<ShopProduct>>();
     products->push_back(product);
     InfoController::GetInstance()->setInstanceInfo(products);
+    user->credit = 100;
     ownHeroes(5);
     dueWith(Value{{"hero", Value::array({Value{{"hero_id", 1001}}})}});
     EXPECT_EQ(bonus->shopHeroProduct(), product);
@@ -289,11 +301,31 @@ TEST_F(UILoginBonusTest, TheHeroLimitPopupBuysSlotsThroughTheShop) {
     settle(0.3f);
     ASSERT_NE(bonus->heroLimitPopup(), nullptr);
     bonus->heroLimitPopup()->onRightBtnClick();
+    settle(0.5f);
+    // The shop manager asks; its yes buys one pack of slots for product 2.
+    GeneralPopupController* confirm = ShopManager::GetInstance()->shopPopupController();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->isShown());
+    EXPECT_EQ(requests("b/b"), 0);
+    server->reply("b/b", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"reward", {{"hero_limit", 5}}}})));
+    confirm->onRightBtnClick();
+    ASSERT_TRUE(waitFor("b/b", 1));
+    EXPECT_EQ(requestsOn("b/b").front().field("p"), "2");
+    EXPECT_EQ(requestsOn("b/b").front().field("q"), "1");
+    EXPECT_EQ(requests("u/g"), 0) << "the claim is not retried";
+}
+
+TEST_F(UILoginBonusTest, WithoutTheSlotProductTheHeroLimitPopupBuysNothing) {
+    ownHeroes(5);
+    dueWith(Value{{"hero", Value::array({Value{{"hero_id", 1001}}})}});
+    EXPECT_EQ(bonus->shopHeroProduct(), nullptr);
+    bonus->onLoginBonusBtnClick();
     settle(0.3f);
-    // The product has no price: the shop manager refuses it and nothing is bought.
-    EXPECT_TRUE(logs.contains("ShopManager")) << logs.dump();
-    EXPECT_EQ(requests("s/b"), 0);
-    EXPECT_EQ(requests("u/g"), 0);
+    ASSERT_NE(bonus->heroLimitPopup(), nullptr);
+    bonus->heroLimitPopup()->onRightBtnClick();
+    settle(0.5f);
+    EXPECT_EQ(ShopManager::GetInstance()->shopPopupController(), nullptr);
+    EXPECT_EQ(requests("b/b"), 0);
 }
 
 }  // namespace
