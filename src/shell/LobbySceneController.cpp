@@ -21,6 +21,9 @@
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroMultipleSelectorPopupController.h"
+#include "heroes/HeroSingleSelectorPopupController.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
@@ -183,6 +186,8 @@ void LobbySceneController::startFirstStep() {
     if (fadePanel) fadePanel->gameObject()->setActive(true);
     WebviewPopupController::registerTemplate();
     TipsPopupController::registerTemplate();
+    HeroSingleSelectorPopupController::registerTemplate();
+    HeroMultipleSelectorPopupController::registerTemplate();
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
@@ -194,6 +199,8 @@ void LobbySceneController::startFirstStep() {
     if (!searchFriendLayerTemplate) searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
+    // The hero icon the lists take from the pool, when the scene brought none.
+    if (!heroIconNodeTemplate) heroIconNodeTemplate = UI_HeroIconNode::poolTemplate();
     // A scene left with input off must not start this lobby with the back key dead.
     enableBackKey = true;
 }
