@@ -289,7 +289,7 @@ TEST_F(UILoginBonusTest, TheHeroLimitPopupBuysSlotsThroughTheShop) {
     auto product = std::make_shared<ShopProduct>();
     product->product_ID = "2";
     product->requirementDict = std::make_shared<Value>(Value{{"credit", 20}});
-    product->reward = std::make_shared<Value>(Value{{"hero_limit", 5}});
+    product->rewardDict = std::make_shared<Value>(Value{{"hero_limit", 5}});
     auto products = std::make_shared<ModelList<ShopProduct>>();
     products->push_back(product);
     InfoController::GetInstance()->setInstanceInfo(products);
