@@ -222,6 +222,25 @@ TEST_F(UILoginBonusTest, AClaimOpensTheBoxAndShowsTheChainWithTheStampAndSchedul
     }
 }
 
+TEST_F(UILoginBonusTest, HidingTheBoxWhileItOpensGivesInputBack) {
+    server->reply("u/g", claimReply(Value{{"coin", 100}}, 1, nowSeconds));
+    dueWith(Value{{"coin", 100}});
+    bonus->onLoginBonusBtnClick();
+    ASSERT_TRUE(waitFor("u/g", 1));
+    step(1);
+    EXPECT_TRUE(bonus->isOpening());
+    EXPECT_FALSE(inputOn());
+    bonus->gameObject()->setActive(false);
+    EXPECT_TRUE(inputOn());
+    EXPECT_FALSE(bonus->isOpening());
+    EXPECT_TRUE(logs.contains("hidden while the box opened"));
+    // Shown again, the box sets up as usual and the next reward counts down.
+    bonus->init(lobby);
+    step(2);
+    EXPECT_EQ(bonus->nextClaimId(), 2);
+    EXPECT_EQ(timer(), "02:00");
+}
+
 TEST_F(UILoginBonusTest, AHeroChestFliesToTheHeroButtonAndItsPopupLeadsToTheStamp) {
     engine::GameObject* heroBtn = engine::GameObject::create("HeroBtn", lobby->botBarController->transform());
     heroBtn->transform()->setPosition({-200, -400, 0});

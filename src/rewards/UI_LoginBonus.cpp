@@ -290,6 +290,7 @@ void UI_LoginBonus::actionSuccess(ActionBase& action) {
     if (auto fresh = InfoController::GetInstance()->getInstanceInfo<UserLoginBonusInfo>(true)) _userLoginBonusInfo = fresh;
     updateNextClaimInfo();
     enableInput(false);
+    _opening = true;
     stopRoutine(kLoginBonusCountdown);
     startRoutine(kLoginBonusCountdown, updateTime(engine::Ref<UI_LoginBonus>(this)));
     startRoutine(openBoxPopUp(engine::Ref<UI_LoginBonus>(this), claim));
@@ -425,6 +426,7 @@ engine::Routine UI_LoginBonus::openBoxPopUp(engine::Ref<UI_LoginBonus> self, std
     if (UI_LoginBonus* w = self.get()) {
         if (auto* lobby = w->_lobbySceneController.get()) lobby->updateTopBar();
         w->enableInput(true);  // whatever happened on the way
+        w->_opening = false;
     }
 }
 
@@ -529,6 +531,14 @@ void UI_LoginBonus::enableInput(bool enable) {
         camera->useTouch = enable;
     }
     LobbySceneController::enableBackKey = enable;
+}
+
+void UI_LoginBonus::onDisable() {
+    if (!_opening) return;
+    engine::Log::warning("UI_LoginBonus: hidden while the box opened; input back on");
+    _opening = false;
+    boxopening = false;
+    enableInput(true);
 }
 
 void UI_LoginBonus::boxDisable() {

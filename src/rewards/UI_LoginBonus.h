@@ -70,6 +70,9 @@ public:
     void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override;
     void onConfirmBuyItem(ShopUserItem userItem, PopupButton popupButton) override;
     void enableInput(bool enable);
+    // A screen hidden while its box opens stops the sequence: input must not stay off.
+    void onDisable() override;
+    bool isOpening() const { return _opening; }
     void boxDisable();
     void boxEnable();
     void showLoginBonusPopup(bool playGetAnimation);
@@ -128,10 +131,10 @@ private:
     bool _hasNextClaim = false;  // the table has a usable entry for _nextClaimId
     std::shared_ptr<ShopProduct> _shopHeroProduct;
     bool _showUserHeroPopupAfterClaimed = false;
+    bool _opening = false;  // the opening sequence holds input off
     engine::Ref<gui::UICamera> _uiCamera;
     engine::Ref<GeneralPopupController> _heroLimitPopupController;
     engine::Ref<GeneralPopupController> _maxEnergyPopupController;
     engine::Ref<GeneralImagePopupController> _claimedHeroPopupController;
     engine::Ref<LoginBonusPopupController> _loginBonusPopupController;
-    uint64_t _countdownRun = 0;  // a newer countdown ends the older one
 };
