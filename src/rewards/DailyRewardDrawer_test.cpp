@@ -125,6 +125,22 @@ TEST_F(DrawerTest, TheNewDaysStampPlaysOnceAfterTheDaysFirstDraw) {
     EXPECT_FLOAT_EQ(stamp(3)->alpha(), 1);
 }
 
+TEST_F(DrawerTest, HiddenWhileTheStampPlaysTheDrawerGivesInputBackAndPlaysItNextTime) {
+    storeDraw(30, 1, 2, 2);
+    saveEventState(EventState::Ready_To_Show);
+    drawer->init(lobby);
+    step(10, 0.02f);
+    EXPECT_FALSE(inputOn());
+    drawer->gameObject()->setActive(false);
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(eventState(), static_cast<int>(EventState::Ready_To_Show));
+    drawer->init(lobby);
+    EXPECT_FALSE(inputOn());
+    step(80, 0.02f);
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(eventState(), static_cast<int>(EventState::Completed_Show));
+}
+
 TEST_F(DrawerTest, TheRunOfDaysChoosesTheStamps) {
     struct Case {
         int days;

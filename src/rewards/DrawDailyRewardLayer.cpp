@@ -127,6 +127,8 @@ void DrawDailyRewardLayer::Hide() {
 
 void DrawDailyRewardLayer::OnHideDone() {
     Layer::OnHideDone();
+    // Left while a roll played: the lobby gets its input back.
+    if (!acceptInput) enableInput(true);
     reset();
 }
 

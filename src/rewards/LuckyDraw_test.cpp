@@ -303,6 +303,20 @@ TEST_F(DrawLayerTest, WithoutSixPrizesOrADrawLeftTheScreenLeavesOnShow) {
     }
 }
 
+TEST_F(DrawLayerTest, LeavingWhileTheDieRollsGivesTheLobbyItsInputBack) {
+    server->reply("u/d", drawReply(1, 30, 1, Value{{"coin", 5}}, "prize_1"));
+    DrawDailyRewardLayer* l = openDraw();
+    ASSERT_NE(l, nullptr);
+    l->onDrawBtnClick();
+    ASSERT_TRUE(waitFor("u/d", 1));
+    step(1);
+    EXPECT_FALSE(inputOn());
+    l->onTopBarBackBtnClick();
+    settle(0.6f);
+    EXPECT_EQ(dynamic_cast<DrawDailyRewardLayer*>(current()), nullptr);
+    EXPECT_TRUE(inputOn());
+}
+
 TEST_F(DrawLayerTest, AnotherOpenInfoIsRefused) {
     auto* go = engine::GameObject::create("Draw");
     DrawDailyRewardLayer::buildTemplate(go);

@@ -181,6 +181,7 @@ engine::Routine UI_DailyRewardDrawer::runShowGetSpriteEvent(engine::Ref<UI_Daily
     stamp->setAlpha(0);
     stamp->transform()->setLocalScale(engine::Vector3(2));
     d->enableInput(false);
+    d->_stamping = true;
     // The stamp lands once the panel is fully in (or gone: then it does not wait).
     auto panelIn = engine::WaitUntil([self] {
         UI_DailyRewardDrawer* v = self.get();
@@ -200,6 +201,7 @@ engine::Routine UI_DailyRewardDrawer::runShowGetSpriteEvent(engine::Ref<UI_Daily
     d = self.get();
     if (!d) co_return;
     d->enableInput(true);
+    d->_stamping = false;
     d->_drawerShowEventState = DrawerShowEventState::Completed_Show;
     UserDefaultGManager::GetInstance()->Save(static_cast<int32_t>(DrawerShowEventState::Completed_Show), kEventStateKey,
                                              UserDefaultGManager::FileType::UserDefault);
@@ -211,6 +213,13 @@ void UI_DailyRewardDrawer::enableInput(bool enable) {
         camera->useTouch = enable;
     }
     LobbySceneController::enableBackKey = enable;
+}
+
+void UI_DailyRewardDrawer::onDisable() {
+    if (!_stamping) return;
+    // The stamp did not finish: the event stays ready and plays at the next set-up.
+    _stamping = false;
+    enableInput(true);
 }
 
 void UI_DailyRewardDrawer::onDrawerBtnClick() {

@@ -52,6 +52,8 @@ public:
     void onRewardInfoCloseBtnClick();
     void enableInput(bool enable);
     void onDrawerBtnClick();
+    // Hidden while the new day's stamp plays: input must not stay off.
+    void onDisable() override;
 
     DrawerState state() const { return _state; }
     DrawerShowEventState drawerShowEventState() const { return _drawerShowEventState; }
@@ -76,6 +78,7 @@ private:
     DrawerState _state = DrawerState::Cannot_Draw;
     DrawerShowEventState _drawerShowEventState = DrawerShowEventState::No_Event_To_Show;
     bool _isRewardInfoShown = false;
+    bool _stamping = false;  // the new day's stamp holds input off
     engine::Ref<gui::UICamera> _uiCamera;
     engine::Ref<engine::Component> _canDrawGFX;
 };
