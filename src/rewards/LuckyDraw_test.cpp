@@ -9,6 +9,7 @@
 
 #include "LuckyDrawFixture_test.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
 #include "platform/gui/UILabel.h"
 #include "platform/tween/Tweens.h"
 #include "ui/GeneralPopupController.h"
