@@ -15,6 +15,7 @@
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UISprite.h"
 #include "platform/gui/UIPanel.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"

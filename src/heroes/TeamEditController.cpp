@@ -403,7 +403,7 @@ void TeamEditController::buildPanel(engine::GameObject* root, TeamEditController
     engine::GameObject* gridObject = child("TeamGrid", svPanel->gameObject());
     auto* grid = gridObject->addComponent<UIBetterGrid>();
     grid->cellWidth = kTeamEditCellWidth;
-    grid->pivot = gui::Pivot::Center;
+    grid->pivot = gui::Pivot::Left;
     grid->cullContent = false;
     c->uiGrid = engine::Ref<UIBetterGrid>(grid);
     auto* centre = gridObject->addComponent<UIBetterCenterOnChild>();
