@@ -434,7 +434,7 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
         {"shop", &LobbyLayer::onShopClick, own(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
         {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
         {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
-        {"team editing", &LobbyLayer::onEditTeamClick, as(static_cast<HeroEditLayer*>(nullptr)), {}},
+        {"team editing", &LobbyLayer::onEditTeamClick, own(static_cast<HeroEditLayer*>(nullptr)), {}},
         {"gift packs", &LobbyLayer::showGiftPackProduct, own(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
     };
     for (const auto& c : cases) {
