@@ -539,18 +539,13 @@ void LobbyLayer::onLobbyShipClick() {
     auto* lc = LayerController::GetInstance();
     if (dynamic_cast<MainMissionLayer*>(lc->getCurrentLayer())) return;
     if (auto* existing = lc->GetLayer<MainMissionLayer>()) {
-        if (auto* info = existing->lastInfo<MainMissionLayer::MainMissionLayerInfo>()) {
-            info->displayThemeType = TT::Normal;
-            info->displayThemeID = latestThemeID;
-        }
+        existing->displayThemeType = MissionThemeType::Normal;
+        existing->displayThemeID = latestThemeID;
         lc->ShowLayerOnTop(existing, false);
         return;
     }
-    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(lobbySceneController.get());
-    info->displayThemeType = TT::Normal;
-    info->displayThemeID = latestThemeID;
-    info->mapID = user ? user->last_map_id : -1;
-    info->gameEnd = false;
+    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(
+        lobbySceneController.get(), MissionThemeType::Normal, latestThemeID, user ? user->last_map_id : -1, false);
     lc->addLayer(mainMissionLayerTemplate, info, false);
 }
 
@@ -584,11 +579,8 @@ void LobbyLayer::onTimeLimitMissionBtnClick() {
     UI_SpecialMissionTimer* timer = specialMissionTimer.get();
     if (!timer || !timer->Theme) return;
     track(GA_Contents::LABEL_SPECIAL_MISSION_TIMER);
-    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(lobby);
-    info->displayThemeType = timer->Theme->type;
-    info->displayThemeID = timer->Theme->theme_id;
-    info->mapID = -1;
-    info->gameEnd = false;
+    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(
+        lobby, static_cast<MissionThemeType>(timer->Theme->type), timer->Theme->theme_id, -1, false);
     LayerController::GetInstance()->addLayer(mainMissionLayerTemplate, info, false);
 }
 

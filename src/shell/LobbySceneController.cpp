@@ -132,12 +132,16 @@ std::optional<LobbySceneController::LastMission> readLastMission(const D& d) {
 
 template <typename Info>
 std::shared_ptr<Info> missionInfo(LobbySceneController* lobby, int themeType, int themeId, int mapId, bool gameEnd) {
-    auto info = std::make_shared<Info>(lobby);
-    info->displayThemeType = themeType;
-    info->displayThemeID = themeId;
-    info->mapID = mapId;
-    info->gameEnd = gameEnd;
-    return info;
+    if constexpr (std::is_same_v<Info, MainMissionLayer::MainMissionLayerInfo>) {
+        return std::make_shared<Info>(lobby, static_cast<MissionThemeType>(themeType), themeId, mapId, gameEnd);
+    } else {
+        auto info = std::make_shared<Info>(lobby);
+        info->displayThemeType = themeType;
+        info->displayThemeID = themeId;
+        info->mapID = mapId;
+        info->gameEnd = gameEnd;
+        return info;
+    }
 }
 
 bool isLockedThemeType(int t) {
@@ -192,6 +196,8 @@ void LobbySceneController::startFirstStep() {
     // The friend and friend-search screens when the scene brought none.
     if (!friendListLayerTemplate) friendListLayerTemplate = FriendListLayer::buildTemplate();
     if (!searchFriendLayerTemplate) searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
+    // The mission selection screen when the scene brought none.
+    if (!mainMissionLayerTemplate) mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // A scene left with input off must not start this lobby with the back key dead.
@@ -733,7 +739,7 @@ void LobbySceneController::OnThemeClickWithLockCheck(int themeId) {
         if (existing && lc->getCurrentLayer() == existing) return;
         if (existing) {
             lc->ShowLayerOnTop(existing, false);
-            existing->LoadThemeNodesByMissionType(ThemeType::Special);
+            existing->LoadThemeNodesByMissionType(MissionThemeType::Special);
             return;
         }
         lc->addLayer(mainMissionLayerTemplate,

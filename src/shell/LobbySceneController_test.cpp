@@ -271,8 +271,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<MainMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(3, 4, 41, true));
          }},
         {"a newly opened feature sends a returning player home",
@@ -300,8 +301,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<MainMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(1, -1, -1, false));
          }},
     };
