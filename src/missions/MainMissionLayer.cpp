@@ -20,6 +20,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
 #include "shell/LobbySceneController.h"
+#include "social/FriendDetailLayer.h"
 #include "ui/BackGroundGManager.h"
 
 namespace {
@@ -38,13 +39,21 @@ std::shared_ptr<ShopProduct> mainMissionProduct(int productId) {
 }  // namespace
 
 std::shared_ptr<engine::PoolTemplate> MainMissionLayer::buildTemplate() {
-    return engine::PoolTemplate::fromFactory("MainMissionLayer", [](engine::Transform* parent) {
+    // The friend-hero screen a map tap opens.
+    auto friendDetail = engine::PoolTemplate::fromFactory("FriendDetailLayer", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::create("FriendDetailLayer", parent);
+        go->addComponent<gui::UIPanel>();
+        go->addComponent<FriendDetailLayer>();
+        return go;
+    });
+    return engine::PoolTemplate::fromFactory("MainMissionLayer", [friendDetail](engine::Transform* parent) {
         auto* go = engine::GameObject::create("MainMissionLayer", parent);
         go->addComponent<gui::UIPanel>();
         // The widgets first, so that awake finds the strip to wire.
         go->setActive(false);
         auto* layer = go->addComponent<MainMissionLayer>();
         buildBaseTemplate(go, layer);
+        layer->friendDetailLayerTemplate = friendDetail;
         go->setActive(true);
         return go;
     });
@@ -57,6 +66,11 @@ void MainMissionLayer::init(std::shared_ptr<LayerInfo> info) {
         return;
     }
     lobbySceneController = layerInfo->lobbySceneController;
+    // The growth and shop screens are the lobby's unless the template brought its own.
+    if (auto* lobby = lobbySceneController.get()) {
+        if (!heroUpgradeLayerTemplate) heroUpgradeLayerTemplate = lobby->heroUpgradeLayerTemplate;
+        if (!shopLayerTemplate) shopLayerTemplate = lobby->shopLayerTemplate;
+    }
     displayThemeType = layerInfo->displayThemeType;
     displayThemeID = layerInfo->displayThemeID;
     mapID = layerInfo->mapID;

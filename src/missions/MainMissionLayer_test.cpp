@@ -94,12 +94,6 @@ protected:
         auto* bar = engine::GameObject::create("TopBar")->addComponent<TopBarController>();
         bar->backBtn = engine::Ref<gui::UIButton>(engine::GameObject::create("Back", bar->transform())->addComponent<gui::UIButton>());
         lobby->topBarController = engine::Ref<TopBarController>(bar);
-        friendTemplate = engine::PoolTemplate::fromFactory("FriendDetailLayer", [](engine::Transform* parent) {
-            auto* go = engine::GameObject::create("FriendDetailLayer", parent);
-            go->addComponent<gui::UIPanel>();
-            go->addComponent<FriendDetailLayer>();
-            return go;
-        });
     }
     void TearDown() override {
         QB_Setting::APP_VERSION = savedVersion_;
@@ -133,7 +127,6 @@ protected:
             false);
         auto* layer = LayerController::GetInstance()->GetLayer<MainMissionLayer>();
         EXPECT_NE(layer, nullptr);
-        if (layer) layer->friendDetailLayerTemplate = friendTemplate;
         settle();
         return layer;
     }
@@ -182,7 +175,6 @@ protected:
     std::shared_ptr<User> user;
     LobbySceneController* lobby = nullptr;
     std::shared_ptr<engine::PoolTemplate> layerTemplate;
-    std::shared_ptr<engine::PoolTemplate> friendTemplate;
     std::string savedVersion_;
 };
 

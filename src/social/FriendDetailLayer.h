@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "battle/MissionThemeType.h"
+#include "missions/UI_MapNode.h"
 #include "platform/engine/Object.h"
 #include "shell/LobbyScreenStandIn.h"
-
-class UI_MapNode;
 
 class FriendDetailLayer : public LobbyScreenStandIn {
 public:

@@ -3,7 +3,10 @@
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
+#include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
+#include "missions/MainMissionLayer.h"
+#include "missions/MissionBonusPopupController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
@@ -52,6 +55,10 @@ void registerLobbyScene() {
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        // The mission selection screen with the popups it shows.
+        lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
+        HeroLimitPopupController::registerTemplate();
+        MissionBonusPopupController::registerTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
         DailyMissionController::registerRowTemplates();
