@@ -39,7 +39,7 @@
 
 namespace {
 
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 
 template <typename W>
 void show(const engine::Ref<W>& w, bool on) {
@@ -415,9 +415,10 @@ void BotBarController::updateTotalMapCount(int) {
     for (const auto& t : themes) {
         if (!t) continue;
         bool candidate = false;
-        if (t->type == TT::Normal)
+        const auto kind = static_cast<MissionThemeType>(t->type);
+        if (kind == TT::Normal)
             candidate = AppVersionWindow::contains(appVersion, t->min_app_ver, t->fadeout_app_ver);
-        else if (specialOpen && (t->type == TT::Weekly || t->type == TT::Special || t->type == TT::TimeLimit))
+        else if (specialOpen && (kind == TT::Weekly || kind == TT::Special || kind == TT::TimeLimit))
             candidate = true;
         if (candidate && themeOpen(*t)) openThemes.insert(t->theme_id);
     }
@@ -437,7 +438,9 @@ void BotBarController::updateTotalMapCount(int) {
     std::set<int> unlockedLocked;
     auto unlocked = InfoController::GetInstance()->getInstanceInfo<ModelList<UserUnlockedTheme>>();
     for (const auto& t : themes) {
-        if (!t || (t->type != TT::Special_Locked && t->type != TT::TimeLimit_Locked)) continue;
+        if (!t) continue;
+        const auto kind = static_cast<MissionThemeType>(t->type);
+        if (kind != TT::Special_Locked && kind != TT::TimeLimit_Locked) continue;
         bool mine = false;
         if (unlocked)
             for (const auto& u : *unlocked) mine = mine || (u && u->themeId == t->theme_id);

@@ -67,7 +67,7 @@ namespace {
 using JobRoll = UserHeroTeam::JobRoll;
 // The distance between two banners on the strip (UI pixels): a banner and a small gap.
 constexpr float kBannerPitch = UI_BannerNode::kWidth + 20;
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 InfoController* store() { return InfoController::GetInstance(); }
 
 template <typename W>
@@ -352,7 +352,7 @@ void LobbyLayer::CheckLastestTheme() {
     std::vector<std::shared_ptr<Theme>> normal;
     if (localSettingData && localSettingData->themeList)
         for (const auto& t : *localSettingData->themeList)
-            if (t && t->type == TT::Normal) normal.push_back(t);
+            if (t && t->type == static_cast<int>(TT::Normal)) normal.push_back(t);
     latestThemeID = UserDefaultGManager::GetInstance()->Load<int>("Last_Theme_Seen", UserDefaultFileType::UserDefault, 0, true);
     if (latestThemeID != 0) return;
     int mapId = 0;
@@ -775,7 +775,7 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
             std::shared_ptr<Theme> theme;
             if (localSettingData && localSettingData->themeList)
                 for (const auto& t : *localSettingData->themeList)
-                    if (t && t->theme_id == banner->ThemeId() && t->type != TT::Special) {
+                    if (t && t->theme_id == banner->ThemeId() && t->type != static_cast<int>(TT::Special)) {
                         theme = t;
                         break;
                     }

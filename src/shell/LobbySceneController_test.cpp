@@ -64,7 +64,7 @@
 
 using engine::GameObject;
 using FileType = UserDefaultGManager::FileType;
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
     };
     auto storeRun = [](TestLobby* l, int type, int theme, int map) {
         InfoController::GetInstance()->setInstanceInfo(std::make_shared<InGameData>());
-        l->lastMission = LobbySceneController::LastMission{type, theme, map};
+        l->lastMission = LobbySceneController::LastMission{static_cast<MissionThemeType>(type), theme, map};
     };
     const std::vector<Case> cases = {
         {"no records at all: the home screen, with a warning for the missing tutorial", [](TestLobby*) {},
