@@ -14,6 +14,7 @@
 #include "missions/UI_Route.h"
 #include "missions/UI_ThemeNode.h"
 #include "net/ActionGetAchievementList.h"
+#include "net/ActionGetInfo.h"
 #include "net/LoopbackFixture_test.h"
 #include "net/MissionAchievement.h"
 #include "net/ShopProduct.h"
@@ -30,6 +31,7 @@
 #include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIRoot.h"
+#include "platform/gui/UIScrollView.h"
 #include "platform/gui/UIWidget.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tweens.h"
@@ -535,6 +537,62 @@ TEST_F(MainMissionLayerTest, AFailedAchievementListOffersARetryWhoseOtherAnswers
     layer->onPopupBtnClick(retry, PopupButton::CENTER);
     settle();
     EXPECT_EQ(layer->themeNodeList.size(), 3u);
+}
+
+TEST_F(MainMissionLayerTest, MissingMapFilesAreFetchedAndTheViewIsBuiltAfterTheUserData) {
+    engine::Clock::useSystem();
+    writeNormalIslands();
+    user->level = 2;
+    InfoController::GetInstance()->setInstanceInfo(user);
+    complete(101);  // the completion file exists, the exploration file does not
+    Value i{{"mp", Value::parse(R"([{"map_id": 101, "exploration": 100}])")}, {"tp", Value::array()}};
+    server->reply("*", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", i}})));
+    auto* layer = open(MTT::Normal);
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(logs.contains("MapExploration Not Found when loading in MainMissionLayer", engine::LogLevel::Error));
+    EXPECT_FALSE(logs.contains("MapCompletion Not Found"));
+    ASSERT_TRUE(pump([&] { return !layer->themeNodeList.empty() && !Loading::IsActive(); }));
+    ASSERT_TRUE(layer->actionGetMapSave);
+    std::string sent;
+    for (const auto& r : server->requests())
+        if (r.field("i").find("\"mp\"") != std::string::npos) sent = r.field("i");
+    EXPECT_EQ(sent, R"({"mp":[],"tp":[]})");
+    EXPECT_TRUE(layer->actionGetMapSave->reloadGameIfActionFail);
+    EXPECT_FLOAT_EQ(MissionRules::storedMapExploration(101), 100.0f);
+    EXPECT_EQ(layer->themeNodeList.size(), 3u);
+    EXPECT_EQ(layer->themeNodeList[0]->theme->exploration, 33);  // one of theme 1's three maps explored
+}
+
+TEST_F(MainMissionLayerTest, TheKindSwitchReloadsTheStripForTheOtherKind) {
+    writeThemes({themeRow(1, 1, {{"order", 1}}), themeRow(11, 4), themeRow(12, 4)});
+    auto* layer = open(MTT::Normal);
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(layer->missionThemeButton);
+    EXPECT_EQ(islandIds(layer), (std::vector<int>{1}));
+    auto handlers = layer->missionThemeButton->eventTrigger->onClick;
+    for (const auto& d : handlers) d.execute();
+    EXPECT_EQ(layer->missionThemeButton->MissionType(), MTT::Special);
+    EXPECT_EQ(islandIds(layer), (std::vector<int>{11, 12}));
+    handlers = layer->missionThemeButton->eventTrigger->onClick;
+    for (const auto& d : handlers) d.execute();
+    EXPECT_EQ(islandIds(layer), (std::vector<int>{1}));
+}
+
+TEST_F(MainMissionLayerTest, TheTourHearsTheShownMapsAndCanLockTheStrip) {
+    writeNormalIslands();
+    auto* layer = open(MTT::Normal);
+    ASSERT_TRUE(layer);
+    std::vector<int> heard;
+    layer->tuto_onMapNodeShow = [&heard](int themeId) { heard.push_back(themeId); };
+    layer->disableScrollViewForTutorial();
+    EXPECT_FALSE(layer->scrollView->enabled());
+    layer->displayThemeID = 3;
+    layer->LoadThemeNodesByMissionType(MTT::Normal);
+    settle();
+    EXPECT_EQ(heard, (std::vector<int>{3}));
+    EXPECT_TRUE(layer->tuto_onMapNodeShow) << "the hook stays set";
+    EXPECT_FALSE(layer->scrollView->enabled()) << "the zoom-in keeps a locked strip off";
+    EXPECT_EQ(layer->mapNodeList.size(), 1u);
 }
 
 }  // namespace
