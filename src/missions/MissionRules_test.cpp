@@ -52,6 +52,10 @@ TEST_F(MissionRulesTest, NormalListKeepsTheVersionWindowAndSortsStablyByOrder) {
     auto list = MissionRules::themeListForKind(MTT::Normal, *localSettings->themeList, nullptr, {});
     ASSERT_TRUE(list);
     EXPECT_EQ(ids(*list), (std::vector<int>{6, 2, 1, 5, 8}));
+    // The next-theme rule reads the same list again: the bound is reported once.
+    std::shared_ptr<Theme> next;
+    MissionRules::TryGetNextTheme(*localSettings->themeList, *localSettings->mapList, 6, 1, next);
+    MissionRules::themeListForKind(MTT::Normal, *localSettings->themeList, nullptr, {});
     EXPECT_EQ(logs.count("unreadable app version bound \"x.y\""), 1);
 }
 

@@ -1,12 +1,26 @@
 #include "shell/AppVersionWindow.h"
 
+#include <set>
+
 #include "foundation/Exceptions.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/Theme.h"
 #include "net/ActionBase.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace {
+
+// Each unreadable bound is reported once per run (the lists are rebuilt often).
+bool appVersionWindowFirstReport(const std::string& bound) {
+    static std::set<std::string> reported;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        engine::Engine::addResetHook([] { reported.clear(); });
+    }
+    return reported.insert(bound).second;
+}
 
 // The comparison with the bound, or none when the bound (or the app version) cannot be read.
 bool appVersionWindowCompare(const std::string& app, const std::string& bound, int& out) {
@@ -14,7 +28,8 @@ bool appVersionWindowCompare(const std::string& app, const std::string& bound, i
         out = ActionBase::compareVersions(app, bound);
         return true;
     } catch (const FormatException&) {
-        engine::Log::warning("AppVersionWindow: unreadable app version bound \"" + bound + "\" counts as none");
+        if (appVersionWindowFirstReport(bound))
+            engine::Log::warning("AppVersionWindow: unreadable app version bound \"" + bound + "\" counts as none");
         return false;
     }
 }

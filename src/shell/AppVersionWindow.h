@@ -2,7 +2,7 @@
 // The app-version window of a theme, shared by the bottom bar and the mission screens: a
 // non-empty lower bound requires the app version at or above it, a non-empty fade-out
 // bound requires it below. Versions compare as ActionBase::compareVersions does (a missing
-// number ranks below 0); a bound that cannot be read counts as none (logged).
+// number ranks below 0); a bound that cannot be read counts as none (logged once per run).
 #include <string>
 
 class Theme;
