@@ -1,109 +1,73 @@
 #pragma once
-// The multiple hero picker ("HeroMultipleSelectorPopup").
-// Stand-in until the hero collection builds it behind the same names: it lists userHeroList
-// as icons; selectedHeroList holds the picks in order (earlier picks keep their places, new
-// ones are appended) up to maxSelection; a hero in heroesInUse, or a locked one while
-// enableLock is on, plays "#sfx_002" and is not picked; tapping a picked hero takes it out.
-// The confirm button closes with RIGHT, the back button with LEFT.
-#include <algorithm>
+// Asks the player for up to maxSelection heroes out of the opener's list. Taps add and
+// remove heroes; the badges number them in pick order and the count label shows the
+// count against the maximum. The confirm button answers RIGHT with selectedHeroList in pick
+// order, the cancel button LEFT (the list as given). Heroes the opener names in
+// heroesInUse, and (with enableLock) locked heroes, are marked and cannot be picked; a
+// hero locked in its detail popup leaves the selection.
+// Made once per opener from the template "HeroMultipleSelectorPopup".
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
+// Kept for the screens that include this header for the popup manager, the pool and the icon.
 #include "foundation/PoolHelper.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/UI_HeroIconNode.h"
-#include "net/UserHero.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UIPanel.h"
 #include "ui/PopupGManager.h"
-#include "ui/SelectorPopupBaseController.h"
 #include "ui/SoundGManager.h"
+#include "net/UserHero.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "ui/SelectorPopupBaseController.h"
+
+namespace engine {
+class GameObject;
+}
+namespace gui {
+class UIButton;
+class UILabel;
+}  // namespace gui
+class UI_HeroIconNode;
 
 class HeroMultipleSelectorPopupController : public SelectorPopupBaseController {
 public:
-    std::shared_ptr<std::vector<std::shared_ptr<UserHero>>> userHeroList;
-    std::vector<std::shared_ptr<UserHero>> selectedHeroList;
+    engine::Ref<gui::UILabel> titleLabel, filterLabel, filterTypeLabel, filterBtnLabel, okBtnLabel, cancelBtnLabel;
+    engine::Ref<gui::UILabel> selectedValueLabel;
+    int maxSelection = 10;
+    std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
+    // The same list under the name the growth screens and their tests read.
+    std::vector<engine::Ref<UI_HeroIconNode>>& heroIconNodes = _heroIconNodes;
+    // In pick order; a preselected hero that is not offered leaves an empty place until the
+    // recount drops it.
+    std::vector<engine::Ref<UI_HeroIconNode>> _selectedIconNodes;
+    // In: the preselected heroes (the opener's copy); out, after RIGHT: the picked heroes.
+    UserHeroList selectedHeroList;
     std::vector<int32_t> heroesInUse;
-    int maxSelection = 0;
+    std::shared_ptr<UserHeroList> userHeroList;
     bool enableLock = false;
-    std::vector<engine::Ref<UI_HeroIconNode>> heroIconNodes;
 
-    void init() override { SelectorPopupBaseController::init(); }
-    void rebuild() override {
-        releaseIcons();
-        SelectorPopupBaseController::rebuild();
-    }
-    void createTable() override {
-        releaseIcons();
-        if (!userHeroList || !heroSelectorTemplate) return;
-        engine::Transform* parent = tableViewController ? tableViewController->transform() : transform();
-        engine::Ref<HeroMultipleSelectorPopupController> self(this);
-        for (const auto& hero : *userHeroList) {
-            if (!hero) continue;
-            engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, parent);
-            UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
-            if (!icon) continue;
-            icon->init(hero, true);
-            icon->IsInUse = std::find(heroesInUse.begin(), heroesInUse.end(), hero->userHeroId) != heroesInUse.end();
-            icon->IsSelected = picked(hero->userHeroId);
-            icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
-                if (self) self->OnHeroSelected(node);
-            };
-            heroIconNodes.emplace_back(icon);
-        }
-    }
-    void OnHeroSelected(UI_HeroIconNode* icon) {
-        const auto& hero = icon ? icon->userHero() : nullptr;
-        if (!hero) return;
-        if (picked(hero->userHeroId)) {
-            std::erase_if(selectedHeroList, [id = hero->userHeroId](const auto& h) { return h->userHeroId == id; });
-            icon->IsSelected = false;
-            return;
-        }
-        if (icon->IsInUse || (enableLock && hero->locked) || static_cast<int>(selectedHeroList.size()) >= maxSelection) {
-            SoundGManager::Play("#sfx_002");
-            return;
-        }
-        SoundGManager::Play("#sfx_001");
-        selectedHeroList.push_back(hero);
-        icon->IsSelected = true;
-    }
+    void init() override;
+    void onDespawned() override;
+    void showPopUp() override;
+    void onLeftBtnClick() override;
+    void onRightBtnClick() override;
+    // The confirm button.
     void onConfirm() { onRightBtnClick(); }
-    void onBackBtnClick() override { onLeftBtnClick(); }
-    void onDespawned() override {
-        releaseIcons();
-        userHeroList.reset();
-        selectedHeroList.clear();
-        heroesInUse.clear();
-        SelectorPopupBaseController::onDespawned();
-    }
+    void createTable() override;
+    void rebuild() override;
 
-    static void buildTemplate(engine::GameObject* root) {
-        root->addComponent<gui::UIPanel>();
-        auto* p = root->addComponent<HeroMultipleSelectorPopupController>();
-        p->heroSelectorTemplate = engine::PoolTemplate::fromFactory("HeroMultipleSelectorIcon", [](engine::Transform* parent) {
-            engine::GameObject* go = engine::GameObject::create("HeroIcon", parent);
-            go->addComponent<engine::BoxCollider>();
-            go->addComponent<UI_HeroIconNode>();
-            return go;
-        });
-    }
-    // Makes "HeroMultipleSelectorPopup" known to the popup manager (idempotent).
-    static void registerTemplate() { PopupGManager::registerPopupTemplate("HeroMultipleSelectorPopup", buildTemplate); }
+    void OnHeroSelected(UI_HeroIconNode* iconNode);
+    void updateSelection();
+    void OnCloseHeroDetail(std::shared_ptr<UserHero> hero);
+
+    static constexpr const char* kTemplateName = "HeroMultipleSelectorPopup";
+    static void buildTemplate(engine::GameObject* root);
+    static void registerTemplate();
 
 private:
-    bool picked(int32_t id) const {
-        return std::any_of(selectedHeroList.begin(), selectedHeroList.end(), [id](const auto& h) { return h->userHeroId == id; });
-    }
-    void releaseIcons() {
-        for (auto& icon : heroIconNodes)
-            if (UI_HeroIconNode* i = icon.get()) {
-                i->heroSelectedCallback = nullptr;
-                PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
-            }
-        heroIconNodes.clear();
-    }
+    void releaseIcons();
+    std::vector<engine::EventToken> _tapTokens;  // one per icon of _heroIconNodes
 };

@@ -1,92 +1,65 @@
 #pragma once
-// The single hero picker ("HeroSingleSelectorPopup").
-// Stand-in until the hero collection builds it behind the same names: it lists userHeroList
-// as icons with selectedHero marked; tapping a hero that is not in heroesInUse makes it
-// selectedHero and closes with RIGHT; the back button closes with LEFT.
+// Asks the player for one hero out of the opener's list: a tap on an allowed hero picks it,
+// closes the popup and answers RIGHT with selectedHero. Heroes the opener names in
+// heroesInUse, and (with enableLock) locked heroes, are marked and cannot be picked. The
+// back button and the device back key answer LEFT and leave selectedHero as preset.
+// Made once per opener from the template "HeroSingleSelectorPopup".
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
+// Kept for the screens that include this header for the popup manager, the pool and the icon.
 #include "foundation/PoolHelper.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/UI_HeroIconNode.h"
-#include "net/UserHero.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UIPanel.h"
 #include "ui/PopupGManager.h"
-#include "ui/SelectorPopupBaseController.h"
 #include "ui/SoundGManager.h"
+#include "net/UserHero.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "ui/SelectorPopupBaseController.h"
+
+namespace engine {
+class GameObject;
+}
+namespace gui {
+class UIButton;
+class UILabel;
+}  // namespace gui
+class UI_HeroIconNode;
 
 class HeroSingleSelectorPopupController : public SelectorPopupBaseController {
 public:
-    std::shared_ptr<std::vector<std::shared_ptr<UserHero>>> userHeroList;
+    engine::Ref<gui::UILabel> titleLabel, filterLabel, filterTypeLabel, filterBtnLabel;
+    int maxSelection = 1;
+    std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
+    // The same list under the name the growth screens and their tests read.
+    std::vector<engine::Ref<UI_HeroIconNode>>& heroIconNodes = _heroIconNodes;
+    std::vector<engine::Ref<UI_HeroIconNode>> _selectedIconNodes;
+    engine::Ref<gui::UIButton> backBtn;
     std::shared_ptr<UserHero> selectedHero;
-    std::set<int32_t> heroesInUse;
-    std::vector<engine::Ref<UI_HeroIconNode>> heroIconNodes;
+    std::shared_ptr<UserHeroList> userHeroList;
+    std::vector<int32_t> heroesInUse;
+    bool enableLock = false;
 
-    void init() override { SelectorPopupBaseController::init(); }
-    void rebuild() override {
-        releaseIcons();
-        SelectorPopupBaseController::rebuild();
-    }
-    void createTable() override {
-        releaseIcons();
-        if (!userHeroList || !heroSelectorTemplate) return;
-        engine::Transform* parent = tableViewController ? tableViewController->transform() : transform();
-        engine::Ref<HeroSingleSelectorPopupController> self(this);
-        for (const auto& hero : *userHeroList) {
-            if (!hero) continue;
-            engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, parent);
-            UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
-            if (!icon) continue;
-            icon->init(hero, true);
-            icon->IsInUse = heroesInUse.count(hero->userHeroId) > 0;
-            icon->IsSelected = selectedHero && selectedHero->userHeroId == hero->userHeroId;
-            icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
-                if (self) self->OnHeroSelected(node);
-            };
-            heroIconNodes.emplace_back(icon);
-        }
-    }
-    void OnHeroSelected(UI_HeroIconNode* icon) {
-        if (!icon || !icon->userHero() || icon->IsInUse) {
-            SoundGManager::Play("#sfx_002");
-            return;
-        }
-        SoundGManager::Play("#sfx_001");
-        selectedHero = icon->userHero();
-        onRightBtnClick();
-    }
-    void onBackBtnClick() override { onLeftBtnClick(); }
-    void onDespawned() override {
-        releaseIcons();
-        userHeroList.reset();
-        selectedHero.reset();
-        SelectorPopupBaseController::onDespawned();
-    }
+    void init() override;
+    void onDespawned() override;
+    void showPopUp() override;
+    void onBackBtnClick() override;
+    void createTable() override;
+    void rebuild() override;
 
-    static void buildTemplate(engine::GameObject* root) {
-        root->addComponent<gui::UIPanel>();
-        auto* p = root->addComponent<HeroSingleSelectorPopupController>();
-        p->heroSelectorTemplate = engine::PoolTemplate::fromFactory("HeroSingleSelectorIcon", [](engine::Transform* parent) {
-            engine::GameObject* go = engine::GameObject::create("HeroIcon", parent);
-            go->addComponent<engine::BoxCollider>();
-            go->addComponent<UI_HeroIconNode>();
-            return go;
-        });
-    }
-    // Makes "HeroSingleSelectorPopup" known to the popup manager (idempotent).
-    static void registerTemplate() { PopupGManager::registerPopupTemplate("HeroSingleSelectorPopup", buildTemplate); }
+    void OnHeroSelected(UI_HeroIconNode* iconNode);
+    void updateSelection();
+    void OnCloseHeroDetail(std::shared_ptr<UserHero> hero);
+
+    static constexpr const char* kTemplateName = "HeroSingleSelectorPopup";
+    static void buildTemplate(engine::GameObject* root);
+    static void registerTemplate();
 
 private:
-    void releaseIcons() {
-        for (auto& icon : heroIconNodes)
-            if (UI_HeroIconNode* i = icon.get()) {
-                i->heroSelectedCallback = nullptr;
-                PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
-            }
-        heroIconNodes.clear();
-    }
+    void releaseIcons();
+    std::vector<engine::EventToken> _tapTokens;  // one per icon of _heroIconNodes
 };

@@ -32,6 +32,7 @@
 #include "net/UserUnlockedTheme.h"
 #include "net/UserSideMissionInfo.h"
 #include "net/UserStarExtract.h"
+#include "net/StarBlocks_test.h"
 #include "net/UserGameStatus.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
@@ -127,7 +128,7 @@ TEST_F(RequestsLoopback, NoProofWithATokenOrAfterALogout) {
 TEST_F(RequestsLoopback, LoginOverHttpsFillsTheSlotsOfItsBlocks) {
     Value i{{"us", userBlock(42, "en")}};
     i["ug"] = Value::parse(R"([{"user_game_id": 55, "status": 1}])");
-    i["se"] = Value::parse(R"({"user_star_extract_id": 31, "user_count": 2, "end_ts": 2200000500})");
+    i["se"] = starblocks::extraction(31, 21);
     i["ul"] = Value::parse(R"({"draw_date": "2026-12-27", "max_draw_count": 3, "consecutive_day": 2, "today_draw_count": 1})");
     i["ub"] = Value::parse(R"({"last_claim_id": 4, "last_claim_ts": 1700000000})");
     i["ux"] = Value::parse(R"({"assign_ts": 1700000000, "count": 2, "difficulty": 1})");

@@ -25,8 +25,8 @@ void ActionGetFriendExtractList::readPage(Value& responseDict, const std::string
         for (const auto& element : *list) {
             if (!element.is_object()) throw InvalidOperationException("an entry of \"" + block + "\".\"list\" is not an object");
             auto entry = std::make_shared<UserFriendExtractData>();
-            entry->dataDict = std::make_shared<Value>(element);
-            entry->init(true);
+            entry->userFriendExtractDict = std::make_shared<Value>(element);
+            entry->init(false);
             entries->push_back(std::move(entry));
         }
     }

@@ -28,7 +28,7 @@ void ActionGetStarInfo::parseResponse(Value& responseDict) {
                 for (const auto& element : *it) {
                     auto star = std::make_shared<StarData>();
                     star->starDict = std::make_shared<Value>(element);
-                    star->init(true);
+                    star->init(false);
                     list->push_back(star);
                 }
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackFixture_test.h"
+#include "net/StarBlocks_test.h"
 #include "net/ActionGetConstellationInfo.h"
 #include "net/ActionGetFriendExtractList.h"
 #include "net/ActionGetFriendInviteExtractList.h"
@@ -81,28 +82,9 @@ TEST_F(ConstellationRequests, SetParamsGiveTheExactOrderedFields) {
     EXPECT_EQ(invite->friend_ids, (std::vector<int32_t>{1001, 1002}));
 }
 
-Value starBlock(int starId, int constellationId, int type) {
-    return Value{{"star_id", starId}, {"constellation_id", constellationId}, {"type", type}, {"rate", 2}, {"x", 0.25},
-                 {"y", 0.5}, {"reward_chip_rate", 10}, {"requirement", {{"power", 3}}}, {"reward", {{"coin", 50}}},
-                 {"extract_count", 0}, {"extract_limit", 4}, {"extra", nullptr}, {"valid_from", "2026-01-01 00:00:00"},
-                 {"valid_to", "2027-01-01 00:00:00"}};
-}
-Value extractBlock(int extractId, int starId) {
-    Value se = starBlock(starId, 3, 1);
-    se["user_star_extract_id"] = extractId;
-    se["user_count"] = 1;
-    se["user_list"] = Value::array({Value{{"account_id", 7001}, {"name", "Mira"}}});
-    se["start_ts"] = 2199990000LL;
-    se["end_ts"] = 2200000000LL;
-    se["power"] = 3;
-    se["star_instant_extract_requirement"] = Value{{"self", {{"credit", 5}}}, {"group", {{"credit", 3}}}};
-    return se;
-}
-Value pageEntry(int accountId, int extractId) {
-    return Value{{"account_id", accountId}, {"name", "P"}, {"user_star_extract_id", extractId}, {"user_count", 2},
-                 {"reward_chip_rate", 10}, {"requirement", {{"power", 1}}}, {"reward", {{"coin", 5}}},
-                 {"end_ts", 2200000000LL}, {"new_end_ts", 2200000100LL}};
-}
+Value starBlock(int starId, int constellationId, int type) { return starblocks::star(starId, constellationId, type); }
+Value extractBlock(int extractId, int starId) { return starblocks::extraction(extractId, starId); }
+Value pageEntry(int accountId, int extractId) { return starblocks::friendEntry(accountId, extractId); }
 std::shared_ptr<UserStarExtract> storedExtract() { return InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(); }
 void storeExtract(int extractId) {
     auto e = std::make_shared<UserStarExtract>();
@@ -172,6 +154,67 @@ TEST_F(ConstellationRequests, StarAndOverviewRepliesSetTheResultFieldsAndTheStor
              EXPECT_FALSE(storedExtract());
              EXPECT_TRUE(static_cast<ActionGetConstellationInfo&>(b).stockDict.empty());
          }},
+        {"an empty list as \"se\" empties the stored extraction", [] { storeExtract(900); },
+         [] { return made<ActionGetConstellationInfo>([](auto& a) { a.setParams(Value{{"se", Value::array()}}); }); },
+         "i:se", Value{{"i", {{"se", Value::array()}}}}, [](ActionBase&) { EXPECT_FALSE(storedExtract()); }},
+        {"a bad \"se\" fails the reply and keeps the stored extraction and the results", [] { storeExtract(900); },
+         [] { return made<ActionGetConstellationInfo>([](auto& a) { a.setParams(Value{{"se", Value::array()}}); }); },
+         "i:se",
+         Value{{"i",
+                {{"es", {{"list", {{{"constellation_id", 3}, {"stock", 0.25}}}}, {"total_extract", 4}}},
+                 {"se", [] {
+                      Value se = extractBlock(901, 45);
+                      se.erase("end_ts");
+                      return se;
+                  }()}}}},
+         [](ActionBase& b) {
+             ASSERT_TRUE(storedExtract());
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 900);
+             auto& a = static_cast<ActionGetConstellationInfo&>(b);
+             EXPECT_TRUE(a.stockDict.empty());
+             EXPECT_EQ(a.total_extract, 0);
+         },
+         false},
+        {"system stars merge by id and keep what a new block leaves out", [] {
+             auto stars = std::make_shared<ModelList<StarData>>();
+             for (int id : {44, 45}) {
+                 stars->push_back(std::make_shared<StarData>());
+                 stars->back()->starDict = std::make_shared<Value>(starblocks::star(id, 3, 1, Value{{"coin", 9}}, Value{{"power", 7}}));
+             }
+             InfoController::GetInstance()->setInstanceInfo(stars);
+         },
+         [] { return made<ActionGetStarInfo>([](auto& a) { a.setParams(1, 0, 0); }); }, "i:st",
+         Value{{"i", {{"st", {starblocks::star(45, 3, 1, Value(), Value()), starblocks::star(46, 3, 1)}}}}},
+         [&](ActionBase&) {
+             auto stars = storedStars();
+             ASSERT_TRUE(stars);
+             ASSERT_EQ(stars->size(), 3u);
+             EXPECT_EQ(stars->at(1)->starId, 45);
+             EXPECT_EQ(stars->at(1)->power, 7);
+             ASSERT_TRUE(stars->at(1)->starReward);
+             EXPECT_EQ((*stars->at(1)->starReward->rewardDict)["coin"], 9);
+             EXPECT_EQ(stars->at(2)->starId, 46);
+         }},
+        {"a bad system star leaves the stored list as it was", [] {
+             auto stars = std::make_shared<ModelList<StarData>>();
+             stars->push_back(std::make_shared<StarData>());
+             stars->back()->starDict = std::make_shared<Value>(starblocks::star(44, 3));
+             InfoController::GetInstance()->setInstanceInfo(stars);
+         },
+         [] { return made<ActionGetStarInfo>([](auto& a) { a.setParams(1, 0, 0); }); }, "i:st",
+         Value{{"i", {{"st", {[] {
+                                  Value b = starblocks::star(44, 3);
+                                  b["rate"] = "high";
+                                  return b;
+                              }(),
+                              starblocks::star(47, 3)}}}}},
+         [&](ActionBase&) {
+             auto stars = storedStars();
+             ASSERT_TRUE(stars);
+             ASSERT_EQ(stars->size(), 1u);
+             EXPECT_EQ(stars->at(0)->rate, 2);
+         },
+         false},
         {"a reply without \"se\" keeps it", [] { storeExtract(900); },
          [] { return made<ActionGetConstellationInfo>([](auto& a) { a.setParams(Value{{"es", Value::array()}}); }); },
          "i:es", Value{{"i", {{"es", Value::object()}}}},
@@ -242,6 +285,21 @@ TEST_F(ConstellationRequests, ExtractionRepliesSetTheResultFieldsAndTheStore) {
              auto& a = static_cast<ActionStarExtract&>(b);
              EXPECT_EQ(a.user_star_extract_id, 0);
              EXPECT_EQ(a.end_ts, 0);
+             ASSERT_TRUE(storedExtract());
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 800);
+         }},
+        {"extract and join ignore an \"se\" that is no dictionary", [] { storeExtract(800); },
+         [&] { return made<ActionStarExtract>([&](auto& a) { a.setParams(star44(), false); }); }, "s/e",
+         Value{{"end_ts", 4102444800LL}, {"i", {{"se", Value::array()}}}},
+         [](ActionBase& b) {
+             EXPECT_EQ(static_cast<ActionStarExtract&>(b).end_ts, 4102444800LL);
+             ASSERT_TRUE(storedExtract());
+             EXPECT_EQ(storedExtract()->user_star_extract_id, 800);
+         }},
+        {"join ignores an empty list", [] { storeExtract(800); },
+         [] { return made<ActionStarJoinExtract>([](auto& a) { a.setParams(7002, 901, false); }); }, "s/j",
+         Value{{"i", {{"se", Value::array()}}}},
+         [](ActionBase&) {
              ASSERT_TRUE(storedExtract());
              EXPECT_EQ(storedExtract()->user_star_extract_id, 800);
          }},

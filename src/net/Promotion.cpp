@@ -12,8 +12,8 @@ const Value& required(const Value& d, const char* key) {
     return *it;
 }
 
+// Unix seconds of the text; year 1 (far before 1970) when it does not parse.
 int64_t unixOf(const std::string& text) {
-    if (text.empty()) return 0;
     return DateTimeHelper::ConvertToUnixTimestamp(DateTimeHelper::ToDateTime(text, "yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -38,8 +38,8 @@ void Promotion::init(bool forceInit) {
         if (const Value& v = required(d, "valid_from"); !v.is_null()) validFrom = ObjectExtensions::ToString(v);
         if (const Value& v = required(d, "valid_to"); !v.is_null()) validTo = ObjectExtensions::ToString(v);
     }
-    if (!extra.empty() && !extraDict) {
-        Value parsed = Value::parse(extra);
+    if (extra && !extra->empty() && !extraDict) {
+        Value parsed = Value::parse(*extra, nullptr, false);
         if (!parsed.is_object()) throw FormatException("promotion: extra is no JSON object");
         extraDict = std::make_shared<Value>(parsed);
         if (auto w = parsed.find("multi_valid_from_to"); w != parsed.end()) {
@@ -83,7 +83,7 @@ bool Promotion::eventValid() const {
             if (to == 0 || now <= to) return true;
         }
     }
-    int64_t start = unixOf(validFrom), end = unixOf(validTo);
+    int64_t start = validFrom ? unixOf(*validFrom) : 0, end = validTo ? unixOf(*validTo) : 0;
     if (start == 0 && end == 0) return true;
     return start <= now && (end == 0 || now <= end);
 }

@@ -4,6 +4,7 @@
 // source object is kept.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/DataModelBase.h"
@@ -23,14 +24,16 @@ public:
     std::shared_ptr<Value> promotionDataDict;  // the source element; kept by init
     int32_t promotionId = 0;
     std::string title;
-    std::string description;
+    std::optional<std::string> description;  // a localisation key, or none
     int32_t order = 0;
-    std::string extra;
+    std::optional<std::string> extra;  // JSON object text, or none
     int32_t type = 0;
     int32_t linkedType = 0;  // 0 without extra
     int32_t weekDay = 0;
-    std::string validFrom;
-    std::string validTo;
+    // "yyyy-MM-dd HH:mm:ss" taken as UTC, or none (no bound). A text that does not parse
+    // stands for year 1: as a start it holds nothing back, as an end it has always passed.
+    std::optional<std::string> validFrom;
+    std::optional<std::string> validTo;
     std::shared_ptr<Value> extraDict;  // the parsed extra object, or none
     std::shared_ptr<Value> validList;  // the "multi_valid_from_to" windows, or none
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "foundation/DateTimeHelper.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -64,6 +65,12 @@ TEST_F(PromotionTest, LiveNowWindows) {
         bool live;
     };
     const Value none;
+    const Value twoWindows = Value{{"multi_valid_from_to",
+                                    {{{"valid_from", "2027-01-01 00:00:00"}, {"valid_to", "2027-01-02 00:00:00"}},
+                                     {{"valid_from", "2027-01-15 00:00:00"}, {"valid_to", "2027-01-16 00:00:00"}}}}};
+    const Value gapWindows = Value{{"multi_valid_from_to",
+                                    {{{"valid_from", "2027-01-01 00:00:00"}, {"valid_to", "2027-01-02 00:00:00"}},
+                                     {{"valid_from", "2027-01-20 00:00:00"}, {"valid_to", "2027-01-21 00:00:00"}}}}};
     const Case cases[] = {
         {"no bounds", Value::object(), none, none, none, true},
         {"inside", Value::object(), "2027-01-01 00:00:00", "2027-02-01 00:00:00", none, true},
@@ -72,12 +79,56 @@ TEST_F(PromotionTest, LiveNowWindows) {
         {"open end", Value::object(), "2027-01-15 08:00:00", none, none, true},
         {"an extra window holds it", Value{{"multi_valid_from_to", {{{"valid_from", "2027-01-15 00:00:00"}, {"valid_to", "2027-01-16 00:00:00"}}}}},
          "2020-01-01 00:00:00", "2020-01-02 00:00:00", none, true},
+        {"now is the start second", Value::object(), "2027-01-15 08:00:00", "2027-02-01 00:00:00", none, true},
+        {"now is the end second", Value::object(), "2027-01-01 00:00:00", "2027-01-15 08:00:00", none, true},
+        {"only an end, passed", Value::object(), none, "2027-01-15 07:59:59", none, false},
+        {"only a start, passed", Value::object(), "2020-01-01 00:00:00", none, none, true},
+        {"an empty end has always passed", Value::object(), none, "", none, false},
+        {"an unreadable end has always passed", Value::object(), "2020-01-01 00:00:00", "soon", none, false},
+        {"an unreadable start holds nothing back", Value::object(), "soon", none, none, true},
+        {"now in the second of two extra windows", twoWindows, "2020-01-01 00:00:00", "2020-01-02 00:00:00", none, true},
+        {"between two windows, main window unbounded", twoWindows, none, none, none, true},
+        {"between two windows, main window ended", gapWindows, "2020-01-01 00:00:00", "2020-01-02 00:00:00", none, false},
+        {"weekday 5 on a Friday, dates ignored", Value::object(), "2030-01-01 00:00:00", none, 5, true},
+        {"weekday 7 on a Friday", Value::object(), none, none, 7, false},
+        {"weekday 0 falls through to the dates", Value::object(), "2030-01-01 00:00:00", none, 0, false},
         {"an extra window without its end counts as no match", Value{{"multi_valid_from_to", {{{"valid_from", "2027-01-15 00:00:00"}}}}},
          "2020-01-01 00:00:00", "2020-01-02 00:00:00", none, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(made(entry(c.extra, c.from, c.to, c.weekday))->eventValid(), c.live) << c.name;
     }
+}
+
+TEST_F(PromotionTest, ANullEndIsNoEndAndTheTextsMayBeNone) {
+    auto p = made(entry(Value::object(), "2020-01-01 00:00:00", nullptr));
+    EXPECT_EQ(p->validTo, std::nullopt);
+    EXPECT_EQ(p->description, std::nullopt);
+    EXPECT_TRUE(p->eventValid());
+    auto bare = made(entry(Value()));
+    EXPECT_EQ(bare->extra, std::nullopt);
+    EXPECT_EQ(bare->linkedType, 0);
+    EXPECT_EQ(bare->url(), "");
+    EXPECT_EQ(bare->target(), 0);
+    auto both = made(entry(Value{{"url", "https://a.test/p"}, {"payment", 1}}));
+    EXPECT_EQ(both->linkedType, Promotion::LinkedType::Payment);
+    EXPECT_EQ(both->url(), "https://a.test/p");
+}
+
+TEST_F(PromotionTest, WeekdaySevenIsLiveOnSundaysOfTheShiftedServerTime) {
+    constexpr int64_t kSunday = kNow + 2 * 86400;  // 2027-01-17 08:00:00 UTC
+    struct Case {
+        int64_t now, zone;
+        bool live;
+    };
+    const Case cases[] = {{kNow, 0, false}, {kSunday, 0, true}, {kSunday, -9 * 3600, false}, {kSunday + 86400, -9 * 3600, true}};
+    for (const auto& c : cases) {
+        engine::Clock::setFixed(c.now * 1000, 0);
+        DateTimeHelper::timeZoneHook = [z = c.zone] { return z; };
+        EXPECT_EQ(made(entry(Value::object(), "2030-01-01 00:00:00", nullptr, 7))->eventValid(), c.live)
+            << c.now << " " << c.zone;
+    }
+    DateTimeHelper::timeZoneHook = nullptr;
 }
 
 TEST_F(PromotionTest, AnEntryThatCannotBeReadThrows) {

@@ -93,8 +93,11 @@ TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
     EXPECT_EQ((*daily->incompleteRedirectDict)["lobby"], 2);
     EXPECT_TRUE(daily->completed);
 
-    auto extract = parse<UserFriendExtractData>(
-        R"({"user_star_extract_id": 12, "account_id": 7, "requirement": {"power": 3}, "end_ts": 1700000000})");
+    auto extract = std::make_shared<UserFriendExtractData>();
+    extract->userFriendExtractDict = std::make_shared<Value>(Value::parse(
+        R"({"user_star_extract_id": 12, "account_id": 7, "name": "P", "user_count": 1, "reward_chip_rate": 2,
+            "requirement": {"power": 3}, "end_ts": 1700000000, "new_end_ts": 1700000100})"));
+    extract->init(true);
     EXPECT_EQ(extract->power, 3);
     EXPECT_EQ(extract->end_ts, 1700000000);
 
@@ -104,19 +107,22 @@ TEST_F(ReplyModelsTest, TaskAndShopModelsReadTheirKeysAndTheStoreCopiesThem) {
 
     auto products = std::make_shared<ModelList<ShopPaymentProduct>>();
     products->push_back(std::make_shared<ShopPaymentProduct>());
-    products->back()->dataDict = std::make_shared<Value>(Value::parse(
+    products->back()->paymentProductDict = std::make_shared<Value>(Value::parse(
         R"({"payment_product_id": 31, "payment_store_id": "2", "product_id": "gem_small", "sale_reward": "{\"credit\":10}",
-            "reward": {"credit": 100}, "purchase_limit_overall": 1})"));
+            "reward": {"credit": 100}, "purchase_limit_overall": 1, "purchase_count_overall": 0, "product_type": 1,
+            "type": 1, "name": "gems", "order": 2, "description": "d", "extra": "{\"button\":{\"icon\":\"gem\"}}"})"));
     InfoController::GetInstance()->setInstanceInfo(products);
     auto copy = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopPaymentProduct>>(true);
     ASSERT_TRUE(copy && copy->size() == 1);
     EXPECT_NE(copy->at(0), products->at(0));
-    EXPECT_EQ(copy->at(0)->payment_product_id, "31");
-    EXPECT_EQ(copy->at(0)->product_id, "gem_small");
-    ASSERT_TRUE(copy->at(0)->sale_reward);
-    EXPECT_EQ((*copy->at(0)->sale_reward)["credit"], 10);
-    ASSERT_TRUE(copy->at(0)->reward);
-    EXPECT_EQ((*copy->at(0)->reward->rewardDict)["credit"], 100);
+    EXPECT_EQ(copy->at(0)->payment_product_ID, "31");
+    EXPECT_EQ(copy->at(0)->product_ID, "gem_small");
+    EXPECT_EQ(copy->at(0)->sale_reward, std::optional<std::string>(R"({"credit":10})"));
+    ASSERT_TRUE(copy->at(0)->saleReward && copy->at(0)->saleReward->rewardDict);
+    EXPECT_EQ((*copy->at(0)->saleReward->rewardDict)["credit"], 10);
+    EXPECT_EQ(copy->at(0)->reward, R"({"credit":100})");
+    EXPECT_EQ(copy->at(0)->iconKey(), std::optional<std::string>("gem"));
+    EXPECT_EQ(copy->at(0)->paymentProductDict, nullptr) << "the raw entry is dropped once parsed";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Exceptions.h"
@@ -155,9 +156,14 @@ void ResponseParserHelper::handleLoginUserData(Value& requestInfo) {
         if (has("uf")) updateUserFriend(info, true);
         if (has("uc")) updateHeroCollection(info);
         if (has("se") && info["se"].is_object()) {
-            auto extract = std::make_shared<UserStarExtract>();
-            extract->userStarExtractDict = std::make_shared<Value>(info["se"]);
-            store()->setInstanceInfo(extract);
+            // A bad extraction block is refused on its own: the rest of the login applies.
+            try {
+                auto extract = std::make_shared<UserStarExtract>();
+                extract->userStarExtractDict = std::make_shared<Value>(info["se"]);
+                store()->setInstanceInfo(extract);
+            } catch (const std::exception& e) {
+                engine::Log::error(std::string("The login's extraction block \"se\" is refused: ") + e.what());
+            }
         }
         if (has("un") && info["un"].is_object()) {
             const Value& un = info["un"];
@@ -214,7 +220,13 @@ void ResponseParserHelper::handleLoginUserData(Value& requestInfo) {
         }
         if (has("pr")) updatePromotion(info);
         if (has("sp")) updateShopProduct(info);
-        if (has("st")) updateSystemStarData(info);
+        if (has("st")) {
+            try {
+                updateSystemStarData(info);
+            } catch (const std::exception& e) {
+                engine::Log::error(std::string("The login's star block \"st\" is refused: ") + e.what());
+            }
+        }
     } catch (const std::exception& e) {
         engine::Log::exception(std::string("The login data could not be applied: ") + e.what());
     }
@@ -412,21 +424,33 @@ void ResponseParserHelper::updateShopProduct(const Value* sourceList) {
 std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(Value& sourceDict) {
     Value* block = firstOf(sourceDict, "st", "star_list");
     if (!block || !block->is_array()) return std::make_shared<ModelList<StarData>>();
-    auto list = storedCopy<StarData>();
-    for (const auto& e : *block) {
+    // A new list over the stored stars (shared, not copied): a star that the block names
+    // is replaced by a parsed copy, so the stored list and its stars stay as they were
+    // until the whole block has parsed, and a bad element leaves the store untouched.
+    auto stored = store()->getInstanceInfo<ModelList<StarData>>();
+    auto list = stored ? std::make_shared<ModelList<StarData>>(*stored) : std::make_shared<ModelList<StarData>>();
+    std::unordered_map<int32_t, size_t> indexById;
+    indexById.reserve(list->size() + block->size());
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i]) indexById.try_emplace((*list)[i]->starId, i);
+    for (auto& e : *block) {
         if (!DictReader::has(e, "star_id")) continue;
-        int32_t starId = DictReader::toInt(e, "star_id");
-        auto it = std::find_if(list->begin(), list->end(),
-                               [starId](const std::shared_ptr<StarData>& s) { return s && s->starId == starId; });
+        int32_t starId = StarData::requiredInt(e, "star_id");
+        auto found = indexById.find(starId);
         std::shared_ptr<StarData> star;
-        if (it == list->end()) {
+        if (found == indexById.end()) {
             star = std::make_shared<StarData>();
-            star->starId = starId;
+            indexById.emplace(starId, list->size());
             list->push_back(star);
         } else {
-            star = *it;
+            star = std::make_shared<StarData>(*(*list)[found->second]);
+            (*list)[found->second] = star;
         }
-        star->starDict = std::make_shared<Value>(e);
+        // The element moves into its star: a consumed block is left empty, as the other
+        // parsers leave theirs. The store's forced init parses the new blocks before
+        // anything is stored.
+        star->starDict = std::make_shared<Value>(std::move(e));
+        e = Value::object();
     }
     store()->setInstanceInfo(list);
     return list;

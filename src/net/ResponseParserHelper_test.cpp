@@ -14,6 +14,7 @@
 #include "net/ShopProduct.h"
 #include "net/SpecialMission.h"
 #include "net/StarData.h"
+#include "net/StarBlocks_test.h"
 #include "net/ThemeBonus.h"
 #include "net/User.h"
 #include "net/UserFriend.h"
@@ -83,7 +84,7 @@ protected:
         i["ug"] = Value::parse(R"([{"user_game_id": 55, "status": 1}, {"user_game_id": 56, "status": 0}])");
         i["uf"] = Value::array({friendBlock(9)});
         i["uc"] = Value::parse(R"([{"hero_id": 1001}, {"hero_id": 1003}])");
-        i["se"] = Value::parse(R"({"user_star_extract_id": 31, "user_count": 2, "end_ts": 1700000500})");
+        i["se"] = starblocks::extraction(31, 21);
         i["un"] = Value::parse(R"({"type": [1, "3"], "time_range": 2})");
         i["ul"] = Value::parse(R"({"draw_date": "2026-12-27", "max_draw_count": 3, "consecutive_day": 2, "today_draw_count": 1})");
         i["ub"] = Value::parse(R"({"last_claim_id": 4, "last_claim_ts": 1700000000})");
@@ -103,8 +104,9 @@ protected:
                                     {"promotion_id": 2, "title": "b", "description": null, "order": null,
                                      "extra": "{\"url\": \"https://a.test\"}", "type": 3, "valid_weekday": 0,
                                      "valid_from": null, "valid_to": null}])");
-        i["sp"] = Value::parse(R"([{"shop_product_id": 8, "type": 3, "requirement": "{\"item\":{\"5\":1}}"}])");
-        i["st"] = Value::parse(R"([{"star_id": 21, "constellation_id": 2, "type": 1}, {"no_star_id": 1}])");
+        i["sp"] = Value::parse(R"([{"shop_product_id": 8, "type": 3, "name": "n", "description": "", "popup_type": 2,
+                                   "reward": {}, "requirement": "{\"item\":{\"5\":1}}", "extra": null}])");
+        i["st"] = Value::array({starblocks::star(21, 2), Value{{"no_star_id", 1}}});
         return i;
     }
 };
@@ -235,6 +237,38 @@ TEST_F(ParserTest, LoginPassStopsAtTheFirstBadBlock) {
     }
 }
 
+TEST_F(ParserTest, ShopProductListWithABadTypeIsRefusedWholeAndTheStoredListStays) {
+    Value i = fullLogin();
+    ResponseParserHelper::handleLoginUserData(i);
+    auto before = store()->getInstanceInfo<ModelList<ShopProduct>>();
+    ASSERT_TRUE(before && before->size() == 1);
+    struct Case {
+        const char* name;
+        std::function<void(Value&)> spoil;
+    } cases[] = {
+        {"a type that is neither member nor number", [](Value& e) { e["type"] = "Gem"; }},
+        {"a popup type that is neither member nor number", [](Value& e) { e["popup_type"] = "Cash"; }},
+        {"an order that does not convert", [](Value& e) { e["order"] = "first"; }},
+        {"no name", [](Value& e) { e.erase("name"); }},
+        {"no extra", [](Value& e) { e.erase("extra"); }},
+        {"a null requirement", [](Value& e) { e["requirement"] = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        Value next = fullLogin();
+        Value good = next["sp"][0];
+        good["shop_product_id"] = 9;
+        Value bad = good;
+        c.spoil(bad);
+        next["sp"] = Value::array({good, bad});
+        logs.clear();
+        ResponseParserHelper::handleLoginUserData(next);
+        EXPECT_EQ(logs.count("The login data could not be applied", engine::LogLevel::Exception), 1) << c.name;
+        auto after = store()->getInstanceInfo<ModelList<ShopProduct>>();
+        EXPECT_EQ(after, before) << c.name << ": the list stored before stays";
+        EXPECT_EQ(after->at(0)->product_ID, "8") << c.name;
+    }
+}
+
 TEST_F(ParserTest, ItemMerge) {
     Value first{{"ui", Value::array({itemBlock(5, 3), itemBlock(7, 1)})}};
     ResponseParserHelper::updateUserItem(first);
@@ -314,13 +348,18 @@ TEST_F(ParserTest, ThemesStarsAndReplacedLists) {
     EXPECT_EQ(themes->at(0)->expiry_ts, 900);
     EXPECT_EQ(themes->at(1)->expiry_ts, 200);
 
-    Value stars{{"st", Value::parse(R"([{"star_id": 1, "rate": 0.5}, {"star_id": 2}])")}};
+    auto rated = [](int id, int rate) {
+        Value b = starblocks::star(id, 1);
+        b["rate"] = rate;
+        return b;
+    };
+    Value stars{{"st", Value::array({rated(1, 1), rated(2, 2)})}};
     ResponseParserHelper::updateSystemStarData(stars);
-    Value more{{"star_list", Value::parse(R"([{"star_id": 2, "rate": 0.25}, {"x": 1}, {"star_id": 3}])")}};
+    Value more{{"star_list", Value::array({rated(2, 3), Value{{"x", 1}}, rated(3, 1)})}};
     auto list = ResponseParserHelper::updateSystemStarData(more);
     ASSERT_EQ(list->size(), 3u);
-    EXPECT_FLOAT_EQ(list->at(1)->rate, 0.25f);
-    EXPECT_FLOAT_EQ(list->at(0)->rate, 0.5f);
+    EXPECT_EQ(list->at(1)->rate, 3);
+    EXPECT_EQ(list->at(0)->rate, 1);
     Value nothing = Value::object();
     auto empty = ResponseParserHelper::updateSystemStarData(nothing);
     ASSERT_TRUE(empty);

@@ -1,39 +1,92 @@
 #pragma once
-// One star of a constellation (an element of the "st" / "star_list" block). System stars
-// are merged into the stored list by starId.
+// One star of a constellation's sky (an element of the "st" / "star_list" block, or a
+// star built from the running extraction): its grade, position, the chip reward it holds,
+// the power an extraction costs, the extractions left and its validity window. System
+// stars are merged into the stored list by starId, so a re-parse keeps what a new block
+// leaves out (requirement, power, reward, starReward).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "foundation/Clone.h"
 #include "foundation/DataModelBase.h"
 #include "foundation/MemberTable.h"
 #include "foundation/Value.h"
 #include "net/InfoSlot.h"
 
+class Reward;
+
 class StarData : public DataModelBase {
 public:
-    enum class StarType : int32_t { None = 0, SYSTEM = 1, MANUAL = 2 };
+    enum class StarType : int32_t { SYSTEM = 1, MANUAL = 2 };
 
-    std::shared_ptr<Value> starDict;  // the source element; kept by init
+    std::shared_ptr<Value> requirement;  // {"power": n}, or null
+    std::shared_ptr<Value> reward;       // the reward dictionary, or null
+    StarType starType = StarType::SYSTEM;
+    std::shared_ptr<Reward> starReward;  // built over reward whenever reward is set
+    int64_t validFrom = 0;               // Unix seconds of valid_from
+    int64_t validTo = 0;                 // Unix seconds of valid_to
+    std::shared_ptr<Value> starDict;     // the raw block until init parses it
     int32_t starId = 0;
     int32_t constellationId = 0;
-    StarType type = StarType::None;
-    float rate = 0;
-    float x = 0;
-    float y = 0;
-    float reward_chip_rate = 0;
-    int32_t power = 0;  // of "requirement"
-    std::shared_ptr<Value> reward;
+    int32_t type = 0;
+    int32_t rate = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t reward_chip_rate = 0;
     int32_t extract_count = 0;
     int32_t extract_limit = 0;
-    std::string extra;
-    int64_t valid_from = 0;  // Unix seconds
-    int64_t valid_to = 0;
+    std::optional<std::string> extra;
+    std::string valid_from;
+    std::string valid_to;
+    int32_t power = 0;
 
-    // Requires "star_id"; the other keys are read when present.
+    // Parses starDict when set (then drops it) and derives validFrom/validTo from the
+    // texts. A missing required key or a value that is not an integer throws, naming the
+    // key, and leaves the record as it was.
     void init(bool forceInit) override;
 
+    // starReward holds at least one entry.
+    bool isDetermined() const;
+    // validFrom <= server now <= validTo.
+    bool isTimeValid() const;
+    // server now > validTo.
+    bool isExpired() const;
+    // extract_limit - extract_count, not clamped.
+    int32_t GetRemainExtractCount() const { return extract_limit - extract_count; }
+
+    // The tutorial constellation's star: manual, grade 1, 10 power, 9999 extractions,
+    // undetermined, visible for a day from server now.
+    static std::shared_ptr<StarData> createStarDataForTutorial();
+
     static const MemberTable<StarData>& members();
+
+    // Shared with UserStarExtract, which carries the extracted star's fields.
+    // "requirement"/"reward" by the record rule: a dictionary is kept, anything else
+    // nulls the field; an absent key leaves it. Returns true when "reward" was a dictionary.
+    static bool readRequirement(const Value& block, std::shared_ptr<Value>& requirement);
+    static bool readReward(const Value& block, std::shared_ptr<Value>& reward, std::shared_ptr<Reward>& starReward);
+    // A date text as Unix seconds (UTC); a text that does not parse gives
+    // DataModelBase::MinDateUnixSeconds.
+    static int64_t dateSeconds(const std::string& text) { return parseServerDate(text); }
+    // A required 32-bit integer: a whole number is taken as it is, anything else (texts
+    // included) goes through ObjectExtensions, with its errors naming the key.
+    static int32_t requiredInt(const Value& block, const char* key);
+    // A copy whose dictionaries and reward are its own (what the model store hands out).
+    std::shared_ptr<StarData> deepCopy() const;
+    // "yyyy-MM-dd HH:mm:ss" of Unix seconds, UTC.
+    static std::string dateText(int64_t seconds);
+    // Server now, as every time rule of the constellation records reads it.
+    static int64_t serverNow();
+
+private:
+    void parseBlock(const Value& d);
 };
+
+// The model store's copy of a star (every star-map opening copies the whole list): the
+// star's own deepCopy rather than the save scheme's round trip of its member table.
+template <>
+std::shared_ptr<StarData> Clone<StarData>(const std::shared_ptr<StarData>& source);
 
 QB_INFO_SLOT(ModelList<StarData>, 11, "starDataList")

@@ -48,8 +48,8 @@ void StorePurchaseFlow::saveTransactions(const Value& dict) {
 }
 
 void StorePurchaseFlow::buy(const ShopPaymentProduct& product) {
-    if (product.payment_product_id.empty()) {
-        engine::Log::error("StorePurchaseFlow: the product has no payment_product_id; nothing is bought");
+    if (product.payment_product_ID.empty()) {
+        engine::Log::error("StorePurchaseFlow: the product has no payment_product_ID; nothing is bought");
         if (onFailed) onFailed("", "", "", false);
         return;
     }
@@ -59,7 +59,7 @@ void StorePurchaseFlow::buy(const ShopPaymentProduct& product) {
     payload->actionFailCallback = [self](ActionBase&, const std::string& code, const std::string& msg) {
         if (auto flow = self.lock(); flow && flow->onFailed) flow->onFailed("", code, msg, false);
     };
-    payload->setParams(product.payment_product_id);
+    payload->setParams(product.payment_product_ID);
     payload->send();
 }
 

@@ -37,7 +37,7 @@ public:
     // the server's error code and message, and whether the purchase is kept to be sent again.
     std::function<void(const std::string& sku, const std::string& code, const std::string& message, bool kept)> onFailed;
 
-    // Google Play: the payload for the product's payment_product_id, the store purchase,
+    // Google Play: the payload for the product's payment_product_ID, the store purchase,
     // then verification or payload removal. A product without its id is refused here.
     void buy(const ShopPaymentProduct& product);
     // App Store: saves the finished transaction, then sends its receipt.

@@ -197,8 +197,10 @@ protected:
         server->reply("p/p", GameServer::ok(GameServer::success(Value{{"payment_payload", "pl-77"}, {"product_id", "gem_pack_1"}})));
         server->reply("p/d", GameServer::ok(GameServer::success()));
         gemPack = std::make_shared<ShopPaymentProduct>();
-        gemPack->dataDict = std::make_shared<Value>(
-            Value{{"payment_product_id", "7"}, {"payment_store_id", "2"}, {"product_id", "gem_pack_1"}, {"name", "60 gems"}});
+        gemPack->paymentProductDict = std::make_shared<Value>(Value::parse(
+            R"({"payment_product_id": "7", "payment_store_id": "2", "product_id": "gem_pack_1", "product_type": 1,
+                "type": 1, "name": "60 gems", "reward": {"credit": 60}, "order": 1, "description": "",
+                "purchase_limit_overall": 0, "purchase_count_overall": 0, "extra": null})"));
         gemPack->init(true);
     }
     void TearDown() override {
@@ -247,7 +249,7 @@ TEST_F(GooglePlayPurchase, AProductWithoutItsPaymentIdBuysNothing) {
     EXPECT_EQ(server->requests().size(), 0u);
     EXPECT_TRUE(store->calls().empty());
     EXPECT_EQ(failed, (std::vector<std::string>{"||settled"}));
-    EXPECT_TRUE(logs.contains("has no payment_product_id"));
+    EXPECT_TRUE(logs.contains("has no payment_product_ID"));
 }
 
 TEST_F(GooglePlayPurchase, AFailedStorePurchaseHandsThePayloadBack) {
@@ -359,7 +361,9 @@ using nettest::profileBlock;
 
 std::shared_ptr<ShopProduct> product(const std::string& id, const std::string& requirement) {
     auto p = std::make_shared<ShopProduct>();
-    p->productDict = std::make_shared<Value>(Value{{"shop_product_id", id}, {"type", 3}, {"requirement", requirement}});
+    p->productDict = std::make_shared<Value>(Value{{"shop_product_id", id}, {"type", 3},          {"name", "n"},
+                                                   {"description", ""},  {"popup_type", 1},     {"reward", "{}"},
+                                                   {"requirement", requirement}, {"extra", nullptr}});
     p->init(true);
     return p;
 }
@@ -394,8 +398,11 @@ TEST(StoreRequestParams, ABuyAsksForItemsOnlyForAnItemPricedProduct) {
 TEST_F(StoreRequests, TheShopListKeepsItsFirstProduct) {
     auto a = std::make_shared<ActionGetShopProductList>();
     a->setParams(3);
-    Value sp = Value::array({Value{{"shop_product_id", 7}, {"type", 3}, {"name", "Energy"}},
-                             Value{{"shop_product_id", 8}, {"type", 3}}});
+    auto entry = [](int id, const char* name) {
+        return Value{{"shop_product_id", id}, {"type", 3},        {"name", name},      {"description", ""},
+                     {"popup_type", 1},       {"reward", "{}"},   {"requirement", "{}"}, {"extra", nullptr}};
+    };
+    Value sp = Value::array({entry(7, "Energy"), entry(8, "Refill")});
     ASSERT_TRUE(exchange(*a, "i:sp", Value{{"i", {{"sp", sp}}}}));
     ASSERT_TRUE(a->shopProductList.has_value());
     EXPECT_EQ(a->shopProductList->size(), 2u);

@@ -7,6 +7,7 @@
 #include "foundation/QB_Setting.h"
 #include "net/InfoController.h"
 #include "net/StarData.h"
+#include "net/StarBlocks_test.h"
 #include "tutorial/Tuto_Data.h"
 
 namespace {
@@ -62,8 +63,12 @@ TEST_F(UserTest, ExtractingAStarMatchesBothIdsOfTheStar) {
     u.last_constellation_id = 3;
     u.last_star_id = 17;
     auto star = [](const char* json) {
+        // A whole star block with the ids of the case.
+        Value block = starblocks::star(0, 0);
+        Value ids = Value::parse(json);
+        for (auto& [k, v] : ids.items()) block[k] = v;
         StarData s;
-        s.starDict = std::make_shared<Value>(Value::parse(json));
+        s.starDict = std::make_shared<Value>(block);
         s.init(true);
         return s;
     };

@@ -416,7 +416,14 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
             return screen ? screen->template lastInfo<LobbyScreenInfo>() : nullptr;
         };
     };
-    // The notification screen is a real screen: it keeps its own open info.
+    // Real screens keep their own open info.
+    auto own = [](auto* typed) -> std::function<LobbyScreenInfo*(Layer*)> {
+        using L = std::remove_pointer_t<decltype(typed)>;
+        return [](Layer* l) -> LobbyScreenInfo* {
+            auto* screen = dynamic_cast<L*>(l);
+            return screen ? screen->layerInfo.get() : nullptr;
+        };
+    };
     auto notification = [](Layer* l) -> LobbyScreenInfo* {
         auto* screen = dynamic_cast<NotificationLayer*>(l);
         return screen ? screen->layerInfo.get() : nullptr;
@@ -424,11 +431,11 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
     const std::vector<Case> cases = {
         {"present box", &LobbyLayer::onGaChaClick, notification, {}},
         {"mailbox", &LobbyLayer::onMailBoxClick, notification, {}},
-        {"shop", &LobbyLayer::onShopClick, as(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
+        {"shop", &LobbyLayer::onShopClick, own(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
         {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
         {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
         {"team editing", &LobbyLayer::onEditTeamClick, as(static_cast<HeroEditLayer*>(nullptr)), {}},
-        {"gift packs", &LobbyLayer::showGiftPackProduct, as(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
+        {"gift packs", &LobbyLayer::showGiftPackProduct, own(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,9 @@
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroMultipleSelectorPopupController.h"
+#include "heroes/HeroSingleSelectorPopupController.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
@@ -189,6 +192,8 @@ void LobbySceneController::startFirstStep() {
     if (fadePanel) fadePanel->gameObject()->setActive(true);
     WebviewPopupController::registerTemplate();
     TipsPopupController::registerTemplate();
+    HeroSingleSelectorPopupController::registerTemplate();
+    HeroMultipleSelectorPopupController::registerTemplate();
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
@@ -202,6 +207,8 @@ void LobbySceneController::startFirstStep() {
     if (!mainMissionLayerTemplate) mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
+    // The hero icon the lists take from the pool, when the scene brought none.
+    if (!heroIconNodeTemplate) heroIconNodeTemplate = UI_HeroIconNode::poolTemplate();
     // A scene left with input off must not start this lobby with the back key dead.
     enableBackKey = true;
 }

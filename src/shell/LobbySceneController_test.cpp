@@ -22,6 +22,7 @@
 #include "foundation/UserDefaultGManager.h"
 #include "foundation/HeroData.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
@@ -169,7 +170,11 @@ protected:
         l->heroUpgradeLayerTemplate = screenTemplate<HeroUpgradeLayer>("HeroUpgradeLayer");
         l->heroMergeLayerTemplate = screenTemplate<HeroMergeLayer>("HeroMergeLayer");
         l->heroTalentLayerTemplate = screenTemplate<HeroTalentLayer>("HeroTalentLayer");
-        l->constellationLayerTemplate = screenTemplate<ConstellationLayer>("ConstellationLayer");
+        l->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
+            GameObject* go = GameObject::create("ConstellationLayer", p);
+            ConstellationLayer::buildTemplate(go);
+            return go;
+        });
         l->friendExtractLayerTemplate = screenTemplate<FriendExtractLayer>("FriendExtractLayer");
         l->extractionLayerTemplate = screenTemplate<ExtractionLayer>("ExtractionLayer");
         l->friendListLayerTemplate = screenTemplate<FriendListLayer>("FriendListLayer");
@@ -376,8 +381,20 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
         {"upgrade", [l] { l->OnHeroUpgradeBtnClick(); }, is((HeroUpgradeLayer*)nullptr)},
         {"merge without an unlocking map", [l] { l->OnHeroMergeBtnClick(); }, is((HeroMergeLayer*)nullptr)},
         {"talent with an empty entry", [l] { l->OnHeroTalentBtnClick(); }, is((HeroTalentLayer*)nullptr)},
-        {"constellation button", [l] { l->OnConstellationBtnClick(); }, is((ConstellationLayer*)nullptr)},
-        {"constellation shortcut while locked", [l] { l->OnConstellationClick(); }, nullptr},
+        // Outside the tutorial the overview asks the server, which this lobby has not: it is
+        // opened during the tutorial's group-extraction part, which needs none.
+        {"constellation button",
+         [l] {
+             storeTutorial(LobbySceneController::TutoStep::All & ~Tuto_Data::Finished_STAR_EXTRACTION_GROUP, "7");
+             l->OnConstellationBtnClick();
+         },
+         is((ConstellationLayer*)nullptr)},
+        {"constellation shortcut while locked",
+         [l] {
+             storeTutorial(LobbySceneController::TutoStep::All, "7");
+             l->OnConstellationClick();
+         },
+         nullptr},
         {"cooperation", [l] { l->OnCooperationBtnClick(); }, is((FriendExtractLayer*)nullptr)},
         {"extraction", [l] { l->OnExtractionBtnClick(); }, is((ExtractionLayer*)nullptr)},
         {"summon", [l] { l->OnSummonBtnClick(); }, is((HeroSummonLayer*)nullptr)},
@@ -687,6 +704,30 @@ TEST_F(LobbyTest, TheTeamHeroesModelsAreLoadedIntoThePoolOneAFrameWithoutTheFrie
     EXPECT_EQ(models_(), (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(pool->despawnedCount("TeamHeroNode"), 1) << "the node went back after each hero";
     EXPECT_EQ(pool->spawnedCount(SkeletonLoader::modelKeyOf("hero_001")), 0);
+}
+
+// A lobby scene that brings no icon template pools the hero collection's real icon.
+TEST_F(LobbyTest, WithoutAnIconTemplateTheLobbyPoolsTheRealHeroIcon) {
+    auto owned = std::make_shared<UserHeroList>();
+    for (int32_t id = 1; id <= 3; ++id) {
+        auto h = std::make_shared<UserHero>();
+        h->userHeroId = id;
+        owned->push_back(h);
+    }
+    InfoController::GetInstance()->setInstanceInfo(owned);
+    storeTutorial(LobbySceneController::TutoStep::All, "7");
+    auto* l = makeLobby();
+    step(1, 0.02f);
+    ASSERT_TRUE(l->heroIconNodeTemplate);
+    EXPECT_EQ(l->heroIconNodeTemplate->name(), UI_HeroIconNode::kTemplateName);
+    auto* pool = PoolHelper::pool(PoolHelper::PoolType::UI);
+    ASSERT_TRUE(stepUntil([&] { return pool->instanceCount(UI_HeroIconNode::kTemplateName) >= 3; }, 120, 0.02f)) << logs.dump();
+    engine::Transform* icon = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, l->heroIconNodeTemplate);
+    ASSERT_NE(icon, nullptr);
+    auto* node = icon->gameObject()->getComponent<UI_HeroIconNode>();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->iconSprite && node->uiShowDetail) << "the built template, not a bare object";
+    PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, icon);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "shop/ShopManager.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
@@ -13,53 +11,40 @@
 #include "net/ShopProduct.h"
 #include "net/User.h"
 #include "shell/LobbySceneController.h"
+#include "shop/ShopLayer.h"
 #include "ui/GeneralPopupController.h"
+#include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 
 namespace {
 
 std::string shopManagerLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
 
-// A whole number, from a JSON number or a decimal text; none otherwise.
-std::optional<int32_t> shopManagerWholeNumber(const Value* v) {
-    if (!v) return std::nullopt;
-    if (v->is_number_integer()) return v->get<int32_t>();
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::floor(d) == d) return static_cast<int32_t>(d);
-        return std::nullopt;
-    }
-    int32_t out = 0;
-    if (v->is_string() && ObjectExtensions::tryParseInt32(v->get<std::string>(), out)) return out;
-    return std::nullopt;
-}
-
-const Value* shopManagerMember(const std::shared_ptr<Value>& dict, const char* key) {
-    if (!dict || !dict->is_object()) return nullptr;
+// A reward amount from a JSON number or a decimal text; none otherwise.
+std::optional<int32_t> shopManagerAmount(const std::shared_ptr<Value>& dict, const char* key) {
+    if (!dict || !dict->is_object()) return std::nullopt;
     auto it = dict->find(key);
-    return it == dict->end() ? nullptr : &*it;
+    if (it == dict->end()) return std::nullopt;
+    if (it->is_number_integer()) return it->get<int32_t>();
+    int32_t out = 0;
+    if (it->is_string() && ObjectExtensions::tryParseInt32(it->get<std::string>(), out)) return out;
+    return std::nullopt;
 }
 
 }  // namespace
 
-struct ShopManager::Answerer : IPopupCallBack {
-    ShopManager* owner = nullptr;
-    void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override {
-        if (owner) owner->onPopupBtnClick(popupController, popupButton);
-    }
-};
-
-ShopManager::ShopManager() : answerer_(std::make_shared<Answerer>()) { answerer_->owner = this; }
-
-ShopManager::~ShopManager() { answerer_->owner = nullptr; }
-
 ShopManagerCallBack* ShopManager::callBack() const {
-    if (!callBack_) return nullptr;
+    if (!shopManagerCallBack) return nullptr;
     if (callBackIsComponent_ && !callBackOwner_) return nullptr;  // the buyer's screen is gone
-    return callBack_;
+    return shopManagerCallBack;
 }
 
-GeneralPopupController* ShopManager::showIn(engine::Ref<GeneralPopupController>& slot, int popupName,
+GeneralPopupController* ShopManager::buySuccessPopupController() const { return _buySuccessPopupController.get(); }
+GeneralPopupController* ShopManager::shopPopupController() const { return _shopPopupController.get(); }
+GeneralPopupController* ShopManager::buyCreditPopupController() const { return _buyCreditPopupController.get(); }
+GeneralPopupController* ShopManager::limitedPopupController() const { return _limitedPopupController.get(); }
+
+GeneralPopupController* ShopManager::showIn(engine::Ref<GeneralPopupController>& slot, PopupName popupName,
                                             const std::string& description) {
     if (!slot) {
         PopupGManager::registerPopupTemplate("GeneralPopup", &GeneralPopupController::buildTemplate);
@@ -68,8 +53,8 @@ GeneralPopupController* ShopManager::showIn(engine::Ref<GeneralPopupController>&
             DebugHelper::LogError("ShopManager: no \"GeneralPopup\" template");
             return nullptr;
         }
-        popup->popupName = static_cast<PopupName>(popupName);
-        popup->popupCallBack = PopupCallBackRef(std::static_pointer_cast<IPopupCallBack>(answerer_));
+        popup->popupName = popupName;
+        popup->popupCallBack = PopupCallBackRef(this);
         popup->setTitle(shopManagerLocalized("[[popup_title]]"));
         slot = engine::Ref<GeneralPopupController>(popup);
     }
@@ -79,71 +64,93 @@ GeneralPopupController* ShopManager::showIn(engine::Ref<GeneralPopupController>&
 }
 
 void ShopManager::showShopPpopup(const std::string& description) {
-    showIn(_shopPopupController, static_cast<int>(PopupName::POPUP_GENERAL_CONFIRM), description);
+    showIn(_shopPopupController, PopupName::POPUP_GENERAL_CONFIRM, description);
 }
-void ShopManager::showBuyCreditPopup(const std::string& description) {
-    showIn(_buyCreditPopupController, static_cast<int>(PopupName::POPUP_GENERAL_CONFIRM), description);
+void ShopManager::showBuyCreditPopup(const std::string& description, PopupName popupName) {
+    showIn(_buyCreditPopupController, popupName, description);
+}
+void ShopManager::showNormalPopup(const std::string& description) {
+    showIn(_limitedPopupController, PopupName::POPUP_GENERAL_OK, description);
 }
 void ShopManager::showReachLimitedPopup(const std::string& description) {
-    showIn(_limitedPopupController, static_cast<int>(PopupName::POPUP_GENERAL_OK), description);
+    showIn(_limitedPopupController, PopupName::POPUP_GENERAL_OK, description);
 }
 
-bool ShopManager::checkUserCredit(int32_t credit, LobbySceneController* lobbySceneController) {
+bool ShopManager::checkUserCredit(int32_t credit, LobbySceneController* lobby) {
     _user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-    if (lobbySceneController) lobbySceneController_ = engine::Ref<LobbySceneController>(lobbySceneController);
+    if (lobby) lobbySceneController = engine::Ref<LobbySceneController>(lobby);
     const int32_t have = _user ? _user->credit : 0;
     if (have >= credit) return true;
-    showBuyCreditPopup(StringFormat::format(shopManagerLocalized("[[popup_buy_quorvel]]"), credit));
+    // Inside the older shop screen the way to more credit is already on screen.
+    const bool inShop = dynamic_cast<ShopLayer*>(LayerController::GetInstance()->getCurrentLayer()) != nullptr;
+    const char* key = inShop ? "[[popup_no_usercredit]]" : "[[popup_buy_quorvel]]";
+    showBuyCreditPopup(StringFormat::format(shopManagerLocalized(key), credit),
+                       inShop ? PopupName::POPUP_GENERAL_OK : PopupName::POPUP_GENERAL_CONFIRM);
     return false;
 }
 
-void ShopManager::buyUserItem(LobbySceneController* lobbySceneController, ShopUserItem userItem, int32_t credit,
-                              int32_t reward, ShopManagerCallBack* cb) {
+bool ShopManager::checkUserCoin(int32_t coin, LobbySceneController* lobby) {
+    _user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+    if (lobby) lobbySceneController = engine::Ref<LobbySceneController>(lobby);
+    const int32_t have = _user ? _user->coin : 0;
+    if (have >= coin) return true;
+    showNormalPopup(shopManagerLocalized("[[popup_no_usercoin]]"));
+    return false;
+}
+
+void ShopManager::buyUserItem(LobbySceneController* lobby, ShopUserItem userItem, int32_t credit, int32_t reward,
+                              ShopManagerCallBack* cb) {
     _userItem = userItem;
-    if (lobbySceneController) lobbySceneController_ = engine::Ref<LobbySceneController>(lobbySceneController);
-    callBack_ = cb;
+    if (lobby) lobbySceneController = engine::Ref<LobbySceneController>(lobby);
+    shopManagerCallBack = cb;
     auto* owner = dynamic_cast<engine::Component*>(cb);
     callBackOwner_ = engine::Ref<engine::Component>(owner);
     callBackIsComponent_ = owner != nullptr;
-    if (!checkUserCredit(credit, lobbySceneController)) return;
+    if (!checkUserCredit(credit, lobby)) return;
     const User& user = *_user;  // checkUserCredit read it; a missing player has no credit
     auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    std::string text;
     switch (userItem) {
         case ShopUserItem::Energy:
             if (user.energy >= user.max_energy) {
                 showReachLimitedPopup(shopManagerLocalized("[[popup_full_energy]]"));
                 return;
             }
-            showShopPpopup(StringFormat::format(shopManagerLocalized("[[popup_buy_sta]]"), credit,
-                                                std::max(50, user.max_energy)));
-            return;
+            text = StringFormat::format(shopManagerLocalized("[[popup_buy_sta]]"), credit, std::max(50, user.max_energy));
+            break;
         case ShopUserItem::HeroLimit:
             if (user.hero_limit >= (settings ? settings->maxHeroLimit : 0)) {
                 showReachLimitedPopup(shopManagerLocalized("[[popup_reach_hero_limit]]"));
                 return;
             }
-            showShopPpopup(StringFormat::format(shopManagerLocalized("[[popup_buy_hero_limit]]"), credit, reward));
-            return;
+            text = StringFormat::format(shopManagerLocalized("[[popup_buy_hero_limit]]"), credit, reward);
+            break;
         case ShopUserItem::FriendLimit:
             if (user.friend_limit >= (settings ? settings->maxFriendLimit : 0)) {
                 showReachLimitedPopup(shopManagerLocalized("[[popup_reach_fd_limit]]"));
                 return;
             }
-            showShopPpopup(StringFormat::format(shopManagerLocalized("[[popup_buy_fd_limit]]"), credit, reward));
+            text = StringFormat::format(shopManagerLocalized("[[popup_buy_fd_limit]]"), credit, reward);
+            break;
+        case ShopUserItem::GiftPack:
+            text = rewardName.empty()
+                       ? StringFormat::format(shopManagerLocalized("[[popup_buy_giftpack_item]]"), credit, reward)
+                       : StringFormat::format(shopManagerLocalized("[[popup_buy_giftpack]]"), credit, rewardName);
+            showShopPpopup(text);
+            rewardName.clear();
             return;
-        case ShopUserItem::None: return;
+        case ShopUserItem::Stone:
+        case ShopUserItem::Hero:
+        case ShopUserItem::None:
+        default: return;
     }
+    showShopPpopup(text);
 }
 
-void ShopManager::buyUserItem(LobbySceneController* lobbySceneController, ShopUserItem userItem,
-                              const ShopProduct* product, ShopManagerCallBack* cb) {
+void ShopManager::buyUserItem(LobbySceneController* lobby, ShopUserItem userItem, const ShopProduct* product,
+                              ShopManagerCallBack* cb) {
     if (!product) {
         DebugHelper::LogWarning("ShopManager: no shop product for item " + std::to_string(static_cast<int>(userItem)));
-        return;
-    }
-    std::optional<int32_t> credit = shopManagerWholeNumber(shopManagerMember(product->requirementDict, "credit"));
-    if (!credit) {
-        DebugHelper::LogWarning("ShopManager: product " + product->product_ID + " has no credit price");
         return;
     }
     int32_t reward = -1;  // energy quotes no amount
@@ -151,7 +158,7 @@ void ShopManager::buyUserItem(LobbySceneController* lobbySceneController, ShopUs
                             : userItem == ShopUserItem::FriendLimit ? "friend_limit"
                                                                     : nullptr;
     if (rewardKey) {
-        std::optional<int32_t> amount = shopManagerWholeNumber(shopManagerMember(product->reward, rewardKey));
+        std::optional<int32_t> amount = shopManagerAmount(product->rewardDict, rewardKey);
         if (!amount) {
             DebugHelper::LogWarning("ShopManager: product " + product->product_ID + " has no \"" + rewardKey +
                                     "\" reward");
@@ -159,23 +166,22 @@ void ShopManager::buyUserItem(LobbySceneController* lobbySceneController, ShopUs
         }
         reward = *amount;
     }
-    buyUserItem(lobbySceneController, userItem, *credit, reward, cb);
+    buyUserItem(lobby, userItem, product->credit(), reward, cb);
 }
 
 void ShopManager::showSuccessPopup(PopupCallBackRef cb) {
-    GeneralPopupController* popup =
-        showIn(_buySuccessPopupController, static_cast<int>(PopupName::POPUP_GENERAL_OK),
-               shopManagerLocalized("[[popup_buy_success]]"));
+    GeneralPopupController* popup = showIn(_buySuccessPopupController, PopupName::POPUP_GENERAL_OK,
+                                           shopManagerLocalized("[[popup_buy_success]]"));
     if (!popup) return;
-    popup->popupCallBack = cb ? cb : PopupCallBackRef(std::static_pointer_cast<IPopupCallBack>(answerer_));
+    popup->popupCallBack = cb ? cb : PopupCallBackRef(this);
 }
 
 void ShopManager::releasePopups() {
     for (engine::Ref<GeneralPopupController>* slot :
          {&_shopPopupController, &_buyCreditPopupController, &_limitedPopupController, &_buySuccessPopupController})
         if (*slot) PopupGManager::DespawnPopup(*slot);
-    lobbySceneController_.reset();
-    callBack_ = nullptr;
+    lobbySceneController.reset();
+    shopManagerCallBack = nullptr;
     callBackOwner_.reset();
     callBackIsComponent_ = false;
 }
@@ -185,7 +191,7 @@ void ShopManager::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupB
         if (ShopManagerCallBack* cb = callBack()) cb->onConfirmBuyItem(_userItem, popupButton);
     } else if (popupController && popupController == _buyCreditPopupController.get()) {
         if (popupButton == PopupButton::RIGHT) {
-            if (LobbySceneController* lobby = lobbySceneController_.get()) lobby->OnShopLayerBtnClick();
+            if (LobbySceneController* lobby = lobbySceneController.get()) lobby->OnShopLayerBtnClick();
         } else if (ShopManagerCallBack* cb = callBack()) {
             cb->onConfirmBuyItem(_userItem, popupButton);
         }

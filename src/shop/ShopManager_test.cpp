@@ -1,5 +1,6 @@
-// The confirm-and-buy stand-in: credit first, then the limits, then the confirmation whose
-// answer reaches the buyer; the premium-currency popup leads to the shop; nothing is sent.
+// The shop manager: credit first, then the limits, then the confirmation whose answer
+// reaches the buyer; the not-enough-credit popup leads to the shop, or is a plain notice
+// inside the older shop; coins; gift packs; the success popup; nothing is sent.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/http/FakeClient.h"
 #include "shell/LobbySceneController.h"
 #include "shop/Shop2Layer.h"
+#include "shop/ShopLayer.h"
 #include "shop/ShopManager.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
@@ -32,7 +34,7 @@ namespace {
 
 using engine::GameObject;
 
-class ShopStandInBuyer : public engine::MonoBehaviour, public ShopManagerCallBack {
+class ShopManagerTestBuyer : public engine::MonoBehaviour, public ShopManagerCallBack {
 public:
     std::vector<std::pair<ShopUserItem, PopupButton>> answers;
     std::shared_ptr<int> heard = std::make_shared<int>(0);  // outlives the buyer
@@ -42,13 +44,13 @@ public:
     }
 };
 
-class ShopStandInAnswers : public IPopupCallBack {
+class ShopManagerTestAnswers : public IPopupCallBack {
 public:
     std::vector<PopupButton> got;
     void onPopupBtnClick(PopupBaseControllerV2*, PopupButton b) override { got.push_back(b); }
 };
 
-class ShopManagerStandInTest : public qbtest::EngineTest {
+class ShopManagerTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -64,7 +66,11 @@ protected:
                                            {"[[popup_buy_hero_limit]]", "Spend {0} gems for {1} hero slots?"},
                                            {"[[popup_buy_fd_limit]]", "Spend {0} gems for {1} friend slots?"},
                                            {"[[popup_buy_sta]]", "Spend {0} gems to refill {1} energy?"},
-                                           {"[[popup_buy_success]]", "Thank you!"}});
+                                           {"[[popup_buy_success]]", "Thank you!"},
+                                           {"[[popup_no_usercredit]]", "Not enough gems: {0} needed."},
+                                           {"[[popup_no_usercoin]]", "Not enough coins."},
+                                           {"[[popup_buy_giftpack]]", "Spend {0} gems on {1}?"},
+                                           {"[[popup_buy_giftpack_item]]", "Spend {0} gems for {1}?"}});
         gui::Localization::setLanguage("English");
         settings = std::make_shared<LocalSettingData>();
         settings->maxHeroLimit = 200;
@@ -86,7 +92,7 @@ protected:
             return go;
         });
         LayerController::GetInstance()->init();
-        buyer = GameObject::create("Buyer")->addComponent<ShopStandInBuyer>();
+        buyer = GameObject::create("Buyer")->addComponent<ShopManagerTestBuyer>();
     }
     void TearDown() override {
         EXPECT_TRUE(http_->sent().empty()) << "the shop manager sends no request";
@@ -111,10 +117,10 @@ protected:
     std::shared_ptr<LocalSettingData> settings;
     std::shared_ptr<User> user;
     LobbySceneController* lobby = nullptr;
-    ShopStandInBuyer* buyer = nullptr;
+    ShopManagerTestBuyer* buyer = nullptr;
 };
 
-TEST_F(ShopManagerStandInTest, ShortOfCreditShowsTheBuyCreditPopupAndNoConfirmation) {
+TEST_F(ShopManagerTest, ShortOfCreditShowsTheBuyCreditPopupAndNoConfirmation) {
     shop()->buyUserItem(lobby, ShopUserItem::HeroLimit, 31, 5, buyer);
     GeneralPopupController* p = shown();
     ASSERT_NE(p, nullptr);
@@ -129,7 +135,7 @@ TEST_F(ShopManagerStandInTest, ShortOfCreditShowsTheBuyCreditPopupAndNoConfirmat
     EXPECT_FALSE(shop()->buyCreditPopupController()) << "released after its answer";
 }
 
-TEST_F(ShopManagerStandInTest, TheBuyCreditPopupsRightOpensTheShopThroughTheLobby) {
+TEST_F(ShopManagerTest, TheBuyCreditPopupsRightOpensTheShopThroughTheLobby) {
     shop()->buyUserItem(lobby, ShopUserItem::Energy, 500, -1, buyer);
     GeneralPopupController* p = shown();
     ASSERT_NE(p, nullptr);
@@ -139,7 +145,7 @@ TEST_F(ShopManagerStandInTest, TheBuyCreditPopupsRightOpensTheShopThroughTheLobb
     EXPECT_TRUE(buyer->answers.empty()) << "RIGHT goes to the shop, not to the buyer";
 }
 
-TEST_F(ShopManagerStandInTest, ALimitAtItsMaximumShowsTheOneButtonNotice) {
+TEST_F(ShopManagerTest, ALimitAtItsMaximumShowsTheOneButtonNotice) {
     struct Case {
         ShopUserItem item;
         const char* text;
@@ -162,7 +168,7 @@ TEST_F(ShopManagerStandInTest, ALimitAtItsMaximumShowsTheOneButtonNotice) {
     }
 }
 
-TEST_F(ShopManagerStandInTest, TheConfirmationIsFormattedAndItsRightReachesTheBuyer) {
+TEST_F(ShopManagerTest, TheConfirmationIsFormattedAndItsRightReachesTheBuyer) {
     struct Case {
         ShopUserItem item;
         int maxEnergy;
@@ -191,7 +197,7 @@ TEST_F(ShopManagerStandInTest, TheConfirmationIsFormattedAndItsRightReachesTheBu
     EXPECT_EQ(user->credit, 30) << "the stand-in changes nothing of the player";
 }
 
-TEST_F(ShopManagerStandInTest, ABuyerThatWentAwayHearsNothing) {
+TEST_F(ShopManagerTest, ABuyerThatWentAwayHearsNothing) {
     shop()->buyUserItem(lobby, ShopUserItem::HeroLimit, 20, 5, buyer);
     GeneralPopupController* p = shown();
     ASSERT_NE(p, nullptr);
@@ -203,12 +209,12 @@ TEST_F(ShopManagerStandInTest, ABuyerThatWentAwayHearsNothing) {
     EXPECT_FALSE(shop()->shopPopupController());
 }
 
-TEST_F(ShopManagerStandInTest, AStoredProductGivesThePriceAndTheAmountAndABadOneShowsNothing) {
+TEST_F(ShopManagerTest, AStoredProductGivesThePriceAndTheAmountAndABadAmountShowsNothing) {
     auto product = [](const char* requirement, const char* reward) {
         auto p = std::make_shared<ShopProduct>();
         p->product_ID = "2";
         p->requirementDict = requirement ? std::make_shared<Value>(Value::parse(requirement)) : nullptr;
-        p->reward = reward ? std::make_shared<Value>(Value::parse(reward)) : nullptr;
+        p->rewardDict = reward ? std::make_shared<Value>(Value::parse(reward)) : nullptr;
         return p;
     };
     auto good = product(R"({"credit": 25})", R"({"hero_limit": "10"})");
@@ -219,19 +225,11 @@ TEST_F(ShopManagerStandInTest, AStoredProductGivesThePriceAndTheAmountAndABadOne
     press(p, "LeftButton");
     EXPECT_EQ(buyer->answers, (std::vector<std::pair<ShopUserItem, PopupButton>>{{ShopUserItem::HeroLimit, PopupButton::LEFT}}));
 
-    const std::vector<std::pair<const char*, const char*>> bad = {
-        {nullptr, R"({"hero_limit": 10})"},
-        {R"({"item": {"500001": 3}})", R"({"hero_limit": 10})"},
-        {R"({"credit": "lots"})", R"({"hero_limit": 10})"},
-        {R"({"credit": 25})", nullptr},
-        {R"({"credit": 25})", R"({"friend_limit": 10})"},
-        {R"({"credit": 25})", R"({"hero_limit": [10]})"},
-    };
-    for (const auto& [requirement, reward] : bad) {
+    for (const char* reward : {static_cast<const char*>(nullptr), R"({"friend_limit": 10})", R"({"hero_limit": [10]})"}) {
         logs.clear();
-        auto b = product(requirement, reward);
+        auto b = product(R"({"credit": 25})", reward);
         shop()->buyUserItem(lobby, ShopUserItem::HeroLimit, b.get(), buyer);
-        EXPECT_EQ(shown(), nullptr) << (requirement ? requirement : "null") << " / " << (reward ? reward : "null");
+        EXPECT_EQ(shown(), nullptr) << (reward ? reward : "null");
         EXPECT_EQ(logs.countLevel(engine::LogLevel::Warning), 1) << logs.dump();
     }
     shop()->buyUserItem(lobby, ShopUserItem::HeroLimit, nullptr, buyer);
@@ -239,8 +237,92 @@ TEST_F(ShopManagerStandInTest, AStoredProductGivesThePriceAndTheAmountAndABadOne
     EXPECT_EQ(buyer->answers.size(), 1u);
 }
 
-TEST_F(ShopManagerStandInTest, TheSuccessPopupAnswersItsCallerOrTheShopManager) {
-    auto answers = std::make_shared<ShopStandInAnswers>();
+TEST_F(ShopManagerTest, CreditEqualToThePricePassesWithNoPopup) {
+    EXPECT_TRUE(shop()->checkUserCredit(30, lobby));
+    EXPECT_TRUE(shop()->checkUserCoin(0, lobby));
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_FALSE(shop()->buyCreditPopupController());
+}
+
+TEST_F(ShopManagerTest, ShortOfCreditInsideTheOlderShopIsAOneButtonNoticeWhoseAnswerReachesTheBuyer) {
+    auto olderShop = engine::PoolTemplate::fromFactory("ShopLayer", [](engine::Transform* parent) {
+        GameObject* go = GameObject::create("ShopLayer", parent);
+        go->addComponent<gui::UIPanel>();
+        go->addComponent<ShopLayer>();
+        return go;
+    });
+    LayerController::GetInstance()->addLayer(olderShop, std::make_shared<ShopLayer::ShopLayerInfo>(lobby), false);
+    step(20, 0.05f);
+    ASSERT_TRUE(dynamic_cast<ShopLayer*>(LayerController::GetInstance()->getCurrentLayer()));
+    shop()->buyUserItem(lobby, ShopUserItem::FriendLimit, 45, 5, buyer);
+    GeneralPopupController* p = shown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, shop()->buyCreditPopupController());
+    EXPECT_EQ(p->description(), "Not enough gems: 45 needed.");
+    EXPECT_FALSE(p->hasTwoButtons());
+    press(p, "CenterButton");
+    EXPECT_EQ(buyer->answers,
+              (std::vector<std::pair<ShopUserItem, PopupButton>>{{ShopUserItem::FriendLimit, PopupButton::CENTER}}));
+}
+
+TEST_F(ShopManagerTest, TheBackKeyOnTheBuyCreditPopupReachesTheBuyerAndANewCheckMakesFreshPopups) {
+    shop()->buyUserItem(lobby, ShopUserItem::Energy, 31, -1, buyer);
+    GeneralPopupController* p = shown();
+    ASSERT_NE(p, nullptr);
+    p->onBackBtnClick();
+    step(10, 0.05f);
+    EXPECT_EQ(buyer->answers, (std::vector<std::pair<ShopUserItem, PopupButton>>{{ShopUserItem::Energy, PopupButton::BACK}}));
+    EXPECT_FALSE(shop()->buyCreditPopupController()) << "every popup released after an answer";
+    EXPECT_FALSE(shop()->checkUserCredit(99, lobby));
+    GeneralPopupController* again = shown();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, shop()->buyCreditPopupController()) << "a new popup in the emptied slot";
+    EXPECT_EQ(again->description(), "You need 99 gems. Buy some?");
+    press(again, "LeftButton");
+    EXPECT_EQ(buyer->answers.size(), 1u) << "the answer forgot the buyer";
+}
+
+TEST_F(ShopManagerTest, TooFewCoinsShowsTheCoinNotice) {
+    user->coin = 99;
+    EXPECT_TRUE(shop()->checkUserCoin(99, lobby));
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_FALSE(shop()->checkUserCoin(100, lobby));
+    GeneralPopupController* p = shown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, shop()->limitedPopupController());
+    EXPECT_EQ(p->description(), "Not enough coins.");
+    EXPECT_FALSE(p->hasTwoButtons());
+}
+
+TEST_F(ShopManagerTest, AGiftPackQuotesItsNameOnceThenTheReward) {
+    shop()->rewardName = "Starter Pack";
+    shop()->buyUserItem(lobby, ShopUserItem::GiftPack, 20, 3, buyer);
+    GeneralPopupController* p = shown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->description(), "Spend 20 gems on Starter Pack?");
+    EXPECT_EQ(shop()->rewardName, "") << "emptied once shown";
+    press(p, "RightButton");
+    shop()->buyUserItem(lobby, ShopUserItem::GiftPack, 20, 3, buyer);
+    p = shown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->description(), "Spend 20 gems for 3?");
+    press(p, "RightButton");
+    EXPECT_EQ(buyer->answers, (std::vector<std::pair<ShopUserItem, PopupButton>>{
+                                  {ShopUserItem::GiftPack, PopupButton::RIGHT}, {ShopUserItem::GiftPack, PopupButton::RIGHT}}));
+}
+
+TEST_F(ShopManagerTest, StonesHeroesAndNothingShowNothingWithEnoughCredit) {
+    for (ShopUserItem item : {ShopUserItem::Stone, ShopUserItem::Hero, ShopUserItem::None}) {
+        shop()->buyUserItem(lobby, item, 10, 1, buyer);
+        EXPECT_EQ(shown(), nullptr) << static_cast<int>(item);
+    }
+    EXPECT_TRUE(buyer->answers.empty());
+    shop()->buyUserItem(lobby, ShopUserItem::Stone, 31, 1, buyer);
+    EXPECT_NE(shown(), nullptr) << "the credit check still comes first";
+}
+
+TEST_F(ShopManagerTest, TheSuccessPopupAnswersItsCallerOrTheShopManager) {
+    auto answers = std::make_shared<ShopManagerTestAnswers>();
     shop()->showSuccessPopup(PopupCallBackRef(answers));
     GeneralPopupController* p = shown();
     ASSERT_NE(p, nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 // What a confirm-and-buy through ShopManager is about.
-// Stand-in until the shop subsystem builds it: only the kinds the hero, friend and
-// mission screens buy.
 #include <cstdint>
 
-enum class ShopUserItem : int32_t { None = 0, Energy = 1, HeroLimit = 2, FriendLimit = 3 };
+namespace ShopItemEnum {
+enum class ShopUserItem : int32_t { None = 0, Energy = 1, HeroLimit = 2, FriendLimit = 3, GiftPack = 4, Stone = 5, Hero = 6 };
+}  // namespace ShopItemEnum
+
+using ShopItemEnum::ShopUserItem;

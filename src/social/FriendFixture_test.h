@@ -113,7 +113,9 @@ protected:
         user->credit = 100;
         auto product = std::make_shared<ShopProduct>();
         product->productDict = std::make_shared<Value>(
-            Value{{"shop_product_id", "1"}, {"type", 1}, {"requirement", R"({"credit":10})"}, {"reward", {{"friend_limit", 5}}}});
+            Value{{"shop_product_id", "1"}, {"type", 1}, {"name", "[[shop_friend_limit]]"}, {"description", ""},
+                  {"popup_type", 1}, {"requirement", R"({"credit":10})"}, {"reward", {{"friend_limit", 5}}},
+                  {"extra", nullptr}});
         auto products = std::make_shared<ModelList<ShopProduct>>();
         products->push_back(product);
         InfoController::GetInstance()->setInstanceInfo(products);

@@ -101,7 +101,7 @@ int32_t FriendListRules::productCredit(const ShopProduct* product) {
 }
 
 int32_t FriendListRules::productFriendLimit(const ShopProduct* product) {
-    return product ? friendRulesNumber(product->reward, "friend_limit") : 0;
+    return product ? friendRulesNumber(product->rewardDict, "friend_limit") : 0;
 }
 
 void FriendPostingList::add(std::shared_ptr<ActionBase> request, int32_t accountId) {

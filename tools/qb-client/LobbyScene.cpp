@@ -1,5 +1,7 @@
 #include "LobbyScene.h"
 
+#include "constellation/ConstellationLayer.h"
+#include "constellation/CoordinatePopupController.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
@@ -20,6 +22,8 @@
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "shop/BuyGiftPackLayer.h"
+#include "shop/Shop2Layer.h"
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
@@ -53,7 +57,17 @@ void registerLobbyScene() {
         lobby->botBarTemplate = widget<BotBarController>("BotBar");
         // The home screen of the lobby bars' issue replaces this one behind the same name.
         lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
+        lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
+            engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
+            ConstellationLayer::buildTemplate(screen);
+            return screen;
+        });
+        // The star map's coordinate popup; the overview's reward notice uses the built-in
+        // "GeneralImagePopup".
+        CoordinatePopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
+        lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
         lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();

@@ -552,10 +552,12 @@ TEST_F(QbServerMissionStoreTest, MalformedInputIsAnsweredWithAFailureAndChangesN
     tooMany += "]";
     auto gameEnd = [&](const GameFields& extra) {
         GameFields f = {{"c", "g"}, {"a", "e"}, {"g", game}, {"m", "101"}, {"w", "1"}, {"l", "5"}};
-        for (const auto& [k, v] : extra) {
+        for (const auto& field : extra) {
+            // A named reference, as clang 14 cannot capture a structured binding.
+            const auto& k = field.first;
             auto it = std::find_if(f.begin(), f.end(), [&](const auto& e) { return e.first == k; });
-            if (it != f.end()) it->second = v;
-            else f.emplace_back(k, v);
+            if (it != f.end()) it->second = field.second;
+            else f.emplace_back(k, field.second);
         }
         return f;
     };

@@ -40,4 +40,11 @@ bool BoxCollider::intersectLocal(const Vector3& o, const Vector3& d, float& t, V
     return true;
 }
 
+bool BoxCollider::localBounds(Vector3& centre, float& radius2) const {
+    centre = center;
+    const Vector3 half = size * 0.5f;
+    radius2 = glm::dot(half, half);
+    return true;
+}
+
 }  // namespace engine

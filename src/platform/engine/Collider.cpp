@@ -9,7 +9,38 @@ void Collider::onDisable() { Physics::remove(this); }
 
 bool Collider::raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     const Transform* t = transform();
-    Matrix4x4 toLocal = t->worldToLocalMatrix();
+    Vector3 centre;
+    float radius2 = 0;
+    const float dirLength2 = glm::dot(ray.direction, ray.direction);
+    if (localBounds(centre, radius2) && std::fabs(dirLength2 - 1.0f) < 1e-3f) {
+        // The bounding sphere in world space, in squares. A parent's scale under a child's
+        // rotation shears, and then the largest stretch exceeds every axis scale; the summed
+        // squared axis scales bound its square from above.
+        // A root object needs no matrix: its axes are its rotated scales.
+        Vector3 worldCentre;
+        float scale2;
+        if (!t->parent()) {
+            const Vector3 s = t->localScale();
+            worldCentre = t->localPosition() + t->localRotation() * (s * centre);
+            scale2 = glm::dot(s, s);
+        } else {
+            const Matrix4x4 m = t->localToWorldMatrix();
+            worldCentre = Vector3(m * Vector4(centre, 1));
+            scale2 = glm::dot(Vector3(m[0]), Vector3(m[0])) + glm::dot(Vector3(m[1]), Vector3(m[1])) +
+                     glm::dot(Vector3(m[2]), Vector3(m[2]));
+        }
+        const float r2 = radius2 * scale2 * 1.002f + 1e-8f;
+        const Vector3 oc = worldCentre - ray.origin;
+        const float along = glm::dot(oc, ray.direction);
+        const float off2 = glm::dot(oc, oc) - along * along;
+        const float beyond = along - maxDistance;
+        if (std::isfinite(r2) && std::isfinite(along) && std::isfinite(off2)) {
+            if (off2 > r2) return false;                         // passes beside it
+            if (along < 0 && along * along > r2) return false;  // wholly behind the origin
+            if (beyond > 0 && beyond * beyond > r2) return false;  // wholly beyond reach
+        }
+    }
+    Matrix4x4 toLocal = glm::inverse(t->localToWorldMatrix());
     Vector3 o = Vector3(toLocal * Vector4(ray.origin, 1));
     Vector3 d = Vector3(toLocal * Vector4(ray.direction, 0));
     if (!std::isfinite(o.x + o.y + o.z + d.x + d.y + d.z)) return false;  // a zero scale

@@ -22,6 +22,14 @@ protected:
     // length, and the returned t is in units of it (so it equals the world distance for a
     // unit world direction). The normal is in local space.
     virtual bool intersectLocal(const Vector3& origin, const Vector3& direction, float& t, Vector3& normal) const = 0;
+    // A sphere in local space that holds the whole shape (centre and squared radius), when the
+    // shape has one: a ray that misses it in world space misses the shape, and is refused
+    // before the transform is inverted (scenes cast through hundreds of colliders a frame).
+    virtual bool localBounds(Vector3& centre, float& radius2) const {
+        (void)centre;
+        (void)radius2;
+        return false;
+    }
 };
 
 }  // namespace engine

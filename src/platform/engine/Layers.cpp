@@ -21,6 +21,7 @@ std::array<std::string, 32>& names() {
         a[11] = "Dialog";
         a[12] = "UI3D";
         a[13] = "Background";
+        a[14] = "Constellation";  // the star map's star nodes, hit by its centre ray
         return a;
     }();
     return n;

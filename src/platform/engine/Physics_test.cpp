@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,81 @@ TEST_F(PhysicsTest, SphereHitsAtItsSurface) {
     EXPECT_NEAR(h.distance, 8, 1e-4);
     EXPECT_NEAR(h.normal.z, -1, 1e-5);
     EXPECT_FALSE(Physics::raycast(Ray({0, 2.5f, 0}, {0, 0, 1})));
+}
+
+// The same shapes without their bounding sphere: every ray goes through the exact test.
+class PhysicsUnboundedBox : public BoxCollider {
+protected:
+    bool localBounds(Vector3&, float&) const override { return false; }
+};
+class PhysicsUnboundedSphere : public SphereCollider {
+protected:
+    bool localBounds(Vector3&, float&) const override { return false; }
+};
+
+TEST_F(PhysicsTest, TheBoundingSphereRefusesOnlyRaysThatMissTheShape) {
+    // Pairs of one shape under a parent and child transform (or standing alone) of random
+    // position, rotation and (also non-uniform) scale, one with the early refusal and one without, on layers of their
+    // own; random rays, partly aimed at the shape, partly with a short reach, must hit both or
+    // neither at the same distance.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1, 1);
+    auto v = [&](float k) { return Vector3(u(rng) * k, u(rng) * k, u(rng) * k); };
+    const int bounded = Layers::nameToLayer("Default");
+    const int exact = Layers::nameToLayer("UI");
+    ASSERT_GE(bounded, 0);
+    ASSERT_GE(exact, 0);
+    int hits = 0;
+    for (int shape = 0; shape < 40; ++shape) {
+        Transform* parents[2];
+        Collider* colliders[2];
+        const Vector3 pos = v(4), euler = v(180), scale = Vector3(0.3f) + glm::abs(v(2));
+        const Vector3 childPos = v(1), childEuler = v(180), childScale = Vector3(0.5f) + glm::abs(v(1.5f));
+        const Vector3 centre = v(0.5f), size = Vector3(0.2f) + glm::abs(v(2));
+        for (int k = 0; k < 2; ++k) {
+            parents[k] = GameObject::create("parent")->transform();
+            parents[k]->setPosition(pos);
+            parents[k]->setEulerAngles(euler);
+            parents[k]->setLocalScale(scale);
+            // Every other pair of shapes stands on its own, the rest under the parent.
+            const bool standsAlone = shape % 4 >= 2;
+            auto* go = GameObject::create("shape", standsAlone ? nullptr : parents[k]);
+            go->setLayer(k == 0 ? bounded : exact);
+            go->transform()->setLocalPosition(childPos);
+            go->transform()->setLocalEulerAngles(childEuler);
+            go->transform()->setLocalScale(childScale);
+            if (shape % 2 == 0) {
+                BoxCollider* b = k == 0 ? go->addComponent<BoxCollider>() : go->addComponent<PhysicsUnboundedBox>();
+                b->center = centre;
+                b->size = size;
+                colliders[k] = b;
+            } else {
+                SphereCollider* c = k == 0 ? go->addComponent<SphereCollider>() : go->addComponent<PhysicsUnboundedSphere>();
+                c->center = centre;
+                c->radius = size.x;
+                colliders[k] = c;
+            }
+        }
+        const Vector3 target = colliders[0]->transform()->transformPoint(centre);
+        for (int r = 0; r < 200; ++r) {
+            const Vector3 origin = target + v(12);
+            const Vector3 dir = r % 2 == 0 ? (target + v(1.5f)) - origin : v(1);
+            const float reach = r % 3 == 0 ? 4.0f + u(rng) * 3 : std::numeric_limits<float>::infinity();
+            const Ray ray(origin, dir);
+            RaycastHit a, b;
+            const bool hitA = Physics::raycast(ray, a, reach, 1u << bounded);
+            const bool hitB = Physics::raycast(ray, b, reach, 1u << exact);
+            ASSERT_EQ(hitA, hitB) << "shape " << shape << " ray " << r;
+            if (hitA) {
+                ++hits;
+                EXPECT_NEAR(a.distance, b.distance, 1e-4f);
+            }
+        }
+        for (Transform* p : parents) destroyImmediate(p->gameObject());
+        for (Collider* c : colliders)
+            if (c->isAlive()) destroyImmediate(c->gameObject());
+    }
+    EXPECT_GT(hits, 1000) << "the rays must reach the shapes often enough to mean something";
 }
 
 TEST_F(PhysicsTest, DestroyedCollidersAreNotHitAndHitsReadNoneAfterwards) {

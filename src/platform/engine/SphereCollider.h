@@ -12,6 +12,11 @@ public:
 
 protected:
     bool intersectLocal(const Vector3& origin, const Vector3& direction, float& t, Vector3& normal) const override;
+    bool localBounds(Vector3& centre, float& radius2) const override {
+        centre = center;
+        radius2 = radius * radius;
+        return true;
+    }
 };
 
 }  // namespace engine

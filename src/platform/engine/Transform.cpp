@@ -174,9 +174,15 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 void Transform::setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
 
 Matrix4x4 Transform::localMatrix() const {
-    Matrix4x4 m = glm::translate(Matrix4x4(1.0f), localPosition_);
-    m = m * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    // Translation × rotation × scale written out: the same numbers as the three products for
+    // finite values, without two of the matrix products (ray casts build one per collider).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Matrix4x4 m;
+    m[0] = Vector4(r[0] * localScale_.x, 0.0f);
+    m[1] = Vector4(r[1] * localScale_.y, 0.0f);
+    m[2] = Vector4(r[2] * localScale_.z, 0.0f);
+    m[3] = Vector4(localPosition_, 1.0f);
+    return m;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {

@@ -2,18 +2,35 @@
 
 #include <algorithm>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/UIWidget.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace gui {
 
 namespace {
-std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform* content, bool considerInactive) {
-    if (!content) return std::nullopt;
-    std::optional<UIBounds> out;
-    for (UIWidget* w : content->gameObject()->getComponentsInChildren<UIWidget>(considerInactive)) {
+// The transform's own matrix, computed exactly as the transform computes it.
+engine::Matrix4x4 uiMathLocalMatrix(const engine::Transform* t) {
+    engine::Matrix4x4 m = glm::translate(engine::Matrix4x4(1.0f), t->localPosition());
+    m = m * glm::mat4_cast(t->localRotation());
+    return glm::scale(m, t->localScale());
+}
+
+// Top-down over the subtree, carrying each object's world matrix down (the same products, in
+// the same order, as a walk up from every widget), so a subtree of thousands of widgets costs
+// one matrix product per object instead of several walks and inversions per widget.
+void uiMathBoundsWalk(const engine::Transform* t, const engine::Matrix4x4& world, const engine::Matrix4x4* toRelative,
+                      bool considerInactive, std::optional<UIBounds>& out) {
+    const engine::GameObject* go = t->gameObject();
+    if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return;
+    for (UIWidget* w : go->getComponents<UIWidget>()) {
         if (!considerInactive && !w->isActiveAndEnabled()) continue;
-        for (Vector3 p : w->worldCorners()) {
-            if (relativeTo) p = relativeTo->inverseTransformPoint(p);
+        for (Vector3 p : w->localCorners()) {
+            p = engine::Vector3(world * engine::Vector4(p, 1.0f));
+            if (toRelative) p = Vector3(*toRelative * engine::Vector4(p, 1.0f));
             if (!out) {
                 out = UIBounds{p, p};
             } else {
@@ -22,6 +39,16 @@ std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform*
             }
         }
     }
+    for (const engine::Transform* child : t->children())
+        uiMathBoundsWalk(child, world * uiMathLocalMatrix(child), toRelative, considerInactive, out);
+}
+
+std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform* content, bool considerInactive) {
+    if (!content) return std::nullopt;
+    std::optional<UIBounds> out;
+    engine::Matrix4x4 toRelative(1.0f);
+    if (relativeTo) toRelative = relativeTo->worldToLocalMatrix();
+    uiMathBoundsWalk(content, content->localToWorldMatrix(), relativeTo ? &toRelative : nullptr, considerInactive, out);
     return out;
 }
 }  // namespace

@@ -204,8 +204,7 @@ void UIPanel::rebuildAll() {
 
 void UIPanel::buildDrawCalls(int& runningQueue) {
     drawCalls_.clear();
-    widgets_.erase(std::remove_if(widgets_.begin(), widgets_.end(), [](const engine::Ref<UIWidget>& w) { return !w; }),
-                   widgets_.end());
+    dropDeadWidgets();
     int queue = renderQueue_ == RenderQueue::Automatic ? runningQueue : startingRenderQueue_;
     int last = queue - 1;
     std::shared_ptr<UIDrawCall> current;
@@ -229,18 +228,38 @@ void UIPanel::buildDrawCalls(int& runningQueue) {
     if (!drawCalls_.empty()) runningQueue = last + 1;
 }
 
+// Membership is kept in an index beside the list, so that moving many widgets between panels
+// (a list re-sorting thousands of icons into sections) costs constant time per widget. The
+// list's order does not matter: widgets() sorts.
 void UIPanel::addWidget(UIWidget* w) {
-    for (auto& r : widgets_)
-        if (r.get() == w) return;
+    auto it = widgetIndex_.find(w);
+    if (it != widgetIndex_.end() && it->second < widgets_.size() && widgets_[it->second].get() == w) return;
+    widgetIndex_[w] = widgets_.size();
     widgets_.push_back(w);
     markLayoutChanged();
 }
 
 void UIPanel::removeWidget(UIWidget* w) {
-    widgets_.erase(
-        std::remove_if(widgets_.begin(), widgets_.end(), [w](const engine::Ref<UIWidget>& r) { return !r || r.get() == w; }),
-        widgets_.end());
+    auto it = widgetIndex_.find(w);
+    if (it != widgetIndex_.end()) {
+        const size_t i = it->second;
+        widgetIndex_.erase(it);
+        if (i < widgets_.size() && widgets_[i].get() == w) {
+            if (i + 1 != widgets_.size()) {
+                widgets_[i] = widgets_.back();
+                if (UIWidget* moved = widgets_[i].get()) widgetIndex_[moved] = i;
+            }
+            widgets_.pop_back();
+        }
+    }
     markLayoutChanged();
+}
+
+void UIPanel::dropDeadWidgets() {
+    widgets_.erase(std::remove_if(widgets_.begin(), widgets_.end(), [](const engine::Ref<UIWidget>& w) { return !w; }),
+                   widgets_.end());
+    widgetIndex_.clear();
+    for (size_t i = 0; i < widgets_.size(); ++i) widgetIndex_[widgets_[i].get()] = i;
 }
 
 void UIPanel::resetForTests() {
@@ -272,6 +291,7 @@ void UIPanel::onDisable() {
 void UIPanel::onDestroy() {
     drawCalls_.clear();
     widgets_.clear();
+    widgetIndex_.clear();
     markLayoutChanged();
 }
 

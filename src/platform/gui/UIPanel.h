@@ -20,6 +20,7 @@
 // Alpha multiplies into every widget below (final alpha), see UIRect.
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/UIDrawCall.h"
@@ -108,6 +109,7 @@ protected:
 private:
     friend class UIWidget;
     void addWidget(UIWidget* w);
+    void dropDeadWidgets();
     void removeWidget(UIWidget* w);
     void buildDrawCalls(int& runningQueue);
 
@@ -121,6 +123,7 @@ private:
     Vector2 clipOffset_{0, 0};
     Vector2 clipSoftness_{4, 4};
     std::vector<engine::Ref<UIWidget>> widgets_;
+    std::unordered_map<const UIWidget*, size_t> widgetIndex_;  // position in widgets_
     std::vector<std::shared_ptr<UIDrawCall>> drawCalls_;
 };
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "battle/TurnEnd_GameState.h"
 #include "board/DiceBoardKit_test.h"
 #include "board/DiceHelper.h"
 #include "board/InputController.h"
@@ -35,6 +36,24 @@ class TutoDiceBoardUnderTest : public Tuto_DiceController {
         }
         Tuto_DiceController::generateGridInfoMap(allowChain, genHeartEnabled);
     }
+};
+
+// The battle's turn end, stopped where it hands its blocks on (the next state needs a whole
+// battle): it records that it got there and with which blocks.
+class TutoTurnEndUnderTest : public TurnEnd_GameState {
+  public:
+    bool left = false;
+    std::vector<std::pair<Element::Type, int>> blocks;
+    void leaveState(GameController&) override {
+        left = true;
+        for (const ComboBlock& b : comboBlockList()) blocks.push_back({b.type, b.blockSize});
+    }
+};
+
+// The battle's own board, its limit reachable.
+class TutoPlainBoardUnderTest : public DiceController {
+  public:
+    using DiceController::_max_ActiveDices;
 };
 
 class TutoDiceControllerTest : public qbtest::EngineTest {
@@ -88,8 +107,8 @@ TEST_F(TutoDiceControllerTest, EachLayoutLaysExactlyItsSingleElementDiceAndIgnor
         const char* phase;
         size_t count;
     };
-    const Case cases[] = {{"1.3", 21},    {"1.4", 23},   {"362_8", 12},
-                          {"362_8.0", 2}, {"362_13", 4}, {"363_8", 13}};
+    const Case cases[] = {{"1.3", 21},     {"1.4", 23},     {"362_8", 12}, {"362_8.01", 12},
+                          {"362_8.2", 12}, {"362_8.0", 2},  {"362_13", 4}, {"363_8", 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
         kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
@@ -107,6 +126,52 @@ TEST_F(TutoDiceControllerTest, EachLayoutLaysExactlyItsSingleElementDiceAndIgnor
                 EXPECT_EQ(element.type(), top) << d->coordinate.toKey();
         }
     }
+}
+
+TEST_F(TutoDiceControllerTest, TheLessonBoardsHoldTheirCells) {
+    using E = TutoTestElement;
+    using Cells = std::vector<IntVector2>;
+    struct Board {
+        std::vector<const char*> phases;
+        std::vector<std::pair<E, Cells>> dice;
+    };
+    const Cells l13Water = {{2, 4}, {3, 5}, {4, 4}, {4, 6}, {5, 5}};
+    const Cells l13Wood = {{0, 5}, {1, 4}, {1, 6}, {2, 5}, {3, 0}, {3, 6}};
+    const Cells l13Thunder = {{0, 1}, {0, 6}, {1, 0}, {2, 1}, {5, 6}, {6, 5}};
+    const std::vector<Board> boards = {
+        {{"1.3"}, {{E::Fire, {{1, 3}, {3, 1}, {5, 1}, {5, 3}}}, {E::Water, l13Water}, {E::Wood, l13Wood},
+                   {E::Thunder, l13Thunder}}},
+        {{"1.3.1"}, {{E::Fire, {{2, 2}, {3, 3}, {4, 1}, {4, 2}}}}},
+        {{"1.4", "1.4.1"},
+         {{E::Fire, {{2, 2}, {3, 1}, {3, 3}, {4, 1}, {4, 2}, {5, 1}}}, {E::Water, l13Water}, {E::Wood, l13Wood},
+          {E::Thunder, l13Thunder}}},
+        {{"362_8", "362_8.01", "362_8.2"},
+         {{E::Fire, {{3, 2}, {3, 5}, {5, 3}}},
+          {E::Water, {{2, 2}, {4, 4}, {5, 5}}},
+          {E::Wood, {{1, 2}, {4, 5}, {5, 1}}},
+          {E::Thunder, {{1, 5}, {2, 3}, {4, 2}}}}},
+        {{"362_8.0"}, {{E::Thunder, {{1, 5}, {2, 3}}}}},
+        {{"362_13"}, {{E::Fire, {{1, 3}}}, {E::Water, {{1, 5}}}, {E::Wood, {{2, 4}}}, {E::Chest, {{1, 4}}}}},
+        {{"363_8"},
+         {{E::Fire, {{1, 2}, {2, 1}, {3, 2}}},
+          {E::Water, {{2, 5}, {4, 5}}},
+          {E::Wood, {{4, 2}, {5, 3}}},
+          {E::Thunder, {{1, 3}, {1, 5}, {2, 4}, {3, 3}, {3, 5}, {4, 4}}}}},
+    };
+    for (const Board& b : boards)
+        for (const char* phase : b.phases) {
+            SCOPED_TRACE(phase);
+            std::set<std::pair<std::string, E>> expected;
+            for (const auto& [element, cells] : b.dice)
+                for (IntVector2 c : cells) expected.insert({c.toKey(), element});
+            const auto* layout = Tuto_DiceController::layoutFor(phase);
+            ASSERT_TRUE(layout);
+            EXPECT_EQ(layout->dice.size(), expected.size()) << "a cell twice";
+            EXPECT_EQ(layoutSet(phase), expected);
+        }
+    // Phases that plan through the battle's planner have no lesson board.
+    for (const char* phase : {"1.5", "362_3", "362_13.1", "9.3.2", "7.7.7"})
+        EXPECT_EQ(Tuto_DiceController::layoutFor(phase), nullptr) << phase;
 }
 
 TEST_F(TutoDiceControllerTest, Layout131StoresPhase134AndTheSearchThenFindsNothing) {
@@ -171,6 +236,47 @@ TEST_F(TutoDiceControllerTest, BasePlannerPhasesSetTheirLimits) {
     }
 }
 
+TEST_F(TutoDiceControllerTest, ARefillThatAsksForHeartsGetsNone) {
+    // Every refill of the battle asks for hearts; with these chances the battle's own board
+    // plans two each time. The lesson boards and the tutorial's planner never do.
+    const auto chances = QB_Setting::heartGenProbability;
+    QB_Setting::heartGenProbability = {0.0f, 0.0f, 1.0f};
+    auto refillEmptied = [this] {
+        kit->board->resetAllDices();
+        return run(kit->board->spawnDices(false, false, false, 0));
+    };
+    {
+        // The battle's board, empty with its cells, then refilled.
+        boardtest::BoardKit<TutoPlainBoardUnderTest> plain(boardui::UIKind::Null);
+        plain.init(7, 7, 0, 2, 0);
+        auto runPlain = [&](engine::Routine r) {
+            engine::RoutineHandle h = plain.board->startRoutine(std::move(r));
+            return stepUntil([&] { return h.isDone(); }, 3000, 0.01f);
+        };
+        ASSERT_TRUE(runPlain(plain.board->spawnInitialDices(nullptr, false, {-1, -1}, false)));
+        plain.board->_max_ActiveDices = 20;
+        ASSERT_TRUE(runPlain(plain.board->spawnDices(false, false, false, 0)));
+        EXPECT_EQ(plain.countTops(TutoTestElement::Heart), 2) << "the battle's board plans the hearts";
+    }
+    for (const char* phase : {"1.3", "1.4", "362_8", "1.5", "362_3", "7.7.7"}) {
+        SCOPED_TRACE(phase);
+        kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+        kit->init(7, 7, 20, 2, 0);
+        setPhase(phase);
+        ASSERT_TRUE(spawnFirst());
+        setPhase(phase);  // the "1.4" layout moved the phase on
+        ASSERT_TRUE(refillEmptied());
+        EXPECT_EQ(kit->countTops(TutoTestElement::Heart), 0);
+        if (const auto* layout = Tuto_DiceController::layoutFor(phase)) {
+            EXPECT_EQ(board(), layoutSet(phase));
+            EXPECT_EQ(kit->board->activeDices_readyonly().size(), layout->dice.size());
+        } else {
+            EXPECT_GT(kit->board->activeDices_readyonly().size(), 0u);
+        }
+    }
+    QB_Setting::heartGenProbability = chances;
+}
+
 TEST_F(TutoDiceControllerTest, Phase36213LaysTheChestUntilItIsOpened) {
     setPhase("362_13");
     kit->game->inGameData->isChestOpened = false;
@@ -208,6 +314,10 @@ TEST_F(TutoDiceControllerTest, MoveChecksFollowTheLessonTable) {
         {"1.3 fire left in the middle",
          "1.3",
          {{{1, 3}, TutoTestElement::Fire}, {{3, 3}, TutoTestElement::Fire}},
+         false},
+        {"1.3 fire left at (3,3) from the left",
+         "1.3",
+         {{{3, 3}, TutoTestElement::Fire}, {{5, 3}, TutoTestElement::Fire}},
          false},
         {"1.3 water at (5,3)",
          "1.3",
@@ -334,6 +444,34 @@ TEST_F(TutoDiceControllerTest, Phase932ClearsInItsOrderOnceAndTheTurnEndStops) {
         onComboUp, [&found](bool f) { found = f; }, nullptr, 0)));
     EXPECT_TRUE(cleared.empty());
     EXPECT_FALSE(found);
+    EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
+}
+
+TEST_F(TutoDiceControllerTest, ATurnEndIn932WithTheWoodBlockLeftEnds) {
+    setPhase("7.7.7");
+    kit = std::make_unique<boardtest::BoardKit<TutoDiceBoardUnderTest>>(boardui::UIKind::Null);
+    kit->init(7, 7, 0, 0, 0);
+    ASSERT_TRUE(spawnFirst());
+    ASSERT_TRUE(place({{{0, 0}, TutoTestElement::Thunder},
+                       {{1, 0}, TutoTestElement::Thunder},
+                       {{2, 0}, TutoTestElement::Thunder},
+                       {{3, 0}, TutoTestElement::Thunder},
+                       {{0, 2}, TutoTestElement::Fire},
+                       {{1, 2}, TutoTestElement::Fire},
+                       {{0, 4}, TutoTestElement::Wood},
+                       {{1, 4}, TutoTestElement::Wood},
+                       {{2, 4}, TutoTestElement::Wood}}));
+    setPhase("9.3.2");
+    // The whole turn end: the board rests, the passes clear and refill until a search finds
+    // no block. The Wood block stays on the board, and the turn still hands its blocks on.
+    auto turnEnd = std::make_shared<TutoTurnEndUnderTest>();
+    engine::RoutineHandle h = kit->game->startRoutine(turnEnd->turnEnd(*kit->game, nullptr));
+    ASSERT_TRUE(stepUntil([&] { return h.isDone(); }, 3000, 0.01f)) << "the turn end did not end";
+    EXPECT_TRUE(turnEnd->left);
+    const std::vector<std::pair<Element::Type, int>> expected = {{TutoTestElement::Thunder, 4},
+                                                                 {TutoTestElement::Fire, 2}};
+    EXPECT_EQ(turnEnd->blocks, expected);
+    EXPECT_EQ(kit->countTops(TutoTestElement::Wood), 3);
     EXPECT_EQ(kit->board->activeDices_readyonly().size(), 3u);
 }
 

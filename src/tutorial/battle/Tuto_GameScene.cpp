@@ -8,6 +8,7 @@
 #include "foundation/TemplateGManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/ParticleSystemRenderer.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -51,13 +52,15 @@ void Tuto_GameScene::registerContent() {
         root->addComponent<gui::UIWidget>();
         root->addComponent<gui::UIButton>();
     });
-    // The cinematic's effects, with their lengths.
+    // The cinematic's effects, with their lengths. Each draws through its own renderer, which
+    // carries the sorting order the cinematic gives it.
     const std::pair<const char*, float> effects[] = {{"GFX0105", 1.5f}, {"GFX0110", 3.0f}};
     for (auto [fxId, seconds] : effects) {
         const std::string name = FXLManager::templateNameOf(fxId);
         float length = seconds;
         if (!engine::Templates::has(name))
             engine::Templates::registerTemplate(name, [length](engine::GameObject* root) {
+                root->addComponent<engine::ParticleSystemRenderer>();
                 auto* ps = root->addComponent<engine::ParticleSystem>();
                 ps->duration = length;
                 ps->playOnAwake = false;

@@ -1,0 +1,258 @@
+#include "heroes/HeroTableViewFilterController2.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "foundation/DebugHelper.h"
+#include "foundation/HeroData.h"
+#include "foundation/LocalizationHelper.h"
+#include "heroes/HeroTableViewController.h"
+#include "heroes/UI_HeroIconNode.h"
+#include "heroes/UI_HeroMultipleSelectorTableCell.h"
+#include "net/UserHero.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/gui/UILabel.h"
+#include "platform/gui/UIScrollView.h"
+#include "platform/gui/UITable.h"
+#include "ui/UIBetterGrid.h"
+#include "ui/WidgetHelper.h"
+
+namespace {
+
+constexpr int kHeroTableRaritySections = 7;
+constexpr int kHeroTableTypeSections = 4;
+
+using HeroTableClock = std::chrono::steady_clock;
+
+double heroTableMs(HeroTableClock::time_point from, HeroTableClock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void heroTableLogStep(const char* text, HeroTableClock::time_point from, HeroTableClock::time_point to) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.3f", heroTableMs(from, to));
+    DebugHelper::Log(std::string(text) + ms + "ms");
+}
+
+UI_HeroIconNode* heroTableIconOf(engine::Transform* t) { return t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr; }
+
+UIBetterGrid* heroTableGridOf(UI_HeroTableCell* cell) {
+    auto* c = dynamic_cast<UI_HeroMultipleSelectorTableCell*>(cell);
+    return c ? c->uiGrid.get() : nullptr;
+}
+
+}  // namespace
+
+// --- the plan ------------------------------------------------------------------------------
+
+std::vector<HeroTableSectionPlan::Section> HeroTableSectionPlan::sections(SortMode sortMode) {
+    std::vector<Section> out;
+    if (sortMode == SortMode::Rarity) {
+        for (int i = 0; i < kHeroTableRaritySections; ++i) out.push_back({true, kHeroTableRaritySections - i, ""});
+    } else if (sortMode == SortMode::Type) {
+        for (int i = 0; i < kHeroTableTypeSections; ++i)
+            out.push_back({true, 0, FilterViewController::typeList[static_cast<size_t>(i)]});
+    } else {
+        out.push_back({false, 0, ""});
+    }
+    return out;
+}
+
+std::string HeroTableSectionPlan::infoText(SortMode sortMode, const UserHero& hero) {
+    const HeroData* row = hero.heroData.get();
+    switch (sortMode) {
+        case SortMode::Level: return "Lv" + std::to_string(hero.level);
+        case SortMode::Rarity: return row ? std::to_string(row->rarity) : std::string();
+        case SortMode::CriticalRate: return hero.CriticalChancePercentage();
+        // The base values the server sent; the sections sort by the real ones.
+        case SortMode::HP: return std::to_string(hero.hp);
+        case SortMode::Attack: return std::to_string(hero.attack);
+        case SortMode::CriticalPower: return std::to_string(hero.critical);
+        case SortMode::ID: return std::to_string(hero.heroId);
+        default: return std::string();
+    }
+}
+
+HeroTableSectionPlan::Placement HeroTableSectionPlan::place(SortMode sortMode, const UserHero& hero, bool matches) {
+    Placement p;
+    const HeroData* row = hero.heroData.get();
+    if (!row) {
+        p.missingRow = true;
+        p.section = 0;
+        p.info = infoText(sortMode, hero);
+        return p;
+    }
+    if (!matches) {
+        p.parked = true;
+        return p;
+    }
+    p.info = infoText(sortMode, hero);
+    if (sortMode == SortMode::Rarity) {
+        if (row->rarity < 1 || row->rarity > kHeroTableRaritySections) {
+            p.outOfRange = true;
+            p.section = kHeroTableRaritySections - 1;
+            p.info.clear();
+        } else {
+            p.section = kHeroTableRaritySections - row->rarity;
+        }
+    } else if (sortMode == SortMode::Type) {
+        if (row->type < 1 || row->type > kHeroTableTypeSections) {
+            p.outOfRange = true;
+            p.section = kHeroTableTypeSections - 1;
+            p.info.clear();
+        } else {
+            p.section = row->type - 1;
+        }
+    }
+    return p;
+}
+
+FilterBaseController::HeroComparer HeroTableSectionPlan::comparer(SortMode sortMode) {
+    // The sections of Type already separate the types: inside one, the element orders.
+    if (sortMode == SortMode::Type) return &FilterBaseController::SortByElement;
+    return FilterBaseController::comparerOf(sortMode);
+}
+
+// --- the pass ------------------------------------------------------------------------------
+
+void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortMode) {
+    const auto passStart = HeroTableClock::now();
+    FilterBaseController::Filter(elements, sortMode);
+    HeroTableViewController* table = tableViewController.get();
+    if (!table) {
+        DebugHelper::LogWarning("HeroTableViewFilterController2: no table on " + gameObject()->name());
+        if (OnComplete) OnComplete();
+        return;
+    }
+    engine::GameObject* holder = filteredObjectsContainer.get();
+    if (holder && holder->activeSelf()) holder->setActive(false);
+
+    // 1. The parked icons whose hero matches again.
+    auto t0 = HeroTableClock::now();
+    std::vector<engine::Transform*> items;
+    if (holder)
+        for (engine::Transform* t : holder->transform()->children()) {
+            UI_HeroIconNode* icon = heroTableIconOf(t);
+            const UserHero* h = icon ? icon->userHero().get() : nullptr;
+            if (h && h->heroData && MatchElement(elements, h->heroData->real_element.type()) &&
+                std::find(items.begin(), items.end(), t) == items.end())
+                items.push_back(t);
+        }
+    auto t1 = HeroTableClock::now();
+    heroTableLogStep("[Filter]store filtered heroes into itemList ", t0, t1);
+
+    // 2. Every icon of every section.
+    for (const auto& c : table->cells)
+        if (UIBetterGrid* g = heroTableGridOf(c.get()))
+            for (engine::Transform* t : g->transform()->children()) items.push_back(t);  // in child order: no sort needed
+    auto t2 = HeroTableClock::now();
+    heroTableLogStep("[Filter]extract all heroiconNode from 2nd+ cells and put them to first Table Cell", t1, t2);
+
+    // 3. The sections of the mode.
+    const std::vector<HeroTableSectionPlan::Section> layout = HeroTableSectionPlan::sections(sortMode);
+    const int wanted = static_cast<int>(layout.size());
+    std::vector<UI_HeroTableCell*> dropped;
+    for (int i = table->cellCount() - 1; i >= wanted; --i) dropped.push_back(table->cells[static_cast<size_t>(i)].get());
+    while (table->cellCount() < wanted)
+        if (!table->AddCell()) break;
+    for (int i = 0; i < wanted && i < table->cellCount(); ++i) {
+        auto* cell = table->GetCell<UI_HeroMultipleSelectorTableCell>(i);
+        if (!cell) continue;
+        const HeroTableSectionPlan::Section& s = layout[static_cast<size_t>(i)];
+        cell->ToggleTitleBar(s.titleBar);
+        if (!s.titleBar) continue;
+        if (gui::UILabel* l = cell->titleLabel.get())
+            l->setText(s.titleKey.empty() ? std::string() : LocalizationHelper::GetLocalizedString(s.titleKey));
+        cell->DisplayType = s.displayType;
+    }
+    auto t3 = HeroTableClock::now();
+    heroTableLogStep("[Filter]handles table cells", t2, t3);
+
+    // 4. Each icon to its section or to the holder.
+    UIBetterGrid* firstGrid = heroTableGridOf(table->GetCell<UI_HeroTableCell>(0));
+    const int sectionCount = std::min(wanted, table->cellCount());
+    if (!items.empty()) {
+        auto emptySlot = std::find_if(items.begin(), items.end(), [](engine::Transform* t) {
+            UI_HeroIconNode* icon = heroTableIconOf(t);
+            return icon && !icon->userHero();
+        });
+        if (emptySlot != items.end()) {
+            engine::Transform* t = *emptySlot;
+            if (firstGrid && t->parent() != firstGrid->transform())
+                WidgetHelper::AddChild(firstGrid->gameObject(), t->gameObject());
+            // Far ahead of every other icon, so the grid puts it first.
+            t->setLocalPosition({-10000, -10000, 0});
+            if (firstGrid) firstGrid->Reposition();
+            items.erase(emptySlot);
+        }
+        bool warnedRange = false, warnedRow = false;
+        for (engine::Transform* t : items) {
+            UI_HeroIconNode* icon = heroTableIconOf(t);
+            const UserHero* h = icon ? icon->userHero().get() : nullptr;
+            if (!h) {
+                // Not a hero icon: it must not leave with a dropped section.
+                engine::Transform* p = t->parent();
+                for (UI_HeroTableCell* d : dropped)
+                    if (UIBetterGrid* g = heroTableGridOf(d); g && p == g->transform() && firstGrid)
+                        WidgetHelper::AddChild(firstGrid->gameObject(), t->gameObject());
+                continue;
+            }
+            const bool matches = h->heroData && MatchElement(elements, h->heroData->real_element.type());
+            const HeroTableSectionPlan::Placement place = HeroTableSectionPlan::place(sortMode, *h, matches);
+            if (place.missingRow && !warnedRow) {
+                DebugHelper::LogWarning("HeroTableViewFilterController2: hero " + std::to_string(h->heroId) +
+                                        " has no content row; it stays in the first section");
+                warnedRow = true;
+            }
+            if (place.outOfRange && !warnedRange) {
+                DebugHelper::LogWarning("HeroTableViewFilterController2: hero " + std::to_string(h->heroId) +
+                                        " has a rarity or type without a section; it stands in the last one");
+                warnedRange = true;
+            }
+            t->gameObject()->setActive(!place.parked);
+            if (place.parked) {
+                if (holder && t->parent() != holder->transform()) t->setParent(holder->transform(), false);
+                continue;
+            }
+            const int index = std::clamp(place.section, 0, std::max(sectionCount - 1, 0));
+            UIBetterGrid* grid = heroTableGridOf(table->GetCell<UI_HeroTableCell>(index));
+            // Re-parented only: every section is laid out once below.
+            if (grid && t->parent() != grid->transform()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
+            icon->ShowInfo(place.info);
+        }
+    }
+    auto t4 = HeroTableClock::now();
+    heroTableLogStep("[Filter]insert hero icon to table cells", t3, t4);
+
+    // 5 and 6. Drop the sections the mode does not use; sort and lay out the others.
+    for (UI_HeroTableCell* d : dropped) table->RemoveCell(d);
+    const HeroComparer cmp = HeroTableSectionPlan::comparer(sortMode);
+    std::function<int(engine::Transform*, engine::Transform*)> wrapped;
+    if (cmp)
+        wrapped = [cmp](engine::Transform* a, engine::Transform* b) {
+            UI_HeroIconNode* ia = heroTableIconOf(a);
+            UI_HeroIconNode* ib = heroTableIconOf(b);
+            return cmp(ia ? ia->userHero().get() : nullptr, ib ? ib->userHero().get() : nullptr);
+        };
+    for (const auto& c : table->cells) {
+        UI_HeroTableCell* cell = c.get();
+        if (!cell) continue;
+        if (UIBetterGrid* g = heroTableGridOf(cell)) {
+            g->sorting = UIBetterGrid::Sorting::Custom;
+            if (wrapped) g->onCustomSort = wrapped;
+        }
+        cell->Reposition();
+    }
+    auto t5 = HeroTableClock::now();
+    heroTableLogStep("[Filter]removal extra Cells and sorting...", t4, t5);
+
+    // 7.
+    if (gui::UITable* tv = table->tableView.get()) tv->reposition();
+    if (gui::UIScrollView* sv = table->scrollView.get()) sv->resetPosition();
+    if (OnComplete) OnComplete();
+    auto t6 = HeroTableClock::now();
+    heroTableLogStep("[Filter]reposition and onComplete...", t5, t6);
+    heroTableLogStep("[Filter]Completed In ", passStart, t6);
+}

@@ -1,0 +1,372 @@
+// The star, extraction and friend-extraction records: required keys and their errors, the
+// reward and requirement rules, the time states against server now, the instant price,
+// the tutorial builders and the model store's copies.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "FixedNow.h"
+#include "foundation/DateTimeHelper.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LocalSettingData.h"
+#include "net/InfoController.h"
+#include "net/Reward.h"
+#include "net/StarBlocks_test.h"
+#include "net/StarData.h"
+#include "net/User.h"
+#include "net/UserFriendExtractData.h"
+#include "net/UserStarExtract.h"
+#include "platform/engine/Time.h"
+
+namespace {
+
+using qbtest::kNow;
+
+// The device clock runs 40 s ahead of the server, so every rule must read server now.
+constexpr int64_t kStarRecordsDeviceAhead = 40;
+constexpr int64_t kServerNow = kNow - kStarRecordsDeviceAhead;
+
+class StarRecordsTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Clock::setFixed(kNow * 1000, 0);
+        DateTimeHelper::localServerTimeDiff = kStarRecordsDeviceAhead;
+    }
+    void TearDown() override {
+        DateTimeHelper::localServerTimeDiff = 0;
+        EngineTest::TearDown();
+    }
+    static std::string at(int64_t offset) { return StarData::dateText(kServerNow + offset); }
+    static StarData parsedStar(const Value& block) {
+        StarData s;
+        s.starDict = std::make_shared<Value>(block);
+        s.init(false);
+        return s;
+    }
+    static UserStarExtract parsedExtract(const Value& block) {
+        UserStarExtract e;
+        e.userStarExtractDict = std::make_shared<Value>(block);
+        e.init(false);
+        return e;
+    }
+    static UserFriendExtractData parsedFriend(const Value& block) {
+        UserFriendExtractData f;
+        f.userFriendExtractDict = std::make_shared<Value>(block);
+        f.init(false);
+        return f;
+    }
+    static void storeSettings(const Value* starExtractTime) {
+        auto s = std::make_shared<LocalSettingData>();
+        if (starExtractTime) s->starExtractTimeDict = std::make_shared<Value>(*starExtractTime);
+        InfoController::GetInstance()->setInstanceInfo(s);
+    }
+};
+
+TEST_F(StarRecordsTest, TimeStatesFollowServerNowWithInclusiveBounds) {
+    // The star's window is [server now + from, server now + to]; the clock stays put.
+    struct Case {
+        const char* name;
+        int64_t from, to;
+        bool visible, expired;
+    } cases[] = {
+        {"valid_from is now", 0, 100, true, false},
+        {"valid_to is now", -100, 0, true, false},
+        {"one second past valid_to", -100, -1, false, true},
+        {"one second before valid_from", 1, 100, false, false},
+    };
+    for (const auto& c : cases) {
+        Value b = starblocks::star(1, 2);
+        b["valid_from"] = at(c.from);
+        b["valid_to"] = at(c.to);
+        StarData s = parsedStar(b);
+        EXPECT_EQ(s.validFrom, kServerNow + c.from) << c.name;
+        EXPECT_EQ(s.isTimeValid(), c.visible) << c.name;
+        EXPECT_EQ(s.isExpired(), c.expired) << c.name;
+    }
+    for (int64_t offset : {0, -1, 1}) {
+        Value se = starblocks::extraction(9, 1);
+        se["end_ts"] = kServerNow + offset;
+        Value fe = starblocks::friendEntry(7, 9);
+        fe["end_ts"] = kServerNow + offset;
+        bool finished = offset <= 0;
+        EXPECT_EQ(parsedExtract(se).isFinished(), finished) << offset;
+        EXPECT_EQ(parsedFriend(fe).isFinished(), finished) << offset;
+    }
+}
+
+TEST_F(StarRecordsTest, CountsAndParticipants) {
+    Value b = starblocks::star(1, 2);
+    b["extract_count"] = 12;
+    b["extract_limit"] = 10;
+    EXPECT_EQ(parsedStar(b).GetRemainExtractCount(), -2);
+    for (int count : {3, 4, 5}) {
+        Value se = starblocks::extraction(9, 1);
+        se["user_count"] = count;
+        EXPECT_EQ(parsedExtract(se).isFull(), count == 4) << count;
+    }
+    Value se = starblocks::extraction(9, 1);
+    se["user_list"] = Value::array({Value{{"account_id", "12"}, {"name", "A"}}, 7, Value{{"account_id", nullptr}}, "x"});
+    UserStarExtract e = parsedExtract(se);
+    ASSERT_EQ(e.user_list.size(), 2u) << "elements that are no dictionary are skipped";
+    EXPECT_EQ(e.user_list[0].accountId, 12);
+    EXPECT_EQ(e.user_list[0].userName, "A");
+    EXPECT_EQ(e.user_list[1].accountId, 0);
+    EXPECT_EQ(e.user_list[1].userName, "");
+}
+
+TEST_F(StarRecordsTest, RewardAndRequirementRules) {
+    struct Case {
+        const char* name;
+        Value reward;
+        bool rewardSet, starRewardSet, determined;
+    } cases[] = {
+        {"an empty dictionary builds starReward but stays undetermined", Value::object(), true, true, false},
+        {"an empty text", "", false, false, false},
+        {"an empty list", Value::array(), false, false, false},
+        {"a reward", Value{{"item", {{"5", 1}}}}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        StarData s = parsedStar(starblocks::star(1, 2, 1, c.reward));
+        EXPECT_EQ(s.reward != nullptr, c.rewardSet) << c.name;
+        EXPECT_EQ(s.starReward != nullptr, c.starRewardSet) << c.name;
+        EXPECT_EQ(s.isDetermined(), c.determined) << c.name;
+    }
+
+    // A re-parse over a stored star keeps what the new block leaves out.
+    StarData s = parsedStar(starblocks::star(1, 2, 1, Value{{"coin", 5}}, Value{{"power", 7}}));
+    Value bare = starblocks::star(1, 2, 1, Value(), Value());
+    bare["rate"] = 3;
+    s.starDict = std::make_shared<Value>(bare);
+    s.init(true);
+    EXPECT_EQ(s.rate, 3);
+    EXPECT_EQ(s.power, 7);
+    ASSERT_TRUE(s.requirement);
+    ASSERT_TRUE(s.starReward);
+    EXPECT_TRUE(s.isDetermined());
+    EXPECT_FALSE(s.starDict) << "the raw block is dropped after the parse";
+    // A reward that is not a dictionary nulls reward and keeps starReward.
+    Value text = starblocks::star(1, 2, 1, "", Value());
+    s.starDict = std::make_shared<Value>(text);
+    s.init(true);
+    EXPECT_FALSE(s.reward);
+    EXPECT_TRUE(s.starReward);
+}
+
+TEST_F(StarRecordsTest, TextsDatesAndRequiredKeys) {
+    Value b = starblocks::star(1, 2);
+    b["star_id"] = "17";
+    b["rate"] = "3";
+    b["x"] = "-40";
+    b["valid_from"] = "not a date";
+    b["valid_to"] = "2027/01/01";
+    StarData s = parsedStar(b);
+    EXPECT_EQ(s.starId, 17);
+    EXPECT_EQ(s.rate, 3);
+    EXPECT_EQ(s.x, -40);
+    EXPECT_EQ(s.validFrom, -62135596800LL);
+    EXPECT_EQ(s.validTo, -62135596800LL);
+    EXPECT_TRUE(s.isExpired());
+    EXPECT_FALSE(s.extra) << "a null extra stays unset";
+
+    struct Bad {
+        const char* key;
+        Value value;  // null: the key removed
+        const char* message;
+    } bads[] = {
+        {"rate", Value(), "'rate'"},
+        {"extract_limit", Value(), "'extract_limit'"},
+        {"x", "1.5", "Value is not a int."},
+        {"y", "north", "Value is not a int."},
+        {"valid_to", Value(), "'valid_to'"},
+        {"extra", Value(), "'extra'"},
+    };
+    for (const auto& bad : bads) {
+        // A stored star re-parsed over a bad block keeps every field it had.
+        StarData kept = parsedStar(starblocks::star(5, 2));
+        Value block = starblocks::star(5, 2);
+        block["rate"] = 1;
+        if (bad.value.is_null()) block.erase(bad.key);
+        else block[bad.key] = bad.value;
+        kept.starDict = std::make_shared<Value>(block);
+        try {
+            kept.init(true);
+            ADD_FAILURE() << bad.key << ": the parse did not fail";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.message), std::string::npos) << bad.key << ": " << e.what();
+        }
+        EXPECT_EQ(kept.rate, 2) << bad.key;
+        EXPECT_EQ(kept.x, 30) << bad.key;
+    }
+    // A null where an integer is required fails too.
+    Value nullRate = starblocks::star(5, 2);
+    nullRate["rate"] = nullptr;
+    EXPECT_THROW(parsedStar(nullRate), std::exception);
+
+    // The extraction: a present requirement needs its power; timestamps are 64-bit.
+    Value se = starblocks::extraction(9, 1);
+    se["requirement"] = Value{{"other", 1}};
+    EXPECT_THROW(parsedExtract(se), std::exception);
+    Value late = starblocks::extraction(9, 1);
+    late["start_ts"] = "2200000000";
+    late["end_ts"] = 4102444800LL;  // 2100-01-01
+    UserStarExtract e = parsedExtract(late);
+    EXPECT_EQ(e.start_ts, 2200000000LL);
+    EXPECT_EQ(e.end_ts, 4102444800LL);
+    for (const char* key : {"user_star_extract_id", "user_count", "start_ts", "end_ts", "valid_from"}) {
+        Value missing = starblocks::extraction(9, 1);
+        missing.erase(key);
+        EXPECT_THROW(parsedExtract(missing), std::exception) << key;
+    }
+    for (const char* key : {"name", "user_star_extract_id", "end_ts", "new_end_ts"}) {
+        Value missing = starblocks::friendEntry(7, 9);
+        missing.erase(key);
+        EXPECT_THROW(parsedFriend(missing), std::exception) << key;
+    }
+    Value noAccount = starblocks::friendEntry(7, 9);
+    noAccount.erase("account_id");
+    noAccount.erase("requirement");
+    noAccount["reward"] = "";
+    UserFriendExtractData f = parsedFriend(noAccount);
+    EXPECT_EQ(f.account_id, 0);
+    EXPECT_EQ(f.power, 0);
+    EXPECT_FALSE(f.starReward);
+    EXPECT_FALSE(f.isDetermined());
+    EXPECT_TRUE(parsedFriend(starblocks::friendEntry(7, 9)).isDetermined());
+}
+
+TEST_F(StarRecordsTest, InstantPrice) {
+    struct Case {
+        const char* name;
+        Value prices;  // the "star_instant_extract_requirement" value; "absent" leaves it out
+        int32_t self, group;
+        bool canInstant;
+    } cases[] = {
+        {"free alone", Value{{"self", {{"credit", 0}}}}, 0, UserStarExtract::kNoPrice, true},
+        {"both prices, one as text", Value{{"self", {{"credit", "5"}}}, {"group", {{"credit", 3}}}}, 5, 3, true},
+        {"credit missing", Value{{"self", Value::object()}, {"group", {{"gem", 1}}}}, UserStarExtract::kNoPrice,
+         UserStarExtract::kNoPrice, true},
+        {"entries null or no dictionary", Value{{"self", nullptr}, {"group", 4}}, UserStarExtract::kNoPrice,
+         UserStarExtract::kNoPrice, true},
+        {"not a dictionary", Value::array(), UserStarExtract::kNoPrice, UserStarExtract::kNoPrice, false},
+        {"absent", "absent", UserStarExtract::kNoPrice, UserStarExtract::kNoPrice, false},
+    };
+    for (const auto& c : cases) {
+        Value se = starblocks::extraction(9, 1);
+        if (c.prices == "absent") se.erase("star_instant_extract_requirement");
+        else se["star_instant_extract_requirement"] = c.prices;
+        UserStarExtract e = parsedExtract(se);
+        EXPECT_EQ(e.GetInstactExtractCost(false), c.self) << c.name;
+        EXPECT_EQ(e.GetInstactExtractCost(true), c.group) << c.name;
+        EXPECT_EQ(e.CanInstantExtact(), c.canInstant) << c.name;
+    }
+    EXPECT_EQ(UserStarExtract::kNoPrice, -2147483648LL);
+}
+
+TEST_F(StarRecordsTest, TheExtractionsStarAndTheStoresCopies) {
+    auto extract = std::make_shared<UserStarExtract>();
+    extract->userStarExtractDict = std::make_shared<Value>(starblocks::extraction(9, 44));
+    InfoController::GetInstance()->setInstanceInfo(extract);
+    auto copy = InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(true);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), extract.get());
+    EXPECT_EQ(copy->validTo, extract->validTo);
+    EXPECT_NE(copy->validTo, 0);
+    ASSERT_TRUE(copy->starReward);
+    EXPECT_EQ((*copy->starReward->rewardDict)["coin"], 50);
+    ASSERT_EQ(copy->user_list.size(), 1u);
+    EXPECT_EQ(copy->user_list[0].userName, "Mira");
+    EXPECT_EQ(copy->end_ts, 2200000000LL);
+
+    auto star = copy->GetStarData();
+    EXPECT_EQ(star->starId, 44);
+    EXPECT_EQ(star->constellationId, 3);
+    EXPECT_EQ(star->power, 3);
+    EXPECT_TRUE(star->isDetermined());
+    EXPECT_EQ(star->validTo, copy->validTo);
+    EXPECT_TRUE(copy->isExtractingStar(*star));
+    star->starId = 45;
+    EXPECT_FALSE(copy->isExtractingStar(*star));
+
+    auto stars = std::make_shared<ModelList<StarData>>();
+    stars->push_back(std::make_shared<StarData>(parsedStar(starblocks::star(1, 2))));
+    InfoController::GetInstance()->setInstanceInfo(stars);
+    auto starsCopy = InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>(true);
+    ASSERT_TRUE(starsCopy && starsCopy->size() == 1);
+    EXPECT_EQ(starsCopy->at(0)->validFrom, stars->at(0)->validFrom);
+    ASSERT_TRUE(starsCopy->at(0)->starReward);
+    EXPECT_TRUE(starsCopy->at(0)->isDetermined());
+    // The copy's dictionaries are its own, and its starReward still reads its own reward.
+    const auto& copied = *starsCopy->at(0);
+    ASSERT_TRUE(copied.reward && copied.requirement);
+    EXPECT_NE(copied.reward, stars->at(0)->reward);
+    EXPECT_NE(copied.requirement, stars->at(0)->requirement);
+    EXPECT_EQ(copied.starReward->rewardDict, copied.reward);
+    EXPECT_EQ(copied.power, 3);
+    (*copied.reward)["coin"] = 1;
+    EXPECT_EQ((*stars->at(0)->reward)["coin"], 50) << "the stored star is untouched";
+}
+
+TEST_F(StarRecordsTest, TutorialStar) {
+    auto star = StarData::createStarDataForTutorial();
+    EXPECT_FALSE(star->isDetermined());
+    EXPECT_FALSE(star->reward);
+    EXPECT_EQ(star->power, 10);
+    EXPECT_EQ(star->GetRemainExtractCount(), 9999);
+    EXPECT_EQ(star->starType, StarData::StarType::MANUAL);
+    EXPECT_EQ(star->constellationId, 0);
+    EXPECT_EQ(star->validFrom, kServerNow);
+    EXPECT_EQ(star->validTo - star->validFrom, 86400);
+    EXPECT_TRUE(star->isTimeValid());
+}
+
+TEST_F(StarRecordsTest, TutorialExtractionsEndAfterTheGradeOneTime) {
+    User user;
+    user.account_id = 4242;
+    user.name = "Aster";
+    struct Case {
+        const char* name;
+        std::optional<Value> times;  // none: no settings row
+        int64_t single, group;
+    } cases[] = {
+        {"no settings row", std::nullopt, 1800, 900},
+        {"600 seconds", Value{{"1", 600}, {"2", 1200}}, 600, 300},
+        {"an odd time drops the half second", Value{{"1", "1801"}}, 1801, 900},
+        {"no grade 1", Value{{"2", 1200}}, 1800, 900},
+        {"not an object", Value::array({600}), 1800, 900},
+        {"not a number", Value{{"1", "soon"}}, 1800, 900},
+    };
+    for (const auto& c : cases) {
+        storeSettings(c.times ? &*c.times : nullptr);
+        auto reward = std::make_shared<Value>(Value{{"item", {{"5", 1}}}});
+        auto single = UserStarExtract::createStarExtractForTutorial(user, 3, reward, false);
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(), single) << c.name;
+        EXPECT_EQ(single->start_ts, kServerNow) << c.name;
+        EXPECT_EQ(single->end_ts - single->start_ts, c.single) << c.name;
+        EXPECT_EQ(single->reward_chip_rate, 3);
+        EXPECT_TRUE(single->isDetermined());
+        ASSERT_EQ(single->user_list.size(), 1u);
+        EXPECT_EQ(single->user_list[0].accountId, 4242);
+        EXPECT_EQ(single->x, 50);
+
+        auto group = UserStarExtract::createStarExtractForTutorial(user, 1, nullptr, true);
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(), group) << c.name;
+        EXPECT_EQ(group->end_ts - group->start_ts, c.group) << c.name;
+        EXPECT_FALSE(group->isDetermined());
+        EXPECT_EQ(group->user_count, 2);
+        ASSERT_EQ(group->user_list.size(), 2u);
+        EXPECT_EQ(group->user_list[0].accountId, 0);
+        EXPECT_EQ(group->user_list[0].userName, DataModelBase::localize("[[common_gacha]]"));
+        EXPECT_EQ(group->user_list[1].accountId, 4242);
+        EXPECT_EQ(group->user_list[1].userName, "Aster");
+        EXPECT_EQ(group->x, 75);
+        for (const auto& e : {single, group}) {
+            EXPECT_TRUE(e->CanInstantExtact());
+            EXPECT_EQ(e->GetInstactExtractCost(false), 0);
+            EXPECT_EQ(e->GetInstactExtractCost(true), 0);
+            EXPECT_EQ(e->user_star_extract_id, 0);
+            EXPECT_EQ(e->validTo - e->validFrom, 86400);
+        }
+    }
+}
+
+}  // namespace
