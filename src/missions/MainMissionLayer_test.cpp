@@ -114,7 +114,8 @@ protected:
         auto add = [&](const char* id, const char* requirement, Value reward) {
             auto p = std::make_shared<ShopProduct>();
             p->productDict = std::make_shared<Value>(
-                Value{{"shop_product_id", id}, {"type", 1}, {"requirement", requirement}, {"reward", reward}});
+                Value{{"shop_product_id", id}, {"type", 1}, {"name", "[[shop_product]]"}, {"description", ""},
+                      {"popup_type", 1}, {"requirement", requirement}, {"reward", reward}, {"extra", nullptr}});
             products->push_back(p);
         };
         if (heroLimit) add("2", R"({"credit":40})", Value{{"hero_limit", 5}});
@@ -419,8 +420,10 @@ TEST_F(MainMissionLayerTest, TooLittleEnergyAsksTheShopAndConfirmsTheRefill) {
     writeThemes({themeRow(1, 1, {{"order", 1}})});
     writeMaps({mapRow(101, 1, 1, R"({"energy": 25})")});
     server->reply("i:sp", qbtest::GameServer::ok(qbtest::GameServer::success(Value{
-                              {"i", {{"sp", Value::array({Value{{"shop_product_id", 3}, {"type", 3},
-                                                                {"requirement", R"({"credit":15})"}}})}}}})));
+                              {"i", {{"sp", Value::array({Value{{"shop_product_id", 3}, {"type", 3}, {"name", "[[shop_energy]]"},
+                                                                {"description", ""}, {"popup_type", 1},
+                                                                {"requirement", R"({"credit":15})"},
+                                                                {"reward", {{"energy", 50}}}, {"extra", nullptr}}})}}}})));
     auto* layer = open(MTT::Normal, 1);
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->mapNodeList.size(), 1u);
