@@ -540,6 +540,7 @@ TEST_F(MainMissionLayerTest, AFailedAchievementListOffersARetryWhoseOtherAnswers
     layer->onPopupBtnClick(retry, PopupButton::CENTER);
     settle();
     EXPECT_EQ(layer->themeNodeList.size(), 3u);
+    EXPECT_TRUE(logs.contains("OnLobbyBtnClick")) << "then back to the lobby";
 }
 
 TEST_F(MainMissionLayerTest, MissingMapFilesAreFetchedAndTheViewIsBuiltAfterTheUserData) {
