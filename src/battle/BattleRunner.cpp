@@ -25,6 +25,7 @@
 #include "foundation/SerializationGManager.h"
 #include "map/District.h"
 #include "map/Map.h"
+#include "missions/MissionDetailLayer.h"
 #include "net/ActionGameEnd.h"
 #include "net/ActionGameStart.h"
 #include "net/InfoController.h"
@@ -281,39 +282,10 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
         error = answer->failure ? *answer->failure : "no answer to the game start from the game server";
         return false;
     }
-    if (!request->team || !request->map) {
-        error = "the game start's reply holds no team or map";
-        return false;
-    }
-
     // The run state, as the mission screen builds it.
-    auto run = std::make_shared<InGameData>();
-    run->userGameId = request->userGameId;
-    run->missionThemeType = MissionThemeType::Normal;
-    run->isInGameScene = true;
-    run->map = request->map;
-    run->map->exploration = 0;
-    run->energy = run->map->energy;
-    run->team_id = request->team->team_id;
-    try {
-        run->inGameHeroList = InGame_Hero::createFrom(*request->team);
-    } catch (const std::exception& e) {
-        // Bad content costs its own definition where it is read; anything else that does not
-        // read ends this start with the error, never the runner.
-        error = std::string("the team of the game start's reply cannot be built: ") + e.what();
-        return false;
-    }
-    InGame_Team::setupInGameTeam(run->inGameHeroList);
-    run->currentDistrictId = run->map->start_district_id;
-    run->exploratedDistrictIdList.clear();
-    run->turnRewardCount = run->map->turn_limit;
-    run->friendAccountId = request->friendAccountId;
-    if (auto it = request->team->teamHeroDict.find(UserHeroTeam::JobRoll::Friend);
-        it != request->team->teamHeroDict.end() && it->second) {
-        run->friendHeroId = it->second->heroId;
-        run->friendHeroLevel = it->second->level;
-    }
-    run->continueRequireCredits = request->continueReuireCredits;
+    auto run = MissionDetailLayer::buildRunState(*request, MissionThemeType::Normal,
+                                                 request->map ? request->map->energy : 0, &error);
+    if (!run) return false;
     run->autoMode = true;
     InfoController::GetInstance()->setInstanceInfo(run);
     SerializationGManager::GetInstance()->SerializeInGameData(run, true);

@@ -5,6 +5,7 @@
 #include "foundation/ObjectExtensions.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/Theme.h"
+#include "missions/UI_MapNode.h"
 #include "missions/UI_MissionThemeButton.h"
 #include "net/InfoController.h"
 #include "net/MissionAchievement.h"

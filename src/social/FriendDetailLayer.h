@@ -1,22 +1,24 @@
 #pragma once
-// The choice of a friend's hero before a mission.
+// The friend choice screen before a mission: the player picks whose hero to borrow.
 // Stand-in until its subsystem builds it: it records the open infos it was given
 // (see LobbyScreenStandIn).
-#include <memory>
+#include <cstdint>
 
 #include "battle/MissionThemeType.h"
-#include "missions/UI_MapNode.h"
 #include "platform/engine/Object.h"
 #include "shell/LobbyScreenStandIn.h"
+
+class UI_MapNode;
 
 class FriendDetailLayer : public LobbyScreenStandIn {
 public:
     class FriendDetailLayerInfo : public LobbyScreenInfo {
     public:
-        FriendDetailLayerInfo(LobbySceneController* lobby, UI_MapNode* node, MissionThemeType missionThemeType, int game_id)
-            : LobbyScreenInfo(lobby), mapNode(node), missionThemeType(missionThemeType), game_id(game_id) {}
-        engine::Ref<UI_MapNode> mapNode;
+        FriendDetailLayerInfo() = default;
+        FriendDetailLayerInfo(LobbySceneController* lobby, UI_MapNode* node, MissionThemeType themeType, int32_t gameId)
+            : LobbyScreenInfo(lobby), mapNode(node), missionThemeType(themeType), game_id(gameId) {}
+        engine::Ref<UI_MapNode> mapNode;  // its map is the chosen one
         MissionThemeType missionThemeType = MissionThemeType::None;
-        int game_id = 0;  // the map to play
+        int32_t game_id = 0;  // handed on to the friend-list request
     };
 };
