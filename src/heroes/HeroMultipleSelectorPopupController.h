@@ -6,68 +6,43 @@
 // heroesInUse, and (with enableLock) locked heroes, are marked and cannot be picked; a
 // hero locked in its detail popup leaves the selection.
 // Made once per opener from the template "HeroMultipleSelectorPopup".
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-// Kept for the screens that include this header for the popup manager, the pool and the icon.
-#include "foundation/PoolHelper.h"
-#include "heroes/HeroTableViewController.h"
-#include "heroes/UI_HeroIconNode.h"
-#include "platform/engine/GameObject.h"
-#include "platform/gui/UIPanel.h"
-#include "ui/PopupGManager.h"
-#include "ui/SoundGManager.h"
+#include "heroes/HeroSelectorPopupBaseController.h"
 #include "net/UserHero.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
-#include "ui/SelectorPopupBaseController.h"
 
 namespace engine {
 class GameObject;
 }
 namespace gui {
-class UIButton;
 class UILabel;
 }  // namespace gui
-class UI_HeroIconNode;
 
-class HeroMultipleSelectorPopupController : public SelectorPopupBaseController {
+class HeroMultipleSelectorPopupController : public HeroSelectorPopupBaseController {
 public:
-    engine::Ref<gui::UILabel> titleLabel, filterLabel, filterTypeLabel, filterBtnLabel, okBtnLabel, cancelBtnLabel;
+    HeroMultipleSelectorPopupController();
+
+    engine::Ref<gui::UILabel> okBtnLabel, cancelBtnLabel;
     engine::Ref<gui::UILabel> selectedValueLabel;
-    int maxSelection = 10;
-    std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
-    // The same list under the name the growth screens and their tests read.
-    std::vector<engine::Ref<UI_HeroIconNode>>& heroIconNodes = _heroIconNodes;
-    // In pick order; a preselected hero that is not offered leaves an empty place until the
-    // recount drops it.
-    std::vector<engine::Ref<UI_HeroIconNode>> _selectedIconNodes;
-    // In: the preselected heroes (the opener's copy); out, after RIGHT: the picked heroes.
+    // In: the preselected heroes (the opener's copy); one not offered leaves an empty place in
+    // _selectedIconNodes until the recount drops it. Out, after RIGHT: the picked heroes.
     UserHeroList selectedHeroList;
-    std::vector<int32_t> heroesInUse;
-    std::shared_ptr<UserHeroList> userHeroList;
-    bool enableLock = false;
 
     void init() override;
     void onDespawned() override;
-    void showPopUp() override;
     void onLeftBtnClick() override;
     void onRightBtnClick() override;
     // The confirm button.
     void onConfirm() { onRightBtnClick(); }
-    void createTable() override;
-    void rebuild() override;
 
-    void OnHeroSelected(UI_HeroIconNode* iconNode);
-    void updateSelection();
-    void OnCloseHeroDetail(std::shared_ptr<UserHero> hero);
+    // Also shows the count against the maximum.
+    void updateSelection() override;
 
     static constexpr const char* kTemplateName = "HeroMultipleSelectorPopup";
     static void buildTemplate(engine::GameObject* root);
     static void registerTemplate();
 
-private:
-    void releaseIcons();
-    std::vector<engine::EventToken> _tapTokens;  // one per icon of _heroIconNodes
+protected:
+    void preselectIcons() override;
 };

@@ -13,38 +13,11 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "rewards/MailBoxPopupController.h"
+#include "rewards/UI_TaskMsgNode.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 
 namespace {
-
-// The byte offsets of the code points of a UTF-8 text, with its size at the end.
-std::vector<size_t> bonusNodeCodePoints(const std::string& s) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
-    starts.push_back(s.size());
-    return starts;
-}
-
-// The first n code points.
-std::string bonusNodeLeft(const std::string& s, int n) {
-    auto cps = bonusNodeCodePoints(s);
-    const int count = static_cast<int>(cps.size()) - 1;
-    if (n <= 0) return "";
-    if (n >= count) return s;
-    return s.substr(0, cps[static_cast<size_t>(n)]);
-}
-
-std::string bonusNodeFrom(const std::string& s, int n) {
-    auto cps = bonusNodeCodePoints(s);
-    const int count = static_cast<int>(cps.size()) - 1;
-    if (n <= 0) return s;
-    if (n >= count) return "";
-    return s.substr(cps[static_cast<size_t>(n)]);
-}
-
-int bonusNodeLength(const std::string& s) { return static_cast<int>(bonusNodeCodePoints(s).size()) - 1; }
 
 template <typename W>
 void bonusNodeShow(const engine::Ref<W>& w, bool on) {
@@ -94,10 +67,14 @@ void UI_MissionBonusNode::buildTemplate(engine::GameObject* root) {
 std::string UI_MissionBonusNode::twoLineText(const std::string& text, const std::function<int(const std::string&)>& fitOffset) {
     const int offset = fitOffset(text);
     if (offset <= 0) return text;
-    const std::string first = bonusNodeLeft(text, bonusNodeLength(text) - offset);
-    std::string rest = bonusNodeFrom(text, bonusNodeLength(text) - offset);
+    const int length = UI_TaskMsgNode::codePointCount(text);
+    const std::string first = UI_TaskMsgNode::leftCodePoints(text, length - offset);
+    std::string rest = UI_TaskMsgNode::fromCodePoints(text, length - offset);
     const int restOffset = fitOffset(rest);
-    if (restOffset > 0) rest = StringFormat::format("{0}...", bonusNodeLeft(rest, bonusNodeLength(rest) - restOffset - 2));
+    // Unlike the task row, the kept part of the second line is measured on that line.
+    if (restOffset > 0)
+        rest = StringFormat::format(
+            "{0}...", UI_TaskMsgNode::leftCodePoints(rest, UI_TaskMsgNode::codePointCount(rest) - restOffset - 2));
     return first + rest;
 }
 

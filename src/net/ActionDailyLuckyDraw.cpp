@@ -20,10 +20,16 @@ void ActionDailyLuckyDraw::send() {
 }
 
 void ActionDailyLuckyDraw::parseResponse(Value& reply) {
+    // Everything is read before the stored record changes: a reply that fails to parse is
+    // refused and leaves the last good draw state in place.
     int32_t count = DictReader::toInt(reply, "today_draw_count");
     int32_t price = -1;
     auto next = reply.find("next_requirement");
     if (next != reply.end() && next->is_object()) price = DictReader::toInt(*next, "credit");
+    const int32_t index = DictReader::toInt(reply, "reward_index");
+    const Value& reward = DictReader::require(reply, "reward");
+    auto gained = std::make_shared<Reward>(reward.is_object() ? std::make_shared<Value>(reward) : nullptr);
+    std::string assetKey = DictReader::text(reply, "reward_asset");
     bool firstDrawOfTheDay = _original_draw_count == 0 && count == 1;
 
     auto* store = InfoController::GetInstance();
@@ -35,10 +41,9 @@ void ActionDailyLuckyDraw::parseResponse(Value& reply) {
         store->setInstanceInfo(info);
     }
 
-    rewardIdx = DictReader::toInt(reply, "reward_index");
-    const Value& reward = DictReader::require(reply, "reward");
-    gainedReward = std::make_shared<Reward>(reward.is_object() ? std::make_shared<Value>(reward) : nullptr);
-    rewardAssetKey = DictReader::text(reply, "reward_asset");
+    rewardIdx = index;
+    gainedReward = std::move(gained);
+    rewardAssetKey = std::move(assetKey);
     if (reply.contains("i")) ResponseParserHelper::updateUserInfo(reply["i"]);
     if (firstDrawOfTheDay)
         UserDefaultGManager::GetInstance()->Save(static_cast<int32_t>(DrawerShowEventState::Ready_To_Show),

@@ -1,46 +1,27 @@
 #include "rewards/DailyMissionController.h"
 
 #include "foundation/DebugHelper.h"
-#include "foundation/PoolHelper.h"
 #include "net/ActionClaimDailyMissionReward.h"
 #include "net/ActionClaimPaymentBonus.h"
 #include "net/ActionGetDailyMissionList.h"
 #include "net/DailyMissionData.h"
-#include "net/ErrorType.h"
 #include "net/PaymentBonusData.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Templates.h"
-#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
 #include "rewards/UI_DailyMissionMsgNode.h"
 #include "rewards/UI_PaymentBonusMsgNode.h"
 #include "shell/LobbySceneController.h"
 #include "ui/UIBetterGrid.h"
-#include "ui/WidgetHelper.h"
 
 void DailyMissionController::registerRowTemplates() {
-    if (!engine::Templates::has(UI_DailyMissionMsgNode::kTemplateName))
-        engine::Templates::registerTemplate(UI_DailyMissionMsgNode::kTemplateName, UI_DailyMissionMsgNode::buildTemplate);
-    if (!engine::Templates::has(UI_PaymentBonusMsgNode::kTemplateName))
-        engine::Templates::registerTemplate(UI_PaymentBonusMsgNode::kTemplateName, UI_PaymentBonusMsgNode::buildTemplate);
+    TaskTabHelper::registerRowTemplate<UI_DailyMissionMsgNode>();
+    TaskTabHelper::registerRowTemplate<UI_PaymentBonusMsgNode>();
 }
 
 void DailyMissionController::buildTemplate(engine::GameObject* root) {
     registerRowTemplates();
     auto* c = root->addComponent<DailyMissionController>();
-    engine::GameObject* view = engine::GameObject::create("ScrollView", root->transform());
-    auto* panel = view->addComponent<gui::UIPanel>();
-    // Rows outside the clip region are switched off by the grid: room for a day's list.
-    panel->setClipping(gui::UIPanel::Clipping::SoftClip);
-    panel->setBaseClipRegion(engine::Vector4(320, -700, 640, 1600));
-    auto* scroll = view->addComponent<gui::UIScrollView>();
-    scroll->movement = gui::UIScrollView::Movement::Vertical;
-    c->scrollView = engine::Ref<gui::UIScrollView>(scroll);
-    auto* grid = engine::GameObject::create("Grid", view->transform())->addComponent<UIBetterGrid>();
-    grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-    grid->cellHeight = 140;
-    grid->cellWidth = 640;
-    c->bGrid = engine::Ref<UIBetterGrid>(grid);
+    TaskTabHelper::buildList(root, c->scrollView, c->bGrid);
     c->messageNodeTemplate = engine::PoolTemplate::registered(UI_DailyMissionMsgNode::kTemplateName);
     c->paymentBonusNodeTemplate = engine::PoolTemplate::registered(UI_PaymentBonusMsgNode::kTemplateName);
 }
@@ -54,20 +35,13 @@ void DailyMissionController::init(LobbySceneController* lobby) {
             "[[common_tuto_daily_mission_reward_desc]]", "[[common_tuto_daily_mission_reward_detail]]");
         dailyMissionTutoNode = engine::Ref<UI_TaskMsgNode>(row);
     }
-    engine::Ref<DailyMissionController> self(this);
-    auto fail = [self](ActionBase& a, const std::string& code, const std::string& msg) {
-        if (auto* s = self.get()) s->actionFail(a, code, msg);
-    };
     actionGetDailyMissionList = std::make_shared<ActionGetDailyMissionList>();
     actionGetDailyMissionList->setParams();
-    actionGetDailyMissionList->setCallback(self);
-    actionGetDailyMissionList->actionFailCallback = fail;
+    TaskTabHelper::answerTo(*actionGetDailyMissionList, this);
     actionClaimDailyMissionReward = std::make_shared<ActionClaimDailyMissionReward>();
-    actionClaimDailyMissionReward->setCallback(self);
-    actionClaimDailyMissionReward->actionFailCallback = fail;
+    TaskTabHelper::answerTo(*actionClaimDailyMissionReward, this);
     actionClaimPaymentBonus = std::make_shared<ActionClaimPaymentBonus>();
-    actionClaimPaymentBonus->setCallback(self);
-    actionClaimPaymentBonus->actionFailCallback = fail;
+    TaskTabHelper::answerTo(*actionClaimPaymentBonus, this);
 }
 
 void DailyMissionController::onEnable() {
@@ -98,62 +72,31 @@ void DailyMissionController::GetDailyMissionList() {
 }
 
 UI_DailyMissionMsgNode* DailyMissionController::CreateMissionMsgNodes(const std::shared_ptr<DailyMissionData>& mission) {
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, messageNodeTemplate);
-    if (!t) return nullptr;
-    if (auto* grid = bGrid.get()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
-    auto* row = t->gameObject()->getComponent<UI_DailyMissionMsgNode>();
-    if (!row) {
-        DebugHelper::LogError("DailyMissionController: the mission template has no mission row");
-        return nullptr;
-    }
+    auto* row = TaskTabHelper::spawnRow<UI_DailyMissionMsgNode>(
+        messageNodeTemplate, bGrid.get(), "DailyMissionController: the mission template has no mission row");
+    if (!row) return nullptr;
     row->init(mission);
-    engine::Ref<DailyMissionController> self(this);
-    _missionLinks.push_back(TaskTabHelper::link(
-        row,
-        [self](int id, std::shared_ptr<Value> r) {
-            if (auto* s = self.get()) s->OnClaimReward(id, std::move(r));
-        },
-        [self](int id, std::shared_ptr<Value> r) {
-            if (auto* s = self.get()) s->OnGoForReward(id, std::move(r));
-        },
-        scrollView.get()));
+    _missionLinks.push_back(TaskTabHelper::link(row, this, &DailyMissionController::OnClaimReward,
+                                                &DailyMissionController::OnGoForReward, scrollView.get()));
     return row;
 }
 
 void DailyMissionController::CreateMissionMsgNodes(const std::vector<std::shared_ptr<DailyMissionData>>& missions) {
-    const float cellHeight = bGrid ? bGrid->cellHeight : 0;
-    int i = 0;
-    for (const auto& mission : DailyMissionData::ordered(missions)) {
-        UI_DailyMissionMsgNode* row = CreateMissionMsgNodes(mission);
-        if (!row) continue;
-        row->transform()->setLocalPosition(engine::Vector3(0, -static_cast<float>(i) * cellHeight, 0));
-        messageNodeList.emplace_back(row);
-        ++i;
-    }
-    TaskTabHelper::relayout(bGrid.get(), scrollView.get());
+    TaskTabHelper::placeRows(
+        DailyMissionData::ordered(missions),
+        [this](const std::shared_ptr<DailyMissionData>& m) { return CreateMissionMsgNodes(m); }, messageNodeList,
+        bGrid.get(), scrollView.get());
 }
 
 void DailyMissionController::CreatePaymentBonusMsgNodes(const std::vector<std::shared_ptr<PaymentBonusData>>& bonuses) {
-    engine::Ref<DailyMissionController> self(this);
     for (const auto& bonus : PaymentBonusData::ordered(bonuses)) {
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, paymentBonusNodeTemplate);
-        if (!t) continue;
-        if (auto* grid = bGrid.get()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
-        auto* row = t->gameObject()->getComponent<UI_PaymentBonusMsgNode>();
-        if (!row) {
-            DebugHelper::LogError("DailyMissionController: the payment-bonus template has no payment-bonus row");
-            continue;
-        }
+        auto* row = TaskTabHelper::spawnRow<UI_PaymentBonusMsgNode>(
+            paymentBonusNodeTemplate, bGrid.get(),
+            "DailyMissionController: the payment-bonus template has no payment-bonus row");
+        if (!row) continue;
         row->init(bonus);
-        _bonusLinks.push_back(TaskTabHelper::link(
-            row,
-            [self](int id, std::shared_ptr<Value> r) {
-                if (auto* s = self.get()) s->OnClaimPaymentBonus(id, std::move(r));
-            },
-            [self](int id, std::shared_ptr<Value> r) {
-                if (auto* s = self.get()) s->OnGoForPayment(id, std::move(r));
-            },
-            scrollView.get()));
+        _bonusLinks.push_back(TaskTabHelper::link(row, this, &DailyMissionController::OnClaimPaymentBonus,
+                                                  &DailyMissionController::OnGoForPayment, scrollView.get()));
         paymentBonusNodeList.emplace_back(row);
     }
     TaskTabHelper::relayout(bGrid.get(), scrollView.get());
@@ -218,17 +161,13 @@ void DailyMissionController::actionSuccess(ActionBase& action) {
 
 void DailyMissionController::actionFail(ActionBase& action, const std::string&, const std::string& errorMsg) {
     engine::Ref<DailyMissionController> self(this);
-    ActionBase* failed = &action;
-    _lastFailed = failed;
-    auto answer = std::make_shared<TaskTabHelper::PopupAnswer>([self, failed](PopupBaseControllerV2*, PopupButton b) {
+    _retryPopups.show(action, errorMsg, [self](ActionBase* failed, PopupButton b) {
         if (auto* s = self.get()) s->onRetryAnswer(failed, b);
     });
-    // The popup holds its answer.
-    action.ShowError(ErrorType::RETRY, errorMsg, answer);
 }
 
 void DailyMissionController::onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) {
-    if (popup && _lastFailed && popup == _lastFailed->ErrorPopup()) onRetryAnswer(_lastFailed, button);
+    if (ActionBase* failed = _retryPopups.failedFor(popup)) onRetryAnswer(failed, button);
 }
 
 void DailyMissionController::onRetryAnswer(ActionBase* action, PopupButton button) {

@@ -83,8 +83,5 @@ public:
 private:
     std::vector<TaskTabHelper::RowLink> _missionLinks;
     std::vector<TaskTabHelper::RowLink> _bonusLinks;
-    // The error popups come from one pool, so a request's last error popup may be the
-    // very object another request shows now: each popup answers for the request it was
-    // shown for.
-    ActionBase* _lastFailed = nullptr;
+    TaskTabHelper::RetryPopups _retryPopups;
 };

@@ -1,41 +1,23 @@
 #include "rewards/NewbieMissionController.h"
 
 #include "foundation/DebugHelper.h"
-#include "foundation/PoolHelper.h"
 #include "net/ActionClaimNewbieMissionReward.h"
 #include "net/ActionGetNewbieMissionList.h"
-#include "net/ErrorType.h"
 #include "net/NewbieMissionData.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Templates.h"
-#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
 #include "rewards/UI_NewbieMissionMsgNode.h"
 #include "shell/LobbySceneController.h"
 #include "ui/UIBetterGrid.h"
-#include "ui/WidgetHelper.h"
 
 void NewbieMissionController::registerRowTemplates() {
-    if (!engine::Templates::has(UI_NewbieMissionMsgNode::kTemplateName))
-        engine::Templates::registerTemplate(UI_NewbieMissionMsgNode::kTemplateName, UI_NewbieMissionMsgNode::buildTemplate);
+    TaskTabHelper::registerRowTemplate<UI_NewbieMissionMsgNode>();
 }
 
 void NewbieMissionController::buildTemplate(engine::GameObject* root) {
     registerRowTemplates();
     auto* c = root->addComponent<NewbieMissionController>();
-    engine::GameObject* view = engine::GameObject::create("ScrollView", root->transform());
-    auto* panel = view->addComponent<gui::UIPanel>();
-    // Rows outside the clip region are switched off by the grid: room for a day's list.
-    panel->setClipping(gui::UIPanel::Clipping::SoftClip);
-    panel->setBaseClipRegion(engine::Vector4(320, -700, 640, 1600));
-    auto* scroll = view->addComponent<gui::UIScrollView>();
-    scroll->movement = gui::UIScrollView::Movement::Vertical;
-    c->scrollView = engine::Ref<gui::UIScrollView>(scroll);
-    auto* grid = engine::GameObject::create("Grid", view->transform())->addComponent<UIBetterGrid>();
-    grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-    grid->cellHeight = 140;
-    grid->cellWidth = 640;
-    c->bGrid = engine::Ref<UIBetterGrid>(grid);
+    TaskTabHelper::buildList(root, c->scrollView, c->bGrid);
     c->messageNodeTemplate = engine::PoolTemplate::registered(UI_NewbieMissionMsgNode::kTemplateName);
 }
 
@@ -48,17 +30,11 @@ void NewbieMissionController::init(LobbySceneController* lobby) {
             "[[common_tuto_newbie_mission_reward_desc]]", "[[common_tuto_newbie_mission_reward_detail]]");
         newbieMissionTutoNode = engine::Ref<UI_TaskMsgNode>(row);
     }
-    engine::Ref<NewbieMissionController> self(this);
-    auto fail = [self](ActionBase& a, const std::string& code, const std::string& msg) {
-        if (auto* s = self.get()) s->actionFail(a, code, msg);
-    };
     actionGetNewbieMissionList = std::make_shared<ActionGetNewbieMissionList>();
     actionGetNewbieMissionList->setParams();
-    actionGetNewbieMissionList->setCallback(self);
-    actionGetNewbieMissionList->actionFailCallback = fail;
+    TaskTabHelper::answerTo(*actionGetNewbieMissionList, this);
     actionClaimNewbieMissionReward = std::make_shared<ActionClaimNewbieMissionReward>();
-    actionClaimNewbieMissionReward->setCallback(self);
-    actionClaimNewbieMissionReward->actionFailCallback = fail;
+    TaskTabHelper::answerTo(*actionClaimNewbieMissionReward, this);
 }
 
 void NewbieMissionController::onEnable() {
@@ -86,39 +62,20 @@ void NewbieMissionController::GetNewbieMissionList() {
 }
 
 UI_NewbieMissionMsgNode* NewbieMissionController::CreateMissionMsgNodes(const std::shared_ptr<NewbieMissionData>& mission) {
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, messageNodeTemplate);
-    if (!t) return nullptr;
-    if (auto* grid = bGrid.get()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
-    auto* row = t->gameObject()->getComponent<UI_NewbieMissionMsgNode>();
-    if (!row) {
-        DebugHelper::LogError("NewbieMissionController: the mission template has no newbie row");
-        return nullptr;
-    }
+    auto* row = TaskTabHelper::spawnRow<UI_NewbieMissionMsgNode>(
+        messageNodeTemplate, bGrid.get(), "NewbieMissionController: the mission template has no newbie row");
+    if (!row) return nullptr;
     row->init(mission);
-    engine::Ref<NewbieMissionController> self(this);
-    _missionLinks.push_back(TaskTabHelper::link(
-        row,
-        [self](int id, std::shared_ptr<Value> r) {
-            if (auto* s = self.get()) s->OnClaimReward(id, std::move(r));
-        },
-        [self](int id, std::shared_ptr<Value> r) {
-            if (auto* s = self.get()) s->OnGoForReward(id, std::move(r));
-        },
-        scrollView.get()));
+    _missionLinks.push_back(TaskTabHelper::link(row, this, &NewbieMissionController::OnClaimReward,
+                                                &NewbieMissionController::OnGoForReward, scrollView.get()));
     return row;
 }
 
 void NewbieMissionController::CreateNewbieMissionMsgNodes(const std::vector<std::shared_ptr<NewbieMissionData>>& missions) {
-    const float cellHeight = bGrid ? bGrid->cellHeight : 0;
-    int i = 0;
-    for (const auto& mission : NewbieMissionData::ordered(missions)) {
-        UI_NewbieMissionMsgNode* row = CreateMissionMsgNodes(mission);
-        if (!row) continue;
-        row->transform()->setLocalPosition(engine::Vector3(0, -static_cast<float>(i) * cellHeight, 0));
-        messageNodeList.emplace_back(row);
-        ++i;
-    }
-    TaskTabHelper::relayout(bGrid.get(), scrollView.get());
+    TaskTabHelper::placeRows(
+        NewbieMissionData::ordered(missions),
+        [this](const std::shared_ptr<NewbieMissionData>& m) { return CreateMissionMsgNodes(m); }, messageNodeList,
+        bGrid.get(), scrollView.get());
 }
 
 void NewbieMissionController::OnClaimReward(int missionId, std::shared_ptr<Value>) { ClaimMessageReward(missionId); }
@@ -153,17 +110,13 @@ void NewbieMissionController::actionSuccess(ActionBase& action) {
 
 void NewbieMissionController::actionFail(ActionBase& action, const std::string&, const std::string& errorMsg) {
     engine::Ref<NewbieMissionController> self(this);
-    ActionBase* failed = &action;
-    _lastFailed = failed;
-    auto answer = std::make_shared<TaskTabHelper::PopupAnswer>([self, failed](PopupBaseControllerV2*, PopupButton b) {
+    _retryPopups.show(action, errorMsg, [self](ActionBase* failed, PopupButton b) {
         if (auto* s = self.get()) s->onRetryAnswer(failed, b);
     });
-    // The popup holds its answer.
-    action.ShowError(ErrorType::RETRY, errorMsg, answer);
 }
 
 void NewbieMissionController::onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) {
-    if (popup && _lastFailed && popup == _lastFailed->ErrorPopup()) onRetryAnswer(_lastFailed, button);
+    if (ActionBase* failed = _retryPopups.failedFor(popup)) onRetryAnswer(failed, button);
 }
 
 void NewbieMissionController::onRetryAnswer(ActionBase* action, PopupButton button) {

@@ -69,8 +69,5 @@ public:
 
 private:
     std::vector<TaskTabHelper::RowLink> _missionLinks;
-    // The error popups come from one pool, so a request's last error popup may be the
-    // very object another request shows now: each popup answers for the request it was
-    // shown for.
-    ActionBase* _lastFailed = nullptr;
+    TaskTabHelper::RetryPopups _retryPopups;
 };

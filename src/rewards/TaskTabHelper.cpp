@@ -6,13 +6,17 @@
 #include "foundation/LocalizationHelper.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/PoolHelper.h"
+#include "net/ActionBase.h"
+#include "net/ErrorType.h"
 #include "net/InfoController.h"
 #include "net/Reward.h"
 #include "net/RewardClaimAnimation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Templates.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "rewards/UI_TaskMsgNode.h"
@@ -60,6 +64,55 @@ void TaskTabHelper::goFor(LobbySceneController* lobby, const std::shared_ptr<Val
     }
 }
 
+void TaskTabHelper::RetryPopups::show(ActionBase& action, const std::string& errorMsg, Answer answer) {
+    ActionBase* failed = &action;
+    _lastFailed = failed;
+    auto popupAnswer = std::make_shared<PopupAnswer>([answer = std::move(answer), failed](PopupBaseControllerV2*, PopupButton b) {
+        if (answer) answer(failed, b);
+    });
+    // The popup holds its answer.
+    action.ShowError(ErrorType::RETRY, errorMsg, popupAnswer);
+}
+
+ActionBase* TaskTabHelper::RetryPopups::failedFor(PopupBaseControllerV2* popup) const {
+    return popup && _lastFailed && popup == _lastFailed->ErrorPopup() ? _lastFailed : nullptr;
+}
+
+void TaskTabHelper::buildList(engine::GameObject* root, engine::Ref<gui::UIScrollView>& scrollView,
+                              engine::Ref<UIBetterGrid>& bGrid) {
+    engine::GameObject* view = engine::GameObject::create("ScrollView", root->transform());
+    auto* panel = view->addComponent<gui::UIPanel>();
+    // Rows outside the clip region are switched off by the grid: room for a day's list.
+    panel->setClipping(gui::UIPanel::Clipping::SoftClip);
+    panel->setBaseClipRegion(engine::Vector4(320, -700, 640, 1600));
+    auto* scroll = view->addComponent<gui::UIScrollView>();
+    scroll->movement = gui::UIScrollView::Movement::Vertical;
+    scrollView = engine::Ref<gui::UIScrollView>(scroll);
+    auto* grid = engine::GameObject::create("Grid", view->transform())->addComponent<UIBetterGrid>();
+    grid->arrangement = UIBetterGrid::Arrangement::Vertical;
+    grid->cellHeight = 140;
+    grid->cellWidth = 640;
+    bGrid = engine::Ref<UIBetterGrid>(grid);
+}
+
+void TaskTabHelper::registerRowTemplate(const std::string& name, std::function<void(engine::GameObject*)> build) {
+    if (!engine::Templates::has(name)) engine::Templates::registerTemplate(name, std::move(build));
+}
+
+engine::GameObject* TaskTabHelper::spawnUnder(const std::shared_ptr<engine::PoolTemplate>& tpl, UIBetterGrid* grid) {
+    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl);
+    if (!t) return nullptr;
+    if (grid) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
+    return t->gameObject();
+}
+
+void TaskTabHelper::logMissing(const std::string& missing) { DebugHelper::LogError(missing); }
+
+void TaskTabHelper::place(UI_TaskMsgNode* row, int index, UIBetterGrid* grid) {
+    const float cellHeight = grid ? grid->cellHeight : 0;
+    row->transform()->setLocalPosition(engine::Vector3(0, -static_cast<float>(index) * cellHeight, 0));
+}
+
 bool TaskTabHelper::placeholderDue() {
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
     return !tuto || !tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE);
@@ -68,14 +121,8 @@ bool TaskTabHelper::placeholderDue() {
 UI_TaskMsgNode* TaskTabHelper::makePlaceholder(const std::shared_ptr<engine::PoolTemplate>& tpl, UIBetterGrid* grid,
                                                gui::UIScrollView* scrollView, const std::string& titleKey,
                                                const std::string& descKey, const std::string& detailKey) {
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl);
-    if (!t) return nullptr;
-    if (grid) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
-    auto* row = t->gameObject()->getComponent<UI_TaskMsgNode>();
-    if (!row) {
-        DebugHelper::LogError("TaskTabHelper: the row template has no task row");
-        return nullptr;
-    }
+    auto* row = spawnRow<UI_TaskMsgNode>(tpl, grid, "TaskTabHelper: the row template has no task row");
+    if (!row) return nullptr;
     if (auto* l = row->titleLabel.get()) l->setText(LocalizationHelper::GetLocalizedString(titleKey));
     if (auto* l = row->msgLabel.get()) l->setText(LocalizationHelper::GetLocalizedString(descKey));
     if (auto* l = row->rewardLabel.get()) l->setText(LocalizationHelper::GetLocalizedString(detailKey));

@@ -1,14 +1,18 @@
 #pragma once
-// What the daily-mission and newbie-mission tabs share: the go routing of an unfinished
-// mission, the tutorial placeholder row, the claim reply's presentation, the row links
-// and the answers of the requests' retry popups.
+// What the daily-mission and newbie-mission tabs share: the list's scroll view and grid,
+// the row spawning, placing and links, the go routing of an unfinished mission, the
+// tutorial placeholder row, the claim reply's presentation and the requests' retry popups.
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Value.h"
+#include "net/ActionBase.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/PoolTemplate.h"
 #include "ui/IPopupCallBack.h"
@@ -43,6 +47,85 @@ public:
         Handler handler_;
     };
 
+    // The error popups come from one pool, so a request's last error popup may be the
+    // very object another request shows now: each popup answers for the request it was
+    // shown for.
+    class RetryPopups {
+    public:
+        using Answer = std::function<void(ActionBase*, PopupButton)>;
+        // Shows the request's retry popup; its answer goes to answer with that request.
+        void show(ActionBase& action, const std::string& errorMsg, Answer answer);
+        // The request whose error popup this is, if it is the last one shown; else none.
+        ActionBase* failedFor(PopupBaseControllerV2* popup) const;
+
+    private:
+        ActionBase* _lastFailed = nullptr;
+    };
+
+    // The request's replies go to the controller's actionSuccess and its failures to its
+    // actionFail, while the controller lives.
+    template <typename Ctrl>
+    static void answerTo(ActionBase& action, Ctrl* owner) {
+        engine::Ref<Ctrl> self(owner);
+        action.setCallback(self);
+        action.actionFailCallback = [self](ActionBase& a, const std::string& code, const std::string& msg) {
+            if (auto* s = self.get()) s->actionFail(a, code, msg);
+        };
+    }
+
+    // A tab's scroll view (soft-clipped, vertical) with its row grid under root.
+    static void buildList(engine::GameObject* root, engine::Ref<gui::UIScrollView>& scrollView,
+                          engine::Ref<UIBetterGrid>& bGrid);
+
+    template <typename Row>
+    static void registerRowTemplate() {
+        registerRowTemplate(Row::kTemplateName, Row::buildTemplate);
+    }
+    static void registerRowTemplate(const std::string& name, std::function<void(engine::GameObject*)> build);
+
+    // A pooled row under the grid; none when the pool gives nothing, or (logged with
+    // missing) when the template has no row of that kind.
+    template <typename Row>
+    static Row* spawnRow(const std::shared_ptr<engine::PoolTemplate>& tpl, UIBetterGrid* grid, const std::string& missing) {
+        engine::GameObject* o = spawnUnder(tpl, grid);
+        if (!o) return nullptr;
+        auto* row = o->getComponent<Row>();
+        if (!row) logMissing(missing);
+        return row;
+    }
+
+    // The rows of the ordered records, one cell below the other, kept in nodes; a record
+    // whose row cannot be made is skipped without leaving a gap.
+    template <typename Row, typename List, typename Make>
+    static void placeRows(const List& ordered, Make make,
+                          std::vector<engine::Ref<Row>>& nodes, UIBetterGrid* grid, gui::UIScrollView* scrollView) {
+        int i = 0;
+        for (const auto& record : ordered) {
+            Row* row = make(record);
+            if (!row) continue;
+            place(row, i, grid);
+            nodes.emplace_back(row);
+            ++i;
+        }
+        relayout(grid, scrollView);
+    }
+
+    // link with the controller's two member handlers, called while the controller lives.
+    template <typename Ctrl>
+    static RowLink link(UI_TaskMsgNode* row, Ctrl* owner, void (Ctrl::*onReceive)(int, std::shared_ptr<Value>),
+                        void (Ctrl::*onGo)(int, std::shared_ptr<Value>), gui::UIScrollView* scrollView) {
+        engine::Ref<Ctrl> self(owner);
+        return link(
+            row,
+            [self, onReceive](int id, std::shared_ptr<Value> r) {
+                if (auto* s = self.get()) (s->*onReceive)(id, std::move(r));
+            },
+            [self, onGo](int id, std::shared_ptr<Value> r) {
+                if (auto* s = self.get()) (s->*onGo)(id, std::move(r));
+            },
+            scrollView);
+    }
+
     // The first routing key present decides; the lobby's operations apply their own
     // feature locks. A value of the wrong kind for the deciding key is logged and does
     // nothing; no known key does nothing.
@@ -62,6 +145,8 @@ public:
     static void release(RowLink& link);
     static void despawn(engine::Ref<UI_TaskMsgNode>& row);
     static void relayout(UIBetterGrid* grid, gui::UIScrollView* scrollView);
+    // Row index's place in the grid's column.
+    static void place(UI_TaskMsgNode* row, int index, UIBetterGrid* grid);
 
     // The claim reply: the reward flies from the row (the envelope opens first for the mail
     // and gift icons) and the top bar follows, then the callback, then the row is claimed.
@@ -69,4 +154,8 @@ public:
     // plays and no row changes; the top bar is still refreshed and the callback called.
     static void presentClaim(engine::MonoBehaviour* owner, UI_TaskMsgNode* row, const std::shared_ptr<Reward>& reward,
                              LobbySceneController* lobby, const std::function<void()>& onClaimRewardCallback);
+
+private:
+    static engine::GameObject* spawnUnder(const std::shared_ptr<engine::PoolTemplate>& tpl, UIBetterGrid* grid);
+    static void logMissing(const std::string& missing);
 };

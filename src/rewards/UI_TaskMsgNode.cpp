@@ -31,24 +31,6 @@ std::vector<size_t> taskNodeCodePoints(const std::string& s) {
     return starts;
 }
 
-int taskNodeLength(const std::string& s) { return static_cast<int>(taskNodeCodePoints(s).size()) - 1; }
-
-std::string taskNodeLeft(const std::string& s, int n) {
-    auto cps = taskNodeCodePoints(s);
-    const int count = static_cast<int>(cps.size()) - 1;
-    if (n <= 0) return "";
-    if (n >= count) return s;
-    return s.substr(0, cps[static_cast<size_t>(n)]);
-}
-
-std::string taskNodeFrom(const std::string& s, int n) {
-    auto cps = taskNodeCodePoints(s);
-    const int count = static_cast<int>(cps.size()) - 1;
-    if (n <= 0) return s;
-    if (n >= count) return "";
-    return s.substr(cps[static_cast<size_t>(n)]);
-}
-
 template <typename W>
 void taskNodeShow(const engine::Ref<W>& w, bool on) {
     if (auto* x = w.get()) x->gameObject()->setActive(on);
@@ -62,16 +44,36 @@ std::string taskNodeLocalized(const std::string& key) { return LocalizationHelpe
 
 }  // namespace
 
+int UI_TaskMsgNode::codePointCount(const std::string& s) {
+    return static_cast<int>(taskNodeCodePoints(s).size()) - 1;
+}
+
+std::string UI_TaskMsgNode::leftCodePoints(const std::string& s, int n) {
+    auto cps = taskNodeCodePoints(s);
+    const int count = static_cast<int>(cps.size()) - 1;
+    if (n <= 0) return "";
+    if (n >= count) return s;
+    return s.substr(0, cps[static_cast<size_t>(n)]);
+}
+
+std::string UI_TaskMsgNode::fromCodePoints(const std::string& s, int n) {
+    auto cps = taskNodeCodePoints(s);
+    const int count = static_cast<int>(cps.size()) - 1;
+    if (n <= 0) return s;
+    if (n >= count) return "";
+    return s.substr(cps[static_cast<size_t>(n)]);
+}
+
 std::string UI_TaskMsgNode::twoLineText(const std::string& text, const std::function<int(const std::string&)>& fitOffset) {
     const int offset = fitOffset(text);
     if (offset < 1) return text;
-    const int length = taskNodeLength(text);
-    const std::string first = taskNodeLeft(text, length - offset);
-    std::string rest = taskNodeFrom(text, length - offset);
+    const int length = codePointCount(text);
+    const std::string first = leftCodePoints(text, length - offset);
+    std::string rest = fromCodePoints(text, length - offset);
     const int restOffset = fitOffset(rest);
     if (restOffset >= 1) {
         const int keep = std::max(0, offset - restOffset - 2);
-        rest = StringFormat::format("{0}...", taskNodeLeft(rest, keep));
+        rest = StringFormat::format("{0}...", leftCodePoints(rest, keep));
     }
     return first + rest;
 }

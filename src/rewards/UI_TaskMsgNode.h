@@ -76,6 +76,11 @@ public:
     // must go for the rest to fit one line (below 1 when it fits); a second line that does
     // not fit either ends in "...".
     static std::string twoLineText(const std::string& text, const std::function<int(const std::string&)>& fitOffset);
+    // Counting and cutting a UTF-8 text by code points, for the two-line cuts of the task
+    // and mission rows: the first n code points, all from the n-th on.
+    static int codePointCount(const std::string& s);
+    static std::string leftCodePoints(const std::string& s, int n);
+    static std::string fromCodePoints(const std::string& s, int n);
     // The widgets of a row template under root, wired to node.
     static void buildWidgets(engine::GameObject* root, UI_TaskMsgNode* node);
 

@@ -106,7 +106,9 @@ void LobbyLayer::buildTemplate(engine::GameObject* root) {
     layer->mailBoxSprite = sprite("MailBox");
     layer->mailRedIcon = sprite("MailRedIcon");
     layer->dailyMissionRedIcon = sprite("DailyMissionRedIcon");
-    layer->loginBonus = engine::Ref<UI_LoginBonus>(child("LoginBonus")->addComponent<UI_LoginBonus>());
+    engine::GameObject* loginBonusObject = child("LoginBonus");
+    UI_LoginBonus::buildTemplate(loginBonusObject);
+    layer->loginBonus = engine::Ref<UI_LoginBonus>(loginBonusObject->getComponent<UI_LoginBonus>());
     // The banner strip: a clipped panel one banner wide that a drag on a banner moves
     // sideways; the grid lays the banners one pitch apart, the centring settles the nearest
     // one after a drag or an advance, and the wrap content makes the first follow the last.

@@ -34,6 +34,8 @@
 #include "net/MissionAchievement.h"
 #include "net/UserHero.h"
 #include "net/UserHeroTeam.h"
+#include "net/UserLuckyDrawInfo.h"
+#include "net/Reward.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/ObjectPool.h"
@@ -530,10 +532,19 @@ TEST_F(LobbyTest, TheForcedRefreshComesOneSecondAfterTheDayTurnsAndWaitsForTheLu
     settle();
     auto stamp = [] { return UserDefaultGManager::GetInstance()->Load<int64_t>("Force_Refresh_TimeStamp", FileType::UserDefault, 0); };
     EXPECT_EQ(stamp(), nextReset - 86400) << "a missing stamp is the last reset";
-    // The lucky draw is on screen when the day turns.
-    LayerController::GetInstance()->addLayer(screenTemplate<DrawDailyRewardLayer>("Draw"),
-                                             std::make_shared<LobbyScreenInfo>(lobby), false);
+    // The lucky draw is on screen when the day turns: its own info and a draw left today.
+    auto draw = std::make_shared<UserLuckyDrawInfo>();
+    draw->draw_date = "2027-01-14";
+    draw->max_draw_count = 2;
+    for (int k = 0; k < 6; ++k) {
+        draw->rewardList.push_back(std::make_shared<Reward>(std::make_shared<Value>(Value{{"coin", 10 * (k + 1)}})));
+        draw->rewardSpriteNameList.push_back("prize_" + std::to_string(k));
+    }
+    InfoController::GetInstance()->setInstanceInfo(draw);
+    LayerController::GetInstance()->addLayer(DrawDailyRewardLayer::makeTemplate(),
+                                             std::make_shared<DrawDailyRewardLayer::DrawDailyRewardLayerInfo>(lobby), false);
     step(60, 0.02f);
+    ASSERT_NE(dynamic_cast<DrawDailyRewardLayer*>(LayerController::GetInstance()->getCurrentLayer()), nullptr);
     EXPECT_FALSE(lobby->forceRefreshDue());
     engine::Clock::advanceFixed(3000);  // one second past the reset
     step(60, 0.02f);

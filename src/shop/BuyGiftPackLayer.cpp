@@ -18,6 +18,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "shell/LobbySceneController.h"
 #include "shop/ShopManager.h"
+#include "shop/ShopPanelParts.h"
 #include "shop/UI_ShopGiftPackListNode.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
@@ -145,12 +146,8 @@ std::shared_ptr<engine::PoolTemplate> BuyGiftPackLayer::buildTemplate() {
         auto* layer = go->addComponent<BuyGiftPackLayer>();
         layer->titleLabel =
             engine::Ref<gui::UILabel>(engine::GameObject::create("Title", go->transform())->addComponent<gui::UILabel>());
-        auto* scroll = engine::GameObject::create("ScrollView", go->transform());
-        auto* clip = scroll->addComponent<gui::UIPanel>();
-        clip->setClipping(gui::UIPanel::Clipping::SoftClip);
-        clip->setBaseClipRegion({0, 0, 900, 600});
-        auto* view = scroll->addComponent<gui::UIScrollView>();
-        view->movement = gui::UIScrollView::Movement::Vertical;
+        auto* view = buildShopScrollView(go);
+        auto* scroll = view->gameObject();
         auto* grid = engine::GameObject::create("Grid", scroll->transform())->addComponent<UIBetterGrid>();
         grid->arrangement = UIBetterGrid::Arrangement::Vertical;
         grid->cellWidth = 850;

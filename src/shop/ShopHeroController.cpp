@@ -22,6 +22,7 @@
 #include "shell/LobbySceneController.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopManager.h"
+#include "shop/ShopPanelParts.h"
 #include "shop/UI_ShopHeroNode.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupGManager.h"
@@ -238,19 +239,13 @@ void ShopHeroController::actionSuccess(ActionBase& action) {
         return;
     }
     if (action.actionName() != ActionName::ACTION_BUY_PRODUCT) return;
-    SoundGManager::Play("#sfx_1014");
-    if (auto* lobby = _lobbySceneController.get()) lobby->updateTopBar();
-    if (auto* shop = ShopManager::GetInstance()) shop->showSuccessPopup(nullptr);
+    showShopPurchaseDone(_lobbySceneController.get());
 }
 
 ShopHeroController* ShopHeroController::buildPanel(engine::GameObject* panel) {
     auto* c = panel->addComponent<ShopHeroController>();
-    auto* scroll = engine::GameObject::create("ScrollView", panel->transform());
-    auto* clip = scroll->addComponent<gui::UIPanel>();
-    clip->setClipping(gui::UIPanel::Clipping::SoftClip);
-    clip->setBaseClipRegion({0, 0, 900, 600});
-    auto* view = scroll->addComponent<gui::UIScrollView>();
-    view->movement = gui::UIScrollView::Movement::Vertical;
+    auto* view = buildShopScrollView(panel);
+    auto* scroll = view->gameObject();
     auto* table = engine::GameObject::create("Table", scroll->transform())->addComponent<gui::UITable>();
     table->columns = 1;
     c->scrollView = engine::Ref<gui::UIScrollView>(view);

@@ -20,6 +20,7 @@
 #include "shell/GA_Contents.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "shell/LobbySceneController.h"
+#include "social/FriendConfirmLayerTemplate.h"
 #include "social/FriendListRules.h"
 #include "social/UI_FriendListNode.h"
 #include "ui/BackGroundGManager.h"
@@ -253,29 +254,6 @@ void AddFriendLayer::leave() {
 std::shared_ptr<engine::PoolTemplate> AddFriendLayer::buildTemplate() {
     auto rowTemplate = UI_FriendListNode::buildTemplate();
     return engine::PoolTemplate::fromFactory("AddFriendLayer", [rowTemplate](engine::Transform* parent) {
-        auto* go = engine::GameObject::create("AddFriendLayer", parent);
-        go->addComponent<gui::UIPanel>();
-        auto* layer = go->addComponent<AddFriendLayer>();
-        layer->friendNodeTemplate = rowTemplate;
-        auto make = [](engine::GameObject* under, const char* name) { return engine::GameObject::create(name, under->transform()); };
-        auto label = [&](engine::GameObject* under, const char* name) {
-            return engine::Ref<gui::UILabel>(make(under, name)->addComponent<gui::UILabel>());
-        };
-        layer->descriptionLabel = label(go, "Description");
-        layer->currentFriendLabel = label(go, "CurrentFriend");
-        layer->currentFriendValueLabel = label(go, "CurrentFriendValue");
-        layer->friendNodeContainer = engine::Ref<engine::GameObject>(make(go, "FriendNode"));
-        engine::Ref<AddFriendLayer> self(layer);
-        auto button = [&](const char* name, void (AddFriendLayer::*handler)(), engine::Ref<gui::UILabel>& caption) {
-            auto* b = make(go, name);
-            b->addComponent<gui::UISprite>();
-            gui::EventDelegate::add(b->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self, handler] {
-                                        if (auto* s = self.get()) (s->*handler)();
-                                    }));
-            caption = label(b, "Label");
-        };
-        button("OkButton", &AddFriendLayer::onConfirmBtnClick, layer->okBtnLabel);
-        button("CancelButton", &AddFriendLayer::onCancelBtnClick, layer->cancelBtnLabel);
-        return go;
+        return buildFriendConfirmLayer<AddFriendLayer>(parent, "AddFriendLayer", rowTemplate);
     });
 }

@@ -17,6 +17,7 @@
 #include "platform/gui/UISprite.h"
 #include "shell/LobbySceneController.h"
 #include "social/FriendListLayer.h"
+#include "social/FriendConfirmLayerTemplate.h"
 #include "social/FriendListRules.h"
 #include "social/UI_FriendListNode.h"
 #include "ui/LayerController.h"
@@ -119,29 +120,6 @@ void FriendRequestConfirmLayer::returnToRequests(bool reload) {
 std::shared_ptr<engine::PoolTemplate> FriendRequestConfirmLayer::buildTemplate(
     std::shared_ptr<engine::PoolTemplate> friendNodeTemplate) {
     return engine::PoolTemplate::fromFactory("FriendRequestConfirmLayer", [friendNodeTemplate](engine::Transform* parent) {
-        auto* go = engine::GameObject::create("FriendRequestConfirmLayer", parent);
-        go->addComponent<gui::UIPanel>();
-        auto* layer = go->addComponent<FriendRequestConfirmLayer>();
-        layer->friendNodeTemplate = friendNodeTemplate;
-        auto make = [](engine::GameObject* under, const char* name) { return engine::GameObject::create(name, under->transform()); };
-        auto label = [&](engine::GameObject* under, const char* name) {
-            return engine::Ref<gui::UILabel>(make(under, name)->addComponent<gui::UILabel>());
-        };
-        layer->descriptionLabel = label(go, "Description");
-        layer->currentFriendLabel = label(go, "CurrentFriend");
-        layer->currentFriendValueLabel = label(go, "CurrentFriendValue");
-        layer->friendNodeContainer = engine::Ref<engine::GameObject>(make(go, "FriendNode"));
-        engine::Ref<FriendRequestConfirmLayer> self(layer);
-        auto button = [&](const char* name, void (FriendRequestConfirmLayer::*handler)(), engine::Ref<gui::UILabel>& caption) {
-            auto* b = make(go, name);
-            b->addComponent<gui::UISprite>();
-            gui::EventDelegate::add(b->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self, handler] {
-                                        if (auto* s = self.get()) (s->*handler)();
-                                    }));
-            caption = label(b, "Label");
-        };
-        button("OkButton", &FriendRequestConfirmLayer::onConfirmBtnClick, layer->okBtnLabel);
-        button("CancelButton", &FriendRequestConfirmLayer::onCancelBtnClick, layer->cancelBtnLabel);
-        return go;
+        return buildFriendConfirmLayer<FriendRequestConfirmLayer>(parent, "FriendRequestConfirmLayer", friendNodeTemplate);
     });
 }

@@ -16,8 +16,11 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "rewards/DailyMissionController.h"
+#include "rewards/DrawDailyRewardLayer.h"
+#include "rewards/LoginBonusPopupController.h"
 #include "rewards/MailBoxPopupController.h"
 #include "rewards/NewbieMissionController.h"
+#include "rewards/UI_DailyRewardDrawer.h"
 #include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
@@ -75,6 +78,12 @@ void registerLobbyScene() {
         MissionBonusPopupController::registerTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
+        // The login bonus calendar the home screen's box opens.
+        LoginBonusPopupController::registerTemplate();
+        // The lucky-draw screen and the lobby's drawer, for an opener to take by name
+        // (nothing in the lobby opens the screen or sets the drawer up).
+        DrawDailyRewardLayer::registerTemplate();
+        UI_DailyRewardDrawer::registerTemplate();
         DailyMissionController::registerRowTemplates();
         NewbieMissionController::registerRowTemplates();
         // The mission result screen after a won mission, with the screens it may lead to.

@@ -1,4 +1,6 @@
 #include "heroes/growth/HeroEvolutionController.h"
+#include "heroes/growth/GrowthTabSupport.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -195,16 +197,9 @@ engine::Routine HeroEvolutionController::setupUI(engine::Ref<HeroEvolutionContro
     HeroEvolutionController* c = self.get();
     if (!c) co_return;
     c->setupRunning_ = false;
-    if (generation != c->setupGeneration_) {
-        // Reset while loading: what was loaded may be stale; a shown tab loads again.
-        if (c->gameObject()->activeInHierarchy()) c->startRoutine("setupUI", setupUI(self));
+    if (!growth::setupLoadUsable(c, generation != c->setupGeneration_, load, "HeroEvolutionController: the evolution tab could not load its data",
+                                 [&] { c->startRoutine("setupUI", setupUI(self)); }))
         co_return;
-    }
-    if (load->hasError() || !load->hasResult() || !load->result()) {
-        DebugHelper::LogError("HeroEvolutionController: the evolution tab could not load its data: " +
-                              (load->hasError() ? rx::describe(load->error()) : std::string("no result")));
-        co_return;
-    }
     const HeroEvolutionSetupLoad& data = *load->result();
     c->evolveDataList = rows;
     c->evolveIDList = data.evolveIds;
@@ -403,15 +398,7 @@ void HeroEvolutionController::onUserHeroUpdated(std::shared_ptr<UserHero> hero) 
 }
 
 void HeroEvolutionController::OnTipsButtonClick() {
-    if (auto* analytics = GoogleAnalyticsGManager::GetInstance())
-        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, "Hero Evolution Tips", GA_Contents::CATEGORY_TIPS, 0);
-    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
-    if (!tips) return;
-    tips->popupCallBack = this;
-    tips->showSpecifiedTipsIdList = std::vector<int>{kTipId};
-    tips->showTipsCount = 1;
-    tips->isTipsRandom = false;
-    PopupGManager::ShowPopUp(tips, true);
+    growthtips::show(this, kTipId, "Hero Evolution Tips");
 }
 
 void HeroEvolutionController::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {

@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroMergeFromSelectorPopupController.h"
+#include "heroes/growth/GrowthTabSupport.h"
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
@@ -51,17 +52,7 @@ UIBetterGrid* HeroMergeFromSelectorPopupController::grid() const {
 }
 
 void HeroMergeFromSelectorPopupController::releaseIcons() {
-    for (auto& icon : heroIconNodes) {
-        UI_HeroIconNode* i = icon.get();
-        if (!i) continue;
-        i->heroSelectedCallback = nullptr;
-        i->OnCloseHeroDetail = nullptr;
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
-    }
-    heroIconNodes.clear();
-    selectedIconNodes.clear();
-    if (engine::GameObject* c = cell_.get()) engine::destroy(c);
-    cell_ = nullptr;
+    growth::releaseHeroIcons(heroIconNodes, selectedIconNodes, cell_, true);
 }
 
 void HeroMergeFromSelectorPopupController::rebuild() {
@@ -89,20 +80,13 @@ void HeroMergeFromSelectorPopupController::createTable() {
     engine::Ref<HeroMergeFromSelectorPopupController> self(this);
     for (const auto& hero : *userHeroList) {
         if (!hero) continue;
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, cell->transform());
-        UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
+        UI_HeroIconNode* icon = growth::spawnHeroIcon(heroSelectorTemplate, cell->transform(), hero);
         if (!icon) continue;
-        icon->init(hero, true);
         icon->IsLock = enableLock && hero->locked;
         icon->IsInUse = MergeMath::refusal(*hero, heroesInUse, false) == MergeMath::Refusal::InUse;
-        g->AddChild(t);
+        g->AddChild(icon->transform());
         heroIconNodes.emplace_back(icon);
-        icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
-            if (self) self->OnHeroSelected(node);
-        };
-        icon->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
-            if (self) self->OnCloseHeroDetail(std::move(h));
-        };
+        growth::routeHeroIcon(icon, self);
     }
     HeroGrowthFilter::Filter(heroIconNodes, g,
                              HeroGrowthFilter::GetFilterSettingByGroupId(HeroGrowthFilter::HeroMergeFrom,
@@ -170,16 +154,7 @@ void HeroMergeFromSelectorPopupController::OnCloseHeroDetail(std::shared_ptr<Use
 }
 
 void HeroMergeFromSelectorPopupController::updateSelection() {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (auto& s : selectedIconNodes) {
-        UI_HeroIconNode* i = s.get();
-        if (!i) continue;
-        if (i->gameObject()->activeSelf() && !i->IsLock)
-            kept.push_back(s);
-        else
-            i->IsSelected = false;
-    }
-    selectedIconNodes = std::move(kept);
+    growth::keepSelectableIcons(selectedIconNodes);
 }
 
 void HeroMergeFromSelectorPopupController::onDespawned() {

@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroMergeLayer.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -475,16 +476,7 @@ void HeroMergeLayer::OnStartMerge() {
 }
 
 void HeroMergeLayer::OnTipsButtonClick() {
-    if (auto* analytics = GoogleAnalyticsGManager::GetInstance())
-        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, "Hero Merge Tips", GA_Contents::CATEGORY_TIPS, 0);
-    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
-    if (!tips) return;
-    tips->popupCallBack = this;
-    tips->showSpecifiedTipsIdList = std::vector<int>{kTipId};
-    tips->showTipsCount = 1;
-    tips->isTipsRandom = false;
-    tips->returnToPoolWhenClosed = true;
-    PopupGManager::ShowPopUp(tips, true);
+    growthtips::show(this, kTipId, "Hero Merge Tips", true);
 }
 
 void HeroMergeLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {

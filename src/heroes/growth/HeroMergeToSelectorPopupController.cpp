@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroMergeToSelectorPopupController.h"
+#include "heroes/growth/GrowthTabSupport.h"
 
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
@@ -93,11 +94,9 @@ void HeroMergeToSelectorPopupController::createTable() {
     for (const auto& recipe : listed) {
         auto hero = MergeMath::previewHero(recipe->hero_id);
         if (!hero) continue;
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroSelectorTemplate, cell->transform());
-        UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
+        UI_HeroIconNode* icon = growth::spawnHeroIcon(heroSelectorTemplate, cell->transform(), hero);
         if (!icon) continue;
-        icon->init(hero, true);
-        g->AddChild(t);
+        g->AddChild(icon->transform());
         heroIconNodes.emplace_back(icon);
         icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
             if (self) self->OnHeroSelected(node);
@@ -134,29 +133,11 @@ void HeroMergeToSelectorPopupController::OnHeroSelected(UI_HeroIconNode* iconNod
 }
 
 void HeroMergeToSelectorPopupController::updateSelection() {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (auto& s : selectedIconNodes) {
-        UI_HeroIconNode* i = s.get();
-        if (!i) continue;
-        if (i->gameObject()->activeSelf() && !i->IsLock)
-            kept.push_back(s);
-        else
-            i->IsSelected = false;
-    }
-    selectedIconNodes = std::move(kept);
+    growth::keepSelectableIcons(selectedIconNodes);
 }
 
 void HeroMergeToSelectorPopupController::releaseIcons() {
-    for (auto& icon : heroIconNodes) {
-        UI_HeroIconNode* i = icon.get();
-        if (!i) continue;
-        i->heroSelectedCallback = nullptr;
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, i->gameObject());
-    }
-    heroIconNodes.clear();
-    selectedIconNodes.clear();
-    if (engine::GameObject* c = cell_.get()) engine::destroy(c);
-    cell_ = nullptr;
+    growth::releaseHeroIcons(heroIconNodes, selectedIconNodes, cell_, false);
 }
 
 void HeroMergeToSelectorPopupController::onDespawned() {

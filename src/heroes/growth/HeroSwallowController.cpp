@@ -1,4 +1,6 @@
 #include "heroes/growth/HeroSwallowController.h"
+#include "heroes/growth/GrowthTabSupport.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -141,14 +143,10 @@ engine::Routine HeroSwallowController::setupUI(engine::Ref<HeroSwallowController
     HeroSwallowController* c = self.get();
     if (!c) co_return;
     c->setupRunning_ = false;
-    if (generation != c->setupGeneration_) {
-        if (c->gameObject()->activeInHierarchy()) c->startRoutine("setupUI", setupUI(self));
+    if (!growth::setupLoadUsable(c, generation != c->setupGeneration_, load,
+                                 "HeroSwallowController: the former swallow tab could not load its data",
+                                 [&] { c->startRoutine("setupUI", setupUI(self)); }, false))
         co_return;
-    }
-    if (load->hasError() || !load->hasResult() || !load->result()) {
-        DebugHelper::LogError("HeroSwallowController: the former swallow tab could not load its data");
-        co_return;
-    }
     c->user = load->result()->user;
     c->userHeroList = load->result()->heroes;
     if (UI_HeroSwallowContainer* panel = c->heroSwallowContainer.get()) {
@@ -343,29 +341,14 @@ void HeroSwallowController::onPopupBtnClick(PopupBaseControllerV2* popupControll
             }
             CalculateSwallowResult();
         }
-    } else if (auto* tips = dynamic_cast<TipsPopupController*>(popupController)) {
-        engine::Ref<TipsPopupController> ref(tips);
-        tips->onPopupDidClose = [ref] {
-            engine::Ref<TipsPopupController> owner = ref;
-            if (TipsPopupController* t = owner.get()) t->onPopupDidClose = nullptr;
-            PopupGManager::DespawnPopup(owner);
-        };
-    } else {
+    } else if (!growthtips::despawnWhenClosed(popupController)) {
         return;
     }
     refreshSwallowButton();
 }
 
 void HeroSwallowController::OnTipsButtonClick() {
-    if (auto* analytics = GoogleAnalyticsGManager::GetInstance())
-        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, GA_Contents::LABEL_HERO_SWALLOW_TIPS, GA_Contents::CATEGORY_TIPS, 0);
-    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
-    if (!tips) return;
-    tips->popupCallBack = this;
-    tips->showSpecifiedTipsIdList = std::vector<int>{kTipId};
-    tips->showTipsCount = 1;
-    tips->isTipsRandom = false;
-    PopupGManager::ShowPopUp(tips, true);
+    growthtips::show(this, kTipId, GA_Contents::LABEL_HERO_SWALLOW_TIPS);
 }
 
 // ---------------------------------------------------------------- swallowing

@@ -1,4 +1,6 @@
 #include "heroes/growth/HeroSwallowControllerV2.h"
+#include "heroes/growth/GrowthTabSupport.h"
+#include "heroes/growth/GrowthTips.h"
 
 #include <algorithm>
 
@@ -142,15 +144,9 @@ engine::Routine HeroSwallowControllerV2::setupUI(engine::Ref<HeroSwallowControll
     HeroSwallowControllerV2* c = self.get();
     if (!c) co_return;
     c->setupRunning_ = false;
-    if (generation != c->setupGeneration_) {
-        if (c->gameObject()->activeInHierarchy()) c->startRoutine("setupUI", setupUI(self));
+    if (!growth::setupLoadUsable(c, generation != c->setupGeneration_, load, "HeroSwallowControllerV2: the swallow tab could not load its data",
+                                 [&] { c->startRoutine("setupUI", setupUI(self)); }))
         co_return;
-    }
-    if (load->hasError() || !load->hasResult() || !load->result()) {
-        DebugHelper::LogError("HeroSwallowControllerV2: the swallow tab could not load its data: " +
-                              (load->hasError() ? rx::describe(load->error()) : std::string("no result")));
-        co_return;
-    }
     c->_user = load->result()->user;
     c->_userHeroList = load->result()->heroes;
     c->_is_ui_setup = true;
@@ -359,29 +355,14 @@ void HeroSwallowControllerV2::onPopupBtnClick(PopupBaseControllerV2* popupContro
                 std::vector<std::shared_ptr<UserHero>> chosen = _heroMultipleSelectorPopupController->selectedHeroList;
                 node->setList(chosen);
             }
-    } else if (auto* tips = dynamic_cast<TipsPopupController*>(popupController)) {
-        engine::Ref<TipsPopupController> ref(tips);
-        tips->onPopupDidClose = [ref] {
-            engine::Ref<TipsPopupController> owner = ref;
-            if (TipsPopupController* t = owner.get()) t->onPopupDidClose = nullptr;
-            PopupGManager::DespawnPopup(owner);
-        };
-    } else {
+    } else if (!growthtips::despawnWhenClosed(popupController)) {
         return;
     }
     refreshSwallowButton();
 }
 
 void HeroSwallowControllerV2::onTipsButtonClick() {
-    if (auto* analytics = GoogleAnalyticsGManager::GetInstance())
-        analytics->sendEventTracking(GA_Contents::ACTION_CLICK, GA_Contents::LABEL_HERO_SWALLOW_TIPS, GA_Contents::CATEGORY_TIPS, 0);
-    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
-    if (!tips) return;
-    tips->popupCallBack = this;
-    tips->showSpecifiedTipsIdList = std::vector<int>{kTipId};
-    tips->showTipsCount = 1;
-    tips->isTipsRandom = false;
-    PopupGManager::ShowPopUp(tips, true);
+    growthtips::show(this, kTipId, GA_Contents::LABEL_HERO_SWALLOW_TIPS);
 }
 
 // ---------------------------------------------------------------- swallowing

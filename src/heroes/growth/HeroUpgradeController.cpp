@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroUpgradeController.h"
+#include "heroes/growth/GrowthTabSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,16 +187,9 @@ engine::Routine HeroUpgradeController::setupUI(engine::Ref<HeroUpgradeController
     HeroUpgradeController* c = self.get();
     if (!c) co_return;
     c->setupRunning_ = false;
-    if (generation != c->setupGeneration_) {
-        // Reset while loading: what was loaded may be stale; a shown tab loads again.
-        if (c->gameObject()->activeInHierarchy()) c->startRoutine("setupUI", setupUI(self));
+    if (!growth::setupLoadUsable(c, generation != c->setupGeneration_, load, "HeroUpgradeController: the level-up tab could not load its data",
+                                 [&] { c->startRoutine("setupUI", setupUI(self)); }))
         co_return;
-    }
-    if (load->hasError() || !load->hasResult() || !load->result()) {
-        DebugHelper::LogError("HeroUpgradeController: the level-up tab could not load its data: " +
-                              (load->hasError() ? rx::describe(load->error()) : std::string("no result")));
-        co_return;
-    }
     const HeroUpgradeSetupLoad& data = *load->result();
     c->userHeroList = data.heroes;
     c->user = data.user;
@@ -246,18 +240,11 @@ void HeroUpgradeController::CreateHeroesTable() {
     engine::Ref<HeroUpgradeController> self(this);
     for (const auto& hero : *userHeroList) {
         if (!hero) continue;
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, heroIconNodeTemplate, cell->transform());
-        UI_HeroIconNode* icon = t ? t->gameObject()->getComponent<UI_HeroIconNode>() : nullptr;
+        UI_HeroIconNode* icon = growth::spawnHeroIcon(heroIconNodeTemplate, cell->transform(), hero);
         if (!icon) continue;
-        icon->init(hero, true);
-        grid->AddChild(t);
+        grid->AddChild(icon->transform());
         heroIconNodes.emplace_back(icon);
-        icon->heroSelectedCallback = [self](UI_HeroIconNode* node) {
-            if (self) self->OnHeroSelected(node);
-        };
-        icon->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
-            if (self) self->OnCloseHeroDetail(std::move(h));
-        };
+        growth::routeHeroIcon(icon, self);
     }
     HeroGrowthFilter::Filter(heroIconNodes, grid,
                              HeroGrowthFilter::GetFilterSettingByGroupId(HeroGrowthFilter::HeroUpgrade,

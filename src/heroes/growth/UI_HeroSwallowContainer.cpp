@@ -1,4 +1,5 @@
 #include "heroes/growth/UI_HeroSwallowContainer.h"
+#include "heroes/growth/SwallowPanelSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,18 +102,8 @@ void UI_HeroSwallowContainer::SetHero(std::shared_ptr<::UserHero> hero, std::sha
     if (_userHero) reset();
     if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(false);
     _userHero = std::move(hero);
-    if (!_teamHeroNode && standTemplate) {
-        engine::GameObject* holder = modelHolder ? modelHolder.get() : gameObject();
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, standTemplate, holder->transform());
-        _teamHeroNode = t ? t->gameObject()->getComponent<UI_TeamHeroNode>() : nullptr;
-    }
-    if (UI_TeamHeroNode* node = _teamHeroNode.get()) {
-        node->init(_userHero, true);
-        node->showLv(true);
-        node->showStar(true);
-        node->showType(false);
-        node->showStage(true);
-    }
+    swallowpanel::showStand(_teamHeroNode, standTemplate, modelHolder ? modelHolder.get() : gameObject(), _userHero,
+                            true);
     showStatus();
     UpdateActiveSkill(std::move(skill));
     if (UI_ShowDetail* d = uiShowDetail.get()) {
@@ -192,12 +183,7 @@ void UI_HeroSwallowContainer::buildTemplate(engine::GameObject* root) {
     auto* c = root->addComponent<UI_HeroSwallowContainer>();
     auto child = [root](const char* name) { return engine::GameObject::create(name, root->transform()); };
     auto label = [&child](const char* name) { return engine::Ref<gui::UILabel>(child(name)->addComponent<gui::UILabel>()); };
-    auto bar = [&child](const char* name) {
-        engine::GameObject* go = child(name);
-        auto* b = go->addComponent<gui::UIProgressBar>();
-        b->foregroundWidget = engine::GameObject::create("Fill", go->transform())->addComponent<gui::UISprite>();
-        return engine::Ref<gui::UIProgressBar>(b);
-    };
+    auto bar = [root](const char* name) { return swallowpanel::buildBar(root, name); };
     c->standTemplate = UI_TeamHeroNode::poolTemplate();
     c->modelHolder = child("ModelHolder");
     c->selectLabel = label("Select");

@@ -58,6 +58,12 @@ bool Animation::play(const std::string& name) {
     return true;
 }
 
+bool Animation::crossFade(const std::string& name, float fadeLength) {
+    if (!play(name)) return false;
+    crossFades_.push_back({name, fadeLength > 0 ? fadeLength : 0.0f});
+    return true;
+}
+
 void Animation::stop() {
     playing_.clear();
     playingClip_.reset();

@@ -4,6 +4,9 @@
 // that does not loop either) plays for its length in game time and then stops, so
 // isPlaying turns false on the frame its length has passed. Loop, PingPong and
 // ClampForever keep playing until stopped.
+//
+// crossFade(name, fadeLength) starts the clip like play and records the fade length (0
+// allowed, a cut); nothing is blended headless, so the clip's own time starts at once.
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@ public:
     // False (and nothing plays) when there is no such clip.
     bool play();
     bool play(const std::string& name);
+    // False (and nothing changes) when there is no such clip; a negative length counts as 0.
+    bool crossFade(const std::string& name, float fadeLength = 0.3f);
     void stop();
     void stop(const std::string& name);
     bool isPlaying() const { return !playing_.empty(); }
@@ -36,6 +41,12 @@ public:
     float time() const { return time_; }
     // Every clip name played, in order.
     const std::vector<std::string>& history() const { return history_; }
+    struct CrossFade {
+        std::string name;
+        float fadeLength = 0;
+    };
+    // Every cross-fade asked for, in order.
+    const std::vector<CrossFade>& crossFades() const { return crossFades_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -53,6 +64,7 @@ private:
     AnimationClipPtr playingClip_;
     float time_ = 0;
     std::vector<std::string> history_;
+    std::vector<CrossFade> crossFades_;
 };
 
 }  // namespace engine

@@ -88,6 +88,26 @@ TEST_F(EffectsTest, LegacyAnimationPlaysOnceForTheClipLength) {
     EXPECT_EQ(anim->history(), (std::vector<std::string>{"fall", "open"}));
 }
 
+TEST_F(EffectsTest, ACrossFadeStartsTheClipAndRecordsItsFadeLength) {
+    auto* anim = GameObject::create("dice")->addComponent<Animation>();
+    anim->addClip(AnimationClip::create("Anim_0", 1.0f, WrapMode::Loop), "Anim_0");
+    anim->addClip(AnimationClip::create("Anim_6", 0.5f), "Anim_6");
+    anim->play("Anim_0");
+    EXPECT_FALSE(anim->crossFade("Anim_9", 0.2f));
+    EXPECT_TRUE(anim->isPlaying("Anim_0")) << "an unknown clip changes nothing";
+    EXPECT_TRUE(anim->crossFade("Anim_6", 0.2f));
+    EXPECT_TRUE(anim->crossFade("Anim_6", 0));
+    EXPECT_TRUE(anim->crossFade("Anim_6", -1));
+    ASSERT_EQ(anim->crossFades().size(), 3u);
+    EXPECT_FLOAT_EQ(anim->crossFades()[0].fadeLength, 0.2f);
+    EXPECT_FLOAT_EQ(anim->crossFades()[1].fadeLength, 0);
+    EXPECT_FLOAT_EQ(anim->crossFades()[2].fadeLength, 0);
+    EXPECT_TRUE(anim->isPlaying("Anim_6"));
+    step(6, 0.1f);
+    EXPECT_FALSE(anim->isPlaying()) << "the faded-to clip plays its own length";
+    EXPECT_EQ(anim->history(), (std::vector<std::string>{"Anim_0", "Anim_6", "Anim_6", "Anim_6"}));
+}
+
 TEST_F(EffectsTest, AnimatorRecordsStatesAndParameters) {
     auto* a = GameObject::create("summon")->addComponent<Animator>();
     EXPECT_FALSE(a->isInitialized());

@@ -185,6 +185,29 @@ private:
     Vector3 eStart_{0}, eEnd_{0};
 };
 
+// Each render turns by the part of the angles since the last render, after the rotation
+// the transform has then; the fraction reached so far is the tween's own state.
+class AdditiveRotationTween final : public Tween {
+public:
+    AdditiveRotationTween(Transform* t, Vector3 by, float duration) : Tween(duration), t_(t), by_(by) {}
+
+protected:
+    void startup() override { applied_ = 0; }
+    void loopRestarted() override { applied_ = 0; }
+    void render(int loopIndex, double localTime, bool) override {
+        float f = fraction(loopIndex, localTime);
+        float share = f - applied_;
+        applied_ = f;
+        if (share == 0) return;
+        t_->setLocalRotation(t_->localRotation() * engine::math::euler(by_ * share));
+    }
+
+private:
+    Transform* t_;  // read only while the target is alive (checked before every render)
+    Vector3 by_;
+    float applied_ = 0;
+};
+
 TweenPtr rotation(Transform* t, const Vector3& end, float duration, RotateMode mode, bool world) {
     if (!t) return dead(world ? "rotate" : "localRotate");
     auto tw = std::make_shared<RotationTween>(t, end, duration, mode, world);
@@ -301,6 +324,14 @@ TweenPtr rotate(Transform* t, const Vector3& endEuler, float d, RotateMode mode)
 
 TweenPtr localRotate(Transform* t, const Vector3& endEuler, float d, RotateMode mode) {
     return rotation(t, endEuler, d, mode, false);
+}
+
+TweenPtr localRotateBy(Transform* t, const Vector3& byEuler, float d) {
+    if (!t) return dead("localRotateBy");
+    auto tw = std::make_shared<AdditiveRotationTween>(t, byEuler, d);
+    tw->setTarget(t);
+    Tweens::add(tw);
+    return tw;
 }
 
 TweenPtr scale(Transform* t, const Vector3& end, float d) {

@@ -34,6 +34,11 @@ TweenPtr localMoveZ(Transform* t, float end, float duration);
 TweenPtr rotate(Transform* t, const Vector3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
 TweenPtr localRotate(Transform* t, const Vector3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
 
+// Turns the local rotation by the Euler angles (degrees) over the duration, applying each
+// step's share on top of whatever the rotation is then: tweens running at the same time on
+// one transform add up instead of overwriting each other.
+TweenPtr localRotateBy(Transform* t, const Vector3& byEuler, float duration);
+
 // Local scale.
 TweenPtr scale(Transform* t, const Vector3& end, float duration);
 TweenPtr scale(Transform* t, float end, float duration);

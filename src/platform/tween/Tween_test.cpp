@@ -178,6 +178,33 @@ TEST_F(TweenTest, IncrementalLocalRotationKeepsTurning) {
     EXPECT_NEAR(go->transform()->localEulerAngles().z, 360 - 225, 1e-2);
 }
 
+TEST_F(TweenTest, RotateByTweensAddUpAndRotateBackTweensAreFoundByTheirText) {
+    auto* go = GameObject::create("die");
+    // Two turns at once about y, and one about x started half-way: all of them land.
+    localRotateBy(go->transform(), {0, 30, 0}, 0.2f);
+    localRotateBy(go->transform(), {0, 15, 0}, 0.2f);
+    step(1, 0.1f);
+    EXPECT_NEAR(go->transform()->localEulerAngles().y, 22.5f, 1e-2);
+    step(2, 0.1f);
+    EXPECT_NEAR(go->transform()->localEulerAngles().y, 45, 1e-2);
+    EXPECT_FALSE(Tweens::isTweening(go->transform()));
+    // Turning back: a plain rotation with a text id, found while it runs.
+    localRotate(go->transform(), {0, 0, 0}, 0.3f)->setId("rotatingBack");
+    EXPECT_TRUE(Tweens::isTweening("rotatingBack"));
+    EXPECT_FALSE(Tweens::isTweening("rotatingBack_2"));
+    step(2, 0.1f);
+    EXPECT_TRUE(Tweens::isTweening("rotatingBack"));
+    step(1, 0.15f);
+    EXPECT_FALSE(Tweens::isTweening("rotatingBack"));
+    EXPECT_NEAR(glm::length(go->transform()->localEulerAngles()), 0, 1e-2);
+    // A looping turn keeps adding a full share each loop.
+    localRotateBy(go->transform(), {0, 0, 10}, 0.1f)->setLoops(3, LoopType::Restart);
+    step(4, 0.1f);
+    EXPECT_NEAR(go->transform()->localEulerAngles().z, 30, 1e-2);
+    EXPECT_FALSE(localRotateBy(nullptr, {0, 1, 0}, 1)->isPlaying());
+    EXPECT_TRUE(logs.contains("localRotateBy of a null target ignored"));
+}
+
 TEST_F(TweenTest, FastRotationTakesTheShortWay) {
     auto* go = GameObject::create("pivot");
     go->transform()->setLocalEulerAngles({0, 0, 350});
