@@ -181,7 +181,10 @@ void MissionLayerBase::buildBaseTemplate(engine::GameObject* root, MissionLayerB
     view->centerOnChild = layer->centerOnChild;
 
     auto* cameraObject = make(root, "MissionThemeCamera");
-    auto* camera = cameraObject->addComponent<engine::Camera>();
+    // The lens stands behind the islands' plane, so its rays enter their colliders.
+    auto* lens = make(cameraObject, "Lens");
+    lens->transform()->setLocalPosition({0, 0, -1000});
+    auto* camera = lens->addComponent<engine::Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 1;
     layer->themeCamera = engine::Ref<engine::Camera>(camera);
@@ -534,7 +537,7 @@ void MissionLayerBase::switchStripOn() {
 void MissionLayerBase::onDragScrollView() {
     DebugHelper::Log("onDragScrollView");
     scrollViewStopped = false;
-    Tuto_Part2Controller::hideArrow();
+    if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
     if (!isBackBtnShow) return;
     removeMapNodes();
     tween::Tweens::kill(&mapNodeList);
@@ -569,6 +572,8 @@ void MissionLayerBase::onDragEnd(float dragX, float screenWidth) {
     if (target >= 0 && target != index) selectedTheme = themeNodeList[static_cast<size_t>(target)];
     UI_ThemeNode* node = selectedTheme.get();
     DebugHelper::Log("CenterOn => " + (node ? node->gameObject()->name() : std::string("none")));
+    if (variant_.dragEffectOnDragEnd)
+        if (auto* v = scrollView.get()) v->dragEffect = gui::UIScrollView::DragEffect::MomentumAndSpring;
     if (center && node) center->centerOn(node->transform());
 }
 
@@ -595,7 +600,7 @@ void MissionLayerBase::onCenterFinished() {
         updateArrowButtons();
     }
     if (auto* v = scrollView.get()) {
-        v->dragEffect = gui::UIScrollView::DragEffect::MomentumAndSpring;
+        if (!variant_.dragEffectOnDragEnd) v->dragEffect = gui::UIScrollView::DragEffect::MomentumAndSpring;
         v->restrictWithinPanel = true;
     }
     switchStripOn();
@@ -619,12 +624,12 @@ void MissionLayerBase::updateArrowButtons() {
 
 void MissionLayerBase::onScrollLeftBtnClick() {
     if (!isBackBtnShow) return;
-    UI_ThemeNode* start = selectedTheme.get();
+    UI_ThemeNode* start = variant_.arrowsFromCentredOnly ? nullptr : selectedTheme.get();
     if (!start)
         if (auto* c = centerOnChild.get(); c && c->centeredObject())
             start = c->centeredObject()->getComponent<UI_ThemeNode>();
     if (!start) {
-        Tuto_Part2Controller::hideArrow();
+        if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
         return;
     }
     onDragScrollView();
@@ -643,12 +648,12 @@ void MissionLayerBase::onScrollLeftBtnClick() {
 
 void MissionLayerBase::onScrollRightBtnClick() {
     if (!isBackBtnShow) return;
-    UI_ThemeNode* start = selectedTheme.get();
+    UI_ThemeNode* start = variant_.arrowsFromCentredOnly ? nullptr : selectedTheme.get();
     if (!start)
         if (auto* c = centerOnChild.get(); c && c->centeredObject())
             start = c->centeredObject()->getComponent<UI_ThemeNode>();
     if (!start) {
-        Tuto_Part2Controller::hideArrow();
+        if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
         return;
     }
     onDragScrollView();
@@ -690,7 +695,7 @@ void MissionLayerBase::onTopBarBackBtnClick() {
     auto* cam = MissionThemeCamera.get();
     if (cam) tween::Tweens::kill(cam->transform());
     if (view) tween::Tweens::kill(view->transform());
-    Tuto_Part2Controller::hideArrow();
+    if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
     if (view) {
         view->disableSpring();
         view->restrictWithinPanel = false;
@@ -789,11 +794,14 @@ void MissionLayerBase::updateScrollView() {
 
 // ---------------------------------------------------------------- the island view
 
-void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) {
-    if (!node) return;
-    DebugHelper::Log("onThemeBtnClick:" + std::to_string(node->theme ? node->theme->theme_id : 0));
+void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) { zoomIn(node); }
+
+bool MissionLayerBase::zoomIn(UI_ThemeNode* node) {
+    if (!node) return false;
+    if (variant_.logsZoomIn)
+        DebugHelper::Log("onThemeBtnClick:" + std::to_string(node->theme ? node->theme->theme_id : 0));
     auto* view = scrollView.get();
-    if ((view && view->isDragging()) || !scrollViewStopped) return;
+    if ((view && view->isDragging()) || !scrollViewStopped) return false;
     tween::Tweens::kill(&mapNodeList);
     if (view) {
         view->disableSpring();
@@ -839,6 +847,7 @@ void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) {
     if (node->theme)
         UserDefaultGManager::GetInstance()->Save(true, std::to_string(node->theme->theme_id),
                                                  UserDefaultFileType::ThemeExploration);
+    return true;
 }
 
 void MissionLayerBase::zoomInDone(engine::Ref<UI_ThemeNode> nodeRef) {
@@ -882,6 +891,7 @@ void MissionLayerBase::clearMapNodeRoad() {
 
 void MissionLayerBase::setupUI() {
     removeMapNodes();
+    afterMapNodesRemoved();
     UI_ThemeNode* selected = selectedTheme.get();
     if (!selected || !selected->theme) return;
     const Theme& theme = *selected->theme;
@@ -900,7 +910,7 @@ void MissionLayerBase::setupUI() {
         }
     }
     if (!localSettingData || !localSettingData->mapList) return;
-    mapList = MissionRules::islandMaps(*localSettingData->mapList, theme, static_cast<int>(selectedDifficulty));
+    mapList = MissionRules::islandMaps(*localSettingData->mapList, theme, islandDifficulty());
     if (mapList.empty()) return;
     UserDefaultGManager::GetInstance()->ClearCache();
     for (const auto& m : mapList) m->exploration = MissionRules::storedMapExploration(m->map_id);
@@ -953,7 +963,7 @@ void MissionLayerBase::setupUI() {
         }
         node->transform()->setLocalPosition({p.x, p.y - 20, p.z});
         sequence->insert(d, tween::localMoveY(node->transform(), p.y, kMissionFade, true));
-        const auto& pathList = node->map ? node->map->pathList : std::optional<std::vector<int>>{};
+        const auto& pathList = node->map && variant_.usesMapPaths ? node->map->pathList : std::optional<std::vector<int>>{};
         if (!pathList) {
             createRoutes(std::nullopt, k, node, sequence, MissionRules::routeAppearTime(k), 0, false);
         } else {
@@ -963,8 +973,14 @@ void MissionLayerBase::setupUI() {
     }
     sequence->setId(&mapNodeList);
     sequence->onComplete([] {});
-    if (tuto_onMapNodeShow) tuto_onMapNodeShow(theme.theme_id);
+    afterMapNodesShown(theme.theme_id);
 }
+
+void MissionLayerBase::afterMapNodesShown(int themeId) {
+    if (tuto_onMapNodeShow) tuto_onMapNodeShow(themeId);
+}
+
+int MissionLayerBase::friendGameId(const Map& map) const { return map.map_id; }
 
 void MissionLayerBase::createRoutes(const std::optional<std::vector<int>>& pathList, size_t index, UI_MapNode* node,
                                     const tween::SequencePtr& sequence, float delay, size_t pathIndex, bool extra) {
@@ -1004,9 +1020,10 @@ void MissionLayerBase::createRoutes(const std::optional<std::vector<int>>& pathL
         engine::MaterialPtr material = line->material();
         if (!material) return;
         engine::Color c = material->color();
+        const float own = c.a;
         c.a = 0;
         material->setColor(c);
-        c.a = 1;
+        c.a = variant_.routesFadeToOwnAlpha ? own : 1;
         if (sequence) sequence->insert(delay, tween::color(material, c, kMissionFade));
     }
 }
@@ -1047,7 +1064,7 @@ void MissionLayerBase::onMapNodeBtnClick(UI_MapNode* node) {
         auto* n = nodeRef.get();
         if (!s || !n || !n->map) return;
         auto info = std::make_shared<FriendDetailLayer::FriendDetailLayerInfo>(s->lobbySceneController.get(), n,
-                                                                                s->switchKind(), n->map->map_id);
+                                                                                s->switchKind(), s->friendGameId(*n->map));
         LayerController::GetInstance()->addLayer(s->friendDetailLayerTemplate, info, false);
     });
 }

@@ -270,8 +270,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<LockedMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<LockedMissionLayer::LockedMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(5, 9, 55, true));
          }},
         {"back from a special theme's mission", [&](TestLobby* l) { storeTutorial(done(), "7"), storeRun(l, 3, 4, 41); },
