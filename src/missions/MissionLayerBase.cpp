@@ -73,6 +73,8 @@
 namespace {
 
 constexpr float kMissionFade = 0.05f;
+constexpr const char* kMissionThemeLayerName = "MissionTheme";
+constexpr int kMissionThemeLayerSlot = 17;
 
 // A fade of a panel's or widget's alpha, with the rect as target (so killing the rect's
 // tweens stops it).
@@ -185,6 +187,11 @@ void MissionLayerBase::buildBaseTemplate(engine::GameObject* root, MissionLayerB
     auto* lens = make(cameraObject, "Lens");
     lens->transform()->setLocalPosition({0, 0, -1000});
     auto* camera = lens->addComponent<engine::Camera>();
+    // The islands' own layer, which the zoom puts the strip on; the camera draws (and its
+    // touch rays hit) that layer only. A free slot of the table, unless one names it already.
+    if (engine::Layers::nameToLayer(kMissionThemeLayerName) < 0)
+        engine::Layers::define(kMissionThemeLayerSlot, kMissionThemeLayerName);
+    camera->cullingMask = 1u << engine::Layers::nameToLayer(kMissionThemeLayerName);
     camera->orthographic = true;
     camera->orthographicSize = 1;
     layer->themeCamera = engine::Ref<engine::Camera>(camera);
@@ -811,7 +818,7 @@ bool MissionLayerBase::zoomIn(UI_ThemeNode* node) {
     selectedTheme = engine::Ref<UI_ThemeNode>(node);
     loadThemeBanner(node);
     if (auto* b = missionThemeButton.get()) b->gameObject()->setActive(false);
-    if (view) missionLayerSetLayer(view->gameObject(), "MissionTheme");
+    if (view) missionLayerSetLayer(view->gameObject(), kMissionThemeLayerName);
     auto* cam = MissionThemeCamera.get();
     if (cam) {
         cam->transform()->setPosition({0, 0, 0});
