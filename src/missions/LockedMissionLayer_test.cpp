@@ -65,8 +65,8 @@ inline const char* kLockedMissionTexts =
     "[[common_minute]],m\n"
     "[[popup_add_hero_limit_confirm]],Your hero box is full\n";
 
-constexpr int kSilver = 500001;
-constexpr int kGold = 500002;
+constexpr int kLockedSilverKey = 500001;
+constexpr int kLockedGoldKey = 500002;
 
 class LockedMissionLayerTest : public nettest::LoopbackTest<MissionsTest> {
 protected:
@@ -124,9 +124,9 @@ protected:
     static void storeKeys(int silver, int gold) {
         Value list = Value::array();
         if (silver >= 0)
-            list.push_back(Value{{"user_item_id", 1}, {"item_id", kSilver}, {"item_type", 5}, {"qty", silver}, {"extra", nullptr}});
+            list.push_back(Value{{"user_item_id", 1}, {"item_id", kLockedSilverKey}, {"item_type", 5}, {"qty", silver}, {"extra", nullptr}});
         if (gold >= 0)
-            list.push_back(Value{{"user_item_id", 2}, {"item_id", kGold}, {"item_type", 5}, {"qty", gold}, {"extra", nullptr}});
+            list.push_back(Value{{"user_item_id", 2}, {"item_id", kLockedGoldKey}, {"item_type", 5}, {"qty", gold}, {"extra", nullptr}});
         list.push_back(Value{{"user_item_id", 3}, {"item_id", 7}, {"item_type", 2}, {"qty", 9}, {"extra", nullptr}});
         InfoController::GetInstance()->resetInstanceInfo<ModelList<UserItem>>();
         Value block{{"ui", list}};
@@ -155,8 +155,8 @@ protected:
     // Five Special_Locked themes 21..25 (silver 3, except 22: gold 1), maps for 21 and 23,
     // five strip positions.
     void writeLockedIslands() {
-        writeThemes({lockedTheme(21, 5, kSilver, 3), lockedTheme(22, 5, kGold, 1), lockedTheme(23, 5, kSilver, 3),
-                     lockedTheme(24, 5, kSilver, 3), lockedTheme(25, 5, kSilver, 3), lockedTheme(61, 6, kGold, 2)});
+        writeThemes({lockedTheme(21, 5, kLockedSilverKey, 3), lockedTheme(22, 5, kLockedGoldKey, 1), lockedTheme(23, 5, kLockedSilverKey, 3),
+                     lockedTheme(24, 5, kLockedSilverKey, 3), lockedTheme(25, 5, kLockedSilverKey, 3), lockedTheme(61, 6, kLockedGoldKey, 2)});
         writeMaps({plainMap(2101, 21), plainMap(2102, 21), plainMap(2103, 21), plainMap(2301, 23)});
         localSettings->specialThemePositionList = std::make_shared<std::vector<glm::vec2>>(
             std::vector<glm::vec2>{{-200, 10}, {0, 20}, {200, 30}, {400, 40}, {600, 50}});
@@ -314,7 +314,7 @@ TEST_F(LockedMissionLayerTest, OpeningWithALockedThemesIdBringsItInAndOffersTheR
 }
 
 TEST_F(LockedMissionLayerTest, ARequirementNamingNoKeyAlwaysGetsTheCannotUnlockPopup) {
-    writeThemes({lockedTheme(21, 5, kSilver, 3, {{"unlock_requirement", "not json"}}),
+    writeThemes({lockedTheme(21, 5, kLockedSilverKey, 3, {{"unlock_requirement", "not json"}}),
                  lockedTheme(22, 5, 7, 1)});
     storeKeys(99, 99);
     auto* layer = open(MTT::Special_Locked);
@@ -341,8 +341,8 @@ TEST_F(LockedMissionLayerTest, TheUnlockReplyOpensTheIslandTakesTheKeysAndLocksI
     EXPECT_EQ(requestField("g/u", "m"), "21");
     EXPECT_EQ(requestField("g/u", "i"), R"({"uu":"[21]"})");
     EXPECT_EQ(node->expiryTime, kServerNow + 7200);
-    EXPECT_EQ(storedQty(kSilver), 0) << "taken off the stored stack";
-    EXPECT_EQ(storedQty(kGold), 1);
+    EXPECT_EQ(storedQty(kLockedSilverKey), 0) << "taken off the stored stack";
+    EXPECT_EQ(storedQty(kLockedGoldKey), 1);
     EXPECT_EQ(layer->silverKeyValueLabel->text(), "0");
     auto* fxPool = engine::ObjectPool::find("FX");
     ASSERT_TRUE(fxPool);
@@ -394,7 +394,7 @@ TEST_F(LockedMissionLayerTest, AReplyWithoutTheOpeningOrWithAnExpiredOneChangesN
         server->reply("g/u", unlockReply(c.uu));
         unlockThrough(layer);
         EXPECT_TRUE(island(layer, 21)->isLocked) << c.name;
-        EXPECT_EQ(storedQty(kSilver), 3) << c.name;
+        EXPECT_EQ(storedQty(kLockedSilverKey), 3) << c.name;
         EXPECT_EQ(layer->silverKeyValueLabel->text(), "3") << c.name;
         EXPECT_TRUE(uiCamera->useTouch) << c.name;
         settle(2);
@@ -420,8 +420,8 @@ TEST_F(LockedMissionLayerTest, TheReplyOpensTheThemeItWasSentForEvenWhenTheSelec
     server->releaseStalled();
     ASSERT_TRUE(pump([&] { return !Loading::IsActive() && !island(layer, 21)->isLocked; }));
     EXPECT_TRUE(island(layer, 22)->isLocked);
-    EXPECT_EQ(storedQty(kSilver), 0);
-    EXPECT_EQ(storedQty(kGold), 1) << "the gold island's price is not taken";
+    EXPECT_EQ(storedQty(kLockedSilverKey), 0);
+    EXPECT_EQ(storedQty(kLockedGoldKey), 1) << "the gold island's price is not taken";
 }
 
 TEST_F(LockedMissionLayerTest, AnExpiryAtNowIsOpenAndOnceItPassedTheTourBitLocksItAtTheNextBuild) {
@@ -443,8 +443,8 @@ TEST_F(LockedMissionLayerTest, AnExpiryAtNowIsOpenAndOnceItPassedTheTourBitLocks
 }
 
 TEST_F(LockedMissionLayerTest, AThemeOutsideItsWindowIsListedOnlyWithAnOpeningRecord) {
-    writeThemes({lockedTheme(21, 5, kSilver, 3), lockedTheme(22, 5, kSilver, 3, {{"valid_to", "2027-01-10 00:00:00"}}),
-                 lockedTheme(23, 5, kSilver, 3, {{"valid_to", "2027-01-10 00:00:00"}})});
+    writeThemes({lockedTheme(21, 5, kLockedSilverKey, 3), lockedTheme(22, 5, kLockedSilverKey, 3, {{"valid_to", "2027-01-10 00:00:00"}}),
+                 lockedTheme(23, 5, kLockedSilverKey, 3, {{"valid_to", "2027-01-10 00:00:00"}})});
     storeOpenings(Value{{"23", kServerNow - 5000}});
     auto* layer = open(MTT::Special_Locked);
     ASSERT_TRUE(layer);
@@ -534,6 +534,40 @@ TEST_F(LockedMissionLayerTest, TheHeroLimitPopupsBackAnswerKeepsThePlayerHereAnd
     EXPECT_EQ(latestPopup(), nullptr);
 }
 
+// The lobby's first step, reachable from a test.
+class LockedMissionLobbyProbe : public LobbySceneController {
+public:
+    using LobbySceneController::startFirstStep;
+};
+
+// Without the popups the screen tests register.
+class LockedMissionLobbyTest : public MissionsTest {};
+
+TEST_F(LockedMissionLobbyTest, TheLobbyFillsTheLockedScreenAndTheHeroLimitPopupWhenTheSceneBroughtNone) {
+    engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    EXPECT_FALSE(PopupGManager::Create<HeroLimitPopupController>(HeroLimitPopupController::kTemplateName));
+    auto* go = engine::GameObject::create("ProbeLobby");
+    go->setActive(false);
+    auto* probe = go->addComponent<LockedMissionLobbyProbe>();
+    ASSERT_FALSE(probe->lockedMissionLayerTemplate);
+    probe->startFirstStep();
+    ASSERT_TRUE(probe->lockedMissionLayerTemplate);
+    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::Layer, probe->lockedMissionLayerTemplate);
+    ASSERT_TRUE(t);
+    auto* screen = t->gameObject()->getComponent<LockedMissionLayer>();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->touchPanelCollider);
+    EXPECT_TRUE(screen->keyPanel);
+    EXPECT_TRUE(screen->friendDetailLayerTemplate);
+    auto* popup = PopupGManager::Create<HeroLimitPopupController>(HeroLimitPopupController::kTemplateName);
+    EXPECT_TRUE(popup);
+    // A template the scene brought is kept.
+    auto own = LockedMissionLayer::buildTemplate();
+    probe->lockedMissionLayerTemplate = own;
+    probe->startFirstStep();
+    EXPECT_EQ(probe->lockedMissionLayerTemplate, own);
+}
+
 // ---------------------------------------------------------------- the rules
 
 TEST(LockedMissionRulesTest, DurationTextInWholeHoursAndMinutes) {
@@ -548,8 +582,8 @@ TEST(LockedMissionRulesTest, TheKeyTestComparesOnlyTheKeyThePriceNames) {
     struct Case {
         int keyId, price, silver, gold;
         bool suffices;
-    } cases[] = {{kSilver, 3, 3, 0, true}, {kSilver, 3, 2, 99, false}, {kGold, 2, 99, 2, true},
-                 {kGold, 2, 99, 1, false}, {7, 0, 99, 99, false},     {0, 0, 5, 5, false}};
+    } cases[] = {{kLockedSilverKey, 3, 3, 0, true}, {kLockedSilverKey, 3, 2, 99, false}, {kLockedGoldKey, 2, 99, 2, true},
+                 {kLockedGoldKey, 2, 99, 1, false}, {7, 0, 99, 99, false},     {0, 0, 5, 5, false}};
     for (const Case& c : cases)
         EXPECT_EQ(LockedMissionRules::keysSuffice(c.keyId, c.price, c.silver, c.gold), c.suffices)
             << c.keyId << " " << c.price << " " << c.silver << " " << c.gold;
@@ -566,8 +600,8 @@ TEST(LockedMissionRulesTest, ListingUnlockingAndTheUnlockedFirstOrder) {
         EXPECT_EQ(LockedMissionRules::isUnlocked(c.record, c.expired, c.tourDone), c.unlocked)
             << c.record << c.expired << c.tourDone;
     EXPECT_EQ(LockedMissionRules::unlockedFirst({false, true, false, true, false}), (std::vector<size_t>{1, 3, 0, 2, 4}));
-    EXPECT_EQ(LockedMissionRules::unlockEffectId(kSilver), "GFX0222");
-    EXPECT_EQ(LockedMissionRules::unlockEffectId(kGold), "GFX0223");
+    EXPECT_EQ(LockedMissionRules::unlockEffectId(kLockedSilverKey), "GFX0222");
+    EXPECT_EQ(LockedMissionRules::unlockEffectId(kLockedGoldKey), "GFX0223");
 }
 
 TEST(LockedMissionRulesTest, ThemesOfTheKindByOrderWithTiesInTableOrder) {
@@ -589,7 +623,7 @@ TEST(LockedMissionRulesTest, ThemesOfTheKindByOrderWithTiesInTableOrder) {
     EXPECT_EQ(ids(LockedMissionRules::themeListForKind(MTT::TimeLimit_Locked, all, {})), (std::vector<int>{2}));
     EXPECT_EQ(ids(LockedMissionRules::themeListForKind(MTT::None, all, {all[4]})), (std::vector<int>{5}));
     EXPECT_FALSE(LockedMissionRules::themeListForKind(MTT::Normal, all, {}));
-    EXPECT_EQ(LockedMissionRules::stackQty(nullptr, kSilver), std::nullopt);
+    EXPECT_EQ(LockedMissionRules::stackQty(nullptr, kLockedSilverKey), std::nullopt);
 }
 
 }  // namespace

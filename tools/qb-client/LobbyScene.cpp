@@ -7,6 +7,7 @@
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
+#include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
 #include "missions/MissionBonusPopupController.h"
 #include "platform/engine/GameObject.h"
@@ -74,6 +75,8 @@ void registerLobbyScene() {
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
         lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
+        // The locked-theme mission screen (its unlock popups are general popups).
+        lobby->lockedMissionLayerTemplate = LockedMissionLayer::buildTemplate();
         HeroLimitPopupController::registerTemplate();
         MissionBonusPopupController::registerTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
