@@ -376,6 +376,25 @@ TEST_F(LockedMissionLayerTest, TheUnlockReplyOpensTheIslandTakesTheKeysAndLocksI
     EXPECT_FLOAT_EQ(layer->keyPanel->alpha(), 1.0f);
 }
 
+TEST_F(LockedMissionLayerTest, LeavingTheScreenDuringTheInputLockGivesInputBack) {
+    writeLockedIslands();
+    storeKeys(3, 1);
+    auto* layer = open(MTT::Special_Locked, 21);
+    ASSERT_TRUE(layer);
+    server->reply("g/u", unlockReply(Value{{"21", kServerNow + 7200}}));
+    UI_ThemeNode* node = island(layer, 21);
+    layer->_unlockPopupController->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return !node->isLocked; }));
+    ASSERT_FALSE(uiCamera->useTouch);
+    // The hide stops the unlock's routine, which would have switched input on again.
+    layer->Hide();
+    EXPECT_TRUE(uiCamera->useTouch);
+    EXPECT_TRUE(uiCamera->useMouse);
+    EXPECT_TRUE(LobbySceneController::enableBackKey);
+    settle(2);
+    EXPECT_TRUE(uiCamera->useTouch);
+}
+
 TEST_F(LockedMissionLayerTest, AReplyWithoutTheOpeningOrWithAnExpiredOneChangesNothing) {
     writeLockedIslands();
     struct Case {

@@ -145,6 +145,9 @@ void FriendDetailLayer::init(std::shared_ptr<LayerInfo> info) {
     _selectedMap = _mapNode ? _mapNode->map : nullptr;
     _missionThemeType = layerInfo->missionThemeType;
     _friendNodeList.clear();
+    // A template without its own parts still gets working cells and a detail screen.
+    if (!friendNodeTemplate) friendNodeTemplate = UI_FriendNode::buildTemplate();
+    if (!missionDetailLayerTemplate) missionDetailLayerTemplate = MissionDetailLayer::buildTemplate();
     friendDetailText(titleLabel, "[[common_choose_friend_hero]]");
     friendDetailText(filterLabel, "[[common_filter_order_title]]");
     friendDetailText(sortBtnLabel, "[[common_sort]]");
