@@ -410,9 +410,10 @@ TEST_F(MissionDetailTest, ARefusedOrUnreadableStartShowsTheServersMessageAndGoWo
         s->onConfirmBtnClick();
         ASSERT_TRUE(pump([&] { return !scenes.empty(); })) << logs.dump();
         EXPECT_EQ(server->requestCount("g/s"), sent + 1);
+        // The battle's scene load left the lobby behind: the next case starts in a fresh world.
         scenes.clear();
-        Loading::resetForTests();
-        close(LayerController::GetInstance()->GetLayer<MissionDetailLayer>());
+        TearDown();
+        SetUp();
     }
 }
 

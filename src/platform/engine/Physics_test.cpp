@@ -246,9 +246,11 @@ TEST_F(PhysicsTest, TheBoundingSphereRefusesOnlyRaysThatMissTheShape) {
                 EXPECT_NEAR(a.distance, b.distance, 1e-4f);
             }
         }
+        // A shape under its parent goes with it; one standing alone is destroyed on its own.
+        const Ref<Collider> shapes[2] = {Ref<Collider>(colliders[0]), Ref<Collider>(colliders[1])};
         for (Transform* p : parents) destroyImmediate(p->gameObject());
-        for (Collider* c : colliders)
-            if (c->isAlive()) destroyImmediate(c->gameObject());
+        for (const Ref<Collider>& c : shapes)
+            if (c) destroyImmediate(c->gameObject());
     }
     EXPECT_GT(hits, 1000) << "the rays must reach the shapes often enough to mean something";
 }

@@ -499,11 +499,12 @@ TEST_F(TutoGameControllerTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
     EXPECT_EQ(TutorialProgress::read()->current_phase, "4.1");
     EXPECT_TRUE(TutorialProgress::read()->IsFinishedTutor(Tuto_Data::Finished_DEMO));
     // No reply: the wait ends at 3.1 s; then the cells go and 1.5 s later the win.
-    ZoneController* zones = ZoneController::GetInstance();
+    // Held weakly: the way out may take the zone down with its cells.
+    engine::Ref<ZoneController> zones(ZoneController::GetInstance());
     ASSERT_TRUE(zones);
     ASSERT_FALSE(zones->__Tuto__grids().empty());
     ASSERT_TRUE(stepUntil([&] { return timeOf("cells destroyed") >= 0; }, 2000, 0.05f));
-    EXPECT_TRUE(zones->__Tuto__grids().empty()) << "the cells were destroyed";
+    EXPECT_TRUE(!zones || zones->__Tuto__grids().empty()) << "the cells were destroyed";
     ASSERT_TRUE(stepUntil(
         [&] {
             return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos;
