@@ -55,9 +55,9 @@ bool addIcon(SelectorPopupBaseController* popup, UI_HeroMultipleSelectorTableCel
     cell->AddIconNode(t);
     icons.emplace_back(icon);
     tokens.push_back(icon->heroSelectedCallback.add(std::move(onTap)));
-    if (!hero) return true;
     if (gui::UIDragScrollView* drag = icon->dragScrollView.get())
         if (HeroTableViewController* table = popup->tableViewController.get()) drag->scrollView = table->scrollView;
+    if (!hero) return true;
     if (UI_ShowDetail* d = icon->uiShowDetail.get()) {
         d->userHero = hero;
         d->OnCloseHeroDetail = std::move(onDetailClosed);
