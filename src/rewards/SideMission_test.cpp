@@ -302,6 +302,9 @@ TEST_F(SideMissionTest, TheWaitingFaceRollsShutAndOpenInWholeStepsAtAnyFrameRate
         ASSERT_FLOAT_EQ(side->topRoll->transform()->localPosition().y, 601.0f);
         Value waiting = missionValue(now() + 5000, {sideTask(1, 0)});
         waiting["immediate_assign_requirement"] = Value{{"credit", 20}};
+        // A sprite of the panel that nothing else touches.
+        auto* probe = engine::GameObject::create("Probe", side->popUpPanel->transform())->addComponent<gui::UISprite>();
+        const int redraws = probe->changeCount();
         side->CreateSideMission(record(waiting));
         std::vector<float> heights{side->panelHeight()};
         for (int i = 0; i < 400 && !(shown(side->gacha)); ++i) {
@@ -327,6 +330,7 @@ TEST_F(SideMissionTest, TheWaitingFaceRollsShutAndOpenInWholeStepsAtAnyFrameRate
             }
         }
         EXPECT_TRUE(shut) << "it rolled shut to 1 on the way";
+        EXPECT_EQ(probe->changeCount(), redraws + 2) << "the panel's sprites redraw when shut and when open";
         EXPECT_TRUE(shown(side->gachaContainer));
         EXPECT_FALSE(shown(side->sideMissionContainer));
     }
