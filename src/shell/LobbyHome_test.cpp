@@ -432,8 +432,8 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
         {"present box", &LobbyLayer::onGaChaClick, notification, {}},
         {"mailbox", &LobbyLayer::onMailBoxClick, notification, {}},
         {"shop", &LobbyLayer::onShopClick, own(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
-        {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
-        {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
+        {"daily missions", &LobbyLayer::onGoddessClick, own(static_cast<DailyMissionLayer*>(nullptr)), {}},
+        {"missions", &LobbyLayer::onMissionClick, own(static_cast<MissionLayer*>(nullptr)), {}},
         {"team editing", &LobbyLayer::onEditTeamClick, as(static_cast<HeroEditLayer*>(nullptr)), {}},
         {"gift packs", &LobbyLayer::showGiftPackProduct, own(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
     };
