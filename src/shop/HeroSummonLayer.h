@@ -15,4 +15,12 @@ public:
         int tabIdx = -1;
     };
     int tabIdx = -1;
+    // Stand-in of the summon controller: records the summons the first-appearance popup asks for.
+    class HeroSummonBaseController {
+    public:
+        void ShowSummon1() { ++summon1Calls; }
+        void ShowSummon10() { ++summon10Calls; }
+        int summon1Calls = 0, summon10Calls = 0;
+    };
+    std::shared_ptr<HeroSummonBaseController> heroSummonController = std::make_shared<HeroSummonBaseController>();
 };
