@@ -289,7 +289,11 @@ TEST_F(HeroSellTest, ASaleSendsTheIdsInSelectionOrderAndRemovesEveryHeroSold) {
     Value reward{{"coin", 6}};
     server->reply("h/s", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"r", reward}})));
     sell()->onPopupBtnClick(sell()->_heroSellPopupController.get(), PopupButton::RIGHT);
-    ASSERT_TRUE(pump([&] { return storedHeroes()->empty(); })) << logs.dump();
+    // Hero 22 leaves the store while the request runs: the sale still settles the others.
+    std::erase_if(*storedHeroes(), [](const std::shared_ptr<UserHero>& h) { return h->userHeroId == 22; });
+    ASSERT_TRUE(pump([&] { return screen()->heroIconNodes.empty(); })) << logs.dump();
+    EXPECT_TRUE(storedHeroes()->empty());
+    EXPECT_TRUE(logs.contains("sold hero 22 is no longer in the stored list", engine::LogLevel::Warning));
     EXPECT_EQ(lastSellIds(), Value::parse("[23,21,22]"));
     EXPECT_TRUE(screen()->heroIconNodes.empty());
     EXPECT_TRUE(sell()->_heroIconNodes.empty());

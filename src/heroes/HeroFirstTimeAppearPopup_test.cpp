@@ -19,6 +19,10 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UITexture.h"
 #include "platform/services/Share.h"
+#include "shell/LobbySceneController.h"
+#include "shell/LobbyWorldFixture_test.h"
+#include "shop/HeroSummonLayer.h"
+#include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 
 namespace {
@@ -184,7 +188,49 @@ TEST_F(HeroFirstTimeAppearPopupTest, PortraitsAreSizedByTheirTextureWidth) {
     EXPECT_EQ(display(0)->texture->height(), 642);
 }
 
-TEST_F(HeroFirstTimeAppearPopupTest, TheShareCapturesWithoutTheButtonAndIsReportedOnlyWhenStarted) {
+TEST_F(HeroFirstTimeAppearPopupTest, AMissingPortraitIsLoggedAndTheRestOfThePresentationRuns) {
+    popup->heroDataList = {kind(4, 1, "gone")};
+    PopupGManager::ShowPopUp(popup, true);
+    step(5);
+    EXPECT_TRUE(logs.contains("\"#gone-portrait\" did not load", engine::LogLevel::Warning)) << logs.dump();
+    EXPECT_FALSE(display(0)->texture->mainTexture());
+    EXPECT_EQ(display(0)->gfxName, "GFX0091");
+    EXPECT_EQ(display(0)->stars.size(), 4u);
+}
+
+TEST_F(HeroFirstTimeAppearPopupTest, SummonAgainAsksTheSummonScreenAndAnswersRight) {
+    lobbyworld::storeFinishedTutorial();
+    LobbySceneController* lobby = lobbyworld::makeLobby();
+    step(30, 0.02f);
+    lobby->OnSummonBtnClick();
+    ASSERT_TRUE(stepUntil([] { return LayerController::GetInstance()->GetLayer<HeroSummonLayer>() != nullptr; }, 200, 0.02f));
+    auto summons = LayerController::GetInstance()->GetLayer<HeroSummonLayer>()->heroSummonController;
+    struct Case {
+        const char* name;
+        bool chain;
+        int once, ten;
+    };
+    for (const Case& c : {Case{"once more", false, 1, 0}, Case{"ten more", true, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        opener->answers.clear();
+        popup->heroDataList = {kind(3)};
+        PopupGManager::ShowPopUp(popup, true);
+        ASSERT_TRUE(stepUntil([&] { return popup->getPopStatus() == PopupState::NORMAL; }, 200));
+        EXPECT_FALSE(popup->gaChaButton->activeSelf()) << "not offered by the popup itself";
+        if (c.chain) popup->onGaChaChainClick();
+        else popup->onGaChaClick();
+        EXPECT_EQ(summons->summon1Calls, c.once);
+        EXPECT_EQ(summons->summon10Calls, c.ten);
+        ASSERT_TRUE(stepUntil([&] { return !popup->isActive(); }, 200));
+        EXPECT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::RIGHT});
+    }
+}
+
+// The capture for the share: the screen's size, without the share button, reported only
+// when an app took the picture.
+class ScreenCaptureTest : public HeroFirstTimeAppearPopupTest {};
+
+TEST_F(ScreenCaptureTest, TheShareCapturesWithoutTheButtonAndIsReportedOnlyWhenStarted) {
     engine::Screen::setResolution(720, 1280);
     struct Case {
         const char* name;

@@ -315,7 +315,9 @@ void HeroSellController::actionSuccess(ActionBase& action) {
             if (UI_ShowDetail* d = icon->uiShowDetail.get()) d->OnCloseHeroDetail = nullptr;
             if (const auto& h = icon->userHero(); h && userHeroList) {
                 const int32_t id = h->userHeroId;
-                std::erase_if(*userHeroList, [id](const std::shared_ptr<UserHero>& u) { return u && u->userHeroId == id; });
+                if (std::erase_if(*userHeroList, [id](const std::shared_ptr<UserHero>& u) { return u && u->userHeroId == id; }) == 0)
+                    DebugHelper::LogWarning("HeroSellController: the sold hero " + std::to_string(id) +
+                                            " is no longer in the stored list");
             }
             for (size_t k = 0; k < _heroIconNodes.size(); ++k)
                 if (_heroIconNodes[k].get() == icon) {
