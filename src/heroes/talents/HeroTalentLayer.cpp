@@ -20,8 +20,11 @@
 #include "platform/gui/UIToggle.h"
 #include "platform/gui/TweenPosition.h"
 #include "platform/gui/TweenScale.h"
-#include "platform/rx/Observable.h"
-#include "platform/rx/Observables.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/Workers.h"
+#include "shell/TipsPopupController.h"
+#include "ui/PopupGManager.h"
+#include "ui/PopupState.h"
 #include "shell/GA_Contents.h"
 #include "shell/LobbySceneController.h"
 #include "ui/BackGroundGManager.h"
@@ -134,23 +137,25 @@ void HeroTalentLayer::Show() {
         lobby->setTopBarBackBtnEnabled(false, nullptr);
     }
     if (auto* bg = BackGroundGManager::GetInstance()) bg->changeBackground(BGTag::StageMap);
-    startRoutine("setupUI", setupUI(engine::Ref<HeroTalentLayer>(this)));
+    setupUI();
 }
 
-engine::Routine HeroTalentLayer::setupUI(engine::Ref<HeroTalentLayer> self) {
-    if (!self) co_return;
+void HeroTalentLayer::setupUI() {
+    // The switch is read off the main thread, which waits for it (no frame runs meanwhile).
     auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-    auto load = rx::startOnWorker([settings] { return settings ? settings->toggleTalentUpgrade : 0; })
-                    .observeOnMainThread()
-                    .toYieldInstruction();
-    auto wait = engine::waitFor(load);
-    co_await wait;
-    HeroTalentLayer* layer = self.get();
-    if (!layer) co_return;
-    if (load->hasError()) DebugHelper::LogError("HeroTalentLayer: the upgrade switch could not be read; the upgrade tab is hidden");
-    layer->upgradeTabOn = !load->hasError() && load->hasResult() && load->result() == 1;
-    layer->updateTabs();
-    layer->Layer::Show();
+    int toggle = 0;
+    bool failed = false;
+    engine::Workers::runOnWorkerAndWait([settings, &toggle, &failed] {
+        try {
+            toggle = settings ? settings->toggleTalentUpgrade : 0;
+        } catch (...) {
+            failed = true;
+        }
+    });
+    if (failed) DebugHelper::LogError("HeroTalentLayer: the upgrade switch could not be read; the upgrade tab is hidden");
+    upgradeTabOn = !failed && toggle == 1;
+    updateTabs();
+    Layer::Show();
 }
 
 void HeroTalentLayer::updateTabs() {
@@ -216,7 +221,19 @@ void HeroTalentLayer::onDespawned() {
 }
 
 void HeroTalentLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton) {
-    growthtips::despawnWhenClosed(popupController);
+    auto* tips = dynamic_cast<TipsPopupController*>(popupController);
+    if (!tips) return;
+    if (tips->getPopStatus() != PopupState::INACTIVE) {
+        growthtips::despawnWhenClosed(tips);
+        return;
+    }
+    // Already closed (a close without animation ends before the answer): its did-close
+    // handler would never run, so it goes back to the pool on the next frame.
+    engine::Ref<TipsPopupController> ref(tips);
+    engine::MainThread::post([ref] {
+        engine::Ref<TipsPopupController> owner = ref;
+        if (owner && owner->getPopStatus() == PopupState::INACTIVE) PopupGManager::DespawnPopup(owner);
+    });
 }
 
 int HeroTalentLayer::activeTab() const {

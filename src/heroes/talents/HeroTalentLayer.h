@@ -63,6 +63,7 @@ public:
     void onDespawned() override;
     void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override;
 
+    void setupUI();
     void updateTabs();
     void OnTipsButtonClick();
     void goToTab(int index);
@@ -73,7 +74,6 @@ public:
     int activeTab() const;
 
 private:
-    static engine::Routine setupUI(engine::Ref<HeroTalentLayer> self);
     void wireTabs();
     bool tabsWired_ = false;
 };
