@@ -666,6 +666,7 @@ void HeroTalentController::buildPanel(engine::GameObject* root, HeroTalentContro
     engine::GameObject* hero = child(root, "HeroPanel");
     auto* node = hero->addComponent<UI_HeroTalentEditNode_v3>();
     UI_HeroTalentEditNode_v3::buildTemplate(hero, node);
+    node->skipMAX = true;  // the upgrade tab pre-selects a talent that can still rise
     c->heroTalentEditNode3 = engine::Ref<UI_HeroTalentEditNode_v3>(node);
     c->talentDetailLabel2 = label(root, "TalentDetail");
     c->talentOriginalDetailLabel = label(root, "TalentOriginalDetail");

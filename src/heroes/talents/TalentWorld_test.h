@@ -69,6 +69,8 @@ protected:
                                            {"[[common_talent_detail]]", "{0} {1}"},
                                            {"[[common_talent_rate_3]]", "Rare"},
                                            {"[[hero_talent_1_description]]", "Ignores breaks {{x}}%"},
+                                           {"[[hero_talent_3_description]]", "Ignores breaks {{x}}%"},
+                                           {"[[popup_buy_quorvel]]", "Buy credit for {0}?"},
                                            {"[[hero_1001]]", "Aster"}});
         gui::Localization::setLanguage("English");
         for (const char* d : {"0226", "0227", "0228", "0197", "0198", "0199", "0200", "0201"}) registerTalentEffect(d);
