@@ -53,10 +53,11 @@ protected:
         server->reply("h/p", itemsReply(creditLeft, ownedItems()));
     }
     // Waits for the reply and the 1.5 s result.
-    void settleUpgrade(HeroTalentController* c) {
-        pump([c] { return c->blockPanel->activeSelf(); });
-        pump([c] { return !c->blockPanel->activeSelf(); });
-        step(3);
+    void settleUpgrade(HeroTalentController* c, int level) {
+        EXPECT_TRUE(pump([c, level] { return c->current_level == level; })) << "the reply was applied";
+        EXPECT_TRUE(c->blockPanel->activeSelf()) << "input blocked during the result";
+        step(34, 0.05f);  // past the 1.5 s result
+        EXPECT_FALSE(c->blockPanel->activeSelf());
     }
 };
 
@@ -129,7 +130,7 @@ TEST_F(HeroTalentControllerTest, OwnedStonesPayAndTheSuccessReachesTheStoreTeams
     EXPECT_EQ(r.field("l"), "1");
     EXPECT_EQ(r.field("v"), "8");
     EXPECT_EQ(r.field("o"), "1");
-    settleUpgrade(c);
+    settleUpgrade(c, 8);
     auto hero = storedHero(11);
     EXPECT_EQ(hero->talentDict.at(1)->talent_lv, 8) << "the stored hero holds the new level";
     auto member = teamMember(1, UserHeroTeam::JobRoll::Leader);
@@ -287,9 +288,9 @@ TEST(HeroTalentControllerColour, TheHighlightTakesTheCaptionColourInHex) {
 TEST_F(HeroTalentControllerTest, ThePickerOffersHeroesWithTalentsButNotTheShownOne) {
     HeroTalentController* c = openUpgradeTab();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(pick(c, 11), (std::vector<int>{11, 12, 15})) << "team members are offered";
+    EXPECT_EQ(pick(c, 11), (std::vector<int>{11, 12, 15, 19})) << "team members are offered";
     EXPECT_TRUE(c->heroPicker()->heroesInUse.empty());
-    EXPECT_EQ(pick(c, 12), (std::vector<int>{12, 15}));
+    EXPECT_EQ(pick(c, 12), (std::vector<int>{12, 15, 19}));
     EXPECT_EQ(c->heroTalentEditNode3->userHero()->userHeroId, 12);
     EXPECT_TRUE(c->changeBtn->activeSelf());
 }

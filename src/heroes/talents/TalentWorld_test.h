@@ -142,11 +142,13 @@ protected:
         return Value{{"talent_id", talentId}, {"talent_type", "Break_Ignore"}, {"args", {{"chance", 0.3}}}, {"level", level}};
     }
     // 11: three slots, rate 3 at level 5 in slot 1, rate 1 at 40 in slot 3; 12: one slot,
-    // rate 4 in it; 13: no opened slot; 14: two slots, no talent; 15: only slot 3 (rate 5).
+    // rate 4 in it; 13: no opened slot; 14: two slots, no talent; 15: only slot 3 (rate 4);
+    // 19: rate 5 in slot 1, a rate without a removal price.
     virtual std::vector<Value> heroBlocks() const {
         return {ownHero(11, 1001, 3, Value{{"1", talent(3, 5)}, {"3", talent(1, 40)}}),
                 ownHero(12, 1001, 1, Value{{"1", talent(4, 10)}}), ownHero(13, 1001, 0, Value::object()),
-                ownHero(14, 1001, 2, Value::object()), ownHero(15, 1001, 3, Value{{"3", talent(5, 2)}})};
+                ownHero(14, 1001, 2, Value::object()), ownHero(15, 1001, 3, Value{{"3", talent(4, 2)}}),
+                ownHero(19, 1001, 1, Value{{"1", talent(5, 1)}})};
     }
     static Value ownHero(int userHeroId, int heroId, int slots, const Value& talents) {
         return Value{{"user_hero_id", userHeroId}, {"exp", 0}, {"active_skill_exp", 0}, {"lock", 0}, {"hero_id", heroId},
