@@ -4,6 +4,7 @@
 #include "constellation/CoordinatePopupController.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "map/MissionCompleteLayer.h"
 #include "platform/engine/GameObject.h"
@@ -69,6 +70,7 @@ void registerLobbyScene() {
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
         // The login bonus calendar the home screen's box opens.

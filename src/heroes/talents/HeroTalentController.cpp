@@ -299,6 +299,9 @@ void HeroTalentController::onSelectUpgradeTalent(UI_HeroTalentButton_v2* button)
     }
     node->clearToggle();
     button->tweenBorder(true);
+    // The texts do not change with the target level: made once per choice, not per step.
+    plainDetail_ = detail;
+    colouredDetail_ = getTalentDetailWithColorFromButton(button);
     upgradeTalent_rate = talent->rate();
     const auto& row = node->userHero()->heroData;
     upgradeHeroType = row ? row->element : 0;
@@ -359,7 +362,7 @@ void HeroTalentController::lvUp() {
     }
     talentUpgradeShow(decreaseLvBtn, true);
     talentUpgradeButton(confirmUpgradeButton, true);
-    _cachedTalentDetailText = getTalentDetailWithColorFromButton(selectedUpgradeTalentButton_.get());
+    _cachedTalentDetailText = colouredDetail_;
     talentUpgradeLabel(talentDetailLabel2, _cachedTalentDetailText);
     enableArrow(true);
     calculateUpgradeCost();
@@ -377,11 +380,11 @@ void HeroTalentController::lvDown() {
         talentUpgradeButton(confirmUpgradeButton, false);
         if (UI_KeepPressingButton* down = continueLvDownBtnScript.get()) down->pressed = false;
         _cachedTalentDetailText.clear();
-        talentUpgradeLabel(talentDetailLabel2, getTalentDetailFromButton(selectedUpgradeTalentButton_.get()));
+        talentUpgradeLabel(talentDetailLabel2, plainDetail_);
         enableArrow(false);
     } else {
         talentUpgradeButton(confirmUpgradeButton, true);
-        _cachedTalentDetailText = getTalentDetailWithColorFromButton(selectedUpgradeTalentButton_.get());
+        _cachedTalentDetailText = colouredDetail_;
         talentUpgradeLabel(talentDetailLabel2, _cachedTalentDetailText);
     }
     calculateUpgradeCost();

@@ -131,6 +131,7 @@ private:
     engine::Ref<UI_HeroTalentButton_v2> selectedUpgradeTalentButton_;
     engine::Ref<FXLManager> _gfx0228;
     TalentUpgradePrice price_;
+    std::string plainDetail_, colouredDetail_;  // the chosen talent's texts
     bool setupRunning_ = false;
     int setupGeneration_ = 0;
 };
