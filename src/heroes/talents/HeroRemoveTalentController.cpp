@@ -342,14 +342,26 @@ std::string HeroRemoveTalentController::getTalentDetailFromButton(const UI_HeroT
     if (!button) return "";
     const auto& t = button->overrideTalent() ? button->overrideTalent() : button->currentTalent();
     if (!t || !t->heroTalentData) return "";
-    return TagsConversionHelper::ConvertTalentTags(t);
+    try {
+        return TagsConversionHelper::ConvertTalentTags(t);
+    } catch (const std::exception& e) {
+        // A talent whose value cannot be read shows no text rather than ending the tab.
+        DebugHelper::LogError("HeroRemoveTalentController: the text of talent " + std::to_string(t->talent_id) + " cannot be made: " + e.what());
+        return "";
+    }
 }
 
 std::string HeroRemoveTalentController::getTalentDetailWithColorFromButton(const UI_HeroTalentButton_v2* button) {
     if (!button) return "";
     const auto& t = button->overrideTalent() ? button->overrideTalent() : button->currentTalent();
     if (!t || !t->heroTalentData) return "";
-    return TagsConversionHelper::ConvertTalentTagsWithColor(t);
+    try {
+        return TagsConversionHelper::ConvertTalentTagsWithColor(t);
+    } catch (const std::exception& e) {
+        // A talent whose value cannot be read shows no text rather than ending the tab.
+        DebugHelper::LogError("HeroRemoveTalentController: the text of talent " + std::to_string(t->talent_id) + " cannot be made: " + e.what());
+        return "";
+    }
 }
 
 std::vector<int> HeroRemoveTalentController::FindUserHeroIdsInTeam() { return UserHeroTeam::GetUserHeroIdsFromTeam(); }

@@ -337,3 +337,24 @@ TEST_F(HeroTalentControllerTest, ARefusedRequestChangesNoHero) {
 }
 
 }  // namespace
+
+namespace {
+
+class HeroTalentControllerBadArgsTest : public HeroTalentControllerTest {
+protected:
+    std::vector<Value> heroBlocks() const override {
+        Value broken{{"talent_id", 3}, {"talent_type", "Break_Ignore"}, {"args", "none"}, {"level", 5}};
+        return {ownHero(20, 1001, 1, Value{{"1", broken}})};
+    }
+};
+
+TEST_F(HeroTalentControllerBadArgsTest, ATalentWhoseValueCannotBeReadShowsNoTextAndTheTabGoesOn) {
+    HeroTalentController* c = openWith(20);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->target_level, 6) << "the step is still offered";
+    EXPECT_EQ(c->talentDetailLabel2->text(), "");
+    EXPECT_TRUE(logs.contains("cannot be made"));
+    EXPECT_EQ(c->_upgradeCreditCost, 60);
+}
+
+}  // namespace
