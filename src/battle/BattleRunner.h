@@ -122,6 +122,8 @@ public:
     BattleRunner(const BattleRunner&) = delete;
     BattleRunner& operator=(const BattleRunner&) = delete;
 
+    const Options& options() const { return options_; }
+
     // Registers "GameScene" for this runner's presenters and, when none is registered,
     // a stand-in "LobbyScene" (the run ends at its request, so it never has to show).
     void registerScenes();
