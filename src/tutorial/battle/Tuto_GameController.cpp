@@ -55,6 +55,12 @@ void Tuto_GameController::note(const std::string& what) {
     char at[32];
     std::snprintf(at, sizeof at, "%.2f ", engine::Time::time());
     scriptLog.push_back(at + what);
+    if (scriptObserver()) scriptObserver()(scriptLog.back());
+}
+
+std::function<void(const std::string&)>& Tuto_GameController::scriptObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
 }
 
 // ---------------------------------------------------------------- the state swap

@@ -9,6 +9,7 @@
 // checkpoint reply is game time. A step on an object the scene does not have (no main
 // camera to shake, no UI root for an effect, no model loader) is skipped and its wait
 // kept, so the null and the real presenters take the same game time.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class Tuto_GameController : public GameController, public ActionCallBack {
     void onSkipBtnClick();
     engine::Routine leave_9_3_Tuto(std::string unusedEffect = std::string());
 
+    // Told of each script line as it is written (a tool's copy across scene loads); the one
+    // who sets it clears it.
+    static std::function<void(const std::string&)>& scriptObserver();
     // Adds a line to the script log (the scripted states' steps).
     void record(const std::string& what) { note(what); }
 

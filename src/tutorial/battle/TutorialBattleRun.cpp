@@ -1,8 +1,8 @@
 #include "tutorial/battle/TutorialBattleRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "battle/GameController.h"
@@ -19,9 +19,11 @@
 #include "net/InfoController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Workers.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/TutorialProgress.h"
 #include "tutorial/battle/Tuto_DiceController.h"
+#include "tutorial/battle/Tuto_GameController.h"
 #include "tutorial/battle/Tuto_GameScene.h"
 
 namespace {
@@ -71,11 +73,14 @@ std::shared_ptr<ActionGameStart> TutorialBattleRun::parseCanned(const Value& rep
     };
     Value copy = reply;
     request->parseResponse(copy);
-    // The reply is decoded on a worker and finished on the main thread: frames run meanwhile.
+    // The reply is decoded on a worker and finished on the main thread: the worker is waited
+    // for and the main thread's queue run by frames of no time, so the run's game time does
+    // not depend on how fast the worker was.
+    (void)step;
     const auto since = std::chrono::steady_clock::now();
     while (!answer->succeeded && !*failure && std::chrono::steady_clock::now() - since < kTutoRunParseWait) {
-        engine::Engine::step(step, step);
-        std::this_thread::yield();
+        engine::Workers::waitIdle();
+        engine::Engine::step(0.0f, 0.0f);
     }
     if (answer->succeeded) return request;
     if (error) *error = failure->value_or("the canned game start did not answer");
@@ -83,7 +88,7 @@ std::shared_ptr<ActionGameStart> TutorialBattleRun::parseCanned(const Value& rep
 }
 
 BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<TutorialPlayer> player, float step,
-                                           bool) {
+                                           std::shared_ptr<std::vector<std::string>> script) {
     BattleRunner::Plan p;
     p.sceneName = Tuto_GameScene::SceneName;
     p.registerScene = [](bool nullPresenters, std::function<void(GameController*)> onController) {
@@ -116,6 +121,7 @@ BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<T
     };
     p.endScenes = {"Tuto_MapScene", "LobbyScene"};
     p.autoMode = false;
+    (void)script;  // copied by run() as the controllers write it
     p.afterStep = [player](GameController& c) {
         if (player) player->afterStep(c);
     };
@@ -124,13 +130,21 @@ BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<T
 }
 
 BattleRunner::Result TutorialBattleRun::run(BattleRunner& runner, const BattleRunner::Start& player,
-                                            const Start& start, std::shared_ptr<TutorialPlayer>* playerOut) {
+                                            const Start& start, Seen* seen) {
     auto tutorialPlayer = std::make_shared<TutorialPlayer>(start.player);
-    if (playerOut) *playerOut = tutorialPlayer;
+    auto script = std::make_shared<std::vector<std::string>>();
     TutorialProgress::phaseStored() = [&runner](const std::string& phase) { runner.notePhase(phase); };
-    BattleRunner::Result result = runner.run(
-        player, plan(start, tutorialPlayer, runner.options().step,
-                     runner.options().presentation == BattleRunner::Presentation::Null));
+    Tuto_GameController::scriptObserver() = [script](const std::string& line) { script->push_back(line); };
+    BattleRunner::Result result = runner.run(player, plan(start, tutorialPlayer, runner.options().step, script));
+    if (seen) {
+        seen->player = tutorialPlayer;
+        for (const auto& line : *script) {
+            const auto space = line.find(' ');
+            seen->script.push_back(line.substr(space + 1));
+            seen->times.push_back(std::atof(line.substr(0, space).c_str()));
+        }
+    }
     TutorialProgress::phaseStored() = nullptr;
+    Tuto_GameController::scriptObserver() = nullptr;
     return result;
 }

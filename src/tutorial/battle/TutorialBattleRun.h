@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/BattleRunner.h"
 #include "foundation/Value.h"
@@ -50,8 +51,15 @@ class TutorialBattleRun {
                                                         int32_t teamId, float step, std::string* error);
     // The runner's plan for the scripted scene, played by `player`.
     static BattleRunner::Plan plan(const Start& start, std::shared_ptr<TutorialPlayer> player, float step,
-                                   bool nullPresenters);
-    // A whole run; the player's actions are added to the result's walk notes.
+                                   std::shared_ptr<std::vector<std::string>> script = nullptr);
+    // What a run saw: the player, and the scripted controllers' script lines of every scene
+    // load in order (the lessons' steps, read by tests and tools).
+    struct Seen {
+        std::shared_ptr<TutorialPlayer> player;
+        std::vector<std::string> script;
+        std::vector<double> times;  // the game time of each script line
+    };
+    // A whole run.
     static BattleRunner::Result run(BattleRunner& runner, const BattleRunner::Start& player, const Start& start,
-                                    std::shared_ptr<TutorialPlayer>* playerOut = nullptr);
+                                    Seen* seen = nullptr);
 };

@@ -160,7 +160,6 @@ bool TutorialPlayer::readPopups(double now) {
 void TutorialPlayer::afterStep(GameController& controller) {
     const double now = engine::Time::time();
     const std::string phase = tutoCurrentPhase();
-    if (readPopups(now)) return;
     auto* tuto = dynamic_cast<Tuto_GameController*>(&controller);
     if (tuto && !skipped_ && !options_.skipPhase.empty() && phase == options_.skipPhase && tuto->tuto_UIController &&
         tuto->tuto_UIController->skipBtn && tuto->tuto_UIController->skipBtn->gameObject()->activeInHierarchy()) {
@@ -169,8 +168,15 @@ void TutorialPlayer::afterStep(GameController& controller) {
         tuto->tuto_UIController->onSkipBtnClick();
         return;
     }
+    if (readPopups(now)) return;
     if (moving_) {
-        if (moveDone_ && *moveDone_) moving_ = false;
+        if (moveDone_ && *moveDone_) {
+            moving_ = false;
+            // A drag that never moved a die (the finger's cells do not fit this board): the
+            // next try on this turn is the automatic turn's move.
+            auto state = std::dynamic_pointer_cast<TurnStart_GameState>(controller.gameState);
+            if (state && state == dragTurn_.lock() && !state->inputStarted()) stuckTurn_ = state;
+        }
         return;
     }
     playTurn(controller, now, phase);
@@ -221,11 +227,14 @@ bool TutorialPlayer::playTurn(GameController& controller, double now, const std:
 
     std::vector<std::string> cells;
     const auto tabled = moveTable().find(phase);
-    if (tabled != moveTable().end()) {
+    if (stuckTurn_.lock() == state) {
+        // the finger's drag did not fit: the automatic move
+    } else if (tabled != moveTable().end()) {
         cells = tabled->second;
     } else if (finger.shown && !finger.pathKeys.empty()) {
         cells = cellsOf(finger.pathKeys);
     }
+    dragTurn_ = state;
     moveDone_ = std::make_shared<bool>(false);
     moving_ = true;
     if (cells.empty()) {
@@ -233,9 +242,14 @@ bool TutorialPlayer::playTurn(GameController& controller, double now, const std:
         controller.startRoutine(tutoPlayerAutoMove(ref, state, moveDone_));
         return true;
     }
-    if (options_.wrongMovePhases.count(phase) && !wrongDone_.count(phase) && cells.size() > 2) {
+    if (options_.wrongMovePhases.count(phase) && !wrongDone_.count(phase) && cells.size() >= 2) {
         wrongDone_.insert(phase);
-        cells.resize(2);  // one cell along the path, short of the lesson's goal
+        // One cell along a longer path, short of the lesson's goal; on a one-step path the
+        // step there and back, so the die ends where it began.
+        if (cells.size() > 2)
+            cells.resize(2);
+        else
+            cells.push_back(cells[0]);
         note("wrong " + cells.front() + ">" + cells.back(), phase);
     } else {
         note("drag " + cells.front() + ">" + cells.back(), phase);

@@ -9,8 +9,8 @@
 // - presses a tap tag's control through the handler a tap reaches: "9.3.4" the leader's
 //   skill trigger on the HUD, "5.10" the HUD's enemy pan, "onPanEnemyCameraBtnClick" the
 //   target marker of the enemy at position 4;
-// - on a turn with no finger makes the move the automatic turn would make (the board
-//   helper's);
+// - on a turn with no finger, or when the finger's drag moved nothing on this board, makes
+//   the move the automatic turn would make (the board helper's);
 // - optionally first makes one wrong move in chosen phases, and presses skip in one phase.
 //
 // It reads what a player sees (dialogs, popups, the finger's view and its board path) and
@@ -68,4 +68,6 @@ class TutorialPlayer {
     std::set<std::string> tapped_;  // phase + tag of taps made
     bool skipped_ = false;
     std::shared_ptr<bool> moveDone_;
+    std::weak_ptr<GameState> dragTurn_;   // the turn of the last move
+    std::weak_ptr<GameState> stuckTurn_;  // a turn whose finger drag moved nothing
 };
