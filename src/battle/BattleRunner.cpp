@@ -418,7 +418,7 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
 
 BattleRunner::Result BattleRunner::loop() {
     std::optional<PresentationPace::Scope> pace;
-    pace.emplace(options_.presentation == Presentation::RealInstant);
+    pace.emplace(options_.presentation == Presentation::RealInstant || options_.instantPace);
     std::optional<std::chrono::steady_clock::time_point> waitingSince;
     while (!done_ && result_.frames < options_.frameLimit) {
         const bool waiting = waitsForServer();

@@ -53,6 +53,8 @@ public:
         uint32_t seed = 1;
         float step = 1.0f / 60.0f;
         Presentation presentation = Presentation::Null;
+        // Every display wait zero-length with any presenters (RealInstant implies it).
+        bool instantPace = false;
         long frameLimit = 400000;
         // Stops the run (not a failure) just after the round-end save numbered
         // `stopAfterRoundEndSave` (1 = the first) of the fight in the district at index

@@ -45,14 +45,14 @@
 
 namespace {
 
-using Mode = InputController::EnableMode;
+using TutoStatesMode = InputController::EnableMode;
 
 GameController& tutoStatesScene(GameController& controller) {
     GameController* scene = GameController::GetInstance();
     return scene ? *scene : controller;
 }
 
-void tutoStatesInput(GameController& controller, Mode mode, std::vector<bool> flags) {
+void tutoStatesInput(GameController& controller, TutoStatesMode mode, std::vector<bool> flags) {
     if (InputController* input = controller.inputController()) input->enableInput(mode, flags);
 }
 
@@ -213,7 +213,7 @@ engine::Routine Tuto_StartGame_GameState::afterRoutine(std::shared_ptr<Tuto_Star
                 collider->setEnabled(false);
         }
     if (phase == "1.3") {
-        tutoStatesInput(*controller, Mode::Set_2D_Only, {true});
+        tutoStatesInput(*controller, TutoStatesMode::Set_2D_Only, {true});
         tutoStatesNote(*controller, "ui on");
         engine::Routine d = tutoStatesDialog(controller, "1.3");
         co_await d;
@@ -227,7 +227,7 @@ engine::Routine Tuto_StartGame_GameState::afterRoutine(std::shared_ptr<Tuto_Star
         }
         if (!controller) co_return;
         self->_showingTips = true;
-        tutoStatesInput(*controller, Mode::Set_2D_Only, {true});
+        tutoStatesInput(*controller, TutoStatesMode::Set_2D_Only, {true});
         tutoStatesNote(*controller, "tip " + std::to_string(kChestTipId));
         if (self->showTips(kChestTipId)) {
             std::weak_ptr<Tuto_StartGame_GameState> weak = self;
@@ -267,7 +267,7 @@ void Tuto_StartGame_GameState::onPopupBtnClick(PopupBaseControllerV2* popupContr
         if (!self) return;
         self->_showingTips = false;
         if (GameController* c = GameController::GetInstance()) {
-            tutoStatesInput(*c, Mode::Set_3D_2D, {false, false});
+            tutoStatesInput(*c, TutoStatesMode::Set_3D_2D, {false, false});
             tutoStatesNote(*c, "input off");
         }
     });
@@ -468,7 +468,7 @@ engine::Routine Tuto_TurnStart_GameState::tipWait(std::shared_ptr<Tuto_TurnStart
     GameController* c = self->_gameController.get();
     if (!c) co_return;
     self->_showingTips = true;
-    tutoStatesInput(*c, Mode::Set_2D_Only, {true});
+    tutoStatesInput(*c, TutoStatesMode::Set_2D_Only, {true});
     tutoStatesNote(*c, "tip " + std::to_string(tipId));
     if (!self->showTips(tipId)) {
         self->_showingTips = false;
@@ -523,7 +523,7 @@ engine::Routine Tuto_TurnStart_GameState::afterTurnStart(std::shared_ptr<Tuto_Tu
         for (const auto& k : keys) text += (text.empty() ? "" : " ") + k;
         tutoStatesNote(c, "cells " + text);
     };
-    auto input = [&](Mode mode, std::vector<bool> flags, const char* what) {
+    auto input = [&](TutoStatesMode mode, std::vector<bool> flags, const char* what) {
         tutoStatesInput(c, mode, std::move(flags));
         tutoStatesNote(c, what);
     };
@@ -545,7 +545,7 @@ engine::Routine Tuto_TurnStart_GameState::afterTurnStart(std::shared_ptr<Tuto_Tu
         if (board) board->resetDices();
         zone("1.4");
         cells({"2|2", "3|2"});
-        input(Mode::Set_3D_Only, {false}, "board off");
+        input(TutoStatesMode::Set_3D_Only, {false}, "board off");
         tutoStatesSetPhase(c, "1.4");
         track(5);
         {
@@ -563,7 +563,7 @@ engine::Routine Tuto_TurnStart_GameState::afterTurnStart(std::shared_ptr<Tuto_Tu
             co_await t;
         }
         if (!controller) co_return;
-        tutoStatesInput(*controller, Mode::Set_3D_Only, {true});
+        tutoStatesInput(*controller, TutoStatesMode::Set_3D_Only, {true});
         tutoStatesNote(*controller, "board on");
         lesson14Ending = true;
     } else if (phase == "1.4.0" || phase == "1.4.1") {
@@ -572,7 +572,7 @@ engine::Routine Tuto_TurnStart_GameState::afterTurnStart(std::shared_ptr<Tuto_Tu
         cells({"2|2", "3|2"});
         lesson14Ending = true;
     } else if (phase == "9.3.2") {
-        input(Mode::Set_3D_2D, {false, true}, "ui only");
+        input(TutoStatesMode::Set_3D_2D, {false, true}, "ui only");
         if (tuto->tuto_UIController)
             tuto->tuto_UIController->forceInitHeroInfoNode_And_SkillTriggerNode_activeSkillTrigger(true);
         tutoStatesNote(c, "skill trigger");
@@ -601,7 +601,7 @@ engine::Routine Tuto_TurnStart_GameState::afterTurnStart(std::shared_ptr<Tuto_Tu
         tutoStatesPanel(*controller, "9.3.2");
     } else if (phase == "362_8") {
         if (!tuto->isHeroSelected) {
-            input(Mode::Set_3D_2D, {false, true}, "ui only");
+            input(TutoStatesMode::Set_3D_2D, {false, true}, "ui only");
             tutoStatesFinger(c, "5.10", -407, 533, false);
             tutoStatesPanel(c, "5.10");
         }
@@ -639,7 +639,7 @@ engine::Routine Tuto_TurnStart_GameState::afterTurnStart(std::shared_ptr<Tuto_Tu
         if (phase == "1.4.0") tutoStatesSetPhase(*controller, "1.4.1");
         tutoStatesFinger(*controller, "1.4", -288, 400, false);
         tutoStatesPanel(*controller, "4.2");
-        tutoStatesInput(*controller, Mode::Set_3D_2D, {true, true});
+        tutoStatesInput(*controller, TutoStatesMode::Set_3D_2D, {true, true});
         tutoStatesNote(*controller, "both on");
     }
 }

@@ -28,27 +28,7 @@ using qbtest::BattleFixture;
 using qbtest::GameServer;
 using Presentation = BattleRunner::Presentation;
 
-// The first battle's canned start: map 41 with district 238 and its first neighbour 239,
-// the lesson's fight (four enemies that outlast the lessons), the canned team.
-Value tutoRunMap41Reply() {
-    Value districts = Value::object();
-    districts["238"] = BattleFixture::district(1, Value::array({239}));
-    Value enemies = Value::object();
-    for (int p = 1; p <= 4; ++p)
-        enemies[std::to_string(p)] =
-            BattleFixture::enemyEntry(2001, Value{{"hp", qbtest::TutorialFixture::kFirstBattleEnemyHp}});
-    districts["239"] = BattleFixture::district(
-        3, Value::array({238, 240}), Value{{"enemy", enemies}, {"zone_id", qbtest::TutorialFixture::kLessonZoneId}});
-    districts["240"] = BattleFixture::district(2, Value::array({239}));
-    Value links = Value::object();
-    for (const char* link : {"238|239", "239|240"})
-        links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
-    Value reply = BattleFixture::gameStartReply();
-    reply["map_data"] =
-        Value{{"size", 3}, {"start", 238}, {"end", Value::array({240})}, {"district", districts}, {"link", links}};
-    reply["i"] = Value{{"us", BattleFixture::profileBlock(20, 30, 0)}};
-    return reply;
-}
+Value tutoRunMap41Reply() { return qbtest::TutorialFixture::firstBattleStartReply(); }
 
 class TutoBattleRunKit : public qbtest::EngineTest {
   protected:
@@ -93,7 +73,7 @@ class TutoBattleRunKit : public qbtest::EngineTest {
         BattleRunner runner(o);
         TutorialBattleRun::Start s;
         s.cannedReply = std::move(reply);
-        s.districtId = 239;
+        s.districtId = qbtest::TutorialFixture::kFirstBattleDistrictId;
         s.teamId = 3;
         s.tutorStep = 0;
         s.phase = "1.3";
