@@ -744,7 +744,8 @@ TEST_F(TutoTurnEndCheck, ARetryEmptiesTheBoardShowsItsDialogRefillsAndStartsAFre
         {"1.3", "dialog move_fail_1_3", "1.3"},
         {"1.4", "dialog move_fail_1_5_0", "1.4.0"},
         {"362_13", "dialog move_fail", "362_13"}};
-    for (const auto& [phase, dialog, again] : table) {
+    for (const auto& row : table) {
+        const std::string phase = std::get<0>(row), dialog = std::get<1>(row), again = std::get<2>(row);
         SCOPED_TRACE(phase);
         firstTurn();
         TutorialProgress::setPhase(phase);
