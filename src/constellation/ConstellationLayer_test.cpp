@@ -274,7 +274,7 @@ TEST_F(OverviewTest, ARunningExtractionShowsTheCompanionAndRepeatsTheMiningSound
     settle();
     auto* map = dynamic_cast<SelectConstellationLayer*>(current());
     ASSERT_NE(map, nullptr);
-    auto* info = map->lastInfo<SelectConstellationLayer::SelectConstellationLayerInfo>();
+    auto* info = map->layerInfo.get();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->constellationId, 2);
     EXPECT_TRUE(info->moveToExtractStar);
@@ -292,7 +292,7 @@ TEST_F(OverviewTest, ACellPressOpensTheStarMapOfItsConstellation) {
     settle();
     auto* map = dynamic_cast<SelectConstellationLayer*>(current());
     ASSERT_NE(map, nullptr);
-    auto* info = map->lastInfo<SelectConstellationLayer::SelectConstellationLayerInfo>();
+    auto* info = map->layerInfo.get();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->constellationId, 3);
     EXPECT_FALSE(info->moveToExtractStar);
