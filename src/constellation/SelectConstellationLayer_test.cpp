@@ -13,6 +13,8 @@
 #include "constellation/StarMapFixture_test.h"
 #include "constellation/UI_ConstellationControlMarker.h"
 #include "constellation/UI_StarDeterminedMarker.h"
+#include "net/ActionStarExtract.h"
+#include "net/ActionStarStopExtract.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Skybox.h"
