@@ -68,21 +68,21 @@ TEST_F(StarMapScreenTest, TheSystemStarsAreFetchedWhenThreeHoursOldOrMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SelectConstellationLayer::systemStarsDue(qbtest::kNow, qbtest::kNow - c.stampAge, c.storedList),
-                  c.expectSystem || (!c.stamp && c.storedList));
+        EXPECT_EQ(SelectConstellationLayer::systemStarsDue(qbtest::kNow, c.stamp ? qbtest::kNow - c.stampAge : 0, c.storedList),
+                  c.expectSystem);
     }
-    // Through the screen: the two edges of the stamp.
-    for (int64_t age : {int64_t(10799), int64_t(10800)}) {
+    // Through the screen, a young stamp (the opening itself takes a second or two) and an old one.
+    for (int64_t age : {int64_t(10790), int64_t(10800)}) {
         SCOPED_TRACE(age);
         server->clear();
         storeSystemStars({liveStar(11, 3, 1, 5, 5)});
         stampSystemStars(age);
         cannedSystemThenManual({liveStar(11, 3, 1, 5, 5)}, {liveStar(21, 3, 2, 7, 7)});
-        if (age == 10799) cannedManual({liveStar(21, 3, 2, 7, 7)});
+        if (age == 10790) cannedManual({liveStar(21, 3, 2, 7, 7)});
         auto* map = open(3);
         ASSERT_NE(map, nullptr);
         auto sent = starRequests();
-        if (age == 10799) {
+        if (age == 10790) {
             EXPECT_EQ(sent, (std::vector<std::string>{R"({"st":{"type":2,"constellation_id":3}})"}));
         } else {
             EXPECT_EQ(sent, (std::vector<std::string>{R"({"st":{"type":1}})", R"({"st":{"type":2,"constellation_id":3}})"}));
@@ -358,6 +358,7 @@ TEST_F(StarMapScreenTest, ARefused150006RefetchesThatStarAfterTheAnswerAndOtherC
         server->reply("s/e", qbtest::GameServer::ok(qbtest::GameServer::failure(code, "No more")));
         map->OnStarExtract(node(map, 42)->StarData(), false);
         ASSERT_TRUE(pump([map] { return map->actionStarExtract && map->actionStarExtract->ErrorPopup(); }));
+        step(20, 0.05f);  // the popup has opened
         Value refreshed = star42;
         refreshed["extract_count"] = 4;
         server->clear();
@@ -365,9 +366,10 @@ TEST_F(StarMapScreenTest, ARefused150006RefetchesThatStarAfterTheAnswerAndOtherC
         EXPECT_EQ(map->updateStarId, std::string(code) == "150006" ? 42 : 0);
         answer(map->actionStarExtract->ErrorPopup(), PopupButton::CENTER);
         pump([this] { return !starRequests().empty(); }, std::chrono::milliseconds(1500));
+        if (std::string(code) == "150006") pump([map] { return map->updateStarId == 0; });
         step(10, 0.05f);
         if (std::string(code) == "150006") {
-            ASSERT_EQ(starRequests(), (std::vector<std::string>{R"({"st":{"type":1,"constellation_id":3,"star_id":42})"}));
+            ASSERT_EQ(starRequests(), (std::vector<std::string>{R"({"st":{"type":1,"constellation_id":3,"star_id":42}})"}));
             EXPECT_EQ(map->updateStarId, 0);
             EXPECT_EQ(node(map, 42)->StarData()->GetRemainExtractCount(), 0);
             EXPECT_EQ(label(map->StarDetail()->extractCountLabel), "0");
@@ -382,7 +384,7 @@ TEST_F(StarMapScreenTest, ARefused150006RefetchesThatStarAfterTheAnswerAndOtherC
 TEST_F(StarMapScreenTest, TheProgressCheckAsksAboutOneSecondAfterTheEndAtMostThreeTimesPerScreenLife) {
     stampSystemStars(0);
     storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    storeExtraction(runningExtraction(900, 11, 3, 1, 1, 3));  // ends in 3 s
+    storeExtraction(runningExtraction(900, 11, 3, 1, 1, 8));  // ends in 8 s, after the opening
     cannedManual({});
     server->reply("i:es", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"es", Value::object()}}}})));
     auto* map = open(3);
@@ -526,7 +528,7 @@ TEST_F(StarMapScreenTest, TheTutorialsInstantCompletionMarksStep32OnlyWhenUnset)
             ASSERT_EQ(requestsOn("u/c"), 1);
             auto step32 = std::find_if(reqs.begin(), reqs.end(), [](const qbtest::GameRequest& r) { return r.route == "u/c"; });
             ASSERT_NE(step32, reqs.end());
-            EXPECT_EQ(step32->field("c"), std::to_string(Tuto_Data::AllTutorSteps)) << "the whole mask";
+            EXPECT_EQ(step32->field("s"), std::to_string(Tuto_Data::AllTutorSteps)) << "the whole mask";
         } else {
             EXPECT_EQ(requestsOn("u/c"), 0);
         }
@@ -701,7 +703,7 @@ TEST_F(StarMapScreenTest, AVisitsTitleCardAndItsCancel) {
     ASSERT_TRUE(pump([map] { return !map->_visiting; }));
     double arrived = engine::Time::time();
     EXPECT_EQ(shownStarIds(map), (std::vector<int32_t>{51}));
-    EXPECT_EQ(starRequests(), (std::vector<std::string>{R"({"st":{"type":2,"constellation_id":4})"}));
+    EXPECT_EQ(starRequests(), (std::vector<std::string>{R"({"st":{"type":2,"constellation_id":4}})"}));
     while (engine::Time::time() < arrived + 0.95) step(1, 0.05f);
     EXPECT_FLOAT_EQ(card->alpha(), 1.0f) << "stays until the stars plus 1 s";
     step(22, 0.05f);

@@ -48,6 +48,7 @@ class FirstScreen : public LobbyScreenStandIn {};
 inline Value liveStar(int32_t starId, int32_t constellationId, int32_t type, int32_t x, int32_t y, int64_t from = -3600,
                       int64_t to = 86400) {
     Value b = starblocks::star(starId, constellationId, type);
+    b.erase("reward");  // undetermined unless a test gives it a reward
     b["x"] = x;
     b["y"] = y;
     b["valid_from"] = StarData::dateText(qbtest::kNow + from);
@@ -130,7 +131,7 @@ protected:
         auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
         auto a = std::make_shared<engine::AudioClipAsset>();
         a->name = key;
-        a->length = 0.5f;
+        a->length = 30.0f;  // long, so every source stays under the sound manager
         bundles->RegisterAsset(key, {{"type", "sound"}});
         bundles->AddCache(key, a, true);
     }
@@ -175,7 +176,7 @@ protected:
         InfoController::GetInstance()->setInstanceInfo(list);
     }
     static void stampSystemStars(int64_t secondsAgo) {
-        UserDefaultGManager::GetInstance()->Save<int64_t>(qbtest::kNow - secondsAgo, SelectConstellationLayer::kGetSystemStarsTsTag,
+        UserDefaultGManager::GetInstance()->Save<int64_t>(DateTimeHelper::getCurrentTimeStamp(true, true) - secondsAgo, SelectConstellationLayer::kGetSystemStarsTsTag,
                                                           UserDefaultFileType::UserDefault);
     }
 

@@ -22,6 +22,7 @@
 #include "net/User.h"
 #include "net/UserStarExtract.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/gui/UIButton.h"
@@ -48,8 +49,14 @@ void starDetailText(const engine::Ref<gui::UILabel>& label, const std::string& t
     if (auto* l = label.get()) l->setText(text);
 }
 
+// Through the collider itself, so a button under a hidden control keeps the state it is given.
 void starDetailEnable(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (auto* b = button.get()) b->setIsEnabled(enabled);
+    auto* b = button.get();
+    if (!b) return;
+    if (auto* c = b->gameObject()->getComponent<engine::Collider>())
+        c->setEnabled(enabled);
+    else
+        b->setIsEnabled(enabled);
 }
 
 void starDetailActive(const engine::Ref<engine::GameObject>& go, bool active) {
@@ -436,7 +443,9 @@ void UI_ConstellationStarDetail::buildTemplate(engine::GameObject* root) {
     panel->extractControl = engine::Ref<engine::GameObject>(extract);
     engine::Ref<UI_ConstellationStarDetail> self(panel);
     auto button = [&](engine::GameObject* parent, const char* name, void (UI_ConstellationStarDetail::*handler)()) {
-        auto* b = child(parent, name)->addComponent<gui::UIButton>();
+        engine::GameObject* go = child(parent, name);
+        go->addComponent<engine::BoxCollider>();
+        auto* b = go->addComponent<gui::UIButton>();
         b->onClick.emplace_back([self, handler] {
             if (auto* p = self.get()) (p->*handler)();
         });

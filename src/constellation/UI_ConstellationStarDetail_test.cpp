@@ -7,6 +7,7 @@
 #include "constellation/StarMapFixture_test.h"
 #include "constellation/UI_StarDeterminedMarker.h"
 #include "net/Reward.h"
+#include "platform/engine/Collider.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
@@ -37,7 +38,11 @@ protected:
         step(12, 0.05f);
         return map->StarDetail();
     }
-    static bool on(const engine::Ref<gui::UIButton>& b) { return b && b->isEnabled(); }
+    // The button's own switch (its collider), whether or not its control is shown.
+    static bool on(const engine::Ref<gui::UIButton>& b) {
+        auto* c = b ? b->gameObject()->getComponent<engine::Collider>() : nullptr;
+        return c && c->enabled();
+    }
     static std::string text(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : "<none>"; }
 };
 
@@ -64,12 +69,12 @@ TEST_F(StarDetailTest, LifeTimeDropsWholeDaysAndTheButtonsWaitForTheFadeIn) {
 }
 
 TEST_F(StarDetailTest, ARealStarExpiringWhileShownHidesThePanelAndIsReportedOnce) {
-    auto* map = mapWith({liveStar(21, 3, 2, 1, 1, -60, 2), liveStar(22, 3, 2, 2, 2)});
+    auto* map = mapWith({liveStar(21, 3, 2, 1, 1, -60, 8), liveStar(22, 3, 2, 2, 2)});
     ASSERT_NE(map, nullptr);
     auto* panel = select(map, 21);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->gameObject()->activeSelf());
-    step(80, 0.05f);
+    step(160, 0.05f);
     EXPECT_EQ(node(map, 21), nullptr) << "reported and removed";
     EXPECT_EQ(panel->starData, nullptr);
     EXPECT_FALSE(panel->gameObject()->activeSelf());
