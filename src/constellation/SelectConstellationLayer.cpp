@@ -110,6 +110,14 @@ private:
     engine::Ref<SelectConstellationLayer> screen_;
 };
 
+// A star request the server refused, or whose reply could not be applied: the request's
+// own error popup as the base would show it, and the screen's loading overlay goes too
+// (the screen raised it, so the request would leave it up).
+void starMapStarRequestFailed(ActionBase& action, const std::string&, const std::string& message) {
+    Loading::Hide();
+    action.ShowError(ErrorType::SKIP, message, action.shared_from_this());
+}
+
 struct StarMapCopies {
     std::shared_ptr<User> user;
     std::shared_ptr<UserStarExtract> extraction;
@@ -443,6 +451,7 @@ void SelectConstellationLayer::GetSystemGeneratedStarsInfo() {
     }
     auto request = std::make_shared<ActionGetStarInfo>();
     request->setCallback(engine::Ref<SelectConstellationLayer>(this));
+    request->actionFailCallback = starMapStarRequestFailed;
     request->setParams(static_cast<int32_t>(StarData::StarType::SYSTEM), 0, 0);
     request->send();
 }
@@ -450,6 +459,7 @@ void SelectConstellationLayer::GetSystemGeneratedStarsInfo() {
 void SelectConstellationLayer::GetManualStarsInfo() {
     auto request = std::make_shared<ActionGetStarInfo>();
     request->setCallback(engine::Ref<SelectConstellationLayer>(this));
+    request->actionFailCallback = starMapStarRequestFailed;
     request->setParams(static_cast<int32_t>(StarData::StarType::MANUAL), constellationId, 0);
     request->send();
 }

@@ -725,16 +725,27 @@ TEST_F(StarMapScreenTest, AStarBlockThatFailsToParseKeepsTheShownStarsAndTheOver
     storeSystemStars({liveStar(11, 3, 1, 1, 1)});
     Value bad = liveStar(21, 3, 2, 7, 7);
     bad["x"] = "seven";
+    // The opening's reply already fails.
     cannedManual({bad});
     logs.clear();
     auto* map = open(3, false, false);
     ASSERT_NE(map, nullptr);
-    pump([this] { return !starRequests().empty() && !Loading::IsActive(); });
+    ASSERT_TRUE(pump([this] { return !starRequests().empty() && !Loading::IsActive(); })) << logs.dump();
+    EXPECT_TRUE(logs.contains("'x': Value is not a int.")) << logs.dump();
+    EXPECT_TRUE(map->starList.empty()) << "nothing half-made";
+    // A good reply shows the stars; a later bad one keeps them.
+    server->clear();
+    cannedManual({liveStar(22, 3, 2, 8, 8)});
+    map->GetManualStarsInfo();
+    ASSERT_TRUE(pump([map] { return map->starList.size() == 2; }));
+    server->clear();
+    cannedManual({bad});
+    Loading::Show(false, true, true);  // as a visit would have it
+    map->GetManualStarsInfo();
+    ASSERT_TRUE(pump([this] { return !starRequests().empty(); }));
     step(40, 0.05f);
     EXPECT_FALSE(Loading::IsActive());
-    EXPECT_TRUE(logs.contains("x")) << logs.dump();
-    EXPECT_GT(logs.countLevel(engine::LogLevel::Error) + logs.countLevel(engine::LogLevel::Exception), 0);
-    EXPECT_TRUE(map->starList.empty()) << "nothing half-made";
+    EXPECT_EQ(shownStarIds(map), (std::vector<int32_t>{11, 22}));
 }
 
 }  // namespace
