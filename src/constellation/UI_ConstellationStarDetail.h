@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Value.h"
 #include "net/ActionCallBack.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
