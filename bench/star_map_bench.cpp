@@ -94,3 +94,5 @@ void BM_StarMapSpawnReplyStars(benchmark::State& state) {
 BENCHMARK(BM_StarMapSpawnReplyStars);
 
 }  // namespace
+
+BENCHMARK_MAIN();
