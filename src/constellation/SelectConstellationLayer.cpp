@@ -110,10 +110,10 @@ private:
     engine::Ref<SelectConstellationLayer> screen_;
 };
 
-// A star request the server refused, or whose reply could not be applied: the request's
-// own error popup as the base would show it, and the screen's loading overlay goes too
-// (the screen raised it, so the request would leave it up).
-void starMapStarRequestFailed(ActionBase& action, const std::string&, const std::string& message) {
+// A request the server refused, or whose reply could not be applied: the request's own
+// error popup as the base would show it, and the screen's loading overlay goes too (the
+// screen raised it, so the request would leave it up over the popup).
+void starMapRequestFailed(ActionBase& action, const std::string&, const std::string& message) {
     Loading::Hide();
     action.ShowError(ErrorType::SKIP, message, action.shared_from_this());
 }
@@ -451,7 +451,7 @@ void SelectConstellationLayer::GetSystemGeneratedStarsInfo() {
     }
     auto request = std::make_shared<ActionGetStarInfo>();
     request->setCallback(engine::Ref<SelectConstellationLayer>(this));
-    request->actionFailCallback = starMapStarRequestFailed;
+    request->actionFailCallback = starMapRequestFailed;
     request->setParams(static_cast<int32_t>(StarData::StarType::SYSTEM), 0, 0);
     request->send();
 }
@@ -459,7 +459,7 @@ void SelectConstellationLayer::GetSystemGeneratedStarsInfo() {
 void SelectConstellationLayer::GetManualStarsInfo() {
     auto request = std::make_shared<ActionGetStarInfo>();
     request->setCallback(engine::Ref<SelectConstellationLayer>(this));
-    request->actionFailCallback = starMapStarRequestFailed;
+    request->actionFailCallback = starMapRequestFailed;
     request->setParams(static_cast<int32_t>(StarData::StarType::MANUAL), constellationId, 0);
     request->send();
 }
@@ -965,6 +965,7 @@ void SelectConstellationLayer::OnInstantCompleteExtraction() {
     if (constellationId > 0) {
         actionStarInstantExtract = std::make_shared<ActionStarInstantExtract>();
         actionStarInstantExtract->setCallback(engine::Ref<SelectConstellationLayer>(this));
+        actionStarInstantExtract->actionFailCallback = starMapRequestFailed;
         actionStarInstantExtract->setParams(userStarExtract->user_star_extract_id, false);
         actionStarInstantExtract->send();
         return;
@@ -987,6 +988,7 @@ void SelectConstellationLayer::OnInstantCompleteGroupExtraction() {
     if (constellationId > 0) {
         actionStarInstantExtract = std::make_shared<ActionStarInstantExtract>();
         actionStarInstantExtract->setCallback(engine::Ref<SelectConstellationLayer>(this));
+        actionStarInstantExtract->actionFailCallback = starMapRequestFailed;
         actionStarInstantExtract->setParams(userStarExtract->user_star_extract_id, true);
         actionStarInstantExtract->send();
         return;
@@ -1043,6 +1045,7 @@ void SelectConstellationLayer::OnStopExtraction() {
     if (!actionStarStopExtract) {
         actionStarStopExtract = std::make_shared<ActionStarStopExtract>();
         actionStarStopExtract->setCallback(engine::Ref<SelectConstellationLayer>(this));
+        actionStarStopExtract->actionFailCallback = starMapRequestFailed;
     }
     actionStarStopExtract->setParams(userStarExtract->user_star_extract_id);
     actionStarStopExtract->send();
@@ -1094,6 +1097,7 @@ void SelectConstellationLayer::CreateExtractCompletedPopUp(const std::shared_ptr
 }
 
 void SelectConstellationLayer::actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMessage) {
+    Loading::Hide();  // raised by the screen for the tutorial's completion; not left over the popup
     auto answer = std::make_shared<StarMapErrorAnswer>(engine::Ref<SelectConstellationLayer>(this));
     if (action.actionName() == ActionName::ACTION_COMPLETE_CONSTELLATION_TUTORIAL) {
         action.ShowError(ErrorType::SKIP, errorMessage, answer);

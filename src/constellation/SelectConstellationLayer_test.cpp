@@ -13,6 +13,7 @@
 #include "constellation/StarMapFixture_test.h"
 #include "constellation/UI_ConstellationControlMarker.h"
 #include "constellation/UI_StarDeterminedMarker.h"
+#include "net/ActionCompleteConstellationTutorial.h"
 #include "net/ActionStarExtract.h"
 #include "net/ActionStarStopExtract.h"
 #include "platform/engine/Camera.h"
@@ -26,6 +27,8 @@
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupBaseController.h"
 #include "ui/PopupGManager.h"
+#include "shell/LobbyLayer.h"
+#include "shop/ShopLayer.h"
 
 using namespace starmaptest;
 
@@ -399,7 +402,7 @@ TEST_F(StarMapScreenTest, TheProgressCheckAsksAboutOneSecondAfterTheEndAtMostThr
     pump([this] { return requestsOn("i:es") >= 1; });
     double firstAt = engine::Time::time();
     EXPECT_NEAR(firstAt - endAt, 1.0, 0.3);
-    pump([this] { return requestsOn("i:es") >= 3; });
+    ASSERT_TRUE(pump([map] { return map->retryCount == 3; }));
     step(100, 0.05f);
     EXPECT_EQ(requestsOn("i:es"), 3) << "a second and a third, then none";
     EXPECT_EQ(map->retryCount, 3);
@@ -746,6 +749,83 @@ TEST_F(StarMapScreenTest, AStarBlockThatFailsToParseKeepsTheShownStarsAndTheOver
     step(40, 0.05f);
     EXPECT_FALSE(Loading::IsActive());
     EXPECT_EQ(shownStarIds(map), (std::vector<int32_t>{11, 22}));
+}
+
+TEST_F(StarMapScreenTest, TheShopTheOptionsPayloadAndTheHideFade) {
+    stampSystemStars(0);
+    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
+    storeExtraction(runningExtraction(900, 11, 3, 1, 1));
+    cannedManual({});
+    auto* map = open(3);
+    ASSERT_NE(map, nullptr);
+    // The options payload goes to the older queue, which shows nothing for it.
+    map->OnShowExtractOptions();
+    ASSERT_NE(map->extractOptionsPopup, nullptr);
+    EXPECT_EQ(map->extractOptionsPopup->popupName, PopupName::POPUP_EXTRACT_OPTIONS);
+    EXPECT_EQ(map->extractOptionsPopup->selectConstellationLayer.get(), map);
+    ASSERT_NE(map->extractOptionsPopup->userStarExtract, nullptr);
+    EXPECT_EQ(map->extractOptionsPopup->userStarExtract->user_star_extract_id, 900);
+    // Buying credit opens the older shop screen over the map; the map hides through the
+    // lobby's fade panel.
+    map->OnBuyCredit();
+    step(2, 0.05f);
+    EXPECT_TRUE(lobby->fadePanel->gameObject()->activeSelf()) << "the hide fades the lobby's panel in";
+    ASSERT_TRUE(pump([] { return dynamic_cast<ShopLayer*>(current()) != nullptr; }));
+    auto* shop = dynamic_cast<ShopLayer*>(current());
+    auto* info = shop->lastInfo<ShopLayer::ShopLayerInfo>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->lobbySceneController.get(), lobby);
+    ASSERT_TRUE(pump([map] { return map->getLayerState() == Layer::LayerState::HIDDEN; }));
+}
+
+TEST_F(StarMapScreenTest, ARefusedTutorialCompletionLeadsToTheLobbyHomeScreen) {
+    // The home screen below the map.
+    auto home = engine::PoolTemplate::fromFactory("StarMapTestHome", [](engine::Transform* p) {
+        GameObject* go = GameObject::create("StarMapTestHome", p);
+        go->addComponent<gui::UIPanel>();
+        go->addComponent<LobbyLayer>();
+        return go;
+    });
+    storeTutorial(Tuto_Data::AllTutorSteps & ~Tuto_Data::Finished_STAR_EXTRACTION_SINGLE);
+    LayerController::GetInstance()->addLayer(home, std::make_shared<LobbyLayer::LobbyLayerInfo>(lobby), false);
+    pump([] { return dynamic_cast<LobbyLayer*>(current()) != nullptr; });
+    step(20, 0.05f);
+    auto* map = open(0);
+    ASSERT_NE(map, nullptr);
+    map->OnStartExtractTutorStar();
+    server->reply("u/e", qbtest::GameServer::ok(qbtest::GameServer::failure("160001", "Try later")));
+    map->OnInstantCompleteExtraction();
+    ASSERT_TRUE(pump([map] { return map->actionCompleteConstellationTutorial->ErrorPopup() != nullptr; }));
+    step(20, 0.05f);
+    EXPECT_FALSE(Loading::IsActive());
+    answer(map->actionCompleteConstellationTutorial->ErrorPopup(), PopupButton::CENTER);
+    EXPECT_TRUE(pump([] { return dynamic_cast<LobbyLayer*>(current()) != nullptr; })) << "the home screen on top";
+}
+
+TEST_F(StarMapScreenTest, ARefusedInstantCompletionOrStopLeavesNoOverlayOverItsErrorPopup) {
+    for (const char* route : {"s/i", "s/s"}) {
+        SCOPED_TRACE(route);
+        server->clear();
+        stampSystemStars(0);
+        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
+        storeExtraction(runningExtraction(900, 11, 3, 1, 1));
+        cannedManual({});
+        auto* map = open(3);
+        ASSERT_NE(map, nullptr);
+        server->reply(route, qbtest::GameServer::ok(qbtest::GameServer::failure("150002", "Not now")));
+        if (std::string(route) == "s/i")
+            map->OnInstantCompleteExtraction();
+        else
+            map->OnStopExtraction();
+        ASSERT_TRUE(pump([] { return !PopupGManager::openPopups().empty(); })) << "the request's error popup";
+        step(20, 0.05f);
+        EXPECT_FALSE(Loading::IsActive()) << logs.dump();
+        EXPECT_NE(map->userStarExtract, nullptr) << "the extraction is kept";
+        LayerController::GetInstance()->removeLayer();
+        step(40, 0.05f);
+        PopupGManager::CloseAllPopups(false);
+        step(5, 0.05f);
+    }
 }
 
 }  // namespace
