@@ -19,6 +19,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Skybox.h"
+#include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/gui/UIInput.h"
@@ -826,6 +827,42 @@ TEST_F(StarMapScreenTest, ARefusedInstantCompletionOrStopLeavesNoOverlayOverItsE
         PopupGManager::CloseAllPopups(false);
         step(5, 0.05f);
     }
+}
+
+TEST_F(StarMapScreenTest, TheTemplatesButtonsCallTheirHandlersAndTheJoystickWaitsForTheShow) {
+    stampSystemStars(0);
+    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
+    storeExtraction(runningExtraction(900, 11, 3, 1, 1));
+    cannedManual({});
+    auto* map = open(3, false, false);
+    ASSERT_NE(map, nullptr);
+    auto* marker = map->inputController->marker.get();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->enabled()) << "off while the screen opens";
+    ASSERT_TRUE(pump([map] { return map->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive(); }));
+    EXPECT_TRUE(marker->enabled());
+    auto click = [map](const char* name) {
+        for (auto* c : map->transform()->children())
+            if (c->gameObject()->name() == name)
+                if (auto* b = c->gameObject()->getComponent<gui::UIButton>()) {
+                    gui::EventDelegate::execute(b->onClick);
+                    return true;
+                }
+        return false;
+    };
+    ASSERT_TRUE(click("CoordinateButton"));
+    EXPECT_NE(map->_coordinatePopupController.get(), nullptr);
+    server->reply("s/s", qbtest::GameServer::ok(qbtest::GameServer::success()));
+    ASSERT_TRUE(click("StopExtractionButton"));
+    EXPECT_TRUE(pump([this] { return requestsOn("s/s") == 1; }));
+    // The group completion button sends the group flag.
+    server->reply("s/i", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"us", userBlock()}}}})));
+    map->userStarExtract = std::make_shared<UserStarExtract>();
+    map->userStarExtract->user_star_extract_id = 902;
+    ASSERT_TRUE(click("InstantCompleteGroupButton"));
+    ASSERT_TRUE(pump([this] { return requestsOn("s/i") == 1; }));
+    for (auto& r : server->requests())
+        if (r.route == "s/i") EXPECT_EQ(r.field("g"), "1");
 }
 
 }  // namespace
