@@ -1,6 +1,7 @@
 #include "LobbyScene.h"
 
 #include "constellation/ConstellationLayer.h"
+#include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
@@ -80,6 +81,9 @@ void registerLobbyScene() {
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
+            // Its cells open the star map.
+            screen->getComponent<ConstellationLayer>()->selectConstellationLayerTemplate =
+                SelectConstellationLayer::screenTemplate();
             return screen;
         });
         // The star map's coordinate popup; the overview's reward notice uses the built-in
