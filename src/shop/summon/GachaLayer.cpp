@@ -29,6 +29,7 @@
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTween.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
 #include "ui/BackGroundGManager.h"
