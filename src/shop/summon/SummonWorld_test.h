@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "BundleFixture.h"
 #include "battle/cutscene/FXLManager.h"
+#include "platform/engine/AssetBundle.h"
 #include "foundation/HeroData.h"
 #include "foundation/SummonPromoData.h"
 #include "foundation/TemplateGManager.h"
@@ -113,9 +115,15 @@ protected:
         lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         for (const char* fx : {"GFX0060", "GFX0061", "GFX0101", "GFX0165", "GFX0168", "GFX0169", "GFX0170",
                                "GFX0171", "GFX0211", "GFX0212", "GFX0213", "GFX0214"})
-            registerEffect(fx, 1.0f);
+            if (missingEffect != fx) registerEffect(fx, 1.0f);
         for (const char* key : {"banner_1", "banner_3", "banner_4", "banner_5"}) addPicture(key, 512, 256);
+        engine::AssetBundleWriter models;
+        for (const char* key : {"#hero_001-spine", "#hero_002-spine", "#hero_003-spine"})
+            qbtest::addModelTemplate(models, qbtest::modelRecord(key, 100, 200, true, 10), "", "");
+        ASSERT_EQ(qbtest::openBundle(models, tempDir(), "summon_models.bundle"), "");
     }
+    std::string missingEffect;  // an effect id the content lacks in this test
+
     void TearDown() override {
         DateTimeHelper::setLocalServerTimeDiff(DateTimeHelper::getCurrentTimeStamp(false, true));
         ShopTest::TearDown();
