@@ -81,6 +81,13 @@ int gachaHighestTalentRate(const UserHero& hero) {
 
 void GachaLayer::awake() {
     Layer::awake();
+    prepare();
+}
+
+// What the screen learns of its template once: it may wake before its template is complete.
+void GachaLayer::prepare() {
+    if (prepared_ || !cube) return;
+    prepared_ = true;
     if (auto* s = summonStone.get()) initialStonePosition = s->transform()->localPosition();
     meshRendererList.clear();
     if (auto* c = cube.get())
@@ -101,6 +108,7 @@ void GachaLayer::init(std::shared_ptr<LayerInfo> info) {
         DebugHelper::LogError("GachaLayer.init: the open info is no GachaLayerInfo");
         typed = std::make_shared<GachaLayerInfo>();
     }
+    prepare();
     layerInfo = typed;
     lobbySceneController = typed->lobbySceneController;
     displayUserHeroData = typed->summonedHeroList.empty() ? nullptr : typed->summonedHeroList.front();
@@ -577,10 +585,13 @@ void GachaLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupBu
         LayerController::GetInstance()->removeLayer();
         engine::Ref<HeroDetailPopupController> ref = _heroDetailPopupController;
         engine::Ref<GachaLayer> self(this);
-        popupController->onPopupDidClose = [ref, self]() mutable {
-            if (auto* p = ref.get()) p->onPopupDidClose = nullptr;
-            if (auto* g = self.get()) g->_heroDetailPopupController.reset();
-            if (ref) PopupGManager::DespawnPopup(ref);
+        popupController->onPopupDidClose = [ref, self] {
+            // Clearing the callback ends this lambda's captures: work on copies from here.
+            engine::Ref<HeroDetailPopupController> popup = ref;
+            engine::Ref<GachaLayer> screen = self;
+            if (auto* p = popup.get()) p->onPopupDidClose = nullptr;
+            if (auto* g = screen.get()) g->_heroDetailPopupController.reset();
+            if (popup) PopupGManager::DespawnPopup(popup);
         };
     }
 }

@@ -122,6 +122,8 @@ public:
     static std::shared_ptr<engine::PoolTemplate> buildTemplate();
 
 private:
+    void prepare();
+    bool prepared_ = false;
     bool CheckCollection();
     void SetupUI();
     void CheckHeroRarity();

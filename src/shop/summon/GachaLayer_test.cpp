@@ -52,7 +52,9 @@ protected:
         }
         return h;
     }
+    // Over the summon screen, as a summon opens it (the screen leaves back to it).
     GachaLayer* openGacha(GachaLayer::GaChaType type, std::vector<std::shared_ptr<UserHero>> heroes) {
+        if (!current<HeroSummonLayer>()) open(-1, 2);
         auto info = std::make_shared<GachaLayer::GachaLayerInfo>(lobby);
         info->type = type;
         info->summonedHeroList = std::move(heroes);
@@ -234,8 +236,8 @@ TEST_F(GachaLayerTest, TenRevealsEachHeroOnceAndLeavesAfterTheWait) {
     EXPECT_EQ(first->heroDataList[0]->hero_id, 3);
     advance(2);
     EXPECT_FALSE(g->skeletonLoaders[1]->Skeleton()->gameObject()->activeSelf()) << "waits for the popup";
-    closeFirst(first, PopupButton::CENTER);
-    advance(3);
+    closeFirst(first, PopupButton::CENTER);  // answered 0.6 s before its end
+    advance(2.4f);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(g->skeletonLoaders[i]->Skeleton()->gameObject()->activeSelf()) << i;
     EXPECT_EQ(g->heroIdList, (std::vector<int32_t>{3})) << "the second hero of id 3 gets no popup";
     EXPECT_EQ(shown<HeroFirstTimeAppearPopupController>(), nullptr);

@@ -14,6 +14,7 @@
 #include "net/ActionBuyProduct.h"
 #include "net/InfoController.h"
 #include "net/User.h"
+#include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Workers.h"
 #include "platform/gui/EventDelegate.h"
@@ -231,10 +232,15 @@ void HeroSummonLayer::showNoHeroLimitPopup() {
     }
     auto* popup = _heroLimitedPopupController.get();
     // Without the hero-limit product there is no price to buy at: only merge and cancel.
+    // Set on the button itself: the popup is not up yet, so its enabled state cannot be read.
     if (auto* label = popup->leftButtonText.get())
-        if (auto* buy = label->transform()->parent() ? label->transform()->parent()->gameObject()->getComponent<gui::UIButton>()
-                                                     : nullptr)
-            buy->setIsEnabled(shopHeroProduct != nullptr);
+        if (engine::Transform* buttonT = label->transform()->parent()) {
+            const bool on = shopHeroProduct != nullptr;
+            if (auto* collider = buttonT->gameObject()->getComponent<engine::Collider>())
+                collider->setEnabled(on);
+            else if (auto* buy = buttonT->gameObject()->getComponent<gui::UIButton>())
+                buy->setEnabled(on);
+        }
     if (!shopHeroProduct) DebugHelper::LogWarning("HeroSummonLayer: no shop product 2; the slot purchase is off");
     PopupGManager::ShowPopUp(popup, true);
 }

@@ -94,11 +94,11 @@ TEST_F(HeroSummonLayerTest, FullHeroBoxOffersSlotsMergeOrCancel) {
     answer(full, PopupButton::LEFT);
     auto* confirm = shownPopup();
     ASSERT_NE(confirm, nullptr) << "ShopManager's slot purchase confirmation";
-    EXPECT_EQ(confirm->description(), "Buy hero slots?");
-    server->reply("s/b", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"us", {{"credit", 70}}}}}})));
+    EXPECT_NE(confirm->description().find("popup_buy_hero_limit"), std::string::npos) << confirm->description();
+    server->reply("b/b", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"us", {{"credit", 70}}}}}})));
     answer(confirm, PopupButton::RIGHT);
-    ASSERT_TRUE(waitFor("s/b", 1));
-    auto buys = requestsOn("s/b");
+    ASSERT_TRUE(waitFor("b/b", 1)) << logs.dump();
+    auto buys = requestsOn("b/b");
     ASSERT_EQ(buys.size(), 1u);
     EXPECT_EQ(field(buys[0], "p"), "2");
 

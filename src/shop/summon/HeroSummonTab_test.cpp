@@ -95,7 +95,7 @@ TEST_F(HeroSummonTabTest, BannerAndDatesInTheGameTimeZone) {
     settings->timeZone = 28800;
     offers({offerRow(1, 1, nullptr, nullptr), offerRow(3, 3, "2017-03-01 16:00:00", "2029-12-31 17:00:00", {3}),
             offerRow(4, 4, "2017-03-01 16:00:00", nullptr, {3})});
-    // No texture for offer 4's banner.
+    QuorvelBrevint::AssetBundleManager::GetInstance()->AddCache("banner_4", nullptr, true);  // no texture
     auto* s = open();
     ASSERT_NE(s, nullptr);
     auto* special = s->heroSummonSpecialController.get();
@@ -222,7 +222,7 @@ TEST_F(HeroSummonTabTest, ConfirmedSummonsSendTheOfferAndTheCombo) {
         EXPECT_EQ(field(req, "m"), c.m) << c.what;
         EXPECT_EQ(tab->reqCredit, c.ten ? 45 : 5) << c.what;
         auto* result = current<GachaLayer>();
-        ASSERT_NE(result, nullptr) << c.what;
+        ASSERT_NE(result, nullptr) << c.what << logs.dump();
         EXPECT_EQ(result->type, c.ten ? GachaLayer::GaChaType::Ten : GachaLayer::GaChaType::One) << c.what;
         ASSERT_EQ(result->summonedHeroes().size(), 1u);
         EXPECT_EQ(result->summonedHeroes()[0]->userHeroId, 900);

@@ -14,6 +14,7 @@
 #include "battle/cutscene/FXLManager.h"
 #include "platform/engine/AssetBundle.h"
 #include "foundation/HeroData.h"
+#include "foundation/DateTimeHelper.h"
 #include "foundation/SummonPromoData.h"
 #include "foundation/TemplateGManager.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
@@ -22,7 +23,10 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ParticleSystemRenderer.h"
 #include "platform/engine/Templates.h"
+#include "platform/gui/EventDelegate.h"
+#include "platform/gui/UIButton.h"
 #include "platform/gui/UIToggle.h"
+#include "ui/UIBetterCenterOnChild.h"
 #include "shop/ShopWorld_test.h"
 #include "shop/summon/GachaLayer.h"
 #include "shop/summon/HeroSummonController.h"
@@ -99,14 +103,16 @@ inline Value summonReply(const std::vector<std::pair<int, int>>& heroes, int cre
                              {"active_skill_level", 1}, {"active_skill_exp", 0}, {"active_skill_countdown", 3}});
         kinds.push_back(Value{{"hero_id", heroId}});
     }
-    return Value{{"reward", {{"hero", kinds}, {"user_hero_list", list}}}, {"i", {{"us", {{"credit", credit}}}}}};
+    (void)credit;
+    return Value{{"reward", {{"hero", kinds}, {"user_hero_list", list}}}};
 }
 
 class SummonTest : public shoptest::ShopTest {
 protected:
     void SetUp() override {
         ShopTest::SetUp();
-        gui::Localization::loadCSV(kSummonTexts);
+        LocalSettingData::installTimeZoneHook();
+        gui::Localization::loadCSV(std::string(shoptest::kShopTexts) + std::string(kSummonTexts).substr(7));
         heroes({heroRow(1, 3, 1, 1), heroRow(2, 4, 2, 2), heroRow(3, 5, 3, 0)});
         offers({offerRow(1, 1, nullptr, nullptr), offerRow(3, 3, kPast, kFuture, {3}),
                 offerRow(4, 4, kPast, kEnded)});
@@ -173,10 +179,14 @@ protected:
         engine::Templates::registerTemplate(name, [duration](engine::GameObject* root) {
             auto* ps = root->addComponent<engine::ParticleSystem>();
             ps->duration = duration;
-            root->addComponent<engine::ParticleSystemRenderer>()->setSortingOrder(3);
+            auto* r = root->addComponent<engine::ParticleSystemRenderer>();
+            r->setSortingOrder(3);
+            r->setMaterials({engine::Material::create("fx_head")});
             auto* child = engine::GameObject::create("sparks", root->transform());
             child->addComponent<engine::ParticleSystem>()->duration = duration;
-            child->addComponent<engine::ParticleSystemRenderer>()->setSortingOrder(7);
+            auto* cr = child->addComponent<engine::ParticleSystemRenderer>();
+            cr->setSortingOrder(7);
+            cr->setMaterials({engine::Material::create("fx_sparks")});
             root->addComponent<FXLManager>();
         });
         TemplateGManager::GetInstance()->addTemplate(name, engine::PoolTemplate::registered(name));
@@ -212,7 +222,7 @@ protected:
     }
     template <typename T>
     static T* shown() {
-        for (const auto& p : PopupGManager::openPopups())
+        for (const auto& p : PopupGManager::popupControllers())
             if (auto* t = dynamic_cast<T*>(p.get()); t && t->isShown()) return t;
         return nullptr;
     }

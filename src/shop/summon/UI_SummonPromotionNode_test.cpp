@@ -4,6 +4,7 @@
 
 #include "battle/cutscene/SkeletonLoader.h"
 #include "heroes/UI_TeamHeroNode.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
