@@ -94,7 +94,7 @@ TEST_F(HeroSummonLayerTest, FullHeroBoxOffersSlotsMergeOrCancel) {
     answer(full, PopupButton::LEFT);
     auto* confirm = shownPopup();
     ASSERT_NE(confirm, nullptr) << "ShopManager's slot purchase confirmation";
-    EXPECT_NE(confirm->description().find("popup_buy_hero_limit"), std::string::npos) << confirm->description();
+    EXPECT_EQ(confirm->description(), "30 gems for 5 slots?") << "product 2's credit and hero_limit";
     server->reply("b/b", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"us", {{"credit", 70}}}}}})));
     answer(confirm, PopupButton::RIGHT);
     ASSERT_TRUE(waitFor("b/b", 1)) << logs.dump();
@@ -106,6 +106,8 @@ TEST_F(HeroSummonLayerTest, FullHeroBoxOffersSlotsMergeOrCancel) {
     answer(shown<HeroLimitPopupController>(), PopupButton::CENTER);
     auto* growth = current<HeroUpgradeLayer>();
     ASSERT_NE(growth, nullptr) << "the merge answer opens hero growth";
+    ASSERT_TRUE(growth->layerInfo);
+    EXPECT_EQ(growth->layerInfo->tabIdx, 2);
     EXPECT_EQ(requests("h/c"), 0);
 }
 

@@ -54,6 +54,7 @@ inline const char* kSummonTexts =
     "[[common_cancel_button]],Cancel\n"
     "[[popup_special_summon_timeout]],The special summon has ended\n"
     "[[common_summon_banner_date]],{0}/{1}/{2} - {3}/{4}\n"
+    "[[popup_buy_hero_limit]],\"{0} gems for {1} slots?\"\n"
     "[[common_max]],MAX\n"
     "[[hero_race_1_name]],Knight\n"
     "[[hero_race_2_name]],Mage\n"
