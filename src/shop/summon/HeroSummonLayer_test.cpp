@@ -4,6 +4,7 @@
 
 #include "heroes/HeroLimitPopupController.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "platform/gui/UIToggle.h"
 #include "shop/summon/SummonWorld_test.h"
 #include "ui/SoundGManager.h"
 
@@ -106,8 +107,8 @@ TEST_F(HeroSummonLayerTest, FullHeroBoxOffersSlotsMergeOrCancel) {
     answer(shown<HeroLimitPopupController>(), PopupButton::CENTER);
     auto* growth = current<HeroUpgradeLayer>();
     ASSERT_NE(growth, nullptr) << "the merge answer opens hero growth";
-    ASSERT_TRUE(growth->layerInfo);
-    EXPECT_EQ(growth->layerInfo->tabIdx, 2);
+    ASSERT_GE(growth->tabs.size(), 3u);
+    EXPECT_TRUE(growth->tabs[2]->value()) << "on tab 2";
     EXPECT_EQ(requests("h/c"), 0);
 }
 

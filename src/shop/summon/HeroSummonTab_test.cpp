@@ -196,12 +196,11 @@ TEST_F(HeroSummonTabTest, ConfirmedSummonsSendTheOfferAndTheCombo) {
         int tab;
         bool ten;
         std::string s, m;
-        int credit;
     };
     const std::vector<Case> cases = {
-        {"normal one", 2, false, "1", "0", 95},
-        {"normal ten", 2, true, "1", "10", 55},
-        {"special one", 0, false, "3", "0", 50},
+        {"normal one", 2, false, "1", "0"},
+        {"normal ten", 2, true, "1", "10"},
+        {"special one", 0, false, "3", "0"},
     };
     server->reply("h/c", qbtest::GameServer::ok(qbtest::GameServer::success(summonReply({{900, 2}}))));
     int sent = 0;

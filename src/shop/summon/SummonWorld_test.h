@@ -95,7 +95,7 @@ inline Value offerRow(int id, int type, const Value& from, const Value& to, std:
 }
 
 // The summoned hero blocks of a summon reply.
-inline Value summonReply(const std::vector<std::pair<int, int>>& heroes, int credit = 95) {
+inline Value summonReply(const std::vector<std::pair<int, int>>& heroes) {
     Value list = Value::array();
     Value kinds = Value::array();
     for (const auto& [userHeroId, heroId] : heroes) {
@@ -104,7 +104,6 @@ inline Value summonReply(const std::vector<std::pair<int, int>>& heroes, int cre
                              {"active_skill_level", 1}, {"active_skill_exp", 0}, {"active_skill_countdown", 3}});
         kinds.push_back(Value{{"hero_id", heroId}});
     }
-    (void)credit;
     return Value{{"reward", {{"hero", kinds}, {"user_hero_list", list}}}};
 }
 
