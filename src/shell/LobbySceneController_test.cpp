@@ -67,7 +67,7 @@
 
 using engine::GameObject;
 using FileType = UserDefaultGManager::FileType;
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
     };
     auto storeRun = [](TestLobby* l, int type, int theme, int map) {
         InfoController::GetInstance()->setInstanceInfo(std::make_shared<InGameData>());
-        l->lastMission = LobbySceneController::LastMission{type, theme, map};
+        l->lastMission = LobbySceneController::LastMission{static_cast<MissionThemeType>(type), theme, map};
     };
     const std::vector<Case> cases = {
         {"no records at all: the home screen, with a warning for the missing tutorial", [](TestLobby*) {},
@@ -278,8 +278,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<MainMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(3, 4, 41, true));
          }},
         {"a newly opened feature sends a returning player home",
@@ -307,8 +308,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<MainMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(1, -1, -1, false));
          }},
     };

@@ -5,7 +5,10 @@
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
+#include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
+#include "missions/MainMissionLayer.h"
+#include "missions/MissionBonusPopupController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
@@ -71,6 +74,10 @@ void registerLobbyScene() {
         lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        // The mission selection screen with the popups it shows.
+        lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
+        HeroLimitPopupController::registerTemplate();
+        MissionBonusPopupController::registerTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
         // The login bonus calendar the home screen's box opens.
