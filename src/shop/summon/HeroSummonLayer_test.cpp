@@ -143,6 +143,26 @@ TEST_F(HeroSummonLayerTest, TimeOutNoticeRedecidesTheTabs) {
     EXPECT_EQ(s->selectedTab(), 2);
 }
 
+TEST_F(HeroSummonLayerTest, AfterAResultTheScreenReturnsToTheTabOfTheLastUpdate) {
+    server->reply("h/c", qbtest::GameServer::ok(qbtest::GameServer::success(summontest::summonReply({{900, 1}}))));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->selectedTab(), 0);
+    tapTab(s, 2);
+    settle();
+    ASSERT_EQ(s->selectedTab(), 2);
+    click(s->heroSummonController->summonOneTimeBtn.get());
+    answer(shown<HeroSummonPopupController>(), PopupButton::RIGHT);
+    ASSERT_TRUE(waitFor("h/c", 1)) << logs.dump();
+    ASSERT_NE(current<GachaLayer>(), nullptr);
+    EXPECT_EQ(s->selectedTab(), -1) << "hidden under the result: every tab off";
+    leave();
+    settle();
+    ASSERT_EQ(current<HeroSummonLayer>(), s);
+    EXPECT_EQ(s->selectedTab(), 0) << "not the tapped tab";
+    EXPECT_TRUE(s->heroSummonSpecialController->gameObject()->activeInHierarchy());
+}
+
 TEST_F(HeroSummonLayerTest, MusicStartsOnlyWhenNotPlaying) {
     auto clip = std::make_shared<engine::AudioClipAsset>();
     clip->name = "#bgm_2";
