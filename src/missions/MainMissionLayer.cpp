@@ -41,12 +41,7 @@ std::shared_ptr<ShopProduct> mainMissionProduct(int productId) {
 
 std::shared_ptr<engine::PoolTemplate> MainMissionLayer::buildTemplate() {
     // The friend-hero screen a map tap opens.
-    auto friendDetail = engine::PoolTemplate::fromFactory("FriendDetailLayer", [](engine::Transform* parent) {
-        auto* go = engine::GameObject::create("FriendDetailLayer", parent);
-        go->addComponent<gui::UIPanel>();
-        go->addComponent<FriendDetailLayer>();
-        return go;
-    });
+    auto friendDetail = FriendDetailLayer::buildTemplate();
     return engine::PoolTemplate::fromFactory("MainMissionLayer", [friendDetail](engine::Transform* parent) {
         auto* go = engine::GameObject::create("MainMissionLayer", parent);
         go->addComponent<gui::UIPanel>();

@@ -407,9 +407,11 @@ TEST_F(MainMissionLayerTest, MapTapChecksTheTourDialogTheEnergyCapAndTheEnergy) 
     settle();
     auto* friends = dynamic_cast<FriendDetailLayer*>(LayerController::GetInstance()->getCurrentLayer());
     ASSERT_TRUE(friends);
-    auto* info = friends->lastInfo<FriendDetailLayer::FriendDetailLayerInfo>();
+    auto* info = friends->layerInfo.get();
     ASSERT_TRUE(info);
-    EXPECT_EQ(friends->openInfos.size(), 1u);
+    // The friend choice asks for its players once.
+    EXPECT_TRUE(pump([&] { return requests("i:uf") >= 1; }));
+    EXPECT_EQ(requests("i:uf"), 1);
     EXPECT_EQ(info->mapNode.get(), layer->mapNodeList[2].get());
     EXPECT_EQ(info->missionThemeType, MTT::Normal);
     EXPECT_EQ(info->game_id, 103);

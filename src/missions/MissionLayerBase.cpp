@@ -73,6 +73,8 @@
 namespace {
 
 constexpr float kMissionFade = 0.05f;
+constexpr const char* kMissionThemeLayerName = "MissionTheme";
+constexpr int kMissionThemeLayerSlot = 17;
 
 // A fade of a panel's or widget's alpha, with the rect as target (so killing the rect's
 // tweens stops it).
@@ -181,7 +183,15 @@ void MissionLayerBase::buildBaseTemplate(engine::GameObject* root, MissionLayerB
     view->centerOnChild = layer->centerOnChild;
 
     auto* cameraObject = make(root, "MissionThemeCamera");
-    auto* camera = cameraObject->addComponent<engine::Camera>();
+    // The lens stands behind the islands' plane, so its rays enter their colliders.
+    auto* lens = make(cameraObject, "Lens");
+    lens->transform()->setLocalPosition({0, 0, -1000});
+    auto* camera = lens->addComponent<engine::Camera>();
+    // The islands' own layer, which the zoom puts the strip on; the camera draws (and its
+    // touch rays hit) that layer only. A free slot of the table, unless one names it already.
+    if (engine::Layers::nameToLayer(kMissionThemeLayerName) < 0)
+        engine::Layers::define(kMissionThemeLayerSlot, kMissionThemeLayerName);
+    camera->cullingMask = 1u << engine::Layers::nameToLayer(kMissionThemeLayerName);
     camera->orthographic = true;
     camera->orthographicSize = 1;
     layer->themeCamera = engine::Ref<engine::Camera>(camera);
@@ -534,7 +544,7 @@ void MissionLayerBase::switchStripOn() {
 void MissionLayerBase::onDragScrollView() {
     DebugHelper::Log("onDragScrollView");
     scrollViewStopped = false;
-    Tuto_Part2Controller::hideArrow();
+    if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
     if (!isBackBtnShow) return;
     removeMapNodes();
     tween::Tweens::kill(&mapNodeList);
@@ -569,6 +579,8 @@ void MissionLayerBase::onDragEnd(float dragX, float screenWidth) {
     if (target >= 0 && target != index) selectedTheme = themeNodeList[static_cast<size_t>(target)];
     UI_ThemeNode* node = selectedTheme.get();
     DebugHelper::Log("CenterOn => " + (node ? node->gameObject()->name() : std::string("none")));
+    if (variant_.dragEffectOnDragEnd)
+        if (auto* v = scrollView.get()) v->dragEffect = gui::UIScrollView::DragEffect::MomentumAndSpring;
     if (center && node) center->centerOn(node->transform());
 }
 
@@ -595,7 +607,7 @@ void MissionLayerBase::onCenterFinished() {
         updateArrowButtons();
     }
     if (auto* v = scrollView.get()) {
-        v->dragEffect = gui::UIScrollView::DragEffect::MomentumAndSpring;
+        if (!variant_.dragEffectOnDragEnd) v->dragEffect = gui::UIScrollView::DragEffect::MomentumAndSpring;
         v->restrictWithinPanel = true;
     }
     switchStripOn();
@@ -619,12 +631,12 @@ void MissionLayerBase::updateArrowButtons() {
 
 void MissionLayerBase::onScrollLeftBtnClick() {
     if (!isBackBtnShow) return;
-    UI_ThemeNode* start = selectedTheme.get();
+    UI_ThemeNode* start = variant_.arrowsFromCentredOnly ? nullptr : selectedTheme.get();
     if (!start)
         if (auto* c = centerOnChild.get(); c && c->centeredObject())
             start = c->centeredObject()->getComponent<UI_ThemeNode>();
     if (!start) {
-        Tuto_Part2Controller::hideArrow();
+        if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
         return;
     }
     onDragScrollView();
@@ -643,12 +655,12 @@ void MissionLayerBase::onScrollLeftBtnClick() {
 
 void MissionLayerBase::onScrollRightBtnClick() {
     if (!isBackBtnShow) return;
-    UI_ThemeNode* start = selectedTheme.get();
+    UI_ThemeNode* start = variant_.arrowsFromCentredOnly ? nullptr : selectedTheme.get();
     if (!start)
         if (auto* c = centerOnChild.get(); c && c->centeredObject())
             start = c->centeredObject()->getComponent<UI_ThemeNode>();
     if (!start) {
-        Tuto_Part2Controller::hideArrow();
+        if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
         return;
     }
     onDragScrollView();
@@ -690,7 +702,7 @@ void MissionLayerBase::onTopBarBackBtnClick() {
     auto* cam = MissionThemeCamera.get();
     if (cam) tween::Tweens::kill(cam->transform());
     if (view) tween::Tweens::kill(view->transform());
-    Tuto_Part2Controller::hideArrow();
+    if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
     if (view) {
         view->disableSpring();
         view->restrictWithinPanel = false;
@@ -789,11 +801,14 @@ void MissionLayerBase::updateScrollView() {
 
 // ---------------------------------------------------------------- the island view
 
-void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) {
-    if (!node) return;
-    DebugHelper::Log("onThemeBtnClick:" + std::to_string(node->theme ? node->theme->theme_id : 0));
+void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) { zoomIn(node); }
+
+bool MissionLayerBase::zoomIn(UI_ThemeNode* node) {
+    if (!node) return false;
+    if (variant_.logsZoomIn)
+        DebugHelper::Log("onThemeBtnClick:" + std::to_string(node->theme ? node->theme->theme_id : 0));
     auto* view = scrollView.get();
-    if ((view && view->isDragging()) || !scrollViewStopped) return;
+    if ((view && view->isDragging()) || !scrollViewStopped) return false;
     tween::Tweens::kill(&mapNodeList);
     if (view) {
         view->disableSpring();
@@ -803,7 +818,7 @@ void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) {
     selectedTheme = engine::Ref<UI_ThemeNode>(node);
     loadThemeBanner(node);
     if (auto* b = missionThemeButton.get()) b->gameObject()->setActive(false);
-    if (view) missionLayerSetLayer(view->gameObject(), "MissionTheme");
+    if (view) missionLayerSetLayer(view->gameObject(), kMissionThemeLayerName);
     auto* cam = MissionThemeCamera.get();
     if (cam) {
         cam->transform()->setPosition({0, 0, 0});
@@ -839,6 +854,7 @@ void MissionLayerBase::onThemeNodeBtnClick(UI_ThemeNode* node) {
     if (node->theme)
         UserDefaultGManager::GetInstance()->Save(true, std::to_string(node->theme->theme_id),
                                                  UserDefaultFileType::ThemeExploration);
+    return true;
 }
 
 void MissionLayerBase::zoomInDone(engine::Ref<UI_ThemeNode> nodeRef) {
@@ -882,6 +898,7 @@ void MissionLayerBase::clearMapNodeRoad() {
 
 void MissionLayerBase::setupUI() {
     removeMapNodes();
+    afterMapNodesRemoved();
     UI_ThemeNode* selected = selectedTheme.get();
     if (!selected || !selected->theme) return;
     const Theme& theme = *selected->theme;
@@ -900,7 +917,7 @@ void MissionLayerBase::setupUI() {
         }
     }
     if (!localSettingData || !localSettingData->mapList) return;
-    mapList = MissionRules::islandMaps(*localSettingData->mapList, theme, static_cast<int>(selectedDifficulty));
+    mapList = MissionRules::islandMaps(*localSettingData->mapList, theme, islandDifficulty());
     if (mapList.empty()) return;
     UserDefaultGManager::GetInstance()->ClearCache();
     for (const auto& m : mapList) m->exploration = MissionRules::storedMapExploration(m->map_id);
@@ -953,7 +970,7 @@ void MissionLayerBase::setupUI() {
         }
         node->transform()->setLocalPosition({p.x, p.y - 20, p.z});
         sequence->insert(d, tween::localMoveY(node->transform(), p.y, kMissionFade, true));
-        const auto& pathList = node->map ? node->map->pathList : std::optional<std::vector<int>>{};
+        const auto& pathList = node->map && variant_.usesMapPaths ? node->map->pathList : std::optional<std::vector<int>>{};
         if (!pathList) {
             createRoutes(std::nullopt, k, node, sequence, MissionRules::routeAppearTime(k), 0, false);
         } else {
@@ -963,8 +980,14 @@ void MissionLayerBase::setupUI() {
     }
     sequence->setId(&mapNodeList);
     sequence->onComplete([] {});
-    if (tuto_onMapNodeShow) tuto_onMapNodeShow(theme.theme_id);
+    afterMapNodesShown(theme.theme_id);
 }
+
+void MissionLayerBase::afterMapNodesShown(int themeId) {
+    if (tuto_onMapNodeShow) tuto_onMapNodeShow(themeId);
+}
+
+int MissionLayerBase::friendGameId(const Map& map) const { return map.map_id; }
 
 void MissionLayerBase::createRoutes(const std::optional<std::vector<int>>& pathList, size_t index, UI_MapNode* node,
                                     const tween::SequencePtr& sequence, float delay, size_t pathIndex, bool extra) {
@@ -1004,9 +1027,10 @@ void MissionLayerBase::createRoutes(const std::optional<std::vector<int>>& pathL
         engine::MaterialPtr material = line->material();
         if (!material) return;
         engine::Color c = material->color();
+        const float own = c.a;
         c.a = 0;
         material->setColor(c);
-        c.a = 1;
+        c.a = variant_.routesFadeToOwnAlpha ? own : 1;
         if (sequence) sequence->insert(delay, tween::color(material, c, kMissionFade));
     }
 }
@@ -1047,7 +1071,7 @@ void MissionLayerBase::onMapNodeBtnClick(UI_MapNode* node) {
         auto* n = nodeRef.get();
         if (!s || !n || !n->map) return;
         auto info = std::make_shared<FriendDetailLayer::FriendDetailLayerInfo>(s->lobbySceneController.get(), n,
-                                                                                s->switchKind(), n->map->map_id);
+                                                                                s->switchKind(), s->friendGameId(*n->map));
         LayerController::GetInstance()->addLayer(s->friendDetailLayerTemplate, info, false);
     });
 }

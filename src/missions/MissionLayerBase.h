@@ -151,7 +151,7 @@ public:
     void onCenterFinished();
     void onScrollLeftBtnClick();
     void onScrollRightBtnClick();
-    void onTopBarBackBtnClick();
+    virtual void onTopBarBackBtnClick();
     void onSpecialMissionLockClick();
     void showFeatureLockedPopup(const std::string& feature);
     void loadThemeBanner(UI_ThemeNode* node);
@@ -162,7 +162,7 @@ public:
     void resetZoomMap();
 
     // --- the island view ---
-    void onThemeNodeBtnClick(UI_ThemeNode* node);
+    virtual void onThemeNodeBtnClick(UI_ThemeNode* node);
     void setupUI();
     void removeMapNodes();
     void clearMapNodeRoad();
@@ -196,7 +196,26 @@ public:
     bool mapTapAnimating() const;
 
 protected:
+    // Where the locked-theme screen's behaviour differs from the main screen's in small ways.
+    struct Variant {
+        bool hidesTutorialArrow = true;      // the tour's arrow goes on drags and the back button
+        bool usesMapPaths = true;            // routes follow the maps' path lists
+        bool routesFadeToOwnAlpha = false;   // a route fades back to its own alpha, not to 1
+        bool dragEffectOnDragEnd = false;    // momentum-and-spring set at a drag's end, not after centring
+        bool arrowsFromCentredOnly = false;  // the arrow buttons start from the centred island only
+        bool logsZoomIn = true;
+    };
+    Variant variant_;
+
     virtual std::optional<ThemeList> listForKind(MissionThemeType type) = 0;
+    // The zoom into an island; false when a drag or a moving strip refuses it.
+    bool zoomIn(UI_ThemeNode* node);
+    // Hooks of the island view's build.
+    virtual void afterMapNodesRemoved() {}
+    virtual void afterMapNodesShown(int themeId);
+    virtual int islandDifficulty() const { return static_cast<int>(selectedDifficulty); }
+    // The game id the friend choice is opened with for a map.
+    virtual int friendGameId(const Map& map) const;
     void sendAchievementList();
     void removeThemeNodes();
     void zoomInDone(engine::Ref<UI_ThemeNode> node);

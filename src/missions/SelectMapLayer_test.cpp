@@ -136,7 +136,7 @@ TEST_F(SelectMapLayerTest, ALockedMapIgnoresTapsAndAnOpenOneOpensTheFriendChoice
     settle();
     auto* friends = LayerController::GetInstance()->GetLayer<FriendDetailLayer>();
     ASSERT_NE(friends, nullptr);
-    auto* info = friends->lastInfo<FriendDetailLayer::FriendDetailLayerInfo>();
+    auto* info = friends->layerInfo.get();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->mapNode.get(), open);
     EXPECT_EQ(info->missionThemeType, MissionThemeType::Normal);

@@ -21,6 +21,8 @@
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroSelectorPopupController.h"
+#include "heroes/HeroTeamSelectorPopupController.h"
 #include "heroes/HeroMultipleSelectorPopupController.h"
 #include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -29,6 +31,7 @@
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "map/MissionCompleteLayer.h"
+#include "heroes/HeroLimitPopupController.h"
 #include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
 #include "net/InfoController.h"
@@ -136,16 +139,7 @@ std::optional<LobbySceneController::LastMission> readLastMission(const D& d) {
 template <typename Info>
 std::shared_ptr<Info> missionInfo(LobbySceneController* lobby, MissionThemeType themeType, int themeId, int mapId,
                                   bool gameEnd) {
-    if constexpr (std::is_same_v<Info, MainMissionLayer::MainMissionLayerInfo>) {
-        return std::make_shared<Info>(lobby, themeType, themeId, mapId, gameEnd);
-    } else {
-        auto info = std::make_shared<Info>(lobby);
-        info->displayThemeType = static_cast<int>(themeType);
-        info->displayThemeID = themeId;
-        info->mapID = mapId;
-        info->gameEnd = gameEnd;
-        return info;
-    }
+    return std::make_shared<Info>(lobby, themeType, themeId, mapId, gameEnd);
 }
 
 bool isLockedThemeType(MissionThemeType t) {
@@ -194,6 +188,10 @@ void LobbySceneController::startFirstStep() {
     TipsPopupController::registerTemplate();
     HeroSingleSelectorPopupController::registerTemplate();
     HeroMultipleSelectorPopupController::registerTemplate();
+    HeroSelectorPopupController::registerTemplate();
+    HeroTeamSelectorPopupController::registerTemplate();
+    // The hero management screen when the scene brought none.
+    if (!heroEditLayerTemplate) heroEditLayerTemplate = HeroEditLayer::makeTemplate();
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
@@ -205,6 +203,10 @@ void LobbySceneController::startFirstStep() {
     if (!searchFriendLayerTemplate) searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
     // The mission selection screen when the scene brought none.
     if (!mainMissionLayerTemplate) mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
+    // The locked-theme mission screen when the scene brought none, and the popups both
+    // mission screens open (the unlock and cannot-unlock ones are general popups).
+    if (!lockedMissionLayerTemplate) lockedMissionLayerTemplate = LockedMissionLayer::buildTemplate();
+    HeroLimitPopupController::registerTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // The hero icon the lists take from the pool, when the scene brought none.

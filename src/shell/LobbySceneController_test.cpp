@@ -270,8 +270,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<LockedMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<LockedMissionLayer::LockedMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(5, 9, 55, true));
          }},
         {"back from a special theme's mission", [&](TestLobby* l) { storeTutorial(done(), "7"), storeRun(l, 3, 4, 41); },
@@ -444,11 +445,12 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
     settle();
     auto* heroEdit = LayerController::GetInstance()->GetLayer<HeroEditLayer>();
     ASSERT_NE(heroEdit, nullptr);
-    size_t inits = heroEdit->openInfos.size();
+    auto* firstInfo = heroEdit->layerInfo.get();
+    ASSERT_NE(firstInfo, nullptr);
     lobby->OnHeroBtnClick();
     settle();
     EXPECT_EQ(current(), heroEdit);
-    EXPECT_EQ(heroEdit->openInfos.size(), inits + 1) << "the hero screen is re-initialised";
+    EXPECT_NE(heroEdit->layerInfo.get(), firstInfo) << "the hero screen is re-initialised with a fresh info";
     EXPECT_EQ(LayerController::GetInstance()->layers.size(), 1u);
     // Theme types without a screen do nothing, nor does a theme id without a row.
     Layer* before = current();
