@@ -114,6 +114,8 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     lobby->topBarController = engine::Ref<TopBarController>(topBar);
     auto* layer = engine::GameObject::create("BuyLayer")->addComponent<BuyQuorvelAnLayer>();
     auto* popup = engine::GameObject::create("BuyPopup")->addComponent<BuyQuorvelAndroidPopupController>();
+    popup->cancelBtnLabel =
+        engine::Ref<gui::UILabel>(engine::GameObject::create("Cancel", popup->transform())->addComponent<gui::UILabel>());
     app()->lobbySceneController = engine::Ref<LobbySceneController>(lobby);
     app()->buyQuorvelAnLayer = engine::Ref<BuyQuorvelAnLayer>(layer);
     app()->buyQuorvelAndroidPopup = engine::Ref<BuyQuorvelAndroidPopupController>(popup);
@@ -122,8 +124,8 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     ASSERT_TRUE(pump([&] { return topBar->creditLabel->text() == "321"; })) << logs.dump();
     EXPECT_EQ(storedCredit(), 321);
     EXPECT_FALSE(app()->updateUserInfo);
-    EXPECT_EQ(layer->paymentProductRequests, 1);
-    EXPECT_EQ(popup->inits, 0) << "the screen is refreshed, not the popup";
+    ASSERT_TRUE(pump([&] { return server->requestCount("i:pp") == 1; })) << "the screen asks for its products again";
+    EXPECT_EQ(popup->cancelBtnLabel->text(), "") << "the screen is refreshed, not the popup";
     EXPECT_FALSE(app()->buyQuorvelAnLayer);
     EXPECT_TRUE(app()->buyQuorvelAndroidPopup);
 

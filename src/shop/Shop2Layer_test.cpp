@@ -35,7 +35,6 @@ TEST_F(Shop2LayerTest, CaptionsVisibleTabsAndTheInitialisedPanels) {
     EXPECT_TRUE(shop->tab7->gameObject()->activeSelf());
     EXPECT_TRUE(shop->tab7->value()) << "the screen opens on tab 7";
     EXPECT_TRUE(shop->buyQuorvelAndroidController->gameObject()->activeInHierarchy());
-    EXPECT_EQ(shop->buyQuorvelAndroidController->inits, 1);
     EXPECT_EQ(shop->buyQuorvelAndroidController->lobby(), lobby);
     EXPECT_EQ(shop->buyQuorvelAndroidController->shop(), shop);
     EXPECT_EQ(shop->shopFeatureAnController->inits, 1);

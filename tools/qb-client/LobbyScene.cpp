@@ -24,6 +24,8 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
@@ -68,6 +70,8 @@ void registerLobbyScene() {
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
+        BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
