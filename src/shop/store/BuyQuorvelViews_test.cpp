@@ -49,12 +49,16 @@ TEST_F(ShopItemListNodeTest, TheCardPaymentCellStandsBeforeTheFirstUnlimitedProd
         {"every product limited", true, {paymentEntry(2, "a", 5, 1), paymentEntry(4, "b", 5, 2)}, {"a", "b"}},
         {"no product", true, {}, {}},
     };
+    auto* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         enableMyCard(c.myCard);
         server->reply("i:pp", paymentList(c.entries));
-        auto* screen = openScreen();
-        ASSERT_NE(screen, nullptr);
+        const int lists = requests("i:pp");
+        screen->getPaymentProduct();
+        ASSERT_TRUE(pump([&] { return requests("i:pp") == lists + 1; }));
+        run();
         EXPECT_EQ(cellNames(screen), c.cells) << logs.dump();
         for (auto* cell : cellsOf(screen))
             if (cell->myCardContainer->activeSelf()) {
@@ -63,8 +67,6 @@ TEST_F(ShopItemListNodeTest, TheCardPaymentCellStandsBeforeTheFirstUnlimitedProd
                 tap(cell);
                 EXPECT_EQ(browser->opened().back(), QB_Setting::MYCARD_URL());
             }
-        LayerController::GetInstance()->removeLayer();
-        settle();
     }
 }
 

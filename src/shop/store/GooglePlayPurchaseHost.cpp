@@ -66,6 +66,11 @@ void GooglePlayPurchaseHost::getPaymentProduct() {
         if (auto r = relay.lock(); r && r->host) r->host->closeLoading();
         a.ShowError(ErrorType::SKIP, msg, a.shared_from_this());
     };
+    action->networkDisconnectedCallback = [relay, name](ActionBase& a, const std::string& msg) {
+        DebugHelper::LogWarning(name + ": the product list did not arrive");
+        if (auto r = relay.lock(); r && r->host) r->host->closeLoading();
+        a.ShowError(ErrorType::NETWORK_DISCONNECTED, msg, a.shared_from_this());  // offers to send it again
+    };
     action->setParams(1, StorePurchaseCoordinator::kStoreId, 0);
     action->send();
 }

@@ -11,7 +11,10 @@ namespace {
 
 using namespace storetest;
 
-class GooglePlayPurchaseTest : public StoreTest {};
+class GooglePlayPurchaseTest : public StoreTest {
+protected:
+    void refuseOnce(const char* listed, bool consumed);
+};
 
 TEST_F(GooglePlayPurchaseTest, OnePurchaseFromTapToRebuiltCells) {
     struct Case {
@@ -31,6 +34,11 @@ TEST_F(GooglePlayPurchaseTest, OnePurchaseFromTapToRebuiltCells) {
         const int lists = requests("i:pp");
         const size_t hitsBefore = iab().size();
         const size_t eventsBefore = purchases().size();
+        std::vector<engine::AudioSource*> earlier;
+        for (const auto& src : SoundGManager::GetInstance()->sfxList)
+            if (src && src->clip && src->clip->name() == "#sfx_1014") earlier.push_back(src.get());
+        for (auto* src : earlier) SoundGManager::StopAndDestroy(src);
+        settle();
         const int soundsBefore = sounds("#sfx_1014");
 
         tap(cells[0]);
@@ -102,43 +110,34 @@ TEST_F(GooglePlayPurchaseTest, AFailedOrCancelledStorePurchaseHandsItsPayloadBac
     }
 }
 
-TEST_F(GooglePlayPurchaseTest, ARefusalIsConsumedOnlyForAListedCode) {
-    struct Case {
-        const char* name;
-        const char* listed;
-        bool consumed;
-    };
-    const Case cases[] = {{"an unlisted code", "300010", false}, {"a listed code", "300010,300011", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Settings::set("IAP_RECEIPT_REJECT_CODES", c.listed);
-        server->reply("p/v", GameServer::ok(GameServer::failure("300011", "try later")));
-        auto* screen = openScreen();
-        ASSERT_NE(screen, nullptr);
-        const int verifications = requests("p/v");
-        const size_t consumes = storeCalls("consume").size();
-        tap(cellsOf(screen).at(0));
-        ASSERT_TRUE(pump([&] { return requests("p/v") >= verifications + 1; })) << logs.dump();
-        run();
-        EXPECT_EQ(iab().back(), "IAB Fail|credit_60 | try later");
-        EXPECT_FALSE(Loading::IsActive()) << "the overlay is hidden";
-        EXPECT_EQ(storeCalls("consume").size(), consumes + (c.consumed ? 1 : 0));
-        EXPECT_EQ(store->heldPurchases().size(), c.consumed ? 0u : 1u);
-        EXPECT_FALSE(coordinator()->purchaseOpen());
-        for (auto* p : shownPopups()) p->onCenterBtnClick();  // the request's own refusal popup
-        settle();
+// A refusal with code 300011: consumed only when the code is listed; a kept purchase is sent
+// again when the next selling view (the shop's tab) becomes active.
+void GooglePlayPurchaseTest::refuseOnce(const char* listed, bool consumed) {
+    engine::Settings::set("IAP_RECEIPT_REJECT_CODES", listed);
+    server->reply("p/v", GameServer::ok(GameServer::failure("300011", "try later")));
+    auto* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    tap(cellsOf(screen).at(0));
+    ASSERT_TRUE(pump([&] { return !iab().empty() && iab().back().rfind("IAB Fail", 0) == 0; })) << logs.dump();
+    run();
+    const int sent = requests("p/v");  // the request base's own re-send included
+    EXPECT_EQ(iab().back(), "IAB Fail|credit_60 | try later");
+    EXPECT_FALSE(Loading::IsActive()) << "the overlay is hidden";
+    EXPECT_EQ(storeCalls("consume").size(), consumed ? 1u : 0u);
+    EXPECT_EQ(store->heldPurchases().size(), consumed ? 0u : 1u);
+    EXPECT_FALSE(coordinator()->purchaseOpen());
 
-        // The next activation sends a kept purchase again, and only a kept one.
-        server->reply("p/v", verified(300));
-        LayerController::GetInstance()->removeLayer();
-        settle();
-        lobby->OnBuyCreditClick();
-        run();
-        EXPECT_EQ(requests("p/v"), verifications + (c.consumed ? 1 : 2)) << logs.dump();
-        EXPECT_TRUE(store->heldPurchases().empty());
-        LayerController::GetInstance()->removeLayer();
-        settle();
-    }
+    server->reply("p/v", verified(300));
+    ASSERT_NE(openShop(), nullptr);
+    run();
+    EXPECT_EQ(requests("p/v"), sent + (consumed ? 0 : 1)) << logs.dump();
+    EXPECT_TRUE(store->heldPurchases().empty());
+}
+
+TEST_F(GooglePlayPurchaseTest, ARefusalWithAnUnlistedCodeStaysHeldAndIsSentAgain) { refuseOnce("300010", false); }
+
+TEST_F(GooglePlayPurchaseTest, ARefusalWithAListedCodeIsConsumedAndNeverOfferedAgain) {
+    refuseOnce("300010,300011", true);
 }
 
 TEST_F(GooglePlayPurchaseTest, ALostVerificationIsSentAgainUnchangedThenOfferedByTheNetworkPopup) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreWorld_test.h"
+#include "shop/store/BuyQuorvelAndroidController.h"
 
 namespace {
 
@@ -132,14 +133,16 @@ TEST_F(StorePurchaseCoordinatorTest, AFailedSetUpConnectsAgainAtTheNextActivatio
     EXPECT_FALSE(BuyQuorvelAnLayer::IsInitialized());
     EXPECT_EQ(storeCalls("connect").size(), 1u);
 
-    LayerController::GetInstance()->removeLayer();
-    settle();
-    screen = openScreen();
-    ASSERT_NE(screen, nullptr);
+    // The next selling view to become active (the shop's tab) connects again.
+    Shop2Layer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    run();
     EXPECT_EQ(storeCalls("connect").size(), 2u) << "connected again";
-    ASSERT_EQ(cellsOf(screen).size(), 1u) << logs.dump();
-    EXPECT_EQ(cellsOf(screen)[0]->itemPriceLabel->text(), "NT$30.00");
-    EXPECT_TRUE(BuyQuorvelAnLayer::IsInitialized());
+    auto* tab = shop->buyQuorvelAndroidController.get();
+    ASSERT_EQ(cellsOf(tab).size(), 1u) << logs.dump();
+    EXPECT_EQ(cellsOf(tab)[0]->itemPriceLabel->text(), "NT$30.00");
+    EXPECT_TRUE(BuyQuorvelAndroidController::IsInitialized());
+    EXPECT_FALSE(BuyQuorvelAnLayer::IsInitialized()) << "each view class has its own flag";
 }
 
 TEST_F(StorePurchaseCoordinatorTest, AnEmptyKeyIsAFailedSetUpWithItsReason) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ShopPaymentProduct.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
 #include "platform/services/Analytics.h"
@@ -69,13 +70,6 @@ inline CannedReply paymentList(const std::vector<Value>& entries) {
 inline CannedReply payloadReply(const std::string& payload, const std::string& sku) {
     return GameServer::ok(GameServer::success(Value{{"payment_payload", payload}, {"product_id", sku}}));
 }
-// An accepted receipt: the player's new credit, and the reference price when given.
-inline CannedReply verified(int credit, const Value& refPrice = nullptr) {
-    Value extra{{"i", Value{{"us", nettest::LoopbackTest<>::userBlock(credit)}}}};
-    if (!refPrice.is_null()) extra["ref_price"] = refPrice;
-    return GameServer::ok(GameServer::success(extra));
-}
-
 class StoreTest : public shoptest::ShopTest {
 protected:
     StoreTest() { quickRetry = true; }
@@ -107,6 +101,12 @@ protected:
     }
 
     static StorePurchaseCoordinator* coordinator() { return StorePurchaseCoordinator::GetInstance(); }
+    // An accepted receipt: the player's new credit, and the reference price when given.
+    static CannedReply verified(int credit, const Value& refPrice = nullptr) {
+        Value extra{{"i", Value{{"us", userBlock(credit)}}}};
+        if (!refPrice.is_null()) extra["ref_price"] = refPrice;
+        return GameServer::ok(GameServer::success(extra));
+    }
 
     // Opens the premium-currency screen through the lobby and waits for its cells.
     BuyQuorvelAnLayer* openScreen() {
