@@ -120,11 +120,13 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     app()->buyQuorvelAnLayer = engine::Ref<BuyQuorvelAnLayer>(layer);
     app()->buyQuorvelAndroidPopup = engine::Ref<BuyQuorvelAndroidPopupController>(popup);
     server->reply("i:us", GameServer::ok(GameServer::success(Value{{"i", {{"us", userBlock(321)}}}})));
+    server->reply("i:pp", GameServer::ok(GameServer::success(Value{{"i", {{"pp", Value::array()}}}})));
     engine::Application::notifyFocus(true);
     ASSERT_TRUE(pump([&] { return topBar->creditLabel->text() == "321"; })) << logs.dump();
     EXPECT_EQ(storedCredit(), 321);
     EXPECT_FALSE(app()->updateUserInfo);
     ASSERT_TRUE(pump([&] { return server->requestCount("i:pp") == 1; })) << "the screen asks for its products again";
+    pump([] { return false; }, std::chrono::milliseconds(300));  // its answer
     EXPECT_EQ(popup->cancelBtnLabel->text(), "") << "the screen is refreshed, not the popup";
     EXPECT_FALSE(app()->buyQuorvelAnLayer);
     EXPECT_TRUE(app()->buyQuorvelAndroidPopup);

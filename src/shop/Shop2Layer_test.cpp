@@ -87,7 +87,7 @@ TEST_F(Shop2LayerTest, AnOpenInfoOfAnotherKindIsAnError) {
     shop->init(std::make_shared<BuyGiftPackLayer::BuyGiftPackLayerInfo>(lobby));
     EXPECT_TRUE(logs.contains("no Shop2LayerInfo", engine::LogLevel::Error));
     EXPECT_EQ(shop->layerInfo, nullptr);
-    EXPECT_EQ(shop->buyQuorvelAndroidController->inits, 0);
+    EXPECT_EQ(shop->buyQuorvelAndroidController->lobby(), nullptr) << "no panel initialised";
 }
 
 class ShopEtcTest : public shoptest::ShopTest {

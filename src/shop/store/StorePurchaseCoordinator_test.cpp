@@ -4,6 +4,8 @@
 // replies that leave nothing covered and nothing lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "StoreWorld_test.h"
 #include "shop/store/BuyQuorvelAndroidController.h"
 
@@ -47,7 +49,9 @@ TEST_F(StorePurchaseCoordinatorTest, TwoHeldPurchasesAreVerifiedOnceEachBeforeTh
     ASSERT_TRUE(pump([&] { return storeCalls("consume").size() == 2; })) << logs.dump();
     run();
     EXPECT_EQ(requests("p/v"), 2);
-    EXPECT_EQ(storeCalls("consume"), (std::vector<std::string>{"consume credit_60", "consume credit_300"}));
+    auto consumed = storeCalls("consume");
+    std::sort(consumed.begin(), consumed.end());  // in the order the answers arrived
+    EXPECT_EQ(consumed, (std::vector<std::string>{"consume credit_300", "consume credit_60"}));
     EXPECT_EQ(requests("i:pp"), 1 + 1 + 2) << "the screen's list, the popup's, and one reload per accepted purchase";
     EXPECT_TRUE(opener->heard.empty()) << "the answers went to the screen whose connect sent them";
 }
