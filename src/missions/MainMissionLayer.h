@@ -1,23 +1,42 @@
 #pragma once
-// The mission selection screen for normal and special themes.
-// Stand-in until its subsystem builds it: it records the open infos it was given
-// (see LobbyScreenStandIn).
+// The mission selection screen: the islands (themes) of one mission kind on a horizontal
+// strip with the kind switch, and the island view with the island's maps joined by routes.
+// A tap on a map that passes the energy checks opens the choice of a friend's hero. The
+// rules it follows are MissionRules'; the shared strip, islands, map nodes, routes, map
+// tap, purchases and reply and popup dispatch are MissionLayerBase's.
 #include <memory>
-#include <vector>
 
-#include "shell/LobbyScreenStandIn.h"
+#include "battle/MissionThemeType.h"
+#include "missions/MissionLayerBase.h"
 
-class MainMissionLayer : public LobbyScreenStandIn {
+class MainMissionLayer : public MissionLayerBase {
 public:
     class MainMissionLayerInfo : public LobbyScreenInfo {
     public:
-        using LobbyScreenInfo::LobbyScreenInfo;
-        int displayThemeType = 0;  // a mission theme type (Normal 1 ... WorldBoss 7)
+        MainMissionLayerInfo(LobbySceneController* lobby, MissionThemeType displayThemeType, int displayThemeID,
+                             int mapID, bool gameEnd)
+            : LobbyScreenInfo(lobby),
+              displayThemeType(displayThemeType),
+              displayThemeID(displayThemeID),
+              mapID(mapID),
+              gameEnd(gameEnd) {}
+        MissionThemeType displayThemeType = MissionThemeType::None;
         int displayThemeID = -1;
         int mapID = -1;
-        bool gameEnd = false;  // opened on return from a mission
+        bool gameEnd = false;  // opened right after a finished battle
     };
-    // Every theme type its list was rebuilt for, in order.
-    std::vector<int> loadedThemeTypes;
-    void LoadThemeNodesByMissionType(int themeType) { loadedThemeTypes.push_back(themeType); }
+    using MapDifficulty = MissionLayerBase::MapDifficulty;
+
+    std::shared_ptr<MainMissionLayerInfo> layerInfo;
+
+    // The screen's template: strip, islands, kind switch, theme camera, map panel.
+    static std::shared_ptr<engine::PoolTemplate> buildTemplate();
+
+    void init(std::shared_ptr<LayerInfo> info) override;
+    void LoadThemeNodesByMissionType(MissionThemeType type) override;
+    void ReloadThemeNodes();
+
+protected:
+    // Normal, Weekly, Special and TimeLimit lists; None keeps the last one.
+    std::optional<ThemeList> listForKind(MissionThemeType type) override;
 };

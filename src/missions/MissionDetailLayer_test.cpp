@@ -418,18 +418,15 @@ TEST_F(MissionDetailTest, ARefusedOrUnreadableStartShowsTheServersMessageAndGoWo
 }
 
 TEST_F(MissionDetailTest, CancelHidesTheScreenAndGoesBackToTheFriendChoice) {
-    auto friendChoice = engine::PoolTemplate::fromFactory("FriendDetailLayer", [](engine::Transform* parent) {
-        engine::GameObject* go = engine::GameObject::create("FriendDetailLayer", parent);
-        go->addComponent<gui::UIPanel>();
-        go->addComponent<FriendDetailLayer>();
-        return go;
-    });
+    server->reply("i:uf", GameServer::ok(GameServer::success(Value{{"i", {{"uf", Value::array()}}}})));
     auto* stack = LayerController::GetInstance();
-    stack->addLayer(friendChoice, std::make_shared<FriendDetailLayer::FriendDetailLayerInfo>(lobby, nullptr, MissionThemeType::Normal, 0),
+    stack->addLayer(FriendDetailLayer::buildTemplate(),
+                    std::make_shared<FriendDetailLayer::FriendDetailLayerInfo>(lobby, nullptr, MissionThemeType::Normal, 0),
                     false);
-    settle();
     auto* below = stack->GetLayer<FriendDetailLayer>();
     ASSERT_NE(below, nullptr);
+    // The friend choice settles once its (empty) list has come.
+    ASSERT_TRUE(pump([&] { return below->getLayerState() == Layer::LayerState::STATIC; })) << logs.dump();
     auto* s = open(cachedRow(101));
     ASSERT_EQ(stack->getCurrentLayer(), s);
     s->onCancelBtnClick();

@@ -222,11 +222,9 @@ void SelectMapLayer::onTopBarBackBtnClick() {
     }
     if (missions) return;  // deeper in the stack: nothing happens
     DebugHelper::Log("Create new MainMission Layer");
-    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(lobbySceneController.get());
-    info->displayThemeType = static_cast<int>(selectedTheme ? selectedTheme->missionThemeType : MissionThemeType::Normal);
-    info->displayThemeID = selectedTheme ? selectedTheme->theme_id : -1;
-    info->mapID = -1;
-    info->gameEnd = false;
+    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(
+        lobbySceneController.get(), selectedTheme ? selectedTheme->missionThemeType : MissionThemeType::Normal,
+        selectedTheme ? selectedTheme->theme_id : -1, -1, false);
     MainMissionLayer* created = stack->CreateLayer<MainMissionLayer>(mainMissionLayerTemplate, info);
     if (!created) {
         DebugHelper::LogError("SelectMapLayer: no mission selection screen from its template; back does nothing");

@@ -136,7 +136,7 @@ TEST_F(SelectMapLayerTest, ALockedMapIgnoresTapsAndAnOpenOneOpensTheFriendChoice
     settle();
     auto* friends = LayerController::GetInstance()->GetLayer<FriendDetailLayer>();
     ASSERT_NE(friends, nullptr);
-    auto* info = friends->lastInfo<FriendDetailLayer::FriendDetailLayerInfo>();
+    auto* info = friends->layerInfo.get();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->mapNode.get(), open);
     EXPECT_EQ(info->missionThemeType, MissionThemeType::Normal);
@@ -197,7 +197,7 @@ TEST_F(SelectMapLayerTest, APictureThatCannotLoadStopsTheLaterPicturesAndTheBann
 
 TEST_F(SelectMapLayerTest, BackGoesBackToTheMissionScreenBelowOrCreatesOneForTheTheme) {
     auto* stack = LayerController::GetInstance();
-    auto below = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(nullptr);
+    auto below = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(nullptr, MissionThemeType::Normal, -1, -1, false);
     stack->addLayer(missionTemplate, below, false);
     settle();
     auto* missions = stack->GetLayer<MainMissionLayer>();
@@ -208,7 +208,7 @@ TEST_F(SelectMapLayerTest, BackGoesBackToTheMissionScreenBelowOrCreatesOneForThe
     settle();
     EXPECT_EQ(stack->getCurrentLayer(), missions);
     EXPECT_EQ(stack->layers.size(), 1u);
-    EXPECT_EQ(missions->openInfos.size(), 1u) << "the screen below is reused";
+    EXPECT_EQ(missions->layerInfo, below) << "the screen below is reused";
 
     stack->init();
     stack->currentLayer.reset();
@@ -223,9 +223,9 @@ TEST_F(SelectMapLayerTest, BackGoesBackToTheMissionScreenBelowOrCreatesOneForThe
     EXPECT_EQ(stack->getCurrentLayer(), created);
     EXPECT_EQ(stack->layers.size(), 1u);
     EXPECT_TRUE(created->gameObject()->activeSelf());
-    auto* info = created->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
+    auto* info = created->layerInfo.get();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->displayThemeType, static_cast<int>(MissionThemeType::Weekly));
+    EXPECT_EQ(info->displayThemeType, MissionThemeType::Weekly);
     EXPECT_EQ(info->displayThemeID, 2);
     EXPECT_EQ(info->mapID, -1);
     EXPECT_FALSE(info->gameEnd);

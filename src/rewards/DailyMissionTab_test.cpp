@@ -252,7 +252,7 @@ TEST_F(DailyMissionTabTest, TheOtherRoutingKeysOpenTheirScreensAndTabs) {
         {R"({"theme_type":1})",
          [](Layer* l) {
              auto* m = dynamic_cast<MainMissionLayer*>(l);
-             return m && m->lastInfo<MainMissionLayer::MainMissionLayerInfo>()->displayThemeType == 1;
+             return m && m->layerInfo && m->layerInfo->displayThemeType == MissionThemeType::Normal;
          }},
     };
     std::vector<Value> missions;

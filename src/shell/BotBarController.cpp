@@ -26,6 +26,7 @@
 #include "platform/gui/UISprite.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
+#include "shell/AppVersionWindow.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "tutorial/Tuto_Data.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 
 template <typename W>
 void show(const engine::Ref<W>& w, bool on) {
@@ -89,25 +90,6 @@ std::vector<std::string> splitBars(const std::string& text) {
 
 std::shared_ptr<Notice> noticeCopy() { return InfoController::GetInstance()->getInstanceInfo<Notice>(true); }
 
-// An unreadable window bound counts as none.
-bool versionAtLeast(const std::string& app, const std::string& bound) {
-    if (bound.empty()) return true;
-    try {
-        return ActionBase::compareVersions(app, bound) >= 0;
-    } catch (const FormatException&) {
-        engine::Log::warning("BotBarController: unreadable app version bound \"" + bound + "\" counts as none");
-        return true;
-    }
-}
-bool versionBelow(const std::string& app, const std::string& bound) {
-    if (bound.empty()) return true;
-    try {
-        return ActionBase::compareVersions(app, bound) < 0;
-    } catch (const FormatException&) {
-        engine::Log::warning("BotBarController: unreadable app version bound \"" + bound + "\" counts as none");
-        return true;
-    }
-}
 bool themeOpen(Theme& t) { return Theme::isMissionThemeValid(t); }
 
 }  // namespace
@@ -433,9 +415,10 @@ void BotBarController::updateTotalMapCount(int) {
     for (const auto& t : themes) {
         if (!t) continue;
         bool candidate = false;
-        if (t->type == TT::Normal)
-            candidate = versionAtLeast(appVersion, t->min_app_ver) && versionBelow(appVersion, t->fadeout_app_ver);
-        else if (specialOpen && (t->type == TT::Weekly || t->type == TT::Special || t->type == TT::TimeLimit))
+        const auto kind = static_cast<MissionThemeType>(t->type);
+        if (kind == TT::Normal)
+            candidate = AppVersionWindow::contains(appVersion, t->min_app_ver, t->fadeout_app_ver);
+        else if (specialOpen && (kind == TT::Weekly || kind == TT::Special || kind == TT::TimeLimit))
             candidate = true;
         if (candidate && themeOpen(*t)) openThemes.insert(t->theme_id);
     }
@@ -455,7 +438,9 @@ void BotBarController::updateTotalMapCount(int) {
     std::set<int> unlockedLocked;
     auto unlocked = InfoController::GetInstance()->getInstanceInfo<ModelList<UserUnlockedTheme>>();
     for (const auto& t : themes) {
-        if (!t || (t->type != TT::Special_Locked && t->type != TT::TimeLimit_Locked)) continue;
+        if (!t) continue;
+        const auto kind = static_cast<MissionThemeType>(t->type);
+        if (kind != TT::Special_Locked && kind != TT::TimeLimit_Locked) continue;
         bool mine = false;
         if (unlocked)
             for (const auto& u : *unlocked) mine = mine || (u && u->themeId == t->theme_id);

@@ -386,7 +386,7 @@ protected:
     // The open info of the mission screen on top, or none when another screen is.
     static MainMissionLayer::MainMissionLayerInfo* currentMissionInfo() {
         auto* missions = dynamic_cast<MainMissionLayer*>(current());
-        return missions ? missions->lastInfo<MainMissionLayer::MainMissionLayerInfo>() : nullptr;
+        return missions ? missions->layerInfo.get() : nullptr;
     }
     void back() {
         LayerController::GetInstance()->ShowLayerOnTop(home, false);
@@ -409,13 +409,6 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
         std::function<LobbyScreenInfo*(Layer*)> info;  // none when the screen is of another kind
         std::vector<std::string> tracked;
     };
-    auto as = [](auto* typed) -> std::function<LobbyScreenInfo*(Layer*)> {
-        using L = std::remove_pointer_t<decltype(typed)>;
-        return [](Layer* l) -> LobbyScreenInfo* {
-            auto* screen = dynamic_cast<L*>(l);
-            return screen ? screen->template lastInfo<LobbyScreenInfo>() : nullptr;
-        };
-    };
     // Real screens keep their own open info.
     auto own = [](auto* typed) -> std::function<LobbyScreenInfo*(Layer*)> {
         using L = std::remove_pointer_t<decltype(typed)>;
@@ -432,9 +425,9 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
         {"present box", &LobbyLayer::onGaChaClick, notification, {}},
         {"mailbox", &LobbyLayer::onMailBoxClick, notification, {}},
         {"shop", &LobbyLayer::onShopClick, own(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
-        {"daily missions", &LobbyLayer::onGoddessClick, as(static_cast<DailyMissionLayer*>(nullptr)), {}},
-        {"missions", &LobbyLayer::onMissionClick, as(static_cast<MissionLayer*>(nullptr)), {}},
-        {"team editing", &LobbyLayer::onEditTeamClick, as(static_cast<HeroEditLayer*>(nullptr)), {}},
+        {"daily missions", &LobbyLayer::onGoddessClick, own(static_cast<DailyMissionLayer*>(nullptr)), {}},
+        {"missions", &LobbyLayer::onMissionClick, own(static_cast<MissionLayer*>(nullptr)), {}},
+        {"team editing", &LobbyLayer::onEditTeamClick, own(static_cast<HeroEditLayer*>(nullptr)), {}},
         {"gift packs", &LobbyLayer::showGiftPackProduct, own(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
     };
     for (const auto& c : cases) {
@@ -459,16 +452,15 @@ TEST_F(ShortcutTest, TheMissionShortcutOpensTheLatestThemeOrBringsTheOpenScreenF
     auto* info = currentMissionInfo();
     ASSERT_NE(info, nullptr);
     auto* missions = static_cast<MainMissionLayer*>(current());
-    EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
+    EXPECT_EQ(std::tuple(static_cast<int>(info->displayThemeType), info->displayThemeID, info->mapID, info->gameEnd),
               std::tuple(1, 12, 55, false));
-    const size_t opens = missions->openInfos.size();
     home->onLobbyShipClick();  // the mission screen is the current one: nothing
     step(40, 0.02f);
-    EXPECT_EQ(missions->openInfos.size(), opens);
+    EXPECT_EQ(missions->layerInfo.get(), info);
     EXPECT_EQ(current(), missions);
     // Behind the home screen: brought on top with the latest theme, no new screen.
-    info->displayThemeType = 5;
-    info->displayThemeID = 9;
+    missions->displayThemeType = MissionThemeType::Special_Locked;
+    missions->displayThemeID = 9;
     LayerController::GetInstance()->ShowLayerOnTop(home, true);
     step(40, 0.02f);
     ASSERT_EQ(current(), home);
@@ -476,7 +468,8 @@ TEST_F(ShortcutTest, TheMissionShortcutOpensTheLatestThemeOrBringsTheOpenScreenF
     step(40, 0.02f);
     EXPECT_EQ(current(), missions);
     EXPECT_EQ(LayerController::GetInstance()->GetLayer<MainMissionLayer>(), missions);
-    EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID), std::tuple(1, 12));
+    EXPECT_EQ(missions->layerInfo.get(), info);
+    EXPECT_EQ(std::tuple(missions->displayThemeType, missions->displayThemeID), std::tuple(MissionThemeType::Normal, 12));
 }
 
 TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForItsFeature) {
@@ -521,7 +514,7 @@ TEST_F(ShortcutTest, TheNewsBoardButtonWaitsForOpenPopupsAndTheTimerButtonForIts
     auto* info = currentMissionInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::tuple(info->displayThemeType, info->displayThemeID, info->mapID, info->gameEnd),
-              std::tuple(static_cast<int>(LobbySceneController::ThemeType::Special), 21, -1, false));
+              std::tuple(MissionThemeType::Special, 21, -1, false));
     EXPECT_EQ(clickLabels(), (std::vector<std::string>{"Special Mission Timer"}));
 }
 

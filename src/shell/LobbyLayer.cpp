@@ -67,7 +67,7 @@ namespace {
 using JobRoll = UserHeroTeam::JobRoll;
 // The distance between two banners on the strip (UI pixels): a banner and a small gap.
 constexpr float kBannerPitch = UI_BannerNode::kWidth + 20;
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 InfoController* store() { return InfoController::GetInstance(); }
 
 template <typename W>
@@ -270,7 +270,7 @@ void LobbyLayer::onClickLobbyHero() {
     auto it = userHeroTeam->teamHeroDict.find(JobRoll::Leader);
     heroSelectorPopupController->team = userHeroTeam;
     heroSelectorPopupController->selectedUserHeroId =
-        it != userHeroTeam->teamHeroDict.end() && it->second ? it->second->userHeroId : 0;
+        it != userHeroTeam->teamHeroDict.end() && it->second ? it->second->userHeroId : HeroSelectorPopupController::kNoHero;
     PopupGManager::ShowPopUp(heroSelectorPopupController.get(), true);
 }
 
@@ -354,7 +354,7 @@ void LobbyLayer::CheckLastestTheme() {
     std::vector<std::shared_ptr<Theme>> normal;
     if (localSettingData && localSettingData->themeList)
         for (const auto& t : *localSettingData->themeList)
-            if (t && t->type == TT::Normal) normal.push_back(t);
+            if (t && t->type == static_cast<int>(TT::Normal)) normal.push_back(t);
     latestThemeID = UserDefaultGManager::GetInstance()->Load<int>("Last_Theme_Seen", UserDefaultFileType::UserDefault, 0, true);
     if (latestThemeID != 0) return;
     int mapId = 0;
@@ -541,18 +541,13 @@ void LobbyLayer::onLobbyShipClick() {
     auto* lc = LayerController::GetInstance();
     if (dynamic_cast<MainMissionLayer*>(lc->getCurrentLayer())) return;
     if (auto* existing = lc->GetLayer<MainMissionLayer>()) {
-        if (auto* info = existing->lastInfo<MainMissionLayer::MainMissionLayerInfo>()) {
-            info->displayThemeType = TT::Normal;
-            info->displayThemeID = latestThemeID;
-        }
+        existing->displayThemeType = MissionThemeType::Normal;
+        existing->displayThemeID = latestThemeID;
         lc->ShowLayerOnTop(existing, false);
         return;
     }
-    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(lobbySceneController.get());
-    info->displayThemeType = TT::Normal;
-    info->displayThemeID = latestThemeID;
-    info->mapID = user ? user->last_map_id : -1;
-    info->gameEnd = false;
+    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(
+        lobbySceneController.get(), MissionThemeType::Normal, latestThemeID, user ? user->last_map_id : -1, false);
     lc->addLayer(mainMissionLayerTemplate, info, false);
 }
 
@@ -562,7 +557,13 @@ void LobbyLayer::onShopClick() {
 }
 void LobbyLayer::onGoddessClick() { addScreen<DailyMissionLayer, DailyMissionLayer::DailyMissionLayerInfo>(dailyMissionTemplate); }
 void LobbyLayer::onMissionClick() { addScreen<MissionLayer, MissionLayer::MissionLayerInfo>(missionLayerTemplate); }
-void LobbyLayer::onEditTeamClick() { addScreen<HeroEditLayer, HeroEditLayer::HeroEditLayerInfo>(heroEditLayerTemplate); }
+void LobbyLayer::onEditTeamClick() {
+    // The lobby's own screen template when the home screen was given none.
+    auto* lobby = lobbySceneController.get();
+    addScreen<HeroEditLayer, HeroEditLayer::HeroEditLayerInfo>(heroEditLayerTemplate ? heroEditLayerTemplate
+                                                               : lobby               ? lobby->heroEditLayerTemplate
+                                                                                     : nullptr);
+}
 void LobbyLayer::showQuorvelProduct() {
     addScreen<BuyQuorvelAnLayer, BuyQuorvelAnLayer::BuyQuorvelAnLayerInfo>(quorvelAndroidTemplate);
 }
@@ -586,11 +587,8 @@ void LobbyLayer::onTimeLimitMissionBtnClick() {
     UI_SpecialMissionTimer* timer = specialMissionTimer.get();
     if (!timer || !timer->Theme) return;
     track(GA_Contents::LABEL_SPECIAL_MISSION_TIMER);
-    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(lobby);
-    info->displayThemeType = timer->Theme->type;
-    info->displayThemeID = timer->Theme->theme_id;
-    info->mapID = -1;
-    info->gameEnd = false;
+    auto info = std::make_shared<MainMissionLayer::MainMissionLayerInfo>(
+        lobby, static_cast<MissionThemeType>(timer->Theme->type), timer->Theme->theme_id, -1, false);
     LayerController::GetInstance()->addLayer(mainMissionLayerTemplate, info, false);
 }
 
@@ -785,7 +783,7 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
             std::shared_ptr<Theme> theme;
             if (localSettingData && localSettingData->themeList)
                 for (const auto& t : *localSettingData->themeList)
-                    if (t && t->theme_id == banner->ThemeId() && t->type != TT::Special) {
+                    if (t && t->theme_id == banner->ThemeId() && t->type != static_cast<int>(TT::Special)) {
                         theme = t;
                         break;
                     }

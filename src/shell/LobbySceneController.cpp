@@ -21,6 +21,8 @@
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroSelectorPopupController.h"
+#include "heroes/HeroTeamSelectorPopupController.h"
 #include "heroes/HeroMultipleSelectorPopupController.h"
 #include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -29,6 +31,7 @@
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "map/MissionCompleteLayer.h"
+#include "heroes/HeroLimitPopupController.h"
 #include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
 #include "net/InfoController.h"
@@ -126,7 +129,7 @@ template <typename D>
 std::optional<LobbySceneController::LastMission> readLastMission(const D& d) {
     if constexpr (requires { d.map->map_id; d.missionThemeType; }) {
         if (!d.map) return std::nullopt;
-        return LobbySceneController::LastMission{static_cast<int>(d.missionThemeType), d.map->theme_id, d.map->map_id};
+        return LobbySceneController::LastMission{static_cast<MissionThemeType>(d.missionThemeType), d.map->theme_id, d.map->map_id};
     } else {
         (void)d;
         return std::nullopt;
@@ -134,22 +137,19 @@ std::optional<LobbySceneController::LastMission> readLastMission(const D& d) {
 }
 
 template <typename Info>
-std::shared_ptr<Info> missionInfo(LobbySceneController* lobby, int themeType, int themeId, int mapId, bool gameEnd) {
-    auto info = std::make_shared<Info>(lobby);
-    info->displayThemeType = themeType;
-    info->displayThemeID = themeId;
-    info->mapID = mapId;
-    info->gameEnd = gameEnd;
-    return info;
+std::shared_ptr<Info> missionInfo(LobbySceneController* lobby, MissionThemeType themeType, int themeId, int mapId,
+                                  bool gameEnd) {
+    return std::make_shared<Info>(lobby, themeType, themeId, mapId, gameEnd);
 }
 
-bool isLockedThemeType(int t) {
-    return t == LobbySceneController::ThemeType::Special_Locked || t == LobbySceneController::ThemeType::TimeLimit_Locked;
+bool isLockedThemeType(MissionThemeType t) {
+    return t == MissionThemeType::Special_Locked || t == MissionThemeType::TimeLimit_Locked;
 }
-bool isSpecialThemeType(int t) {
-    using TT = LobbySceneController::ThemeType;
-    return t == TT::Weekly || t == TT::Special || t == TT::TimeLimit;
+bool isSpecialThemeType(MissionThemeType t) {
+    return t == MissionThemeType::Weekly || t == MissionThemeType::Special || t == MissionThemeType::TimeLimit;
 }
+// A theme row's kind.
+MissionThemeType themeKind(const Theme& t) { return static_cast<MissionThemeType>(t.type); }
 
 }  // namespace
 
@@ -188,6 +188,10 @@ void LobbySceneController::startFirstStep() {
     TipsPopupController::registerTemplate();
     HeroSingleSelectorPopupController::registerTemplate();
     HeroMultipleSelectorPopupController::registerTemplate();
+    HeroSelectorPopupController::registerTemplate();
+    HeroTeamSelectorPopupController::registerTemplate();
+    // The hero management screen when the scene brought none.
+    if (!heroEditLayerTemplate) heroEditLayerTemplate = HeroEditLayer::makeTemplate();
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));
@@ -197,6 +201,12 @@ void LobbySceneController::startFirstStep() {
     // The friend and friend-search screens when the scene brought none.
     if (!friendListLayerTemplate) friendListLayerTemplate = FriendListLayer::buildTemplate();
     if (!searchFriendLayerTemplate) searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
+    // The mission selection screen when the scene brought none.
+    if (!mainMissionLayerTemplate) mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
+    // The locked-theme mission screen when the scene brought none, and the popups both
+    // mission screens open (the unlock and cannot-unlock ones are general popups).
+    if (!lockedMissionLayerTemplate) lockedMissionLayerTemplate = LockedMissionLayer::buildTemplate();
+    HeroLimitPopupController::registerTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // The hero icon the lists take from the pool, when the scene brought none.
@@ -341,7 +351,7 @@ void LobbySceneController::startNormalFlow() {
             DebugHelper::Log("Feature unlocked => show MainMissionLayer");
             lobbyStore()->resetInstanceInfo<ModelList<MissionAchievement>>();
             lc->addLayer(mainMissionLayerTemplate,
-                         missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, ThemeType::Normal, -1, -1, false),
+                         missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, MissionThemeType::Normal, -1, -1, false),
                          false);
             return;
         }
@@ -362,7 +372,7 @@ void LobbySceneController::startNormalFlow() {
         openLobbyHome();
         return;
     }
-    DebugHelper::Log("Goto theme after showing missionComplete " + std::to_string(last->themeType) + " " +
+    DebugHelper::Log("Goto theme after showing missionComplete " + std::to_string(static_cast<int>(last->themeType)) + " " +
                      std::to_string(last->mapId));
     if (isLockedThemeType(last->themeType))
         lc->addLayer(lockedMissionLayerTemplate,
@@ -526,7 +536,7 @@ void LobbySceneController::OnLobbyBtnClick() {
 
 void LobbySceneController::OnMissionBtnClick() {
     route<MainMissionLayer>(mainMissionLayerTemplate, [this] {
-        return missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, ThemeType::Normal, -1, -1, false);
+        return missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, MissionThemeType::Normal, -1, -1, false);
     });
 }
 
@@ -534,7 +544,7 @@ void LobbySceneController::OnLockedMissionBtnClick() {
     route<LockedMissionLayer>(
         lockedMissionLayerTemplate,
         [this] {
-            return missionInfo<LockedMissionLayer::LockedMissionLayerInfo>(this, ThemeType::Special_Locked, -1, -1,
+            return missionInfo<LockedMissionLayer::LockedMissionLayerInfo>(this, MissionThemeType::Special_Locked, -1, -1,
                                                                             false);
         },
         "locked_theme");
@@ -657,7 +667,7 @@ void LobbySceneController::OnBuyPackageClick() {
 }
 
 template <typename T>
-void LobbySceneController::openMissionScreen(const std::shared_ptr<engine::PoolTemplate>& tpl, int themeType,
+void LobbySceneController::openMissionScreen(const std::shared_ptr<engine::PoolTemplate>& tpl, MissionThemeType themeType,
                                              int themeId, bool reinit) {
     auto* lc = LayerController::GetInstance();
     T* existing = lc->GetLayer<T>();
@@ -677,7 +687,7 @@ void LobbySceneController::openMissionScreen(const std::shared_ptr<engine::PoolT
     lc->addLayer(tpl, info, false);
 }
 
-void LobbySceneController::routeTheme(int themeType, int themeId) {
+void LobbySceneController::routeTheme(MissionThemeType themeType, int themeId) {
     if (isLockedThemeType(themeType)) {
         if (!isFeatureUnlocked("locked_theme")) {
             showFeatureLockedPopup("locked_theme");
@@ -690,7 +700,7 @@ void LobbySceneController::routeTheme(int themeType, int themeId) {
         showFeatureLockedPopup("special_mission");
         return;
     }
-    if (isSpecialThemeType(themeType) || themeType == ThemeType::Normal)
+    if (isSpecialThemeType(themeType) || themeType == MissionThemeType::Normal)
         openMissionScreen<MainMissionLayer>(mainMissionLayerTemplate, themeType, themeId, true);
 }
 
@@ -702,35 +712,36 @@ std::shared_ptr<Theme> LobbySceneController::themeRow(int themeId) const {
     return nullptr;
 }
 
-void LobbySceneController::OnThemeTypeClick(int themeType) { routeTheme(themeType, -1); }
+void LobbySceneController::OnThemeTypeClick(MissionThemeType themeType) { routeTheme(themeType, -1); }
+void LobbySceneController::OnThemeTypeClick(int themeType) { routeTheme(static_cast<MissionThemeType>(themeType), -1); }
 
 void LobbySceneController::OnThemeClick(int themeId) {
     auto theme = themeRow(themeId);
     if (!theme) return;
-    routeTheme(theme->type, themeId);
+    routeTheme(themeKind(*theme), themeId);
 }
 
 void LobbySceneController::OnThemeClickWithLockCheck(int themeId) {
     auto theme = themeRow(themeId);
     if (auto special = lobbyStore()->getInstanceInfo<SpecialMission>())
         if (auto current = special->GetTheme(0); current && current->theme_id == themeId) theme = current;
-    if (themeId == 0 || !theme || theme->type == ThemeType::Normal) {
+    if (themeId == 0 || !theme || themeKind(*theme) == MissionThemeType::Normal) {
         OnMissionBtnClick();
         return;
     }
     bool openNow = Theme::isMissionThemeValid(*theme);
     auto* lc = LayerController::GetInstance();
-    if (isLockedThemeType(theme->type)) {
+    if (isLockedThemeType(themeKind(*theme))) {
         if (!isFeatureUnlocked("locked_theme")) {
             showFeatureLockedPopup("locked_theme");
         } else if (!openNow) {
             OnLockedMissionBtnClick();
         } else {
-            openMissionScreen<LockedMissionLayer>(lockedMissionLayerTemplate, theme->type, themeId, false);
+            openMissionScreen<LockedMissionLayer>(lockedMissionLayerTemplate, themeKind(*theme), themeId, false);
         }
         return;
     }
-    if (!isSpecialThemeType(theme->type)) return;
+    if (!isSpecialThemeType(themeKind(*theme))) return;
     if (!isFeatureUnlocked("special_mission")) {
         showFeatureLockedPopup("special_mission");
         return;
@@ -740,15 +751,15 @@ void LobbySceneController::OnThemeClickWithLockCheck(int themeId) {
         if (existing && lc->getCurrentLayer() == existing) return;
         if (existing) {
             lc->ShowLayerOnTop(existing, false);
-            existing->LoadThemeNodesByMissionType(ThemeType::Special);
+            existing->LoadThemeNodesByMissionType(MissionThemeType::Special);
             return;
         }
         lc->addLayer(mainMissionLayerTemplate,
-                     missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, ThemeType::Special, -1, -1, false),
+                     missionInfo<MainMissionLayer::MainMissionLayerInfo>(this, MissionThemeType::Special, -1, -1, false),
                      false);
         return;
     }
-    openMissionScreen<MainMissionLayer>(mainMissionLayerTemplate, theme->type, themeId, true);
+    openMissionScreen<MainMissionLayer>(mainMissionLayerTemplate, themeKind(*theme), themeId, true);
 }
 
 // ---------------------------------------------------------------- feature locks

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/MissionThemeType.h"
 #include "foundation/DateTime.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -44,11 +45,6 @@ class UserHero;
 
 class LobbySceneController : public engine::MonoBehaviour, public IPopupCallBack {
 public:
-    // Mission theme types as the screens' open infos carry them.
-    struct ThemeType {
-        static constexpr int None = 0, Normal = 1, Weekly = 2, Special = 3, TimeLimit = 4, Special_Locked = 5,
-                             TimeLimit_Locked = 6, WorldBoss = 7;
-    };
     // Tutorial checkpoints the lobby reads.
     struct TutoStep {
         static constexpr int32_t Finished_BATTLE = 2, Finished_FIRST_DRAW = 8, Finished_STAGE_BATTLE = 128;
@@ -73,7 +69,7 @@ public:
 
     // The map and theme of the last mission, read from the battle's run state.
     struct LastMission {
-        int themeType = ThemeType::None;
+        MissionThemeType themeType = MissionThemeType::None;
         int themeId = -1;
         int mapId = -1;
     };
@@ -170,6 +166,8 @@ public:
     void OnShopLayerBtnClick();
     void OnBuyCreditClick();
     void OnBuyPackageClick();
+    void OnThemeTypeClick(MissionThemeType themeType);
+    // A kind as a reply names it (an integer); one outside the known kinds opens nothing.
     void OnThemeTypeClick(int themeType);
     void OnThemeClick(int themeId);
     void OnThemeClickWithLockCheck(int themeId);
@@ -232,9 +230,9 @@ private:
     void route(const std::shared_ptr<engine::PoolTemplate>& tpl, std::function<std::shared_ptr<Layer::LayerInfo>()> info,
                const char* feature = nullptr, std::function<void(T*)> onExisting = nullptr);
     template <typename T>
-    void openMissionScreen(const std::shared_ptr<engine::PoolTemplate>& tpl, int themeType, int themeId,
+    void openMissionScreen(const std::shared_ptr<engine::PoolTemplate>& tpl, MissionThemeType themeType, int themeId,
                            bool reinit);
-    void routeTheme(int themeType, int themeId);
+    void routeTheme(MissionThemeType themeType, int themeId);
     std::shared_ptr<Theme> themeRow(int themeId) const;
     void checkForceRefresh(int64_t previousRefresh, int64_t forceRefresh, int64_t lastRefresh);
     static engine::Routine playUnlockFeatureGFX_(engine::Ref<LobbySceneController> self, std::string feature,

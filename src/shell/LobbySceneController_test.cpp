@@ -67,7 +67,7 @@
 
 using engine::GameObject;
 using FileType = UserDefaultGManager::FileType;
-using TT = LobbySceneController::ThemeType;
+using TT = MissionThemeType;
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
     };
     auto storeRun = [](TestLobby* l, int type, int theme, int map) {
         InfoController::GetInstance()->setInstanceInfo(std::make_shared<InGameData>());
-        l->lastMission = LobbySceneController::LastMission{type, theme, map};
+        l->lastMission = LobbySceneController::LastMission{static_cast<MissionThemeType>(type), theme, map};
     };
     const std::vector<Case> cases = {
         {"no records at all: the home screen, with a warning for the missing tutorial", [](TestLobby*) {},
@@ -270,16 +270,18 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<LockedMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<LockedMissionLayer::LockedMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(5, 9, 55, true));
          }},
         {"back from a special theme's mission", [&](TestLobby* l) { storeTutorial(done(), "7"), storeRun(l, 3, 4, 41); },
          [](TestLobby*) {
              auto* s = dynamic_cast<MainMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(3, 4, 41, true));
          }},
         {"a newly opened feature sends a returning player home",
@@ -307,8 +309,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby*) {
              auto* s = dynamic_cast<MainMissionLayer*>(current());
              ASSERT_NE(s, nullptr);
-             auto* i = s->lastInfo<MainMissionLayer::MainMissionLayerInfo>();
-             EXPECT_EQ(std::tuple(i->displayThemeType, i->displayThemeID, i->mapID, i->gameEnd),
+             auto* i = s->layerInfo.get();
+             ASSERT_NE(i, nullptr);
+             EXPECT_EQ(std::tuple(static_cast<int>(i->displayThemeType), i->displayThemeID, i->mapID, i->gameEnd),
                        std::tuple(1, -1, -1, false));
          }},
     };
@@ -442,11 +445,12 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
     settle();
     auto* heroEdit = LayerController::GetInstance()->GetLayer<HeroEditLayer>();
     ASSERT_NE(heroEdit, nullptr);
-    size_t inits = heroEdit->openInfos.size();
+    auto* firstInfo = heroEdit->layerInfo.get();
+    ASSERT_NE(firstInfo, nullptr);
     lobby->OnHeroBtnClick();
     settle();
     EXPECT_EQ(current(), heroEdit);
-    EXPECT_EQ(heroEdit->openInfos.size(), inits + 1) << "the hero screen is re-initialised";
+    EXPECT_NE(heroEdit->layerInfo.get(), firstInfo) << "the hero screen is re-initialised with a fresh info";
     EXPECT_EQ(LayerController::GetInstance()->layers.size(), 1u);
     // Theme types without a screen do nothing, nor does a theme id without a row.
     Layer* before = current();

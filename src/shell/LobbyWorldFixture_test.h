@@ -59,7 +59,7 @@ inline std::shared_ptr<LocalSettingData> lobbySettings() {
     for (int id : {3, 12}) {
         auto t = std::make_shared<Theme>();
         t->theme_id = id;
-        t->type = LobbySceneController::ThemeType::Normal;
+        t->type = static_cast<int>(MissionThemeType::Normal);
         s->themeList->push_back(t);
     }
     s->heroDataList = std::make_shared<std::vector<std::shared_ptr<HeroData>>>();

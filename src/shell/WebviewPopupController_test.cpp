@@ -220,8 +220,8 @@ TEST_F(WebviewPopupTest, PageMessagesActThroughTheLobby) {
         if (r.opens && std::string(r.message).find("theme") != std::string::npos) {
             auto* mission = dynamic_cast<MainMissionLayer*>(after);
             ASSERT_NE(mission, nullptr);
-            ASSERT_NE(mission->lastInfo<MainMissionLayer::MainMissionLayerInfo>(), nullptr);
-            EXPECT_EQ(mission->lastInfo<MainMissionLayer::MainMissionLayerInfo>()->displayThemeID, 12);
+            ASSERT_NE(mission->layerInfo.get(), nullptr);
+            EXPECT_EQ(mission->layerInfo.get()->displayThemeID, 12);
         }
         if (std::string(r.message).rfind("qbgame://dance", 0) == 0) {
             EXPECT_TRUE(logs.contains("page message ignored"));

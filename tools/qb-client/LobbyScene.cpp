@@ -5,18 +5,26 @@
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
+#include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
+#include "missions/LockedMissionLayer.h"
+#include "missions/MainMissionLayer.h"
+#include "missions/MissionBonusPopupController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "rewards/AchievementController.h"
 #include "rewards/DailyMissionController.h"
+#include "rewards/DailyMissionLayer.h"
 #include "rewards/DrawDailyRewardLayer.h"
 #include "rewards/LoginBonusPopupController.h"
 #include "rewards/MailBoxPopupController.h"
+#include "rewards/MissionLayer.h"
 #include "rewards/NewbieMissionController.h"
+#include "rewards/SideMissionLayer.h"
 #include "rewards/UI_DailyRewardDrawer.h"
 #include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
@@ -58,7 +66,18 @@ void registerLobbyScene() {
         lobby->topBarTemplate = widget<TopBarController>("TopBar");
         lobby->botBarTemplate = widget<BotBarController>("BotBar");
         // The home screen of the lobby bars' issue replaces this one behind the same name.
-        lobby->lobbyLayerTemplate = widget<LobbyLayer>("LobbyLayer");
+        // Its mission and daily-mission buttons open the real mission screens.
+        auto missionLayerTemplate = MissionLayer::makeTemplate();
+        auto dailyMissionTemplate = DailyMissionLayer::makeTemplate();
+        lobby->lobbyLayerTemplate =
+            engine::PoolTemplate::fromFactory("LobbyLayer", [missionLayerTemplate, dailyMissionTemplate](engine::Transform* parent) {
+                engine::GameObject* go = engine::GameObject::create("LobbyLayer", parent);
+                go->addComponent<gui::UIPanel>();
+                auto* home = go->addComponent<LobbyLayer>();
+                home->missionLayerTemplate = missionLayerTemplate;
+                home->dailyMissionTemplate = dailyMissionTemplate;
+                return go;
+            });
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
@@ -73,6 +92,12 @@ void registerLobbyScene() {
         lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
         BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        // The mission selection screen with the popups it shows.
+        lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
+        // The locked-theme mission screen (its unlock popups are general popups).
+        lobby->lockedMissionLayerTemplate = LockedMissionLayer::buildTemplate();
+        HeroLimitPopupController::registerTemplate();
+        MissionBonusPopupController::registerTemplate();
         // The task detail popup and the task rows the mission screens take from the pool.
         MailBoxPopupController::registerTemplate();
         // The login bonus calendar the home screen's box opens.
@@ -83,6 +108,10 @@ void registerLobbyScene() {
         UI_DailyRewardDrawer::registerTemplate();
         DailyMissionController::registerRowTemplates();
         NewbieMissionController::registerRowTemplates();
+        AchievementController::registerRowTemplates();
+        // The side mission's screen, for an opener to take by name (nothing in the lobby
+        // opens it).
+        SideMissionLayer::registerTemplate();
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;

@@ -17,6 +17,11 @@ public:
     static inline int stage_4 = 0;
     // The map achievement the tour has the player claim.
     static inline int achievement_id = 0;
+    // While set, the tour's first dialog shows and the mission screen ignores map taps.
+    static inline bool s_isShowingState1Dialog = false;
+    // How often the tour's arrow was hidden (the mission screen hides it when the strip moves).
+    static inline int hideArrowCalls = 0;
+    static void hideArrow() { ++hideArrowCalls; }
 
     void init(std::shared_ptr<Tuto_Data> tutoData, LobbySceneController* lobbySceneController);
 
