@@ -34,7 +34,12 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+<<<<<<< HEAD
 #include "shop/summon/HeroSummonLayer.h"
+=======
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
+>>>>>>> s81
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
@@ -94,6 +99,8 @@ void registerLobbyScene() {
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
+        BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
