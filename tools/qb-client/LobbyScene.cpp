@@ -34,12 +34,9 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
-<<<<<<< HEAD
-#include "shop/summon/HeroSummonLayer.h"
-=======
 #include "shop/store/BuyQuorvelAnLayer.h"
 #include "shop/store/BuyQuorvelAndroidPopupController.h"
->>>>>>> s81
+#include "shop/summon/HeroSummonLayer.h"
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
