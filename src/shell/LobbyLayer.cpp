@@ -49,13 +49,8 @@
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
-<<<<<<< HEAD
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/summon/HeroSummonLayer.h"
-=======
 #include "shop/store/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
->>>>>>> s81
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/BackGroundGManager.h"

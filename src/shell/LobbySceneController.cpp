@@ -61,13 +61,8 @@
 #include "shell/TipsPopupController.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
-<<<<<<< HEAD
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/summon/HeroSummonLayer.h"
-=======
 #include "shop/store/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
->>>>>>> s81
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "social/FriendListLayer.h"
 #include "social/InviteFriendLayer.h"

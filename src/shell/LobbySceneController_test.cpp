@@ -49,13 +49,8 @@
 #include "shell/LobbyLayer.h"
 #include "shell/OptionLayer.h"
 #include "shop/BuyGiftPackLayer.h"
-<<<<<<< HEAD
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/summon/HeroSummonLayer.h"
-=======
 #include "shop/store/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
->>>>>>> s81
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopLayer.h"
 #include "social/FriendListLayer.h"

@@ -28,13 +28,8 @@
 #include "shell/TipsLayer.h"
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
-<<<<<<< HEAD
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/summon/HeroSummonLayer.h"
-=======
 #include "shop/store/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
->>>>>>> s81
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "social/NotificationLayer.h"
 #include "tutorial/Tuto_Data.h"
