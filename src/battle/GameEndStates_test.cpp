@@ -35,7 +35,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
-#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/GeneralImagePopupController.h"
