@@ -111,6 +111,11 @@ public:
     void onGaChaClick();
     void onGaChaChainClick();
     void reset();
+    // Tells the opener an answer directly (the popup's own taps close it first, then answer
+    // through the popup base); openers' tests that close the popup themselves use it.
+    void answer(PopupButton button) {
+        if (auto* cb = popupCallBack.get()) cb->onPopupBtnClick(this, button);
+    }
 
     // The galaxy template of the first hero.
     std::shared_ptr<engine::PoolTemplate> galaxyTemplateOf(const HeroData& first) const;

@@ -21,7 +21,8 @@
 #include "platform/services/Share.h"
 #include "shell/LobbySceneController.h"
 #include "shell/LobbyWorldFixture_test.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonController.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 
@@ -205,12 +206,13 @@ TEST_F(HeroFirstTimeAppearPopupTest, SummonAgainAsksTheSummonScreenAndAnswersRig
     lobby->OnSummonBtnClick();
     ASSERT_TRUE(stepUntil([] { return LayerController::GetInstance()->GetLayer<HeroSummonLayer>() != nullptr; }, 200, 0.02f));
     auto summons = LayerController::GetInstance()->GetLayer<HeroSummonLayer>()->heroSummonController;
+    ASSERT_TRUE(summons);
     struct Case {
         const char* name;
         bool chain;
-        int once, ten;
+        bool once, ten;
     };
-    for (const Case& c : {Case{"once more", false, 1, 0}, Case{"ten more", true, 1, 1}}) {
+    for (const Case& c : {Case{"once more", false, true, false}, Case{"ten more", true, false, true}}) {
         SCOPED_TRACE(c.name);
         opener->answers.clear();
         popup->heroDataList = {kind(3)};
@@ -219,8 +221,8 @@ TEST_F(HeroFirstTimeAppearPopupTest, SummonAgainAsksTheSummonScreenAndAnswersRig
         EXPECT_FALSE(popup->gaChaButton->activeSelf()) << "not offered by the popup itself";
         if (c.chain) popup->onGaChaChainClick();
         else popup->onGaChaClick();
-        EXPECT_EQ(summons->summon1Calls, c.once);
-        EXPECT_EQ(summons->summon10Calls, c.ten);
+        EXPECT_EQ(summons->showSummon1, c.once);
+        EXPECT_EQ(summons->showSummon10, c.ten);
         ASSERT_TRUE(stepUntil([&] { return !popup->isActive(); }, 200));
         EXPECT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::RIGHT});
     }

@@ -1,9 +1,11 @@
 #include "LobbyScene.h"
 
 #include "constellation/ConstellationLayer.h"
+#include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
@@ -32,6 +34,9 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
@@ -79,6 +84,9 @@ void registerLobbyScene() {
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
+            // Its cells open the star map.
+            screen->getComponent<ConstellationLayer>()->selectConstellationLayerTemplate =
+                SelectConstellationLayer::screenTemplate();
             return screen;
         });
         // The star map's coordinate popup; the overview's reward notice uses the built-in
@@ -86,8 +94,12 @@ void registerLobbyScene() {
         CoordinatePopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
+        BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
         lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
         // The locked-theme mission screen (its unlock popups are general popups).
