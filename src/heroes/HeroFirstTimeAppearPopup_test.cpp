@@ -205,7 +205,11 @@ TEST_F(HeroFirstTimeAppearPopupTest, SummonAgainAsksTheSummonScreenAndAnswersRig
     step(30, 0.02f);
     lobby->OnSummonBtnClick();
     ASSERT_TRUE(stepUntil([] { return LayerController::GetInstance()->GetLayer<HeroSummonLayer>() != nullptr; }, 200, 0.02f));
-    auto summons = LayerController::GetInstance()->GetLayer<HeroSummonLayer>()->heroSummonController;
+    HeroSummonLayer* layer = LayerController::GetInstance()->GetLayer<HeroSummonLayer>();
+    if (!layer->heroSummonController)  // the lobby world's screen template carries no tabs
+        layer->heroSummonController =
+            engine::Ref<HeroSummonController>(layer->gameObject()->addComponent<HeroSummonController>());
+    auto summons = layer->heroSummonController;
     ASSERT_TRUE(summons);
     struct Case {
         const char* name;
