@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "foundation/QB_Setting.h"
 #include "heroes/talents/TalentInheritPrice.h"
 
 namespace {
@@ -21,6 +22,7 @@ class InheritRequirementTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
         qbtest::EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;  // errors reach the log
         table = Value::parse(kInheritPriceTable);
         price = TalentInheritPrice(&table);
     }
