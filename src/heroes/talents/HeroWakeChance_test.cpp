@@ -6,14 +6,14 @@ namespace {
 
 TEST(HeroWakeChance, BaseChancesCountInTenthsRoundedHalfToEvenOnTheFloatProduct) {
     struct Case {
-        float startRate;
+        double startRate;
         const char* total;
         const char* base;
     };
-    for (const Case& c : {Case{0.35f, "35.0", "35.0"}, Case{0.0125f, "1.2", "1.2"}, Case{0.0135f, "1.4", "1.4"},
-                          Case{0.2345f, "23.4", "23.4"}}) {
-        EXPECT_EQ(TalentAwakeChance::F1(TalentAwakeChance::finalSuccessRate(0, 0, c.startRate)), c.total) << c.startRate;
-        EXPECT_EQ(TalentAwakeChance::F1(c.startRate * 100.0f), c.base) << c.startRate;
+    for (const Case& c : {Case{0.35, "35.0", "35.0"}, Case{0.0125, "1.2", "1.2"}, Case{0.0135, "1.4", "1.4"},
+                          Case{0.2345, "23.4", "23.4"}}) {
+        EXPECT_EQ(TalentAwakeChance::F1(TalentAwakeChance::finalSuccessRate(0, 0, static_cast<float>(c.startRate))), c.total) << c.startRate;
+        EXPECT_EQ(TalentAwakeChance::F1(c.startRate * 100.0), c.base) << c.startRate;
     }
 }
 

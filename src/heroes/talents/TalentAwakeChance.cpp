@@ -23,9 +23,9 @@ int enhanceCount(int option, float finalRate) {
     return 1;
 }
 
-std::string F1(float value) {
+std::string F1(double value) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(value));
+    std::snprintf(buf, sizeof buf, "%.1f", value);
     return buf;
 }
 

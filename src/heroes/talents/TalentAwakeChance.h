@@ -13,7 +13,8 @@ float finalSuccessRate(float failureRate, int creditBonus, float startRate);
 int creditBonus(double shop);
 // Units bought by option 0 (one), 1 (ten) or 2 (up to 100 %).
 int enhanceCount(int option, float finalRate);
-// One decimal, as the labels show percentages.
-std::string F1(float value);
+// One decimal, as the labels show percentages. The total is a float; the base chance is
+// shown from the settings' double (0.2345 reads 23.4, where its float would read 23.5).
+std::string F1(double value);
 
 }  // namespace TalentAwakeChance
