@@ -62,7 +62,7 @@
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "social/FriendListLayer.h"
 #include "social/InviteFriendLayer.h"

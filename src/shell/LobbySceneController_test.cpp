@@ -50,7 +50,7 @@
 #include "shell/OptionLayer.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopLayer.h"
 #include "social/FriendListLayer.h"

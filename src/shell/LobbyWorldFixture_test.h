@@ -29,7 +29,7 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "social/NotificationLayer.h"
 #include "tutorial/Tuto_Data.h"

@@ -1,6 +1,7 @@
 #include "LobbyScene.h"
 
 #include "constellation/ConstellationLayer.h"
+#include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
@@ -33,6 +34,7 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "social/AddFriendLayer.h"
 
 namespace qbclient {
@@ -80,6 +82,9 @@ void registerLobbyScene() {
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
+            // Its cells open the star map.
+            screen->getComponent<ConstellationLayer>()->selectConstellationLayerTemplate =
+                SelectConstellationLayer::screenTemplate();
             return screen;
         });
         // The star map's coordinate popup; the overview's reward notice uses the built-in
@@ -87,6 +92,7 @@ void registerLobbyScene() {
         CoordinatePopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
