@@ -213,12 +213,13 @@ namespace {
 
 // Where on the screen a finger touches what the board reads: the first point, scanning the
 // screen as the eye would, whose hits pass the test (the board reads every hit of its ray).
-bool findOnScreen(const std::function<bool(const std::vector<engine::RaycastHit>&)>& test, engine::Vector2& out) {
+bool findOnScreen(const std::function<bool(const std::vector<engine::RaycastHit>&)>& test, engine::Vector2& out,
+                  int x0 = 4, int y0 = 4, int x1 = -1, int y1 = -1, int pitch = 8) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return false;
-    const int w = engine::Screen::width(), h = engine::Screen::height();
-    for (int y = 4; y < h; y += 8)
-        for (int x = 4; x < w; x += 8) {
+    const int w = x1 < 0 ? engine::Screen::width() : x1, h = y1 < 0 ? engine::Screen::height() : y1;
+    for (int y = y0; y < h; y += pitch)
+        for (int x = x0; x < w; x += pitch) {
             auto hits = engine::Physics::raycastAll(camera->screenPointToRay({float(x), float(y), 0}), InputController::c_rayLength);
             if (!hits.empty() && test(hits)) {
                 out = {float(x), float(y)};
@@ -308,7 +309,9 @@ void Autoplay::playBoard() {
             case QuorvelBrevint::Direction::right: side = cursor->mc_right.get(); break;
             default: break;
         }
+        // The sides are small beside the cursor's body: found near the finger, pixel by pixel.
         engine::Vector2 at;
+        const int fx = static_cast<int>(finger_.x), fy = static_cast<int>(finger_.y);
         const bool found = side && findOnScreen([side](const std::vector<engine::RaycastHit>& hits) {
             bool mine = false;
             for (const auto& hit : hits) {
@@ -316,7 +319,7 @@ void Autoplay::playBoard() {
                 if (hit.collider.get() == side) mine = true;
             }
             return mine;
-        }, at);
+        }, at, fx - 80, fy - 80, fx + 80, fy + 80, 1);
         if (!found) {
             engine::Log::log("Play: the cursor's side toward the next cell is not on the screen");
             rolls_.clear();
