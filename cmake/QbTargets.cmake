@@ -22,13 +22,16 @@ function(qb_use_pch target set)
   endif()
 endfunction()
 
-# qb_library(NAME FOLDER DEPS...): a static library of FOLDER's sources (tests excluded).
+# qb_library(NAME FOLDER DEPS...): a library of FOLDER's sources (tests excluded), static
+# unless QB_SHARED_LIBS.
 # A folder with no sources yet gives an interface library, so dependents still link.
 function(qb_library name folder)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} ${QB_LIBRARY_KIND} ${srcs})
+    # No <name>_EXPORTS mark on shared ones: it would keep them off the shared precompiled header.
+    set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
     target_link_libraries(${name} PUBLIC qb_deps ${ARGN})
     qb_use_pch(${name} platform)
   else()
@@ -43,7 +46,9 @@ function(qb_game_library name)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
   list(FILTER srcs EXCLUDE REGEX "/src/platform/")
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} ${QB_LIBRARY_KIND} ${srcs})
+    # No <name>_EXPORTS mark on shared ones: it would keep them off the shared precompiled header.
+    set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
     target_link_libraries(${name} PUBLIC qb_deps ${ARGN})
     qb_use_pch(${name} game)
   else()

@@ -1,7 +1,6 @@
 #include "net/ActionClaimSideMissionReward.h"
 #include "net/ResponseParserHelper.h"
 
-#include "net/ClaimedStateMerge.h"
 #include "net/JsonWriter.h"
 
 void ActionClaimSideMissionReward::setParams() {
@@ -18,8 +17,19 @@ void ActionClaimSideMissionReward::send() {
 }
 
 void ActionClaimSideMissionReward::parseResponse(Value& responseDict) {
-    auto granted = ClaimedStateMerge::applyClaimReward(responseDict);
-    if (granted) rewardClaimed = granted;
+    auto block = responseDict.find("reward");
+    if (block != responseDict.end() && block->is_object()) {
+        // The bundle alone, read before the parser empties the blocks its models consume.
+        std::shared_ptr<Value> bundle;
+        if (auto inner = block->find("reward"); inner != block->end() && inner->is_object())
+            bundle = std::make_shared<Value>(*inner);
+        std::shared_ptr<ModelList<UserHero>> heroes;
+        if (auto granted = ResponseParserHelper::updateReward(responseDict, heroes)) {
+            granted->rewardDict = bundle;
+            rewardClaimed = granted;
+            userHeroList = heroes;
+        }
+    }
     if (auto i = responseDict.find("i"); i != responseDict.end()) {
         ResponseParserHelper::updateUserInfo(*i);
         ResponseParserHelper::updateUserSideMissionInfo(*i);

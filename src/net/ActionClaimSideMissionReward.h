@@ -5,10 +5,13 @@
 
 #include "net/ActionBase.h"
 #include "net/Reward.h"
+#include "net/UserHero.h"
 
 class ActionClaimSideMissionReward : public ActionBase {
 public:
     std::shared_ptr<Reward> rewardClaimed;  // none when the reply carries no reward block
+    // The heroes the reward added or changed; none without a reward block.
+    std::shared_ptr<ModelList<UserHero>> userHeroList;
 
     void setParams();
     void send();

@@ -2,6 +2,7 @@
 #include "net/ResponseParserHelper.h"
 
 #include "net/JsonWriter.h"
+#include "platform/engine/Log.h"
 
 void ActionGetNextSideMission::setParams(int32_t type) {
     Value p = Value::object();
@@ -20,9 +21,13 @@ void ActionGetNextSideMission::send() {
 }
 
 void ActionGetNextSideMission::parseResponse(Value& responseDict) {
-    if (auto i = responseDict.find("i"); i != responseDict.end()) {
-        ResponseParserHelper::updateUserInfo(*i);
-        if (auto stored = ResponseParserHelper::updateUserSideMissionInfo(*i)) userSideMissionInfo = stored;
+    auto i = responseDict.find("i");
+    if (i == responseDict.end()) {
+        // Nothing was paid for or assigned: the sender is not called back.
+        engine::Log::warning("ActionGetNextSideMission: the reply has no \"i\" block; nothing changes");
+        return;
     }
+    ResponseParserHelper::updateUserInfo(*i);
+    if (auto stored = ResponseParserHelper::updateUserSideMissionInfo(*i)) userSideMissionInfo = stored;
     ActionBase::parseResponse(responseDict);
 }

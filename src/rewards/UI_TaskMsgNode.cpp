@@ -164,10 +164,10 @@ void UI_TaskMsgNode::fill() {
         return;
     }
     const bool claimable = recordDone();
-    taskNodeText(receiveButtonLabel, taskNodeLocalized(claimable ? "[[common_claim_reward]]" : "[[common_go_button]]"));
+    taskNodeText(receiveButtonLabel, taskNodeLocalized(claimable ? "[[common_claim_reward]]" : unfinishedCaption()));
     if (auto* b = receiveButton.get()) {
         b->normalSprite = claimable ? "BtnBlue001_normal" : "BtnGreen001_normal";
-        b->setIsEnabled(true);
+        b->setIsEnabled(claimable || unfinishedButtonEnabled());
         b->gameObject()->setActive(true);
     }
     taskNodeShow(receivedStamp, false);
@@ -214,7 +214,7 @@ void UI_TaskMsgNode::OnMailDetail() {
     popup->popupCallBack = PopupCallBackRef(this);
     taskNodeText(popup->uiTitle, taskNodeLocalized(recordName()));
     std::string description = taskNodeLocalized(recordDescription());
-    if (isMissionRow()) {
+    if (detailShowsRewardText()) {
         const std::string rewardText = rewardLabel ? rewardLabel->text() : std::string();
         description = StringFormat::format("{0}\n{1}", description, rewardText);
     }

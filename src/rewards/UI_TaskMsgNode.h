@@ -102,6 +102,12 @@ protected:
     virtual float recordProgress() const { return 0; }
     virtual int recordStep() const { return 0; }
     virtual void clearRecord() = 0;
+    // An unfinished record's button: the go button by default; a row kind whose records
+    // cannot be gone for shows its own caption on a disabled button.
+    virtual std::string unfinishedCaption() const { return "[[common_go_button]]"; }
+    virtual bool unfinishedButtonEnabled() const { return true; }
+    // Whether the detail popup adds the row's reward text below the description.
+    virtual bool detailShowsRewardText() const { return isMissionRow(); }
 
     // The content step of init, once the record is set.
     void fill();

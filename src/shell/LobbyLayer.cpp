@@ -49,8 +49,8 @@
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/BackGroundGManager.h"
@@ -270,7 +270,7 @@ void LobbyLayer::onClickLobbyHero() {
     auto it = userHeroTeam->teamHeroDict.find(JobRoll::Leader);
     heroSelectorPopupController->team = userHeroTeam;
     heroSelectorPopupController->selectedUserHeroId =
-        it != userHeroTeam->teamHeroDict.end() && it->second ? it->second->userHeroId : 0;
+        it != userHeroTeam->teamHeroDict.end() && it->second ? it->second->userHeroId : HeroSelectorPopupController::kNoHero;
     PopupGManager::ShowPopUp(heroSelectorPopupController.get(), true);
 }
 
@@ -557,7 +557,13 @@ void LobbyLayer::onShopClick() {
 }
 void LobbyLayer::onGoddessClick() { addScreen<DailyMissionLayer, DailyMissionLayer::DailyMissionLayerInfo>(dailyMissionTemplate); }
 void LobbyLayer::onMissionClick() { addScreen<MissionLayer, MissionLayer::MissionLayerInfo>(missionLayerTemplate); }
-void LobbyLayer::onEditTeamClick() { addScreen<HeroEditLayer, HeroEditLayer::HeroEditLayerInfo>(heroEditLayerTemplate); }
+void LobbyLayer::onEditTeamClick() {
+    // The lobby's own screen template when the home screen was given none.
+    auto* lobby = lobbySceneController.get();
+    addScreen<HeroEditLayer, HeroEditLayer::HeroEditLayerInfo>(heroEditLayerTemplate ? heroEditLayerTemplate
+                                                               : lobby               ? lobby->heroEditLayerTemplate
+                                                                                     : nullptr);
+}
 void LobbyLayer::showQuorvelProduct() {
     addScreen<BuyQuorvelAnLayer, BuyQuorvelAnLayer::BuyQuorvelAnLayerInfo>(quorvelAndroidTemplate);
 }
@@ -815,10 +821,10 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
             return;
         }
         case Promotion::LinkedType::HERO_SUMMON: {
+            // The banner tab is set before the screen's init reads it.
             auto info = std::make_shared<HeroSummonLayer::HeroSummonLayerInfo>(lobby);
-            info->bannerTabIdx = -1;
-            LayerController::GetInstance()->addLayer(heroSummonLayerTemplate, info, false);
             info->bannerTabIdx = banner->hero_summon_type;
+            LayerController::GetInstance()->addLayer(heroSummonLayerTemplate, info, false);
             return;
         }
         default: DebugHelper::Log("Nothing to link"); return;

@@ -49,8 +49,8 @@
 #include "shell/LobbyLayer.h"
 #include "shell/OptionLayer.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopLayer.h"
 #include "social/FriendListLayer.h"
@@ -445,11 +445,12 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
     settle();
     auto* heroEdit = LayerController::GetInstance()->GetLayer<HeroEditLayer>();
     ASSERT_NE(heroEdit, nullptr);
-    size_t inits = heroEdit->openInfos.size();
+    auto* firstInfo = heroEdit->layerInfo.get();
+    ASSERT_NE(firstInfo, nullptr);
     lobby->OnHeroBtnClick();
     settle();
     EXPECT_EQ(current(), heroEdit);
-    EXPECT_EQ(heroEdit->openInfos.size(), inits + 1) << "the hero screen is re-initialised";
+    EXPECT_NE(heroEdit->layerInfo.get(), firstInfo) << "the hero screen is re-initialised with a fresh info";
     EXPECT_EQ(LayerController::GetInstance()->layers.size(), 1u);
     // Theme types without a screen do nothing, nor does a theme id without a row.
     Layer* before = current();

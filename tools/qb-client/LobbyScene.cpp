@@ -1,9 +1,11 @@
 #include "LobbyScene.h"
 
 #include "constellation/ConstellationLayer.h"
+#include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
@@ -16,11 +18,15 @@
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
+#include "rewards/AchievementController.h"
 #include "rewards/DailyMissionController.h"
+#include "rewards/DailyMissionLayer.h"
 #include "rewards/DrawDailyRewardLayer.h"
 #include "rewards/LoginBonusPopupController.h"
 #include "rewards/MailBoxPopupController.h"
+#include "rewards/MissionLayer.h"
 #include "rewards/NewbieMissionController.h"
+#include "rewards/SideMissionLayer.h"
 #include "rewards/UI_DailyRewardDrawer.h"
 #include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
@@ -28,6 +34,9 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "social/AddFriendLayer.h"
 #include "social/FriendListLayer.h"
 #include "social/InviteFriendLayer.h"
@@ -63,7 +72,18 @@ void registerLobbyScene() {
         // Every screen the lobby routes to, from the screens' own templates.
         lobby->topBarTemplate = built("TopBar", &TopBarController::buildTemplate);
         lobby->botBarTemplate = built("BotBar", &BotBarController::buildTemplate);
-        lobby->lobbyLayerTemplate = built("LobbyLayer", &LobbyLayer::buildTemplate);
+        // The home screen's mission and daily-mission buttons open the real mission screens.
+        auto missionLayerTemplate = MissionLayer::makeTemplate();
+        auto dailyMissionTemplate = DailyMissionLayer::makeTemplate();
+        lobby->lobbyLayerTemplate =
+            engine::PoolTemplate::fromFactory("LobbyLayer", [missionLayerTemplate, dailyMissionTemplate](engine::Transform* parent) {
+                engine::GameObject* go = engine::GameObject::create("LobbyLayer", parent);
+                LobbyLayer::buildTemplate(go);
+                auto* home = go->getComponent<LobbyLayer>();
+                home->missionLayerTemplate = missionLayerTemplate;
+                home->dailyMissionTemplate = dailyMissionTemplate;
+                return go;
+            });
         lobby->friendListLayerTemplate = FriendListLayer::buildTemplate();
         lobby->searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
         lobby->inviteFriendLayerTemplate = InviteFriendLayer::buildTemplate();
@@ -71,6 +91,9 @@ void registerLobbyScene() {
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
+            // Its cells open the star map.
+            screen->getComponent<ConstellationLayer>()->selectConstellationLayerTemplate =
+                SelectConstellationLayer::screenTemplate();
             return screen;
         });
         // The star map's coordinate popup; the overview's reward notice uses the built-in
@@ -78,8 +101,12 @@ void registerLobbyScene() {
         CoordinatePopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
+        BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
         lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
         // The locked-theme mission screen (its unlock popups are general popups).
@@ -96,6 +123,10 @@ void registerLobbyScene() {
         UI_DailyRewardDrawer::registerTemplate();
         DailyMissionController::registerRowTemplates();
         NewbieMissionController::registerRowTemplates();
+        AchievementController::registerRowTemplates();
+        // The side mission's screen, for an opener to take by name (nothing in the lobby
+        // opens it).
+        SideMissionLayer::registerTemplate();
         // The mission result screen after a won mission, with the screens it may lead to.
         HeroFirstTimeAppearPopupController::registerTemplate();
         auto homeTemplate = lobby->lobbyLayerTemplate;
