@@ -60,11 +60,11 @@ std::vector<int32_t> ExtractInvitationPopupController::readInvitedIds(const std:
     try {
         record = Value::parse(recordText);
     } catch (const std::exception& e) {
-        DebugHelper::LogWarning(std::string("ExtractInvitationPopup: the invited-ids record is not JSON; read as empty: ") + e.what());
+        engine::Log::warning(std::string("ExtractInvitationPopup: the invited-ids record is not JSON; read as empty: ") + e.what());
         return ids;
     }
     if (!record.is_object()) {
-        DebugHelper::LogWarning("ExtractInvitationPopup: the invited-ids record is not an object; read as empty");
+        engine::Log::warning("ExtractInvitationPopup: the invited-ids record is not an object; read as empty");
         return ids;
     }
     auto id = record.find("user_star_extract_id");
@@ -73,7 +73,7 @@ std::vector<int32_t> ExtractInvitationPopupController::readInvitedIds(const std:
     try {
         storedId = ObjectExtensions::ToInt(*id);
     } catch (const std::exception& e) {
-        DebugHelper::LogWarning(std::string("ExtractInvitationPopup: the record's extraction id cannot be read: ") + e.what());
+        engine::Log::warning(std::string("ExtractInvitationPopup: the record's extraction id cannot be read: ") + e.what());
         return ids;
     }
     if (storedId != extractId) return ids;
@@ -82,13 +82,13 @@ std::vector<int32_t> ExtractInvitationPopupController::readInvitedIds(const std:
     for (const auto& e : *list) {
         // Only whole numbers are account ids: a damaged entry is dropped, the rest kept.
         if (!e.is_number_integer()) {
-            DebugHelper::LogWarning("ExtractInvitationPopup: an invited id of the record is not an integer; skipped: " + e.dump());
+            engine::Log::warning("ExtractInvitationPopup: an invited id of the record is not an integer; skipped: " + e.dump());
             continue;
         }
         try {
             ids.push_back(ObjectExtensions::ToInt(e));
         } catch (const std::exception& ex) {
-            DebugHelper::LogWarning(std::string("ExtractInvitationPopup: an invited id cannot be read; skipped: ") + ex.what());
+            engine::Log::warning(std::string("ExtractInvitationPopup: an invited id cannot be read; skipped: ") + ex.what());
         }
     }
     return ids;

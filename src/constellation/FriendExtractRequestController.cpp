@@ -18,6 +18,7 @@
 #include "net/UserFriendExtractData.h"
 #include "net/UserStarExtract.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
@@ -228,7 +229,7 @@ void FriendExtractRequestController::actionSuccess(ActionBase& action) {
             // A page with rows must name a later offset, or the next ask would repeat
             // rows (0 restarts at the top) and paging would never end.
             if (replyOffset <= askedOffset) {
-                DebugHelper::LogWarning("FriendExtractRequestController: \"next_offset\" " + std::to_string(replyOffset) +
+                engine::Log::warning("FriendExtractRequestController: \"next_offset\" " + std::to_string(replyOffset) +
                                         " after offset " + std::to_string(askedOffset) + " does not move on; paging stops");
                 bNoMoreRequests = true;
             }
