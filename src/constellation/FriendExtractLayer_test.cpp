@@ -8,6 +8,11 @@
 
 #include "FixedNow.h"
 #include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/ExtractionLayer.h"
+#include "foundation/AssetBundleManager.h"
+#include "foundation/Item.h"
+#include "foundation/LocalSettingData.h"
+#include "platform/engine/Assets.h"
 #include "constellation/FriendExtractRequestController.h"
 #include "constellation/UI_FriendExtractRequestNode.h"
 #include "foundation/UserDefaultGManager.h"
@@ -22,6 +27,8 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIScrollView.h"
+#include "platform/gui/UISprite.h"
+#include "platform/gui/UITexture.h"
 #include "platform/gui/UIToggle.h"
 #include "platform/gui/UIWidget.h"
 #include "shell/LobbySceneController.h"
@@ -260,6 +267,13 @@ TEST_F(FriendExtractTest, SixVisibleRowsSlideInOneAfterAnotherAndTheRedrawFollow
     EXPECT_NEAR(last->localPosition().x, shifted / 2, 0.01f);
     step(1, 0.05f);
     EXPECT_NEAR(last->localPosition().x, 0.0f, 0.01f);
+    // The redraw at 1.4 s (D = 1.3 after six rows, + 0.1).
+    auto* widget = p->_friendNodeList[0]->body.get();
+    const int before = widget->changeCount();
+    step(3, 0.05f);  // 1.35 s
+    EXPECT_EQ(widget->changeCount(), before);
+    step(2, 0.05f);  // 1.45 s
+    EXPECT_GT(widget->changeCount(), before);
 }
 
 // --- the requests screen ---
@@ -273,6 +287,12 @@ protected:
         GameObject* fade = GameObject::create("Fade", lobby->transform());
         lobby->fadePanel = engine::Ref<gui::UIPanel>(fade->addComponent<gui::UIPanel>());
         fade->setActive(false);
+        lobby->extractionLayerTemplate = engine::PoolTemplate::fromFactory("ExtractionLayer", [](engine::Transform* p) {
+            GameObject* go = GameObject::create("ExtractionLayer", p);
+            go->addComponent<gui::UIPanel>();
+            go->addComponent<ExtractionLayer>();
+            return go;
+        });
         LayerController::GetInstance()->init();
         auto first = engine::PoolTemplate::fromFactory("FirstScreen", [](engine::Transform* p) {
             GameObject* go = GameObject::create("FirstScreen", p);
@@ -460,6 +480,8 @@ TEST_F(FriendExtractScreenTest, AFullExtractionIsRefusedAndThreeParticipantsJoin
     for (const auto& r : server->requests())
         if (r.route == "s/j") join = nettest::actionFields(r.fields);
     EXPECT_EQ(join, (nettest::Fields{{"c", "s"}, {"a", "j"}, {"f", "2"}, {"u", "12"}, {"p", "0"}, {"i", R"({"us":[],"se":[]})"}}));
+    ASSERT_TRUE(pump([] { return dynamic_cast<ExtractionLayer*>(LayerController::GetInstance()->getCurrentLayer()) != nullptr; }))
+        << "the lobby opens the extraction screen";
 }
 
 TEST_F(FriendExtractScreenTest, TheTutorialRowAsksNothingAndHelpStartsTheGroupExtraction) {
@@ -482,6 +504,49 @@ TEST_F(FriendExtractScreenTest, TheTutorialRowAsksNothingAndHelpStartsTheGroupEx
     auto extract = InfoController::GetInstance()->getInstanceInfo<UserStarExtract>();
     ASSERT_TRUE(extract);
     EXPECT_EQ(extract->user_star_extract_id, 0);
+    ASSERT_EQ(extract->user_list.size(), 2u) << "the companion and the player";
+    EXPECT_EQ(extract->end_ts, qbtest::kNow + 4000 + 900);
+    ASSERT_TRUE(pump([] { return dynamic_cast<ExtractionLayer*>(LayerController::GetInstance()->getCurrentLayer()) != nullptr; }));
+}
+
+TEST_F(FriendExtractScreenTest, ADeterminedRowShowsItsChipOnlyWhenThePictureLoads) {
+    auto settings = std::make_shared<LocalSettingData>();
+    settings->itemList = std::make_shared<std::vector<std::shared_ptr<Item>>>();
+    for (int id : {501, 502}) {
+        auto item = std::make_shared<Item>();
+        item->item_id = id;
+        item->asset_key = "chip_" + std::to_string(id);
+        settings->itemList->push_back(item);
+    }
+    InfoController::GetInstance()->setInstanceInfo(settings);
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    auto tex = std::make_shared<engine::TextureAsset>();
+    tex->name = "#chip_502-icon";
+    bundles->RegisterAsset(tex->name, {{"type", "texture"}});
+    bundles->AddCache(tex->name, tex, true);
+    Value missing = friendExtractRequest(1, 11, 1, 0, 600), loaded = friendExtractRequest(2, 12, 1, 0, 600),
+          hidden = friendExtractRequest(3, 13, 1, 0, 600);
+    missing["reward"] = Value{{"item", {{"501", 1}}}};
+    loaded["reward"] = Value{{"item", {{"502", 1}}}};
+    server->reply("i:ie", friendExtractPage("ie", {missing, loaded, hidden}, 3, 3));
+    FriendExtractLayer* l = open();
+    ASSERT_TRUE(l);
+    FriendExtractRequestController* p = l->r1.get();
+    ASSERT_TRUE(answered(p, "i:ie", 1));
+    ASSERT_EQ(p->requestNodeList.size(), 3u);
+    struct Case {
+        size_t row;
+        bool chip, unknown;
+        size_t stars;
+    } cases[] = {{0, false, true, 0}, {1, true, false, 2}, {2, false, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        UI_FriendExtractRequestNode* n = p->requestNodeList[c.row].get();
+        EXPECT_EQ(n->chipTexture->gameObject()->activeSelf(), c.chip);
+        EXPECT_EQ(n->unknownSprite->gameObject()->activeSelf(), c.unknown);
+        EXPECT_EQ(n->starSpriteList.size(), c.stars);
+    }
+    EXPECT_EQ(p->requestNodeList[1]->starSpriteList[1]->transform()->localPosition(), engine::Vector3(17.5f, 0, 0));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "net/UserFriendExtractData.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
@@ -54,19 +55,35 @@ void UI_FriendExtractRequestNode::init(std::shared_ptr<UserFriendExtractData> re
 void UI_FriendExtractRequestNode::LoadChip() {
     if (!friendExtractData) return;
     Item::SetUnknownChipByChipRate(unknownSprite.get(), friendExtractData->reward_chip_rate);
-    if (!friendExtractData->isDetermined()) {
+    // The hidden chip until a picture is in hand: a row from the pool shows neither, and a
+    // determined row whose picture does not load must still show a chip.
+    auto showHidden = [this] {
         if (auto* c = chipTexture.get()) c->gameObject()->setActive(false);
         if (auto* u = unknownSprite.get()) u->gameObject()->setActive(true);
+    };
+    if (!friendExtractData->isDetermined()) {
+        showHidden();
         return;
     }
     std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-    if (!friendExtractData->starReward || !friendExtractData->starReward->TryGetItem(items) || !items || items->empty() ||
-        !items->front().first)
+    try {
+        if (!friendExtractData->starReward || !friendExtractData->starReward->TryGetItem(items)) {
+            showHidden();
+            return;
+        }
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("UI_FriendExtractRequestNode: the reward cannot be read: ") + e.what());
+        showHidden();
         return;
+    }
     std::shared_ptr<engine::TextureAsset> tex;
-    if (auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance())
-        tex = bundles->Load<engine::TextureAsset>("#" + items->front().first->asset_key + "-icon", true);
-    if (!tex) return;  // the hidden chip stays
+    if (items && !items->empty() && items->front().first)
+        if (auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance())
+            tex = bundles->Load<engine::TextureAsset>("#" + items->front().first->asset_key + "-icon", true);
+    if (!tex) {
+        showHidden();
+        return;
+    }
     if (auto* c = chipTexture.get()) {
         c->setMainTexture(tex);
         c->gameObject()->setActive(true);
