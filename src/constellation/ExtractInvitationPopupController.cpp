@@ -137,7 +137,7 @@ void ExtractInvitationPopupController::actionSuccess(ActionBase& action) {
         const Value& block = static_cast<ActionFriendList&>(action).userFriendList;
         auto friends = std::make_shared<std::vector<std::shared_ptr<UserFriend>>>();
         if (!block.is_array()) {
-            DebugHelper::LogError("ExtractInvitationPopup: the friend-list reply has no \"i\".\"uf\" list; no rows");
+            engine::Log::error("ExtractInvitationPopup: the friend-list reply has no \"i\".\"uf\" list; no rows");
         } else {
             size_t index = 0;
             for (const auto& e : block) {
@@ -151,7 +151,7 @@ void ExtractInvitationPopupController::actionSuccess(ActionBase& action) {
                     f->init(false);
                     friends->push_back(std::move(f));
                 } catch (const std::exception& ex) {
-                    DebugHelper::LogError("ExtractInvitationPopup: friend entry " + std::to_string(index) +
+                    engine::Log::error("ExtractInvitationPopup: friend entry " + std::to_string(index) +
                                           " cannot be read; skipped: " + ex.what());
                 }
                 ++index;

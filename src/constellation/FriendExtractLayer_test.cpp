@@ -250,6 +250,27 @@ TEST_F(FriendExtractTest, ADamagedRecordReadsWhatItCanWithAWarning) {
     EXPECT_EQ(rowIds(p), (std::vector<int32_t>{1}));
 }
 
+TEST_F(FriendExtractTest, BadFriendBlocksAreLoggedAndLoseNoRecord) {
+    UserDefaultGManager::GetInstance()->Save(std::string(R"({"user_star_extract_id":77,"list":[7]})"),
+                                             ExtractInvitationPopupController::kInvitedIdsTag,
+                                             UserDefaultGManager::FileType::UserDefault);
+    Value badId = friendExtractFriend(2, "B");
+    badId["account_id"] = "two";
+    server->replySequence("i:uf", {qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"x", 1}}}})),
+                                   friendExtractFriends({friendExtractFriend(1, "A"), badId, Value(5)})});
+    auto* p = openPopup();
+    ASSERT_TRUE(p && listed(p, 1));
+    EXPECT_TRUE(p->_friendNodeList.empty());
+    EXPECT_TRUE(logs.contains("no \"i\".\"uf\" list", engine::LogLevel::Error)) << logs.dump();
+    p->showPopUp();
+    ASSERT_TRUE(listed(p, 2));
+    EXPECT_EQ(rowIds(p), (std::vector<int32_t>{1})) << "the unreadable entries are left out";
+    EXPECT_TRUE(logs.contains("friend entry 1 cannot be read", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_TRUE(logs.contains("friend entry 2 cannot be read", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_EQ(storedRecord(), R"({"user_star_extract_id":77,"list":[7]})");
+    EXPECT_EQ(p->invitedFriendList, (std::vector<int32_t>{7}));
+}
+
 TEST_F(FriendExtractTest, SixVisibleRowsSlideInOneAfterAnotherAndTheRedrawFollows) {
     std::vector<Value> six;
     for (int i = 1; i <= 6; ++i) six.push_back(friendExtractFriend(i, "P" + std::to_string(i)));
@@ -431,6 +452,26 @@ TEST_F(FriendExtractScreenTest, AFailedListResendsTheSameOffsetOnRightOnly) {
     EXPECT_EQ(server->requestCount("i:ie"), 3) << "nor does letting go of the list ask";
     p->onPopupBtnClick(p->listAction()->ErrorPopup(), PopupButton::RIGHT);
     ASSERT_TRUE(answered(p, "i:ie", 4));
+    EXPECT_EQ(offsets("i:ie").back(), R"({"ie":{"offset":3}})");
+    EXPECT_EQ(p->requestNodeList.size(), 2u);
+}
+
+TEST_F(FriendExtractScreenTest, APageOfNonObjectsIsRefusedAndThePageKeepsItsRows) {
+    Value bad = Value{{"i", {{"ie", {{"list", {1, 2}}, {"next_offset", 9}, {"total_count", 9}}}}}};
+    server->replySequence("i:ie", {friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 0, 600)}, 3, 4),
+                                   qbtest::GameServer::ok(qbtest::GameServer::success(bad)),
+                                   friendExtractPage("ie", {friendExtractRequest(2, 12, 1, 0, 600)}, 6, 4)});
+    FriendExtractLayer* l = open();
+    ASSERT_TRUE(l);
+    FriendExtractRequestController* p = l->r1.get();
+    ASSERT_TRUE(answered(p, "i:ie", 1));
+    letGo(p, 0);
+    ASSERT_TRUE(pump([&] { return p->listAction()->ErrorPopup() != nullptr; }));
+    EXPECT_TRUE(logs.contains("is not an object")) << logs.dump();
+    EXPECT_EQ(p->requestNodeList.size(), 1u);
+    EXPECT_EQ(p->next_offset, 3);
+    p->onPopupBtnClick(p->listAction()->ErrorPopup(), PopupButton::RIGHT);
+    ASSERT_TRUE(answered(p, "i:ie", 3));
     EXPECT_EQ(offsets("i:ie").back(), R"({"ie":{"offset":3}})");
     EXPECT_EQ(p->requestNodeList.size(), 2u);
 }
