@@ -1,5 +1,6 @@
 #include "battle/BattleRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "battle/GameDataGenerator.h"
 #include "battle/GameLose_GameState.h"
 #include "battle/GameWin_GameState.h"
+#include "battle/HeroAttack_GameState.h"
 #include "battle/InGameData.h"
 #include "battle/InGame_Team.h"
 #include "battle/view/CharacterController.h"
@@ -46,53 +48,63 @@
 #include "ui/GeneralPopupController.h"
 #include "ui/Loading.h"
 
-// The battle controller of a runner's scene: tells the runner of each state it is given
-// and of the hero attack's blocks, and plays the player's active skills before the
-// automatic turn starts.
-class BattleRunnerController : public GameController {
+// The runner's eye on the battle controller of its scene, whatever that controller's
+// class: told of each state the controller is given (and of the hero attack's blocks), it
+// plays the player's active skills before the automatic turn starts.
+class BattleRunnerController : public engine::MonoBehaviour, public GameController::GameStateObserver {
 public:
     BattleRunner* runner = nullptr;
     GameDataGenerator* turnLog = nullptr;
     bool turnLogReady = false;
+    bool keepAutoMode = true;  // the player keeps auto play on at each turn start
+    engine::Ref<GameController> controller;
 
-    void setGameState(std::shared_ptr<GameState> state) override {
-        if (!runner) {
-            GameController::setGameState(std::move(state));
-            return;
-        }
+    static BattleRunnerController* attach(GameController* c, BattleRunner* r) {
+        auto* agent = c->gameObject()->addComponent<BattleRunnerController>();
+        agent->runner = r;
+        agent->controller = engine::Ref<GameController>(c);
+        agent->turnLog = c->gameObject()->addComponent<GameDataGenerator>();
+        c->gameStateObserver = agent;
+        return agent;
+    }
+    void onDestroy() override {
+        if (GameController* c = controller.get(); c && c->gameStateObserver == this) c->gameStateObserver = nullptr;
+    }
+
+    GameController& game() const { return *controller; }
+    const std::shared_ptr<InGameData>& runState() const { return controller->inGameData; }
+
+    bool onGameStateSet(GameController& c, std::shared_ptr<GameState>& state) override {
+        if (!runner) return true;
         if (dynamic_cast<TurnAutoStart_GameState*>(state.get())) {
             if (!firing_) {
                 runner->onStateSet(*this, "turn");
                 if (!readyHeroes().empty()) {
-                    startRoutine(fireSkillsThen(engine::Ref<BattleRunnerController>(this), state));
-                    return;
+                    c.startRoutine(fireSkillsThen(engine::Ref<BattleRunnerController>(this), state));
+                    return false;
                 }
             }
             runner->onStateSet(*this, "moves");
         } else if (dynamic_cast<TurnStart_GameState*>(state.get())) {
-            const bool savePoint = dynamic_cast<RoundEnd_GameState*>(gameState.get()) != nullptr;
+            const bool savePoint = dynamic_cast<RoundEnd_GameState*>(c.gameState.get()) != nullptr;
             runner->onStateSet(*this, savePoint ? "save" : "turnstart");
-            if (!runner) return;  // the run stops here
+            if (!runner) return false;  // the run stops here
             // The player keeps auto play on (a continue switched it off).
-            if (inGameData) inGameData->autoMode = true;
+            if (keepAutoMode && c.inGameData) c.inGameData->autoMode = true;
         } else if (dynamic_cast<TurnEnd_GameState*>(state.get())) {
             runner->onStateSet(*this, "inputend");
+        } else if (auto* heroes = dynamic_cast<HeroAttack_GameState*>(state.get())) {
+            std::vector<std::pair<int, int>> list;
+            if (const auto& blocks = heroes->comboBlockList())
+                for (const auto& b : *blocks) list.emplace_back(static_cast<int>(b.type), b.blockSize);
+            runner->onHeroAttack(list);
         } else if (dynamic_cast<GameWin_GameState*>(state.get())) {
             runner->onStateSet(*this, "win");
         } else if (dynamic_cast<GameLose_GameState*>(state.get())) {
             runner->onStateSet(*this, "loss");
         }
-        GameController::setGameState(std::move(state));
-    }
-
-    std::shared_ptr<GameState> makeHeroAttackState(std::shared_ptr<const ComboBlockList> blocks) override {
-        if (runner) {
-            std::vector<std::pair<int, int>> list;
-            if (blocks)
-                for (const auto& b : *blocks) list.emplace_back(static_cast<int>(b.type), b.blockSize);
-            runner->onHeroAttack(list);
-        }
-        return GameController::makeHeroAttackState(std::move(blocks));
+        if (runner) runner->onAnyState(*this);
+        return true;
     }
 
     // A skill the player can fire now: ready, not sealed (the controller's own conditions).
@@ -105,8 +117,8 @@ public:
     // The heroes whose active skill can be fired now, in team order.
     std::vector<std::shared_ptr<InGame_Hero>> readyHeroes() const {
         std::vector<std::shared_ptr<InGame_Hero>> out;
-        if (!inGameData) return out;
-        for (const auto& hero : inGameData->inGameHeroList)
+        if (!controller || !controller->inGameData) return out;
+        for (const auto& hero : controller->inGameData->inGameHeroList)
             if (hero && ready(*hero)) out.push_back(hero);
         return out;
     }
@@ -120,20 +132,21 @@ private:
     }
 
     static engine::Routine fireSkillsThen(engine::Ref<BattleRunnerController> self, std::shared_ptr<GameState> next) {
-        if (!self) co_return;
+        if (!self || !self->controller) co_return;
         self->firing_ = true;
         const std::vector<std::shared_ptr<InGame_Hero>> heroes = self->readyHeroes();
         for (const auto& hero : heroes) {
-            if (!self || !self->isInGameState<TurnStart_GameState>()) break;  // a win took over
+            if (!self || !self->controller || !self->controller->isInGameState<TurnStart_GameState>())
+                break;  // a win took over
             if (!ready(*hero)) continue;  // an earlier skill changed it
             auto done = std::make_shared<bool>(false);
             self->firedThisTurn.push_back(std::to_string(hero->heroId));
-            self->onActiveSkillTrigger(hero, markDone(done));
+            self->controller->onActiveSkillTrigger(hero, markDone(done));
             auto finished = engine::WaitUntil([done] { return *done; });
             co_await finished;
         }
-        if (!self) co_return;
-        if (self->isInGameState<TurnStart_GameState>()) self->setGameState(std::move(next));
+        if (!self || !self->controller) co_return;
+        if (self->controller->isInGameState<TurnStart_GameState>()) self->controller->setGameState(std::move(next));
         if (self) self->firing_ = false;
     }
 
@@ -207,16 +220,33 @@ std::string BattleRunner::randomStatePath() {
            ".random";
 }
 
+GameController* BattleRunner::runnerGame() const {
+    BattleRunnerController* agent = controllerRef_.get();
+    return agent ? agent->controller.get() : nullptr;
+}
+
 void BattleRunner::registerScenes() {
+    if (plan_) {
+        plan_->registerScene(options_.presentation == Presentation::Null, [this](GameController* c) {
+            if (!c) return;
+            auto* agent = BattleRunnerController::attach(c, this);
+            agent->keepAutoMode = plan_->autoMode;
+            controllerRef_ = engine::Ref<BattleRunnerController>(agent);
+        });
+        for (const auto& name : plan_->endScenes)
+            if (!engine::SceneManager::hasScene(name))
+                engine::SceneManager::registerScene(name, [name](const engine::Scene&) {
+                    engine::Log::log(name + ": a stand-in; the battle run ended at its request");
+                });
+        return;
+    }
     const BattleScene::PresenterKind kind = options_.presentation == Presentation::Null
                                                 ? BattleScene::PresenterKind::Null
                                                 : BattleScene::PresenterKind::Real;
     engine::SceneManager::registerScene("GameScene", [this, kind](const engine::Scene&) {
         BattleScene::build(kind, [this](engine::GameObject* go) -> GameController* {
-            auto* c = go->addComponent<BattleRunnerController>();
-            c->runner = this;
-            c->turnLog = go->addComponent<GameDataGenerator>();
-            controllerRef_ = engine::Ref<BattleRunnerController>(c);
+            auto* c = go->addComponent<GameController>();
+            controllerRef_ = engine::Ref<BattleRunnerController>(BattleRunnerController::attach(c, this));
             return c;
         });
     });
@@ -298,6 +328,7 @@ BattleRunner::Result BattleRunner::run(const Start& start) {
     networkSeconds_ = 0;
     done_ = false;
     resumed_ = false;
+    plan_.reset();
     engine::Random::rules().seed(options_.seed);
     engine::Random::presentation().seed(options_.seed + 1);
     registerScenes();
@@ -313,11 +344,48 @@ BattleRunner::Result BattleRunner::run(const Start& start) {
     return loop();
 }
 
+BattleRunner::Result BattleRunner::run(const Start& start, Plan plan) {
+    result_ = Result();
+    networkSeconds_ = 0;
+    done_ = false;
+    resumed_ = false;
+    plan_ = std::move(plan);
+    engine::Random::rules().seed(options_.seed);
+    engine::Random::presentation().seed(options_.seed + 1);
+    registerScenes();
+    fillModelStore(start);
+    std::string error;
+    if (!plan_->makeRunState || !plan_->makeRunState(error)) {
+        fail(error.empty() ? "the plan built no run state" : error);
+        finishResult();
+        return result_;
+    }
+    lastRun_ = InfoController::GetInstance()->getInstanceInfo<InGameData>();
+    if (plan_->phase) notePhase(plan_->phase());
+    seenSceneLoads_ = Loading::sceneLoads().size();
+    Loading::LoadScene(plan_->sceneName, true, true, true, nullptr);
+    return loop();
+}
+
+void BattleRunner::notePhase(const std::string& phase) {
+    if (phase.empty()) return;
+    if (!result_.phaseWalk.empty() && result_.phaseWalk.back().second == phase) return;
+    std::shared_ptr<InGameData> run;
+    if (GameController* c = runnerGame()) run = c->inGameData;
+    if (!run) run = lastRun_;
+    result_.phaseWalk.emplace_back(run ? run->currentTurn : 0, phase);
+}
+
+void BattleRunner::onAnyState(BattleRunnerController&) {
+    if (plan_ && plan_->phase) notePhase(plan_->phase());
+}
+
 BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGameId) {
     result_ = Result();
     networkSeconds_ = 0;
     done_ = false;
     resumed_ = true;
+    plan_.reset();
     registerScenes();
     fillModelStore(start);
     SerializationGManager::waitForInGameDataSaves();
@@ -350,7 +418,7 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
 
 BattleRunner::Result BattleRunner::loop() {
     std::optional<PresentationPace::Scope> pace;
-    pace.emplace(options_.presentation == Presentation::RealInstant);
+    pace.emplace(options_.presentation == Presentation::RealInstant || options_.instantPace);
     std::optional<std::chrono::steady_clock::time_point> waitingSince;
     while (!done_ && result_.frames < options_.frameLimit) {
         const bool waiting = waitsForServer();
@@ -377,15 +445,27 @@ BattleRunner::Result BattleRunner::loop() {
 }
 
 void BattleRunner::afterStep() {
-    if (BattleRunnerController* c = controllerRef_.get(); c && !c->battleStartFailure().empty()) {
+    if (GameController* c = runnerGame(); c && !c->battleStartFailure().empty()) {
         fail("the battle cannot start: " + c->battleStartFailure());
         return;
     }
     const auto loads = Loading::sceneLoads();
     for (; seenSceneLoads_ < loads.size(); ++seenSceneLoads_) {
         const std::string& name = loads[seenSceneLoads_].sceneName;
+        if (plan_) {
+            if (std::find(plan_->endScenes.begin(), plan_->endScenes.end(), name) != plan_->endScenes.end()) {
+                result_.ok = true;
+                result_.endScene = name;
+                done_ = true;
+                return;
+            }
+            if (name == plan_->sceneName) continue;  // the next district of the route
+            fail("the battle asked for " + name + ", which ends no run of " + plan_->sceneName);
+            return;
+        }
         if (name == "LobbyScene") {
             result_.ok = true;
+            result_.endScene = name;
             done_ = true;
             return;
         }
@@ -399,10 +479,14 @@ void BattleRunner::afterStep() {
         }
     }
     drivePopups();
+    if (plan_ && !done_) {
+        if (GameController* c = runnerGame(); c && plan_->afterStep) plan_->afterStep(*c);
+        if (plan_->phase) notePhase(plan_->phase());
+    }
 }
 
 bool BattleRunner::waitsForServer() const {
-    BattleRunnerController* c = controllerRef_.get();
+    GameController* c = runnerGame();
     if (!c || !c->gameState) return false;
     if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get()))
         return win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
@@ -415,7 +499,7 @@ bool BattleRunner::waitsForServer() const {
 }
 
 void BattleRunner::drivePopups() {
-    BattleRunnerController* c = controllerRef_.get();
+    GameController* c = runnerGame();
     if (!c || !c->gameState) return;
     if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get())) {
         if (win->actionGameEnd() && win->actionGameEnd()->ErrorPopup()) fail("the game-end request failed");
@@ -490,7 +574,7 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
 }
 
 void BattleRunner::beginTurn(BattleRunnerController& c) {
-    std::shared_ptr<InGameData> run = c.inGameData;
+    std::shared_ptr<InGameData> run = c.controller ? c.runState() : nullptr;
     if (!run) return;
     lastRun_ = run;
     if (!c.turnLogReady && c.turnLog) {
@@ -504,7 +588,7 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
         for (int32_t t = 1; t < run->currentTurn; ++t) c.turnLog->addTurn();
     }
     if (c.turnLog) c.turnLog->addTurn();
-    if (CharacterController* views = c.characterController()) {
+    if (CharacterController* views = c.controller ? c.game().characterController() : nullptr) {
         int alive = 0;
         // Views that loaded their model (the headless views have none).
         for (const auto& entry : views->heroes()) alive += entry.second && entry.second->_skeletonObj ? 1 : 0;
@@ -520,7 +604,7 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
 
 void BattleRunner::endTurn(BattleRunnerController& c, bool) {
     if (!turn_) return;
-    std::shared_ptr<InGameData> run = c.inGameData;
+    std::shared_ptr<InGameData> run = c.controller ? c.runState() : nullptr;
     if (!run) return;
     // A turn whose skills won the fight before any move took no input time: the skills'
     // play is presentation, whose length differs from presenter to presenter.
@@ -558,7 +642,7 @@ void BattleRunner::finishResult() {
     result_.ruleDraws = engine::Random::draws();
     result_.gameSeconds = engine::Time::time() - networkSeconds_;
     std::shared_ptr<ActionGameEnd> end;
-    if (BattleRunnerController* c = controllerRef_.get()) {
+    if (GameController* c = runnerGame()) {
         if (c->inGameData) lastRun_ = c->inGameData;
         if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get())) end = win->actionGameEnd();
         if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) end = lose->actionGameEnd();

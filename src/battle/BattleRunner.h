@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/engine/Object.h"
 
 class BattleRunnerController;
+class GameController;
 class GameDataGenerator;
 class InGameData;
 
@@ -51,6 +53,8 @@ public:
         uint32_t seed = 1;
         float step = 1.0f / 60.0f;
         Presentation presentation = Presentation::Null;
+        // Every display wait zero-length with any presenters (RealInstant implies it).
+        bool instantPace = false;
         long frameLimit = 400000;
         // Stops the run (not a failure) just after the round-end save numbered
         // `stopAfterRoundEndSave` (1 = the first) of the fight in the district at index
@@ -91,6 +95,28 @@ public:
         // The round-end saves of each fight this run played, by the fight's index in the run
         // (a resumed run counts from its first fight on).
         std::vector<int> roundEndSavesPerFight;
+        // A plan's run: each phase as it was stored, in order, with the run state's turn then.
+        std::vector<std::pair<int32_t, std::string>> phaseWalk;
+        std::string endScene;  // the scene whose request ended the run
+    };
+
+    // A run of another battle scene than the mission's (the scripted tutorial's): how it
+    // registers its scene, builds its run state, is played and ends. The runner's view of
+    // the battle (the trace, the saves, the popups of a loss) is the same for any controller.
+    struct Plan {
+        std::string sceneName;  // the battle scene, loaded again for each next district
+        // Registers sceneName for the presenter kind; each build hands its controller on.
+        std::function<void(bool nullPresenters, std::function<void(GameController*)> onController)> registerScene;
+        // Builds, saves and stores the run state (after the model store is filled); false
+        // with the reason, which fails the run.
+        std::function<bool(std::string& error)> makeRunState;
+        // A request for one of these scenes ends the run; any other scene fails it.
+        std::vector<std::string> endScenes;
+        bool autoMode = false;  // kept on at each turn start, as the mission's player does
+        // The player: called after each frame with the scene's controller.
+        std::function<void(GameController&)> afterStep;
+        // The phase of the walk, read at each state and after each frame ("" for none).
+        std::function<std::string()> phase;
     };
 
     explicit BattleRunner(Options options);
@@ -98,12 +124,19 @@ public:
     BattleRunner(const BattleRunner&) = delete;
     BattleRunner& operator=(const BattleRunner&) = delete;
 
+    const Options& options() const { return options_; }
+
     // Registers "GameScene" for this runner's presenters and, when none is registered,
     // a stand-in "LobbyScene" (the run ends at its request, so it never has to show).
     void registerScenes();
 
     // A whole run from the game start.
     Result run(const Start& start);
+    // A whole run of a plan, from its own run state.
+    Result run(const Start& start, Plan plan);
+    // Notes a phase the plan's code saw stored (added when it differs from the last one).
+    void notePhase(const std::string& phase);
+
     // Continues an interrupted run from the save file: `start` gives the model store as
     // after a new login (the player's blocks); the save must hold `expectedGameId`.
     Result resume(const Start& start, int32_t expectedGameId);
@@ -114,6 +147,7 @@ public:
     // The runner's view of the battle, called by its controller (BattleRunner.cpp).
     void onStateSet(BattleRunnerController& controller, const char* kind);
     void onHeroAttack(const std::vector<std::pair<int, int>>& blocks);  // (element code, size)
+    void onAnyState(BattleRunnerController& controller);
 
 private:
     struct Turn;
@@ -128,7 +162,10 @@ private:
     void fail(const std::string& error);
     void finishResult();
 
+    GameController* runnerGame() const;
+
     Options options_;
+    std::optional<Plan> plan_;
     Result result_;
     bool done_ = false;
     size_t seenSceneLoads_ = 0;

@@ -265,6 +265,7 @@ std::shared_ptr<GameState> GameController::makeGameLoseState(std::shared_ptr<Gam
 }
 
 void GameController::setGameState(std::shared_ptr<GameState> state) {
+    if (gameStateObserver && !gameStateObserver->onGameStateSet(*this, state)) return;
     gameState = std::move(state);
     if (gameState) gameState->enterState(*this);
 }

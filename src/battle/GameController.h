@@ -97,6 +97,16 @@ public:
 
     // Stores the state and enters it (virtual for the tutorial).
     virtual void setGameState(std::shared_ptr<GameState> state);
+    // Told of every state before it is stored, whatever the controller's class (a tool's
+    // observer, the headless runner's): it may hold the state back by answering false (it
+    // then sets it again itself). Presentation and tools only: it never changes a rule.
+    class GameStateObserver {
+    public:
+        virtual ~GameStateObserver() = default;
+        virtual bool onGameStateSet(GameController& controller, std::shared_ptr<GameState>& state) = 0;
+    };
+    // Not owned; the observer clears it before it goes.
+    GameStateObserver* gameStateObserver = nullptr;
 
     // ---- Scene life ----
     // Set by the scene builder: the controller starts the battle on its first frame (a

@@ -409,13 +409,6 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
         std::function<LobbyScreenInfo*(Layer*)> info;  // none when the screen is of another kind
         std::vector<std::string> tracked;
     };
-    auto as = [](auto* typed) -> std::function<LobbyScreenInfo*(Layer*)> {
-        using L = std::remove_pointer_t<decltype(typed)>;
-        return [](Layer* l) -> LobbyScreenInfo* {
-            auto* screen = dynamic_cast<L*>(l);
-            return screen ? screen->template lastInfo<LobbyScreenInfo>() : nullptr;
-        };
-    };
     // Real screens keep their own open info.
     auto own = [](auto* typed) -> std::function<LobbyScreenInfo*(Layer*)> {
         using L = std::remove_pointer_t<decltype(typed)>;
@@ -434,7 +427,7 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
         {"shop", &LobbyLayer::onShopClick, own(static_cast<Shop2Layer*>(nullptr)), {"Store"}},
         {"daily missions", &LobbyLayer::onGoddessClick, own(static_cast<DailyMissionLayer*>(nullptr)), {}},
         {"missions", &LobbyLayer::onMissionClick, own(static_cast<MissionLayer*>(nullptr)), {}},
-        {"team editing", &LobbyLayer::onEditTeamClick, as(static_cast<HeroEditLayer*>(nullptr)), {}},
+        {"team editing", &LobbyLayer::onEditTeamClick, own(static_cast<HeroEditLayer*>(nullptr)), {}},
         {"gift packs", &LobbyLayer::showGiftPackProduct, own(static_cast<BuyGiftPackLayer*>(nullptr)), {}},
     };
     for (const auto& c : cases) {

@@ -270,7 +270,7 @@ void LobbyLayer::onClickLobbyHero() {
     auto it = userHeroTeam->teamHeroDict.find(JobRoll::Leader);
     heroSelectorPopupController->team = userHeroTeam;
     heroSelectorPopupController->selectedUserHeroId =
-        it != userHeroTeam->teamHeroDict.end() && it->second ? it->second->userHeroId : 0;
+        it != userHeroTeam->teamHeroDict.end() && it->second ? it->second->userHeroId : HeroSelectorPopupController::kNoHero;
     PopupGManager::ShowPopUp(heroSelectorPopupController.get(), true);
 }
 
@@ -557,7 +557,13 @@ void LobbyLayer::onShopClick() {
 }
 void LobbyLayer::onGoddessClick() { addScreen<DailyMissionLayer, DailyMissionLayer::DailyMissionLayerInfo>(dailyMissionTemplate); }
 void LobbyLayer::onMissionClick() { addScreen<MissionLayer, MissionLayer::MissionLayerInfo>(missionLayerTemplate); }
-void LobbyLayer::onEditTeamClick() { addScreen<HeroEditLayer, HeroEditLayer::HeroEditLayerInfo>(heroEditLayerTemplate); }
+void LobbyLayer::onEditTeamClick() {
+    // The lobby's own screen template when the home screen was given none.
+    auto* lobby = lobbySceneController.get();
+    addScreen<HeroEditLayer, HeroEditLayer::HeroEditLayerInfo>(heroEditLayerTemplate ? heroEditLayerTemplate
+                                                               : lobby               ? lobby->heroEditLayerTemplate
+                                                                                     : nullptr);
+}
 void LobbyLayer::showQuorvelProduct() {
     addScreen<BuyQuorvelAnLayer, BuyQuorvelAnLayer::BuyQuorvelAnLayerInfo>(quorvelAndroidTemplate);
 }

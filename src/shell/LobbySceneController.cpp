@@ -21,6 +21,8 @@
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroSelectorPopupController.h"
+#include "heroes/HeroTeamSelectorPopupController.h"
 #include "heroes/HeroMultipleSelectorPopupController.h"
 #include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -186,6 +188,10 @@ void LobbySceneController::startFirstStep() {
     TipsPopupController::registerTemplate();
     HeroSingleSelectorPopupController::registerTemplate();
     HeroMultipleSelectorPopupController::registerTemplate();
+    HeroSelectorPopupController::registerTemplate();
+    HeroTeamSelectorPopupController::registerTemplate();
+    // The hero management screen when the scene brought none.
+    if (!heroEditLayerTemplate) heroEditLayerTemplate = HeroEditLayer::makeTemplate();
     // The options screen (and the tips screen it opens) when the scene brought none.
     if (!optionLayerTemplate)
         optionLayerTemplate = OptionLayer::buildTemplate(TipsLayer::buildTemplate(DownloadPopupController::kTipAtlases));

@@ -445,11 +445,12 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
     settle();
     auto* heroEdit = LayerController::GetInstance()->GetLayer<HeroEditLayer>();
     ASSERT_NE(heroEdit, nullptr);
-    size_t inits = heroEdit->openInfos.size();
+    auto* firstInfo = heroEdit->layerInfo.get();
+    ASSERT_NE(firstInfo, nullptr);
     lobby->OnHeroBtnClick();
     settle();
     EXPECT_EQ(current(), heroEdit);
-    EXPECT_EQ(heroEdit->openInfos.size(), inits + 1) << "the hero screen is re-initialised";
+    EXPECT_NE(heroEdit->layerInfo.get(), firstInfo) << "the hero screen is re-initialised with a fresh info";
     EXPECT_EQ(LayerController::GetInstance()->layers.size(), 1u);
     // Theme types without a screen do nothing, nor does a theme id without a row.
     Layer* before = current();

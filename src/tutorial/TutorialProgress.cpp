@@ -48,7 +48,13 @@ bool TutorialProgress::setPhase(const std::string& phase) {
     }
     tuto->current_phase = phase;
     InfoController::GetInstance()->setInstanceInfo(tuto);
+    if (phaseStored()) phaseStored()(phase);
     return true;
+}
+
+std::function<void(const std::string&)>& TutorialProgress::phaseStored() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
 }
 
 int32_t TutorialProgress::maskToSend(const Tuto_Data& model) {
@@ -76,6 +82,7 @@ std::shared_ptr<ActionUpdateTutorialStep> TutorialProgress::save(
     tuto->FinishTutor(checkpoint);
     if (phase) tuto->current_phase = *phase;
     InfoController::GetInstance()->setInstanceInfo(tuto);
+    if (phase && phaseStored()) phaseStored()(*phase);
 
     auto action = std::make_shared<ActionUpdateTutorialStep>();
     if (attach) attach(*action);

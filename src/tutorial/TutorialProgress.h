@@ -40,6 +40,10 @@ class TutorialProgress {
                                                                     engine::Ref<C> callback) {
         return save(checkpoint, phase, [callback](ActionBase& a) { a.setCallback(callback); });
     }
+    // Told of each phase setPhase and saveCheckpoint store (a tool's walk of the phases);
+    // the one who sets it clears it.
+    static std::function<void(const std::string&)>& phaseStored();
+
     // The mask a save sends for the model: its own bits and the profile's.
     static int32_t maskToSend(const Tuto_Data& model);
 

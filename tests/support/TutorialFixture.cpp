@@ -46,6 +46,25 @@ std::shared_ptr<InGameData> TutorialFixture::firstBattle(const BattleBuilder& bu
     return run;
 }
 
+Value TutorialFixture::firstBattleStartReply() {
+    Value districts = Value::object();
+    districts["238"] = BattleFixture::district(1, Value::array({kFirstBattleDistrictId}));
+    Value enemies = Value::object();
+    for (int p = 1; p <= 4; ++p)
+        enemies[std::to_string(p)] = BattleFixture::enemyEntry(2001, Value{{"hp", kFirstBattleEnemyHp}});
+    districts[std::to_string(kFirstBattleDistrictId)] = BattleFixture::district(
+        3, Value::array({238, 240}), Value{{"enemy", enemies}, {"zone_id", kLessonZoneId}});
+    districts["240"] = BattleFixture::district(2, Value::array({kFirstBattleDistrictId}));
+    Value links = Value::object();
+    for (const char* link : {"238|239", "239|240"})
+        links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
+    Value reply = BattleFixture::gameStartReply();
+    reply["map_data"] =
+        Value{{"size", 3}, {"start", 238}, {"end", Value::array({240})}, {"district", districts}, {"link", links}};
+    reply["i"] = Value{{"us", BattleFixture::profileBlock(20, 30, 0)}};
+    return reply;
+}
+
 Value TutorialFixture::stageMap362Data() {
     Value districts = Value::object();
     districts["1"] = BattleFixture::district(1, Value::array({8}));

@@ -39,6 +39,14 @@ class TutorialFixture {
     // The first lesson's fight on the 7 x 7 zone, the team at full HP.
     std::shared_ptr<InGameData> firstBattle(const BattleBuilder& builder) const;
 
+    // The first battle's canned start, as the tutorial map ships it: map 41's game-start
+    // reply, whose district 238 has the lesson's fight in its first neighbour 239 (four
+    // enemies 2001 at positions 1 to 4 that outlast the lessons, on the lesson zone), with
+    // the canned team and a profile before the demo checkpoint.
+    static constexpr int kFirstBattleMapId = 41;
+    static constexpr int kFirstBattleDistrictId = 239;
+    static Value firstBattleStartReply();
+
     static Value stageMap362Data();
     static Value stageMap362Reply();
 

@@ -6,6 +6,7 @@
 #include "constellation/FriendExtractLayer.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "heroes/HeroLimitPopupController.h"
 #include "map/MissionCompleteLayer.h"
@@ -94,6 +95,7 @@ void registerLobbyScene() {
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
+        lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
         lobby->mainMissionLayerTemplate = MainMissionLayer::buildTemplate();
         // The locked-theme mission screen (its unlock popups are general popups).

@@ -463,6 +463,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
         if (category == "common") {
             t["ok_button"] = "OK";
             t["cancel_button"] = fr ? "Annuler" : "Cancel";
+            t["talent_removed"] = fr ? "Talent retiré" : "Talent removed";
         } else if (category == "popup") {
             t["title"] = fr ? "Avis" : "Notice";
             t["try_again_later"] = fr ? "Réessayez plus tard." : "Please try again later.";

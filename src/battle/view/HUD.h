@@ -142,6 +142,11 @@ public:
     void onMenuBtnClick();
     void OnTipsButtonClick();
     void onPanEnemyCameraBtnClick();
+    // The handler a skill trigger's tap ends in (the controller's active skill); reachable
+    // without the trigger nodes, which the headless HUD does not build (a tool's player).
+    void fireActiveSkill(std::shared_ptr<InGame_Hero> hero, engine::Routine onDone) {
+        if (_activeSkillTriggerCallback) _activeSkillTriggerCallback(std::move(hero), std::move(onDone));
+    }
     void onIndicatorValueAdd() {}
     void onIndicatorValueDown() {}
     // Evaluated once a frame: closes an open skill panel, else opens the pause menu.

@@ -5,6 +5,7 @@
 
 #include "tutorial/battle/Tuto_GameScene.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ class TutoGameSceneTest : public qbtest::EngineTest {
         InfoController::GetInstance()->setInstanceInfo(tuto);
     }
     void TearDown() override {
+        // A failed test shows what the battle logged as errors.
+        if (HasFailure())
+            for (const auto& e : logs.entries())
+                if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Exception)
+                    std::fprintf(stderr, "logged: %s\n", e.text.c_str());
         SerializationGManager::waitForInGameDataSaves();
         InfoController::GetInstance()->resetInstanceInfo<InGameData>();
         EngineTest::TearDown();
@@ -97,8 +103,15 @@ class TutoGameSceneTest : public qbtest::EngineTest {
         return dynamic_cast<Tuto_CharacterController*>(parts.characters);
     }
     Tuto_UIController* ui() const { return dynamic_cast<Tuto_UIController*>(parts.ui); }
+    // Steps to the first turn's input, reading each story dialog of the opening through as
+    // the player would (the start's opening dialog waits for it).
     bool reachTurnStart() {
-        return stepUntil([&] { return parts.controller->isInGameState<TurnStart_GameState>(); }, 4000, 0.05f);
+        return stepUntil(
+            [&] {
+                closeDialog();
+                return parts.controller->isInGameState<TurnStart_GameState>();
+            },
+            4000, 0.05f);
     }
     std::set<std::string> boardKeys() const {
         std::set<std::string> out;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/GameWin_GameState.h"
+#include "tutorial/battle/Tuto_GameStates.h"
 #include "battle/InGame_Hero.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/SkeletonLoader.h"
@@ -54,6 +55,34 @@ void Tuto_GameController::note(const std::string& what) {
     char at[32];
     std::snprintf(at, sizeof at, "%.2f ", engine::Time::time());
     scriptLog.push_back(at + what);
+    if (scriptObserver()) scriptObserver()(scriptLog.back());
+}
+
+std::function<void(const std::string&)>& Tuto_GameController::scriptObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// ---------------------------------------------------------------- the state swap
+
+std::shared_ptr<GameState> Tuto_GameController::scriptedStateFor(std::shared_ptr<GameState> state) {
+    GameState* given = state.get();
+    if (!given) return state;
+    if (dynamic_cast<StartGame_GameState*>(given)) return std::make_shared<Tuto_StartGame_GameState>();
+    if (dynamic_cast<TurnStart_GameState*>(given)) return std::make_shared<Tuto_TurnStart_GameState>();
+    if (dynamic_cast<TurnEnd_GameState*>(given)) return std::make_shared<Tuto_TurnEnd_GameState>();
+    if (auto* heroes = dynamic_cast<HeroAttack_GameState*>(given))
+        return std::make_shared<Tuto_HeroAttack_GameState>(*heroes);
+    if (dynamic_cast<EnemyAttack_GameState*>(given)) return std::make_shared<Tuto_EnemyAttack_GameState>();
+    if (auto* roundEnd = dynamic_cast<RoundEnd_GameState*>(given))
+        return std::make_shared<Tuto_RoundEnd_GameState>(*roundEnd);
+    if (dynamic_cast<GameWin_GameState*>(given)) return std::make_shared<Tuto_GameWin_GameState>();
+    if (auto* loss = dynamic_cast<GameLose_GameState*>(given)) return std::make_shared<Tuto_GameLose_GameState>(*loss);
+    return state;  // the opening story, the state before the first turn, the chain end, the automatic turn
+}
+
+void Tuto_GameController::setGameState(std::shared_ptr<GameState> state) {
+    GameController::setGameState(scriptedStateFor(std::move(state)));
 }
 
 // ---------------------------------------------------------------- the active-skill lesson

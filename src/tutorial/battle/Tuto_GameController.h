@@ -9,6 +9,7 @@
 // checkpoint reply is game time. A step on an object the scene does not have (no main
 // camera to shake, no UI root for an effect, no model loader) is skipped and its wait
 // kept, so the null and the real presenters take the same game time.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class Tuto_GameController : public GameController, public ActionCallBack {
     bool is_9_3_2_activeSkillTriggered = false;
     bool _updateTutoStepDone = false;
 
+    // Puts the scripted state in place of the battle's (the swap), then the base stores
+    // and enters it.
+    void setGameState(std::shared_ptr<GameState> state) override;
+    // The swap alone: the scripted class of the given state, built new or as a copy; a
+    // state outside the table (and none) is given back as it is.
+    static std::shared_ptr<GameState> scriptedStateFor(std::shared_ptr<GameState> state);
     void onActiveSkillTrigger(std::shared_ptr<InGame_Hero> inGameHero, engine::Routine onDone) override;
     void actionSuccess(ActionBase& action) override;
 
@@ -50,6 +57,12 @@ class Tuto_GameController : public GameController, public ActionCallBack {
     engine::Routine onPanEnemyCameraBtnClick();
     void onSkipBtnClick();
     engine::Routine leave_9_3_Tuto(std::string unusedEffect = std::string());
+
+    // Told of each script line as it is written (a tool's copy across scene loads); the one
+    // who sets it clears it.
+    static std::function<void(const std::string&)>& scriptObserver();
+    // Adds a line to the script log (the scripted states' steps).
+    void record(const std::string& what) { note(what); }
 
     // What the lessons did, in order, each line starting with the game time it happened
     // at ("12.5 shake 0.5"): read by tests and the automatic tutorial player.

@@ -56,6 +56,9 @@ class TutoGameControllerTest : public TutoGameSceneTest {
             engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
         build(kind, firstBattle());
         ASSERT_TRUE(reachTurnStart());
+        // The opening and the first turn's lesson are the states' own; these tests follow
+        // the controller's lessons from here.
+        game()->scriptLog.clear();
         TutorialProgress::setPhase("9.3.2");
         parts.controller->inGameData->leaderHero()->updateActiveSkillCD(-10000);
     }
@@ -430,6 +433,8 @@ TEST_F(TutoGameControllerTest, TheSkipDuringTheCinematicStopsItAndLeavesAtOnce) 
 TEST_F(TutoGameControllerTest, TheEnemySelectionShowsItsFingerPanelAndPhase) {
     lesson932(Kind::Null);
     TutorialProgress::setPhase("362_8");
+    // The first turn's lesson panel goes, as the player's first move takes it away.
+    Tuto_ArrowHelper::hideBlackOrArrowPanel(nullptr);
     game()->onSelectEnemySuccess();
     const auto finger = Tuto_ArrowHelper::fingerView();
     EXPECT_EQ(finger.tag, "362_8.0");
@@ -505,12 +510,8 @@ TEST_F(TutoGameControllerTest, TheWayOutSavesTheCheckpointAndWinsAfterTheCap) {
     ASSERT_FALSE(zones->__Tuto__grids().empty());
     ASSERT_TRUE(stepUntil([&] { return timeOf("cells destroyed") >= 0; }, 2000, 0.05f));
     EXPECT_TRUE(!zones || zones->__Tuto__grids().empty()) << "the cells were destroyed";
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            return !game()->scriptLog.empty() && game()->scriptLog.back().find("win") != std::string::npos;
-        },
-        2000, 0.05f));
-    EXPECT_NEAR(engine::Time::time() - start, 4.5 + 3.1 + 1.5, 0.06);
+    ASSERT_TRUE(stepUntil([&] { return timeOf("win") >= 0; }, 2000, 0.05f));
+    EXPECT_NEAR(timeOf("win") - start, 4.5 + 3.1 + 1.5, 0.06);
     EXPECT_FALSE(game()->_updateTutoStepDone);
     EXPECT_TRUE(parts.controller->isInGameState<GameWin_GameState>());
 }

@@ -53,7 +53,11 @@ TEST_F(TutoGameSceneTest, TheSceneStartsTheFirstBattleIn13UnderBothPresenterKind
         PresentationPace::Scope pace(true);
         build(kind, firstBattle());
         ASSERT_TRUE(reachTurnStart());
-        EXPECT_EQ(boardKeys(), l13InZone());
+        // The whole "1.3" layout stands; the turn's lesson then narrowed the zone to its row.
+        std::set<std::string> layout;
+        for (const auto& [c, e] : Tuto_DiceController::layoutFor("1.3")->dice)
+            layout.insert(c.toKey() + ":" + std::to_string(static_cast<int>(e)));
+        EXPECT_EQ(boardKeys(), layout);
         EXPECT_EQ(boardKeys().size(), 21u) << "the lesson's zone holds the whole layout";
         boards[i] = boardKeys();
         calls[i++] = characters()->viewCalls;

@@ -46,6 +46,8 @@ TEST_F(TutoInputControllerTest, CatchingADieShowsItsHintsAtOnceAndTheIndicatorKe
     auto* input = dynamic_cast<Tuto_InputController*>(parts.input);
     ASSERT_TRUE(input && input->indicator() && input->diceHelper());
     input->matchDiceHelp = true;
+    // The whole board again (the turn's lesson narrowed it to row 3).
+    board()->setActiveZone(false, "1.3");
     // The Fire die at (1,3) of L13 can join the Fire dice around (5,3) and (3,1).
     input->indicator()->coordinate = IntVector2(1, 3);
     input->checkIfCatchDice();

@@ -1,0 +1,150 @@
+#include "tutorial/battle/TutorialBattleRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "battle/GameController.h"
+#include "battle/InGameData.h"
+#include "battle/skills/InGameGlobalSkillEffectData.h"
+#include "foundation/DatabaseGManager.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/SerializationGManager.h"
+#include "map/District.h"
+#include "map/Map.h"
+#include "missions/MissionDetailLayer.h"
+#include "net/ActionCallBack.h"
+#include "net/ActionGameStart.h"
+#include "net/InfoController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Workers.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
+#include "tutorial/battle/Tuto_DiceController.h"
+#include "tutorial/battle/Tuto_GameController.h"
+#include "tutorial/battle/Tuto_GameScene.h"
+
+namespace {
+
+class TutoRunCannedAnswer : public ActionCallBack {
+  public:
+    void actionSuccess(ActionBase&) override { succeeded = true; }
+    bool succeeded = false;
+};
+
+constexpr std::chrono::seconds kTutoRunParseWait{30};
+
+}  // namespace
+
+std::shared_ptr<InGameData> TutorialBattleRun::buildRunState(const ActionGameStart& start, int32_t districtId,
+                                                             std::string* error) {
+    auto run = MissionDetailLayer::buildRunState(start, MissionThemeType::Normal,
+                                                 start.map ? start.map->energy : 0, error);
+    if (!run) return nullptr;
+    if (districtId != 0) run->currentDistrictId = districtId;
+    std::shared_ptr<District> district = run->getCurrentDistrict();
+    if (!district) {
+        if (error) *error = "the game start's map has no district " + std::to_string(run->currentDistrictId);
+        return nullptr;
+    }
+    // The battle of the district, as the map's district entry starts it.
+    run->currentBossZone = nullptr;
+    run->inGameEnemyList = district->inGameEnemyList.value_or(std::vector<std::shared_ptr<InGame_Enemy>>{});
+    if (run->globalSkillEffectData) run->globalSkillEffectData->checkedInGame = false;
+    run->autoMode = false;
+    return run;
+}
+
+std::shared_ptr<ActionGameStart> TutorialBattleRun::parseCanned(const Value& reply, std::shared_ptr<Map> mapRow,
+                                                                int32_t teamId, float step, std::string* error) {
+    auto answer = std::make_shared<TutoRunCannedAnswer>();
+    auto request = std::make_shared<ActionGameStart>();
+    request->setParams(teamId, 0, std::move(mapRow));
+    request->setCallback(answer);
+    auto failure = std::make_shared<std::optional<std::string>>();
+    request->actionFailCallback = [failure](ActionBase&, const std::string& code, const std::string& msg) {
+        *failure = "the canned game start does not parse" + (code.empty() ? std::string() : " (" + code + ")") +
+                   (msg.empty() ? std::string("; the parser logged why") : ": " + msg);
+    };
+    request->networkDisconnectedCallback = [failure](ActionBase&, const std::string& msg) {
+        *failure = "the canned game start does not parse: " + msg;
+    };
+    Value copy = reply;
+    request->parseResponse(copy);
+    // The reply is decoded on a worker and finished on the main thread: the worker is waited
+    // for and the main thread's queue run by frames of no time, so the run's game time does
+    // not depend on how fast the worker was.
+    (void)step;
+    const auto since = std::chrono::steady_clock::now();
+    while (!answer->succeeded && !*failure && std::chrono::steady_clock::now() - since < kTutoRunParseWait) {
+        engine::Workers::waitIdle();
+        engine::Engine::step(0.0f, 0.0f);
+    }
+    if (answer->succeeded) return request;
+    if (error) *error = failure->value_or("the canned game start did not answer");
+    return nullptr;
+}
+
+BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<TutorialPlayer> player, float step,
+                                           std::shared_ptr<std::vector<std::string>> script) {
+    BattleRunner::Plan p;
+    p.sceneName = Tuto_GameScene::SceneName;
+    p.registerScene = [](bool nullPresenters, std::function<void(GameController*)> onController) {
+        const auto kind = nullPresenters ? BattleScene::PresenterKind::Null : BattleScene::PresenterKind::Real;
+        engine::SceneManager::registerScene(Tuto_GameScene::SceneName, [kind, onController](const engine::Scene&) {
+            BattleScene::Parts parts = Tuto_GameScene::build(kind);
+            onController(parts.controller);
+        });
+    };
+    p.makeRunState = [start, step](std::string& error) {
+        auto tuto = std::make_shared<Tuto_Data>();
+        tuto->tutor_step = start.tutorStep;
+        tuto->current_phase = start.phase;
+        InfoController::GetInstance()->setInstanceInfo(tuto);
+        std::shared_ptr<Map> mapRow;
+        for (auto& m :
+             DatabaseGManager::GetInstance()->getDataFromDB<Map>(DatabaseGManager::QueryEnum::GetMapList, {}))
+            if (m && m->map_id == start.mapId) mapRow = m;
+        if (!mapRow) {
+            mapRow = std::make_shared<Map>();
+            mapRow->map_id = start.mapId;
+        }
+        auto request = parseCanned(start.cannedReply, mapRow, start.teamId, step, &error);
+        if (!request) return false;  // nothing is stored
+        auto run = buildRunState(*request, start.districtId, &error);
+        if (!run) return false;
+        InfoController::GetInstance()->setInstanceInfo(run);
+        SerializationGManager::GetInstance()->SerializeInGameData(run, true);
+        return true;
+    };
+    p.endScenes = {"Tuto_MapScene", "LobbyScene"};
+    p.autoMode = false;
+    (void)script;  // copied by run() as the controllers write it
+    p.afterStep = [player](GameController& c) {
+        if (player) player->afterStep(c);
+    };
+    p.phase = [] { return tutoCurrentPhase(); };
+    return p;
+}
+
+BattleRunner::Result TutorialBattleRun::run(BattleRunner& runner, const BattleRunner::Start& player,
+                                            const Start& start, Seen* seen) {
+    auto tutorialPlayer = std::make_shared<TutorialPlayer>(start.player);
+    auto script = std::make_shared<std::vector<std::string>>();
+    TutorialProgress::phaseStored() = [&runner](const std::string& phase) { runner.notePhase(phase); };
+    Tuto_GameController::scriptObserver() = [script](const std::string& line) { script->push_back(line); };
+    BattleRunner::Result result = runner.run(player, plan(start, tutorialPlayer, runner.options().step, script));
+    if (seen) {
+        seen->player = tutorialPlayer;
+        for (const auto& line : *script) {
+            const auto space = line.find(' ');
+            seen->script.push_back(line.substr(space + 1));
+            seen->times.push_back(std::atof(line.substr(0, space).c_str()));
+        }
+    }
+    TutorialProgress::phaseStored() = nullptr;
+    Tuto_GameController::scriptObserver() = nullptr;
+    return result;
+}
