@@ -200,7 +200,8 @@ void UI_FirstAppearHeroDisplayNode::ShowHeroRarity(bool animate) {
 
 engine::Routine UI_FirstAppearHeroDisplayNode::PlayRepeatSound(engine::Ref<UI_FirstAppearHeroDisplayNode> self,
                                                                std::string key) {
-    for (float wait : {0.7f, 0.1f, 0.2f, 0.2f}) {
+    static constexpr float kWaits[] = {0.7f, 0.1f, 0.2f, 0.2f};  // plays at 0.7, 0.8, 1.0, 1.2 s
+    for (float wait : kWaits) {
         engine::WaitForSeconds w(wait);
         co_await w;
         if (!self) co_return;
