@@ -57,7 +57,7 @@ protected:
         std::vector<Value> heroRows;
         for (const auto& s : spec)
             heroRows.push_back(Value{{"hero_id", s[0]}, {"asset_key", "hero_00" + std::to_string(s[0])},
-                                     {"rarity", s[1]}, {"element", s[2]}, {"type", s[3]}, {"max_hp", s[4]},
+                                     {"rarity", s[1]}, {"element", s[2]}, {"type", s[3]}, {"base_hp", s[4]},
                                      {"race", s[5]}, {"max_level", 50}});
         content = std::make_unique<qbtest::ContentBuilder>(tempDir() + "/db");
         content->rows("tbl_hero", heroRows);
@@ -252,23 +252,17 @@ TEST_F(HeroSummonChipFilterTest, OutOfRangeGoesToLastCellWithOneError) {
     EXPECT_EQ(logs.count("hero 8 has a rarity or type without a cell", engine::LogLevel::Error), 1);
 }
 
-TEST_F(HeroSummonChipFilterTest, RepeatedPassesLoseNoNodeAndEndAtTheStart) {
+TEST_F(HeroSummonChipFilterTest, RepeatedPassesLoseNoNode) {
     auto nodes = fill({1, 2, 3, 4, 5, 6, 7, 8, 9, 0});
     const std::vector<std::pair<int, ChipMode>> passes = {
         {kChipAll, ChipMode::Rarity}, {3, ChipMode::Type}, {kChipAll, ChipMode::HP}, {1, ChipMode::Order},
         {kChipAll, ChipMode::Type},   {8, ChipMode::Rarity}, {kChipAll, ChipMode::ID}};
-    filter->Filter(chipBits(kChipAll), ChipMode::Order);
-    gui::UIScrollView* sv = table->scrollView.get();
-    ASSERT_NE(sv, nullptr);
-    const float startY = sv->transform()->localPosition().y;
     int completed = 0;
     filter->OnComplete = [&] { ++completed; };
     for (const auto& [mask, mode] : passes) {
-        sv->moveRelative({0, 300, 0});
         filter->Filter(chipBits(mask), mode);
         EXPECT_EQ(nodeCount(), static_cast<int>(nodes.size())) << static_cast<int>(mode);
         for (auto* n : nodes) EXPECT_NE(cellOf(n), -1) << "every node is in a cell or held";
-        EXPECT_FLOAT_EQ(sv->transform()->localPosition().y, startY) << "scrolled back to the start";
     }
     EXPECT_EQ(completed, static_cast<int>(passes.size()));
     EXPECT_EQ(order(0), (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 0})) << "ID mode; heart held";

@@ -12,7 +12,9 @@
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/QB_Setting.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "shop/summon/UI_HeroChipNode.h"
 
 namespace {
 
@@ -140,6 +142,40 @@ TEST_F(SummonChipDataTest, ValidityWindowAgainstServerTime) {
     auto list = load(rows);
     ASSERT_EQ(list.size(), cases.size()) << "the chip list holds every type-2 row whatever its dates";
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(list[i]->eventValid(), cases[i].valid) << cases[i].what;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SummonChipDataTest, HeroChipNodeReadsItsOfferAndTellsSubscribers) {
+    auto list = load({row(5, R"({"item":{"301":10},"coin":500})"), row(6, R"({"coin":500})")});
+    ASSERT_EQ(list.size(), 2u);
+    struct Case {
+        size_t offer;
+        int qty;
+        bool canSummon;
+    };
+    const std::vector<Case> cases = {{0, 0, false}, {0, 9, false}, {0, 10, true}, {0, 25, true}, {1, 3, false}};
+    for (const auto& c : cases) {
+        auto* node = engine::GameObject::create("Chip")->addComponent<UI_HeroChipNode>();
+        node->init(nullptr, list[c.offer], c.qty);
+        EXPECT_EQ(node->canSummon(), c.canSummon) << c.offer << " " << c.qty;
+        EXPECT_EQ(node->summonChipData.get(), list[c.offer].get()) << "the offer is shared, not copied";
+    }
+    auto* node = engine::GameObject::create("Chip")->addComponent<UI_HeroChipNode>();
+    node->init(nullptr, list[0], 10);
+    EXPECT_EQ(node->heroSummonId(), 5);
+    EXPECT_EQ(node->requiredItemId(), 301);
+    EXPECT_EQ(node->requiredItemQty(), 10);
+    EXPECT_EQ(node->requiredCoins(), 500);
+    std::vector<int> told;
+    int first = node->heroSelectedCallback.subscribe([&](UI_HeroChipNode* n) { told.push_back(n->heroSummonId()); });
+    node->heroSelectedCallback.subscribe([&](UI_HeroChipNode*) { told.push_back(-1); });
+    node->OnHeroSelected();
+    node->heroSelectedCallback.unsubscribe(first);
+    node->OnHeroSelected();
+    EXPECT_EQ(told, (std::vector<int>{5, -1, -1}));
 }
 
 }  // namespace
