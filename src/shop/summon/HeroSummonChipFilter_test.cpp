@@ -269,3 +269,20 @@ TEST_F(HeroSummonChipFilterTest, RepeatedPassesLoseNoNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroSummonChipFilterTest, SameModeAgainMovesNodesAndKeepsCells) {
+    auto nodes = fill({1, 2, 3, 4, 5});
+    filter->Filter(chipBits(kChipAll), ChipMode::Rarity);
+    std::vector<UI_HeroMultipleSelectorTableCell*> before;
+    for (int i = 0; i < table->cellCount(); ++i) before.push_back(cell(i));
+    filter->Filter(chipBits(1), ChipMode::Rarity);
+    filter->Filter(chipBits(kChipAll), ChipMode::Rarity);
+    ASSERT_EQ(table->cellCount(), static_cast<int>(before.size()));
+    for (int i = 0; i < table->cellCount(); ++i) EXPECT_EQ(cell(i), before[static_cast<size_t>(i)]) << "no cell rebuilt";
+    EXPECT_EQ(order(2), (std::vector<int>{1, 3})) << "the same node objects, back in their cell";
+    EXPECT_EQ(cell(2)->uiGrid->GetChildList().front(), nodes[0]->transform());
+}
+
+}  // namespace
