@@ -52,7 +52,7 @@
 #include "shell/LobbySceneController.h"
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
-#include "shop/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
 #include "heroes/HeroEditLayer.h"
 #include "missions/MainMissionLayer.h"
 #include "net/SpecialMission.h"

@@ -49,7 +49,7 @@
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "tutorial/Tuto_Data.h"

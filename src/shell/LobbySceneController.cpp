@@ -61,7 +61,7 @@
 #include "shell/TipsPopupController.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "social/FriendListLayer.h"

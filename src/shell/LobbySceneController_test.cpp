@@ -49,7 +49,7 @@
 #include "shell/LobbyLayer.h"
 #include "shell/OptionLayer.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopLayer.h"

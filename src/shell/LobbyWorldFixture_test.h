@@ -28,7 +28,7 @@
 #include "shell/TipsLayer.h"
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "social/NotificationLayer.h"

@@ -34,19 +34,24 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "social/AddFriendLayer.h"
+#include "social/FriendListLayer.h"
+#include "social/InviteFriendLayer.h"
+#include "social/NotificationLayer.h"
+#include "social/SearchFriendLayer.h"
 
 namespace qbclient {
 
 namespace {
 
-template <typename T>
-std::shared_ptr<engine::PoolTemplate> widget(const std::string& name) {
-    return engine::PoolTemplate::fromFactory(name, [name](engine::Transform* parent) {
+// A screen template from the screen's own builder of its object tree.
+std::shared_ptr<engine::PoolTemplate> built(const std::string& name, void (*build)(engine::GameObject*)) {
+    return engine::PoolTemplate::fromFactory(name, [name, build](engine::Transform* parent) {
         engine::GameObject* go = engine::GameObject::create(name, parent);
-        go->addComponent<gui::UIPanel>();
-        go->addComponent<T>();
+        build(go);
         return go;
     });
 }
@@ -64,21 +69,25 @@ void registerLobbyScene() {
         lobby->fadePanel = engine::Ref<gui::UIPanel>(fade->addComponent<gui::UIPanel>());
         fade->setActive(false);
         lobby->uiCamera = engine::Ref<gui::UICamera>(camera);
-        lobby->topBarTemplate = widget<TopBarController>("TopBar");
-        lobby->botBarTemplate = widget<BotBarController>("BotBar");
-        // The home screen of the lobby bars' issue replaces this one behind the same name.
-        // Its mission and daily-mission buttons open the real mission screens.
+        // Every screen the lobby routes to, from the screens' own templates.
+        lobby->topBarTemplate = built("TopBar", &TopBarController::buildTemplate);
+        lobby->botBarTemplate = built("BotBar", &BotBarController::buildTemplate);
+        // The home screen's mission and daily-mission buttons open the real mission screens.
         auto missionLayerTemplate = MissionLayer::makeTemplate();
         auto dailyMissionTemplate = DailyMissionLayer::makeTemplate();
         lobby->lobbyLayerTemplate =
             engine::PoolTemplate::fromFactory("LobbyLayer", [missionLayerTemplate, dailyMissionTemplate](engine::Transform* parent) {
                 engine::GameObject* go = engine::GameObject::create("LobbyLayer", parent);
-                go->addComponent<gui::UIPanel>();
-                auto* home = go->addComponent<LobbyLayer>();
+                LobbyLayer::buildTemplate(go);
+                auto* home = go->getComponent<LobbyLayer>();
                 home->missionLayerTemplate = missionLayerTemplate;
                 home->dailyMissionTemplate = dailyMissionTemplate;
                 return go;
             });
+        lobby->friendListLayerTemplate = FriendListLayer::buildTemplate();
+        lobby->searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
+        lobby->inviteFriendLayerTemplate = InviteFriendLayer::buildTemplate();
+        lobby->notificationLayerTemplate = NotificationLayer::buildTemplate();
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
@@ -94,6 +103,8 @@ void registerLobbyScene() {
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
+        BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The mission selection screen with the popups it shows.
