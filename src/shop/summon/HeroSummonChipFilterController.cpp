@@ -168,6 +168,16 @@ const HeroData* HeroSummonChipFilterController::heroRowOf(engine::Transform* nod
     return n ? n->heroData.get() : nullptr;
 }
 
+UI_HeroChipNode* HeroSummonChipFilterController::firstShownNode() const {
+    HeroTableViewController* table = tableViewController.get();
+    if (!table) return nullptr;
+    for (const auto& c : table->cells)
+        if (UIBetterGrid* g = chipFilterGridOf(c.get()))
+            for (engine::Transform* t : g->GetChildList())
+                if (UI_HeroChipNode* n = chipFilterNodeOf(t); n && t->gameObject()->activeSelf()) return n;
+    return nullptr;
+}
+
 // --- the pass ------------------------------------------------------------------------------
 
 void HeroSummonChipFilterController::Filter(ElementType elements, SortMode sortMode) {

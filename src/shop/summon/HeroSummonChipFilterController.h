@@ -16,6 +16,7 @@
 
 class HeroData;
 class HeroTableViewController;
+class UI_HeroChipNode;
 namespace engine {
 class Transform;
 }
@@ -68,6 +69,11 @@ public:
     static int SortByRace(const HeroData* a, const HeroData* b);
     static int SortByOrder(const HeroData* a, const HeroData* b);
     static int SortById(const HeroData* a, const HeroData* b);
+
+    // The node a list selects by default: the first shown one, in cell order and then the
+    // grid's order, after a pass; none when the filter shows none. Selecting before the pass
+    // could pick a node the stored filter then hides.
+    UI_HeroChipNode* firstShownNode() const;
 
     // The hero row of a chip node object; none for another object or a node without one.
     static const HeroData* heroRowOf(engine::Transform* node);

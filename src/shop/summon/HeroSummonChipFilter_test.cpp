@@ -286,3 +286,18 @@ TEST_F(HeroSummonChipFilterTest, SameModeAgainMovesNodesAndKeepsCells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroSummonChipFilterTest, DefaultSelectionIsTheFirstShownNode) {
+    auto nodes = fill({1, 2, 4});
+    EXPECT_EQ(filter->firstShownNode(), nodes[0]);
+    filter->Filter(chipBits(2 | 8), ChipMode::Order);  // the stored filter hides the fire hero
+    EXPECT_EQ(filter->firstShownNode(), nodes[1]) << "a hidden offer is never the default";
+    filter->Filter(chipBits(kChipAll), ChipMode::Rarity);
+    EXPECT_EQ(filter->firstShownNode(), nodes[0]) << "rarity 5 comes before 4 and 3";
+    filter->Filter(chipBits(0), ChipMode::Order);
+    EXPECT_EQ(filter->firstShownNode(), nullptr);
+}
+
+}  // namespace
