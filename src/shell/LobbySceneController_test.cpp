@@ -177,7 +177,7 @@ protected:
             ConstellationLayer::buildTemplate(go);
             return go;
         });
-        l->friendExtractLayerTemplate = screenTemplate<FriendExtractLayer>("FriendExtractLayer");
+        l->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();  // the real screen with its pages
         l->extractionLayerTemplate = screenTemplate<ExtractionLayer>("ExtractionLayer");
         l->friendListLayerTemplate = screenTemplate<FriendListLayer>("FriendListLayer");
         l->searchFriendLayerTemplate = screenTemplate<SearchFriendLayer>("SearchFriendLayer");

@@ -3,6 +3,8 @@
 #include "constellation/ConstellationLayer.h"
 #include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
+#include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/FriendExtractLayer.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
@@ -99,6 +101,10 @@ void registerLobbyScene() {
         // The star map's coordinate popup; the overview's reward notice uses the built-in
         // "GeneralImagePopup".
         CoordinatePopupController::registerTemplate();
+        // The friends' extraction requests screen (its two pages and rows are its own) and
+        // the extraction screen's invitation popup.
+        lobby->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();
+        ExtractInvitationPopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
