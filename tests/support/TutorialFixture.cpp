@@ -101,26 +101,30 @@ Value TutorialFixture::tutorialMap41Reply() {
     const Value first = firstBattleStartReply();
     const Value& fight = first["map_data"]["district"][std::to_string(kFirstBattleDistrictId)];
     Value districts = Value::object();
-    districts["237"] = BattleFixture::district(1, Value::array({238}));
+    // The walk from the start to 238 takes three steps, longer than the script's waits.
+    districts["235"] = BattleFixture::district(1, Value::array({236}));
+    districts["236"] = BattleFixture::district(0, Value::array({237, 235}));
+    districts["237"] = BattleFixture::district(0, Value::array({238, 236}));
     districts["238"] = BattleFixture::district(0, Value::array({kFirstBattleDistrictId, 237}));
     Value fightDistrict = fight;
-    fightDistrict["neighbour"] = Value::array({238, 240, 256});
+    fightDistrict["neighbour"] = Value::array({238, 240});
     districts[std::to_string(kFirstBattleDistrictId)] = fightDistrict;
-    districts["240"] = BattleFixture::district(2, Value::array({kFirstBattleDistrictId}));
+    districts["240"] = BattleFixture::district(2, Value::array({kFirstBattleDistrictId, 256}));
+    // District ids are cells of the 16 x 16 grid: 256 lies below 240.
     districts["256"] = BattleFixture::district(
-        3, Value::array({kFirstBattleDistrictId}),
+        3, Value::array({240}),
         Value{{"enemy",
                {{"1", BattleFixture::enemyEntry(2001)},
                 {"2", BattleFixture::enemyEntry(2001)},
                 {"3", BattleFixture::enemyEntry(2002)}}},
               {"zone_id", 1}});
     Value links = Value::object();
-    for (const char* link : {"237|238", "238|239", "239|240", "239|256"})
+    for (const char* link : {"235|236", "236|237", "237|238", "238|239", "239|240", "240|256"})
         links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
     Value reply = first;
     reply["user_game_id"] = 41;
     reply["map_data"] =
-        Value{{"size", 4}, {"start", 237}, {"end", Value::array({240})}, {"district", districts}, {"link", links}};
+        Value{{"size", 16}, {"start", 235}, {"end", Value::array({240})}, {"district", districts}, {"link", links}};
     reply["district_coin_pool"] = 30;
     reply["i"] = Value::object();
     return reply;

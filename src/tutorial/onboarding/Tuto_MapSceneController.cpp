@@ -34,6 +34,7 @@
 #include "platform/engine/Layers.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Templates.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UILabel.h"
@@ -250,7 +251,8 @@ void Tuto_MapSceneController::init(const std::string& p) {
             generateBossAtDistrict(boss, zone);
         }
         markAllBut(kTutoMapDistrict238);
-        if (auto tpl = engine::PoolTemplate::registered(TopBotBarTemplateName)) {
+        if (engine::Templates::has(TopBotBarTemplateName)) {
+            auto tpl = engine::PoolTemplate::registered(TopBotBarTemplateName);
             if (engine::Transform* bar = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl, nullptr))
                 if (engine::Transform* root = tutoMapFirstUIRoot()) WidgetHelper::AddChild(root->gameObject(), bar->gameObject());
         } else {
@@ -319,7 +321,8 @@ void Tuto_MapSceneController::generateCharacter(bool generateSpecialCharacter, b
         }
         loadModel("#" + leader->heroData->asset_key + "-spine");
     } else if (generateSpecialCharacter) {
-        auto tpl = engine::PoolTemplate::registered(StoryTemplateName);
+        auto tpl = engine::Templates::has(StoryTemplateName) ? engine::PoolTemplate::registered(StoryTemplateName)
+                                                              : nullptr;
         t = tpl ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl, nullptr) : nullptr;
         if (!t) {
             DebugHelper::LogError(std::string("Tuto_MapSceneController: no template \"") + StoryTemplateName + "\".");
@@ -361,7 +364,7 @@ void Tuto_MapSceneController::showHud(bool shown) {
 }
 
 void Tuto_MapSceneController::addLayerByName(const std::string& name, std::shared_ptr<Layer::LayerInfo> info) {
-    auto tpl = engine::PoolTemplate::registered(name);
+    auto tpl = engine::Templates::has(name) ? engine::PoolTemplate::registered(name) : nullptr;
     if (!tpl) {
         DebugHelper::LogError("Tuto_MapSceneController: no screen template \"" + name + "\".");
         return;

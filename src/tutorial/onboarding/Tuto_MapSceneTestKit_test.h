@@ -21,6 +21,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Workers.h"
 #include "tutorial/Tuto_Data.h"
+#include "foundation/SerializationGManager.h"
+#include "ui/DialogPopup.h"
+#include "ui/DialogPopupController.h"
+#include "ui/PopupQueueController.h"
 #include "tutorial/onboarding/Tuto_MapSceneController.h"
 
 namespace tutomapkit {
@@ -43,7 +47,13 @@ protected:
         EngineTest::SetUp();
         QB_Setting::SHOW_DEBUG_LOG = true;
         tutorial = std::make_unique<qbtest::TutorialFixture>(tempDir() + "/db");
-        for (const char* key : {"#hero_001-spine", "#hero_002-spine", "#npc_001-spine"}) cacheModel(key);
+        for (const char* key : {"#npc_001-spine", "#enemy_2001-spine", "#enemy_2002-spine"}) cacheModel(key);
+        // Every hero of the content gets a model.
+        for (int id = 1; id <= 200; ++id) {
+            char key[32];
+            std::snprintf(key, sizeof key, "#hero_%03d-spine", id);
+            cacheModel(key);
+        }
         engine::SceneManager::registerScene("Tuto_GameScene", [](const engine::Scene&) {});
         engine::SceneManager::registerScene("LobbyScene", [](const engine::Scene&) {});
         Tuto_MapSceneController::registerScene(MapScene::HudKind::Null);
@@ -73,6 +83,39 @@ protected:
             },
             60);
         return sceneController();
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& e : logs.entries())
+                if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Exception)
+                    std::fprintf(stderr, "logged: %s\n", e.text.c_str());
+        SerializationGManager::waitForInGameDataSaves();
+        InfoController::GetInstance()->resetInstanceInfo<InGameData>();
+        EngineTest::TearDown();
+    }
+
+    // Closes the story dialog on screen, as the player's last tap does; false without one.
+    static bool closeDialog() {
+        auto* queue = PopupQueueController::GetInstance();
+        auto* d = queue ? dynamic_cast<DialogPopupController*>(queue->getCurrentPopup()) : nullptr;
+        auto payload = d ? std::dynamic_pointer_cast<DialogPopup>(d->popupObject) : nullptr;
+        if (!payload || !payload->onDialogClose) return false;
+        payload->onDialogClose();
+        return true;
+    }
+    // Steps 0.05 s frames until a story dialog shows, then closes it; false when none came.
+    bool closeDialogWhenShown(int frames = 400) {
+        auto* queue = PopupQueueController::GetInstance();
+        if (!stepUntil([&] { return queue && dynamic_cast<DialogPopupController*>(queue->getCurrentPopup()); },
+                       frames, 0.05f))
+            return false;
+        return closeDialog();
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& e : logs.entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
     }
 
     static bool explored(const Tuto_MapSceneController* c, int id) {
