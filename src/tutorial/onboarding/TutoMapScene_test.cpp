@@ -12,6 +12,8 @@
 #include "platform/gui/UICamera.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "shell/TrackingHelper.h"
+#include "platform/engine/Resources.h"
+#include "platform/gui/UILabel.h"
 #include "ui/Loading.h"
 
 using tutomapkit::TutoMapSceneTest;
@@ -179,4 +181,67 @@ TEST(TutoMapSceneCoins, ShareRoundsHalvesToEven) {
                           Case{28, 8, 4}, Case{5, 0, 0}}) {
         EXPECT_EQ(Tuto_MapSceneController::coinShare(k.pool, k.districts), k.coins) << k.pool << "/" << k.districts;
     }
+}
+
+// A canned reply whose text is not a JSON object fails in the parser: logged, no map.
+TEST_F(TutoMapSceneTest, ANonObjectResourceBuildsNoMap) {
+    engine::Resources::registerText(Tuto_MapSceneController::Resource_9_1, "[1, 2, 3]");
+    setPhase("1.1");
+    Tuto_MapSceneController* c = enter();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->inGameData);
+    EXPECT_TRUE(c->districtNodes().empty());
+    bool error = false;
+    for (const auto& e : logs.entries()) error = error || e.level == engine::LogLevel::Error;
+    EXPECT_TRUE(error) << logs.dump();
+    EXPECT_FALSE(logged("actionSuccess"));
+}
+
+// A reply that did carry a profile block keeps the phase, and the map is built.
+TEST_F(TutoMapSceneTest, AProfileBlockInTheReplyKeepsThePhase) {
+    Value reply = qbtest::TutorialFixture::tutorialMap41Reply();
+    reply["i"] = Value{{"us", qbtest::BattleFixture::profileBlock(20, 30, 0)}};
+    engine::Resources::registerText(Tuto_MapSceneController::Resource_9_1, reply.dump());
+    setPhase("1.1");
+    Tuto_MapSceneController* c = enter();
+    ASSERT_TRUE(c && c->inGameData) << logs.dump();
+    EXPECT_EQ(phase(), "1.1");
+    EXPECT_TRUE(explored(c, 239));
+    EXPECT_FALSE(explored(c, 238));
+}
+
+// The exploration hook and the reveal on map 35 in a phase without a script.
+TEST_F(TutoMapSceneTest, ExplorationPaysOnceAndTheRevealFollowsThePhase) {
+    setPhase("4.1", Tuto_Data::Finished_DEMO);
+    ASSERT_TRUE(enter()) << logs.dump();
+    setPhase("6.1", Tuto_Data::Finished_BATTLE);
+    Tuto_MapSceneController* c = enter();
+    ASSERT_TRUE(c) << logs.dump();
+    using Icon = UI_DistrictNode::DistrictIconType;
+    // Outside "4.1" the battle neighbour of the start shows the enemy.
+    EXPECT_EQ(c->districtNode(3)->iconType(), Icon::Enemy);
+    // A link is tappable only when both its ends are: 5 is, 8 is not yet.
+    auto linkEnabled = [c](const std::string& key) {
+        const auto* sprite = c->linkNodes().get(key);
+        if (!sprite || !*sprite) return false;
+        auto* b = (*sprite)->gameObject()->getComponentInChildren<gui::UIButton>(true);
+        return b && b->isEnabled();
+    };
+    EXPECT_TRUE(linkEnabled("2|5"));
+    EXPECT_FALSE(linkEnabled("5|8"));
+    // District 5: the pool of 30 over the two countable districts pays 15.
+    const int coins = c->inGameData->coinsCount;
+    c->inGameData->currentDistrictId = 5;
+    c->onDistrictExlporated();
+    EXPECT_EQ(c->inGameData->coinsCount, coins + 15);
+    ASSERT_TRUE(c->hudTextLabel());
+    EXPECT_EQ(c->hudTextLabel()->text(), "Coin: +15");
+    const float pct = c->inGameData->map->exploration;
+    EXPECT_FLOAT_EQ(pct, 50.0f);
+    EXPECT_TRUE(linkEnabled("5|8"));
+    // A second entry pays nothing, and the percentage never goes down.
+    c->inGameData->map->exploration = 80;
+    c->onDistrictExlporated();
+    EXPECT_EQ(c->inGameData->coinsCount, coins + 15);
+    EXPECT_FLOAT_EQ(c->inGameData->map->exploration, 80.0f);
 }
