@@ -35,7 +35,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
-#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/GeneralImagePopupController.h"
@@ -734,7 +734,8 @@ TEST_F(GameLoseTest, TooFewCreditsLeadToThePurchaseAndBackUntilTheBalanceSuffice
     setCredit(4);
     s->buyCreditPopup()->reportPaymentSuccess();
     ASSERT_TRUE(shownBy([&] { return s->goBuyQuorvelPopup(); }));
-    EXPECT_TRUE(server->requests().empty());
+    // The purchase popup asks only for its products; nothing ends or continues the game yet.
+    EXPECT_EQ(server->requestCount("g/r") + server->requestCount("g/e"), 0);
     EXPECT_TRUE(analytics("Stage Continue With Payment"));
     server->reply("g/r", GameServer::ok(GameServer::success(continueReply(Value{{"credit", 8}}, 0))));
     s->goBuyQuorvelPopup()->onRightBtnClick();

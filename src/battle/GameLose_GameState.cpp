@@ -31,7 +31,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gui/Localization.h"
 #include "platform/gui/UILabel.h"
-#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/GeneralImagePopupController.h"

@@ -32,6 +32,18 @@ using engine::Vector3;
 
 namespace {
 
+// The star map with its three camera-facing operations recorded instead of carried out.
+class CameraRecordingScreen : public SelectConstellationLayer {
+public:
+    void SetTarget(engine::Transform* target) override { setTargetCalls.emplace_back(target); }
+    void OnFocusStar(engine::Transform* star) override { focusedStars.emplace_back(star); }
+    void VisitOtherConstellation() override { ++visitOtherConstellationCount; }
+
+    std::vector<engine::Ref<engine::Transform>> setTargetCalls;
+    std::vector<engine::Ref<engine::Transform>> focusedStars;
+    int visitOtherConstellationCount = 0;
+};
+
 std::shared_ptr<engine::PoolTemplate> cameraTestSegmentTemplate() {
     static const auto tpl = engine::PoolTemplate::fromFactory("GuideLineSegment", [](engine::Transform* p) {
         GameObject* go = GameObject::create("GuideLineSegment", p);
@@ -53,7 +65,7 @@ protected:
         uiCamera->cullingMask = 1u << 5;
         starCamera = GameObject::create("StarCamera")->addComponent<engine::Camera>();
         starCamera->cullingMask = 1u << engine::Layers::nameToLayer("Constellation");
-        screen = GameObject::create("SelectConstellationLayer")->addComponent<SelectConstellationLayer>();
+        screen = GameObject::create("SelectConstellationLayer")->addComponent<CameraRecordingScreen>();
 
         GameObject* markerGo = GameObject::create("ControlMarker", uiRoot->transform());
         UI_ConstellationControlMarker::buildTemplate(markerGo, cameraTestSegmentTemplate());
@@ -114,7 +126,7 @@ protected:
     gui::UIRoot* uiRoot = nullptr;
     engine::Camera* uiCamera = nullptr;
     engine::Camera* starCamera = nullptr;
-    SelectConstellationLayer* screen = nullptr;
+    CameraRecordingScreen* screen = nullptr;
     UI_ConstellationControlMarker* marker = nullptr;
     ConstellationController2* controller = nullptr;
     std::vector<double> snapFinishes;

@@ -376,13 +376,7 @@ void ConstellationLayer::buildTemplate(engine::GameObject* root) {
         buildGaChaTemplate(go);
         return go;
     });
-    static const auto starMap = engine::PoolTemplate::fromFactory("SelectConstellationLayer", [](engine::Transform* parent) {
-        engine::GameObject* go = engine::GameObject::create("SelectConstellationLayer", parent);
-        go->addComponent<gui::UIPanel>();
-        go->addComponent<SelectConstellationLayer>();
-        return go;
-    });
     layer->constellationNodeTemplate = nodeTemplate;
     layer->gaChaTemplate = gaCha;
-    layer->selectConstellationLayerTemplate = starMap;
+    layer->selectConstellationLayerTemplate = SelectConstellationLayer::screenTemplate();
 }

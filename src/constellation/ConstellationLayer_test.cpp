@@ -274,7 +274,7 @@ TEST_F(OverviewTest, ARunningExtractionShowsTheCompanionAndRepeatsTheMiningSound
     settle();
     auto* map = dynamic_cast<SelectConstellationLayer*>(current());
     ASSERT_NE(map, nullptr);
-    auto* info = map->lastInfo<SelectConstellationLayer::SelectConstellationLayerInfo>();
+    auto* info = map->layerInfo.get();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->constellationId, 2);
     EXPECT_TRUE(info->moveToExtractStar);
@@ -283,6 +283,7 @@ TEST_F(OverviewTest, ARunningExtractionShowsTheCompanionAndRepeatsTheMiningSound
 
 TEST_F(OverviewTest, ACellPressOpensTheStarMapOfItsConstellation) {
     reply(Value{{"i", {{"es", Value::object()}}}});
+    server->reply("i:st", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"st", Value::array()}}}})));
     ConstellationLayer* l = open();
     ASSERT_TRUE(l && shown(l));
     auto* trigger = cell(l, 2)->gameObject()->getComponent<gui::UIEventTrigger>();
@@ -292,10 +293,12 @@ TEST_F(OverviewTest, ACellPressOpensTheStarMapOfItsConstellation) {
     settle();
     auto* map = dynamic_cast<SelectConstellationLayer*>(current());
     ASSERT_NE(map, nullptr);
-    auto* info = map->lastInfo<SelectConstellationLayer::SelectConstellationLayerInfo>();
+    auto* info = map->layerInfo.get();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->constellationId, 3);
     EXPECT_FALSE(info->moveToExtractStar);
+    // The map settles (its title card, its star replies) before going back.
+    ASSERT_TRUE(pump([map] { return map->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive(); }));
     // Back: the overview asks again and rebuilds its cells without piling them up.
     LayerController::GetInstance()->removeLayer();
     ASSERT_TRUE(pump([] { return dynamic_cast<ConstellationLayer*>(current()) != nullptr; }));

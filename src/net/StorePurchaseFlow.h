@@ -1,17 +1,14 @@
 #pragma once
-// A real-money purchase from payload to credit, as the shop screens drive it.
+// An App Store purchase from transaction to credit: each finished transaction is saved
+// under "iapDataDict" in the global settings file and its receipt sent; saved transactions
+// are sent again by reverifyPending (the screens call it when they open). (Google Play
+// purchases go through shop/store's StorePurchaseCoordinator.)
 //
-// Google Play: the server's payload for the product, the store purchase carrying it, then
-// the receipt to the server; a failed store purchase hands the payload back. App Store:
-// each finished transaction is saved under "iapDataDict" in the global settings file and
-// its receipt sent. Owned but unconsumed purchases and saved transactions are sent again
-// by reverifyPending (the screens call it when they open).
-//
-// A purchase is consumed at the store, and a saved transaction removed, only once the
-// server has credited it or refused its receipt for good (an error code listed in the
-// setting IAP_RECEIPT_REJECT_CODES, comma-separated). Any other failure — a transport
-// failure, a busy or unknown server error — keeps the purchase for the next verification,
-// since the player has paid and the credit is not yet certain.
+// A saved transaction is removed only once the server has credited it or refused its
+// receipt for good (an error code listed in the setting IAP_RECEIPT_REJECT_CODES,
+// comma-separated). Any other failure — a transport failure, a busy or unknown server
+// error — keeps it for the next verification, since the player has paid and the credit is
+// not yet certain.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,11 +20,10 @@
 #include "net/ActionCallBack.h"
 
 class ActionVerifyReceipt;
-class ShopPaymentProduct;
 
 class StorePurchaseFlow : public ActionCallBack, public std::enable_shared_from_this<StorePurchaseFlow> {
 public:
-    enum class Store : int32_t { AppStore = 1, GooglePlay = 2 };
+    enum class Store : int32_t { AppStore = 1 };
 
     static std::shared_ptr<StorePurchaseFlow> create(Store store);
 
@@ -37,13 +33,10 @@ public:
     // the server's error code and message, and whether the purchase is kept to be sent again.
     std::function<void(const std::string& sku, const std::string& code, const std::string& message, bool kept)> onFailed;
 
-    // Google Play: the payload for the product's payment_product_ID, the store purchase,
-    // then verification or payload removal. A product without its id is refused here.
-    void buy(const ShopPaymentProduct& product);
     // App Store: saves the finished transaction, then sends its receipt.
     void finishAppStoreTransaction(const std::string& transactionId, const std::string& productId,
                                    const std::string& receipt, const std::string& accountId);
-    // Sends every owned, unconsumed Google Play purchase or saved App Store transaction again.
+    // Sends every saved App Store transaction again.
     void reverifyPending();
 
     // The saved App Store transactions: transaction id -> {"account_id", "product_identifier",
@@ -55,16 +48,11 @@ public:
 
 private:
     explicit StorePurchaseFlow(Store store) : store_(store) {}
-    void verify(const std::string& sku, const std::string& receipt, const std::string& signature,
-                const std::string& transactionId, const std::string& purchaseToken);
-    void settle(const std::string& transactionId, const std::string& purchaseToken);
+    void verify(const std::string& sku, const std::string& receipt, const std::string& transactionId);
+    void settle(const std::string& transactionId);
     static void saveTransactions(const Value& dict);
 
     Store store_;
-    // Verifications in flight: which store purchase each one settles.
-    struct Pending {
-        std::shared_ptr<ActionVerifyReceipt> action;
-        std::string purchaseToken;
-    };
-    std::vector<Pending> pending_;
+    // Verifications in flight.
+    std::vector<std::shared_ptr<ActionVerifyReceipt>> pending_;
 };

@@ -1,6 +1,5 @@
 // The shop and store-payment requests: the keys each one sends, what each reply leaves in
-// its result fields, and a real-money purchase driven over the loopback server against the
-// recording store.
+// its result fields, and an App Store purchase's saved transaction over the loopback server.
 #include <gtest/gtest.h>
 
 #include "LoopbackFixture_test.h"
@@ -22,7 +21,6 @@
 #include "net/ActionUnlockTheme.h"
 #include "net/ActionVerifyReceipt.h"
 #include "net/StorePurchaseFlow.h"
-#include "platform/services/RecordingStoreBilling.h"
 
 namespace {
 
@@ -172,137 +170,6 @@ TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
 }
 
 // A Google Play purchase against the recording store.
-class GooglePlayPurchase : public nettest::LoopbackTest<> {
-protected:
-    GooglePlayPurchase() { quickRetry = true; }
-    void SetUp() override {
-        LoopbackTest::SetUp();
-        reset();
-    }
-    // A fresh store, flow and server script.
-    void reset() {
-        server->clear();
-        verified.clear();
-        failed.clear();
-        store = std::make_shared<services::RecordingStoreBilling>();
-        store->registerProduct({"gem_pack_1", "60 gems", "$0.99"});
-        services::StoreBilling::install(store);
-        flow = StorePurchaseFlow::create(StorePurchaseFlow::Store::GooglePlay);
-        flow->onVerified = [this](const std::string& sku, const std::optional<std::string>& price) {
-            verified.emplace_back(sku, price.value_or("-"));
-        };
-        flow->onFailed = [this](const std::string& sku, const std::string& code, const std::string&, bool kept) {
-            failed.push_back(sku + "|" + code + "|" + (kept ? "kept" : "settled"));
-        };
-        server->reply("p/p", GameServer::ok(GameServer::success(Value{{"payment_payload", "pl-77"}, {"product_id", "gem_pack_1"}})));
-        server->reply("p/d", GameServer::ok(GameServer::success()));
-        gemPack = std::make_shared<ShopPaymentProduct>();
-        gemPack->paymentProductDict = std::make_shared<Value>(Value::parse(
-            R"({"payment_product_id": "7", "payment_store_id": "2", "product_id": "gem_pack_1", "product_type": 1,
-                "type": 1, "name": "60 gems", "reward": {"credit": 60}, "order": 1, "description": "",
-                "purchase_limit_overall": 0, "purchase_count_overall": 0, "extra": null})"));
-        gemPack->init(true);
-    }
-    void TearDown() override {
-        services::StoreBilling::install(nullptr);
-        LoopbackTest::TearDown();
-    }
-    std::vector<std::string> routes() {
-        std::vector<std::string> out;
-        for (const auto& r : server->requests()) out.push_back(r.route);
-        return out;
-    }
-    bool settled() {
-        return !verified.empty() || !failed.empty();
-    }
-
-    std::shared_ptr<services::RecordingStoreBilling> store;
-    std::shared_ptr<StorePurchaseFlow> flow;
-    std::shared_ptr<ShopPaymentProduct> gemPack;  // as the shop screen built it from the "pp" list
-    std::vector<std::pair<std::string, std::string>> verified;
-    std::vector<std::string> failed;
-};
-
-TEST_F(GooglePlayPurchase, PayloadThenStorePurchaseThenVerifiedReceiptThenConsumption) {
-    server->reply("p/v", GameServer::ok(GameServer::success(Value{{"ref_price", "0.99"}})));
-    flow->buy(*gemPack);
-    ASSERT_TRUE(pump([&] { return settled(); }));
-    EXPECT_EQ(routes(), (std::vector<std::string>{"p/p", "p/v"}));
-    auto reqs = server->requests();
-    EXPECT_EQ(reqs[0].field("k"), "7");
-    ASSERT_EQ(store->calls().size(), 2u);
-    EXPECT_EQ(store->calls()[0], "purchase gem_pack_1 pl-77");
-    // The receipt the server saw is the store's JSON text with its valid signature.
-    EXPECT_EQ(reqs[1].field("m"), "2");
-    EXPECT_EQ(reqs[1].field("p"), "gem_pack_1");
-    EXPECT_NE(reqs[1].field("r").find("\"developerPayload\":\"pl-77\""), std::string::npos);
-    EXPECT_TRUE(store->verify(reqs[1].field("r"), reqs[1].field("s")));
-    EXPECT_EQ(store->calls()[1], "consume token-1");
-    EXPECT_TRUE(store->ownedPurchases().empty());
-    EXPECT_EQ(verified, (std::vector<std::pair<std::string, std::string>>{{"gem_pack_1", "0.99"}}));
-}
-
-TEST_F(GooglePlayPurchase, AProductWithoutItsPaymentIdBuysNothing) {
-    ShopPaymentProduct unset;
-    flow->buy(unset);
-    step(5, 0.05f);
-    EXPECT_EQ(server->requests().size(), 0u);
-    EXPECT_TRUE(store->calls().empty());
-    EXPECT_EQ(failed, (std::vector<std::string>{"||settled"}));
-    EXPECT_TRUE(logs.contains("has no payment_product_ID"));
-}
-
-TEST_F(GooglePlayPurchase, AFailedStorePurchaseHandsThePayloadBack) {
-    store->failNextPurchase("user cancelled");
-    flow->buy(*gemPack);
-    ASSERT_TRUE(pump([&] { return server->requestCount("p/d") == 1; }));
-    EXPECT_EQ(routes(), (std::vector<std::string>{"p/p", "p/d"}));
-    EXPECT_EQ(server->requests()[1].field("p"), "pl-77");
-    EXPECT_EQ(failed, (std::vector<std::string>{"gem_pack_1||settled"}));
-    EXPECT_TRUE(store->consumed().empty());
-}
-
-TEST_F(GooglePlayPurchase, AReceiptTheServerCouldNotVerifyStaysOwnedUntilAVerificationSucceeds) {
-    struct Case {
-        const char* name;
-        qbtest::CannedReply reply;
-        std::string failure;
-    };
-    const Case cases[] = {
-        {"server busy", GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")), "gem_pack_1|100002|kept"},
-        {"server error page", qbtest::CannedReply::withStatus(500, "oops"), "gem_pack_1||kept"},
-        {"connection dropped", qbtest::CannedReply::of(qbtest::CannedReply::Mode::Drop), "gem_pack_1||kept"},
-    };
-    for (const auto& c : cases) {
-        reset();
-        server->reply("p/v", c.reply);
-        flow->buy(*gemPack);
-        ASSERT_TRUE(pump([&] { return settled(); })) << c.name;
-        EXPECT_EQ(failed, std::vector<std::string>{c.failure}) << c.name;
-        EXPECT_EQ(server->requestCount("p/v"), 2) << c.name;  // with its automatic re-send
-        EXPECT_TRUE(store->consumed().empty()) << c.name;
-        ASSERT_EQ(store->ownedPurchases().size(), 1u) << c.name;
-
-        // The next opening of the shop sends the kept receipt again; now it is credited.
-        failed.clear();
-        server->reply("p/v", GameServer::ok(GameServer::success()));
-        flow->reverifyPending();
-        ASSERT_TRUE(pump([&] { return !verified.empty(); })) << c.name;
-        EXPECT_EQ(store->consumed(), std::vector<std::string>{"token-1"}) << c.name;
-        EXPECT_TRUE(store->ownedPurchases().empty()) << c.name;
-    }
-}
-
-TEST_F(GooglePlayPurchase, AReceiptRefusedForGoodIsConsumedWithoutCredit) {
-    engine::Settings::set("IAP_RECEIPT_REJECT_CODES", "300010,300011");
-    server->reply("p/v", GameServer::ok(GameServer::failure("300011", "receipt invalid")));
-    flow->buy(*gemPack);
-    ASSERT_TRUE(pump([&] { return settled(); }));
-    EXPECT_EQ(failed, std::vector<std::string>{"gem_pack_1|300011|settled"});
-    EXPECT_EQ(store->consumed(), std::vector<std::string>{"token-1"});
-    EXPECT_TRUE(verified.empty());
-}
-
 class AppStorePurchase : public nettest::LoopbackTest<> {
 protected:
     AppStorePurchase() { quickRetry = true; }

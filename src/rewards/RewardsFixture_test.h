@@ -43,7 +43,7 @@
 #include "shell/BotBarController.h"
 #include "missions/MainMissionLayer.h"
 #include "shell/LobbyLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"

@@ -11,8 +11,8 @@
 #include "net/ActionGetUserInfo.h"
 #include "platform/engine/Object.h"
 #include "platform/rx/Subscription.h"
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shell/LobbySceneController.h"
 
 class AppDelegateGManager : public PlainSingleton<AppDelegateGManager> {

@@ -114,16 +114,20 @@ TEST_F(AppDelegateTest, TheCardPaymentReturnRefreshesOnlyWithALiveLobby) {
     lobby->topBarController = engine::Ref<TopBarController>(topBar);
     auto* layer = engine::GameObject::create("BuyLayer")->addComponent<BuyQuorvelAnLayer>();
     auto* popup = engine::GameObject::create("BuyPopup")->addComponent<BuyQuorvelAndroidPopupController>();
+    popup->cancelBtnLabel =
+        engine::Ref<gui::UILabel>(engine::GameObject::create("Cancel", popup->transform())->addComponent<gui::UILabel>());
     app()->lobbySceneController = engine::Ref<LobbySceneController>(lobby);
     app()->buyQuorvelAnLayer = engine::Ref<BuyQuorvelAnLayer>(layer);
     app()->buyQuorvelAndroidPopup = engine::Ref<BuyQuorvelAndroidPopupController>(popup);
     server->reply("i:us", GameServer::ok(GameServer::success(Value{{"i", {{"us", userBlock(321)}}}})));
+    server->reply("i:pp", GameServer::ok(GameServer::success(Value{{"i", {{"pp", Value::array()}}}})));
     engine::Application::notifyFocus(true);
     ASSERT_TRUE(pump([&] { return topBar->creditLabel->text() == "321"; })) << logs.dump();
     EXPECT_EQ(storedCredit(), 321);
     EXPECT_FALSE(app()->updateUserInfo);
-    EXPECT_EQ(layer->paymentProductRequests, 1);
-    EXPECT_EQ(popup->inits, 0) << "the screen is refreshed, not the popup";
+    ASSERT_TRUE(pump([&] { return server->requestCount("i:pp") == 1; })) << "the screen asks for its products again";
+    pump([] { return false; }, std::chrono::milliseconds(300));  // its answer
+    EXPECT_EQ(popup->cancelBtnLabel->text(), "") << "the screen is refreshed, not the popup";
     EXPECT_FALSE(app()->buyQuorvelAnLayer);
     EXPECT_TRUE(app()->buyQuorvelAndroidPopup);
 

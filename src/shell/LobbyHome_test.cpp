@@ -48,10 +48,11 @@
 #include "heroes/HeroSelectorPopupController.h"
 #include "heroes/UI_TeamHeroNode.h"
 #include "shell/LobbyLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shell/LobbySceneController.h"
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
-#include "shop/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
 #include "heroes/HeroEditLayer.h"
 #include "missions/MainMissionLayer.h"
 #include "net/SpecialMission.h"
@@ -358,6 +359,30 @@ TEST_F(HomeTest, BannerLinksFollowTheirKindAndTarget) {
     EXPECT_NE(dynamic_cast<BuyQuorvelAnLayer*>(LayerController::GetInstance()->getCurrentLayer()), nullptr);
     home->onBannerNodeBtnClick(banner(Value{{"other", 1}}));
     EXPECT_TRUE(logs.contains("Nothing to link"));
+}
+
+TEST_F(HomeTest, SummonBannerOpensTheSummonScreenOnItsTab) {
+    GameObject* go = GameObject::create("Home");
+    LobbyLayer::buildTemplate(go);
+    auto* home = go->getComponent<LobbyLayer>();
+    home->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
+    home->init(std::make_shared<LobbyLayerInfo>(lobby));
+    const std::vector<std::pair<int, int>> cases = {{3, 0}, {4, 1}, {2, 2}};
+    for (const auto& [summonType, tab] : cases) {
+        GameObject* b = GameObject::create("Banner");
+        UI_BannerNode::buildTemplate(b);
+        auto* node = b->getComponent<UI_BannerNode>();
+        auto p = promotion(9, Promotion::PromotionType::Banner, 1, Value{{"hero_summon_type", summonType}});
+        node->init(p->extraDict, nullptr, p->promotionId, p->linkedType, true);
+        home->onBannerNodeBtnClick(node);
+        step(20, 0.02f);
+        auto* summon = dynamic_cast<HeroSummonLayer*>(LayerController::GetInstance()->getCurrentLayer());
+        ASSERT_NE(summon, nullptr) << summonType << logs.dump();
+        // The screen reads the banner's tab when it is made, so the opener sets it first.
+        EXPECT_EQ(summon->bannerTabIdx, tab) << summonType;
+        LayerController::GetInstance()->removeLayer();
+        step(20, 0.02f);
+    }
 }
 
 // The home screen's shortcut buttons, each pressed on a shown home screen.

@@ -49,8 +49,8 @@
 #include "shell/UI_BannerNode.h"
 #include "shell/WebviewPopupController.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/BackGroundGManager.h"
@@ -821,10 +821,10 @@ void LobbyLayer::onBannerNodeBtnClick(UI_BannerNode* banner) {
             return;
         }
         case Promotion::LinkedType::HERO_SUMMON: {
+            // The banner tab is set before the screen's init reads it.
             auto info = std::make_shared<HeroSummonLayer::HeroSummonLayerInfo>(lobby);
-            info->bannerTabIdx = -1;
-            LayerController::GetInstance()->addLayer(heroSummonLayerTemplate, info, false);
             info->bannerTabIdx = banner->hero_summon_type;
+            LayerController::GetInstance()->addLayer(heroSummonLayerTemplate, info, false);
             return;
         }
         default: DebugHelper::Log("Nothing to link"); return;

@@ -49,8 +49,8 @@
 #include "shell/LobbyLayer.h"
 #include "shell/OptionLayer.h"
 #include "shop/BuyGiftPackLayer.h"
-#include "shop/BuyQuorvelAnLayer.h"
-#include "shop/HeroSummonLayer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopLayer.h"
 #include "social/FriendListLayer.h"
@@ -177,7 +177,7 @@ protected:
             ConstellationLayer::buildTemplate(go);
             return go;
         });
-        l->friendExtractLayerTemplate = screenTemplate<FriendExtractLayer>("FriendExtractLayer");
+        l->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();  // the real screen with its pages
         l->extractionLayerTemplate = screenTemplate<ExtractionLayer>("ExtractionLayer");
         l->friendListLayerTemplate = screenTemplate<FriendListLayer>("FriendListLayer");
         l->searchFriendLayerTemplate = screenTemplate<SearchFriendLayer>("SearchFriendLayer");

@@ -90,7 +90,7 @@ std::shared_ptr<engine::PoolTemplate> Shop2Layer::buildTemplate() {
         layer->shopHeroController = engine::Ref<ShopHeroController>(ShopHeroController::buildPanel(panels[4]));
         layer->shopEtcController = engine::Ref<ShopEtcController>(ShopEtcController::buildPanel(panels[5]));
         layer->buyQuorvelAndroidController =
-            engine::Ref<BuyQuorvelAndroidController>(panels[6]->addComponent<BuyQuorvelAndroidController>());
+            engine::Ref<BuyQuorvelAndroidController>(BuyQuorvelAndroidController::buildPanel(panels[6]));
 
         engine::Ref<gui::UILabel>* labels[] = {&layer->tab1Label, &layer->tab2Label, &layer->tab3Label,
                                                &layer->tab4Label, &layer->tab5Label, &layer->tab6Label,

@@ -35,7 +35,6 @@ TEST_F(Shop2LayerTest, CaptionsVisibleTabsAndTheInitialisedPanels) {
     EXPECT_TRUE(shop->tab7->gameObject()->activeSelf());
     EXPECT_TRUE(shop->tab7->value()) << "the screen opens on tab 7";
     EXPECT_TRUE(shop->buyQuorvelAndroidController->gameObject()->activeInHierarchy());
-    EXPECT_EQ(shop->buyQuorvelAndroidController->inits, 1);
     EXPECT_EQ(shop->buyQuorvelAndroidController->lobby(), lobby);
     EXPECT_EQ(shop->buyQuorvelAndroidController->shop(), shop);
     EXPECT_EQ(shop->shopFeatureAnController->inits, 1);
@@ -88,7 +87,7 @@ TEST_F(Shop2LayerTest, AnOpenInfoOfAnotherKindIsAnError) {
     shop->init(std::make_shared<BuyGiftPackLayer::BuyGiftPackLayerInfo>(lobby));
     EXPECT_TRUE(logs.contains("no Shop2LayerInfo", engine::LogLevel::Error));
     EXPECT_EQ(shop->layerInfo, nullptr);
-    EXPECT_EQ(shop->buyQuorvelAndroidController->inits, 0);
+    EXPECT_EQ(shop->buyQuorvelAndroidController->lobby(), nullptr) << "no panel initialised";
 }
 
 class ShopEtcTest : public shoptest::ShopTest {

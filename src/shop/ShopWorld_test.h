@@ -118,6 +118,8 @@ protected:
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         LayerController::GetInstance()->init();
         server->reply("i:sp", productList({}));
+        // The premium-currency tab (tab 7, selected at each show) asks for its products.
+        server->reply("i:pp", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", Value{{"pp", Value::array()}}}})));
         auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
         auto clip = std::make_shared<engine::AudioClipAsset>();
         clip->name = "#sfx_1014";

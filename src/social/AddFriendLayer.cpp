@@ -16,7 +16,7 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
-#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shell/GA_Contents.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "shell/LobbySceneController.h"

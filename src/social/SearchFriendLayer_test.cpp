@@ -7,7 +7,7 @@
 #include "platform/gui/UIInput.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UITexture.h"
-#include "shell/BuyQuorvelAndroidPopupController.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "social/AddFriendLayer.h"
 #include "social/FriendFixture_test.h"

@@ -12,6 +12,7 @@
 #include "platform/engine/SceneManager.h"
 #include "shell/StartupSceneController.h"
 #include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
 #include "ui/Loading.h"
 
 namespace {
@@ -49,12 +50,17 @@ void Tuto_MapSceneStandIn::start() {
     actionCompleteTutorial->send();
 }
 
-void Tuto_MapSceneStandIn::actionSuccess(ActionBase&) {
-    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
-    if (!tuto) tuto = std::make_shared<Tuto_Data>();
-    tuto->FinishTutor(Tuto_Data::Finished_BATTLE);
-    tuto->current_phase = "6.1";
-    InfoController::GetInstance()->setInstanceInfo(tuto);
+void Tuto_MapSceneStandIn::actionSuccess(ActionBase& action) {
+    if (&action == actionCompleteTutorial.get()) {
+        // The checkpoint is saved as every tutorial checkpoint is: the next profile block
+        // would otherwise put the server's mask back over a local-only bit.
+        if (!InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()) {
+            InfoController::GetInstance()->setInstanceInfo(std::make_shared<Tuto_Data>());
+        }
+        actionUpdateTutorialStep = TutorialProgress::saveCheckpoint(Tuto_Data::Finished_BATTLE, std::string("6.1"),
+                                                                    engine::Ref<Tuto_MapSceneStandIn>(this));
+        if (actionUpdateTutorialStep) return;
+    }
     engine::Log::log("Tuto_MapScene: the tutorial is complete; loading DownloadScene");
     Loading::LoadScene("DownloadScene", false, true, true, nullptr);
 }

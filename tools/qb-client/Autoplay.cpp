@@ -22,6 +22,34 @@
 #include "ui/LoadingPopupController.h"
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
+#include "battle/view/HUD.h"
+#include "battle/GameController.h"
+#include "battle/TurnStart_GameState.h"
+#include "board/Dice.h"
+#include "board/Grid.h"
+#include "platform/engine/MeshCollider.h"
+#include "platform/engine/BoxCollider.h"
+#include "board/DiceController.h"
+#include "board/DiceHelper.h"
+#include "board/Indicator.h"
+#include "board/InputController.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Screen.h"
+#include <functional>
+#include <map>
+#include "battle/view/UIController.h"
+#include "platform/engine/Input.h"
+#include "shell/BotBarController.h"
+#include "foundation/UserDefaultGManager.h"
+#include "map/Map.h"
+#include "map/MissionCompleteLayer.h"
+#include "missions/MainMissionLayer.h"
+#include "missions/MissionDetailLayer.h"
+#include "missions/UI_MapNode.h"
+#include "missions/UI_ThemeNode.h"
+#include "social/FriendDetailLayer.h"
+#include "social/UI_FriendNode.h"
 
 namespace qbclient {
 
@@ -75,8 +103,8 @@ void Autoplay::fail(const std::string& reason) {
     finish(1);
 }
 
-void Autoplay::frameLimitReached(long frame) {
-    fail("the frame limit (" + std::to_string(frame) + " frames) passed before the lobby; last seen: " + lastSeen_);
+void Autoplay::limitReached(long, const std::string& reason) {
+    fail(reason + " before the end; last seen: " + lastSeen_);
 }
 
 void Autoplay::tick(long frame) {
@@ -101,10 +129,13 @@ void Autoplay::tick(long frame) {
             fail("the lobby is shown without a player");
             return;
         }
-        engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
-        finish(0);
-        return;
+        if (missionStep_ == 0) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+        if (mode_ == Mode::Lobby) {
+            finish(0);
+            return;
+        }
     }
+    if (mode_ == Mode::Mission && playMission(frame)) return;
     if (wait(frame, 1)) return;
 
     // Popups show above the loading overlay (the start-game popup comes with it still on).
@@ -170,6 +201,325 @@ void Autoplay::tick(long frame) {
         return;
     }
     if (layer) lastSeen_ = "the screen " + layer->gameObject()->name();
+}
+
+// A map already won on this device (the completion file the result keeps).
+static bool playMapCompleted(int32_t mapId) {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    return prefs && prefs->Load<bool>(std::to_string(mapId), UserDefaultGManager::FileType::MapCompletion, false, true);
+}
+
+namespace {
+
+// Where on the screen a finger touches what the board reads: the first point, scanning the
+// screen as the eye would, whose hits pass the test (the board reads every hit of its ray).
+bool findOnScreen(const std::function<bool(const std::vector<engine::RaycastHit>&)>& test, engine::Vector2& out,
+                  int x0 = 4, int y0 = 4, int x1 = -1, int y1 = -1, int pitch = 8) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    const int w = x1 < 0 ? engine::Screen::width() : x1, h = y1 < 0 ? engine::Screen::height() : y1;
+    for (int y = y0; y < h; y += pitch)
+        for (int x = x0; x < w; x += pitch) {
+            auto hits = engine::Physics::raycastAll(camera->screenPointToRay({float(x), float(y), 0}), InputController::c_rayLength);
+            if (!hits.empty() && test(hits)) {
+                out = {float(x), float(y)};
+                return true;
+            }
+        }
+    return false;
+}
+
+std::string hitName(const engine::RaycastHit& hit) {
+    engine::GameObject* go = hit.gameObject();
+    return go ? go->name() : std::string();
+}
+
+// The rolls that take the die next to a partner it matches, as the board's hint finds them;
+// empty when no die has one.
+std::vector<QuorvelBrevint::Direction> planRolls(DiceController& board, DiceHelper& helper, engine::Ref<Dice>& picked,
+                                                 const std::function<bool(IntVector2)>& touchable) {
+    auto free = [&board](IntVector2 c) { return board.checkIfGridFree(c); };
+    for (const auto& ref : board.activeDices_readyonly()) {
+        Dice* dice = ref.get();
+        if (!dice || !touchable(dice->coordinate)) continue;
+        auto partners = helper.findPossibleMatchDice(dice);
+        if (!partners) continue;
+        for (Dice* partner : *partners) {
+            std::vector<IntVector2> path;
+            if (!partner || !helper.findShortestPathBetweenDice(dice, partner, path, free)) continue;
+            // The path runs from the cell next to the partner back to the one next to the die.
+            std::vector<QuorvelBrevint::Direction> rolls;
+            IntVector2 at = dice->coordinate;
+            bool ok = true;
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                const IntVector2 d{it->x - at.x, it->z - at.z};
+                bool found = false;
+                for (auto side : {QuorvelBrevint::Direction::front, QuorvelBrevint::Direction::back,
+                                  QuorvelBrevint::Direction::left, QuorvelBrevint::Direction::right}) {
+                    QuorvelBrevint::Direction dir(side);
+                    if (dir.dirVector().x == d.x && dir.dirVector().z == d.z) {
+                        rolls.push_back(dir);
+                        found = true;
+                    }
+                }
+                if (!found) ok = false;
+                at = *it;
+            }
+            if (ok && !rolls.empty()) {
+                picked = ref;
+                return rolls;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void Autoplay::playBoard() {
+    auto* game = GameController::GetInstance();
+    auto* board = DiceController::GetInstance();
+    auto* input = InputController::GetInstance();
+    if (!game || !board || !input || !game->diceHelper || !input->indicator()) return;
+    auto* turn = dynamic_cast<TurnStart_GameState*>(game->gameState.get());
+    if (!turn || dynamic_cast<TurnAutoStart_GameState*>(game->gameState.get())) {
+        if (fingerDown_) {
+            engine::Input::injectTouch(engine::TouchPhase::Ended, finger_);
+            fingerDown_ = false;
+        }
+        return;
+    }
+    if (fingerDown_) {
+        if (!board->isAllDicesStatic()) return;
+        if (rolls_.empty()) {
+            engine::Input::injectTouch(engine::TouchPhase::Ended, finger_);
+            fingerDown_ = false;
+            return;
+        }
+        // The finger crosses the cursor's side toward the next cell.
+        const auto dir = rolls_.front();
+        rolls_.erase(rolls_.begin());
+        // The finger crosses the cursor's side collider toward the next cell.
+        Indicator* cursor = input->indicator();
+        engine::MeshCollider* side = nullptr;
+        switch (dir.side()) {
+            case QuorvelBrevint::Direction::front: side = cursor->mc_front.get(); break;
+            case QuorvelBrevint::Direction::back: side = cursor->mc_back.get(); break;
+            case QuorvelBrevint::Direction::left: side = cursor->mc_left.get(); break;
+            case QuorvelBrevint::Direction::right: side = cursor->mc_right.get(); break;
+            default: break;
+        }
+        // The sides are small beside the cursor's body: found near the finger, pixel by pixel.
+        engine::Vector2 at;
+        const int fx = static_cast<int>(finger_.x), fy = static_cast<int>(finger_.y);
+        const bool found = side && findOnScreen([side](const std::vector<engine::RaycastHit>& hits) {
+            bool mine = false;
+            for (const auto& hit : hits) {
+                if (hitName(hit).find("body") != std::string::npos) return false;
+                if (hit.collider.get() == side) mine = true;
+            }
+            return mine;
+        }, at, fx - 80, fy - 80, fx + 80, fy + 80, 1);
+        if (!found) {
+            engine::Log::log("Play: the cursor's side toward the next cell is not on the screen");
+            rolls_.clear();
+            return;
+        }
+        finger_ = at;
+        engine::Input::injectTouch(engine::TouchPhase::Moved, finger_);
+        return;
+    }
+    if (!board->isAllDicesStatic()) return;
+    if (game->gameState.get() != movedIn_) {
+        movedIn_ = game->gameState.get();
+        drags_ = 0;
+    }
+    // A drag whose first touch only brought the camera back or caught nothing started no
+    // input: the player tries again, a few times.
+    if (turn->inputStarted() || drags_ >= 4 || !input->acceptInput()) return;
+    ++drags_;
+    // The cells a finger can touch: for each screen point, the cell the board reads there.
+    std::map<std::pair<int, int>, engine::Vector2> cells;
+    findOnScreen([&cells](const std::vector<engine::RaycastHit>& hits) {
+        for (const auto& hit : hits) {
+            if (hitName(hit) != "HitDetector") continue;
+            engine::Transform* cell = hit.transform() ? hit.transform()->parent() : nullptr;
+            if (Grid* grid = cell ? cell->gameObject()->getComponent<Grid>() : nullptr) {
+                cells.emplace(std::make_pair(grid->coordinate().x, grid->coordinate().z), engine::Vector2{0, 0});
+            }
+            break;
+        }
+        return false;
+    }, finger_);
+    engine::Ref<Dice> dice;
+    rolls_ = planRolls(*board, *game->diceHelper, dice,
+                       [&cells](IntVector2 c) { return cells.count(std::make_pair(c.x, c.z)) > 0; });
+    if (rolls_.empty() || !dice) {
+        engine::Log::log("Play: no die has a partner to roll to; the turn's timer ends the turn");
+        return;
+    }
+    engine::Log::log("Play: drag the die at " + std::to_string(dice->coordinate.x) + "," +
+                     std::to_string(dice->coordinate.z) + " over " + std::to_string(rolls_.size()) + " cells");
+    const IntVector2 target = dice->coordinate;
+    engine::Vector2 at;
+    const bool found = findOnScreen([target](const std::vector<engine::RaycastHit>& hits) {
+        for (const auto& hit : hits) {
+            if (hitName(hit) != "HitDetector") continue;
+            engine::Transform* cell = hit.transform() ? hit.transform()->parent() : nullptr;
+            Grid* grid = cell ? cell->gameObject()->getComponent<Grid>() : nullptr;
+            return grid && grid->coordinate().x == target.x && grid->coordinate().z == target.z;
+        }
+        return false;
+    }, at);
+    if (!found) {
+        engine::Log::log("Play: the die at " + std::to_string(target.x) + "," + std::to_string(target.z) + " is not on the screen");
+        rolls_.clear();
+        return;
+    }
+    finger_ = at;
+    engine::Input::injectTouch(engine::TouchPhase::Began, finger_);
+    fingerDown_ = true;
+}
+
+bool Autoplay::playMission(long frame) {
+    PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+    LayerController* layers = LayerController::GetInstance();
+    Layer* layer = layers ? layers->getCurrentLayer() : nullptr;
+    const std::string scene = engine::SceneManager::activeScene().name;
+    if (missionStep_ == 0) {
+        if (!dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
+        missionStep_ = 4;
+    }
+    if (frame < nextFrame_) return true;
+    if (Loading::IsActive()) {
+        lastSeen_ = "the loading overlay (" + scene + ")";
+        return true;
+    }
+    const bool popupOpen = popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown();
+    if (popupOpen) return false;  // the popup rules above answer or fail
+    auto settle = [&] { nextFrame_ = frame + kSettleFrames; };
+    if (missionStep_ == 4) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
+            lastSeen_ = "the home screen";
+            auto* bar = engine::findObjectOfType<BotBarController>();
+            if (!bar) return true;
+            engine::GameObject* root = bar->gameObject();
+            if (findActive(root, "Body/BattlePanel/Panel/MainMissionBtn")) tap(root, "Body/BattlePanel/Panel/MainMissionBtn");
+            else tap(root, "Body/BattleBtn");
+            settle();
+            return true;
+        }
+        auto* missions = dynamic_cast<MainMissionLayer*>(layer);
+        if (!missions) return true;
+        lastSeen_ = "the mission selection screen";
+        if (missions->getLayerState() != Layer::LayerState::STATIC || !missions->scrollViewStopped ||
+            missions->mapTapAnimating())
+            return true;
+        if (!missions->isBackBtnShow) {
+            if (missions->themeNodeList.empty() || !missions->themeNodeList.front()) return true;
+            engine::Log::log("Play: tap the first theme");
+            gui::UICamera::click(missions->themeNodeList.front()->gameObject());
+            settle();
+            return true;
+        }
+        UI_MapNode* chosen = nullptr;
+        for (const auto& node : missions->mapNodeList) {
+            if (!node || !node->map || !node->gameObject()->activeInHierarchy()) continue;
+            if (!playMapCompleted(node->map->map_id)) {
+                chosen = node.get();
+                break;
+            }
+        }
+        if (!chosen) {
+            fail("the first theme shows no open map that is not completed");
+            return true;
+        }
+        playedMap_ = chosen->map->map_id;
+        engine::Log::log("Play: tap map " + std::to_string(playedMap_));
+        gui::UICamera::click(chosen->gameObject());
+        missionStep_ = 41;
+        settle();
+        return true;
+    }
+    if (missionStep_ == 41) {
+        auto* helpers = dynamic_cast<FriendDetailLayer*>(layer);
+        if (!helpers) {
+            lastSeen_ = "waiting for the friend choice";
+            return true;
+        }
+        lastSeen_ = "the friend choice screen";
+        if (helpers->getLayerState() != Layer::LayerState::STATIC || !helpers->_onAPICallDone ||
+            helpers->_friendNodeList.empty() || !helpers->_friendNodeList.front())
+            return true;
+        engine::Log::log("Play: tap the first helper");
+        gui::UICamera::click(helpers->_friendNodeList.front()->gameObject());
+        missionStep_ = 42;
+        settle();
+        return true;
+    }
+    if (missionStep_ == 42) {
+        auto* detail = dynamic_cast<MissionDetailLayer*>(layer);
+        if (!detail) {
+            lastSeen_ = "waiting for the mission detail";
+            return true;
+        }
+        lastSeen_ = "the mission detail screen";
+        if (detail->getLayerState() != Layer::LayerState::STATIC) return true;
+        engine::GameObject* go = nullptr;
+        for (auto* b : {detail->confirmBtn_allowContinue.get(), detail->confirmBtn_notAllowContinue.get()})
+            if (b && b->activeInHierarchy()) go = b;
+        if (!go) return true;
+        engine::Log::log("Play: tap go");
+        gui::UICamera::click(go);
+        engine::Log::log("Play: missions done");
+        missionStep_ = 5;
+        settle();
+        return true;
+    }
+    if (missionStep_ == 5) {
+        if (scene == "GameScene") {
+            lastSeen_ = "the battle";
+            inBattle_ = true;
+            HUD* hud = engine::findObjectOfType<HUD>();
+            if (hud && hud->autoMoveToggle && hud->autoMoveToggle->gameObject()->activeInHierarchy() &&
+                !hud->autoMoveToggle->value()) {
+                engine::Log::log("Play: tap the automatic mode");
+                gui::UICamera::click(hud->autoMoveToggle->gameObject());
+                settle();
+                return true;
+            }
+            playBoard();
+            return true;
+        }
+        if (inBattle_ && scene == "LobbyScene") {
+            engine::Log::log("Play: battle done");
+            missionStep_ = 6;
+        }
+        return true;
+    }
+    if (missionStep_ == 6) {
+        auto* result = dynamic_cast<MissionCompleteLayer*>(layer);
+        if (result) {
+            lastSeen_ = "the result screen";
+            shownResult_ = true;
+            if (result->layerButton && result->layerButton->activeInHierarchy()) {
+                gui::UICamera::click(result->layerButton.get());
+                settle();
+            }
+            return true;
+        }
+        if (shownResult_ && scene == "LobbyScene" && dynamic_cast<LobbyLayer*>(layer) &&
+            layer->getLayerState() == Layer::LayerState::STATIC) {
+            engine::Log::log("Play: result screen done");
+            auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+            engine::Log::log("Play: mission " + std::to_string(playedMap_) + " won, " +
+                             std::to_string(user ? user->coin : 0) + " coins as " +
+                             std::to_string(user ? user->account_id : 0));
+            finish(0);
+        }
+        return true;
+    }
+    return true;
 }
 
 }  // namespace qbclient

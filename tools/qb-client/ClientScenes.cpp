@@ -2,6 +2,7 @@
 
 #include "BattleDemoScene.h"
 #include "BoardDemoScene.h"
+#include "battle/BattleScene.h"
 #include "LobbyScene.h"
 
 #include "platform/engine/GameObject.h"
@@ -80,6 +81,12 @@ void registerScenes() {
         finish(0);
     };
     registerTutorialStandInScenes();
+    // The battle, with the real presenters; it starts from the run state the mission
+    // detail screen stored.
+    if (!engine::SceneManager::hasScene("GameScene"))
+        engine::SceneManager::registerScene("GameScene", [](const engine::Scene&) {
+            BattleScene::build(BattleScene::PresenterKind::Real);
+        });
     Tuto_Templates::registerFactories();
 }
 

@@ -1,7 +1,10 @@
 #include "LobbyScene.h"
 
 #include "constellation/ConstellationLayer.h"
+#include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
+#include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/FriendExtractLayer.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
@@ -33,18 +36,24 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/store/BuyQuorvelAnLayer.h"
+#include "shop/store/BuyQuorvelAndroidPopupController.h"
+#include "shop/summon/HeroSummonLayer.h"
 #include "social/AddFriendLayer.h"
+#include "social/FriendListLayer.h"
+#include "social/InviteFriendLayer.h"
+#include "social/NotificationLayer.h"
+#include "social/SearchFriendLayer.h"
 
 namespace qbclient {
 
 namespace {
 
-template <typename T>
-std::shared_ptr<engine::PoolTemplate> widget(const std::string& name) {
-    return engine::PoolTemplate::fromFactory(name, [name](engine::Transform* parent) {
+// A screen template from the screen's own builder of its object tree.
+std::shared_ptr<engine::PoolTemplate> built(const std::string& name, void (*build)(engine::GameObject*)) {
+    return engine::PoolTemplate::fromFactory(name, [name, build](engine::Transform* parent) {
         engine::GameObject* go = engine::GameObject::create(name, parent);
-        go->addComponent<gui::UIPanel>();
-        go->addComponent<T>();
+        build(go);
         return go;
     });
 }
@@ -62,32 +71,46 @@ void registerLobbyScene() {
         lobby->fadePanel = engine::Ref<gui::UIPanel>(fade->addComponent<gui::UIPanel>());
         fade->setActive(false);
         lobby->uiCamera = engine::Ref<gui::UICamera>(camera);
-        lobby->topBarTemplate = widget<TopBarController>("TopBar");
-        lobby->botBarTemplate = widget<BotBarController>("BotBar");
-        // The home screen of the lobby bars' issue replaces this one behind the same name.
-        // Its mission and daily-mission buttons open the real mission screens.
+        // Every screen the lobby routes to, from the screens' own templates.
+        lobby->topBarTemplate = built("TopBar", &TopBarController::buildTemplate);
+        lobby->botBarTemplate = built("BotBar", &BotBarController::buildTemplate);
+        // The home screen's mission and daily-mission buttons open the real mission screens.
         auto missionLayerTemplate = MissionLayer::makeTemplate();
         auto dailyMissionTemplate = DailyMissionLayer::makeTemplate();
         lobby->lobbyLayerTemplate =
             engine::PoolTemplate::fromFactory("LobbyLayer", [missionLayerTemplate, dailyMissionTemplate](engine::Transform* parent) {
                 engine::GameObject* go = engine::GameObject::create("LobbyLayer", parent);
-                go->addComponent<gui::UIPanel>();
-                auto* home = go->addComponent<LobbyLayer>();
+                LobbyLayer::buildTemplate(go);
+                auto* home = go->getComponent<LobbyLayer>();
                 home->missionLayerTemplate = missionLayerTemplate;
                 home->dailyMissionTemplate = dailyMissionTemplate;
                 return go;
             });
+        lobby->friendListLayerTemplate = FriendListLayer::buildTemplate();
+        lobby->searchFriendLayerTemplate = SearchFriendLayer::buildTemplate();
+        lobby->inviteFriendLayerTemplate = InviteFriendLayer::buildTemplate();
+        lobby->notificationLayerTemplate = NotificationLayer::buildTemplate();
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("ConstellationLayer", [](engine::Transform* p) {
             engine::GameObject* screen = engine::GameObject::create("ConstellationLayer", p);
             ConstellationLayer::buildTemplate(screen);
+            // Its cells open the star map.
+            screen->getComponent<ConstellationLayer>()->selectConstellationLayerTemplate =
+                SelectConstellationLayer::screenTemplate();
             return screen;
         });
         // The star map's coordinate popup; the overview's reward notice uses the built-in
         // "GeneralImagePopup".
         CoordinatePopupController::registerTemplate();
+        // The friends' extraction requests screen (its two pages and rows are its own) and
+        // the extraction screen's invitation popup.
+        lobby->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();
+        ExtractInvitationPopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();
+        BuyQuorvelAndroidPopupController::registerTemplate();
         lobby->heroMergeLayerTemplate = HeroMergeLayer::makeTemplate();
         lobby->heroTalentLayerTemplate = HeroTalentLayer::makeTemplate();
         // The mission selection screen with the popups it shows.

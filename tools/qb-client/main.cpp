@@ -18,10 +18,41 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/http/CurlClient.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
+
+// The game's HTTP client, noting which of its requests are still on the wire (read on the
+// main thread, where outcomes arrive), so a fast run can wait for replies as a device does.
+class WireWatchClient : public http::CurlClient {
+public:
+    bool onWire() {
+        bool any = false;
+        std::vector<std::weak_ptr<http::Request>> kept;
+        for (auto& w : started_) {
+            auto r = w.lock();
+            if (r && r->state() == http::RequestState::Processing) {
+                any = true;
+                kept.push_back(w);
+            }
+        }
+        started_.swap(kept);
+        return any;
+    }
+
+protected:
+    void start(const std::shared_ptr<http::Request>& request) override {
+        started_.push_back(request);
+        http::CurlClient::start(request);
+    }
+
+private:
+    std::vector<std::weak_ptr<http::Request>> started_;
+};
+
 void onSignal(int) { stopRequested = true; }
 
 void usage() {
@@ -29,13 +60,18 @@ void usage() {
                  "  --scene NAME  start scene (default: " << qbclient::defaultScene() << ")\n"
                  "  --frames N    exit after N frames (default: run until the scene ends or a signal)\n"
                  "  --fps F       target frame rate (default 60)\n"
-                 "  --fast        do not sleep between frames (frames still advance by 1/F seconds)\n"
+                 "  --fast        do not sleep between frames (frames still advance by 1/F seconds),\n"
+                 "                except while a request is on the wire\n"
                  "  --quiet       log warnings and errors only\n"
                  "  --debug-log   also log the game's own debug lines\n"
-                 "  --autoplay    play the start scene through to the lobby as a player would (in real\n"
-                 "                time; default limit 7200 frames); exits 0 there, 1 on an error popup\n"
+                 "  --autoplay [lobby|mission]  play as a player would: lobby stops at the lobby's home\n"
+                 "                screen; mission (the default) goes on through a mission, its battle and\n"
+                 "                result, and back to the lobby. Exits 0 at the end, 1 with the reason\n"
+                 "  --limit S     with --autoplay: the game seconds the run may take, not counting\n"
+                 "                waits for replies (default 120 for lobby, 1800 for mission)\n"
+                 "  --wall-limit S  with --autoplay: the wall-clock seconds the run may take (default 900)\n"
                  "  --login       with --autoplay: log in with PLAY_ACCOUNT_NAME / PLAY_ACCOUNT_PASSWORD\n"
-                 "  --seed N      BattleDemo: the mission's seed (default 1)\n"
+                 "  --seed N      seeds both random streams (BattleDemo: the mission's seed, default 1)\n"
                  "  --step S      BattleDemo: the fixed game-time step in seconds (default 1/60)\n"
                  "  --presenters P  BattleDemo: null (default), real or instant\n"
                  "scenes:";
@@ -50,6 +86,9 @@ int main(int argc, char** argv) {
     double fps = 60;
     bool fast = false;
     bool autoplay = false, login = false;
+    qbclient::Autoplay::Mode mode = qbclient::Autoplay::Mode::Mission;
+    bool seeded = false;
+    double gameLimit = -1, wallLimit = 900;
     qbclient::BattleDemoOptions battle;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -64,9 +103,17 @@ int main(int argc, char** argv) {
         else if (a == "--frames") frames = std::strtol(next().c_str(), nullptr, 10);
         else if (a == "--fps") fps = std::strtod(next().c_str(), nullptr);
         else if (a == "--fast") fast = true;
-        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--autoplay") {
+            autoplay = true;
+            if (i + 1 < argc && std::string(argv[i + 1]) == "lobby") mode = qbclient::Autoplay::Mode::Lobby, ++i;
+            else if (i + 1 < argc && std::string(argv[i + 1]) == "mission") ++i;
+        } else if (a == "--limit") gameLimit = std::strtod(next().c_str(), nullptr);
+        else if (a == "--wall-limit") wallLimit = std::strtod(next().c_str(), nullptr);
         else if (a == "--login") login = true;
-        else if (a == "--seed") battle.seed = static_cast<uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
+        else if (a == "--seed") {
+            battle.seed = static_cast<uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
+            seeded = true;
+        }
         else if (a == "--step") battle.step = std::strtof(next().c_str(), nullptr);
         else if (a == "--presenters") battle.presenters = next();
         else if (a == "--quiet") engine::Log::setVerbose(false);
@@ -88,12 +135,14 @@ int main(int argc, char** argv) {
         std::cerr << "qb-client: --login needs --autoplay\n";
         return 2;
     }
+    auto wire = std::make_shared<WireWatchClient>();
+    http::Client::setShared(wire);
     qbclient::registerScenes();
     std::unique_ptr<qbclient::Autoplay> player;
     if (autoplay) {
         qbclient::setStopAtTitleMenu(false);
-        player = std::make_unique<qbclient::Autoplay>(login);
-        if (frames < 0) frames = 7200;
+        player = std::make_unique<qbclient::Autoplay>(login, mode);
+        if (gameLimit <= 0) gameLimit = mode == qbclient::Autoplay::Mode::Lobby ? 120 : 1800;
     }
     if (!engine::SceneManager::hasScene(scene)) {
         std::cerr << "qb-client: unknown scene " << scene << "\n";
@@ -111,31 +160,66 @@ int main(int argc, char** argv) {
         return rc;
     }
     engine::Log::log("qb-client: starting scene " + scene + " at " + std::to_string(static_cast<int>(fps)) + " fps");
+    if (seeded) {
+        // Both streams, so a seeded run draws the same rule and presentation numbers.
+        engine::Random::seed(battle.seed);
+        engine::Random::presentation().seed(battle.seed ^ 0x9e3779b9u);
+    }
     engine::SceneManager::loadSceneImmediately(scene);
 
     const auto frameTime = std::chrono::duration<double>(1.0 / fps);
     auto next = std::chrono::steady_clock::now();
     auto last = next;
     long frame = 0;
+    // Game seconds played outside waits for replies; the autoplay limit counts these.
+    double playedSeconds = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    bool overLimit = false;
     while (!stopRequested && !qbclient::finished() && (frames < 0 || frame < frames)) {
         auto now = std::chrono::steady_clock::now();
-        float realDt = fast ? static_cast<float>(1.0 / fps) : std::chrono::duration<float>(now - last).count();
+        const bool waiting = wire->onWire();
+        // A fast run sleeps as a device would while a reply is awaited, so a slow reply does
+        // not let game time race ahead of it.
+        const bool sleepFrame = !fast || waiting;
+        float realDt = !sleepFrame ? static_cast<float>(1.0 / fps) : std::chrono::duration<float>(now - last).count();
+        if (fast && realDt > 1.0 / fps) realDt = static_cast<float>(1.0 / fps);
         last = now;
         engine::Engine::step(static_cast<float>(1.0 / fps), realDt);
         ++frame;
+        if (!waiting) playedSeconds += 1.0 / fps;
         if (player) player->tick(frame);
-        if (!fast) {
+        if (player && !qbclient::finished()) {
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (playedSeconds > gameLimit || wall > wallLimit) {
+                overLimit = true;
+                break;
+            }
+        }
+        if (sleepFrame) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            if (next < std::chrono::steady_clock::now() - std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
             std::this_thread::sleep_until(next);
+        } else {
+            next = std::chrono::steady_clock::now();
         }
     }
-    if (player && !qbclient::finished() && !stopRequested) player->frameLimitReached(frame);
+    if (player && !qbclient::finished() && !stopRequested) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        player->limitReached(frame, overLimit ? "the limit (" + std::to_string(static_cast<int>(gameLimit)) +
+                                                    " game seconds, " + std::to_string(static_cast<int>(wallLimit)) +
+                                                    " wall seconds) passed after " +
+                                                    std::to_string(static_cast<int>(playedSeconds)) + " game s and " +
+                                                    std::to_string(static_cast<int>(wall)) + " wall s"
+                                              : "the frame limit (" + std::to_string(frame) + " frames) passed");
+    }
     // Leaving as a phone application does: it loses the focus, goes to the background, quits.
     engine::Application::notifyFocus(false);
     engine::Application::notifyPause(true);
     engine::Application::notifyQuit();
     engine::Log::log("qb-client: stopped after " + std::to_string(frame) + " frames (" +
-                     std::to_string(engine::Time::time()) + " s of game time)" +
+                     std::to_string(engine::Time::time()) + " s of game time, " +
+                     std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()) +
+                     " s of wall time)" +
                      (stopRequested ? ", on a signal" : ""));
     const int rc = qbclient::exitCode();
     engine::Engine::shutdown();

@@ -115,7 +115,7 @@ private:
     size_t pos_ = 0;
 };
 
-bool validKind(uint8_t k) { return k >= uint8_t(AssetKind::Text) && k <= uint8_t(AssetKind::SkeletonData); }
+bool validKind(uint8_t k) { return k >= uint8_t(AssetKind::Text) && k <= uint8_t(AssetKind::Material); }
 
 files::Bytes encode(const Asset& asset) {
     Out o;
@@ -186,6 +186,12 @@ files::Bytes encode(const Asset& asset) {
                     o.str(e.stringValue);
                 }
             }
+            break;
+        }
+        case AssetKind::Material: {
+            auto& a = static_cast<const MaterialAsset&>(asset);
+            o.str(a.shader);
+            o.str(a.mainTexture);
             break;
         }
     }
@@ -282,6 +288,13 @@ std::shared_ptr<Asset> decode(AssetKind kind, const std::string& name, const uin
                 }
                 a->animations.push_back(std::move(an));
             }
+            out = a;
+            break;
+        }
+        case AssetKind::Material: {
+            auto a = std::make_shared<MaterialAsset>();
+            a->shader = in.str();
+            a->mainTexture = in.str();
             out = a;
             break;
         }

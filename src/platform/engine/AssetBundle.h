@@ -30,6 +30,7 @@
 //                   x, y, rotation, scale x, scale y (f32); skin count, per skin: name;
 //                   animation count, per animation: name, duration f32, event count,
 //                   per event: name, time f32, int i32, float f32, string
+//   Material        shader name, main texture name
 //
 // Opening checks the whole file (magic, version, table CRC, every payload where the
 // table says and inside the file, every payload CRC, unique names) and refuses a

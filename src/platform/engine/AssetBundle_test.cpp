@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Skybox.h"
 #include "platform/engine/Workers.h"
 
 using namespace engine;
@@ -44,6 +45,11 @@ protected:
         EXPECT_TRUE(w.addTemplate("CommonAtlas.prefab", "AtlasHolder", "CommonAtlas"));
         EXPECT_TRUE(w.addParticleEffect("#gfx_0127", 2.5f, true, "Template_GFX_0127"));
         EXPECT_TRUE(w.add(skeleton()));
+        MaterialAsset sky;
+        sky.name = "#skyView-detail";
+        sky.shader = "Mobile/Skybox";
+        sky.mainTexture = "sky_front";
+        EXPECT_TRUE(w.add(sky));
         return w;
     }
     std::string writeBundle(const files::Bytes& bytes) {
@@ -59,7 +65,8 @@ TEST_F(BundleTest, EveryKindIsWrittenAndReadBack) {
     ASSERT_NE(b, nullptr) << logs.dump();
     EXPECT_EQ(b->name(), "bundle.qbab");
     EXPECT_EQ(b->allAssetNames(), (std::vector<std::string>{"notes", "#sfx_0001", "portrait_256", "CommonAtlas",
-                                                            "CommonAtlas.prefab", "#gfx_0127", "#npc_001-spine"}));
+                                                            "CommonAtlas.prefab", "#gfx_0127", "#npc_001-spine",
+                                                            "#skyView-detail"}));
 
     auto text = b->loadAsset<TextAsset>("notes");
     ASSERT_TRUE(text);
@@ -115,6 +122,14 @@ TEST_F(BundleTest, EveryKindIsWrittenAndReadBack) {
     EXPECT_FLOAT_EQ(attack->events[0].time, 0.4f);
     EXPECT_EQ(attack->events[0].intValue, 3);
     EXPECT_EQ(attack->events[0].stringValue, "slash");
+
+    auto mat = b->loadAsset<MaterialAsset>("#skyView-detail");
+    ASSERT_TRUE(mat);
+    EXPECT_EQ(mat->shader, "Mobile/Skybox");
+    EXPECT_EQ(mat->mainTexture, "sky_front");
+    auto made = Skybox::materialOf(*mat);
+    EXPECT_EQ(made->name(), "#skyView-detail");
+    EXPECT_EQ(made->mainTexture(), "sky_front");
 
     EXPECT_EQ(logs.countLevel(LogLevel::Error), 0) << logs.dump();
 }

@@ -18,6 +18,7 @@ enum class AssetKind : uint8_t {
     Template = 5,
     ParticleEffect = 6,
     SkeletonData = 7,
+    Material = 8,
 };
 inline const char* assetKindName(AssetKind kind) {
     switch (kind) {
@@ -28,6 +29,7 @@ inline const char* assetKindName(AssetKind kind) {
         case AssetKind::Template: return "Template";
         case AssetKind::ParticleEffect: return "ParticleEffect";
         case AssetKind::SkeletonData: return "SkeletonData";
+        case AssetKind::Material: return "Material";
     }
     return "Unknown";
 }
@@ -126,6 +128,14 @@ struct SkeletonDataAsset final : Asset {
         return nullptr;
     }
     AssetKind kind() const override { return AssetKind::SkeletonData; }
+};
+
+// A material as a bundle carries it: the shader it was made for (a renderer may swap it
+// for one of its own by name) and its main texture's name.
+struct MaterialAsset final : Asset {
+    std::string shader;
+    std::string mainTexture;
+    AssetKind kind() const override { return AssetKind::Material; }
 };
 
 }  // namespace engine

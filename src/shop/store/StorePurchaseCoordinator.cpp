@@ -1,0 +1,373 @@
+#include "shop/store/StorePurchaseCoordinator.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "foundation/DebugHelper.h"
+#include "net/ActionGetPayLoad.h"
+#include "net/ActionRemovePayLoad.h"
+#include "net/ActionVerifyReceipt.h"
+#include "net/ErrorType.h"
+#include "net/ShopPaymentProduct.h"
+#include "platform/engine/Settings.h"
+#include "shell/AttributionHelper.h"
+#include "shell/GA_Contents.h"
+#include "shell/GoogleAnalyticsGManager.h"
+#include "shop/store/GooglePlayPurchaseHost.h"
+
+StorePurchaseCoordinator* StorePurchaseCoordinator::current_ = nullptr;
+
+namespace {
+void storeCoordinatorEvent(const std::string& action, const std::string& label) {
+    if (auto* ga = GoogleAnalyticsGManager::GetInstance()) ga->sendEventTracking(action, label, "", 0);
+}
+}  // namespace
+
+// The coordinator's own request answers (payloads and verifications).
+struct StorePurchaseCoordinator::Callback : ActionCallBack {
+    StorePurchaseCoordinator* owner = nullptr;
+    void actionSuccess(ActionBase& action) override {
+        if (!owner) return;
+        if (action.actionName() == ActionName::ACTION_GET_PAY_LOAD) {
+            owner->onPayload(action);
+        } else if (auto* verify = dynamic_cast<ActionVerifyReceipt*>(&action)) {
+            owner->onVerified(*verify);
+        }
+    }
+};
+
+StorePurchaseCoordinator::StorePurchaseCoordinator() : callback_(std::make_shared<Callback>()) {
+    callback_->owner = this;
+    current_ = this;
+}
+
+StorePurchaseCoordinator::~StorePurchaseCoordinator() {
+    callback_->owner = nullptr;
+    if (current_ == this) current_ = nullptr;
+}
+
+// Read like QB_Setting's build settings: environment QB_GOOGLE_PLAY_PUBLIC_KEY, then the
+// settings file.
+std::string StorePurchaseCoordinator::billingPublicKey() { return engine::Settings::get("GOOGLE_PLAY_PUBLIC_KEY", ""); }
+
+bool StorePurchaseCoordinator::isDefinitiveRejection(const std::string& errorCode) {
+    if (errorCode.empty()) return false;
+    std::stringstream codes(engine::Settings::get("IAP_RECEIPT_REJECT_CODES", ""));
+    std::string code;
+    while (std::getline(codes, code, ',')) {
+        code.erase(0, code.find_first_not_of(' '));
+        code.erase(code.find_last_not_of(' ') + 1);
+        if (!code.empty() && code == errorCode) return true;
+    }
+    return false;
+}
+
+void StorePurchaseCoordinator::sendPurchaseAttribution(const std::optional<std::string>& refPrice) {
+    if (!refPrice || refPrice->empty()) return;
+    AttributionHelper::trackEvent("af_purchase", {{"af_currency", "USD"}, {"af_revenue", *refPrice}, {"af_quantity", "1"}});
+}
+
+services::GooglePlayBilling& StorePurchaseCoordinator::billing() {
+    services::GooglePlayBilling& b = services::GooglePlayBilling::get();
+    if (&b != bound_) bindEvents(b);
+    return b;
+}
+
+void StorePurchaseCoordinator::bindEvents(services::GooglePlayBilling& b) {
+    // A newly installed client starts from nothing: no connection, no registered SKU.
+    bound_ = &b;
+    state_ = State::Idle;
+    registered_.clear();
+    std::weak_ptr<char> alive = alive_;
+    b.setupFinished += [this, alive](const services::BillingResult& r) {
+        if (!alive.expired()) onSetupFinished(r);
+    };
+    b.productDetailsRetrieved += [this, alive](const services::BillingResult& r) {
+        if (!alive.expired()) onDetailsRetrieved(r);
+    };
+    b.purchaseFinished += [this, alive](const services::BillingResult& r) {
+        if (!alive.expired()) onPurchaseFinished(r);
+    };
+}
+
+GooglePlayPurchaseHost* StorePurchaseCoordinator::alive(const HostRef& host) {
+    auto relay = host.lock();
+    return relay ? relay->host : nullptr;
+}
+
+GooglePlayPurchaseHost* StorePurchaseCoordinator::listening(const HostRef& host) const {
+    GooglePlayPurchaseHost* h = alive(host);
+    return h && isSubscribed(*h) ? h : nullptr;
+}
+
+void StorePurchaseCoordinator::subscribe(GooglePlayPurchaseHost& host) {
+    billing();
+    if (!isSubscribed(host)) subscribers_.push_back(host.relay());
+    if (state_ == State::Ready) runHeldPass(host.relay());
+}
+
+void StorePurchaseCoordinator::unsubscribe(GooglePlayPurchaseHost& host) {
+    subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
+                                      [&](const HostRef& r) {
+                                          GooglePlayPurchaseHost* h = alive(r);
+                                          return !h || h == &host;
+                                      }),
+                       subscribers_.end());
+}
+
+bool StorePurchaseCoordinator::isSubscribed(const GooglePlayPurchaseHost& host) const {
+    return std::any_of(subscribers_.begin(), subscribers_.end(), [&](const HostRef& r) { return alive(r) == &host; });
+}
+
+std::vector<StorePurchaseCoordinator::HostRef> StorePurchaseCoordinator::takeWaiters() {
+    std::vector<HostRef> out;
+    out.swap(waiters_);
+    return out;
+}
+
+void StorePurchaseCoordinator::initIAB(GooglePlayPurchaseHost& host, const std::vector<std::string>& skus) {
+    services::GooglePlayBilling& b = billing();
+    bool newSku = false;
+    for (const auto& sku : skus) {
+        if (sku.empty() || std::find(registered_.begin(), registered_.end(), sku) != registered_.end()) continue;
+        registered_.push_back(sku);
+        b.registerSku(sku);
+        newSku = true;
+    }
+    bool waiting = std::any_of(waiters_.begin(), waiters_.end(), [&](const HostRef& r) { return alive(r) == &host; });
+    if (!waiting) waiters_.push_back(host.relay());
+    switch (state_) {
+        case State::Idle: {
+            std::string key = billingPublicKey();
+            if (key.empty())
+                DebugHelper::LogError("StorePurchaseCoordinator: the setting GOOGLE_PLAY_PUBLIC_KEY is empty; the store set-up will fail");
+            state_ = State::Connecting;
+            b.connect(key);
+            return;
+        }
+        case State::Connecting: return;
+        case State::Retrieving:
+            if (newSku) retrieveAgain_ = true;
+            return;
+        case State::Connected:
+            host.OnBillingConnected(services::BillingResult{services::BillingResponse::Ok, "connected", std::nullopt});
+            state_ = State::Retrieving;
+            b.retrieveProductDetails();
+            return;
+        case State::Ready:
+            host.OnBillingConnected(services::BillingResult{services::BillingResponse::Ok, "connected", std::nullopt});
+            if (newSku) {
+                state_ = State::Retrieving;
+                b.retrieveProductDetails();
+                return;
+            }
+            // Everything this host sells has its details already.
+            waiters_.erase(std::remove_if(waiters_.begin(), waiters_.end(), [&](const HostRef& r) { return alive(r) == &host; }),
+                           waiters_.end());
+            runHeldPass(host.relay());
+            host.OnRetriveProductsFinised(services::BillingResult{services::BillingResponse::Ok, "retrieved", std::nullopt});
+            return;
+    }
+}
+
+void StorePurchaseCoordinator::onSetupFinished(const services::BillingResult& result) {
+    if (state_ != State::Connecting) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: a store set-up answer nobody asked for is ignored");
+        return;
+    }
+    if (result.isFailure()) {
+        DebugHelper::LogError("StorePurchaseCoordinator: the store set-up failed (" + std::to_string(result.responseCode) + " " +
+                              result.message + "); the next selling screen connects again");
+        state_ = State::Idle;
+        for (const auto& w : takeWaiters())
+            if (auto* h = listening(w)) h->OnBillingConnected(result);
+        return;
+    }
+    state_ = State::Retrieving;
+    for (const auto& w : waiters_)
+        if (auto* h = listening(w)) h->OnBillingConnected(result);
+    billing().retrieveProductDetails();
+}
+
+void StorePurchaseCoordinator::onDetailsRetrieved(const services::BillingResult& result) {
+    if (state_ != State::Retrieving) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: a details answer nobody asked for is ignored");
+        return;
+    }
+    if (result.isFailure()) {
+        state_ = State::Connected;  // the next host retrieves again
+        retrieveAgain_ = false;
+        for (const auto& w : takeWaiters())
+            if (auto* h = listening(w)) h->OnRetriveProductsFinised(result);
+        return;
+    }
+    if (retrieveAgain_) {
+        // A host brought SKUs while this retrieval ran: ask once more for all of them.
+        retrieveAgain_ = false;
+        billing().retrieveProductDetails();
+        return;
+    }
+    state_ = State::Ready;
+    std::vector<HostRef> waiters = takeWaiters();
+    HostRef first;
+    for (const auto& w : waiters)
+        if (listening(w)) {
+            first = w;
+            break;
+        }
+    runHeldPass(first);
+    for (const auto& w : waiters)
+        if (auto* h = listening(w)) h->OnRetriveProductsFinised(result);
+}
+
+void StorePurchaseCoordinator::runHeldPass(const HostRef& host) {
+    std::vector<services::Purchase> held = billing().inventory().getPurchases();
+    for (const auto& p : held) {
+        if (isVerifying(p.sku)) continue;
+        verifyPurchase(alive(host), p);
+    }
+}
+
+bool StorePurchaseCoordinator::startPurchase(GooglePlayPurchaseHost& host, const ShopPaymentProduct& product) {
+    if (open_) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: a purchase is open already; the tap starts nothing");
+        return false;
+    }
+    if (product.payment_product_ID.empty()) {
+        DebugHelper::LogError("StorePurchaseCoordinator: the product has no payment_product_ID; nothing is bought");
+        return false;
+    }
+    open_ = OpenPurchase{host.relay(), ""};
+    auto payload = std::make_shared<ActionGetPayLoad>();
+    payload->setCallbackWeak(callback_);
+    std::weak_ptr<char> alive = alive_;
+    payload->actionFailCallback = [this, alive](ActionBase& a, const std::string& code, const std::string& msg) {
+        if (!alive.expired()) endOpenPurchase("the payload request was refused (" + code + ")");
+        // The refusal is still shown to the player, as for any request.
+        a.ShowError(ErrorType::SKIP, msg, a.shared_from_this());
+    };
+    payload->setParams(product.payment_product_ID);
+    payload->send();
+    return true;
+}
+
+void StorePurchaseCoordinator::onPayload(ActionBase& action) {
+    auto* payload = dynamic_cast<ActionGetPayLoad*>(&action);
+    if (!open_) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: a payload arrived with no purchase open; nothing is bought");
+        return;
+    }
+    if (!payload || payload->payLoad.empty() || payload->product_id.empty()) {
+        DebugHelper::LogError("StorePurchaseCoordinator: the payload reply lacks \"payment_payload\" or \"product_id\"; nothing is bought");
+        GooglePlayPurchaseHost* host = alive(open_->host);
+        endOpenPurchase("");
+        if (host) host->closeLoadingForStore();
+        return;
+    }
+    open_->sku = payload->product_id;
+    billing().purchase(payload->product_id, payload->payLoad);
+}
+
+void StorePurchaseCoordinator::onPurchaseFinished(const services::BillingResult& result) {
+    std::string sku = result.purchase ? result.purchase->sku : std::string();
+    bool ours = open_ && !open_->sku.empty() && (sku.empty() || sku == open_->sku);
+    GooglePlayPurchaseHost* host = ours ? listening(open_->host) : nullptr;
+    if (result.isSuccess()) {
+        if (!result.purchase) {
+            DebugHelper::LogError("StorePurchaseCoordinator: a successful purchase event carries no purchase");
+            if (ours) endOpenPurchase("");
+            return;
+        }
+        // The open purchase ends with its verification's answer.
+        if (host) {
+            host->OnProductPurchased(result);
+        } else {
+            if (!ours) DebugHelper::LogWarning("StorePurchaseCoordinator: purchase of " + sku + " started by nobody here; verified");
+            verifyPurchase(ours ? alive(open_->host) : nullptr, *result.purchase);
+        }
+        return;
+    }
+    if (host) {
+        host->OnProductPurchased(result);
+    } else {
+        removePayload(nullptr, result.purchase ? result.purchase->developerPayload : std::string());
+        storeCoordinatorEvent(GA_Contents::ACTION_IAB_FAIL, "OnProductPurchased fail: " + sku + " " + result.message);
+    }
+    if (ours) endOpenPurchase("");
+}
+
+void StorePurchaseCoordinator::verifyPurchase(GooglePlayPurchaseHost* host, const services::Purchase& purchase) {
+    if (purchase.sku.empty()) {
+        DebugHelper::LogError("StorePurchaseCoordinator: a purchase without a SKU is not verified");
+        return;
+    }
+    if (isVerifying(purchase.sku)) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: " + purchase.sku + " is in verification already; not sent twice");
+        return;
+    }
+    auto action = std::make_shared<ActionVerifyReceipt>();
+    action->setCallbackWeak(callback_);
+    std::weak_ptr<char> alive = alive_;
+    ActionVerifyReceipt* raw = action.get();
+    action->actionFailCallback = [this, alive, raw](ActionBase&, const std::string& code, const std::string& msg) {
+        if (!alive.expired()) onVerifyRefused(*raw, code, msg);
+    };
+    action->setParams(purchase.sku, purchase.purchaseData, purchase.signature, kStoreId, "");
+    verifying_[purchase.sku] = Verification{action, host ? host->relay() : HostRef{}};
+    action->send();
+}
+
+void StorePurchaseCoordinator::onVerified(ActionVerifyReceipt& action) {
+    const std::string sku = action.product_id;
+    auto it = verifying_.find(sku);
+    if (it == verifying_.end() || it->second.action.get() != &action) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: an accepted receipt of " + sku + " nobody waits for");
+        return;
+    }
+    std::shared_ptr<ActionVerifyReceipt> keep = it->second.action;  // its reply handling still runs
+    HostRef hostRef = it->second.host;
+    verifying_.erase(it);
+    billing().consume(sku);
+    storeCoordinatorEvent(GA_Contents::ACTION_IAB_COMPLETE, sku);
+    if (open_ && open_->sku == sku) endOpenPurchase("");
+    if (GooglePlayPurchaseHost* host = alive(hostRef)) {
+        host->actionSuccess(action);
+        return;
+    }
+    sendPurchaseAttribution(action.ref_price);
+    DebugHelper::Log("StorePurchaseCoordinator: purchase of " + sku + " credited and consumed");
+}
+
+void StorePurchaseCoordinator::onVerifyRefused(ActionVerifyReceipt& action, const std::string& code, const std::string& message) {
+    const std::string sku = action.product_id;
+    auto it = verifying_.find(sku);
+    if (it == verifying_.end() || it->second.action.get() != &action) return;
+    std::shared_ptr<ActionVerifyReceipt> keep = it->second.action;
+    HostRef hostRef = it->second.host;
+    verifying_.erase(it);
+    if (isDefinitiveRejection(code)) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: receipt of " + sku + " refused for good (" + code + "); consumed");
+        billing().consume(sku);
+    } else {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: receipt of " + sku + " not accepted (" + code +
+                                "); kept for the next verification");
+    }
+    storeCoordinatorEvent(GA_Contents::ACTION_IAB_FAIL, sku + " | " + message);
+    if (open_ && open_->sku == sku) endOpenPurchase("");
+    if (GooglePlayPurchaseHost* host = alive(hostRef)) host->actionFail(action, code, message);
+}
+
+void StorePurchaseCoordinator::removePayload(GooglePlayPurchaseHost* host, const std::string& payload) {
+    auto remove = std::make_shared<ActionRemovePayLoad>();
+    if (host)
+        remove->setCallbackWeak(std::weak_ptr<ActionCallBack>(host->relay()));
+    else
+        remove->setCallbackWeak(callback_);
+    remove->setParams(payload);
+    remove->send();
+}
+
+void StorePurchaseCoordinator::endOpenPurchase(const std::string& why) {
+    if (!why.empty()) DebugHelper::LogWarning("StorePurchaseCoordinator: " + why + "; the purchase is over");
+    open_.reset();
+}
