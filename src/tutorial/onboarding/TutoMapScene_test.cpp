@@ -245,3 +245,21 @@ TEST_F(TutoMapSceneTest, ExplorationPaysOnceAndTheRevealFollowsThePhase) {
     EXPECT_EQ(c->inGameData->coinsCount, coins + 15);
     EXPECT_FLOAT_EQ(c->inGameData->map->exploration, 80.0f);
 }
+
+// A canned map without a district the script names: the error names it, that step is
+// skipped and the rest of the map is built.
+TEST_F(TutoMapSceneTest, ACannedMapWithoutDistrict256ShowsNoBossDisplay) {
+    Value reply = qbtest::TutorialFixture::tutorialMap41Reply();
+    reply["map_data"]["district"].erase("256");
+    reply["map_data"]["district"]["240"]["neighbour"] = Value::array({239});
+    reply["map_data"]["link"].erase("240|256");
+    engine::Resources::registerText(Tuto_MapSceneController::Resource_9_1, reply.dump());
+    setPhase("1.1");
+    Tuto_MapSceneController* c = enter();
+    ASSERT_TRUE(c && c->inGameData) << logs.dump();
+    EXPECT_TRUE(logged("district 256 is missing"));
+    EXPECT_FALSE(c->bossTransform());
+    EXPECT_TRUE(explored(c, 239));
+    ASSERT_TRUE(closeDialogWhenShown(400)) << logs.dump();
+    ASSERT_TRUE(stepUntil([&] { return phase() == "1.3"; }, 400, 0.05f));
+}
