@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/DebugHelper.h"
+#include "heroes/HeroEditFilter.h"
 #include "foundation/HeroData.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/ObjectExtensions.h"
@@ -166,13 +167,7 @@ void HeroSellController::setupUI() {
                 if (self) self->OnCloseHeroDetail(std::move(h));
             };
     }
-    if (FilterBaseController* f = filter.get()) {
-        f->filterGroup = FilterHelper::FilterGroup::HeroEdit;
-        auto s = FilterHelper::GetFilterSettingByGroupId(FilterHelper::FilterGroup::HeroEdit,
-                                                         static_cast<FilterViewController::ElementType>(15),
-                                                         FilterViewController::SortMode::Order);
-        if (s) f->Filter(s->elementType, s->sortMode);
-    }
+    applyHeroEditFilter(filter.get());
     heroSellShow(addButton.get(), true);
     heroSellShow(heroAmountLabel.get(), true);
     heroSellShow(priceValueLabel.get(), true);

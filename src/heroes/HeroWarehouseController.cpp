@@ -1,6 +1,7 @@
 #include "heroes/HeroWarehouseController.h"
 
 #include "foundation/DebugHelper.h"
+#include "heroes/HeroEditFilter.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/StringFormat.h"
@@ -108,13 +109,7 @@ void HeroWarehouseController::setupUI() {
                 if (self) self->OnCloseHeroDetail(std::move(h));
             };
     }
-    if (FilterBaseController* f = filter.get()) {
-        f->filterGroup = FilterHelper::FilterGroup::HeroEdit;
-        auto s = FilterHelper::GetFilterSettingByGroupId(FilterHelper::FilterGroup::HeroEdit,
-                                                         static_cast<FilterViewController::ElementType>(15),
-                                                         FilterViewController::SortMode::Order);
-        if (s) f->Filter(s->elementType, s->sortMode);
-    }
+    applyHeroEditFilter(filter.get());
     heroBoxShow(addButton.get(), true);
     heroBoxShow(heroAmountLabel.get(), true);
 }
