@@ -1,4 +1,5 @@
 #include "constellation/UI_ConstellationStarDetail.h"
+#include "constellation/GaChaCompanion.h"
 
 #include <algorithm>
 
@@ -386,24 +387,10 @@ void UI_ConstellationStarDetail::Hide() {
 }
 
 void UI_ConstellationStarDetail::createGaCha(engine::GameObject* parent, const std::string& animationName) {
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, gaChaTemplate);
-    if (!t) return;
-    WidgetHelper::AddChild(parent, t->gameObject());
-    gaChaTrans = engine::Ref<engine::Transform>(t);
-    auto* anim = t->gameObject()->getComponentInChildren<skeleton::SkeletonAnimation>(true);
-    gaChaAnim = engine::Ref<skeleton::SkeletonAnimation>(anim);
-    if (!anim) return;
-    if (auto* renderer = anim->gameObject()->getComponent<engine::MeshRenderer>()) renderer->setSortingOrder(1);
-    anim->reset();
-    anim->animationName = animationName;
+    GaChaCompanion::spawn(gaChaTemplate, parent, animationName, gaChaTrans, gaChaAnim);
 }
 
-void UI_ConstellationStarDetail::removeGaCha() {
-    if (auto* anim = gaChaAnim.get()) anim->reset();
-    gaChaAnim.reset();
-    if (auto* t = gaChaTrans.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-    gaChaTrans.reset();
-}
+void UI_ConstellationStarDetail::removeGaCha() { GaChaCompanion::release(gaChaTrans, gaChaAnim); }
 
 engine::Routine UI_ConstellationStarDetail::playMiningSound(engine::Ref<UI_ConstellationStarDetail> self, std::string soundKey) {
     co_await engine::WaitForSeconds(0.5f);
