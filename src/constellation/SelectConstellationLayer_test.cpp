@@ -52,6 +52,13 @@ protected:
         step(10, 0.05f);
     }
     static std::string label(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : "<none>"; }
+    // Constellation 3 with one fresh system star and no manual ones.
+    SelectConstellationLayer* openQuietMap() {
+        stampSystemStars(0);
+        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
+        cannedManual({});
+        return open(3);
+    }
 };
 
 struct SystemRuleCase {
@@ -241,10 +248,7 @@ TEST_F(StarMapScreenTest, TheSkyAndThePortals) {
     sky->mainTexture = "sky_detail";
     bundles->RegisterAsset("#skyView-detail", {{"type", "material"}});
     bundles->AddCache("#skyView-detail", sky, true);
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->skyView.get(), nullptr);
     EXPECT_EQ(map->skyView->transform()->parent(), nullptr) << "at the scene root";
@@ -293,10 +297,7 @@ TEST_F(StarMapScreenTest, TheTutorialMapAsksNothingAndReportsItselfAfterTheTitle
 }
 
 TEST_F(StarMapScreenTest, TheCoordinateLabelReadsWholeNumbersAlsoWhileTurning) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     map->inputController->MoveTo({-45, 30}, false);
     step(1, 0.05f);
@@ -312,10 +313,7 @@ TEST_F(StarMapScreenTest, TheCoordinateLabelReadsWholeNumbersAlsoWhileTurning) {
 }
 
 TEST_F(StarMapScreenTest, StartingAnExtractionLowersTheCountOnTheMapAndInTheStore) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     int begun = 0;
     map->OnExtractionBegin = [&begun](SelectConstellationLayer*) { ++begun; };
@@ -593,10 +591,7 @@ TEST_F(StarMapScreenTest, ADamagedRecordOrCoordinateIsLoggedAndChangesNothing) {
         server->clear();
         UserDefaultGManager::GetInstance()->Save(std::string(c.record), SelectConstellationLayer::kConstellationLastPositionTag,
                                                  UserDefaultFileType::UserDefault);
-        stampSystemStars(0);
-        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-        cannedManual({});
-        auto* map = open(3);
+        auto* map = openQuietMap();
         ASSERT_NE(map, nullptr);
         auto p = map->inputController->GetPosition(true);
         EXPECT_NEAR(p.x, 0, 0.01);
@@ -654,10 +649,7 @@ TEST_F(StarMapScreenTest, TheCoordinatePopupFindsAStarOrTurnsAndIgnoresBadText) 
 TEST_F(StarMapScreenTest, AVisitDrawsAnotherConstellationUniformly) {
     settings->constellationList->clear();
     for (int id = 1; id <= 12; ++id) addConstellation(id);
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     map->VisitOtherConstellation();
     auto* popup = map->_visitPopupController.get();
@@ -682,10 +674,7 @@ TEST_F(StarMapScreenTest, AVisitDrawsAnotherConstellationUniformly) {
 }
 
 TEST_F(StarMapScreenTest, AVisitsTitleCardAndItsCancel) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     map->VisitOtherConstellation();
     auto* popup = map->_visitPopupController.get();
