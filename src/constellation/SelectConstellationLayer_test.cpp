@@ -52,10 +52,12 @@ protected:
         step(10, 0.05f);
     }
     static std::string label(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : "<none>"; }
-    // Constellation 3 with one fresh system star and no manual ones.
-    SelectConstellationLayer* openQuietMap() {
+    // Constellation 3 with one fresh system star and no manual ones; with `extracting`, star 11
+    // is being extracted (extraction 900, an hour to go).
+    SelectConstellationLayer* openQuietMap(bool extracting = false) {
         stampSystemStars(0);
         storeSystemStars({liveStar(11, 3, 1, 1, 1)});
+        if (extracting) storeExtraction(runningExtraction(900, 11, 3, 1, 1));
         cannedManual({});
         return open(3);
     }
@@ -445,11 +447,7 @@ TEST_F(StarMapScreenTest, ARewardNoticeShowsThePopupWhoseAnswersSnapOrCheckAgain
 }
 
 TEST_F(StarMapScreenTest, InstantCompletionOfARealExtraction) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    storeExtraction(runningExtraction(900, 11, 3, 1, 1));
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap(true);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->extractMarker->gameObject()->activeSelf());
     server->reply("s/i", qbtest::GameServer::ok(qbtest::GameServer::success(
@@ -742,11 +740,7 @@ TEST_F(StarMapScreenTest, AStarBlockThatFailsToParseKeepsTheShownStarsAndTheOver
 }
 
 TEST_F(StarMapScreenTest, TheShopTheOptionsPayloadAndTheHideFade) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    storeExtraction(runningExtraction(900, 11, 3, 1, 1));
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap(true);
     ASSERT_NE(map, nullptr);
     // The options payload goes to the older queue, which shows nothing for it.
     map->OnShowExtractOptions();
@@ -796,11 +790,7 @@ TEST_F(StarMapScreenTest, ARefusedInstantCompletionOrStopLeavesNoOverlayOverItsE
     for (const char* route : {"s/i", "s/s"}) {
         SCOPED_TRACE(route);
         server->clear();
-        stampSystemStars(0);
-        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-        storeExtraction(runningExtraction(900, 11, 3, 1, 1));
-        cannedManual({});
-        auto* map = open(3);
+        auto* map = openQuietMap(true);
         ASSERT_NE(map, nullptr);
         server->reply(route, qbtest::GameServer::ok(qbtest::GameServer::failure("150002", "Not now")));
         if (std::string(route) == "s/i")
