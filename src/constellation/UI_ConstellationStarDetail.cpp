@@ -258,33 +258,33 @@ void UI_ConstellationStarDetail::OnDeterminie() {
 }
 
 void UI_ConstellationStarDetail::showDeterminePopup() {
-    if (!determinePopupController) {
-        auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
-        if (!p) return;
-        p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
-        p->popupCallBack = PopupCallBackRef(this);
-        determinePopupController = engine::Ref<GeneralPopupController>(p);
-    }
-    auto* p = determinePopupController.get();
-    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_constell_determine_title]]"));
-    p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_determine]]"), determineCost));
-    PopupGManager::ShowPopUp(p, true);
+    showConfirmPopup(determinePopupController, "[[popup_constell_determine_title]]",
+                     StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_determine]]"),
+                                          determineCost));
 }
 
 void UI_ConstellationStarDetail::OnExtract() { showExtractPopup(); }
 
 void UI_ConstellationStarDetail::showExtractPopup() {
     if (!starData) return;
-    if (!extractPopupController) {
+    showConfirmPopup(extractPopupController, "[[popup_constell_extract_title]]",
+                     StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_extract]]"),
+                                          starData->power));
+}
+
+// Both confirmations: one popup each, made on first use and answered through this panel.
+void UI_ConstellationStarDetail::showConfirmPopup(engine::Ref<GeneralPopupController>& slot, const char* titleKey,
+                                                  const std::string& description) {
+    if (!slot) {
         auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
         if (!p) return;
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = PopupCallBackRef(this);
-        extractPopupController = engine::Ref<GeneralPopupController>(p);
+        slot = engine::Ref<GeneralPopupController>(p);
     }
-    auto* p = extractPopupController.get();
-    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_constell_extract_title]]"));
-    p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_extract]]"), starData->power));
+    auto* p = slot.get();
+    p->setTitle(LocalizationHelper::GetLocalizedString(titleKey));
+    p->setDescription(description);
     PopupGManager::ShowPopUp(p, true);
 }
 

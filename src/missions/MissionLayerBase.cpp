@@ -1198,25 +1198,18 @@ void MissionLayerBase::onRecoverEnergy() {
     ShopManager::GetInstance()->buyUserItem(lobbySceneController.get(), ShopUserItem::Energy, credit, -1, this);
 }
 
-void MissionLayerBase::buyEnergy() {
-    if (!shopEnergyProduct) {
-        DebugHelper::LogWarning("MainMissionLayer: no energy product (3) stored; nothing bought");
-        return;
-    }
-    auto action = std::make_shared<ActionBuyProduct>();
-    action->setCallback(engine::Ref<MissionLayerBase>(this));
-    action->setParams(*shopEnergyProduct, 1);
-    action->send();
-}
+void MissionLayerBase::buyEnergy() { buyOneOf(shopEnergyProduct, "energy product (3)"); }
 
-void MissionLayerBase::buyHeroLimit() {
-    if (!shopHeroProduct) {
-        DebugHelper::LogWarning("MainMissionLayer: no hero-limit product (2) stored; nothing bought");
+void MissionLayerBase::buyHeroLimit() { buyOneOf(shopHeroProduct, "hero-limit product (2)"); }
+
+void MissionLayerBase::buyOneOf(const std::shared_ptr<ShopProduct>& product, const char* what) {
+    if (!product) {
+        DebugHelper::LogWarning(std::string("MainMissionLayer: no ") + what + " stored; nothing bought");
         return;
     }
     auto action = std::make_shared<ActionBuyProduct>();
     action->setCallback(engine::Ref<MissionLayerBase>(this));
-    action->setParams(*shopHeroProduct, 1);
+    action->setParams(*product, 1);
     action->send();
 }
 

@@ -198,6 +198,7 @@ public:
     void onRecoverEnergy();
     void buyEnergy();
     void buyHeroLimit();
+    void buyOneOf(const std::shared_ptr<ShopProduct>& product, const char* what);
     void GoHeroMergeLayer();
     void GoShopLayer();
 
