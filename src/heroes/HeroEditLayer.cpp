@@ -115,10 +115,15 @@ void HeroEditLayer::buildTemplate(engine::GameObject* root) {
         blocker->tab = layer->tabs[static_cast<size_t>(i)];
         teams->tabBlockers.push_back(blocker);
     }
-    layer->wareHouseController = engine::Ref<HeroWarehouseController>(boxPanel->addComponent<HeroWarehouseController>());
-    layer->heroSellController = engine::Ref<HeroSellController>(sellPanel->addComponent<HeroSellController>());
-    layer->heroDictionaryController =
-        engine::Ref<HeroDictionaryController>(dictionaryPanel->addComponent<HeroDictionaryController>());
+    auto* box = boxPanel->addComponent<HeroWarehouseController>();
+    HeroWarehouseController::buildPanel(boxPanel, box);
+    layer->wareHouseController = engine::Ref<HeroWarehouseController>(box);
+    auto* sell = sellPanel->addComponent<HeroSellController>();
+    HeroSellController::buildPanel(sellPanel, sell);
+    layer->heroSellController = engine::Ref<HeroSellController>(sell);
+    auto* dictionary = dictionaryPanel->addComponent<HeroDictionaryController>();
+    HeroDictionaryController::buildPanel(dictionaryPanel, dictionary);
+    layer->heroDictionaryController = engine::Ref<HeroDictionaryController>(dictionary);
 }
 
 std::shared_ptr<engine::PoolTemplate> HeroEditLayer::makeTemplate(const std::string& name) {

@@ -494,38 +494,31 @@ TEST_F(HeroEditLayerTest, OpeningAgainWhileCurrentDoesNothingAndWhileHiddenBuild
 TEST_F(HeroEditLayerTest, ATabThatChangedDataResetsTheOthers) {
     ASSERT_TRUE(open());
     HeroEditLayer* s = screen();
-    struct Counts {
-        bool teamsBuilt;
-        int box, sell, dictionary;
-    };
-    auto now = [&] {
-        return Counts{s->teamEditController->_is_ui_setup, s->wareHouseController->resets, s->heroSellController->resets,
-                      s->heroDictionaryController->resets};
-    };
     struct Case {
         const char* name;
         engine::Component* caller;
-        bool teamsReset;
-        int box, sell;
+        bool teamsReset, boxReset, sellReset;
     };
-    const std::vector<Case> cases = {{"teams", s->teamEditController.get(), false, 1, 1},
-                                     {"hero box", s->wareHouseController.get(), true, 0, 1},
-                                     {"sell", s->heroSellController.get(), true, 1, 0},
-                                     {"none", nullptr, true, 1, 1}};
+    const std::vector<Case> cases = {{"teams", s->teamEditController.get(), false, true, true},
+                                     {"hero box", s->wareHouseController.get(), true, false, true},
+                                     {"sell", s->heroSellController.get(), true, true, false},
+                                     {"none", nullptr, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s->teamEditController->setupUI();
+        s->wareHouseController->setupUI();
+        s->heroSellController->setupUI();
+        ASSERT_EQ(s->wareHouseController->_heroIconNodes.size(), s->heroIconNodes.size());
+        ASSERT_EQ(s->heroSellController->_heroIconNodes.size(), s->heroIconNodes.size());
+        const bool dictionaryBuilt = s->heroDictionaryController->_is_ui_setup;
         auto teamList = s->userHeroTeamList;
-        Counts before = now();
         s->onDataUpdated(c.caller);
-        Counts after = now();
-        EXPECT_EQ(!after.teamsBuilt, c.teamsReset);
+        EXPECT_EQ(!s->teamEditController->_is_ui_setup, c.teamsReset);
         EXPECT_EQ(s->userHeroTeamList != teamList, c.teamsReset) << "the teams are copied afresh with the reset";
-        EXPECT_EQ(after.box - before.box, c.box);
-        EXPECT_EQ(after.sell - before.sell, c.sell);
-        EXPECT_EQ(after.dictionary, 0) << "the dictionary is never reset";
+        EXPECT_EQ(s->wareHouseController->_heroIconNodes.empty(), c.boxReset);
+        EXPECT_EQ(s->heroSellController->_heroIconNodes.empty(), c.sellReset);
+        EXPECT_EQ(s->heroDictionaryController->_is_ui_setup, dictionaryBuilt) << "the dictionary is never reset";
     }
-    EXPECT_GE(s->wareHouseController->inits, 1);
     EXPECT_EQ(s->wareHouseController->heroEditLayer.get(), s);
 }
 

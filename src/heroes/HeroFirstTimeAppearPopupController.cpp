@@ -1,12 +1,504 @@
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 
+#include "battle/cutscene/FXLManager.h"
+#include "foundation/AssetBundleManager.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/StringFormat.h"
+#include "net/ActionFacebookShare.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/ScreenCapture.h"
+#include "platform/engine/Time.h"
+#include "platform/gui/EventDelegate.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UIPanel.h"
+#include "platform/gui/UISprite.h"
+#include "platform/gui/UITexture.h"
+#include "platform/services/Share.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTween.h"
+#include "shop/summon/HeroSummonController.h"
+#include "shop/summon/HeroSummonLayer.h"
+#include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
+#include "ui/SoundGManager.h"
+#include "ui/TapDisplayController.h"
+
+namespace {
+
+constexpr int kFirstAppearSpecialRace = 16;
+
+tween::TweenPtr firstAppearFade(gui::UIRect* w, float to, float duration) {
+    engine::Ref<gui::UIRect> r(w);
+    return tween::to<float>([r] { return r ? r->alpha() : 0.0f; },
+                            [r](const float& a) {
+                                if (r) r->setAlpha(a);
+                            },
+                            to, duration);
+}
+
+std::shared_ptr<engine::PoolTemplate> firstAppearGalaxy(const char* name) {
+    return engine::PoolTemplate::fromFactory(name, [name](engine::Transform* parent) {
+        return engine::GameObject::create(name, parent);
+    });
+}
+
+engine::GameObject* firstAppearChild(engine::GameObject* parent, const char* name) {
+    return engine::GameObject::create(name, parent->transform());
+}
+
+}  // namespace
+
+// ============================================================== one hero
+
+std::string UI_FirstAppearHeroDisplayNode::rarityEffectOf(const HeroData& hero, bool animate) {
+    if (hero.race == kFirstAppearSpecialRace) return animate ? "GFX0092" : "GFX0095";
+    if (hero.heroRarityDisplay() == HeroData::HeroRarityDisplay::Gold) return animate ? "GFX0091" : "GFX0094";
+    return animate ? "GFX0090" : "GFX0093";
+}
+
+std::string UI_FirstAppearHeroDisplayNode::raritySoundOf(const HeroData& hero) {
+    if (hero.race == kFirstAppearSpecialRace) return "#sfx_1009";
+    if (hero.heroRarityDisplay() == HeroData::HeroRarityDisplay::Gold) return "#sfx_012";
+    return "#sfx_011";
+}
+
+int UI_FirstAppearHeroDisplayNode::portraitSizeFor(int textureWidth) {
+    if (textureWidth == 256) return QB_Setting::heroPortraitSizeFor256;
+    if (textureWidth == 512) return QB_Setting::heroPortraitSizeFor512;
+    return QB_Setting::heroPortraitSizeFor1024;
+}
+
+void UI_FirstAppearHeroDisplayNode::init(HeroFirstTimeAppearPopupController* popup, std::shared_ptr<HeroData> hero,
+                                         bool animate) {
+    _heroFirstTimeAppearPopupController = engine::Ref<HeroFirstTimeAppearPopupController>(popup);
+    heroData = std::move(hero);
+    if (gui::UIPanel* sp = starPanel.get(); sp && popup && popup->scrollPanel) {
+        sp->setDepth(popup->scrollPanel->depth() + 1);
+        sp->setSortingOrder(popup->scrollPanel->sortingOrder());
+    }
+    if (!heroData) {
+        DebugHelper::LogWarning("UI_FirstAppearHeroDisplayNode: no hero to show");
+        return;
+    }
+    RunStarAnimation(animate);
+    LoadHero();
+    ShowHeroRarity(animate);
+}
+
+void UI_FirstAppearHeroDisplayNode::RunStarAnimation(bool animate) {
+    engine::GameObject* grid = starGrid.get();
+    if (!grid || !heroData) return;
+    for (int i = 0; i < heroData->rarity; ++i) {
+        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate, grid->transform());
+        if (!t) break;
+        stars.emplace_back(t->gameObject());
+        t->setLocalPosition(engine::Vector3(60.0f * static_cast<float>(i), 0, 0));
+        auto* sprite = t->gameObject()->getComponent<gui::UISprite>();
+        if (!animate) {
+            t->setLocalScale(engine::Vector3(1));
+            if (sprite) sprite->setAlpha(1);
+            continue;
+        }
+        t->setLocalScale(engine::Vector3(2));
+        if (sprite) sprite->setAlpha(0);
+        auto seq = tween::Sequence::create();
+        seq->appendInterval(1.0f);
+        if (sprite) seq->append(firstAppearFade(sprite, 1, 0.1f));
+        else seq->appendInterval(0.1f);
+        seq->appendInterval(0.1f * static_cast<float>(i));
+        seq->append(tween::scale(t, 1.0f, 0.3f));
+        seq->setId(t);
+    }
+    if (!animate) return;
+    if (gui::UIPanel* sp = starPanel.get()) {
+        if (FXLManager* burst = FXLManager::playGFX("GFX0011", sp->gameObject())) {
+            starGFX = engine::Ref<FXLManager>(burst);
+            burst->setSortingOrder(10);
+            burst->pauseFX();
+            engine::Ref<UI_FirstAppearHeroDisplayNode> self(this);
+            engine::Ref<FXLManager> b(burst);
+            auto seq = tween::Sequence::create();
+            seq->appendInterval(1.3f);
+            seq->appendCallback([self, b] {
+                if (!b) return;
+                b->playFX(FXLManager::PlayType::Default, [self](FXLManager*) {
+                    if (self) self->starGFX.reset();
+                });
+            });
+            seq->setId(this);
+        } else {
+            DebugHelper::LogWarning("UI_FirstAppearHeroDisplayNode: no star burst effect \"GFX0011\"");
+        }
+    }
+}
+
+void UI_FirstAppearHeroDisplayNode::LoadHero() {
+    if (!heroData) return;
+    // The skeletal models are not built in this client yet: every kind shows its portrait,
+    // the fallback the animated kind takes when its model does not load.
+    startRoutine("LoadPortrait", LoadPortrait(engine::Ref<UI_FirstAppearHeroDisplayNode>(this),
+                                              StringFormat::format("#{0}-portrait", heroData->asset_key)));
+}
+
+engine::Routine UI_FirstAppearHeroDisplayNode::LoadPortrait(engine::Ref<UI_FirstAppearHeroDisplayNode> self,
+                                                            std::string assetKey) {
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    std::shared_ptr<AssetBundleLoadAssetOperation> op = bundles->LoadAsync<engine::TextureAsset>(assetKey);
+    std::shared_ptr<engine::TextureAsset> picture;
+    if (op) {
+        while (!op->IsDone()) {
+            engine::NextFrame next;
+            co_await next;
+            if (!self) co_return;
+        }
+        picture = op->GetAsset<engine::TextureAsset>();
+    }
+    DebugHelper::Log("LoadPortrait: " + assetKey + (picture ? " loaded" : " no texture") + " at frame " +
+                     std::to_string(engine::Time::frameCount()));
+    if (!picture) DebugHelper::LogWarning("UI_FirstAppearHeroDisplayNode: the portrait \"" + assetKey + "\" did not load");
+    if (self && picture) {
+        if (gui::UITexture* tex = self->texture.get()) {
+            tex->setMainTexture(picture);
+            tex->makePixelPerfect();
+            const int size = portraitSizeFor(picture->width);
+            tex->setDimensions(size, size);
+            tex->setAlpha(0);
+            auto seq = tween::Sequence::create();
+            seq->appendInterval(1.0f);
+            seq->append(firstAppearFade(tex, 1, 0.3f));
+            seq->setId(tex);
+        }
+    }
+    bundles->Unload(assetKey);
+}
+
+void UI_FirstAppearHeroDisplayNode::ShowHeroRarity(bool animate) {
+    if (!heroData) return;
+    gfxName = rarityEffectOf(*heroData, animate);
+    if (animate) {
+        SoundGManager::Play(raritySoundOf(*heroData));
+        if (heroData->race == kFirstAppearSpecialRace)
+            startRoutine("PlayRepeatSound", PlayRepeatSound(engine::Ref<UI_FirstAppearHeroDisplayNode>(this), "#sfx_010"));
+    }
+    if (gfxName.empty()) return;
+    FXLManager* fx = FXLManager::playGFX(gfxName, gameObject());
+    if (!fx) {
+        DebugHelper::LogWarning("UI_FirstAppearHeroDisplayNode: no rarity effect \"" + gfxName + "\"");
+        return;
+    }
+    gfx = engine::Ref<FXLManager>(fx);
+    fx->playFX(gfxName == "GFX0090" ? FXLManager::PlayType::Once : FXLManager::PlayType::Loop);
+    HeroFirstTimeAppearPopupController* popup = _heroFirstTimeAppearPopupController.get();
+    if (popup && popup->scrollPanel) fx->setSortingOrder(popup->scrollPanel->sortingOrder() + 1);
+}
+
+engine::Routine UI_FirstAppearHeroDisplayNode::PlayRepeatSound(engine::Ref<UI_FirstAppearHeroDisplayNode> self,
+                                                               std::string key) {
+    static constexpr float kWaits[] = {0.7f, 0.1f, 0.2f, 0.2f};  // plays at 0.7, 0.8, 1.0, 1.2 s
+    for (float wait : kWaits) {
+        engine::WaitForSeconds w(wait);
+        co_await w;
+        if (!self) co_return;
+        SoundGManager::Play(key);
+    }
+}
+
+void UI_FirstAppearHeroDisplayNode::reset() {
+    _heroFirstTimeAppearPopupController.reset();
+    heroData.reset();
+    if (gui::UITexture* tex = texture.get()) tex->setMainTexture(nullptr);
+    for (const auto& s : stars)
+        if (engine::GameObject* go = s.get()) {
+            tween::Tweens::kill(go->transform());
+            PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, go);
+        }
+    stars.clear();
+    gfxName.clear();
+    tween::Tweens::kill(this);
+    if (FXLManager* f = gfx.get()) f->despanwnFXImmediately();
+    if (FXLManager* f = starGFX.get()) f->despanwnFXImmediately();
+    gfx.reset();
+    starGFX.reset();
+}
+
+void UI_FirstAppearHeroDisplayNode::onDespawned() {
+    DebugHelper::Log("OnDespawned: " + gameObject()->name());
+    reset();
+}
+
+void UI_FirstAppearHeroDisplayNode::buildTemplate(engine::GameObject* root) {
+    auto* node = root->addComponent<UI_FirstAppearHeroDisplayNode>();
+    node->texture = engine::Ref<gui::UITexture>(firstAppearChild(root, "Portrait")->addComponent<gui::UITexture>());
+    engine::GameObject* panel = firstAppearChild(root, "StarPanel");
+    node->starPanel = engine::Ref<gui::UIPanel>(panel->addComponent<gui::UIPanel>());
+    node->starGrid = engine::Ref<engine::GameObject>(firstAppearChild(panel, "StarGrid"));
+    node->starTemplate = engine::PoolTemplate::fromFactory("FirstAppearStar", [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::create("FirstAppearStar", parent);
+        go->addComponent<gui::UISprite>();
+        return go;
+    });
+}
+
+std::shared_ptr<engine::PoolTemplate> UI_FirstAppearHeroDisplayNode::poolTemplate() {
+    return engine::PoolTemplate::fromFactory("UI_FirstAppearHeroDisplayNode", [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::create("UI_FirstAppearHeroDisplayNode", parent);
+        buildTemplate(go);
+        return go;
+    });
+}
+
+// ============================================================== the popup
+
+void HeroFirstTimeAppearPopupController::init() {
+    _heroDisplayList.clear();
+    if (!bg3dTemplate) return;
+    if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI3D, bg3dTemplate)) {
+        t->setPosition(engine::Vector3(50, 0, 0));
+        _background = engine::Ref<engine::GameObject>(t->gameObject());
+        t->gameObject()->setActive(false);
+    }
+}
+
+std::shared_ptr<engine::PoolTemplate> HeroFirstTimeAppearPopupController::galaxyTemplateOf(const HeroData& first) const {
+    if (first.race == kFirstAppearSpecialRace) return gfx0099Template;
+    if (first.rarity < 3) return gfx0096Template;
+    if (first.rarity == 3) return gfx0097Template;
+    return gfx0098Template;
+}
+
+void HeroFirstTimeAppearPopupController::showPopUp() {
+    _autoScrolling = false;
+    if (engine::GameObject* bg = _background.get()) bg->setActive(true);
+    if (engine::GameObject* b = gaChaButton.get()) b->setActive(false);
+    if (engine::GameObject* b = gaChaChainButtonContainer.get()) b->setActive(false);
+    if (engine::GameObject* t = tapToExit.get()) t->setActive(false);
+    const bool several = heroDataList.size() > 1;
+    for (const auto& o : {leftArrow, rightArrow, dragWidget})
+        if (engine::GameObject* go = o.get()) go->setActive(several);
+    if (gui::UIPanel* f = fadeScreen.get()) {
+        f->gameObject()->setActive(true);
+        f->setAlpha(1);
+    }
+    if (gui::UISprite* s = fadeSprite.get()) s->setColor(gui::colors::rgba32(255, 255, 255, 255));
+
+    if (!heroDataList.empty() && heroDataList.front()) {
+        std::shared_ptr<engine::PoolTemplate> tpl = galaxyTemplateOf(*heroDataList.front());
+        engine::GameObject* parent = bgGalaxy.get();
+        if (engine::Transform* g = tpl && parent ? PoolHelper::QuickSpawn(PoolHelper::PoolType::FX, tpl, parent->transform()) : nullptr) {
+            galaxy = engine::Ref<engine::GameObject>(g->gameObject());
+            galaxyTemplateName = tpl->name() + "Template";
+        }
+    }
+    engine::GameObject* grid = scrollGrid.get();
+    for (size_t i = 0; i < heroDataList.size() && grid; ++i) {
+        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, firstAppearHeroDisplayTemplate, grid->transform());
+        auto* d = t ? t->gameObject()->getComponent<UI_FirstAppearHeroDisplayNode>() : nullptr;
+        if (!d) {
+            DebugHelper::LogError("HeroFirstTimeAppearPopupController: the display template has no UI_FirstAppearHeroDisplayNode");
+            if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+            break;
+        }
+        t->setLocalPosition(engine::Vector3(kPageWidth * static_cast<float>(i), 0, 0));
+        d->init(this, heroDataList[i], i == 0);
+        _heroDisplayList.emplace_back(d);
+    }
+    updatePanelCount();
+    engine::Ref<HeroFirstTimeAppearPopupController> self(this);
+    auto seq = tween::Sequence::create();
+    seq->appendInterval(kTapToExitDelay);
+    seq->appendCallback([self] {
+        if (self) self->onAnimationComplete();
+    });
+    seq->setId(this);
+}
+
+void HeroFirstTimeAppearPopupController::onAnimationComplete() {
+    DebugHelper::Log("onAnimationComplete");
+    if (engine::GameObject* t = tapToExit.get()) t->setActive(true);
+}
+
+engine::Routine HeroFirstTimeAppearPopupController::showWithAnimation() {
+    gui::UIPanel* f = fadeScreen.get();
+    if (!f) co_return;
+    auto t = firstAppearFade(f, 0, 0.5f);
+    co_await engine::waitFor(t);
+    if (gui::UIPanel* still = fadeScreen.get()) still->gameObject()->setActive(false);
+    engine::NextFrame next;
+    co_await next;
+}
+
+engine::Routine HeroFirstTimeAppearPopupController::closeWithAnimation() {
+    engine::NextFrame next;
+    co_await next;
+}
+
+void HeroFirstTimeAppearPopupController::removeGalaxy() {
+    if (engine::GameObject* parent = bgGalaxy.get()) {
+        std::vector<engine::GameObject*> children;
+        for (engine::Transform* c : parent->transform()->children()) children.push_back(c->gameObject());
+        for (engine::GameObject* c : children) PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, c);
+    }
+    galaxy.reset();
+}
+
+void HeroFirstTimeAppearPopupController::returnDisplays() {
+    for (const auto& r : _heroDisplayList)
+        if (UI_FirstAppearHeroDisplayNode* d = r.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, d->gameObject());
+    _heroDisplayList.clear();
+}
+
+void HeroFirstTimeAppearPopupController::closeComplete() {
+    tween::Tweens::kill(this);
+    if (engine::GameObject* bg = _background.get()) bg->setActive(false);
+    removeGalaxy();
+    returnDisplays();
+}
+
+void HeroFirstTimeAppearPopupController::onDepthChanged() {
+    gui::UIPanel* sp = scrollPanel.get();
+    if (!sp) return;
+    if (gui::UIPanel* tp = touchPanel.get()) tp->setSortingOrder(sp->sortingOrder() + 1);
+    for (const auto& r : _heroDisplayList) {
+        UI_FirstAppearHeroDisplayNode* d = r.get();
+        if (!d) continue;
+        if (gui::UIPanel* p = d->starPanel.get()) p->setSortingOrder(sp->sortingOrder() + 3);
+        if (FXLManager* f = d->gfx.get()) f->setSortingOrder(sp->sortingOrder() + 3);
+        if (FXLManager* f = d->starGFX.get()) f->setSortingOrder(sp->sortingOrder() + 3);
+    }
+}
+
+void HeroFirstTimeAppearPopupController::onScreenClick() {
+    DebugHelper::Log("onScreenClick");
+    press(PopupButton::CENTER);
+}
+
+void HeroFirstTimeAppearPopupController::onGaChaClick() {
+    if (auto* layer = LayerController::GetInstance()->GetLayer<HeroSummonLayer>(); layer && layer->heroSummonController)
+        layer->heroSummonController->ShowSummon1();
+    press(PopupButton::RIGHT);
+}
+
+void HeroFirstTimeAppearPopupController::onGaChaChainClick() {
+    if (auto* layer = LayerController::GetInstance()->GetLayer<HeroSummonLayer>(); layer && layer->heroSummonController)
+        layer->heroSummonController->ShowSummon10();
+    press(PopupButton::RIGHT);
+}
+
+void HeroFirstTimeAppearPopupController::actionSuccess(ActionBase&) { DebugHelper::Log("actionSuccess"); }
+
+void HeroFirstTimeAppearPopupController::onShare() {
+    DebugHelper::Log("On Share");
+    if (gui::UIButton* b = fbShareButton.get()) b->gameObject()->setActive(false);
+    startRoutine("PostFBScreenshot", PostFBScreenshot(engine::Ref<HeroFirstTimeAppearPopupController>(this)));
+}
+
+engine::Routine HeroFirstTimeAppearPopupController::PostFBScreenshot(engine::Ref<HeroFirstTimeAppearPopupController> self) {
+    if (auto* taps = TapDisplayController::GetInstance()) taps->forceRemoveAllTapGFX();
+    engine::WaitForEndOfFrame endOfFrame;
+    co_await endOfFrame;
+    if (!self) co_return;
+    std::shared_ptr<engine::Texture2D> image = engine::ScreenCapture::readScreen();
+    if (gui::UISprite* s = self->fadeSprite.get()) s->setColor(gui::colors::rgba32(0, 0, 0, 255));
+    if (gui::UIPanel* f = self->fadeScreen.get()) {
+        f->setAlpha(0.5f);
+        f->gameObject()->setActive(true);
+    }
+    if (!image) {
+        DebugHelper::LogError("HeroFirstTimeAppearPopupController: the screen capture failed; nothing is shared");
+    } else {
+        engine::Ref<HeroFirstTimeAppearPopupController> popup = self;
+        services::Share::get().share(image, "", "", "facebook.katana", [popup](bool started) {
+            // Only a share an app took can have happened; the server may reward it.
+            if (!started) {
+                DebugHelper::LogWarning("HeroFirstTimeAppearPopupController: no share app took the picture; the share is not reported");
+                return;
+            }
+            auto action = std::make_shared<ActionFacebookShare>();
+            if (popup) action->setCallback(popup);
+            action->setParams();
+            action->send();
+        });
+    }
+    engine::WaitForEndOfFrame endOfFrame2;
+    co_await endOfFrame2;
+    if (!self) co_return;
+    if (gui::UIPanel* f = self->fadeScreen.get()) {
+        f->gameObject()->setActive(false);
+        f->setAlpha(1);
+    }
+    if (gui::UISprite* s = self->fadeSprite.get()) s->setColor(gui::colors::rgba32(255, 255, 255, 255));
+    if (gui::UIButton* b = self->fbShareButton.get()) b->gameObject()->setActive(true);
+    image.reset();
+}
+
+void HeroFirstTimeAppearPopupController::reset() {
+    tween::Tweens::kill(this);
+    if (engine::GameObject* bg = _background.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI3D, bg);
+    _background.reset();
+    removeGalaxy();
+    returnDisplays();
+}
+
+void HeroFirstTimeAppearPopupController::onDespawned() {
+    reset();
+    PopupBaseControllerV2::onDespawned();
+}
+
+void HeroFirstTimeAppearPopupController::buildTemplate(engine::GameObject* root) {
+    root->addComponent<gui::UIPanel>();
+    auto* p = root->addComponent<HeroFirstTimeAppearPopupController>();
+    p->bg3dTemplate = engine::PoolTemplate::fromFactory("FirstAppearBackground3D", [](engine::Transform* parent) {
+        return engine::GameObject::create("FirstAppearBackground3D", parent);
+    });
+    p->firstAppearHeroDisplayTemplate = UI_FirstAppearHeroDisplayNode::poolTemplate();
+    p->gfx0096Template = firstAppearGalaxy("gfx0096");
+    p->gfx0097Template = firstAppearGalaxy("gfx0097");
+    p->gfx0098Template = firstAppearGalaxy("gfx0098");
+    p->gfx0099Template = firstAppearGalaxy("gfx0099");
+    p->bgGalaxy = engine::Ref<engine::GameObject>(firstAppearChild(root, "BgGalaxy"));
+    engine::GameObject* list = firstAppearChild(root, "ScrollView");
+    p->scrollPanel = engine::Ref<gui::UIPanel>(list->addComponent<gui::UIPanel>());
+    p->scrollGrid = engine::Ref<engine::GameObject>(firstAppearChild(list, "Grid"));
+    engine::GameObject* touch = firstAppearChild(root, "TouchPanel");
+    p->touchPanel = engine::Ref<gui::UIPanel>(touch->addComponent<gui::UIPanel>());
+    engine::Ref<HeroFirstTimeAppearPopupController> self(p);
+    engine::GameObject* tap = firstAppearChild(touch, "TapToExit");
+    gui::EventDelegate::add(tap->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onScreenClick", [self] {
+                                if (self) self->onScreenClick();
+                            }));
+    p->tapToExit = engine::Ref<engine::GameObject>(tap);
+    p->dragWidget = engine::Ref<engine::GameObject>(firstAppearChild(touch, "DragWidget"));
+    p->leftArrow = engine::Ref<engine::GameObject>(firstAppearChild(root, "LeftArrow"));
+    p->rightArrow = engine::Ref<engine::GameObject>(firstAppearChild(root, "RightArrow"));
+    engine::GameObject* buttons = firstAppearChild(root, "ButtonGrid");
+    auto* share = firstAppearChild(buttons, "FbShareButton")->addComponent<gui::UIButton>();
+    gui::EventDelegate::add(share->onClick, gui::EventDelegate(p, "onShare", [self] {
+                                if (self) self->onShare();
+                            }));
+    p->fbShareButton = engine::Ref<gui::UIButton>(share);
+    engine::GameObject* gacha = firstAppearChild(buttons, "GaChaButton");
+    gui::EventDelegate::add(gacha->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onGaChaClick", [self] {
+                                if (self) self->onGaChaClick();
+                            }));
+    p->gaChaButton = engine::Ref<engine::GameObject>(gacha);
+    engine::GameObject* chain = firstAppearChild(buttons, "GaChaChainButtonContainer");
+    gui::EventDelegate::add(firstAppearChild(chain, "GaChaChainButton")->addComponent<gui::UIButton>()->onClick,
+                            gui::EventDelegate(p, "onGaChaChainClick", [self] {
+                                if (self) self->onGaChaChainClick();
+                            }));
+    p->gaChaChainButtonContainer = engine::Ref<engine::GameObject>(chain);
+    engine::GameObject* fade = firstAppearChild(root, "FadeScreen");
+    p->fadeScreen = engine::Ref<gui::UIPanel>(fade->addComponent<gui::UIPanel>());
+    p->fadeSprite = engine::Ref<gui::UISprite>(firstAppearChild(fade, "FadeSprite")->addComponent<gui::UISprite>());
+    fade->setActive(false);
+}
 
 void HeroFirstTimeAppearPopupController::registerTemplate() {
-    PopupGManager::registerPopupTemplate("HeroFirstTimeAppearPopup", [](engine::GameObject* root) {
-        root->addComponent<gui::UIPanel>();
-        root->addComponent<HeroFirstTimeAppearPopupController>();
-    });
+    PopupGManager::registerPopupTemplate("HeroFirstTimeAppearPopup", buildTemplate);
 }

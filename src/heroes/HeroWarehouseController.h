@@ -1,26 +1,76 @@
 #pragma once
-// The hero box tab of the hero management screen (stand-in until the hero collection's
-// later issue builds it behind the same names): it keeps what the screen hands it and
-// counts its set-ups and resets; its tab content stays empty.
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+// The hero box tab of the hero management screen: every owned hero as one of the screen's
+// shared icons in the screen's shared table, the owned count against the hero limit, the
+// element filter and sort, a tap (or long press) opens the hero's detail, and the add button
+// buys more hero room with premium currency (nothing without the hero-room product 2).
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "net/ActionCallBack.h"
+#include "net/ShopProduct.h"
+#include "net/UserHero.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "shop/ShopManagerCallBack.h"
+#include "ui/IPopupCallBack.h"
+
+namespace engine {
+class GameObject;
+}
+namespace gui {
+class UIButton;
+class UIDragScrollView;
+class UILabel;
+class UIScrollView;
+class UITable;
+}  // namespace gui
+class FilterBaseController;
 class HeroEditLayer;
 class LobbySceneController;
-namespace gui {
-class UITable;
-}
+class UI_HeroIconNode;
+class User;
 
-class HeroWarehouseController : public engine::MonoBehaviour {
+class HeroWarehouseController : public engine::MonoBehaviour,
+                                public ActionCallBack,
+                                public IPopupCallBack,
+                                public ShopManagerCallBack {
 public:
-    // Keeps the screen, the lobby and the shared hero table for the later build.
-    void init(HeroEditLayer* layer, LobbySceneController* lobby, gui::UITable* table);
     engine::Ref<HeroEditLayer> heroEditLayer;
-    engine::Ref<LobbySceneController> lobbySceneController;
-    engine::Ref<gui::UITable> heroSelectTable;
-    // The tab forgets what it built; the next showing builds it again.
-    void reset() { ++resets; }
+    engine::Ref<gui::UILabel> heroAmountLabel;
+    engine::Ref<gui::UILabel> amountLabel, sortLabel;
+    engine::Ref<gui::UIButton> addButton;
+    engine::Ref<gui::UIDragScrollView> dragScrollView;
+    engine::Ref<gui::UIScrollView> scrollView;
+    engine::Ref<FilterBaseController> filter;
+    engine::Ref<engine::GameObject> tableViewContainer;
+    int totalHeroes = 0;
+    engine::Ref<gui::UITable> _heroSelectTable;
+    std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
+    std::shared_ptr<UserHeroList> userHeroList;
+    std::shared_ptr<User> _user;
+    std::shared_ptr<ShopProduct> _shopHeroProduct;
+    engine::Ref<LobbySceneController> _lobbySceneController;
 
-    int inits = 0;
-    int resets = 0;
+    void init(HeroEditLayer* layer, LobbySceneController* lobby, gui::UITable* table);
+    void reset();
+    void setupUI();
+    void OnHeroSelected(UI_HeroIconNode* iconNode);
+    void OnCloseHeroDetail(std::shared_ptr<UserHero> userHero);
+    void onAddClick();
+    void buyHeroLimit();
+
+    void actionSuccess(ActionBase& action) override;
+    void onPopupBtnClick(PopupBaseControllerV2*, PopupButton) override {}
+    void onConfirmBuyItem(ShopUserItem userItem, PopupButton popupButton) override;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    static void buildPanel(engine::GameObject* root, HeroWarehouseController* c);
+
+private:
+    bool captionsSet_ = false;
+    std::vector<engine::EventToken> _tapTokens;
 };

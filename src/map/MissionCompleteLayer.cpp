@@ -1095,6 +1095,7 @@ engine::Routine MissionCompleteLayer::doShowItemAndHeroPart_Transition_(engine::
                 if (!isNew || std::find(newHeroIds.begin(), newHeroIds.end(), heroId) != newHeroIds.end()) continue;
                 newHeroIds.push_back(heroId);
                 if (!self->_heroFirstTimeAppearPopupController) {
+                    HeroFirstTimeAppearPopupController::registerTemplate();
                     auto* p = PopupGManager::Create<HeroFirstTimeAppearPopupController>("HeroFirstTimeAppearPopup");
                     if (p) {
                         p->popupName = PopupName::POPUP_HERO_FIRST_TIME_APPEAR;

@@ -510,10 +510,10 @@ TEST_F(MissionResultScreenTest, TheSameNewHeroTwiceMakesTwoCellsOnePopupAndIsSav
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->heroDataList.size(), 1u);
     EXPECT_EQ(popup->heroDataList[0]->hero_id, 2);
-    popup->answer(PopupButton::LEFT);  // not an answer that closes it
-    step(5, 0.05f);
+    // Open until the player taps the close area, which shows after the presentation.
+    ASSERT_TRUE(stepUntil([popup] { return popup->tapToExit->activeSelf(); }, 2000, 0.05f));
     EXPECT_FALSE(l->_isFirstTimeAppearPopupClosed);
-    popup->answer(PopupButton::CENTER);
+    popup->onScreenClick();
     ASSERT_TRUE(settle(l));
     EXPECT_EQ(PopupGManager::shownHistory().size(), 1u);
     EXPECT_FALSE(HeroCollectionHelper::IsNewHero(2));

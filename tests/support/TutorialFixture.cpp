@@ -20,6 +20,38 @@ TutorialFixture::TutorialFixture(const std::string& folder) : battle_(folder) {
                {"name", "zone_lesson"},
                {"type", 1},
                {"data", BoardScene::layoutJson(7).dump()}}});
+    // The sample content's maps, and the tutorial map's two maps.
+    auto mapRow = [](int id, int theme, int turnLimit, const char* continueRequirement) {
+        return Value{{"map_id", id},
+                     {"theme_id", theme},
+                     {"difficulty", 1},
+                     {"x", 1},
+                     {"y", 2},
+                     {"path", "[]"},
+                     {"requirement", R"({"energy":5})"},
+                     {"name", "[[map_" + std::to_string(id) + "_name]]"},
+                     {"display_reward", ""},
+                     {"display_enemy_id", 2001},
+                     {"turn_limit", turnLimit},
+                     {"turn_limit_reward", ""},
+                     {"dialog", ""},
+                     {"continue_requirement", continueRequirement}};
+    };
+    Value m101 = mapRow(101, 1, 12, R"({"credit":30})");
+    m101["path"] = "[102]";
+    m101["display_reward"] = R"({"coin":100})";
+    m101["turn_limit_reward"] = "[]";
+    Value m102 = mapRow(102, 1, 15, "");
+    m102["difficulty"] = 2;
+    m102["x"] = 3;
+    m102["y"] = 4;
+    m102["requirement"] = R"({"energy":6,"map":[101]})";
+    m102["display_enemy_id"] = 2002;
+    Value m201 = mapRow(201, 2, 20, "");
+    m201["x"] = 5;
+    m201["y"] = 6;
+    m201["requirement"] = R"({"energy":8})";
+    content.rows("tbl_map", {m101, m102, m201, mapRow(kTutorialMapId, 1, 10, ""), mapRow(kStoryMapId, 1, 10, "")});
     DatabaseGManager::GetInstance()->SetDBFileNames(content.fileNames());
 }
 
@@ -62,6 +94,58 @@ Value TutorialFixture::firstBattleStartReply() {
     reply["map_data"] =
         Value{{"size", 3}, {"start", 238}, {"end", Value::array({240})}, {"district", districts}, {"link", links}};
     reply["i"] = Value{{"us", BattleFixture::profileBlock(20, 30, 0)}};
+    return reply;
+}
+
+Value TutorialFixture::tutorialMap41Reply() {
+    const Value first = firstBattleStartReply();
+    const Value& fight = first["map_data"]["district"][std::to_string(kFirstBattleDistrictId)];
+    Value districts = Value::object();
+    // The walk from the start to 238 takes three steps, longer than the script's waits.
+    districts["235"] = BattleFixture::district(1, Value::array({236}));
+    districts["236"] = BattleFixture::district(0, Value::array({237, 235}));
+    districts["237"] = BattleFixture::district(0, Value::array({238, 236}));
+    districts["238"] = BattleFixture::district(0, Value::array({kFirstBattleDistrictId, 237}));
+    Value fightDistrict = fight;
+    fightDistrict["neighbour"] = Value::array({238, 240});
+    districts[std::to_string(kFirstBattleDistrictId)] = fightDistrict;
+    districts["240"] = BattleFixture::district(2, Value::array({kFirstBattleDistrictId, 256}));
+    // District ids are cells of the 16 x 16 grid: 256 lies below 240.
+    districts["256"] = BattleFixture::district(
+        3, Value::array({240}),
+        Value{{"enemy",
+               {{"1", BattleFixture::enemyEntry(2001)},
+                {"2", BattleFixture::enemyEntry(2001)},
+                {"3", BattleFixture::enemyEntry(2002)}}},
+              {"zone_id", 1}});
+    Value links = Value::object();
+    for (const char* link : {"235|236", "236|237", "237|238", "238|239", "239|240", "240|256"})
+        links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
+    Value reply = first;
+    reply["user_game_id"] = 41;
+    reply["map_data"] =
+        Value{{"size", 16}, {"start", 235}, {"end", Value::array({240})}, {"district", districts}, {"link", links}};
+    reply["district_coin_pool"] = 30;
+    reply["i"] = Value::object();
+    return reply;
+}
+
+Value TutorialFixture::storyMap35Reply() {
+    Value districts = Value::object();
+    districts["2"] = BattleFixture::district(1, Value::array({3, 5}));
+    districts["3"] = BattleFixture::district(
+        3, Value::array({2}), Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", 1}});
+    districts["5"] = BattleFixture::district(0, Value::array({2, 8}));
+    districts["8"] = BattleFixture::district(2, Value::array({5}));
+    Value links = Value::object();
+    for (const char* link : {"2|3", "2|5", "5|8"})
+        links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
+    Value reply = firstBattleStartReply();
+    reply["user_game_id"] = 35;
+    reply["map_data"] =
+        Value{{"size", 3}, {"start", 2}, {"end", Value::array({8})}, {"district", districts}, {"link", links}};
+    reply["district_coin_pool"] = 30;
+    reply["i"] = Value::object();
     return reply;
 }
 

@@ -47,6 +47,17 @@ class TutorialFixture {
     static constexpr int kFirstBattleDistrictId = 239;
     static Value firstBattleStartReply();
 
+    // The tutorial map's two canned game-start replies, as the client ships them (no profile
+    // block; the team and the first fight are those of firstBattleStartReply):
+    // - map 41 (16 x 16): 235 (start) - 236 - 237 - 238 (vacant) - 239 (the first fight) - 240 (end) -
+    //   256 with three enemies, the third (2002) the boss display;
+    // - map 35: 2 (start) - 3 (a battle, 2's first neighbour) and 2 - 5 (vacant) - 8 (end).
+    // Their map rows 41 and 35 are in the content.
+    static constexpr int kTutorialMapId = 41;
+    static constexpr int kStoryMapId = 35;
+    static Value tutorialMap41Reply();
+    static Value storyMap35Reply();
+
     static Value stageMap362Data();
     static Value stageMap362Reply();
 

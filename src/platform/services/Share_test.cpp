@@ -45,3 +45,35 @@ TEST_F(ShareTest, AReadBackIsClippedToTheScreenAndAnEmptyOneIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class ShareServiceTest : public qbtest::EngineTest {};
+
+TEST_F(ShareServiceTest, ShareAnswersOnTheNextFrameWhetherAnAppTookIt) {
+    struct Case {
+        const char* name;
+        bool install, appFound, started;
+    };
+    for (const Case& c : {Case{"headless default", false, false, false}, Case{"fake with the app", true, true, true},
+                          Case{"fake without the app", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto rec = std::make_shared<services::RecordingShare>();
+        rec->shareAppFound = c.appFound;
+        services::Share::install(c.install ? rec : nullptr);
+        int answers = 0;
+        bool started = !c.started;
+        services::Share::get().share(nullptr, "", "", "facebook.katana", [&](bool s) {
+            ++answers;
+            started = s;
+        });
+        EXPECT_EQ(answers, 0) << "not within the call";
+        step(1);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(rec->shares().size(), c.install ? 1u : 0u) << "the fake records every share, found or not";
+    }
+    services::Share::install(nullptr);
+}
+
+}  // namespace
