@@ -20,9 +20,9 @@ class BoxCollider;
 
 class LockedMissionLayer : public MissionLayerBase {
 public:
-    class LockedMissionLayerInfo : public MissionLayerInfo {
+    class LockedMissionLayerInfo : public MissionScreenInfo {
     public:
-        using MissionLayerInfo::MissionLayerInfo;
+        using MissionScreenInfo::MissionScreenInfo;
         // selectedLobbyTheme and mapID are stored, never read: no next-theme step on this screen.
         std::shared_ptr<Theme> selectedLobbyTheme;  // never read here
     };

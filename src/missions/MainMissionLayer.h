@@ -11,9 +11,9 @@
 
 class MainMissionLayer : public MissionLayerBase {
 public:
-    class MainMissionLayerInfo : public MissionLayerInfo {
+    class MainMissionLayerInfo : public MissionScreenInfo {
     public:
-        using MissionLayerInfo::MissionLayerInfo;
+        using MissionScreenInfo::MissionScreenInfo;
     };
     using MapDifficulty = MissionLayerBase::MapDifficulty;
 

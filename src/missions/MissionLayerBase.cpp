@@ -618,7 +618,7 @@ void MissionLayerBase::updateArrowButtons() {
     }
 }
 
-void MissionLayerBase::openWith(const MissionLayerInfo& info, bool showsLevelLock) {
+void MissionLayerBase::openWith(const MissionScreenInfo& info, bool showsLevelLock) {
     lobbySceneController = info.lobbySceneController;
     // The growth and shop screens are the lobby's unless the template brought its own.
     if (auto* lobby = lobbySceneController.get()) {

@@ -57,9 +57,9 @@ class UITexture;
 }  // namespace gui
 
 // What both mission screens are opened with: the kind and island to show and the map just played.
-class MissionLayerInfo : public LobbyScreenInfo {
+class MissionScreenInfo : public LobbyScreenInfo {
 public:
-    MissionLayerInfo(LobbySceneController* lobby, MissionThemeType displayThemeType, int displayThemeID, int mapID,
+    MissionScreenInfo(LobbySceneController* lobby, MissionThemeType displayThemeType, int displayThemeID, int mapID,
                      bool gameEnd)
         : LobbyScreenInfo(lobby),
           displayThemeType(displayThemeType),
@@ -216,7 +216,7 @@ public:
 protected:
     // The opening both screens share: the info's fields, the achievement list, the kind switch
     // (its level lock shown or not) and a cleared strip.
-    void openWith(const MissionLayerInfo& info, bool showsLevelLock);
+    void openWith(const MissionScreenInfo& info, bool showsLevelLock);
     void wireThemeNodeTaps(UI_ThemeNode* node);
     // Where the locked-theme screen's behaviour differs from the main screen's in small ways.
     struct Variant {
