@@ -10,6 +10,7 @@
 #include "foundation/QB_Setting.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UIAtlasManager.h"
+#include "heroes/talents/TalentPortrait.h"
 #include "heroes/talents/TalentStarRow.h"
 #include "heroes/talents/UI_HeroTalentIcon_v2.h"
 #include "platform/engine/Color.h"
@@ -170,19 +171,7 @@ engine::Routine UI_HeroTalentEditNode_v3::LoadPortrait(engine::Ref<UI_HeroTalent
     auto texture = op->GetAsset<engine::TextureAsset>();
     DebugHelper::Log("UI_HeroTalentEditNode_v3: portrait " + assetKey + (texture ? " loaded" : " missing") + " (frame " +
                      std::to_string(engine::Time::frameCount()) + ")");
-    gui::UITexture* portrait = self->heroPortrait.get();
-    if (texture && portrait) {
-        portrait->setMainTexture(texture);
-        portrait->setDimensions(texture->width, texture->height);
-        if (engine::GameObject* scaled = self->heroPortraitObject.get())
-            scaled->transform()->setLocalScale(engine::Vector3(0.85f, 0.85f, 1));
-        const size_t entry = texture->width == 256 ? 0 : texture->width == 512 ? 1 : 2;
-        const int size = texture->width == 256   ? QB_Setting::heroPortraitSizeFor256
-                         : texture->width == 512 ? QB_Setting::heroPortraitSizeFor512
-                                                 : QB_Setting::heroPortraitSizeFor1024;
-        portrait->transform()->setLocalPosition(self->portraitPositions[entry]);
-        portrait->setDimensions(size, size);
-    }
+    PlaceTalentPortrait(self->heroPortrait.get(), self->heroPortraitObject.get(), texture, self->portraitPositions);
     if (bundles) bundles->Unload(assetKey);
 }
 
