@@ -35,6 +35,8 @@
 #include "battle/view/UIController.h"
 #include "board/DiceController.h"
 #include "board/DiceHelper.h"
+#include "board/BoardScene.h"
+#include "board/Indicator.h"
 #include "board/InputController.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
@@ -48,6 +50,7 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/UIRoot.h"
@@ -1054,6 +1057,46 @@ TEST_F(BattleFlowTest, TheRealSceneGivesItsViewsTheirTemplatesRootsAndCameras) {
     EXPECT_FALSE(null.characters->hero3DTemplate);
     EXPECT_FALSE(null.ui->hudTemplate);
     EXPECT_FALSE(null.ui->backCamera);
+}
+
+// The real scene's main camera, moved onto the board's centre as the view does, sees the
+// cursor above the tiles from above: a touch at each of its sides hits that side's collider
+// and not the body, so a drag there rolls the caught die.
+TEST_F(BattleFlowTest, TheRealSceneMainCameraReachesEachSideOfTheBoardCursor) {
+    auto real = BattleScene::build(BattleScene::PresenterKind::Real, {}, false);
+    ASSERT_TRUE(real.ui);
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(camera);
+    // The tiles lie half a unit below the dice and the cursor.
+    real.ui->moveCameraToWorldPos({2, -0.5f, 2}, false, 0);
+    step(2);
+    engine::GameObject* go = BoardScene::indicatorTemplate()->instantiate(nullptr);
+    Indicator* cursor = go->getComponent<Indicator>();
+    ASSERT_TRUE(cursor);
+    cursor->init();
+    cursor->show(2, 2);
+    using D = QuorvelBrevint::Direction;
+    struct Case {
+        D::Side side;
+        const char* collider;
+    };
+    for (const Case& c : {Case{D::front, "goFront"}, Case{D::back, "goBack"}, Case{D::left, "goLeft"},
+                          Case{D::right, "goRight"}}) {
+        SCOPED_TRACE(c.collider);
+        const auto v = D(c.side).dirVector();
+        const engine::Vector3 screen = camera->worldToScreenPoint({2 + 0.25f * v.x, 0, 2 + 0.25f * v.z});
+        auto hits = engine::Physics::raycastAll(camera->screenPointToRay({screen.x, screen.y, 0}), InputController::c_rayLength);
+        std::vector<std::string> names;
+        for (const auto& hit : hits) names.push_back(hit.gameObject() ? hit.gameObject()->name() : "");
+        EXPECT_NE(std::find(names.begin(), names.end(), c.collider), names.end());
+        EXPECT_EQ(std::find(names.begin(), names.end(), "body"), names.end());
+    }
+    // The cursor's body itself is hit at its centre (a finger there holds the step back).
+    const engine::Vector3 centre = camera->worldToScreenPoint({2, 0, 2});
+    auto hits = engine::Physics::raycastAll(camera->screenPointToRay({centre.x, centre.y, 0}), InputController::c_rayLength);
+    EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const engine::RaycastHit& h) {
+        return h.gameObject() && h.gameObject()->name() == "body";
+    }));
 }
 
 class MarkedCharacters : public CharacterController {};

@@ -1,4 +1,5 @@
 #include "constellation/ConstellationLayer.h"
+#include "constellation/GaChaCompanion.h"
 
 #include "constellation/SelectConstellationLayer.h"
 #include "constellation/UI_ConstellationNode.h"
@@ -271,24 +272,10 @@ engine::Routine ConstellationLayer::playMiningSound(engine::Ref<ConstellationLay
 }
 
 void ConstellationLayer::createGaCha(engine::GameObject* parent, const std::string& animationName) {
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, gaChaTemplate);
-    if (!t) return;
-    WidgetHelper::AddChild(parent, t->gameObject());
-    gaChaTrans = engine::Ref<engine::Transform>(t);
-    auto* anim = t->gameObject()->getComponentInChildren<skeleton::SkeletonAnimation>(true);
-    gaChaAnim = engine::Ref<skeleton::SkeletonAnimation>(anim);
-    if (!anim) return;
-    if (auto* renderer = anim->gameObject()->getComponent<engine::MeshRenderer>()) renderer->setSortingOrder(1);
-    anim->reset();
-    anim->animationName = animationName;
+    GaChaCompanion::spawn(gaChaTemplate, parent, animationName, gaChaTrans, gaChaAnim);
 }
 
-void ConstellationLayer::removeGaCha() {
-    if (auto* anim = gaChaAnim.get()) anim->reset();
-    gaChaAnim.reset();
-    if (auto* t = gaChaTrans.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-    gaChaTrans.reset();
-}
+void ConstellationLayer::removeGaCha() { GaChaCompanion::release(gaChaTrans, gaChaAnim); }
 
 void ConstellationLayer::openStarMap(int32_t constellationId, bool moveToExtractStar) {
     auto info = std::make_shared<SelectConstellationLayer::SelectConstellationLayerInfo>(lobbySceneController.get());

@@ -333,6 +333,14 @@ protected:
     bool answered(FriendExtractRequestController* page, const std::string& route, int count) {
         return pump([&] { return server->requestCount(route) >= count && !page->bGettingRequests; });
     }
+    // Opens the screen and waits for the request page's first list reply.
+    void openFirstPage(FriendExtractRequestController*& page) {
+        FriendExtractLayer* l = open();
+        ASSERT_TRUE(l);
+        page = l->r1.get();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(answered(page, "i:ie", 1));
+    }
     std::vector<std::string> offsets(const std::string& route) const {
         std::vector<std::string> out;
         for (const auto& r : server->requests())
@@ -383,10 +391,8 @@ TEST_F(FriendExtractScreenTest, OpensOnTabOneAndTabsSwitchPagesAndCannotBeSwitch
 TEST_F(FriendExtractScreenTest, PagingEndsWithAnEmptyPageAndAPullAboveTheTopAsksNothing) {
     server->replySequence("i:ie", {friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 0, 600)}, 5, 7),
                                    friendExtractPage("ie", {}, 0, 0)});
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     EXPECT_EQ(text(p->requestCountlabel), "7/999");
     letGo(p, 10);  // pulled above the top
     step(5, 0.05f);
@@ -402,10 +408,8 @@ TEST_F(FriendExtractScreenTest, PagingEndsWithAnEmptyPageAndAPullAboveTheTopAsks
 
 TEST_F(FriendExtractScreenTest, ANextOffsetOfZeroOnAFirstPageKeepsTheCountAndStopsPaging) {
     server->reply("i:ie", friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 0, 600)}, 0, 9));
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     EXPECT_EQ(text(p->requestCountlabel), "0/999");
     EXPECT_TRUE(p->bNoMoreRequests);
     EXPECT_TRUE(logs.contains("does not move on", engine::LogLevel::Warning)) << logs.dump();
@@ -418,10 +422,8 @@ TEST_F(FriendExtractScreenTest, ANextOffsetOfZeroOnAFirstPageKeepsTheCountAndSto
 TEST_F(FriendExtractScreenTest, ANextOffsetThatDoesNotMoveOnAfterALaterPageStopsPaging) {
     server->replySequence("i:ie", {friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 0, 600)}, 5, 7),
                                    friendExtractPage("ie", {friendExtractRequest(2, 12, 1, 0, 600)}, 5, 7)});
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     letGo(p, 0);
     ASSERT_TRUE(answered(p, "i:ie", 2));
     EXPECT_TRUE(p->bNoMoreRequests);
@@ -437,10 +439,8 @@ TEST_F(FriendExtractScreenTest, AFailedListResendsTheSameOffsetOnRightOnly) {
                                    qbtest::GameServer::ok(qbtest::GameServer::failure("e9", "[[busy]]")),
                                    qbtest::GameServer::ok(qbtest::GameServer::failure("e9", "[[busy]]")),
                                    friendExtractPage("ie", {friendExtractRequest(2, 12, 1, 0, 600)}, 6, 4)});
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     letGo(p, 0);
     ASSERT_TRUE(pump([&] { return p->listAction()->ErrorPopup() != nullptr; }));
     EXPECT_TRUE(p->bGettingRequests);
@@ -461,10 +461,8 @@ TEST_F(FriendExtractScreenTest, APageOfNonObjectsIsRefusedAndThePageKeepsItsRows
     server->replySequence("i:ie", {friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 0, 600)}, 3, 4),
                                    qbtest::GameServer::ok(qbtest::GameServer::success(bad)),
                                    friendExtractPage("ie", {friendExtractRequest(2, 12, 1, 0, 600)}, 6, 4)});
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     letGo(p, 0);
     ASSERT_TRUE(pump([&] { return p->listAction()->ErrorPopup() != nullptr; }));
     EXPECT_TRUE(logs.contains("is not an object")) << logs.dump();
@@ -480,10 +478,8 @@ TEST_F(FriendExtractScreenTest, RowsCountDownGateHelpByPowerAndStopWhenFinished)
     server->reply("i:ie", friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 80, 3725),
                                                    friendExtractRequest(2, 12, 2, 10, 2)},
                                             2, 2));
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     step(1, 0.05f);
     UI_FriendExtractRequestNode* costly = p->requestNodeList[0].get();
     UI_FriendExtractRequestNode* ending = p->requestNodeList[1].get();
@@ -506,10 +502,8 @@ TEST_F(FriendExtractScreenTest, AFullExtractionIsRefusedAndThreeParticipantsJoin
     server->reply("i:ie", friendExtractPage("ie", {friendExtractRequest(1, 11, 4, 0, 600), friendExtractRequest(2, 12, 3, 0, 600)},
                                             2, 2));
     server->reply("s/j", qbtest::GameServer::ok(qbtest::GameServer::success()));
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     p->requestNodeList[0]->OnClickRequest();
     ASSERT_TRUE(p->_fullExtractPopupController);
     EXPECT_EQ(p->_fullExtractPopupController->description(), "Full");
@@ -570,10 +564,8 @@ TEST_F(FriendExtractScreenTest, ADeterminedRowShowsItsChipOnlyWhenThePictureLoad
     missing["reward"] = Value{{"item", {{"501", 1}}}};
     loaded["reward"] = Value{{"item", {{"502", 1}}}};
     server->reply("i:ie", friendExtractPage("ie", {missing, loaded, hidden}, 3, 3));
-    FriendExtractLayer* l = open();
-    ASSERT_TRUE(l);
-    FriendExtractRequestController* p = l->r1.get();
-    ASSERT_TRUE(answered(p, "i:ie", 1));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
     ASSERT_EQ(p->requestNodeList.size(), 3u);
     struct Case {
         size_t row;

@@ -959,37 +959,20 @@ void SelectConstellationLayer::OnStartExtractTutorStar() {
     raise(OnExtractionBegin);
 }
 
-void SelectConstellationLayer::OnInstantCompleteExtraction() {
-    if (!userStarExtract) return;
-    Loading::Show(false, true, true);
-    if (constellationId > 0) {
-        actionStarInstantExtract = std::make_shared<ActionStarInstantExtract>();
-        actionStarInstantExtract->setCallback(engine::Ref<SelectConstellationLayer>(this));
-        actionStarInstantExtract->actionFailCallback = starMapRequestFailed;
-        actionStarInstantExtract->setParams(userStarExtract->user_star_extract_id, false);
-        actionStarInstantExtract->send();
-        return;
-    }
-    actionCompleteConstellationTutorial = std::make_shared<ActionCompleteConstellationTutorial>();
-    actionCompleteConstellationTutorial->setCallback(engine::Ref<SelectConstellationLayer>(this));
-    engine::Ref<SelectConstellationLayer> self(this);
-    actionCompleteConstellationTutorial->actionFailCallback = [self](ActionBase& a, const std::string& code,
-                                                                     const std::string& msg) {
-        if (auto* s = self.get()) s->actionFail(a, code, msg);
-    };
-    actionCompleteConstellationTutorial->setParams(0);
-    actionCompleteConstellationTutorial->send();
-    raise(OnInstantExtractionCompelete);
-}
+void SelectConstellationLayer::OnInstantCompleteExtraction() { sendInstantCompleteExtraction(false); }
 
-void SelectConstellationLayer::OnInstantCompleteGroupExtraction() {
+void SelectConstellationLayer::OnInstantCompleteGroupExtraction() { sendInstantCompleteExtraction(true); }
+
+// One route for both buttons: the group flag goes to the server's instant finish, or as 1/0 to the
+// tutorial's completion when there is no constellation yet.
+void SelectConstellationLayer::sendInstantCompleteExtraction(bool group) {
     if (!userStarExtract) return;
     Loading::Show(false, true, true);
     if (constellationId > 0) {
         actionStarInstantExtract = std::make_shared<ActionStarInstantExtract>();
         actionStarInstantExtract->setCallback(engine::Ref<SelectConstellationLayer>(this));
         actionStarInstantExtract->actionFailCallback = starMapRequestFailed;
-        actionStarInstantExtract->setParams(userStarExtract->user_star_extract_id, true);
+        actionStarInstantExtract->setParams(userStarExtract->user_star_extract_id, group);
         actionStarInstantExtract->send();
         return;
     }
@@ -1000,7 +983,7 @@ void SelectConstellationLayer::OnInstantCompleteGroupExtraction() {
                                                                      const std::string& msg) {
         if (auto* s = self.get()) s->actionFail(a, code, msg);
     };
-    actionCompleteConstellationTutorial->setParams(1);
+    actionCompleteConstellationTutorial->setParams(group ? 1 : 0);
     actionCompleteConstellationTutorial->send();
     raise(OnInstantExtractionCompelete);
 }

@@ -238,6 +238,7 @@ private:
     void onStarInfo(ActionGetStarInfo& request);
     void onUpdateStarInfo(ActionGetStarInfo& request);
     void onExtractStarted(ActionStarExtract& request);
+    void sendInstantCompleteExtraction(bool group);
     void onExtractionEnded();  // the shared part of the instant-completion and stop replies
     void onTutorialCompleted(ActionCompleteConstellationTutorial& request);
     void finishVisit();

@@ -52,6 +52,15 @@ protected:
         step(10, 0.05f);
     }
     static std::string label(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : "<none>"; }
+    // Constellation 3 with one fresh system star and no manual ones; with `extracting`, star 11
+    // is being extracted (extraction 900, an hour to go).
+    SelectConstellationLayer* openQuietMap(bool extracting = false) {
+        stampSystemStars(0);
+        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
+        if (extracting) storeExtraction(runningExtraction(900, 11, 3, 1, 1));
+        cannedManual({});
+        return open(3);
+    }
 };
 
 struct SystemRuleCase {
@@ -241,10 +250,7 @@ TEST_F(StarMapScreenTest, TheSkyAndThePortals) {
     sky->mainTexture = "sky_detail";
     bundles->RegisterAsset("#skyView-detail", {{"type", "material"}});
     bundles->AddCache("#skyView-detail", sky, true);
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->skyView.get(), nullptr);
     EXPECT_EQ(map->skyView->transform()->parent(), nullptr) << "at the scene root";
@@ -293,10 +299,7 @@ TEST_F(StarMapScreenTest, TheTutorialMapAsksNothingAndReportsItselfAfterTheTitle
 }
 
 TEST_F(StarMapScreenTest, TheCoordinateLabelReadsWholeNumbersAlsoWhileTurning) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     map->inputController->MoveTo({-45, 30}, false);
     step(1, 0.05f);
@@ -312,10 +315,7 @@ TEST_F(StarMapScreenTest, TheCoordinateLabelReadsWholeNumbersAlsoWhileTurning) {
 }
 
 TEST_F(StarMapScreenTest, StartingAnExtractionLowersTheCountOnTheMapAndInTheStore) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     int begun = 0;
     map->OnExtractionBegin = [&begun](SelectConstellationLayer*) { ++begun; };
@@ -447,11 +447,7 @@ TEST_F(StarMapScreenTest, ARewardNoticeShowsThePopupWhoseAnswersSnapOrCheckAgain
 }
 
 TEST_F(StarMapScreenTest, InstantCompletionOfARealExtraction) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    storeExtraction(runningExtraction(900, 11, 3, 1, 1));
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap(true);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->extractMarker->gameObject()->activeSelf());
     server->reply("s/i", qbtest::GameServer::ok(qbtest::GameServer::success(
@@ -593,10 +589,7 @@ TEST_F(StarMapScreenTest, ADamagedRecordOrCoordinateIsLoggedAndChangesNothing) {
         server->clear();
         UserDefaultGManager::GetInstance()->Save(std::string(c.record), SelectConstellationLayer::kConstellationLastPositionTag,
                                                  UserDefaultFileType::UserDefault);
-        stampSystemStars(0);
-        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-        cannedManual({});
-        auto* map = open(3);
+        auto* map = openQuietMap();
         ASSERT_NE(map, nullptr);
         auto p = map->inputController->GetPosition(true);
         EXPECT_NEAR(p.x, 0, 0.01);
@@ -654,10 +647,7 @@ TEST_F(StarMapScreenTest, TheCoordinatePopupFindsAStarOrTurnsAndIgnoresBadText) 
 TEST_F(StarMapScreenTest, AVisitDrawsAnotherConstellationUniformly) {
     settings->constellationList->clear();
     for (int id = 1; id <= 12; ++id) addConstellation(id);
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     map->VisitOtherConstellation();
     auto* popup = map->_visitPopupController.get();
@@ -682,10 +672,7 @@ TEST_F(StarMapScreenTest, AVisitDrawsAnotherConstellationUniformly) {
 }
 
 TEST_F(StarMapScreenTest, AVisitsTitleCardAndItsCancel) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap();
     ASSERT_NE(map, nullptr);
     map->VisitOtherConstellation();
     auto* popup = map->_visitPopupController.get();
@@ -753,11 +740,7 @@ TEST_F(StarMapScreenTest, AStarBlockThatFailsToParseKeepsTheShownStarsAndTheOver
 }
 
 TEST_F(StarMapScreenTest, TheShopTheOptionsPayloadAndTheHideFade) {
-    stampSystemStars(0);
-    storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-    storeExtraction(runningExtraction(900, 11, 3, 1, 1));
-    cannedManual({});
-    auto* map = open(3);
+    auto* map = openQuietMap(true);
     ASSERT_NE(map, nullptr);
     // The options payload goes to the older queue, which shows nothing for it.
     map->OnShowExtractOptions();
@@ -807,11 +790,7 @@ TEST_F(StarMapScreenTest, ARefusedInstantCompletionOrStopLeavesNoOverlayOverItsE
     for (const char* route : {"s/i", "s/s"}) {
         SCOPED_TRACE(route);
         server->clear();
-        stampSystemStars(0);
-        storeSystemStars({liveStar(11, 3, 1, 1, 1)});
-        storeExtraction(runningExtraction(900, 11, 3, 1, 1));
-        cannedManual({});
-        auto* map = open(3);
+        auto* map = openQuietMap(true);
         ASSERT_NE(map, nullptr);
         server->reply(route, qbtest::GameServer::ok(qbtest::GameServer::failure("150002", "Not now")));
         if (std::string(route) == "s/i")

@@ -1,4 +1,5 @@
 #include "constellation/UI_ConstellationStarDetail.h"
+#include "constellation/GaChaCompanion.h"
 
 #include <algorithm>
 
@@ -257,33 +258,33 @@ void UI_ConstellationStarDetail::OnDeterminie() {
 }
 
 void UI_ConstellationStarDetail::showDeterminePopup() {
-    if (!determinePopupController) {
-        auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
-        if (!p) return;
-        p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
-        p->popupCallBack = PopupCallBackRef(this);
-        determinePopupController = engine::Ref<GeneralPopupController>(p);
-    }
-    auto* p = determinePopupController.get();
-    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_constell_determine_title]]"));
-    p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_determine]]"), determineCost));
-    PopupGManager::ShowPopUp(p, true);
+    showConfirmPopup(determinePopupController, "[[popup_constell_determine_title]]",
+                     StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_determine]]"),
+                                          determineCost));
 }
 
 void UI_ConstellationStarDetail::OnExtract() { showExtractPopup(); }
 
 void UI_ConstellationStarDetail::showExtractPopup() {
     if (!starData) return;
-    if (!extractPopupController) {
+    showConfirmPopup(extractPopupController, "[[popup_constell_extract_title]]",
+                     StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_extract]]"),
+                                          starData->power));
+}
+
+// Both confirmations: one popup each, made on first use and answered through this panel.
+void UI_ConstellationStarDetail::showConfirmPopup(engine::Ref<GeneralPopupController>& slot, const char* titleKey,
+                                                  const std::string& description) {
+    if (!slot) {
         auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
         if (!p) return;
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = PopupCallBackRef(this);
-        extractPopupController = engine::Ref<GeneralPopupController>(p);
+        slot = engine::Ref<GeneralPopupController>(p);
     }
-    auto* p = extractPopupController.get();
-    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_constell_extract_title]]"));
-    p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_extract]]"), starData->power));
+    auto* p = slot.get();
+    p->setTitle(LocalizationHelper::GetLocalizedString(titleKey));
+    p->setDescription(description);
     PopupGManager::ShowPopUp(p, true);
 }
 
@@ -386,24 +387,10 @@ void UI_ConstellationStarDetail::Hide() {
 }
 
 void UI_ConstellationStarDetail::createGaCha(engine::GameObject* parent, const std::string& animationName) {
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, gaChaTemplate);
-    if (!t) return;
-    WidgetHelper::AddChild(parent, t->gameObject());
-    gaChaTrans = engine::Ref<engine::Transform>(t);
-    auto* anim = t->gameObject()->getComponentInChildren<skeleton::SkeletonAnimation>(true);
-    gaChaAnim = engine::Ref<skeleton::SkeletonAnimation>(anim);
-    if (!anim) return;
-    if (auto* renderer = anim->gameObject()->getComponent<engine::MeshRenderer>()) renderer->setSortingOrder(1);
-    anim->reset();
-    anim->animationName = animationName;
+    GaChaCompanion::spawn(gaChaTemplate, parent, animationName, gaChaTrans, gaChaAnim);
 }
 
-void UI_ConstellationStarDetail::removeGaCha() {
-    if (auto* anim = gaChaAnim.get()) anim->reset();
-    gaChaAnim.reset();
-    if (auto* t = gaChaTrans.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-    gaChaTrans.reset();
-}
+void UI_ConstellationStarDetail::removeGaCha() { GaChaCompanion::release(gaChaTrans, gaChaAnim); }
 
 engine::Routine UI_ConstellationStarDetail::playMiningSound(engine::Ref<UI_ConstellationStarDetail> self, std::string soundKey) {
     co_await engine::WaitForSeconds(0.5f);

@@ -105,6 +105,8 @@ public:
     void removeGaCha();
     void showDeterminePopup();
     void showExtractPopup();
+    void showConfirmPopup(engine::Ref<GeneralPopupController>& slot, const char* titleKey,
+                          const std::string& description);
     void reset();
 
     void awake() override;

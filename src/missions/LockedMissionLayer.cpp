@@ -137,50 +137,10 @@ void LockedMissionLayer::init(std::shared_ptr<LayerInfo> info) {
         engine::Log::error("LockedMissionLayer: the open info is no LockedMissionLayerInfo");
         return;
     }
-    lobbySceneController = layerInfo->lobbySceneController;
-    if (auto* lobby = lobbySceneController.get()) {
-        if (!heroUpgradeLayerTemplate) heroUpgradeLayerTemplate = lobby->heroUpgradeLayerTemplate;
-        if (!shopLayerTemplate) shopLayerTemplate = lobby->shopLayerTemplate;
-    }
-    displayThemeType = layerInfo->displayThemeType;
-    displayThemeID = layerInfo->displayThemeID;
-    mapID = layerInfo->mapID;
-    mapNodeList.clear();
-    localSettingData = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-    missionBonusList_readOnly = InfoController::GetInstance()->getInstanceInfo<ModelList<MissionAchievement>>();
-    if (!missionBonusList_readOnly || layerInfo->gameEnd)
-        sendAchievementList();
-    else
-        isAchievementListUpdated = true;
-
-    if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, missionThemeButtonTemplate)) {
-        if (auto* v = scrollView.get()) t->setParent(v->transform(), false);
-        t->setLocalPosition({-288, 460, 0});
-        if (auto* button = t->gameObject()->getComponent<UI_MissionThemeButton>()) {
-            button->init(displayThemeType);
-            if (auto* icon = button->levelLockedIcon.get()) icon->setActive(false);
-            missionThemeButton = engine::Ref<UI_MissionThemeButton>(button);
-            // After the switch's own handler, which changes its kind first.
-            if (auto* trigger = button->eventTrigger.get()) {
-                engine::Ref<LockedMissionLayer> self(this);
-                trigger->onClick.push_back(gui::EventDelegate([self] {
-                    if (auto* s = self.get()) s->ReloadThemeNodes();
-                }));
-            }
-        }
-    }
-    themeList.clear();
-    selectedTheme.reset();
+    openWith(*layerInfo, false);
     displayThemeNode.reset();
-    isBackBtnShow = false;
-    scrollViewStopped = true;
-    if (auto* c = centerOnChild.get()) {
-        c->setEnabled(false);
-        c->springStrength = 20;
-    }
     shopHeroProduct = lockedMissionProduct(kHeroLimitProductId);
     shopEnergyProduct = lockedMissionProduct(kEnergyProductId);
-    if (auto* bg = BackGroundGManager::GetInstance(); bg && scrollView) bg->setObserverForScrollingBg(scrollView->gameObject());
     updateThemeKeysCount();
 }
 
@@ -228,7 +188,6 @@ void LockedMissionLayer::LoadThemeNodesByMissionType(MissionThemeType type) {
     const size_t positionCount = positions ? positions->size() : 0;
     size_t j = 0;
     std::vector<bool> unlocked;
-    engine::Ref<LockedMissionLayer> self(this);
     for (const auto& theme : themeList) {
         if (!theme) continue;
         MapList own;
@@ -250,18 +209,8 @@ void LockedMissionLayer::LoadThemeNodesByMissionType(MissionThemeType type) {
         }
         t->setLocalPosition(node->defaultPosition);
         // Every island is wired, locked ones included.
-        if (auto* trigger = node->eventTrigger.get()) {
-            engine::Ref<UI_ThemeNode> nodeRef(node);
-            trigger->onClick.clear();
-            trigger->onClick.push_back(gui::EventDelegate([self, nodeRef] {
-                if (auto* s = self.get()) s->onThemeNodeBtnClick(nodeRef.get());
-            }));
-            trigger->onDragStart.clear();
-            trigger->onDragStart.push_back(gui::EventDelegate([self] {
-                if (auto* s = self.get()) s->onDragScrollView();
-            }));
-            trigger->onPress.clear();
-        }
+        wireThemeNodeTaps(node);
+        if (auto* trigger = node->eventTrigger.get()) trigger->onPress.clear();
         themeNodeList.emplace_back(node);
         if (displayThemeID == theme->theme_id) displayThemeNode = engine::Ref<UI_ThemeNode>(node);
         node->setLocked(true);

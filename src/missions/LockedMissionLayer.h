@@ -20,20 +20,11 @@ class BoxCollider;
 
 class LockedMissionLayer : public MissionLayerBase {
 public:
-    class LockedMissionLayerInfo : public LobbyScreenInfo {
+    class LockedMissionLayerInfo : public MissionScreenInfo {
     public:
-        LockedMissionLayerInfo(LobbySceneController* lobby, MissionThemeType displayThemeType, int displayThemeID,
-                               int mapID, bool gameEnd)
-            : LobbyScreenInfo(lobby),
-              displayThemeType(displayThemeType),
-              displayThemeID(displayThemeID),
-              mapID(mapID),
-              gameEnd(gameEnd) {}
+        using MissionScreenInfo::MissionScreenInfo;
+        // selectedLobbyTheme and mapID are stored, never read: no next-theme step on this screen.
         std::shared_ptr<Theme> selectedLobbyTheme;  // never read here
-        MissionThemeType displayThemeType = MissionThemeType::None;
-        int displayThemeID = -1;
-        int mapID = -1;  // stored, never read: no next-theme step on this screen
-        bool gameEnd = false;
     };
     using MapDifficulty = MissionLayerBase::MapDifficulty;
 
@@ -65,7 +56,7 @@ public:
     void UpdateViewBeforeShowDone() override;
     void reset() override;
 
-    void ReloadThemeNodes();
+    void ReloadThemeNodes() override;
     void LoadThemeNodesByMissionType(MissionThemeType type) override;
     void updateThemeKeysCount();
     void onThemeNodeBtnClick(UI_ThemeNode* node) override;

@@ -215,6 +215,22 @@ protected:
         step(1);
     }
 
+    // Opens the screen on silver island 21 with keys for it and answers its unlock popup, the
+    // server granting two hours; stops in the frame the reply is handled in, where the input
+    // lock starts.
+    void unlockIsland21(LockedMissionLayer*& layer, UI_ThemeNode*& node) {
+        writeLockedIslands();
+        storeKeys(3, 1);
+        layer = open(MTT::Special_Locked, 21);
+        ASSERT_TRUE(layer);
+        server->reply("g/u", unlockReply(Value{{"21", kServerNow + 7200}}));
+        node = island(layer, 21);
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(layer->_unlockPopupController);
+        layer->_unlockPopupController->onRightBtnClick();
+        ASSERT_TRUE(pump([&] { return !node->isLocked; }));
+    }
+
     LobbySceneController* lobby = nullptr;
     BotBarController* bar = nullptr;
     gui::UICamera* uiCamera = nullptr;
@@ -329,15 +345,9 @@ TEST_F(LockedMissionLayerTest, ARequirementNamingNoKeyAlwaysGetsTheCannotUnlockP
 }
 
 TEST_F(LockedMissionLayerTest, TheUnlockReplyOpensTheIslandTakesTheKeysAndLocksInputForItsEffect) {
-    writeLockedIslands();
-    storeKeys(3, 1);
-    auto* layer = open(MTT::Special_Locked, 21);
-    ASSERT_TRUE(layer);
-    server->reply("g/u", unlockReply(Value{{"21", kServerNow + 7200}}));
-    UI_ThemeNode* node = island(layer, 21);
-    layer->_unlockPopupController->onRightBtnClick();
-    // Checked from the frame the reply is handled in: the input lock counts from there.
-    ASSERT_TRUE(pump([&] { return !node->isLocked; }));
+    LockedMissionLayer* layer = nullptr;
+    UI_ThemeNode* node = nullptr;
+    ASSERT_NO_FATAL_FAILURE(unlockIsland21(layer, node));
     EXPECT_EQ(requestField("g/u", "m"), "21");
     EXPECT_EQ(requestField("g/u", "i"), R"({"uu":"[21]"})");
     EXPECT_EQ(node->expiryTime, kServerNow + 7200);
@@ -377,14 +387,9 @@ TEST_F(LockedMissionLayerTest, TheUnlockReplyOpensTheIslandTakesTheKeysAndLocksI
 }
 
 TEST_F(LockedMissionLayerTest, LeavingTheScreenDuringTheInputLockGivesInputBack) {
-    writeLockedIslands();
-    storeKeys(3, 1);
-    auto* layer = open(MTT::Special_Locked, 21);
-    ASSERT_TRUE(layer);
-    server->reply("g/u", unlockReply(Value{{"21", kServerNow + 7200}}));
-    UI_ThemeNode* node = island(layer, 21);
-    layer->_unlockPopupController->onRightBtnClick();
-    ASSERT_TRUE(pump([&] { return !node->isLocked; }));
+    LockedMissionLayer* layer = nullptr;
+    UI_ThemeNode* node = nullptr;
+    ASSERT_NO_FATAL_FAILURE(unlockIsland21(layer, node));
     ASSERT_FALSE(uiCamera->useTouch);
     // The hide stops the unlock's routine, which would have switched input on again.
     layer->Hide();

@@ -61,50 +61,10 @@ void MainMissionLayer::init(std::shared_ptr<LayerInfo> info) {
         engine::Log::error("MainMissionLayer: the open info is no MainMissionLayerInfo");
         return;
     }
-    lobbySceneController = layerInfo->lobbySceneController;
-    // The growth and shop screens are the lobby's unless the template brought its own.
-    if (auto* lobby = lobbySceneController.get()) {
-        if (!heroUpgradeLayerTemplate) heroUpgradeLayerTemplate = lobby->heroUpgradeLayerTemplate;
-        if (!shopLayerTemplate) shopLayerTemplate = lobby->shopLayerTemplate;
-    }
-    displayThemeType = layerInfo->displayThemeType;
-    displayThemeID = layerInfo->displayThemeID;
-    mapID = layerInfo->mapID;
-    mapNodeList.clear();
-    localSettingData = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-    missionBonusList_readOnly = InfoController::GetInstance()->getInstanceInfo<ModelList<MissionAchievement>>();
-    if (!missionBonusList_readOnly || layerInfo->gameEnd)
-        sendAchievementList();
-    else
-        isAchievementListUpdated = true;
-
-    if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, missionThemeButtonTemplate)) {
-        if (auto* v = scrollView.get()) t->setParent(v->transform(), false);
-        t->setLocalPosition({-288, 460, 0});
-        if (auto* button = t->gameObject()->getComponent<UI_MissionThemeButton>()) {
-            button->init(displayThemeType);
-            missionThemeButton = engine::Ref<UI_MissionThemeButton>(button);
-            // After the switch's own handler, which changes its kind first.
-            if (auto* trigger = button->eventTrigger.get()) {
-                engine::Ref<MainMissionLayer> self(this);
-                trigger->onClick.push_back(gui::EventDelegate([self] {
-                    if (auto* s = self.get()) s->ReloadThemeNodes();
-                }));
-            }
-        }
-    }
+    openWith(*layerInfo, true);
     user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-    themeList.clear();
-    selectedTheme.reset();
-    isBackBtnShow = false;
-    scrollViewStopped = true;
-    if (auto* c = centerOnChild.get()) {
-        c->setEnabled(false);
-        c->springStrength = 20;
-    }
     shopHeroProduct = mainMissionProduct(kHeroLimitProductId);
     shopEnergyProduct = mainMissionProduct(kEnergyProductId);
-    if (auto* bg = BackGroundGManager::GetInstance(); bg && scrollView) bg->setObserverForScrollingBg(scrollView->gameObject());
 }
 
 void MainMissionLayer::ReloadThemeNodes() {

@@ -11,19 +11,9 @@
 
 class MainMissionLayer : public MissionLayerBase {
 public:
-    class MainMissionLayerInfo : public LobbyScreenInfo {
+    class MainMissionLayerInfo : public MissionScreenInfo {
     public:
-        MainMissionLayerInfo(LobbySceneController* lobby, MissionThemeType displayThemeType, int displayThemeID,
-                             int mapID, bool gameEnd)
-            : LobbyScreenInfo(lobby),
-              displayThemeType(displayThemeType),
-              displayThemeID(displayThemeID),
-              mapID(mapID),
-              gameEnd(gameEnd) {}
-        MissionThemeType displayThemeType = MissionThemeType::None;
-        int displayThemeID = -1;
-        int mapID = -1;
-        bool gameEnd = false;  // opened right after a finished battle
+        using MissionScreenInfo::MissionScreenInfo;
     };
     using MapDifficulty = MissionLayerBase::MapDifficulty;
 
@@ -34,7 +24,7 @@ public:
 
     void init(std::shared_ptr<LayerInfo> info) override;
     void LoadThemeNodesByMissionType(MissionThemeType type) override;
-    void ReloadThemeNodes();
+    void ReloadThemeNodes() override;
 
 protected:
     // Normal, Weekly, Special and TimeLimit lists; None keeps the last one.

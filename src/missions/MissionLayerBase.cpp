@@ -462,18 +462,7 @@ void MissionLayerBase::LoadThemeNodesByMissionType(MissionThemeType type) {
             ++specialIndex;
         }
         t->setLocalPosition(node->defaultPosition);
-        if (!node->themeDisable)
-            if (auto* trigger = node->eventTrigger.get()) {
-                engine::Ref<UI_ThemeNode> nodeRef(node);
-                trigger->onClick.clear();
-                trigger->onClick.push_back(gui::EventDelegate([self, nodeRef] {
-                    if (auto* s = self.get()) s->onThemeNodeBtnClick(nodeRef.get());
-                }));
-                trigger->onDragStart.clear();
-                trigger->onDragStart.push_back(gui::EventDelegate([self] {
-                    if (auto* s = self.get()) s->onDragScrollView();
-                }));
-            }
+        if (!node->themeDisable) wireThemeNodeTaps(node);
         themeNodeList.emplace_back(node);
         pick.offer(theme->theme_id, static_cast<int>(themeNodeList.size()) - 1);
     }
@@ -629,31 +618,74 @@ void MissionLayerBase::updateArrowButtons() {
     }
 }
 
-void MissionLayerBase::onScrollLeftBtnClick() {
-    if (!isBackBtnShow) return;
-    UI_ThemeNode* start = variant_.arrowsFromCentredOnly ? nullptr : selectedTheme.get();
-    if (!start)
-        if (auto* c = centerOnChild.get(); c && c->centeredObject())
-            start = c->centeredObject()->getComponent<UI_ThemeNode>();
-    if (!start) {
-        if (variant_.hidesTutorialArrow) Tuto_Part2Controller::hideArrow();
-        return;
+void MissionLayerBase::openWith(const MissionScreenInfo& info, bool showsLevelLock) {
+    lobbySceneController = info.lobbySceneController;
+    // The growth and shop screens are the lobby's unless the template brought its own.
+    if (auto* lobby = lobbySceneController.get()) {
+        if (!heroUpgradeLayerTemplate) heroUpgradeLayerTemplate = lobby->heroUpgradeLayerTemplate;
+        if (!shopLayerTemplate) shopLayerTemplate = lobby->shopLayerTemplate;
     }
-    onDragScrollView();
-    if (auto* v = scrollView.get()) v->setEnabled(false);
-    const int target = MissionRules::scrollTarget(themeIndex(start), -1, static_cast<int>(themeNodeList.size()));
-    if (target < 0) return;
-    selectedTheme = themeNodeList[static_cast<size_t>(target)];
-    engine::Ref<MissionLayerBase> self(this);
+    displayThemeType = info.displayThemeType;
+    displayThemeID = info.displayThemeID;
+    mapID = info.mapID;
+    mapNodeList.clear();
+    localSettingData = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    missionBonusList_readOnly = InfoController::GetInstance()->getInstanceInfo<ModelList<MissionAchievement>>();
+    if (!missionBonusList_readOnly || info.gameEnd)
+        sendAchievementList();
+    else
+        isAchievementListUpdated = true;
+
+    if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, missionThemeButtonTemplate)) {
+        if (auto* v = scrollView.get()) t->setParent(v->transform(), false);
+        t->setLocalPosition({-288, 460, 0});
+        if (auto* button = t->gameObject()->getComponent<UI_MissionThemeButton>()) {
+            button->init(displayThemeType);
+            if (!showsLevelLock)
+                if (auto* icon = button->levelLockedIcon.get()) icon->setActive(false);
+            missionThemeButton = engine::Ref<UI_MissionThemeButton>(button);
+            // After the switch's own handler, which changes its kind first.
+            if (auto* trigger = button->eventTrigger.get()) {
+                engine::Ref<MissionLayerBase> self(this);
+                trigger->onClick.push_back(gui::EventDelegate([self] {
+                    if (auto* s = self.get()) s->ReloadThemeNodes();
+                }));
+            }
+        }
+    }
+    themeList.clear();
+    selectedTheme.reset();
+    isBackBtnShow = false;
+    scrollViewStopped = true;
     if (auto* c = centerOnChild.get()) {
-        c->onFinished = [self] {
-            if (auto* s = self.get()) s->onCenterFinished();
-        };
-        if (auto* n = selectedTheme.get()) c->centerOn(n->transform());
+        c->setEnabled(false);
+        c->springStrength = 20;
     }
+    if (auto* bg = BackGroundGManager::GetInstance(); bg && scrollView) bg->setObserverForScrollingBg(scrollView->gameObject());
 }
 
-void MissionLayerBase::onScrollRightBtnClick() {
+// A tap opens the island (through the screen's own handler); a drag starts the strip's scroll.
+void MissionLayerBase::wireThemeNodeTaps(UI_ThemeNode* node) {
+    auto* trigger = node ? node->eventTrigger.get() : nullptr;
+    if (!trigger) return;
+    engine::Ref<MissionLayerBase> self(this);
+    engine::Ref<UI_ThemeNode> nodeRef(node);
+    trigger->onClick.clear();
+    trigger->onClick.push_back(gui::EventDelegate([self, nodeRef] {
+        if (auto* s = self.get()) s->onThemeNodeBtnClick(nodeRef.get());
+    }));
+    trigger->onDragStart.clear();
+    trigger->onDragStart.push_back(gui::EventDelegate([self] {
+        if (auto* s = self.get()) s->onDragScrollView();
+    }));
+}
+
+void MissionLayerBase::onScrollLeftBtnClick() { scrollThemesBy(-1); }
+
+void MissionLayerBase::onScrollRightBtnClick() { scrollThemesBy(1); }
+
+// Both arrows: step from the selected (or centred) island and centre on the neighbour.
+void MissionLayerBase::scrollThemesBy(int step) {
     if (!isBackBtnShow) return;
     UI_ThemeNode* start = variant_.arrowsFromCentredOnly ? nullptr : selectedTheme.get();
     if (!start)
@@ -665,7 +697,7 @@ void MissionLayerBase::onScrollRightBtnClick() {
     }
     onDragScrollView();
     if (auto* v = scrollView.get()) v->setEnabled(false);
-    const int target = MissionRules::scrollTarget(themeIndex(start), 1, static_cast<int>(themeNodeList.size()));
+    const int target = MissionRules::scrollTarget(themeIndex(start), step, static_cast<int>(themeNodeList.size()));
     if (target < 0) return;
     selectedTheme = themeNodeList[static_cast<size_t>(target)];
     engine::Ref<MissionLayerBase> self(this);
@@ -1166,25 +1198,18 @@ void MissionLayerBase::onRecoverEnergy() {
     ShopManager::GetInstance()->buyUserItem(lobbySceneController.get(), ShopUserItem::Energy, credit, -1, this);
 }
 
-void MissionLayerBase::buyEnergy() {
-    if (!shopEnergyProduct) {
-        DebugHelper::LogWarning("MainMissionLayer: no energy product (3) stored; nothing bought");
-        return;
-    }
-    auto action = std::make_shared<ActionBuyProduct>();
-    action->setCallback(engine::Ref<MissionLayerBase>(this));
-    action->setParams(*shopEnergyProduct, 1);
-    action->send();
-}
+void MissionLayerBase::buyEnergy() { buyOneOf(shopEnergyProduct, "energy product (3)"); }
 
-void MissionLayerBase::buyHeroLimit() {
-    if (!shopHeroProduct) {
-        DebugHelper::LogWarning("MainMissionLayer: no hero-limit product (2) stored; nothing bought");
+void MissionLayerBase::buyHeroLimit() { buyOneOf(shopHeroProduct, "hero-limit product (2)"); }
+
+void MissionLayerBase::buyOneOf(const std::shared_ptr<ShopProduct>& product, const char* what) {
+    if (!product) {
+        DebugHelper::LogWarning(std::string("MainMissionLayer: no ") + what + " stored; nothing bought");
         return;
     }
     auto action = std::make_shared<ActionBuyProduct>();
     action->setCallback(engine::Ref<MissionLayerBase>(this));
-    action->setParams(*shopHeroProduct, 1);
+    action->setParams(*product, 1);
     action->send();
 }
 

@@ -56,6 +56,22 @@ class UIScrollView;
 class UITexture;
 }  // namespace gui
 
+// What both mission screens are opened with: the kind and island to show and the map just played.
+class MissionScreenInfo : public LobbyScreenInfo {
+public:
+    MissionScreenInfo(LobbySceneController* lobby, MissionThemeType displayThemeType, int displayThemeID, int mapID,
+                     bool gameEnd)
+        : LobbyScreenInfo(lobby),
+          displayThemeType(displayThemeType),
+          displayThemeID(displayThemeID),
+          mapID(mapID),
+          gameEnd(gameEnd) {}
+    MissionThemeType displayThemeType = MissionThemeType::None;
+    int displayThemeID = -1;
+    int mapID = -1;
+    bool gameEnd = false;  // opened right after a finished battle
+};
+
 class MissionLayerBase : public Layer, public ActionCallBack, public IPopupCallBack, public ShopManagerCallBack {
 public:
     enum class MapDifficulty : int { Normal = 1, Hard = 2, Nightmare = 3 };
@@ -141,6 +157,7 @@ public:
 
     // --- the strip ---
     virtual void LoadThemeNodesByMissionType(MissionThemeType type);
+    virtual void ReloadThemeNodes() = 0;  // the kind switch was tapped
     bool checkIfLastStage(int themeId, int mapId, int difficulty) const;
     bool TryGetNextTheme(MissionThemeType type, int themeId, int mapId, int difficulty,
                          std::shared_ptr<Theme>& next) const;
@@ -181,6 +198,7 @@ public:
     void onRecoverEnergy();
     void buyEnergy();
     void buyHeroLimit();
+    void buyOneOf(const std::shared_ptr<ShopProduct>& product, const char* what);
     void GoHeroMergeLayer();
     void GoShopLayer();
 
@@ -196,6 +214,10 @@ public:
     bool mapTapAnimating() const;
 
 protected:
+    // The opening both screens share: the info's fields, the achievement list, the kind switch
+    // (its level lock shown or not) and a cleared strip.
+    void openWith(const MissionScreenInfo& info, bool showsLevelLock);
+    void wireThemeNodeTaps(UI_ThemeNode* node);
     // Where the locked-theme screen's behaviour differs from the main screen's in small ways.
     struct Variant {
         bool hidesTutorialArrow = true;      // the tour's arrow goes on drags and the back button
@@ -226,5 +248,6 @@ protected:
 private:
     struct Forwarder;
     std::shared_ptr<Forwarder> forwarder_;
+    void scrollThemesBy(int step);
     static engine::Routine doHandleUserData(engine::Ref<MissionLayerBase> self);
 };

@@ -184,8 +184,10 @@ protected:
         Base::TearDown();
     }
 
-    // Runs frames of 0.05 s until the predicate holds or the timeout passed.
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    // Runs frames of 0.05 s until the predicate holds or the timeout passed. The timeout is a
+    // bound for a reply that never comes, not a speed check: it leaves room for a sanitized
+    // build on a machine busy with other work (10 s was once too short there).
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             if (pred()) return true;

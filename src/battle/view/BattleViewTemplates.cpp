@@ -336,12 +336,23 @@ void defineBattleLayers() {
 
 namespace {
 
-engine::Camera* makeCamera(const char* name, float size, int layer, bool main = false) {
+// How far above a board camera its near plane lies (world units).
+constexpr float kBoardCameraHeadroom = 20.0f;
+
+engine::Camera* makeCamera(const char* name, float size, int layer, bool main = false, bool board = false) {
     auto* go = GameObject::create(name);
     if (main) go->setTag("MainCamera");
     auto* cam = go->addComponent<engine::Camera>();
     cam->orthographic = true;
     cam->orthographicSize = size;
+    if (board) {
+        // The board cameras look straight down and stand on the board's centre (the tiles'
+        // plane, where the view is moved back to). Their near plane lies far above them, so
+        // that the dice and the cursor above the tiles are in view and in reach of a touch:
+        // the cursor's sides face up and are hit from above only.
+        go->transform()->setEulerAngles({90, 0, 0});
+        cam->nearClipPlane = -kBoardCameraHeadroom;
+    }
     if (layer >= 0) cam->cullingMask = 1u << layer;
     return cam;
 }
@@ -351,16 +362,16 @@ engine::Camera* makeCamera(const char* name, float size, int layer, bool main = 
 void installCameras(UIController* ui) {
     using engine::Layers;
     engine::Camera* main = engine::Camera::main();
-    if (!main) main = makeCamera("Main Camera", 5, -1, true);
+    if (!main) main = makeCamera("Main Camera", 5, -1, true, true);
     ui->backCamera = engine::Ref<engine::Camera>(main);
     ui->uiCamera = engine::Ref<engine::Camera>(makeCamera("UI Camera", 1, Layers::nameToLayer("UI")));
     ui->heroCamera = engine::Ref<engine::Camera>(makeCamera("Hero Camera", 5, Layers::nameToLayer("Hero")));
     ui->enemyCamera = engine::Ref<engine::Camera>(makeCamera("Enemy Camera", 5, Layers::nameToLayer("Enemy")));
-    ui->diceCamera = engine::Ref<engine::Camera>(makeCamera("Dice Camera", 5, Layers::nameToLayer("Dice")));
-    ui->indicatorCamera = engine::Ref<engine::Camera>(makeCamera("Indicator Camera", 5, Layers::nameToLayer("Indicator")));
+    ui->diceCamera = engine::Ref<engine::Camera>(makeCamera("Dice Camera", 5, Layers::nameToLayer("Dice"), false, true));
+    ui->indicatorCamera = engine::Ref<engine::Camera>(makeCamera("Indicator Camera", 5, Layers::nameToLayer("Indicator"), false, true));
     ui->fx_behindCamera = engine::Ref<engine::Camera>(makeCamera("FX Behind Camera", 5, Layers::nameToLayer("FX_Behind")));
     ui->fx_beyondCamera = engine::Ref<engine::Camera>(makeCamera("FX Beyond Camera", 5, Layers::nameToLayer("FX_Beyond")));
-    ui->transformCamera = engine::Ref<engine::Camera>(makeCamera("Transform Camera", 5, -1));
+    ui->transformCamera = engine::Ref<engine::Camera>(makeCamera("Transform Camera", 5, -1, false, true));
     ui->decorationCamera = engine::Ref<engine::Camera>(makeCamera("Decoration Camera", 5, -1));
     ui->colorLayerCamera = engine::Ref<engine::Camera>(makeCamera("Color Layer Camera", 5, -1));
 }

@@ -5,6 +5,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/StringFormat.h"
+#include "heroes/growth/TabPanelWiring.h"
 #include "heroes/FilterBaseController.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -171,15 +172,7 @@ void HeroUpgradeLayer::wireTabs() {
         heroEvolutionController ? heroEvolutionController->gameObject() : nullptr,
         heroSwallowControllerV2 ? heroSwallowControllerV2->gameObject() : nullptr,
         stoneInventoryController ? stoneInventoryController->gameObject() : nullptr};
-    for (size_t i = 0; i < tabs.size() && i < static_cast<size_t>(kTabCount); ++i) {
-        gui::UIToggle* toggle = tabs[i].get();
-        if (!toggle || !panels[i]) continue;
-        engine::Ref<gui::UIToggle> t(toggle);
-        engine::Ref<engine::GameObject> panel(panels[i]);
-        gui::EventDelegate::add(toggle->onChange, gui::EventDelegate(this, "showTabPanel" + std::to_string(i), [t, panel] {
-                                    if (t && panel) panel->setActive(t->value());
-                                }));
-    }
+    WireTabPanels(this, tabs, panels, static_cast<size_t>(kTabCount));
     if (engine::GameObject* lock = heroSwallowLock.get()) {
         engine::Ref<HeroUpgradeLayer> self(this);
         gui::EventDelegate::set(lock->getOrAddComponent<gui::UIEventTrigger>()->onClick, gui::EventDelegate([self] {

@@ -8,6 +8,7 @@
 #include "foundation/TagsConversionHelper.h"
 #include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/talents/HeroTalentLayer.h"
+#include "heroes/talents/TalentButtonDetail.h"
 #include "heroes/talents/UI_HeroTalentButton_v2.h"
 #include "heroes/talents/UI_HeroTalentEditNode_v3.h"
 #include "net/ActionTalentRemove.h"
@@ -339,29 +340,11 @@ void HeroRemoveTalentController::onClearRemoveTalentEditNode(UI_HeroTalentEditNo
 }
 
 std::string HeroRemoveTalentController::getTalentDetailFromButton(const UI_HeroTalentButton_v2* button) {
-    if (!button) return "";
-    const auto& t = button->overrideTalent() ? button->overrideTalent() : button->currentTalent();
-    if (!t || !t->heroTalentData) return "";
-    try {
-        return TagsConversionHelper::ConvertTalentTags(t);
-    } catch (const std::exception& e) {
-        // A talent whose value cannot be read shows no text rather than ending the tab.
-        DebugHelper::LogError("HeroRemoveTalentController: the text of talent " + std::to_string(t->talent_id) + " cannot be made: " + e.what());
-        return "";
-    }
+    return TalentButtonDetail(button, false, "HeroRemoveTalentController");
 }
 
 std::string HeroRemoveTalentController::getTalentDetailWithColorFromButton(const UI_HeroTalentButton_v2* button) {
-    if (!button) return "";
-    const auto& t = button->overrideTalent() ? button->overrideTalent() : button->currentTalent();
-    if (!t || !t->heroTalentData) return "";
-    try {
-        return TagsConversionHelper::ConvertTalentTagsWithColor(t);
-    } catch (const std::exception& e) {
-        // A talent whose value cannot be read shows no text rather than ending the tab.
-        DebugHelper::LogError("HeroRemoveTalentController: the text of talent " + std::to_string(t->talent_id) + " cannot be made: " + e.what());
-        return "";
-    }
+    return TalentButtonDetail(button, true, "HeroRemoveTalentController");
 }
 
 std::vector<int> HeroRemoveTalentController::FindUserHeroIdsInTeam() { return UserHeroTeam::GetUserHeroIdsFromTeam(); }

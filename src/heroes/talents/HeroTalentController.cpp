@@ -15,6 +15,7 @@
 #include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/UI_StoneRequireIconNode.h"
 #include "heroes/talents/HeroTalentLayer.h"
+#include "heroes/talents/TalentButtonDetail.h"
 #include "heroes/talents/UI_HeroTalentButton_v2.h"
 #include "heroes/talents/UI_HeroTalentEditNode_v3.h"
 #include "net/ActionTalentUpgrade.h"
@@ -641,29 +642,11 @@ void HeroTalentController::enableArrow(bool on) {
 }
 
 std::string HeroTalentController::getTalentDetailFromButton(const UI_HeroTalentButton_v2* button) {
-    if (!button) return "";
-    const auto& t = button->overrideTalent() ? button->overrideTalent() : button->currentTalent();
-    if (!t || !t->heroTalentData) return "";
-    try {
-        return TagsConversionHelper::ConvertTalentTags(t);
-    } catch (const std::exception& e) {
-        // A talent whose value cannot be read shows no text rather than ending the tab.
-        DebugHelper::LogError("HeroTalentController: the text of talent " + std::to_string(t->talent_id) + " cannot be made: " + e.what());
-        return "";
-    }
+    return TalentButtonDetail(button, false, "HeroTalentController");
 }
 
 std::string HeroTalentController::getTalentDetailWithColorFromButton(const UI_HeroTalentButton_v2* button) {
-    if (!button) return "";
-    const auto& t = button->overrideTalent() ? button->overrideTalent() : button->currentTalent();
-    if (!t || !t->heroTalentData) return "";
-    try {
-        return TagsConversionHelper::ConvertTalentTagsWithColor(t);
-    } catch (const std::exception& e) {
-        // A talent whose value cannot be read shows no text rather than ending the tab.
-        DebugHelper::LogError("HeroTalentController: the text of talent " + std::to_string(t->talent_id) + " cannot be made: " + e.what());
-        return "";
-    }
+    return TalentButtonDetail(button, true, "HeroTalentController");
 }
 
 // ---------------------------------------------------------------- template

@@ -4,6 +4,7 @@
 #include "foundation/LocalSettingData.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/UserDefaultGManager.h"
+#include "heroes/growth/TabPanelWiring.h"
 #include "heroes/growth/GrowthTips.h"
 #include "heroes/talents/HeroInheritController.h"
 #include "heroes/talents/HeroRemoveTalentController.h"
@@ -96,15 +97,7 @@ void HeroTalentLayer::wireTabs() {
         heroInheritController ? heroInheritController->gameObject() : nullptr,
         heroWakeController ? heroWakeController->gameObject() : nullptr,
         heroRemoveTalentController ? heroRemoveTalentController->gameObject() : nullptr};
-    for (size_t i = 0; i < tabs.size() && i < static_cast<size_t>(kTabCount); ++i) {
-        gui::UIToggle* toggle = tabs[i].get();
-        if (!toggle || !panels[i]) continue;
-        engine::Ref<gui::UIToggle> t(toggle);
-        engine::Ref<engine::GameObject> panel(panels[i]);
-        gui::EventDelegate::add(toggle->onChange, gui::EventDelegate(this, "showTabPanel" + std::to_string(i), [t, panel] {
-                                    if (t && panel) panel->setActive(t->value());
-                                }));
-    }
+    WireTabPanels(this, tabs, panels, static_cast<size_t>(kTabCount));
 }
 
 void HeroTalentLayer::init(std::shared_ptr<LayerInfo> info) {

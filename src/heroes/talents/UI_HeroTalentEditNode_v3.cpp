@@ -10,6 +10,8 @@
 #include "foundation/QB_Setting.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UIAtlasManager.h"
+#include "heroes/talents/TalentPortrait.h"
+#include "heroes/talents/TalentStarRow.h"
 #include "heroes/talents/UI_HeroTalentIcon_v2.h"
 #include "platform/engine/Color.h"
 #include "net/UserHero.h"
@@ -169,19 +171,7 @@ engine::Routine UI_HeroTalentEditNode_v3::LoadPortrait(engine::Ref<UI_HeroTalent
     auto texture = op->GetAsset<engine::TextureAsset>();
     DebugHelper::Log("UI_HeroTalentEditNode_v3: portrait " + assetKey + (texture ? " loaded" : " missing") + " (frame " +
                      std::to_string(engine::Time::frameCount()) + ")");
-    gui::UITexture* portrait = self->heroPortrait.get();
-    if (texture && portrait) {
-        portrait->setMainTexture(texture);
-        portrait->setDimensions(texture->width, texture->height);
-        if (engine::GameObject* scaled = self->heroPortraitObject.get())
-            scaled->transform()->setLocalScale(engine::Vector3(0.85f, 0.85f, 1));
-        const size_t entry = texture->width == 256 ? 0 : texture->width == 512 ? 1 : 2;
-        const int size = texture->width == 256   ? QB_Setting::heroPortraitSizeFor256
-                         : texture->width == 512 ? QB_Setting::heroPortraitSizeFor512
-                                                 : QB_Setting::heroPortraitSizeFor1024;
-        portrait->transform()->setLocalPosition(self->portraitPositions[entry]);
-        portrait->setDimensions(size, size);
-    }
+    PlaceTalentPortrait(self->heroPortrait.get(), self->heroPortraitObject.get(), texture, self->portraitPositions);
     if (bundles) bundles->Unload(assetKey);
 }
 
@@ -305,35 +295,7 @@ void UI_HeroTalentEditNode_v3::dimMaxTalentRateIcon() {
 }
 
 void UI_HeroTalentEditNode_v3::SetStars(int count) {
-    if (count < 0) count = 0;
-    if (static_cast<int>(starSpriteList.size()) == count) return;
-    while (static_cast<int>(starSpriteList.size()) > count) {
-        if (gui::UISprite* s = starSpriteList.back().get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->gameObject());
-        starSpriteList.pop_back();
-    }
-    gui::UIWidget* container = starContainer.get();
-    for (int i = 0; i < count; ++i) {
-        gui::UISprite* star = i < static_cast<int>(starSpriteList.size()) ? starSpriteList[static_cast<size_t>(i)].get() : nullptr;
-        const bool created = star == nullptr;
-        if (!star) {
-            engine::Transform* t = starTemplate ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate) : nullptr;
-            star = t ? t->gameObject()->getComponent<gui::UISprite>() : nullptr;
-            if (!star) {
-                if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                DebugHelper::LogError("UI_HeroTalentEditNode_v3: the star template gives no sprite");
-                return;
-            }
-        }
-        star->setKeepAspectRatio(gui::UIWidget::AspectRatioSource::BasedOnWidth);
-        star->setWidth(28);
-        if (container) {
-            star->setDepth(container->depth() + 1);
-            if (star->transform()->parent() != container->transform())
-                WidgetHelper::AddChild(container->gameObject(), star->gameObject());
-        }
-        star->transform()->setLocalPosition(engine::Vector3(18.0f * i - 9.0f * count + 9.0f, 0, 0));
-        if (created) starSpriteList.emplace_back(star);
-    }
+    LayoutTalentStars(starSpriteList, starContainer.get(), starTemplate, count, "UI_HeroTalentEditNode_v3");
 }
 
 void UI_HeroTalentEditNode_v3::buildTemplate(engine::GameObject* root, UI_HeroTalentEditNode_v3* panel) {
