@@ -82,9 +82,11 @@ TEST_F(TutoMapSceneTest, SkipDuringTheWalkStartsTheBattleOfTheFirstNeighbour) {
     for (const auto& e : GoogleAnalyticsGManager::sentEvents())
         if (e.action == "Skip" && e.label == "Tutorial Part2") sawSkip = true;
     EXPECT_TRUE(sawSkip);
+    // The battle's scene load takes the map scene and its controller away: keep the run state.
+    std::shared_ptr<InGameData> data = c->inGameData;
     step(200, 0.05f);
-    EXPECT_FALSE(explored(c, 238)) << "the arrival does nothing after the skip";
-    EXPECT_EQ(c->inGameData->currentDistrictId, qbtest::TutorialFixture::kFirstBattleDistrictId);
+    EXPECT_FALSE(explored(*data, 238)) << "the arrival does nothing after the skip";
+    EXPECT_EQ(data->currentDistrictId, qbtest::TutorialFixture::kFirstBattleDistrictId);
     EXPECT_TRUE(tutoMapSceneLoaded("Tuto_GameScene"));
 }
 

@@ -118,10 +118,11 @@ protected:
         return false;
     }
 
-    static bool explored(const Tuto_MapSceneController* c, int id) {
-        const auto& ids = c->inGameData->exploratedDistrictIdList;
+    static bool explored(const InGameData& data, int id) {
+        const auto& ids = data.exploratedDistrictIdList;
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
+    static bool explored(const Tuto_MapSceneController* c, int id) { return explored(*c->inGameData, id); }
 
     std::unique_ptr<qbtest::TutorialFixture> tutorial;
 };
