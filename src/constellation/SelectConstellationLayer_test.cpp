@@ -525,7 +525,9 @@ TEST_F(StarMapScreenTest, TheTutorialsInstantCompletionMarksStep32OnlyWhenUnset)
         EXPECT_TRUE(tuto->IsFinishedTutor(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE));
         if (!alreadySet) {
             EXPECT_EQ(tuto->current_phase, "11.6");
-            ASSERT_EQ(requestsOn("u/c"), 1);
+            // The step's request goes out after the reply; it reaches the server when it reaches it.
+            ASSERT_TRUE(pump([&] { return requestsOn("u/c") == 1; }));
+            reqs = server->requests();
             auto step32 = std::find_if(reqs.begin(), reqs.end(), [](const qbtest::GameRequest& r) { return r.route == "u/c"; });
             ASSERT_NE(step32, reqs.end());
             EXPECT_EQ(step32->field("s"), std::to_string(Tuto_Data::AllTutorSteps)) << "the whole mask";
