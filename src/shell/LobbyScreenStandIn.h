@@ -1,8 +1,9 @@
 #pragma once
-// The common body of the lobby screens that other subsystems have not built yet
-// (stand-in): each keeps every open info it was given, counts its shows and resets, and
-// shows and hides through the lobby's fade like a real screen. The subsystems replace
-// their screens behind the same names.
+// The common body of the lobby's screens: each keeps every open info it was given, counts
+// its shows and resets, and shows and hides through the lobby's fade. Built screens (the hero
+// screen, the star map, the friends' extraction requests) derive from it for that body; a
+// screen that no subsystem has built yet is this alone, a stand-in that its subsystem
+// replaces behind the same name.
 #include <memory>
 #include <vector>
 
