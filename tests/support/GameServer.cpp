@@ -75,9 +75,11 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res, con
     rec.remotePort = req.remote_port;
     CannedReply reply;
     bool found = false;
+    int generation = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(rec);
+        generation = releaseGenerationLocked();
         if (rec.accepted) {
             for (const std::string& route : {rec.route, std::string("*")}) {
                 auto it = replies_.find(route);
@@ -101,7 +103,7 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res, con
         res.set_content("no reply for " + rec.route, "text/plain");
         return;
     }
-    deliver(reply, req, res);
+    deliver(reply, req, res, generation);
 }
 
 std::vector<GameRequest> GameServer::requests() const {

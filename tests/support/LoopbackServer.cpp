@@ -237,16 +237,16 @@ void HttpsTestHost::releaseStalled() {
     cv_.notify_all();
 }
 
-bool HttpsTestHost::waitFor(std::chrono::milliseconds ms, bool untilReleased) {
+bool HttpsTestHost::waitFor(std::chrono::milliseconds ms, bool untilReleased, int generation) {
     std::unique_lock<std::mutex> lock(mutex_);
-    int generation = releaseGeneration_;
     cv_.wait_for(lock, ms, [&] { return stopping_ || (untilReleased && releaseGeneration_ != generation); });
     return !stopping_;
 }
 
-void HttpsTestHost::deliver(const CannedReply& reply, const httplib::Request& req, httplib::Response& res) {
+void HttpsTestHost::deliver(const CannedReply& reply, const httplib::Request& req, httplib::Response& res,
+                            int generation) {
     if (reply.delayMs > 0 && !waitFor(std::chrono::milliseconds(reply.delayMs), false)) return;
-    if (reply.mode == CannedReply::Mode::Stall && !waitFor(std::chrono::seconds(60), true)) return;
+    if (reply.mode == CannedReply::Mode::Stall && !waitFor(std::chrono::seconds(60), true, generation)) return;
     if (reply.mode == CannedReply::Mode::Close) {
         // Shut the socket under the server: the client reads the end of the connection
         // before any byte of a reply, and what the server writes next goes nowhere.
@@ -370,9 +370,11 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res,
 
     CannedReply reply;
     bool found = false;
+    int generation = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(rec);
+        generation = releaseGenerationLocked();
         auto it = replies_.find(req.path);
         if (it != replies_.end() && !it->second.empty()) {
             size_t& n = used_[req.path];
@@ -397,7 +399,7 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res,
         res.set_content("not found", "text/plain");
         return;
     }
-    deliver(reply, req, res);
+    deliver(reply, req, res, generation);
 }
 
 SilentListener::SilentListener() {

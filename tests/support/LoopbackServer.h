@@ -102,11 +102,16 @@ protected:
     // Stops serving and joins the thread. Subclasses call it first in their destructor,
     // so no handler runs while their members go away.
     void stop();
-    // Waits in real time; false when the server is stopping.
-    bool waitFor(std::chrono::milliseconds ms, bool untilReleased);
-    // Sends the reply: its delay, a stall until released, its headers and status, then
-    // the body its mode asks for.
-    void deliver(const CannedReply& reply, const httplib::Request& req, httplib::Response& res);
+    // Waits in real time; false when the server is stopping. With untilReleased it also
+    // ends once a release came after `generation`.
+    bool waitFor(std::chrono::milliseconds ms, bool untilReleased, int generation = 0);
+    // The release count; read it under mutex_ when the request is recorded, so a release
+    // made once a test has seen the request also frees it (the handler may not have
+    // reached its wait yet).
+    int releaseGenerationLocked() const { return releaseGeneration_; }
+    // Sends the reply: its delay, a stall until a release after `generation`, its headers
+    // and status, then the body its mode asks for.
+    void deliver(const CannedReply& reply, const httplib::Request& req, httplib::Response& res, int generation);
 
     std::unique_ptr<httplib::SSLServer> server_;
     mutable std::mutex mutex_;
