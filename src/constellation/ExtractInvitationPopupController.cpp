@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "constellation/ExtractFriendsRecord.h"
 #include "foundation/DebugHelper.h"
 #include "net/JsonWriter.h"
 #include "foundation/LocalizationHelper.h"
@@ -55,43 +56,7 @@ void ExtractInvitationPopupController::addInvited(int32_t id) {
 }
 
 std::vector<int32_t> ExtractInvitationPopupController::readInvitedIds(const std::string& recordText, int32_t extractId) {
-    std::vector<int32_t> ids;
-    Value record;
-    try {
-        record = Value::parse(recordText);
-    } catch (const std::exception& e) {
-        engine::Log::warning(std::string("ExtractInvitationPopup: the invited-ids record is not JSON; read as empty: ") + e.what());
-        return ids;
-    }
-    if (!record.is_object()) {
-        engine::Log::warning("ExtractInvitationPopup: the invited-ids record is not an object; read as empty");
-        return ids;
-    }
-    auto id = record.find("user_star_extract_id");
-    if (id == record.end()) return ids;
-    int32_t storedId = 0;
-    try {
-        storedId = ObjectExtensions::ToInt(*id);
-    } catch (const std::exception& e) {
-        engine::Log::warning(std::string("ExtractInvitationPopup: the record's extraction id cannot be read: ") + e.what());
-        return ids;
-    }
-    if (storedId != extractId) return ids;
-    auto list = record.find("list");
-    if (list == record.end() || !list->is_array()) return ids;
-    for (const auto& e : *list) {
-        // Only whole numbers are account ids: a damaged entry is dropped, the rest kept.
-        if (!e.is_number_integer()) {
-            engine::Log::warning("ExtractInvitationPopup: an invited id of the record is not an integer; skipped: " + e.dump());
-            continue;
-        }
-        try {
-            ids.push_back(ObjectExtensions::ToInt(e));
-        } catch (const std::exception& ex) {
-            engine::Log::warning(std::string("ExtractInvitationPopup: an invited id cannot be read; skipped: ") + ex.what());
-        }
-    }
-    return ids;
+    return extractfriends::readIdRecord(recordText, extractId, "list", "ExtractInvitationPopup");
 }
 
 void ExtractInvitationPopupController::init() {
