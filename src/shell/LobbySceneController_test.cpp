@@ -154,11 +154,7 @@ protected:
             b->addComponent<BotBarController>();
             return b;
         });
-        l->tuto_Part2ControllerTemplate = engine::PoolTemplate::fromFactory("Tour", [](engine::Transform* p) {
-            GameObject* b = GameObject::create("Tour", p);
-            b->addComponent<Tuto_Part2Controller>();
-            return b;
-        });
+        l->tuto_Part2ControllerTemplate = Tuto_Part2Controller::poolTemplate();
         l->lobbyLayerTemplate = screenTemplate<LobbyLayer>("LobbyLayer");
         l->missionCompleteLayerTemplate = engine::PoolTemplate::fromFactory("MissionCompleteLayer", [](engine::Transform* p) {
             GameObject* go = GameObject::create("MissionCompleteLayer", p);
@@ -261,8 +257,12 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
          [](TestLobby* l) {
              auto tours = engine::findObjectsOfType<Tuto_Part2Controller>();
              ASSERT_EQ(tours.size(), 1u);
-             EXPECT_EQ(tours[0]->inits, 1);
-             EXPECT_EQ(tours[0]->lobbySceneController.get(), l);
+             EXPECT_EQ(tours[0]->_lobbySceneController.get(), l);
+             EXPECT_EQ(tours[0]->_botBarController.get(), l->GetBotBarController());
+             ASSERT_TRUE(tours[0]->_tutoData);
+             EXPECT_EQ(tours[0]->_tutoData->tutor_step, 2);
+             EXPECT_TRUE(tours[0]->clickHooked());
+             EXPECT_TRUE(LayerController::GetInstance()->onLayerShow);
              EXPECT_EQ(tours[0]->transform()->parent(), nullptr);
              EXPECT_NE(dynamic_cast<LobbyLayer*>(current()), nullptr);
          }},

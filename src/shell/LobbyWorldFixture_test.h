@@ -91,11 +91,7 @@ inline LobbySceneController* makeLobby() {
         b->addComponent<BotBarController>();
         return b;
     });
-    l->tuto_Part2ControllerTemplate = engine::PoolTemplate::fromFactory("Tour", [](engine::Transform* p) {
-        engine::GameObject* b = engine::GameObject::create("Tour", p);
-        b->addComponent<Tuto_Part2Controller>();
-        return b;
-    });
+    l->tuto_Part2ControllerTemplate = Tuto_Part2Controller::poolTemplate();
     l->lobbyLayerTemplate = screenTemplate<LobbyLayer>("LobbyLayer");
     l->mainMissionLayerTemplate = screenTemplate<MainMissionLayer>("MainMissionLayer");
     l->heroSummonLayerTemplate = screenTemplate<HeroSummonLayer>("HeroSummonLayer");

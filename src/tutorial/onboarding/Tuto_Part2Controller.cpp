@@ -1,9 +1,838 @@
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "foundation/DebugHelper.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/Map.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/PoolHelper.h"
+#include "foundation/QB_Setting.h"
+#include "foundation/TemplateGManager.h"
+#include "foundation/Theme.h"
+#include "foundation/UserDefaultGManager.h"
+#include "missions/MainMissionLayer.h"
+#include "missions/MissionBonusPopupController.h"
+#include "missions/MissionDetailLayer.h"
+#include "missions/UI_MapNode.h"
+#include "missions/UI_ThemeNode.h"
+#include "net/ActionAddTrack.h"
+#include "net/ActionUpdateTutorialStep.h"
+#include "net/InfoController.h"
+#include "net/MissionAchievement.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/engine/Templates.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UIFollowTarget.h"
+#include "platform/gui/UIRoot.h"
+#include "platform/gui/UIScrollView.h"
+#include "platform/gui/UISprite.h"
+#include "platform/gui/UIWidget.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTween.h"
+#include "shell/BotBarController.h"
+#include "shell/GoogleAnalyticsGManager.h"
+#include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
+#include "shell/TipsPopupController.h"
+#include "shell/TrackingHelper.h"
+#include "shop/summon/HeroSummonBaseController.h"
+#include "shop/summon/HeroSummonController.h"
+#include "shop/summon/HeroSummonSpecialController.h"
+#include "shop/summon/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonPopupController.h"
+#include "social/FriendDetailLayer.h"
+#include "tutorial/Tuto_Arrow.h"
+#include "tutorial/Tuto_Templates.h"
+#include "tutorial/TutorialProgress.h"
+#include "ui/DialogPopup.h"
+#include "ui/Layer.h"
+#include "ui/LayerController.h"
+#include "ui/PopupBaseController.h"
+#include "ui/PopupGManager.h"
+#include "ui/PopupQueueController.h"
+#include "ui/UIEventGManager.h"
+#include "ui/UI_DropUpButton.h"
+#include "ui/WidgetHelper.h"
+
+namespace {
+
+using Motion = Tuto_Part2Controller::FingerMotion;
+using Emotion = DialogData::Emotion;
+
+constexpr float kTutoPart2PanelFade = 0.8f;
+constexpr float kTutoPart2BackDelay = 1.0f;
+constexpr const char* kTutoPart2ArrowTemplate = "TutoArrow";
+
+// The bottom bar's buttons in the order the click pass compares them.
+enum TutoPart2BarButton : unsigned { kTutoPart2Hero = 1, kTutoPart2Constellation = 2, kTutoPart2Battle = 4,
+                                     kTutoPart2Mission = 8 };
+
+void tutoPart2Warn(const std::string& text) { DebugHelper::LogWarning("Tuto_Part2Controller: " + text); }
+void tutoPart2Error(const std::string& text) { DebugHelper::LogError("Tuto_Part2Controller: " + text); }
+
+bool tutoPart2Is(const engine::GameObject* clicked, const engine::Ref<engine::GameObject>& go) {
+    return clicked && go && go.get() == clicked;
+}
+template <typename C>
+bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
+    return clicked && c && c->gameObject() == clicked;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ tables and templates
+
+const std::vector<Tuto_Part2Controller::StepRow>& Tuto_Part2Controller::stepTable() {
+    static const std::vector<StepRow> rows = {
+        {"6.1", "Tuto_BlockTouchPanel_6_1", 350, -755, Motion::Click, false},
+        {"6.2", "Tuto_BlockTouchPanel_6_2", -50, -395, Motion::Click, false},
+        {"6.2.1", "Tuto_BlockTouchPanel_6_2_1", 260, -302, Motion::Upright, false},
+        {"7.1", "Tuto_BlockTouchPanel_7_1", -205, -755, Motion::Click, false},
+        {"7.1.0", "Tuto_BlockTouchPanel_7_1_0", -285, -570, Motion::Click, false},
+        {"7.1.1", "Tuto_BlockTouchPanel_7_1_1", 20, 90, Motion::Click, false},
+        {"7.1.2", "Tuto_BlockTouchPanel_7_1_2", 35, -135, Motion::Click, false},
+        {"7.2", "Tuto_BlockTouchPanel_7_2", 0, 518, Motion::Click, false},
+        {"7.2.1", "Tuto_BlockTouchPanel_7_2_1", 315, -595, Motion::Click, false},
+        {"7.2.2", "Tuto_BlockTouchPanel_7_2_2", 5, 477, Motion::Point, false},
+        {"7.4", "Tuto_BlockTouchPanel_7_4", 191, -161, Motion::Click, false},
+        {"7.4.1", "Tuto_BlockTouchPanel_7_4_1", 148, -406, Motion::Click, false},
+        {"8", "Tuto_BlockTouchPanel_8", -19, -742, Motion::Click, false},
+        {"8.1.1", "Tuto_BlockTouchPanel_8_1_1", -103, -567, Motion::Click, false},
+        {"8.2", "Tuto_BlockTouchPanel_8_2", -270, 140, Motion::Click, false},
+        {"8.3", "Tuto_BlockTouchPanel_8_3", 445, 395, Motion::Click, true},
+        {"8.4", "Tuto_BlockTouchPanel_8_4", -62, 677, Motion::Click, true},
+        {"8.4.1", "Tuto_BlockTouchPanel_8_4_1", -153, 445, Motion::Click, false},
+        {"8.4.2", "Tuto_BlockTouchPanel_13_3", -322, 522, Motion::Click, false},
+        {"8.5", "Tuto_BlockTouchPanel_8_5", 461, -419, Motion::Click, true},
+        {"8.6", "Tuto_BlockTouchPanel_8_6", 0, 0, Motion::PanelOnly, false},
+        {"11.0", "Tuto_BlockTouchPanel_8_1_1", -115, -575, Motion::Click, false},
+        {"11.1", "Tuto_BlockTouchPanel_11_1", 25, 100, Motion::Click, false},
+        {"11.2", "Tuto_BlockTouchPanel_11_2", 0, 0, Motion::PanelOnly, false},
+        {"11.2.3", "Tuto_ArrowPanel_11_2_3", -172, -402, Motion::DragLoop, false},
+        {"11.2.3.1", "Tuto_BlockTouchPanel_11_2_3_1", 0, 0, Motion::PanelOnly, false},
+        {"11.4", "Tuto_BlockTouchPanel_11_4", -280, -608, Motion::Click, false},
+        {"11.4.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
+        {"11.5", "Tuto_BlockTouchPanel_11_5", 465, -480, Motion::Click, false},
+        {"11.5.2", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
+        {"11.5.3", "Tuto_BlockTouchPanel_11_5_3", 465, -605, Motion::Click, false},
+        {"11.5.4", "Tuto_BlockTouchPanel_11_5_4", -190, -510, Motion::Click, false},
+        {"11.5.4.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
+        {"11.6", "Tuto_BlockTouchPanel_11_6", 162, -760, Motion::Click, false},
+        {"11.6.2", "Tuto_BlockTouchPanel_11_6_2", 73, -572, Motion::Click, false},
+        {"11.6.4", "Tuto_BlockTouchPanel_11_6_4", 378, 411, Motion::Click, false},
+        {"11.7.2", "Tuto_BlockTouchPanel_11_7_2", 168, -514, Motion::Click, false},
+        {"11.7.3.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
+        {"13", "Tuto_BlockTouchPanel_13", -287, -570, Motion::Click, false},
+        {"13.1", "Tuto_BlockTouchPanel_13_1", 472, 485, Motion::Click, false},
+        {"13.2", "Tuto_BlockTouchPanel_13_2", -98, 512, Motion::Click, false},
+        {"14.1", "Tuto_BlockTouchPanel_14_1", -205, 575, Motion::Click, false},
+        {"14.2", "Tuto_BlockTouchPanel_14_2", 40, 150, Motion::Click, false},  // x fixed, y over the caller's
+        {"14.3", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
+        {"15", "Tuto_BlockTouchPanel_15", 270, -567, Motion::Click, false},
+        {"15.1", "Tuto_BlockTouchPanel_15_1", 100, 175, Motion::Click, false},
+        {"15.2", "Tuto_BlockTouchPanel_15_2", -275, 525, Motion::Click, false},
+        {"15.3", "Tuto_BlockTouchPanel_15_3", 463, -522, Motion::Click, false},
+        {"15.4", "Tuto_BlockTouchPanel_15_4", 322, -329, Motion::Click, false},
+    };
+    return rows;
+}
+
+const Tuto_Part2Controller::StepRow* Tuto_Part2Controller::stepRow(const std::string& tag) {
+    static const std::unordered_map<std::string, const StepRow*> index = [] {
+        std::unordered_map<std::string, const StepRow*> m;
+        for (const auto& r : stepTable()) m.emplace(r.tag, &r);
+        return m;
+    }();
+    auto it = index.find(tag);
+    return it == index.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Tuto_Part2Controller::panelTemplateNames() {
+    std::vector<std::string> out;
+    for (const auto& r : stepTable())
+        if (std::find(out.begin(), out.end(), r.panelTemplate) == out.end()) out.emplace_back(r.panelTemplate);
+    return out;
+}
+
+void Tuto_Part2Controller::buildTemplate(engine::GameObject* root) { root->addComponent<Tuto_Part2Controller>(); }
+
+std::shared_ptr<engine::PoolTemplate> Tuto_Part2Controller::poolTemplate() {
+    return engine::PoolTemplate::fromFactory(TemplateName, [](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::create(TemplateName, parent);
+        buildTemplate(go);
+        return go;
+    });
+}
+
+void Tuto_Part2Controller::registerTemplates() {
+    Tuto_Templates::registerTemplates();
+    for (const auto& name : panelTemplateNames()) Tuto_Templates::registerPanelTemplate(name);
+}
+
+bool Tuto_Part2Controller::isConfirmButton(const engine::GameObject* clicked) {
+    return clicked && (clicked->name() == "Right Button" || clicked->name() == "RightButton");
+}
+
+std::vector<std::string> Tuto_Part2Controller::sentences(std::initializer_list<int> keys) {
+    std::vector<std::string> out;
+    for (int k : keys) out.push_back(DataModelBase::localize("[[dialog_tuto_" + std::to_string(k) + "_content]]"));
+    return out;
+}
+
+// ------------------------------------------------------------------ creation and teardown
 
 void Tuto_Part2Controller::init(std::shared_ptr<Tuto_Data> tutoData, LobbySceneController* lobbySceneController) {
-    this->tutoData = std::move(tutoData);
-    this->lobbySceneController = engine::Ref<LobbySceneController>(lobbySceneController);
-    ++inits;
+    _tutoData = tutoData ? std::move(tutoData) : std::make_shared<Tuto_Data>();
+    auto* store = InfoController::GetInstance();
+    auto settings = store ? store->getInstanceInfo<LocalSettingData>() : nullptr;
+    _localSettingData = settings ? std::make_shared<LocalSettingData>(*settings) : nullptr;
+    _lobbySceneController = engine::Ref<LobbySceneController>(lobbySceneController);
+    _botBarController =
+        engine::Ref<BotBarController>(lobbySceneController ? lobbySceneController->GetBotBarController() : nullptr);
+
+    if (auto* stack = LayerController::GetInstance()) {
+        engine::Ref<Tuto_Part2Controller> self(this);
+        stack->onLayerShow = [self](Layer* layer) {
+            if (self) self->onLayerShow(layer);
+        };
+    }
+    if (_clickSubscribed) UIEventGManager::onClick.unsubscribe(_clickToken);
+    {
+        engine::Ref<Tuto_Part2Controller> self(this);
+        UIEventGManager::GetInstance();  // the hub installs itself as the toolkit's click handler
+        _clickToken = UIEventGManager::onClick.subscribe([self](engine::GameObject* clicked) {
+            if (self) self->onButtonClick(clicked);
+        });
+        _clickSubscribed = true;
+    }
+    s_isBlockingTouch = false;
+
+    // A missing or unreadable id leaves that lesson's map tests unmatched; the lobby starts.
+    const auto& dict = _localSettingData ? _localSettingData->tutorialIDInfoDict : nullptr;
+    const std::pair<const char*, int*> ids[] = {{"stage_1", &stage_1}, {"stage_2", &stage_2},
+                                                {"stage_3", &stage_3}, {"stage_4", &stage_4},
+                                                {"theme_1", &theme_1}, {"theme_2", &theme_2},
+                                                {"achievement_id", &achievement_id}};
+    for (const auto& [key, field] : ids) {
+        *field = 0;
+        if (!dict || !dict->is_object() || !dict->contains(key)) {
+            tutoPart2Error(std::string("the tutorial id \"") + key + "\" is missing; it reads as 0.");
+            continue;
+        }
+        const Value& v = (*dict)[key];
+        try {
+            if (v.is_number_float() && v.get<double>() != static_cast<double>(static_cast<int64_t>(v.get<double>())))
+                throw std::invalid_argument("not a whole number");
+            if (v.is_boolean() || v.is_null() || v.is_object() || v.is_array())
+                throw std::invalid_argument("not a number");
+            *field = ObjectExtensions::ToInt(v);
+        } catch (const std::exception& e) {
+            *field = 0;
+            tutoPart2Error(std::string("the tutorial id \"") + key + "\" is not a whole number (" + e.what() +
+                           "); it reads as 0.");
+        }
+    }
+}
+
+bool Tuto_Part2Controller::clickHooked() const {
+    return _clickSubscribed && UIEventGManager::onClick.has(_clickToken);
+}
+
+void Tuto_Part2Controller::onDestroy() {
+    if (auto* stack = LayerController::GetInstance()) stack->onLayerShow = nullptr;
+    if (_clickSubscribed) UIEventGManager::onClick.unsubscribe(_clickToken);
+    _clickSubscribed = false;
+    if (_awaitedDropUp) _awaitedDropUp->toggleShowCompleteCallBack.unsubscribe(_dropUpToken);
+    _awaitedDropUp.reset();
+    setCanCancelBtn(true);
+}
+
+// ------------------------------------------------------------------ small helpers
+
+std::shared_ptr<Tuto_Data> Tuto_Part2Controller::freshTutoData() {
+    if (auto fresh = TutorialProgress::read()) _tutoData = fresh;
+    if (!_tutoData) _tutoData = std::make_shared<Tuto_Data>();
+    return _tutoData;
+}
+
+bool Tuto_Part2Controller::finished(int32_t step) const { return _tutoData && _tutoData->IsFinishedTutor(step); }
+
+bool Tuto_Part2Controller::mapCompleted(int mapId) {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    return prefs && prefs->Load<bool>(std::to_string(mapId), UserDefaultFileType::MapCompletion, false);
+}
+
+void Tuto_Part2Controller::saveSetting(const std::string& key, const std::string& value) {
+    if (auto* prefs = UserDefaultGManager::GetInstance()) prefs->Save(value, key, UserDefaultFileType::UserDefault);
+}
+void Tuto_Part2Controller::saveSetting(const std::string& key, bool value) {
+    if (auto* prefs = UserDefaultGManager::GetInstance()) prefs->Save(value, key, UserDefaultFileType::UserDefault);
+}
+
+void Tuto_Part2Controller::trackStep(int32_t step) {
+    TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, step);
+}
+
+void Tuto_Part2Controller::enableBackKeys() {
+    LobbySceneController::enableBackKey = true;
+    PopupBaseController::enableBackKey = true;
+    PopupGManager::enableBackKey = true;
+}
+void Tuto_Part2Controller::lobbyKeyOff() { LobbySceneController::enableBackKey = false; }
+void Tuto_Part2Controller::popupKeysOff() {
+    PopupBaseController::enableBackKey = false;
+    PopupGManager::enableBackKey = false;
+}
+void Tuto_Part2Controller::allKeysOff() {
+    lobbyKeyOff();
+    popupKeysOff();
+}
+void Tuto_Part2Controller::setCanCancelBtn(bool on) {
+    if (auto* bar = _botBarController.get()) bar->canCancelBtn = on;
+}
+
+// ------------------------------------------------------------------ saving a step
+
+void Tuto_Part2Controller::saveStep(int32_t step) {
+    // A fresh copy, so bits other screens stored meanwhile (the summon's 8, the
+    // constellation's 32 and 64) are kept and sent too.
+    auto action = TutorialProgress::saveCheckpoint(step, std::nullopt, engine::Ref<Tuto_Part2Controller>(this));
+    if (auto fresh = TutorialProgress::read()) {
+        _tutoData = fresh;
+    } else {
+        if (!_tutoData) _tutoData = std::make_shared<Tuto_Data>();
+        _tutoData->FinishTutor(step);
+    }
+    (void)action;
+}
+
+void Tuto_Part2Controller::actionSuccess(ActionBase& action) {
+    if (!dynamic_cast<ActionUpdateTutorialStep*>(&action)) return;
+    if (_backedToLobbyScene_5) return;
+    _backedToLobbyScene_5 = true;
+    backToLobbyLayer();
+}
+
+engine::RoutineHandle Tuto_Part2Controller::backToLobbyLayer() {
+    return startRoutine(backToLobbyLayer_(engine::Ref<Tuto_Part2Controller>(this)));
+}
+
+engine::Routine Tuto_Part2Controller::backToLobbyLayer_(engine::Ref<Tuto_Part2Controller> self) {
+    engine::WaitForSeconds wait(kTutoPart2BackDelay);
+    co_await wait;
+    if (!self) co_return;
+    if (engine::Transform* panel = self->_blockTouchPanelTrans.get())
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, panel);
+    self->_blockTouchPanelTrans.reset();
+    enableBackKeys();
+    self->setCanCancelBtn(true);
+    ++self->_backToLobbyCount;
+    if (auto* bar = self->_botBarController.get()) bar->onLobbyBtnClick();
+}
+
+// ------------------------------------------------------------------ panel and finger
+
+void Tuto_Part2Controller::showArrowWithBlockTouchPanel(const std::string& tag) {
+    spawnTutoBlockTouchPanel(tag);
+    showArrow(tag, engine::Vector3(0, 0, 0));
+}
+
+void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase) {
+    const StepRow* row = stepRow(forPhase);
+    TemplateGManager* registry = TemplateGManager::GetInstance();
+    auto tpl = row && registry ? registry->getTemplate<engine::PoolTemplate>(row->panelTemplate) : nullptr;
+    // The old panel's cut-out belongs to the step before: it goes at once.
+    if (engine::Transform* old = _blockTouchPanelTrans.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, old);
+    _blockTouchPanelTrans.reset();
+    if (!row) {
+        tutoPart2Warn("the tag \"" + forPhase + "\" has no row in the step table; no panel is shown.");
+        return;
+    }
+    if (!tpl) {
+        tutoPart2Error(std::string("no panel template \"") + row->panelTemplate + "\" for the tag \"" + forPhase +
+                       "\".");
+        return;
+    }
+    engine::Transform* panel = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl);
+    if (!panel) return;
+    gui::UIRoot* root = gui::UIRoot::first();
+    if (root) WidgetHelper::AddChild(root->gameObject(), panel->gameObject());
+    _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
+    if (auto* rect = panel->gameObject()->getComponent<gui::UIRect>()) {
+        tween::Tweens::kill(tween::TweenId(rect));
+        rect->setAlpha(0);
+        engine::Ref<gui::UIRect> r(rect);
+        auto t = tween::to<float>([r] { return r ? r->alpha() : 0.0f; },
+                                  [r](const float& a) {
+                                      if (r) r->setAlpha(a);
+                                  },
+                                  1.0f, kTutoPart2PanelFade);
+        t->setTarget(rect);
+    }
+}
+
+void Tuto_Part2Controller::showArrow(const std::string& tag, const engine::Vector3& vector) {
+    const StepRow* row = stepRow(tag);
+    const bool newFinger = row && row->newFinger;
+    if (newFinger || !_arrow) {
+        // The earlier finger stays in the scene, hidden.
+        hideArrow();
+        _arrow.reset();
+        TemplateGManager* registry = TemplateGManager::GetInstance();
+        auto tpl = registry ? registry->getTemplate<engine::PoolTemplate>(kTutoPart2ArrowTemplate) : nullptr;
+        engine::Transform* t = tpl ? PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl) : nullptr;
+        gui::UIWidget* widget = t ? t->gameObject()->getComponent<gui::UIWidget>() : nullptr;
+        if (!widget) {
+            tutoPart2Error(std::string("no finger: the template \"") + kTutoPart2ArrowTemplate +
+                           "\" is missing or has no widget; the tag \"" + tag + "\" shows none.");
+            if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+            return;
+        }
+        if (gui::UIRoot* root = gui::UIRoot::first()) WidgetHelper::AddChild(root->gameObject(), t->gameObject());
+        _arrow = engine::Ref<gui::UIWidget>(widget);
+    } else {
+        _arrow->gameObject()->setActive(true);
+    }
+    gui::UIWidget* finger = _arrow.get();
+    engine::GameObject* fingerGo = finger->gameObject();
+    if (auto* follow = fingerGo->getComponent<gui::UIFollowTarget>()) follow->setEnabled(false);
+    gui::UISprite* sprite = fingerGo->getComponentInChildren<gui::UISprite>(true);
+    if (sprite) {
+        engine::Transform* st = sprite->transform();
+        st->setLocalPosition(engine::Vector3(0, 0, 0));
+        st->setLocalScale(engine::Vector3(1, -1, 1));
+        st->setLocalEulerAngles(engine::Vector3(0, 0, 90));
+        tween::Tweens::kill(tween::TweenId(sprite));
+        if (row && row->motion == Motion::Upright) st->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+    }
+    engine::Vector3 pos(0, 0, 0);
+    if (!row) {
+        tutoPart2Warn("the tag \"" + tag + "\" has no row in the step table; the finger stands at (0, 0).");
+    } else if (tag == "14.2") {
+        pos = engine::Vector3(row->x, vector.y + row->y, 0);
+    } else {
+        pos = engine::Vector3(row->x, row->y, 0);
+    }
+    finger->transform()->setLocalPosition(pos);
+
+    if (row && row->motion == Motion::DragLoop) {
+        if (sprite) {
+            engine::Transform* st = sprite->transform();
+            st->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+            st->setLocalScale(engine::Vector3(1, 1, 1));
+            sprite->setSpriteName(Tuto_Arrow::fingerOnClick);
+            tween::Tweens::kill(tween::TweenId(sprite));
+        }
+        engine::Transform* ft = finger->transform();
+        auto seq = tween::Sequence::create();
+        seq->append(tween::localMove(ft, engine::Vector3(-172, -402, 0), 0.5f)->setEase(tween::Ease::Linear));
+        seq->appendInterval(0.2f);
+        seq->append(tween::localMove(ft, engine::Vector3(318, -60, 0), 0.5f)->setEase(tween::Ease::Linear));
+        seq->appendInterval(0.2f);
+        seq->setLoops(-1, tween::LoopType::Restart);
+        // Identified by the sprite: the next show stops the sprite's tweens, and the loop.
+        if (sprite)
+            seq->setTarget(sprite);
+        else
+            seq->setTarget(finger);
+        return;
+    }
+    if (Tuto_Arrow* pulse = fingerGo->getComponentInChildren<Tuto_Arrow>(true))
+        pulse->startShake(row && row->motion == Motion::Point ? Tuto_Arrow::ArrowType::Point
+                                                               : Tuto_Arrow::ArrowType::Click);
+}
+
+void Tuto_Part2Controller::hideArrow() {
+    ++hideArrowCalls;
+    gui::UIWidget* finger = _arrow.get();
+    if (!finger) return;
+    tween::Tweens::kill(tween::TweenId(finger));
+    finger->gameObject()->setActive(false);
+}
+
+void Tuto_Part2Controller::hideArrowWithBlockTouchPanel() {
+    hideArrow();
+    if (engine::Transform* panel = _blockTouchPanelTrans.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, panel);
+    _blockTouchPanelTrans.reset();
+}
+
+// ------------------------------------------------------------------ dialogs
+
+void Tuto_Part2Controller::showDialog(std::vector<std::shared_ptr<DialogData>> dialogDataList, const std::string& tag) {
+    currentDialogPopupTag = tag;
+    auto payload = std::make_shared<DialogPopup>();
+    payload->popupName = PopupName::POPUP_DIALOG;
+    payload->callBack = PopupCallBackHandle(this);
+    payload->enableSkipBtn = false;
+    payload->dialogDataList = std::move(dialogDataList);
+    _lastDialog = payload;
+    _lastDialogShown = false;
+    PopupQueueController* queue = PopupQueueController::GetInstance();
+    if (!queue || !PopupQueueController::ENABLE_POPUP) {
+        tutoPart2Warn("the popup queue is off; the dialog \"" + tag + "\" is not shown and the lesson waits.");
+        return;
+    }
+    _lastDialogShown = queue->addPopupNow(payload, true, true) != nullptr;
+}
+
+void Tuto_Part2Controller::showDialog(bool isGaCha, std::vector<std::string> sentenceList,
+                                      std::vector<DialogData::Emotion> emotionList, const std::string& tag,
+                                      DialogData::Position pos, bool backgroundDim) {
+    std::shared_ptr<DialogData> data;
+    addDialogToDataList(isGaCha, std::move(sentenceList), std::move(emotionList), tag, data, pos, backgroundDim);
+    // The one-speaker form always speaks from the left.
+    data->real_Direction = DialogData::Direction::Left;
+    showDialog(std::vector<std::shared_ptr<DialogData>>{data}, tag);
+}
+
+void Tuto_Part2Controller::addDialogToDataList(bool isGaCha, std::vector<std::string> sentenceList,
+                                               std::vector<DialogData::Emotion> emotionList, const std::string& /*tag*/,
+                                               std::shared_ptr<DialogData>& data, DialogData::Position pos,
+                                               bool backgroundDim) {
+    data = std::make_shared<DialogData>();
+    data->assetKey = isGaCha ? QB_Setting::gachaNPC_assetKey : QB_Setting::goddessNPC_assetKey;
+    data->displayName = DataModelBase::localize(isGaCha ? "[[common_gacha]]" : "[[common_goddess]]");
+    data->backgroundDim = backgroundDim;
+    data->real_Direction = isGaCha ? DialogData::Direction::Right : DialogData::Direction::Left;
+    data->real_Position = pos;
+    data->sentenceList = std::move(sentenceList);
+    data->emotionList = std::move(emotionList);
+}
+
+void Tuto_Part2Controller::onLeftBtnClick(std::shared_ptr<Popup> /*popup*/) {
+    const std::string tag = currentDialogPopupTag;
+    if (tag == "7.1" || tag == "6.1" || tag == "8" || tag == "7.2" || tag == "7.2.1") {
+        showArrowWithBlockTouchPanel(tag);
+    }
+}
+
+// ------------------------------------------------------------------ tips
+
+void Tuto_Part2Controller::showTips(int tipId) {
+    if (auto* ga = GoogleAnalyticsGManager::GetInstance())
+        ga->sendEventTracking("Click", "Locked Mission Tips", "Tips", 0);
+    auto* tips = PopupGManager::Create<TipsPopupController>("TipsPopup");
+    if (!tips || !PopupGManager::ENABLE_POPUP) {
+        // Nothing would ever close it: the lesson goes on without the tip.
+        tutoPart2Warn("the tips popup cannot be made or shown; tip " + std::to_string(tipId) + " is skipped.");
+        if (tips) PopupGManager::DespawnPopup(tips);
+        showLockedMissionDialog();
+        return;
+    }
+    tips->popupCallBack = PopupCallBackRef(this);
+    tips->showSpecifiedTipsIdList = std::vector<int>{tipId};
+    tips->showTipsCount = 1;
+    tips->isTipsRandom = false;
+    PopupGManager::ShowPopUp(tips, true);
+}
+
+void Tuto_Part2Controller::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton /*popupButton*/) {
+    auto* tips = dynamic_cast<TipsPopupController*>(popupController);
+    if (!tips) return;
+    engine::Ref<Tuto_Part2Controller> self(this);
+    engine::Ref<TipsPopupController> ref(tips);
+    tips->onPopupDidClose = [self, ref]() mutable {
+        if (ref) {
+            ref->onPopupDidClose = nullptr;
+            PopupGManager::DespawnPopup(ref);
+        }
+        if (self) self->showLockedMissionDialog();
+    };
+}
+
+void Tuto_Part2Controller::showLockedMissionDialog() {
+    showDialog(true, sentences({165}), {Emotion::None}, "14.1", DialogData::Position::P_3, true);
+}
+
+// ------------------------------------------------------------------ drop-up menus
+
+void Tuto_Part2Controller::hookDropUpButton(size_t index) {
+    BotBarController* bar = _botBarController.get();
+    UI_DropUpButton* menu = bar && index < bar->dropUpButtonList.size() ? bar->dropUpButtonList[index].get() : nullptr;
+    if (!menu) {
+        tutoPart2Error("the bottom bar has no drop-up menu " + std::to_string(index) + "; the tour does not wait for it.");
+        return;
+    }
+    if (_awaitedDropUp) _awaitedDropUp->toggleShowCompleteCallBack.unsubscribe(_dropUpToken);
+    engine::Ref<Tuto_Part2Controller> self(this);
+    _awaitedDropUp = engine::Ref<UI_DropUpButton>(menu);
+    _dropUpToken = menu->toggleShowCompleteCallBack.subscribe([self](UI_DropUpButton* button) {
+        if (self) self->onDropButtonShowComplete(button);
+    });
+}
+
+void Tuto_Part2Controller::onDropButtonShowComplete(UI_DropUpButton* button) {
+    if (button) button->toggleShowCompleteCallBack.unsubscribe(_dropUpToken);
+    if (_awaitedDropUp && _awaitedDropUp.get() != button)
+        _awaitedDropUp->toggleShowCompleteCallBack.unsubscribe(_dropUpToken);
+    _awaitedDropUp.reset();
+    if (auto* lobby = _lobbySceneController.get()) lobby->enableInput(true);
+    lobbyKeyOff();
+}
+
+// ------------------------------------------------------------------ the screen hook
+
+void Tuto_Part2Controller::onLayerShow(Layer* layer) {
+    enableBackKeys();
+    _currentShowingLayer = engine::Ref<Layer>(layer);
+    hideArrowWithBlockTouchPanel();
+    if (!layer) return;
+    if (auto* l = dynamic_cast<LobbyLayer*>(layer)) return lobbyLayerShown(l);
+    if (auto* l = dynamic_cast<HeroSummonLayer*>(layer)) return heroSummonShown(l);
+    if (auto* l = dynamic_cast<MainMissionLayer*>(layer)) return mainMissionShown(l);
+    if (auto* l = dynamic_cast<FriendDetailLayer*>(layer)) return friendDetailShown(l);
+    if (auto* l = dynamic_cast<MissionDetailLayer*>(layer)) return missionDetailShown(l);
+}
+
+void Tuto_Part2Controller::lobbyLayerShown(LobbyLayer* /*layer*/) {
+    freshTutoData();
+    using S = Tuto_Step;
+    if (finished(S::Finished_BATTLE) && !mapCompleted(stage_1)) {
+        trackStep(13);
+        lobbyKeyOff();
+        introductionDialog();
+        return;
+    }
+    if (finished(S::Finished_STAGE_BATTLE) && !finished(S::Finished_FIRST_DRAW)) {
+        showDialog(false, sentences({157, 158}), {Emotion::None, Emotion::None}, "6.1", DialogData::Position::P_3, true);
+    } else if (finished(S::Finished_STAGE_BATTLE) && !finished(S::Finished_LEVEL_UP)) {
+        showDialog(true, sentences({73}), {Emotion::Happy}, "8", DialogData::Position::P_3, true);
+    } else if (finished(S::Finished_LEVEL_UP) && !finished(S::Finished_HERO_MERGE)) {
+        showDialog(true, sentences({221}), {Emotion::Happy}, "8", DialogData::Position::P_3, true);
+    } else if (finished(S::Finished_FIRST_DRAW) && !finished(S::Finished_SET_THUNDER_HERO)) {
+        showDialog(false, sentences({167}), {Emotion::Happy}, "8", DialogData::Position::P_3, true);
+    } else if (!finished(S::Finished_STAGE_BATTLE)) {
+        showArrowWithBlockTouchPanel("7.1");
+    }
+}
+
+void Tuto_Part2Controller::introductionDialog() {
+    const auto P3 = DialogData::Position::P_3;
+    std::shared_ptr<DialogData> a, b, c, d;
+    addDialogToDataList(false, sentences({123, 126, 124, 171, 172}),
+                        {Emotion::Question, Emotion::None, Emotion::None, Emotion::Happy, Emotion::None}, "7.1", a, P3,
+                        true);
+    addDialogToDataList(true, sentences({173}), {Emotion::None}, "7.1", b, P3, true);
+    addDialogToDataList(false, sentences({174}), {Emotion::Angry}, "7.1", c, P3, true);
+    addDialogToDataList(true, sentences({175}), {Emotion::Sweat}, "7.1", d, P3, true);
+    showDialog({a, b, c, d}, "7.1");
+}
+
+void Tuto_Part2Controller::heroSummonShown(HeroSummonLayer* /*layer*/) {
+    freshTutoData();
+    using S = Tuto_Step;
+    if (finished(S::Finished_BATTLE) && !finished(S::Finished_FIRST_DRAW)) {
+        saveSetting("tuto_stage_progress", std::string("7"));
+        allKeysOff();
+        showArrowWithBlockTouchPanel("6.2");
+        trackStep(24);
+        _backedToLobbyScene = false;
+    } else if (finished(S::Finished_FIRST_DRAW) && !_backedToLobbyScene) {
+        _backedToLobbyScene = true;
+        spawnTutoBlockTouchPanel("8.6");
+        backToLobbyLayer();
+    }
+}
+
+void Tuto_Part2Controller::mainMissionShown(MainMissionLayer* layer) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_STAGE_BATTLE)) return;
+    if (!mapCompleted(stage_1)) {
+        layer->disableScrollViewForTutorial();
+        saveSetting("tuto_stage_progress", std::string("7"));
+        engine::GameObject* camGo = layer->MissionThemeCamera.get();
+        auto* cam = camGo ? camGo->getComponent<engine::Camera>() : nullptr;
+        if (!camGo || !cam) tutoPart2Warn("the missions screen has no theme camera; the finger points at \"7.1.2\".");
+        showArrowWithBlockTouchPanel(cam && cam->orthographicSize == 1.0f ? "7.1.1" : "7.1.2");
+        lobbyKeyOff();
+        return;
+    }
+    layer->displayThemeID = theme_1;
+    engine::Ref<Tuto_Part2Controller> self(this);
+    engine::Ref<MainMissionLayer> screen(layer);
+    layer->tuto_onMapNodeShow = [self, screen](int themeId) {
+        if (self) self->onMapNodeShow(themeId);
+    };
+    allKeysOff();
+}
+
+void Tuto_Part2Controller::onMapNodeShow(int themeId) {
+    auto* layer = dynamic_cast<MainMissionLayer*>(_currentShowingLayer.get());
+    if (themeId != theme_1 || !layer) return;
+    for (const auto& n : layer->mapNodeList) {
+        UI_MapNode* node = n.get();
+        if (!node || !node->map || node->map->map_id != stage_1) continue;
+        const bool claimed = !node->mapBonusList.empty() && node->mapBonusList[0] && node->mapBonusList[0]->IsClaimed();
+        if (!claimed) {
+            saveSetting("tuto_stage_progress", std::string("7.4"));
+            showArrowWithBlockTouchPanel("7.4");
+        }
+        allKeysOff();
+        return;
+    }
+}
+
+void Tuto_Part2Controller::friendDetailShown(FriendDetailLayer* layer) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_STAGE_BATTLE)) {
+        lobbyKeyOff();
+        return;
+    }
+    lobbyKeyOff();
+    if (auto* view = layer->scrollView.get()) view->resetPosition();
+    if (layer->_selectedMap && layer->_selectedMap->map_id == stage_1) {
+        showDialog(true, sentences({154}), {Emotion::None}, "7.2", DialogData::Position::P_3, true);
+    } else {
+        showArrowWithBlockTouchPanel("7.2");
+    }
+}
+
+void Tuto_Part2Controller::missionDetailShown(MissionDetailLayer* layer) {
+    freshTutoData();
+    lobbyKeyOff();
+    if (finished(Tuto_Step::Finished_STAGE_BATTLE)) return;
+    if (layer->getSelectedMapId() == stage_1) {
+        showArrowWithBlockTouchPanel("7.2.2");
+        showDialog(true, sentences({145}), {Emotion::None}, "7.2.1", DialogData::Position::P_3, true);
+    } else {
+        showArrowWithBlockTouchPanel("7.2.1");
+    }
+}
+
+// ------------------------------------------------------------------ the click hook
+
+void Tuto_Part2Controller::onButtonClick(engine::GameObject* clicked) {
+    if (!clicked) return;
+    botBarClick(clicked);
+    Layer* layer = _currentShowingLayer.get();
+    if (!layer) return;
+    // First group of screens.
+    if (auto* l = dynamic_cast<MainMissionLayer*>(layer)) mainMissionClick(l, clicked);
+    // Second group.
+    if (auto* l = dynamic_cast<HeroSummonLayer*>(layer)) heroSummonClick(l, clicked);
+}
+
+void Tuto_Part2Controller::botBarClick(engine::GameObject* clicked) {
+    BotBarController* bar = _botBarController.get();
+    if (!bar) return;
+    auto present = [&](const engine::Ref<engine::GameObject>& go, unsigned which, const char* name) {
+        if (go) return true;
+        if (!(_missingBarButtonLogged & which)) {
+            _missingBarButtonLogged |= which;
+            tutoPart2Error(std::string("the bottom bar has no ") + name + "; its lesson steps are skipped.");
+        }
+        return false;
+    };
+    using S = Tuto_Step;
+    if (present(bar->heroBtn, kTutoPart2Hero, "hero button") && tutoPart2Is(clicked, bar->heroBtn)) {
+        if (!finished(S::Finished_FIRST_DRAW)) return;
+        if (!finished(S::Finished_LEVEL_UP)) return heroButtonMenu("8.1.1");
+        if (!finished(S::Finished_HERO_MERGE)) {
+            if (auto* lobby = _lobbySceneController.get(); lobby && lobby->isFeatureUnlocked("hero_merge"))
+                if (auto* lock = bar->heroMergerLock.get()) lock->setActive(false);
+            return heroButtonMenu("15");
+        }
+        if (!finished(S::Finished_SET_THUNDER_HERO)) return heroButtonMenu("13");
+        return;
+    }
+    if (present(bar->constellationBtn, kTutoPart2Constellation, "constellation button") &&
+        tutoPart2Is(clicked, bar->constellationBtn)) {
+        freshTutoData();
+        if (!finished(S::Finished_FIRST_DRAW)) return;
+        if (!finished(S::Finished_STAR_EXTRACTION_SINGLE)) {
+            setCanCancelBtn(false);
+            lobbyKeyOff();
+            showDialog(true, sentences({64, 65}), {Emotion::None, Emotion::None}, "11.0", DialogData::Position::P_3,
+                       true);
+        } else if (!finished(S::Finished_STAR_EXTRACTION_GROUP)) {
+            setCanCancelBtn(false);
+            lobbyKeyOff();
+            showDialog(true, sentences({67, 68}), {Emotion::None, Emotion::Happy}, "11.6.2",
+                       DialogData::Position::P_3, true);
+        }
+        return;
+    }
+    const bool stageOpen = !finished(S::Finished_STAGE_BATTLE) && !mapCompleted(stage_2);
+    if (present(bar->battleBtn, kTutoPart2Battle, "battle button") && tutoPart2Is(clicked, bar->battleBtn)) {
+        const int32_t firstSteps = S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW;
+        if ((_tutoData && _tutoData->tutor_step == firstSteps) || stageOpen) {
+            s_isBlockingTouch = true;
+            hookDropUpButton(3);
+            showArrowWithBlockTouchPanel("7.1.0");
+        }
+        return;
+    }
+    if (present(bar->mainMissionBtn, kTutoPart2Mission, "mission button") && tutoPart2Is(clicked, bar->mainMissionBtn)) {
+        if (stageOpen) s_isBlockingTouch = false;
+    }
+}
+
+void Tuto_Part2Controller::heroButtonMenu(const std::string& tag) {
+    setCanCancelBtn(false);
+    hookDropUpButton(0);
+    if (auto* lobby = _lobbySceneController.get()) lobby->enableInput(false);
+    showArrowWithBlockTouchPanel(tag);
+}
+
+void Tuto_Part2Controller::mainMissionClick(MainMissionLayer* layer, engine::GameObject* clicked) {
+    // Step 6: a map node, whatever the flags.
+    if (clicked->getComponent<UI_MapNode>()) {
+        hideArrowWithBlockTouchPanel();
+        return;
+    }
+    if (finished(Tuto_Step::Finished_STAGE_BATTLE)) return;
+    // Step 5: the first stage's theme node.
+    if (auto* themeNode = clicked->getComponent<UI_ThemeNode>();
+        themeNode && themeNode->theme && themeNode->theme->theme_id == theme_1) {
+        if (auto* view = layer->scrollView.get()) view->setEnabled(true);
+        layer->scrollViewStopped = true;
+        if (!mapCompleted(stage_1)) showArrowWithBlockTouchPanel("7.1.2");
+        return;
+    }
+    // Step 12: the bonus popup's claim-all button.
+    if (auto* popup = layer->_missionBonusPopupController.get();
+        popup && !popup->_messageNodeList.empty() && tutoPart2IsOf(clicked, popup->claimAllButton)) {
+        _backedToLobbyScene_5 = false;
+        saveStep(Tuto_Step::Finished_STAGE_BATTLE);
+        saveSetting("tuto_stage1_claimed", true);
+        hideArrowWithBlockTouchPanel();
+        return;
+    }
+    // Step 11: the first stage's mission-bonus button.
+    if (!layer->mapNodeList.empty() && mapCompleted(stage_1)) {
+        for (const auto& n : layer->mapNodeList) {
+            UI_MapNode* node = n.get();
+            if (node && node->map && node->map->map_id == stage_1 && tutoPart2IsOf(clicked, node->missionBonusButton)) {
+                trackStep(18);
+                showArrowWithBlockTouchPanel("7.4.1");
+                return;
+            }
+        }
+    }
+}
+
+void Tuto_Part2Controller::heroSummonClick(HeroSummonLayer* layer, engine::GameObject* clicked) {
+    using S = Tuto_Step;
+    if (!finished(S::Finished_BATTLE) || finished(S::Finished_FIRST_DRAW)) return;
+    const HeroSummonBaseController* tabs[] = {layer->heroSummonController.get(),
+                                              layer->heroSummonSpecialController.get(),
+                                              layer->heroSummonSpecial2Controller.get()};
+    for (const auto* tab : tabs) {
+        if (tab && tutoPart2IsOf(clicked, tab->summonOneTimeBtn)) {
+            hideArrow();
+            showArrowWithBlockTouchPanel("6.2.1");
+            return;
+        }
+    }
+    if (dynamic_cast<HeroSummonPopupController*>(PopupGManager::getLatestPopup()) && isConfirmButton(clicked)) {
+        trackStep(25);
+        hideArrowWithBlockTouchPanel();
+    }
 }
