@@ -109,7 +109,9 @@ TEST_F(TutoTourLobbyTest, MasksTriedInTurnPickRowsOneToSeven) {
         }
         EXPECT_NE(tour->lastDialog(), before);
         EXPECT_EQ(tour->currentDialogPopupTag, c.dialogTag);
-        if (!c.lines.empty()) EXPECT_EQ(dialogLines(), c.lines);
+        if (!c.lines.empty()) {
+            EXPECT_EQ(dialogLines(), c.lines);
+        }
         EXPECT_EQ(panelName(tour), "") << "the dialog comes first";
         closeDialog(tour);
         EXPECT_EQ(panelName(tour), c.panel);
@@ -502,6 +504,7 @@ protected:
 };
 
 TEST_F(TutoTourSummonTest, Steps1And2TheSummonScreenBeforeTheFirstStagePointsAtTheSummon) {
+    completeMap(362);
     begin(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_STAGE_BATTLE);
     show(screen<LobbyLayer>());
     EXPECT_EQ(tour->currentDialogPopupTag, "6.1");
@@ -537,7 +540,7 @@ TEST_F(TutoTourSummonTest, Steps3And4TheConfirmOfTheSummonPopupIsRecognisedByEit
     PopupGManager::ShowPopUp(general, false);
     step(2);
     click(confirm);
-    EXPECT_TRUE(funnel().empty());
+    EXPECT_EQ(funnel(), std::vector<int32_t>{24});
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_6_2_1");
     PopupGManager::ClosePopUp(general, false);
     step(2);
@@ -549,7 +552,7 @@ TEST_F(TutoTourSummonTest, Steps3And4TheConfirmOfTheSummonPopupIsRecognisedByEit
     step(2);
     ASSERT_EQ(PopupGManager::getLatestPopup(), summon);
     click(confirm);
-    EXPECT_EQ(funnel(), std::vector<int32_t>{25});
+    EXPECT_EQ(funnel(), (std::vector<int32_t>{24, 25}));
     EXPECT_EQ(panelName(tour), "");
     EXPECT_FALSE(fingerShown());
     tour->showArrowWithBlockTouchPanel("6.2.1");

@@ -25,9 +25,18 @@
 #include "ui/PopupCallBack.h"
 
 class BotBarController;
+class ConstellationLayer;
 class DialogPopup;
+class ExtractionLayer;
 class FriendDetailLayer;
+class FriendExtractLayer;
+class HeroEditLayer;
+class HeroMergeLayer;
 class HeroSummonLayer;
+class HeroUpgradeLayer;
+class LockedMissionLayer;
+class SelectConstellationLayer;
+class UI_HeroIconNode;
 class Layer;
 class LobbyLayer;
 class LobbySceneController;
@@ -41,8 +50,9 @@ class GameObject;
 class PoolTemplate;
 }  // namespace engine
 namespace gui {
+class UIToggle;
 class UIWidget;
-}
+}  // namespace gui
 
 class Tuto_Part2Controller : public engine::MonoBehaviour,
                              public ActionCallBack,
@@ -122,6 +132,19 @@ public:
     // ---- Lesson hooks installed on other screens
     void onMapNodeShow(int themeId);
     void onDropButtonShowComplete(UI_DropUpButton* button);
+    void onUpgradeReachedMaxLevel();
+    void onTabChanged(gui::UIToggle* toggle);
+    void OnMarkerStart();
+    void OnSnapFinish();
+    void OnDetermineCallback(SelectConstellationLayer* layer);
+    void OnExtractionBegin(SelectConstellationLayer* layer);
+    void onThemeListLoad();
+    // Waits one frame, then has the level-up controller select the icon.
+    engine::RoutineHandle delaySetHero(HeroUpgradeLayer* hul, UI_HeroIconNode* heroIconNode);
+
+    // The four heroes offered at the start-hero choice.
+    static bool isStartHero(int heroId);
+    static constexpr const char* kNoNewbieHeroError = "Bug!! Do not have any newbie heroes for upgrade.";
 
     // ---- Tools of the lessons
     void showArrowWithBlockTouchPanel(const std::string& tag);
@@ -164,6 +187,12 @@ private:
     void heroButtonMenu(const std::string& tag);
     void mainMissionClick(MainMissionLayer* layer, engine::GameObject* clicked);
     void heroSummonClick(HeroSummonLayer* layer, engine::GameObject* clicked);
+    void heroUpgradeClick(HeroUpgradeLayer* layer, engine::GameObject* clicked);
+    void heroMergeClick(HeroMergeLayer* layer, engine::GameObject* clicked);
+    void heroEditClick(HeroEditLayer* layer, engine::GameObject* clicked);
+    void lockedMissionClick(LockedMissionLayer* layer, engine::GameObject* clicked);
+    void constellationClick(ConstellationLayer* layer, engine::GameObject* clicked);
+    void selectConstellationClick(SelectConstellationLayer* layer, engine::GameObject* clicked);
 
     // ---- Screen steps
     void lobbyLayerShown(LobbyLayer* layer);
@@ -172,6 +201,18 @@ private:
     void mainMissionShown(MainMissionLayer* layer);
     void friendDetailShown(FriendDetailLayer* layer);
     void missionDetailShown(MissionDetailLayer* layer);
+    void heroUpgradeShown(HeroUpgradeLayer* layer);
+    void heroMergeShown(HeroMergeLayer* layer);
+    void heroEditShown(HeroEditLayer* layer);
+    void lockedMissionShown(LockedMissionLayer* layer);
+    void constellationShown(ConstellationLayer* layer);
+    void selectConstellationShown(SelectConstellationLayer* layer);
+    void friendExtractShown(FriendExtractLayer* layer);
+    void extractionShown(ExtractionLayer* layer);
+
+    void clearHeroIconPresses(HeroUpgradeLayer* layer);
+    void starScreenHandlers();
+    bool freeHeroSlot() const;
 
     std::shared_ptr<Tuto_Data> freshTutoData();
     bool finished(int32_t step) const;
@@ -182,6 +223,7 @@ private:
     void showLockedMissionDialog();
 
     static engine::Routine backToLobbyLayer_(engine::Ref<Tuto_Part2Controller> self);
+    static engine::Routine delaySetHero_(engine::Ref<HeroUpgradeLayer> hul, engine::Ref<UI_HeroIconNode> icon);
 
     std::shared_ptr<DialogPopup> _lastDialog;
     bool _lastDialogShown = false;
@@ -192,4 +234,12 @@ private:
     // The drop-up menu whose opening the tour waits for, and its subscription.
     engine::Ref<UI_DropUpButton> _awaitedDropUp;
     engine::EventToken _dropUpToken = 0;
+    // The level-up lesson's handler on the first tab.
+    engine::Ref<gui::UIToggle> _tabChangeToggle;
+    bool _tabHandlerAdded = false;
+    // The star screen's marker and snap subscriptions.
+    engine::Ref<engine::Component> _markerOwner;
+    engine::EventToken _markerToken = 0;
+    engine::Ref<engine::Component> _snapOwner;
+    engine::EventToken _snapToken = 0;
 };

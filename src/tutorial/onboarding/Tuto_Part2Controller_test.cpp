@@ -216,7 +216,8 @@ TEST_F(TutoPart2ControllerFingerTest, PoseAndMotionFollowTheTag) {
         float spriteZ;
         const std::string& image;
     };
-    const Case cases[] = {{"7.2.2", {5, 477, 0}, 90, Tuto_Arrow::fingerPoint},
+    // The pointing motion turns its image upright itself.
+    const Case cases[] = {{"7.2.2", {5, 477, 0}, 0, Tuto_Arrow::fingerPoint},
                           {"6.2.1", {260, -302, 0}, 0, Tuto_Arrow::fingerNormal},
                           {"7.1", {-205, -755, 0}, 90, Tuto_Arrow::fingerNormal},
                           {"15.4", {322, -329, 0}, 90, Tuto_Arrow::fingerNormal},
@@ -235,7 +236,7 @@ TEST_F(TutoPart2ControllerFingerTest, PoseAndMotionFollowTheTag) {
     }
 }
 
-TEST_F(TutoPart2ControllerFingerTest, TheDragLoopGoesBackAndForthUntilAnotherTagIsShown) {
+TEST_F(TutoPart2ControllerFingerTest, TheDragLoopRepeatsTheDragUntilAnotherTagIsShown) {
     tour->showArrowWithBlockTouchPanel("11.2.3");
     EXPECT_EQ(panelName(tour), "Tuto_ArrowPanel_11_2_3");
     const engine::Vector3 from(-172, -402, 0), to(318, -60, 0);
@@ -243,11 +244,10 @@ TEST_F(TutoPart2ControllerFingerTest, TheDragLoopGoesBackAndForthUntilAnotherTag
     EXPECT_NEAR(glm::distance(fingerAt(), from), 0, 1e-2);
     step(25, 0.02f);  // 1.2 s: the second move has ended
     EXPECT_NEAR(glm::distance(fingerAt(), to), 0, 1e-2);
-    step(12, 0.02f);  // half way back
-    EXPECT_GT(glm::distance(fingerAt(), to), 50);
-    EXPECT_GT(glm::distance(fingerAt(), from), 50);
-    step(48, 0.02f);  // 2.4 s: one whole round, back at the start
+    step(12, 0.02f);  // 1.44 s: the round starts again from the first point
     EXPECT_NEAR(glm::distance(fingerAt(), from), 0, 1e-2);
+    step(1, 0.91f);  // 2.35 s: half way through the second move of the second round
+    EXPECT_NEAR(glm::distance(fingerAt(), (from + to) * 0.5f), 0, 1e-1);
     tour->showArrowWithBlockTouchPanel("11.4");
     step(100, 0.02f);
     EXPECT_EQ(fingerAt(), engine::Vector3(-280, -608, 0)) << "the loop ended with the next tag";

@@ -97,6 +97,7 @@ protected:
         auto s = std::make_shared<LocalSettingData>();
         s->tutorialIDInfoDict = std::make_shared<Value>(ids);
         s->gameFeatureUnlockedDict = std::make_shared<Value>(Value::object());
+        s->enableNewbieUserTracking = 1;
         InfoController::GetInstance()->setInstanceInfo(s);
     }
     static void storeTutorial(int32_t mask) {
