@@ -263,6 +263,9 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
              EXPECT_EQ(tours[0]->_tutoData->tutor_step, 2);
              EXPECT_TRUE(tours[0]->clickHooked());
              EXPECT_TRUE(LayerController::GetInstance()->onLayerShow);
+             // The home screen went through the tour's hook: its introduction, the lobby key off.
+             EXPECT_EQ(tours[0]->currentDialogPopupTag, "7.1");
+             EXPECT_FALSE(LobbySceneController::enableBackKey);
              EXPECT_EQ(tours[0]->transform()->parent(), nullptr);
              EXPECT_NE(dynamic_cast<LobbyLayer*>(current()), nullptr);
          }},
@@ -330,7 +333,10 @@ TEST_F(LobbyTest, TheStartRoutineOpensTheScreenOfEachBranch) {
         settle();
         // An unlock effect started by the home screen holds input off while it plays.
         const bool unlocking = !l->routineList->empty() && l->routineList->front()->started();
-        EXPECT_TRUE(LobbySceneController::enableBackKey || unlocking) << "the start turns the back key on";
+        // The tour's first lesson on the home screen holds the lobby key off itself.
+        auto tours = engine::findObjectsOfType<Tuto_Part2Controller>();
+        const bool touring = !tours.empty() && tours[0]->currentDialogPopupTag == "7.1";
+        EXPECT_TRUE(LobbySceneController::enableBackKey || unlocking || touring) << "the start turns the back key on";
         EXPECT_EQ(engine::Application::targetFrameRate(), QB_Setting::TARGET_FRAMERATE);
         ASSERT_NE(l->GetBotBarController(), nullptr);
         EXPECT_TRUE(l->GetBotBarController()->initiated);
