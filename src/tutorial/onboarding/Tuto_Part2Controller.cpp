@@ -12,7 +12,28 @@
 #include "foundation/TemplateGManager.h"
 #include "foundation/Theme.h"
 #include "foundation/UserDefaultGManager.h"
+#include "battle/MissionThemeType.h"
+#include "battle/cutscene/SkeletonLoader.h"
+#include "constellation/ConstellationController.h"
+#include "constellation/ConstellationLayer.h"
+#include "constellation/ExtractionLayer.h"
+#include "constellation/FriendExtractLayer.h"
+#include "constellation/SelectConstellationLayer.h"
+#include "constellation/UI_ConstellationControlMarker.h"
+#include "constellation/UI_ConstellationNode.h"
+#include "constellation/UI_ConstellationStarDetail.h"
+#include "heroes/HeroEditLayer.h"
+#include "heroes/HeroTableViewController.h"
+#include "heroes/UI_HeroIconNode.h"
+#include "heroes/growth/HeroEvolutionController.h"
+#include "heroes/growth/HeroMergeLayer.h"
+#include "heroes/growth/HeroUpgradeController.h"
+#include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/growth/UI_HeroEvolveContainer.h"
+#include "heroes/growth/UI_HeroMergeNode.h"
+#include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
+#include "missions/UI_MissionThemeButton.h"
 #include "missions/MissionBonusPopupController.h"
 #include "missions/MissionDetailLayer.h"
 #include "missions/UI_MapNode.h"
@@ -21,11 +42,16 @@
 #include "net/ActionUpdateTutorialStep.h"
 #include "net/InfoController.h"
 #include "net/MissionAchievement.h"
+#include "net/User.h"
+#include "net/UserHero.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/Templates.h"
+#include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UIEventTrigger.h"
+#include "platform/gui/UIToggle.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIScrollView.h"
@@ -52,6 +78,8 @@
 #include "tutorial/Tuto_Templates.h"
 #include "tutorial/TutorialProgress.h"
 #include "ui/DialogPopup.h"
+#include "ui/GeneralImagePopupController.h"
+#include "ui/GeneralPopupController.h"
 #include "ui/Layer.h"
 #include "ui/LayerController.h"
 #include "ui/PopupBaseController.h"
@@ -251,6 +279,11 @@ void Tuto_Part2Controller::onDestroy() {
     _clickSubscribed = false;
     if (_awaitedDropUp) _awaitedDropUp->toggleShowCompleteCallBack.unsubscribe(_dropUpToken);
     _awaitedDropUp.reset();
+    if (_tabChangeToggle && _tabHandlerAdded)
+        gui::EventDelegate::remove(_tabChangeToggle->onChange, gui::EventDelegate(this, "onTabChanged", nullptr));
+    if (auto* marker = dynamic_cast<UI_ConstellationControlMarker*>(_markerOwner.get()))
+        marker->OnStart.unsubscribe(_markerToken);
+    if (auto* snap = dynamic_cast<ConstellationController2*>(_snapOwner.get())) snap->OnSnapFinish.unsubscribe(_snapToken);
     setCanCancelBtn(true);
 }
 
@@ -508,8 +541,33 @@ void Tuto_Part2Controller::addDialogToDataList(bool isGaCha, std::vector<std::st
 
 void Tuto_Part2Controller::onLeftBtnClick(std::shared_ptr<Popup> /*popup*/) {
     const std::string tag = currentDialogPopupTag;
-    if (tag == "7.1" || tag == "6.1" || tag == "8" || tag == "7.2" || tag == "7.2.1") {
+    static const char* const kArrowFollowUps[] = {"7.1",  "6.1",  "8",      "7.2",  "7.2.1",  "8.3",    "8.4",
+                                                  "15.1", "15.3", "11.0",   "11.1", "11.4",   "11.5",   "11.5.4",
+                                                  "11.6", "11.6.2", "11.7.2"};
+    if (std::any_of(std::begin(kArrowFollowUps), std::end(kArrowFollowUps), [&](const char* t) { return tag == t; })) {
         showArrowWithBlockTouchPanel(tag);
+    } else if (tag == "8.2") {
+        clearHeroIconPresses(dynamic_cast<HeroUpgradeLayer*>(_currentShowingLayer.get()));
+        showArrowWithBlockTouchPanel("8.2");
+    } else if (tag == "13.4") {
+        saveStep(Tuto_Step::Finished_SET_THUNDER_HERO);
+        backToLobbyLayer();
+    } else if (tag == "11.2") {
+        hideArrowWithBlockTouchPanel();
+        showArrowWithBlockTouchPanel("11.2.3");
+        starScreenHandlers();
+    } else if (tag == "11.7.5") {
+        spawnTutoBlockTouchPanel("8.6");
+        backToLobbyLayer();
+    } else if (tag == "14") {
+        showTips(17);
+    } else if (tag == "14.1") {
+        auto* locked = dynamic_cast<LockedMissionLayer*>(_currentShowingLayer.get());
+        if (locked && locked->missionThemeButton &&
+            locked->missionThemeButton->MissionType() == MissionThemeType::TimeLimit_Locked)
+            onThemeListLoad();
+        else
+            showArrowWithBlockTouchPanel("14.1");
     }
 }
 
@@ -587,8 +645,16 @@ void Tuto_Part2Controller::onLayerShow(Layer* layer) {
     if (auto* l = dynamic_cast<LobbyLayer*>(layer)) return lobbyLayerShown(l);
     if (auto* l = dynamic_cast<HeroSummonLayer*>(layer)) return heroSummonShown(l);
     if (auto* l = dynamic_cast<MainMissionLayer*>(layer)) return mainMissionShown(l);
+    if (auto* l = dynamic_cast<LockedMissionLayer*>(layer)) return lockedMissionShown(l);
     if (auto* l = dynamic_cast<FriendDetailLayer*>(layer)) return friendDetailShown(l);
     if (auto* l = dynamic_cast<MissionDetailLayer*>(layer)) return missionDetailShown(l);
+    if (auto* l = dynamic_cast<HeroEditLayer*>(layer)) return heroEditShown(l);
+    if (auto* l = dynamic_cast<HeroUpgradeLayer*>(layer)) return heroUpgradeShown(l);
+    if (auto* l = dynamic_cast<ConstellationLayer*>(layer)) return constellationShown(l);
+    if (auto* l = dynamic_cast<SelectConstellationLayer*>(layer)) return selectConstellationShown(l);
+    if (auto* l = dynamic_cast<FriendExtractLayer*>(layer)) return friendExtractShown(l);
+    if (auto* l = dynamic_cast<ExtractionLayer*>(layer)) return extractionShown(l);
+    if (auto* l = dynamic_cast<HeroMergeLayer*>(layer)) return heroMergeShown(l);
 }
 
 void Tuto_Part2Controller::lobbyLayerShown(LobbyLayer* /*layer*/) {
@@ -683,6 +749,10 @@ void Tuto_Part2Controller::friendDetailShown(FriendDetailLayer* layer) {
     freshTutoData();
     if (finished(Tuto_Step::Finished_STAGE_BATTLE)) {
         lobbyKeyOff();
+        // The locked mission's friend choice.
+        if (!finished(Tuto_Step::Finished_LOCKED_MISSION) &&
+            layer->getSelectedMissionTheme() == MissionThemeType::TimeLimit_Locked)
+            spawnTutoBlockTouchPanel("14.2");
         return;
     }
     lobbyKeyOff();
@@ -714,9 +784,19 @@ void Tuto_Part2Controller::onButtonClick(engine::GameObject* clicked) {
     Layer* layer = _currentShowingLayer.get();
     if (!layer) return;
     // First group of screens.
-    if (auto* l = dynamic_cast<MainMissionLayer*>(layer)) mainMissionClick(l, clicked);
+    if (auto* l = dynamic_cast<MainMissionLayer*>(layer))
+        mainMissionClick(l, clicked);
+    else if (auto* locked = dynamic_cast<LockedMissionLayer*>(layer))
+        lockedMissionClick(locked, clicked);
     // Second group.
-    if (auto* l = dynamic_cast<HeroSummonLayer*>(layer)) heroSummonClick(l, clicked);
+    if (auto* l = dynamic_cast<HeroSummonLayer*>(layer)) return heroSummonClick(l, clicked);
+    if (dynamic_cast<LobbyLayer*>(layer)) return;
+    if (auto* l = dynamic_cast<HeroEditLayer*>(layer)) return heroEditClick(l, clicked);
+    if (auto* l = dynamic_cast<HeroUpgradeLayer*>(layer)) return heroUpgradeClick(l, clicked);
+    if (auto* l = dynamic_cast<ConstellationLayer*>(layer)) return constellationClick(l, clicked);
+    if (auto* l = dynamic_cast<SelectConstellationLayer*>(layer)) return selectConstellationClick(l, clicked);
+    if (dynamic_cast<ExtractionLayer*>(layer)) return;  // its click steps wait for the screen's members
+    if (auto* l = dynamic_cast<HeroMergeLayer*>(layer)) return heroMergeClick(l, clicked);
 }
 
 void Tuto_Part2Controller::botBarClick(engine::GameObject* clicked) {
@@ -834,5 +914,427 @@ void Tuto_Part2Controller::heroSummonClick(HeroSummonLayer* layer, engine::GameO
     if (dynamic_cast<HeroSummonPopupController*>(PopupGManager::getLatestPopup()) && isConfirmButton(clicked)) {
         trackStep(25);
         hideArrowWithBlockTouchPanel();
+    }
+}
+
+// ------------------------------------------------------------------ hero lessons
+
+bool Tuto_Part2Controller::isStartHero(int heroId) { return heroId == 1 || heroId == 5 || heroId == 9 || heroId == 13; }
+
+void Tuto_Part2Controller::clearHeroIconPresses(HeroUpgradeLayer* layer) {
+    HeroUpgradeController* hc = layer ? layer->heroUpgradeController.get() : nullptr;
+    if (!hc) return;
+    for (const auto& icon : hc->HeroIconNodes())
+        if (icon && icon->pressTrigger) icon->pressTrigger->onPress.clear();
+}
+
+void Tuto_Part2Controller::heroUpgradeShown(HeroUpgradeLayer* layer) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_LEVEL_UP)) {
+        if (!_backedToLobbyScene_2) {
+            _backedToLobbyScene_2 = true;
+            spawnTutoBlockTouchPanel("8.6");
+            backToLobbyLayer();
+        }
+        return;
+    }
+    HeroUpgradeController* hc = layer->heroUpgradeController.get();
+    if (!hc) {
+        tutoPart2Error("the level-up screen has no heroUpgradeController; the lesson waits.");
+        return;
+    }
+    lobbyKeyOff();
+    if (auto* table = hc->tableViewController.get(); table && table->scrollView)
+        table->scrollView->setEnabled(false);
+    else
+        tutoPart2Error("the level-up screen's hero table has no scroll view to lock.");
+    setCanCancelBtn(true);
+    engine::Ref<Tuto_Part2Controller> self(this);
+    hc->tuto_callback = [self] {
+        if (self) self->onUpgradeReachedMaxLevel();
+    };
+    if (!layer->tabs.empty() && layer->tabs[0]) {
+        gui::UIToggle* first = layer->tabs[0].get();
+        if (_tabChangeToggle && _tabHandlerAdded)
+            gui::EventDelegate::remove(_tabChangeToggle->onChange, gui::EventDelegate(this, "onTabChanged", nullptr));
+        engine::Ref<gui::UIToggle> toggle(first);
+        gui::EventDelegate::add(first->onChange, gui::EventDelegate(this, "onTabChanged", [self, toggle] {
+                                    if (self) self->onTabChanged(toggle.get());
+                                }));
+        _tabChangeToggle = toggle;
+        _tabHandlerAdded = true;
+    } else {
+        tutoPart2Error("the level-up screen has no first tab; its change step never comes.");
+    }
+    _tabChangedOnce = false;
+    clearHeroIconPresses(layer);
+    trackStep(33);
+    showDialog(true, sentences({73}), {Emotion::None}, "8.2", DialogData::Position::P_3, true);
+    _backedToLobbyScene_2 = false;
+}
+
+void Tuto_Part2Controller::heroUpgradeClick(HeroUpgradeLayer* layer, engine::GameObject* clicked) {
+    if (finished(Tuto_Step::Finished_LEVEL_UP)) return;
+    HeroUpgradeController* hc = layer->heroUpgradeController.get();
+    // Step 5: without a start hero the lesson cannot be played.
+    auto* store = InfoController::GetInstance();
+    auto heroes = store ? store->getInstanceInfo<UserHeroList>() : nullptr;
+    bool ownsStartHero = false;
+    if (heroes)
+        for (const auto& h : *heroes) ownsStartHero = ownsStartHero || (h && isStartHero(h->heroId));
+    if (!ownsStartHero) {
+        DebugHelper::LogError(kNoNewbieHeroError);
+        saveStep(Tuto_Step::Finished_LEVEL_UP);
+        _tabChangedOnce = false;
+        backToLobbyLayer();
+        return;
+    }
+    // Step 6: a hero icon.
+    if (auto* icon = clicked->getComponent<UI_HeroIconNode>()) {
+        auto hero = icon->UserHero();
+        if (!hero) return;  // an icon without a hero is not the tour's
+        UI_HeroIconNode* selected = icon;
+        if (isStartHero(hero->heroId)) {
+            UI_HeroIconNode* other = nullptr;
+            if (hc)
+                for (const auto& n : hc->HeroIconNodes())
+                    if (n && n->UserHero() && !isStartHero(n->UserHero()->heroId)) {
+                        other = n.get();
+                        break;
+                    }
+            if (other) {
+                selected = other;
+            } else {
+                tutoPart2Warn("no icon shows a hero that is not a start hero; the tapped start hero stays selected.");
+            }
+            delaySetHero(layer, selected);
+        }
+        hideArrow();
+        if (layer->tabs.size() > 1 && layer->tabs[1] && layer->tabs[1]->value()) {
+            showArrowWithBlockTouchPanel("8.5");
+        } else if (selected->UserHero() && selected->UserHero()->level >= 2) {
+            showDialog(true, sentences({78}), {Emotion::None}, "8.4", DialogData::Position::P_3, true);
+        } else {
+            showDialog(true, sentences({77}), {Emotion::None}, "8.3", DialogData::Position::P_3, true);
+        }
+        return;
+    }
+    if (hc && tutoPart2IsOf(clicked, hc->upgradeButton)) return;
+    if (auto* evo = layer->heroEvolutionController.get(); evo && tutoPart2IsOf(clicked, evo->evolveButton)) {
+        saveStep(Tuto_Step::Finished_LEVEL_UP);
+        trackStep(36);
+        return;
+    }
+    if (clicked->getComponentInParent<UI_HeroEvolveContainer>()) {
+        popupKeysOff();
+        showArrowWithBlockTouchPanel("8.4.2");
+    }
+}
+
+engine::RoutineHandle Tuto_Part2Controller::delaySetHero(HeroUpgradeLayer* hul, UI_HeroIconNode* heroIconNode) {
+    return startRoutine(
+        delaySetHero_(engine::Ref<HeroUpgradeLayer>(hul), engine::Ref<UI_HeroIconNode>(heroIconNode)));
+}
+
+engine::Routine Tuto_Part2Controller::delaySetHero_(engine::Ref<HeroUpgradeLayer> hul,
+                                                    engine::Ref<UI_HeroIconNode> icon) {
+    co_await engine::NextFrame{};
+    if (!hul || !icon) co_return;
+    if (auto* hc = hul->heroUpgradeController.get()) hc->OnHeroSelected(icon.get());
+}
+
+void Tuto_Part2Controller::onUpgradeReachedMaxLevel() {
+    trackStep(34);
+    hideArrow();
+    showDialog(true, sentences({78}), {Emotion::None}, "8.4", DialogData::Position::P_3, true);
+}
+
+void Tuto_Part2Controller::onTabChanged(gui::UIToggle* toggle) {
+    if (!_tabChangedOnce) {
+        _tabChangedOnce = true;
+        return;
+    }
+    if (toggle) gui::EventDelegate::remove(toggle->onChange, gui::EventDelegate(this, "onTabChanged", nullptr));
+    _tabHandlerAdded = false;
+    _tabChangeToggle.reset();
+    trackStep(35);
+    hideArrowWithBlockTouchPanel();
+    showArrowWithBlockTouchPanel("8.4.1");
+}
+
+void Tuto_Part2Controller::heroMergeShown(HeroMergeLayer* /*layer*/) {
+    freshTutoData();
+    if (!finished(Tuto_Step::Finished_HERO_MERGE)) {
+        trackStep(39);
+        lobbyKeyOff();
+        showDialog(true, sentences({222}), {Emotion::Happy}, "15.1", DialogData::Position::P_3, true);
+        _backedToLobbyScene_4 = false;
+    } else if (!_backedToLobbyScene_4) {
+        _backedToLobbyScene_4 = true;
+        backToLobbyLayer();
+    }
+}
+
+void Tuto_Part2Controller::heroMergeClick(HeroMergeLayer* layer, engine::GameObject* clicked) {
+    if (finished(Tuto_Step::Finished_HERO_MERGE)) return;
+    lobbyKeyOff();
+    PopupGManager::enableBackKey = false;
+    if (tutoPart2IsOf(clicked, layer->centerHeroMergeNode)) {
+        showArrowWithBlockTouchPanel("15.2");
+    } else if (clicked->getComponentInChildren<UI_HeroIconNode>(true)) {
+        hideArrowWithBlockTouchPanel();
+        showDialog(true, sentences({223}), {Emotion::None}, "15.3", DialogData::Position::P_3, true);
+    } else if (tutoPart2IsOf(clicked, layer->mergeButton)) {
+        showArrowWithBlockTouchPanel("15.4");
+    } else if (PopupBaseControllerV2* merge = layer->heroMergePopupController();
+               merge && PopupGManager::getLatestPopup() == merge && isConfirmButton(clicked)) {
+        trackStep(40);
+        lobbyKeyOff();
+        hideArrowWithBlockTouchPanel();
+        saveStep(Tuto_Step::Finished_HERO_MERGE);
+    }
+}
+
+void Tuto_Part2Controller::heroEditShown(HeroEditLayer* /*layer*/) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_FIRST_DRAW) && !finished(Tuto_Step::Finished_SET_THUNDER_HERO)) {
+        lobbyKeyOff();
+        trackStep(26);
+        showArrowWithBlockTouchPanel("13.1");
+    }
+}
+
+void Tuto_Part2Controller::heroEditClick(HeroEditLayer* /*layer*/, engine::GameObject* clicked) {
+    if (finished(Tuto_Step::Finished_SET_THUNDER_HERO)) return;
+    if (clicked->getComponentInChildren<UI_HeroIconNode>(true)) {
+        hideArrowWithBlockTouchPanel();
+        trackStep(27);
+        showDialog(true, sentences({153}), {Emotion::None}, "13.4", DialogData::Position::P_3, true);
+        return;
+    }
+    static const char* const kThunderModels[] = {"#hero_29-spine", "#hero_31-spine", "#hero_33-spine",
+                                                 "#hero_35-spine"};
+    for (auto* loader : clicked->getComponentsInChildren<SkeletonLoader>(true)) {
+        const std::string& name = loader->SkeletonName();
+        if (std::any_of(std::begin(kThunderModels), std::end(kThunderModels),
+                        [&](const char* m) { return name == m; })) {
+            popupKeysOff();
+            showArrowWithBlockTouchPanel("13.2");
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ locked mission
+
+bool Tuto_Part2Controller::freeHeroSlot() const {
+    auto* store = InfoController::GetInstance();
+    auto user = store ? store->getInstanceInfo<User>() : nullptr;
+    auto heroes = store ? store->getInstanceInfo<UserHeroList>() : nullptr;
+    if (!user) return false;
+    return static_cast<int64_t>(heroes ? heroes->size() : 0) < user->hero_limit;
+}
+
+void Tuto_Part2Controller::lockedMissionShown(LockedMissionLayer* layer) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_LOCKED_MISSION) || !freeHeroSlot()) return;
+    if (auto* view = layer->scrollView.get()) view->setEnabled(false);
+    showDialog(true, sentences({164}), {Emotion::None}, "14", DialogData::Position::P_3, true);
+}
+
+void Tuto_Part2Controller::lockedMissionClick(LockedMissionLayer* layer, engine::GameObject* clicked) {
+    if (finished(Tuto_Step::Finished_LOCKED_MISSION) || !freeHeroSlot()) return;
+    if (auto* view = layer->scrollView.get()) view->setEnabled(false);
+    if (tutoPart2IsOf(clicked, layer->missionThemeButton)) {
+        hideArrowWithBlockTouchPanel();
+        engine::Ref<Tuto_Part2Controller> self(this);
+        layer->tuto_onThemeListLoad = [self] {
+            if (self) self->onThemeListLoad();
+        };
+        return;
+    }
+    if (auto* node = clicked->getComponent<UI_ThemeNode>()) {
+        if (!node->theme) return;  // a node without a theme is not the tour's
+        auto* store = InfoController::GetInstance();
+        auto user = store ? store->getInstanceInfo<User>() : nullptr;
+        const bool mySign = user && node->horoscope && node->horoscope->type == user->horoscrope.type;
+        if (node->isLocked && mySign) {
+            popupKeysOff();
+            showArrowWithBlockTouchPanel("14.3");
+        } else if (!node->isLocked) {
+            lobbyKeyOff();
+            hideArrowWithBlockTouchPanel();
+        }
+        return;
+    }
+    const bool isButton = clicked->getComponent<gui::UIButton>() != nullptr;
+    if (auto* unlock = layer->_unlockPopupController.get(); unlock && unlock->isActive() && isButton) {
+        lobbyKeyOff();
+        hideArrowWithBlockTouchPanel();
+        saveStep(Tuto_Step::Finished_LOCKED_MISSION);
+        return;
+    }
+    if (layer->_heroLimitPopupController && isButton) {
+        layer->_heroLimitPopupController.reset();
+        if (auto* view = layer->scrollView.get()) view->setEnabled(false);
+        showDialog(true, sentences({164}), {Emotion::None}, "14", DialogData::Position::P_3, true);
+    }
+}
+
+void Tuto_Part2Controller::onThemeListLoad() {
+    auto* layer = dynamic_cast<LockedMissionLayer*>(_currentShowingLayer.get());
+    if (!layer) return;
+    auto* store = InfoController::GetInstance();
+    auto stored = store ? store->getInstanceInfo<User>() : nullptr;
+    if (!stored) return;
+    const User user = *stored;
+    UI_ThemeNode* mine = nullptr;
+    for (const auto& n : layer->themeNodeList)
+        if (n && n->theme && n->horoscope && n->horoscope->type == user.horoscrope.type) {
+            mine = n.get();
+            break;
+        }
+    if (!mine) return;
+    gui::UIScrollView* view = layer->scrollView.get();
+    if (view) {
+        view->setEnabled(false);
+        engine::Transform* vt = view->transform();
+        const float nodeX = mine->transform()->localPosition().x;
+        const float target = vt->localPosition().x - nodeX > 0 ? 0.0f : -nodeX;
+        tween::localMove(vt, engine::Vector3(target, 0, 0), duration)->setEase(tween::Ease::InQuint);
+    } else {
+        tutoPart2Error("the locked-missions screen has no scrollView; the theme list does not slide.");
+    }
+    // Only the player's own sign stays clickable.
+    for (const auto& n : layer->themeNodeList) {
+        UI_ThemeNode* node = n.get();
+        if (!node || node == mine) continue;
+        const bool sameSign = node->horoscope && node->horoscope->type == user.horoscrope.type;
+        if (!sameSign && node->eventTrigger) node->eventTrigger->onClick.clear();
+    }
+    showArrow("14.2", mine->transform()->localPosition());
+    spawnTutoBlockTouchPanel("14.2");
+}
+
+// ------------------------------------------------------------------ star extraction
+
+void Tuto_Part2Controller::constellationShown(ConstellationLayer* /*layer*/) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_STAR_EXTRACTION_SINGLE)) return;
+    lobbyKeyOff();
+    showDialog(true, sentences({66}), {Emotion::Happy}, "11.1", DialogData::Position::P_3, true);
+}
+
+void Tuto_Part2Controller::constellationClick(ConstellationLayer* layer, engine::GameObject* clicked) {
+    if (finished(Tuto_Step::Finished_STAR_EXTRACTION_SINGLE)) return;
+    const auto& nodes = layer->ConstellationNodeList();
+    if (!nodes.empty() && tutoPart2IsOf(clicked, nodes.front())) hideArrowWithBlockTouchPanel();
+}
+
+void Tuto_Part2Controller::selectConstellationShown(SelectConstellationLayer* /*layer*/) {
+    lobbyKeyOff();
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_STAR_EXTRACTION_SINGLE)) return;
+    spawnTutoBlockTouchPanel("11.2");
+    showDialog(true, sentences({70, 71}), {Emotion::None, Emotion::None}, "11.2", DialogData::Position::P_3, false);
+}
+
+void Tuto_Part2Controller::starScreenHandlers() {
+    auto* layer = dynamic_cast<SelectConstellationLayer*>(_currentShowingLayer.get());
+    if (!layer) return;
+    ConstellationController2* input = layer->inputController.get();
+    UI_ConstellationControlMarker* marker = input ? input->marker.get() : nullptr;
+    if (!input || !marker) {
+        tutoPart2Error("the star screen has no inputController with a marker; the drag steps wait.");
+        return;
+    }
+    engine::Ref<Tuto_Part2Controller> self(this);
+    if (auto* old = dynamic_cast<UI_ConstellationControlMarker*>(_markerOwner.get())) old->OnStart.unsubscribe(_markerToken);
+    if (auto* old = dynamic_cast<ConstellationController2*>(_snapOwner.get())) old->OnSnapFinish.unsubscribe(_snapToken);
+    _markerOwner = engine::Ref<engine::Component>(marker);
+    _markerToken = marker->OnStart.subscribe([self] {
+        if (self) self->OnMarkerStart();
+    });
+    _snapOwner = engine::Ref<engine::Component>(input);
+    _snapToken = input->OnSnapFinish.subscribe([self] {
+        if (self) self->OnSnapFinish();
+    });
+}
+
+void Tuto_Part2Controller::OnMarkerStart() {
+    if (!dynamic_cast<SelectConstellationLayer*>(_currentShowingLayer.get())) return;
+    if (auto* marker = dynamic_cast<UI_ConstellationControlMarker*>(_markerOwner.get()))
+        marker->OnStart.unsubscribe(_markerToken);
+    _markerOwner.reset();
+    hideArrowWithBlockTouchPanel();
+    spawnTutoBlockTouchPanel("11.2.3.1");
+}
+
+void Tuto_Part2Controller::OnSnapFinish() {
+    if (auto* layer = dynamic_cast<SelectConstellationLayer*>(_currentShowingLayer.get())) {
+        if (auto* input = layer->inputController.get(); input && input->marker) input->marker->setEnabled(false);
+        if (auto* snap = dynamic_cast<ConstellationController2*>(_snapOwner.get())) snap->OnSnapFinish.unsubscribe(_snapToken);
+        _snapOwner.reset();
+        engine::Ref<Tuto_Part2Controller> self(this);
+        layer->OnDetermineCallback = [self](SelectConstellationLayer* l) {
+            if (self) self->OnDetermineCallback(l);
+        };
+        layer->OnExtractionBegin = [self](SelectConstellationLayer* l) {
+            if (self) self->OnExtractionBegin(l);
+        };
+    }
+    showDialog(true, sentences({80, 81}), {Emotion::Happy, Emotion::None}, "11.4", DialogData::Position::P_3, true);
+}
+
+void Tuto_Part2Controller::OnDetermineCallback(SelectConstellationLayer* layer) {
+    if (layer) layer->OnDetermineCallback = nullptr;
+    hideArrowWithBlockTouchPanel();
+    showDialog(true, sentences({82, 83}), {Emotion::None, Emotion::None}, "11.5", DialogData::Position::P_3, true);
+}
+
+void Tuto_Part2Controller::OnExtractionBegin(SelectConstellationLayer* layer) {
+    if (layer) layer->OnExtractionBegin = nullptr;
+    showArrowWithBlockTouchPanel("11.5.3");
+}
+
+void Tuto_Part2Controller::selectConstellationClick(SelectConstellationLayer* layer, engine::GameObject* clicked) {
+    if (finished(Tuto_Step::Finished_STAR_EXTRACTION_SINGLE)) return;
+    UI_ConstellationStarDetail* detail = layer->StarDetail();
+    if (!detail) return;
+    if (tutoPart2IsOf(clicked, detail->determineButton)) {
+        popupKeysOff();
+        hideArrow();
+        showArrowWithBlockTouchPanel("11.4.1");
+    } else if (tutoPart2IsOf(clicked, detail->extractButton)) {
+        popupKeysOff();
+        showArrowWithBlockTouchPanel("11.5.2");
+    } else if (tutoPart2IsOf(clicked, detail->progressButton)) {
+        return;
+    } else if (PopupBaseControllerV2* latest = PopupGManager::getLatestPopup();
+               latest && isConfirmButton(clicked) &&
+               (latest == detail->determinePopupController.get() || latest == detail->extractPopupController.get())) {
+        hideArrowWithBlockTouchPanel();
+        PopupBaseController::enableBackKey = true;
+        PopupGManager::enableBackKey = true;
+    }
+}
+
+void Tuto_Part2Controller::friendExtractShown(FriendExtractLayer* /*layer*/) {
+    freshTutoData();
+    if (finished(Tuto_Step::Finished_STAR_EXTRACTION_GROUP)) return;
+    allKeysOff();
+    showArrowWithBlockTouchPanel("11.6.4");
+}
+
+void Tuto_Part2Controller::extractionShown(ExtractionLayer* /*layer*/) {
+    freshTutoData();
+    using S = Tuto_Step;
+    if (!finished(S::Finished_STAR_EXTRACTION_SINGLE)) {
+        lobbyKeyOff();
+        showDialog(true, sentences({84, 85}), {Emotion::Sad, Emotion::None}, "11.5.4", DialogData::Position::P_3,
+                   true);
+    } else if (!finished(S::Finished_STAR_EXTRACTION_GROUP)) {
+        lobbyKeyOff();
+        showDialog(true, sentences({72}), {Emotion::Happy}, "11.7.2", DialogData::Position::P_3, true);
     }
 }
