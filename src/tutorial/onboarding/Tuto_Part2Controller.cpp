@@ -46,6 +46,7 @@
 #include "net/UserHero.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/Templates.h"
 #include "platform/gui/EventDelegate.h"
@@ -596,12 +597,12 @@ void Tuto_Part2Controller::onPopupBtnClick(PopupBaseControllerV2* popupControlle
     if (!tips) return;
     engine::Ref<Tuto_Part2Controller> self(this);
     engine::Ref<TipsPopupController> ref(tips);
-    tips->onPopupDidClose = [self, ref]() mutable {
-        if (ref) {
-            ref->onPopupDidClose = nullptr;
-            PopupGManager::DespawnPopup(ref);
-        }
-        if (self) self->showLockedMissionDialog();
+    tips->onPopupDidClose = [self, ref] {
+        // The pool return clears this very handler: it runs on the next frame instead.
+        engine::MainThread::post([self, ref]() mutable {
+            if (ref) PopupGManager::DespawnPopup(ref);
+            if (self) self->showLockedMissionDialog();
+        });
     };
 }
 
