@@ -30,8 +30,8 @@ namespace {
 
 using tutopart2kit::TutoPart2Kit;
 using tutopart2kit::TutoPart2KitPlainLayer;
-using S = Tuto_Step;
-using Emotion = DialogData::Emotion;
+using TutoTourFirstStep = Tuto_Step;
+using TutoTourFirstEmotion = DialogData::Emotion;
 
 class TutoTourFirstKit : public TutoPart2Kit {
 protected:
@@ -57,7 +57,7 @@ protected:
         return out;
     }
     static std::string key(int n) { return Tuto_Part2Controller::sentences({n})[0]; }
-    static std::string line(const char* who, std::initializer_list<std::pair<int, Emotion>> ks) {
+    static std::string line(const char* who, std::initializer_list<std::pair<int, TutoTourFirstEmotion>> ks) {
         std::string l = who;
         for (const auto& [k, e] : ks) l += " " + key(k) + ":" + std::to_string(static_cast<int>(e));
         return l;
@@ -78,20 +78,20 @@ TEST_F(TutoTourLobbyTest, MasksTriedInTurnPickRowsOneToSeven) {
         std::vector<std::string> lines;
         std::string panel;  // after the dialog closed, or at once without one
     };
-    const int32_t b = S::Finished_DEMO | S::Finished_BATTLE;
+    const int32_t b = TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE;
     const Case cases[] = {
         {"row 1", b, false, "7.1", {}, "Tuto_BlockTouchPanel_7_1"},
-        {"row 2", b | S::Finished_STAGE_BATTLE, true, "6.1",
-         {line("dL", {{157, Emotion::None}, {158, Emotion::None}})}, "Tuto_BlockTouchPanel_6_1"},
-        {"row 3", b | S::Finished_STAGE_BATTLE | S::Finished_FIRST_DRAW, true, "8",
-         {line("gL", {{73, Emotion::Happy}})}, "Tuto_BlockTouchPanel_8"},
-        {"row 4", b | S::Finished_STAGE_BATTLE | S::Finished_FIRST_DRAW | S::Finished_LEVEL_UP, true, "8",
-         {line("gL", {{221, Emotion::Happy}})}, "Tuto_BlockTouchPanel_8"},
-        {"row 5", b | S::Finished_STAGE_BATTLE | S::Finished_FIRST_DRAW | S::Finished_LEVEL_UP | S::Finished_HERO_MERGE,
-         true, "8", {line("dL", {{167, Emotion::Happy}})}, "Tuto_BlockTouchPanel_8"},
+        {"row 2", b | TutoTourFirstStep::Finished_STAGE_BATTLE, true, "6.1",
+         {line("dL", {{157, TutoTourFirstEmotion::None}, {158, TutoTourFirstEmotion::None}})}, "Tuto_BlockTouchPanel_6_1"},
+        {"row 3", b | TutoTourFirstStep::Finished_STAGE_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW, true, "8",
+         {line("gL", {{73, TutoTourFirstEmotion::Happy}})}, "Tuto_BlockTouchPanel_8"},
+        {"row 4", b | TutoTourFirstStep::Finished_STAGE_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_LEVEL_UP, true, "8",
+         {line("gL", {{221, TutoTourFirstEmotion::Happy}})}, "Tuto_BlockTouchPanel_8"},
+        {"row 5", b | TutoTourFirstStep::Finished_STAGE_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_LEVEL_UP | TutoTourFirstStep::Finished_HERO_MERGE,
+         true, "8", {line("dL", {{167, TutoTourFirstEmotion::Happy}})}, "Tuto_BlockTouchPanel_8"},
         {"row 6", b, true, "", {}, "Tuto_BlockTouchPanel_7_1"},
-        {"row 6 before the battle", S::Finished_DEMO, false, "", {}, "Tuto_BlockTouchPanel_7_1"},
-        {"row 7", S::AllTutorSteps & ~S::Finished_LOCKED_MISSION, true, "", {}, ""},
+        {"row 6 before the battle", TutoTourFirstStep::Finished_DEMO, false, "", {}, "Tuto_BlockTouchPanel_7_1"},
+        {"row 7", TutoTourFirstStep::AllTutorSteps & ~TutoTourFirstStep::Finished_LOCKED_MISSION, true, "", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,16 +120,16 @@ TEST_F(TutoTourLobbyTest, MasksTriedInTurnPickRowsOneToSeven) {
 }
 
 TEST_F(TutoTourLobbyTest, RowOneRecordsStep13TurnsTheLobbyKeyOffAndShowsTheFourEntries) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     show(screen<LobbyLayer>());
     EXPECT_EQ(funnel(), std::vector<int32_t>{13});
     EXPECT_TRUE(keys(false, true, true));
     EXPECT_EQ(tour->currentDialogPopupTag, "7.1");
     EXPECT_EQ(dialogLines(), (std::vector<std::string>{
-                                 line("dL", {{123, Emotion::Question}, {126, Emotion::None}, {124, Emotion::None},
-                                             {171, Emotion::Happy}, {172, Emotion::None}}),
-                                 line("gR", {{173, Emotion::None}}), line("dL", {{174, Emotion::Angry}}),
-                                 line("gR", {{175, Emotion::Sweat}})}));
+                                 line("dL", {{123, TutoTourFirstEmotion::Question}, {126, TutoTourFirstEmotion::None}, {124, TutoTourFirstEmotion::None},
+                                             {171, TutoTourFirstEmotion::Happy}, {172, TutoTourFirstEmotion::None}}),
+                                 line("gR", {{173, TutoTourFirstEmotion::None}}), line("dL", {{174, TutoTourFirstEmotion::Angry}}),
+                                 line("gR", {{175, TutoTourFirstEmotion::Sweat}})}));
     for (const auto& e : tour->lastDialog()->dialogDataList) {
         EXPECT_TRUE(e->backgroundDim);
         EXPECT_EQ(e->real_Position, DialogData::Position::P_3);
@@ -140,7 +140,7 @@ TEST_F(TutoTourLobbyTest, RowOneRecordsStep13TurnsTheLobbyKeyOffAndShowsTheFourE
 }
 
 TEST_F(TutoTourLobbyTest, EveryLobbyShowingRepeatsRowOneWhileTheFirstStageIsOpen) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     auto* home = screen<LobbyLayer>();
     show(home);
     auto first = tour->lastDialog();
@@ -164,9 +164,9 @@ TEST_F(TutoTourLobbyTest, TheBattleButtonStepRunsWhenTheMaskIsExactly11EvenWithS
         int32_t mask;
         bool runs;
     };
-    const Case cases[] = {{S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW, true},
-                          {S::Finished_BATTLE | S::Finished_FIRST_DRAW, false},
-                          {S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW | S::Finished_LEVEL_UP, false}};
+    const Case cases[] = {{TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW, true},
+                          {TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW, false},
+                          {TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_LEVEL_UP, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
         Tuto_Part2Controller::s_isBlockingTouch = false;
@@ -182,7 +182,7 @@ TEST_F(TutoTourLobbyTest, TheBattleButtonStepRunsWhenTheMaskIsExactly11EvenWithS
 }
 
 TEST_F(TutoTourLobbyTest, TheMissionsMenuBlocksTouchUntilTheMissionButtonAndOpensWithTheLobbyKeyOff) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     UI_DropUpButton* missions = bar->dropUpButtonList[3].get();
     ASSERT_NE(missions, nullptr);
     const size_t hooks = missions->toggleShowCompleteCallBack.size();
@@ -206,14 +206,14 @@ TEST_F(TutoTourLobbyTest, TheMissionsMenuBlocksTouchUntilTheMissionButtonAndOpen
 TEST_F(TutoTourLobbyTest, TheHeroButtonLocksTheLobbyUntilTheHeroesMenuHasOpened) {
     auto* camera = engine::GameObject::create("UICamera", lobby->transform())->addComponent<gui::UICamera>();
     lobby->uiCamera = engine::Ref<gui::UICamera>(camera);
-    const int32_t b = S::Finished_DEMO | S::Finished_BATTLE | S::Finished_STAGE_BATTLE;
+    const int32_t b = TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_STAGE_BATTLE;
     struct Case {
         int32_t mask;
         const char* panel;
     };
-    const Case cases[] = {{b | S::Finished_FIRST_DRAW, "Tuto_BlockTouchPanel_8_1_1"},
-                          {b | S::Finished_FIRST_DRAW | S::Finished_LEVEL_UP, "Tuto_BlockTouchPanel_15"},
-                          {b | S::Finished_FIRST_DRAW | S::Finished_LEVEL_UP | S::Finished_HERO_MERGE,
+    const Case cases[] = {{b | TutoTourFirstStep::Finished_FIRST_DRAW, "Tuto_BlockTouchPanel_8_1_1"},
+                          {b | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_LEVEL_UP, "Tuto_BlockTouchPanel_15"},
+                          {b | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_LEVEL_UP | TutoTourFirstStep::Finished_HERO_MERGE,
                            "Tuto_BlockTouchPanel_13"}};
     UI_DropUpButton* heroes = bar->dropUpButtonList[0].get();
     ASSERT_NE(heroes, nullptr);
@@ -237,7 +237,7 @@ TEST_F(TutoTourLobbyTest, TheHeroButtonLocksTheLobbyUntilTheHeroesMenuHasOpened)
         EXPECT_FALSE(bar->canCancelBtn);
     }
     // Before the first summon and after the three lessons the button does nothing.
-    for (int32_t mask : {b, S::AllTutorSteps & ~S::Finished_LOCKED_MISSION}) {
+    for (int32_t mask : {b, TutoTourFirstStep::AllTutorSteps & ~TutoTourFirstStep::Finished_LOCKED_MISSION}) {
         tour->hideArrowWithBlockTouchPanel();
         tour->_tutoData = (storeTutorial(mask), stored());
         bar->canCancelBtn = true;
@@ -248,16 +248,16 @@ TEST_F(TutoTourLobbyTest, TheHeroButtonLocksTheLobbyUntilTheHeroesMenuHasOpened)
 }
 
 TEST_F(TutoTourLobbyTest, TheConstellationRowsRunOnlyWithTheFirstSummonDone) {
-    const int32_t b = S::Finished_DEMO | S::Finished_BATTLE | S::Finished_STAGE_BATTLE;
+    const int32_t b = TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_STAGE_BATTLE;
     struct Case {
         int32_t mask;
         std::string tag;
     };
     const Case cases[] = {{b, ""},
-                          {b | S::Finished_FIRST_DRAW, "11.0"},
-                          {b | S::Finished_FIRST_DRAW | S::Finished_STAR_EXTRACTION_SINGLE, "11.6.2"},
-                          {b | S::Finished_FIRST_DRAW | S::Finished_STAR_EXTRACTION_SINGLE |
-                               S::Finished_STAR_EXTRACTION_GROUP,
+                          {b | TutoTourFirstStep::Finished_FIRST_DRAW, "11.0"},
+                          {b | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_STAR_EXTRACTION_SINGLE, "11.6.2"},
+                          {b | TutoTourFirstStep::Finished_FIRST_DRAW | TutoTourFirstStep::Finished_STAR_EXTRACTION_SINGLE |
+                               TutoTourFirstStep::Finished_STAR_EXTRACTION_GROUP,
                            ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -275,7 +275,7 @@ TEST_F(TutoTourLobbyTest, TheConstellationRowsRunOnlyWithTheFirstSummonDone) {
 
 TEST_F(TutoTourLobbyTest, ABarWithoutAButtonSkipsItsStepsAndLogsOnce) {
     bar->constellationBtn.reset();
-    begin(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW);
     engine::GameObject* other = engine::GameObject::create("Other", uiRoot->transform());
     click(other);
     click(other);
@@ -328,7 +328,7 @@ TEST_F(TutoTourFirstStageTest, Step4LocksTheStripAndPointsByTheThemeCamerasSize)
                           Case{1.01f, "Tuto_BlockTouchPanel_7_1_2", {35, -135, 0}},
                           Case{5.0f, "Tuto_BlockTouchPanel_7_1_2", {35, -135, 0}}}) {
         SCOPED_TRACE(c.size);
-        if (!tour) begin(S::Finished_DEMO | S::Finished_BATTLE);
+        if (!tour) begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
         auto* l = missions(c.size);
         show(l);
         EXPECT_FALSE(l->scrollView->enabled());
@@ -341,7 +341,7 @@ TEST_F(TutoTourFirstStageTest, Step4LocksTheStripAndPointsByTheThemeCamerasSize)
 }
 
 TEST_F(TutoTourFirstStageTest, Steps5And6TheThemeNodeUnlocksTheStripAndAMapNodeAlwaysHides) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     auto* l = missions();
     show(l);
     l->scrollViewStopped = false;
@@ -356,7 +356,7 @@ TEST_F(TutoTourFirstStageTest, Steps5And6TheThemeNodeUnlocksTheStripAndAMapNodeA
     EXPECT_FALSE(fingerShown());
     EXPECT_EQ(panelName(tour), "");
     // With the first stage saved the map node still hides, and a theme node does nothing.
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_STAGE_BATTLE);
+    storeTutorial(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_STAGE_BATTLE);
     tour->_tutoData = stored();
     tour->showArrowWithBlockTouchPanel("7.4");
     click(node->gameObject());
@@ -368,7 +368,7 @@ TEST_F(TutoTourFirstStageTest, Steps5And6TheThemeNodeUnlocksTheStripAndAMapNodeA
 }
 
 TEST_F(TutoTourFirstStageTest, Steps7And8DialogsFirstOnTheFirstStageElseThePanelAtOnce) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     for (int mapId : {362, 999}) {
         SCOPED_TRACE(mapId);
         auto* friends = screen<FriendDetailLayer>();
@@ -379,7 +379,7 @@ TEST_F(TutoTourFirstStageTest, Steps7And8DialogsFirstOnTheFirstStageElseThePanel
         EXPECT_TRUE(keys(false, true, true));
         if (mapId == 362) {
             EXPECT_EQ(tour->currentDialogPopupTag, "7.2");
-            EXPECT_EQ(dialogLines(), std::vector<std::string>{line("gL", {{154, Emotion::None}})});
+            EXPECT_EQ(dialogLines(), std::vector<std::string>{line("gL", {{154, TutoTourFirstEmotion::None}})});
             EXPECT_EQ(panelName(tour), "");
             closeDialog(tour);
         } else {
@@ -396,7 +396,7 @@ TEST_F(TutoTourFirstStageTest, Steps7And8DialogsFirstOnTheFirstStageElseThePanel
         if (mapId == 362) {
             // The pointing finger and the dialog show together.
             EXPECT_EQ(tour->currentDialogPopupTag, "7.2.1");
-            EXPECT_EQ(dialogLines(), std::vector<std::string>{line("gL", {{145, Emotion::None}})});
+            EXPECT_EQ(dialogLines(), std::vector<std::string>{line("gL", {{145, TutoTourFirstEmotion::None}})});
             EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_2_2");
             EXPECT_EQ(fingerAt(), engine::Vector3(5, 477, 0));
             EXPECT_EQ(fingerSprite()->spriteName(), Tuto_Arrow::fingerPoint);
@@ -406,7 +406,7 @@ TEST_F(TutoTourFirstStageTest, Steps7And8DialogsFirstOnTheFirstStageElseThePanel
         EXPECT_EQ(fingerAt(), engine::Vector3(315, -595, 0));
     }
     // After the first stage: the lobby key only.
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_STAGE_BATTLE);
+    storeTutorial(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_STAGE_BATTLE);
     auto* detail = screen<MissionDetailLayer>();
     detail->_selectedMap = std::make_shared<Map>();
     detail->_selectedMap->map_id = 362;
@@ -416,7 +416,7 @@ TEST_F(TutoTourFirstStageTest, Steps7And8DialogsFirstOnTheFirstStageElseThePanel
 }
 
 TEST_F(TutoTourFirstStageTest, Steps9And10AfterTheBattleTheBonusOfTheFirstStageIsPointedAtWhileUnclaimed) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     completeMap(362);
     for (bool claimed : {false, true}) {
         SCOPED_TRACE(claimed);
@@ -442,7 +442,7 @@ TEST_F(TutoTourFirstStageTest, Steps9And10AfterTheBattleTheBonusOfTheFirstStageI
 TEST_F(TutoTourFirstStageTest, Steps11And12TheClaimSaves128AndReturnsToTheLobbyOnce) {
     int lobbyClicks = 0;
     bar->lobbyBtnClickCallback = [&] { ++lobbyClicks; };
-    begin(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW);
     completeMap(362);
     auto* l = missions();
     show(l);
@@ -505,13 +505,13 @@ protected:
 
 TEST_F(TutoTourSummonTest, Steps1And2TheSummonScreenBeforeTheFirstStagePointsAtTheSummon) {
     completeMap(362);
-    begin(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_STAGE_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_STAGE_BATTLE);
     show(screen<LobbyLayer>());
     EXPECT_EQ(tour->currentDialogPopupTag, "6.1");
     closeDialog(tour);
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_6_1");
     // It also starts before the first stage: its test is the battle and the first draw only.
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     show(summonScreen());
     EXPECT_EQ(setting("tuto_stage_progress"), "7");
     EXPECT_TRUE(keys(false, false, false));
@@ -521,7 +521,7 @@ TEST_F(TutoTourSummonTest, Steps1And2TheSummonScreenBeforeTheFirstStagePointsAtT
 }
 
 TEST_F(TutoTourSummonTest, Steps3And4TheConfirmOfTheSummonPopupIsRecognisedByEitherName) {
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     auto* l = summonScreen();
     show(l);
     for (auto* tab : {static_cast<HeroSummonBaseController*>(l->heroSummonController.get()),
@@ -563,11 +563,11 @@ TEST_F(TutoTourSummonTest, Steps3And4TheConfirmOfTheSummonPopupIsRecognisedByEit
 TEST_F(TutoTourSummonTest, Step5AfterTheDrawTheSummonScreenBringsPanel86AndOneReturn) {
     int lobbyClicks = 0;
     bar->lobbyBtnClickCallback = [&] { ++lobbyClicks; };
-    begin(S::Finished_DEMO | S::Finished_BATTLE);
+    begin(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE);
     auto* l = summonScreen();
     show(l);
     // The summon screen saves the draw's checkpoint itself.
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW);
+    storeTutorial(TutoTourFirstStep::Finished_DEMO | TutoTourFirstStep::Finished_BATTLE | TutoTourFirstStep::Finished_FIRST_DRAW);
     show(l);
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_8_6");
     EXPECT_TRUE(tour->_backedToLobbyScene);

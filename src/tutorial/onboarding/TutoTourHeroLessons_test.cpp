@@ -23,7 +23,7 @@
 
 namespace {
 
-using S = Tuto_Step;
+using TutoTourHeroStep = Tuto_Step;
 
 class TutoTourHeroLessonsTest : public growthworld::GrowthWorld {
 protected:
@@ -98,7 +98,7 @@ protected:
 
     bool keptQueue = true;
     Tuto_Part2Controller* tour = nullptr;
-    const int32_t lessonMask = S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW | S::Finished_STAGE_BATTLE;
+    const int32_t lessonMask = TutoTourHeroStep::Finished_DEMO | TutoTourHeroStep::Finished_BATTLE | TutoTourHeroStep::Finished_FIRST_DRAW | TutoTourHeroStep::Finished_STAGE_BATTLE;
 };
 
 TEST_F(TutoTourHeroLessonsTest, Step3PreparesTheScreenAndAsksForAHeroThenPointsAtTheList) {
@@ -154,7 +154,7 @@ TEST_F(TutoTourHeroLessonsTest, Step5WithoutAStartHeroTheFirstClickSavesTheLesso
     for (const auto& e : GoogleAnalyticsGManager::sentEvents())
         reported = reported || e.label == Tuto_Part2Controller::kNoNewbieHeroError;
     EXPECT_TRUE(reported) << "the error line reaches analytics";
-    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(S::Finished_LEVEL_UP));
+    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(TutoTourHeroStep::Finished_LEVEL_UP));
     ASSERT_TRUE(pump([&] { return tour->backToLobbyCount() == 1; }));
     ASSERT_TRUE(pump([&] {
         for (const auto& r : server->requests())
@@ -252,7 +252,7 @@ TEST_F(TutoTourHeroLessonsTest, EvolveClicksTheContainerPointsTheButtonSavesAndT
     EXPECT_FALSE(PopupBaseController::enableBackKey);
     EXPECT_FALSE(PopupGManager::enableBackKey);
     click(evo->evolveButton->gameObject());
-    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(S::Finished_LEVEL_UP));
+    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(TutoTourHeroStep::Finished_LEVEL_UP));
     EXPECT_EQ(funnel(), (std::vector<int32_t>{33, 36}));
     // The screen shown again: panel "8.6" and one return.
     tour->onLayerShow(growth());

@@ -32,8 +32,8 @@
 namespace {
 
 using tutopart2kit::TutoPart2Kit;
-using S = Tuto_Step;
-using Sign = Horoscrope::HoroscropeType;
+using TutoTourLastStep = Tuto_Step;
+using TutoTourLastSign = Horoscrope::HoroscropeType;
 
 class TutoTourLastKit : public TutoPart2Kit {
 protected:
@@ -61,7 +61,7 @@ class TutoTourHeroLessonsTeamTest : public TutoTourLastKit {};
 TEST_F(TutoTourHeroLessonsTeamTest, TheEditScreenAnIconAndTheFourModelsLeadTo131_134_132AndTheSave) {
     int lobbyClicks = 0;
     bar->lobbyBtnClickCallback = [&] { ++lobbyClicks; };
-    const int32_t mask = S::AllTutorSteps & ~(S::Finished_SET_THUNDER_HERO | S::Finished_LOCKED_MISSION);
+    const int32_t mask = TutoTourLastStep::AllTutorSteps & ~(TutoTourLastStep::Finished_SET_THUNDER_HERO | TutoTourLastStep::Finished_LOCKED_MISSION);
     begin(mask);
     auto* edit = screen<HeroEditLayer>();
     show(edit);
@@ -93,9 +93,9 @@ TEST_F(TutoTourHeroLessonsTeamTest, TheEditScreenAnIconAndTheFourModelsLeadTo131
     EXPECT_EQ(tour->currentDialogPopupTag, "13.4");
     EXPECT_EQ(sentenceKeys(), keysOf({153}));
     closeDialog(tour);
-    EXPECT_TRUE(stored()->IsFinishedTutor(S::Finished_SET_THUNDER_HERO));
+    EXPECT_TRUE(stored()->IsFinishedTutor(TutoTourLastStep::Finished_SET_THUNDER_HERO));
     ASSERT_TRUE(saved(1));
-    EXPECT_EQ(sentMasks(), std::vector<std::string>{std::to_string(mask | S::Finished_SET_THUNDER_HERO)});
+    EXPECT_EQ(sentMasks(), std::vector<std::string>{std::to_string(mask | TutoTourLastStep::Finished_SET_THUNDER_HERO)});
     ASSERT_TRUE(pump([&] { return lobbyClicks == 1; }));
 }
 
@@ -103,8 +103,8 @@ TEST_F(TutoTourHeroLessonsTeamTest, TheEditScreenAnIconAndTheFourModelsLeadTo131
 
 class TutoTourLockedMissionTest : public TutoTourLastKit {
 protected:
-    const int32_t lessonMask = S::AllTutorSteps & ~S::Finished_LOCKED_MISSION;
-    static void storePlayer(int heroes, int heroLimit, Sign sign = Sign::Leo) {
+    const int32_t lessonMask = TutoTourLastStep::AllTutorSteps & ~TutoTourLastStep::Finished_LOCKED_MISSION;
+    static void storePlayer(int heroes, int heroLimit, TutoTourLastSign sign = TutoTourLastSign::Leo) {
         auto u = std::make_shared<User>();
         u->hero_limit = heroLimit;
         u->horoscrope = Horoscrope(static_cast<int32_t>(sign));
@@ -123,7 +123,7 @@ protected:
         l->scrollView = engine::Ref<gui::UIScrollView>(strip->addComponent<gui::UIScrollView>());
         return l;
     }
-    static UI_ThemeNode* node(LockedMissionLayer* l, Sign sign, float x, float y, bool locked) {
+    static UI_ThemeNode* node(LockedMissionLayer* l, TutoTourLastSign sign, float x, float y, bool locked) {
         auto* go = engine::GameObject::create("ThemeNode", l->scrollView->transform());
         go->transform()->setLocalPosition(engine::Vector3(x, y, 0));
         auto* n = go->addComponent<UI_ThemeNode>();
@@ -148,7 +148,7 @@ TEST_F(TutoTourLockedMissionTest, ItStartsOnlyWithTheFlagOpenAndAFreeHeroSlot) {
     const Case cases[] = {{"a free slot", lessonMask, 2, 3, true},
                           {"every slot full", lessonMask, 3, 3, false},
                           {"more heroes than slots", lessonMask, 4, 3, false},
-                          {"the lesson done", S::AllTutorSteps & ~S::Finished_HERO_MERGE, 0, 3, false}};
+                          {"the lesson done", TutoTourLastStep::AllTutorSteps & ~TutoTourLastStep::Finished_HERO_MERGE, 0, 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storePlayer(c.heroes, c.limit);
@@ -157,7 +157,7 @@ TEST_F(TutoTourLockedMissionTest, ItStartsOnlyWithTheFlagOpenAndAFreeHeroSlot) {
         ASSERT_NE(tour, nullptr);
         tour->currentDialogPopupTag.clear();
         auto* l = lockedScreen();
-        UI_ThemeNode* mine = node(l, Sign::Leo, 0, 0, true);
+        UI_ThemeNode* mine = node(l, TutoTourLastSign::Leo, 0, 0, true);
         show(l);
         EXPECT_EQ(tour->currentDialogPopupTag, c.starts ? "14" : "");
         EXPECT_EQ(l->scrollView->enabled(), !c.starts);
@@ -203,7 +203,7 @@ TEST_F(TutoTourLockedMissionTest, TheTipFollowsTheFirstDialogAndTheSecondDialogF
 }
 
 TEST_F(TutoTourLockedMissionTest, TheThemeListSlidesToThePlayersSignAndOnlyThatNodeStaysClickable) {
-    storePlayer(1, 3, Sign::Leo);
+    storePlayer(1, 3, TutoTourLastSign::Leo);
     begin(lessonMask);
     struct Case {
         float stripX;
@@ -213,9 +213,9 @@ TEST_F(TutoTourLockedMissionTest, TheThemeListSlidesToThePlayersSignAndOnlyThatN
         SCOPED_TRACE(c.stripX);
         auto* l = lockedScreen();
         l->scrollView->transform()->setLocalPosition(engine::Vector3(c.stripX, 0, 0));
-        UI_ThemeNode* a = node(l, Sign::Aries, 300, 10, true);
-        UI_ThemeNode* mine = node(l, Sign::Leo, 600, -50, true);
-        UI_ThemeNode* b = node(l, Sign::Pisces, 900, 10, false);
+        UI_ThemeNode* a = node(l, TutoTourLastSign::Aries, 300, 10, true);
+        UI_ThemeNode* mine = node(l, TutoTourLastSign::Leo, 600, -50, true);
+        UI_ThemeNode* b = node(l, TutoTourLastSign::Pisces, 900, 10, false);
         show(l);
         tour->onThemeListLoad();
         EXPECT_FALSE(l->scrollView->enabled());
@@ -233,10 +233,10 @@ TEST_F(TutoTourLockedMissionTest, TheThemeListSlidesToThePlayersSignAndOnlyThatN
 }
 
 TEST_F(TutoTourLockedMissionTest, WithoutANodeOfThePlayersSignNothingHappens) {
-    storePlayer(1, 3, Sign::Leo);
+    storePlayer(1, 3, TutoTourLastSign::Leo);
     begin(lessonMask);
     auto* l = lockedScreen();
-    UI_ThemeNode* a = node(l, Sign::Aries, 300, 10, true);
+    UI_ThemeNode* a = node(l, TutoTourLastSign::Aries, 300, 10, true);
     show(l);
     l->scrollView->setEnabled(true);
     tour->onThemeListLoad();
@@ -248,14 +248,14 @@ TEST_F(TutoTourLockedMissionTest, WithoutANodeOfThePlayersSignNothingHappens) {
 }
 
 TEST_F(TutoTourLockedMissionTest, ThemeNodeClicksTheSwitchAndThePopupsButtons) {
-    storePlayer(1, 3, Sign::Leo);
+    storePlayer(1, 3, TutoTourLastSign::Leo);
     begin(lessonMask);
     auto* l = lockedScreen();
     auto* switchGo = engine::GameObject::create("MissionThemeButton", l->transform());
     l->missionThemeButton = engine::Ref<UI_MissionThemeButton>(switchGo->addComponent<UI_MissionThemeButton>());
-    UI_ThemeNode* mineLocked = node(l, Sign::Leo, 0, 0, true);
-    UI_ThemeNode* mineOpen = node(l, Sign::Leo, 200, 0, false);
-    UI_ThemeNode* otherLocked = node(l, Sign::Virgo, 400, 0, true);
+    UI_ThemeNode* mineLocked = node(l, TutoTourLastSign::Leo, 0, 0, true);
+    UI_ThemeNode* mineOpen = node(l, TutoTourLastSign::Leo, 200, 0, false);
+    UI_ThemeNode* otherLocked = node(l, TutoTourLastSign::Virgo, 400, 0, true);
     show(l);
     auto reset = [&] {
         tour->showArrowWithBlockTouchPanel("14.1");
@@ -302,10 +302,10 @@ TEST_F(TutoTourLockedMissionTest, ThemeNodeClicksTheSwitchAndThePopupsButtons) {
     auto* unlockButton = engine::GameObject::create("Right Button", unlock->transform());
     unlockButton->addComponent<gui::UIButton>();
     click(unlockButton);
-    EXPECT_TRUE(stored()->IsFinishedTutor(S::Finished_LOCKED_MISSION));
-    EXPECT_EQ(stored()->tutor_step, S::AllTutorSteps);
+    EXPECT_TRUE(stored()->IsFinishedTutor(TutoTourLastStep::Finished_LOCKED_MISSION));
+    EXPECT_EQ(stored()->tutor_step, TutoTourLastStep::AllTutorSteps);
     ASSERT_TRUE(saved(1));
-    EXPECT_EQ(sentMasks(), std::vector<std::string>{std::to_string(S::AllTutorSteps)});
+    EXPECT_EQ(sentMasks(), std::vector<std::string>{std::to_string(TutoTourLastStep::AllTutorSteps)});
 }
 
 TEST_F(TutoTourLockedMissionTest, TheFriendScreenOfALockedThemeShowsPanel142) {
@@ -344,7 +344,7 @@ protected:
         l->starDetail = engine::Ref<UI_ConstellationStarDetail>(detail);
         return l;
     }
-    const int32_t singleMask = S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW | S::Finished_STAGE_BATTLE;
+    const int32_t singleMask = TutoTourLastStep::Finished_DEMO | TutoTourLastStep::Finished_BATTLE | TutoTourLastStep::Finished_FIRST_DRAW | TutoTourLastStep::Finished_STAGE_BATTLE;
 };
 
 TEST_F(TutoTourStarExtractionTest, TheBarButtonAndTheStarScreenLeadToTheDragFinger) {
@@ -412,8 +412,8 @@ TEST_F(TutoTourStarExtractionTest, TheBarButtonAndTheStarScreenLeadToTheDragFing
 }
 
 TEST_F(TutoTourStarExtractionTest, TheStarScreenAlwaysDisablesTheLobbyKeyAndTheSnapDialogShowsOnAnyScreen) {
-    begin(singleMask | S::Finished_STAR_EXTRACTION_SINGLE | S::Finished_STAR_EXTRACTION_GROUP |
-          S::Finished_LEVEL_UP);
+    begin(singleMask | TutoTourLastStep::Finished_STAR_EXTRACTION_SINGLE | TutoTourLastStep::Finished_STAR_EXTRACTION_GROUP |
+          TutoTourLastStep::Finished_LEVEL_UP);
     auto* l = starScreen();
     LobbySceneController::enableBackKey = true;
     show(l);
@@ -426,7 +426,7 @@ TEST_F(TutoTourStarExtractionTest, TheStarScreenAlwaysDisablesTheLobbyKeyAndTheS
 TEST_F(TutoTourStarExtractionTest, TheGroupPartsScreensAndItsEnd) {
     int lobbyClicks = 0;
     bar->lobbyBtnClickCallback = [&] { ++lobbyClicks; };
-    begin(singleMask | S::Finished_STAR_EXTRACTION_SINGLE);
+    begin(singleMask | TutoTourLastStep::Finished_STAR_EXTRACTION_SINGLE);
     click(bar->constellationBtn);
     EXPECT_EQ(tour->currentDialogPopupTag, "11.6.2");
     show(screen<FriendExtractLayer>());
@@ -448,10 +448,10 @@ TEST_F(TutoTourStarExtractionTest, TheGroupPartsScreensAndItsEnd) {
 
 TEST_F(TutoTourLockedMissionTest, WithEveryLessonSavedTheNextLobbyStartCreatesNoTour) {
     storePlayer(1, 3);
-    begin(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW | S::Finished_STAR_EXTRACTION_SINGLE |
-          S::Finished_STAR_EXTRACTION_GROUP);
-    for (int32_t checkpoint : {S::Finished_STAGE_BATTLE, S::Finished_LEVEL_UP, S::Finished_HERO_MERGE,
-                               S::Finished_SET_THUNDER_HERO, S::Finished_LOCKED_MISSION})
+    begin(TutoTourLastStep::Finished_DEMO | TutoTourLastStep::Finished_BATTLE | TutoTourLastStep::Finished_FIRST_DRAW | TutoTourLastStep::Finished_STAR_EXTRACTION_SINGLE |
+          TutoTourLastStep::Finished_STAR_EXTRACTION_GROUP);
+    for (int32_t checkpoint : {TutoTourLastStep::Finished_STAGE_BATTLE, TutoTourLastStep::Finished_LEVEL_UP, TutoTourLastStep::Finished_HERO_MERGE,
+                               TutoTourLastStep::Finished_SET_THUNDER_HERO, TutoTourLastStep::Finished_LOCKED_MISSION})
         tour->saveStep(checkpoint);
     EXPECT_EQ(stored()->tutor_step, 0xDFB);
     ASSERT_TRUE(saved(5));

@@ -18,7 +18,7 @@
 
 namespace {
 
-using S = Tuto_Step;
+using TutoTourMergeStep = Tuto_Step;
 
 class TutoTourMergeLessonTest : public mergeworld::MergeWorld {
 protected:
@@ -43,7 +43,7 @@ protected:
         MergeWorld::TearDown();
     }
     HeroMergeLayer* openLesson() {
-        storeTutorialAt(S::Finished_HERO_MERGE | S::Finished_SET_THUNDER_HERO | S::Finished_LOCKED_MISSION);
+        storeTutorialAt(TutoTourMergeStep::Finished_HERO_MERGE | TutoTourMergeStep::Finished_SET_THUNDER_HERO | TutoTourMergeStep::Finished_LOCKED_MISSION);
         HeroMergeLayer* m = openMerge();
         auto tours = engine::findObjectsOfType<Tuto_Part2Controller>();
         tour = tours.empty() ? nullptr : tours.back();
@@ -119,7 +119,7 @@ TEST_F(TutoTourMergeLessonTest, TheMergeScreenWalksFrom151To154AndTheConfirmSave
     click(right);
     EXPECT_EQ(funnel(), (std::vector<int32_t>{39, 40}));
     EXPECT_EQ(panel(), "");
-    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(S::Finished_HERO_MERGE));
+    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(TutoTourMergeStep::Finished_HERO_MERGE));
     ASSERT_TRUE(pump([&] {
         for (const auto& r : server->requests())
             if (r.route == "u/c") return true;
@@ -135,7 +135,7 @@ TEST_F(TutoTourMergeLessonTest, EveryClickDisablesTheTwoBackKeysAndTheScreenShow
     click(engine::GameObject::create("Nothing", m->transform()));
     EXPECT_TRUE(twoKeysOff()) << "even when no step matches";
     EXPECT_EQ(panel(), "");
-    tour->saveStep(S::Finished_HERO_MERGE);
+    tour->saveStep(TutoTourMergeStep::Finished_HERO_MERGE);
     tour->onLayerShow(m);
     EXPECT_TRUE(tour->_backedToLobbyScene_4);
     EXPECT_EQ(panel(), "");

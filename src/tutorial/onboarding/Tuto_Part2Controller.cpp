@@ -92,8 +92,8 @@
 
 namespace {
 
-using Motion = Tuto_Part2Controller::FingerMotion;
-using Emotion = DialogData::Emotion;
+using TutoPart2Motion = Tuto_Part2Controller::FingerMotion;
+using TutoPart2Emotion = DialogData::Emotion;
 
 constexpr float kTutoPart2PanelFade = 0.8f;
 constexpr float kTutoPart2BackDelay = 1.0f;
@@ -120,55 +120,55 @@ bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
 
 const std::vector<Tuto_Part2Controller::StepRow>& Tuto_Part2Controller::stepTable() {
     static const std::vector<StepRow> rows = {
-        {"6.1", "Tuto_BlockTouchPanel_6_1", 350, -755, Motion::Click, false},
-        {"6.2", "Tuto_BlockTouchPanel_6_2", -50, -395, Motion::Click, false},
-        {"6.2.1", "Tuto_BlockTouchPanel_6_2_1", 260, -302, Motion::Upright, false},
-        {"7.1", "Tuto_BlockTouchPanel_7_1", -205, -755, Motion::Click, false},
-        {"7.1.0", "Tuto_BlockTouchPanel_7_1_0", -285, -570, Motion::Click, false},
-        {"7.1.1", "Tuto_BlockTouchPanel_7_1_1", 20, 90, Motion::Click, false},
-        {"7.1.2", "Tuto_BlockTouchPanel_7_1_2", 35, -135, Motion::Click, false},
-        {"7.2", "Tuto_BlockTouchPanel_7_2", 0, 518, Motion::Click, false},
-        {"7.2.1", "Tuto_BlockTouchPanel_7_2_1", 315, -595, Motion::Click, false},
-        {"7.2.2", "Tuto_BlockTouchPanel_7_2_2", 5, 477, Motion::Point, false},
-        {"7.4", "Tuto_BlockTouchPanel_7_4", 191, -161, Motion::Click, false},
-        {"7.4.1", "Tuto_BlockTouchPanel_7_4_1", 148, -406, Motion::Click, false},
-        {"8", "Tuto_BlockTouchPanel_8", -19, -742, Motion::Click, false},
-        {"8.1.1", "Tuto_BlockTouchPanel_8_1_1", -103, -567, Motion::Click, false},
-        {"8.2", "Tuto_BlockTouchPanel_8_2", -270, 140, Motion::Click, false},
-        {"8.3", "Tuto_BlockTouchPanel_8_3", 445, 395, Motion::Click, true},
-        {"8.4", "Tuto_BlockTouchPanel_8_4", -62, 677, Motion::Click, true},
-        {"8.4.1", "Tuto_BlockTouchPanel_8_4_1", -153, 445, Motion::Click, false},
-        {"8.4.2", "Tuto_BlockTouchPanel_13_3", -322, 522, Motion::Click, false},
-        {"8.5", "Tuto_BlockTouchPanel_8_5", 461, -419, Motion::Click, true},
-        {"8.6", "Tuto_BlockTouchPanel_8_6", 0, 0, Motion::PanelOnly, false},
-        {"11.0", "Tuto_BlockTouchPanel_8_1_1", -115, -575, Motion::Click, false},
-        {"11.1", "Tuto_BlockTouchPanel_11_1", 25, 100, Motion::Click, false},
-        {"11.2", "Tuto_BlockTouchPanel_11_2", 0, 0, Motion::PanelOnly, false},
-        {"11.2.3", "Tuto_ArrowPanel_11_2_3", -172, -402, Motion::DragLoop, false},
-        {"11.2.3.1", "Tuto_BlockTouchPanel_11_2_3_1", 0, 0, Motion::PanelOnly, false},
-        {"11.4", "Tuto_BlockTouchPanel_11_4", -280, -608, Motion::Click, false},
-        {"11.4.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
-        {"11.5", "Tuto_BlockTouchPanel_11_5", 465, -480, Motion::Click, false},
-        {"11.5.2", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
-        {"11.5.3", "Tuto_BlockTouchPanel_11_5_3", 465, -605, Motion::Click, false},
-        {"11.5.4", "Tuto_BlockTouchPanel_11_5_4", -190, -510, Motion::Click, false},
-        {"11.5.4.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
-        {"11.6", "Tuto_BlockTouchPanel_11_6", 162, -760, Motion::Click, false},
-        {"11.6.2", "Tuto_BlockTouchPanel_11_6_2", 73, -572, Motion::Click, false},
-        {"11.6.4", "Tuto_BlockTouchPanel_11_6_4", 378, 411, Motion::Click, false},
-        {"11.7.2", "Tuto_BlockTouchPanel_11_7_2", 168, -514, Motion::Click, false},
-        {"11.7.3.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
-        {"13", "Tuto_BlockTouchPanel_13", -287, -570, Motion::Click, false},
-        {"13.1", "Tuto_BlockTouchPanel_13_1", 472, 485, Motion::Click, false},
-        {"13.2", "Tuto_BlockTouchPanel_13_2", -98, 512, Motion::Click, false},
-        {"14.1", "Tuto_BlockTouchPanel_14_1", -205, 575, Motion::Click, false},
-        {"14.2", "Tuto_BlockTouchPanel_14_2", 40, 150, Motion::Click, false},  // x fixed, y over the caller's
-        {"14.3", "Tuto_BlockTouchPanel_11_4_1", 300, -55, Motion::Click, false},
-        {"15", "Tuto_BlockTouchPanel_15", 270, -567, Motion::Click, false},
-        {"15.1", "Tuto_BlockTouchPanel_15_1", 100, 175, Motion::Click, false},
-        {"15.2", "Tuto_BlockTouchPanel_15_2", -275, 525, Motion::Click, false},
-        {"15.3", "Tuto_BlockTouchPanel_15_3", 463, -522, Motion::Click, false},
-        {"15.4", "Tuto_BlockTouchPanel_15_4", 322, -329, Motion::Click, false},
+        {"6.1", "Tuto_BlockTouchPanel_6_1", 350, -755, TutoPart2Motion::Click, false},
+        {"6.2", "Tuto_BlockTouchPanel_6_2", -50, -395, TutoPart2Motion::Click, false},
+        {"6.2.1", "Tuto_BlockTouchPanel_6_2_1", 260, -302, TutoPart2Motion::Upright, false},
+        {"7.1", "Tuto_BlockTouchPanel_7_1", -205, -755, TutoPart2Motion::Click, false},
+        {"7.1.0", "Tuto_BlockTouchPanel_7_1_0", -285, -570, TutoPart2Motion::Click, false},
+        {"7.1.1", "Tuto_BlockTouchPanel_7_1_1", 20, 90, TutoPart2Motion::Click, false},
+        {"7.1.2", "Tuto_BlockTouchPanel_7_1_2", 35, -135, TutoPart2Motion::Click, false},
+        {"7.2", "Tuto_BlockTouchPanel_7_2", 0, 518, TutoPart2Motion::Click, false},
+        {"7.2.1", "Tuto_BlockTouchPanel_7_2_1", 315, -595, TutoPart2Motion::Click, false},
+        {"7.2.2", "Tuto_BlockTouchPanel_7_2_2", 5, 477, TutoPart2Motion::Point, false},
+        {"7.4", "Tuto_BlockTouchPanel_7_4", 191, -161, TutoPart2Motion::Click, false},
+        {"7.4.1", "Tuto_BlockTouchPanel_7_4_1", 148, -406, TutoPart2Motion::Click, false},
+        {"8", "Tuto_BlockTouchPanel_8", -19, -742, TutoPart2Motion::Click, false},
+        {"8.1.1", "Tuto_BlockTouchPanel_8_1_1", -103, -567, TutoPart2Motion::Click, false},
+        {"8.2", "Tuto_BlockTouchPanel_8_2", -270, 140, TutoPart2Motion::Click, false},
+        {"8.3", "Tuto_BlockTouchPanel_8_3", 445, 395, TutoPart2Motion::Click, true},
+        {"8.4", "Tuto_BlockTouchPanel_8_4", -62, 677, TutoPart2Motion::Click, true},
+        {"8.4.1", "Tuto_BlockTouchPanel_8_4_1", -153, 445, TutoPart2Motion::Click, false},
+        {"8.4.2", "Tuto_BlockTouchPanel_13_3", -322, 522, TutoPart2Motion::Click, false},
+        {"8.5", "Tuto_BlockTouchPanel_8_5", 461, -419, TutoPart2Motion::Click, true},
+        {"8.6", "Tuto_BlockTouchPanel_8_6", 0, 0, TutoPart2Motion::PanelOnly, false},
+        {"11.0", "Tuto_BlockTouchPanel_8_1_1", -115, -575, TutoPart2Motion::Click, false},
+        {"11.1", "Tuto_BlockTouchPanel_11_1", 25, 100, TutoPart2Motion::Click, false},
+        {"11.2", "Tuto_BlockTouchPanel_11_2", 0, 0, TutoPart2Motion::PanelOnly, false},
+        {"11.2.3", "Tuto_ArrowPanel_11_2_3", -172, -402, TutoPart2Motion::DragLoop, false},
+        {"11.2.3.1", "Tuto_BlockTouchPanel_11_2_3_1", 0, 0, TutoPart2Motion::PanelOnly, false},
+        {"11.4", "Tuto_BlockTouchPanel_11_4", -280, -608, TutoPart2Motion::Click, false},
+        {"11.4.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, TutoPart2Motion::Click, false},
+        {"11.5", "Tuto_BlockTouchPanel_11_5", 465, -480, TutoPart2Motion::Click, false},
+        {"11.5.2", "Tuto_BlockTouchPanel_11_4_1", 300, -55, TutoPart2Motion::Click, false},
+        {"11.5.3", "Tuto_BlockTouchPanel_11_5_3", 465, -605, TutoPart2Motion::Click, false},
+        {"11.5.4", "Tuto_BlockTouchPanel_11_5_4", -190, -510, TutoPart2Motion::Click, false},
+        {"11.5.4.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, TutoPart2Motion::Click, false},
+        {"11.6", "Tuto_BlockTouchPanel_11_6", 162, -760, TutoPart2Motion::Click, false},
+        {"11.6.2", "Tuto_BlockTouchPanel_11_6_2", 73, -572, TutoPart2Motion::Click, false},
+        {"11.6.4", "Tuto_BlockTouchPanel_11_6_4", 378, 411, TutoPart2Motion::Click, false},
+        {"11.7.2", "Tuto_BlockTouchPanel_11_7_2", 168, -514, TutoPart2Motion::Click, false},
+        {"11.7.3.1", "Tuto_BlockTouchPanel_11_4_1", 300, -55, TutoPart2Motion::Click, false},
+        {"13", "Tuto_BlockTouchPanel_13", -287, -570, TutoPart2Motion::Click, false},
+        {"13.1", "Tuto_BlockTouchPanel_13_1", 472, 485, TutoPart2Motion::Click, false},
+        {"13.2", "Tuto_BlockTouchPanel_13_2", -98, 512, TutoPart2Motion::Click, false},
+        {"14.1", "Tuto_BlockTouchPanel_14_1", -205, 575, TutoPart2Motion::Click, false},
+        {"14.2", "Tuto_BlockTouchPanel_14_2", 40, 150, TutoPart2Motion::Click, false},  // x fixed, y over the caller's
+        {"14.3", "Tuto_BlockTouchPanel_11_4_1", 300, -55, TutoPart2Motion::Click, false},
+        {"15", "Tuto_BlockTouchPanel_15", 270, -567, TutoPart2Motion::Click, false},
+        {"15.1", "Tuto_BlockTouchPanel_15_1", 100, 175, TutoPart2Motion::Click, false},
+        {"15.2", "Tuto_BlockTouchPanel_15_2", -275, 525, TutoPart2Motion::Click, false},
+        {"15.3", "Tuto_BlockTouchPanel_15_3", 463, -522, TutoPart2Motion::Click, false},
+        {"15.4", "Tuto_BlockTouchPanel_15_4", 322, -329, TutoPart2Motion::Click, false},
     };
     return rows;
 }
@@ -444,7 +444,7 @@ void Tuto_Part2Controller::showArrow(const std::string& tag, const engine::Vecto
         st->setLocalScale(engine::Vector3(1, -1, 1));
         st->setLocalEulerAngles(engine::Vector3(0, 0, 90));
         tween::Tweens::kill(tween::TweenId(sprite));
-        if (row && row->motion == Motion::Upright) st->setLocalEulerAngles(engine::Vector3(0, 0, 0));
+        if (row && row->motion == TutoPart2Motion::Upright) st->setLocalEulerAngles(engine::Vector3(0, 0, 0));
     }
     engine::Vector3 pos(0, 0, 0);
     if (!row) {
@@ -456,7 +456,7 @@ void Tuto_Part2Controller::showArrow(const std::string& tag, const engine::Vecto
     }
     finger->transform()->setLocalPosition(pos);
 
-    if (row && row->motion == Motion::DragLoop) {
+    if (row && row->motion == TutoPart2Motion::DragLoop) {
         if (sprite) {
             engine::Transform* st = sprite->transform();
             st->setLocalEulerAngles(engine::Vector3(0, 0, 0));
@@ -479,7 +479,7 @@ void Tuto_Part2Controller::showArrow(const std::string& tag, const engine::Vecto
         return;
     }
     if (Tuto_Arrow* pulse = fingerGo->getComponentInChildren<Tuto_Arrow>(true))
-        pulse->startShake(row && row->motion == Motion::Point ? Tuto_Arrow::ArrowType::Point
+        pulse->startShake(row && row->motion == TutoPart2Motion::Point ? Tuto_Arrow::ArrowType::Point
                                                                : Tuto_Arrow::ArrowType::Click);
 }
 
@@ -607,7 +607,7 @@ void Tuto_Part2Controller::onPopupBtnClick(PopupBaseControllerV2* popupControlle
 }
 
 void Tuto_Part2Controller::showLockedMissionDialog() {
-    showDialog(true, sentences({165}), {Emotion::None}, "14.1", DialogData::Position::P_3, true);
+    showDialog(true, sentences({165}), {TutoPart2Emotion::None}, "14.1", DialogData::Position::P_3, true);
 }
 
 // ------------------------------------------------------------------ drop-up menus
@@ -668,13 +668,13 @@ void Tuto_Part2Controller::lobbyLayerShown(LobbyLayer* /*layer*/) {
         return;
     }
     if (finished(S::Finished_STAGE_BATTLE) && !finished(S::Finished_FIRST_DRAW)) {
-        showDialog(false, sentences({157, 158}), {Emotion::None, Emotion::None}, "6.1", DialogData::Position::P_3, true);
+        showDialog(false, sentences({157, 158}), {TutoPart2Emotion::None, TutoPart2Emotion::None}, "6.1", DialogData::Position::P_3, true);
     } else if (finished(S::Finished_STAGE_BATTLE) && !finished(S::Finished_LEVEL_UP)) {
-        showDialog(true, sentences({73}), {Emotion::Happy}, "8", DialogData::Position::P_3, true);
+        showDialog(true, sentences({73}), {TutoPart2Emotion::Happy}, "8", DialogData::Position::P_3, true);
     } else if (finished(S::Finished_LEVEL_UP) && !finished(S::Finished_HERO_MERGE)) {
-        showDialog(true, sentences({221}), {Emotion::Happy}, "8", DialogData::Position::P_3, true);
+        showDialog(true, sentences({221}), {TutoPart2Emotion::Happy}, "8", DialogData::Position::P_3, true);
     } else if (finished(S::Finished_FIRST_DRAW) && !finished(S::Finished_SET_THUNDER_HERO)) {
-        showDialog(false, sentences({167}), {Emotion::Happy}, "8", DialogData::Position::P_3, true);
+        showDialog(false, sentences({167}), {TutoPart2Emotion::Happy}, "8", DialogData::Position::P_3, true);
     } else if (!finished(S::Finished_STAGE_BATTLE)) {
         showArrowWithBlockTouchPanel("7.1");
     }
@@ -684,11 +684,11 @@ void Tuto_Part2Controller::introductionDialog() {
     const auto P3 = DialogData::Position::P_3;
     std::shared_ptr<DialogData> a, b, c, d;
     addDialogToDataList(false, sentences({123, 126, 124, 171, 172}),
-                        {Emotion::Question, Emotion::None, Emotion::None, Emotion::Happy, Emotion::None}, "7.1", a, P3,
+                        {TutoPart2Emotion::Question, TutoPart2Emotion::None, TutoPart2Emotion::None, TutoPart2Emotion::Happy, TutoPart2Emotion::None}, "7.1", a, P3,
                         true);
-    addDialogToDataList(true, sentences({173}), {Emotion::None}, "7.1", b, P3, true);
-    addDialogToDataList(false, sentences({174}), {Emotion::Angry}, "7.1", c, P3, true);
-    addDialogToDataList(true, sentences({175}), {Emotion::Sweat}, "7.1", d, P3, true);
+    addDialogToDataList(true, sentences({173}), {TutoPart2Emotion::None}, "7.1", b, P3, true);
+    addDialogToDataList(false, sentences({174}), {TutoPart2Emotion::Angry}, "7.1", c, P3, true);
+    addDialogToDataList(true, sentences({175}), {TutoPart2Emotion::Sweat}, "7.1", d, P3, true);
     showDialog({a, b, c, d}, "7.1");
 }
 
@@ -759,7 +759,7 @@ void Tuto_Part2Controller::friendDetailShown(FriendDetailLayer* layer) {
     lobbyKeyOff();
     if (auto* view = layer->scrollView.get()) view->resetPosition();
     if (layer->_selectedMap && layer->_selectedMap->map_id == stage_1) {
-        showDialog(true, sentences({154}), {Emotion::None}, "7.2", DialogData::Position::P_3, true);
+        showDialog(true, sentences({154}), {TutoPart2Emotion::None}, "7.2", DialogData::Position::P_3, true);
     } else {
         showArrowWithBlockTouchPanel("7.2");
     }
@@ -771,7 +771,7 @@ void Tuto_Part2Controller::missionDetailShown(MissionDetailLayer* layer) {
     if (finished(Tuto_Step::Finished_STAGE_BATTLE)) return;
     if (layer->getSelectedMapId() == stage_1) {
         showArrowWithBlockTouchPanel("7.2.2");
-        showDialog(true, sentences({145}), {Emotion::None}, "7.2.1", DialogData::Position::P_3, true);
+        showDialog(true, sentences({145}), {TutoPart2Emotion::None}, "7.2.1", DialogData::Position::P_3, true);
     } else {
         showArrowWithBlockTouchPanel("7.2.1");
     }
@@ -830,12 +830,12 @@ void Tuto_Part2Controller::botBarClick(engine::GameObject* clicked) {
         if (!finished(S::Finished_STAR_EXTRACTION_SINGLE)) {
             setCanCancelBtn(false);
             lobbyKeyOff();
-            showDialog(true, sentences({64, 65}), {Emotion::None, Emotion::None}, "11.0", DialogData::Position::P_3,
+            showDialog(true, sentences({64, 65}), {TutoPart2Emotion::None, TutoPart2Emotion::None}, "11.0", DialogData::Position::P_3,
                        true);
         } else if (!finished(S::Finished_STAR_EXTRACTION_GROUP)) {
             setCanCancelBtn(false);
             lobbyKeyOff();
-            showDialog(true, sentences({67, 68}), {Emotion::None, Emotion::Happy}, "11.6.2",
+            showDialog(true, sentences({67, 68}), {TutoPart2Emotion::None, TutoPart2Emotion::Happy}, "11.6.2",
                        DialogData::Position::P_3, true);
         }
         return;
@@ -970,7 +970,7 @@ void Tuto_Part2Controller::heroUpgradeShown(HeroUpgradeLayer* layer) {
     _tabChangedOnce = false;
     clearHeroIconPresses(layer);
     trackStep(33);
-    showDialog(true, sentences({73}), {Emotion::None}, "8.2", DialogData::Position::P_3, true);
+    showDialog(true, sentences({73}), {TutoPart2Emotion::None}, "8.2", DialogData::Position::P_3, true);
     _backedToLobbyScene_2 = false;
 }
 
@@ -1014,9 +1014,9 @@ void Tuto_Part2Controller::heroUpgradeClick(HeroUpgradeLayer* layer, engine::Gam
         if (layer->tabs.size() > 1 && layer->tabs[1] && layer->tabs[1]->value()) {
             showArrowWithBlockTouchPanel("8.5");
         } else if (selected->UserHero() && selected->UserHero()->level >= 2) {
-            showDialog(true, sentences({78}), {Emotion::None}, "8.4", DialogData::Position::P_3, true);
+            showDialog(true, sentences({78}), {TutoPart2Emotion::None}, "8.4", DialogData::Position::P_3, true);
         } else {
-            showDialog(true, sentences({77}), {Emotion::None}, "8.3", DialogData::Position::P_3, true);
+            showDialog(true, sentences({77}), {TutoPart2Emotion::None}, "8.3", DialogData::Position::P_3, true);
         }
         return;
     }
@@ -1047,7 +1047,7 @@ engine::Routine Tuto_Part2Controller::delaySetHero_(engine::Ref<HeroUpgradeLayer
 void Tuto_Part2Controller::onUpgradeReachedMaxLevel() {
     trackStep(34);
     hideArrow();
-    showDialog(true, sentences({78}), {Emotion::None}, "8.4", DialogData::Position::P_3, true);
+    showDialog(true, sentences({78}), {TutoPart2Emotion::None}, "8.4", DialogData::Position::P_3, true);
 }
 
 void Tuto_Part2Controller::onTabChanged(gui::UIToggle* toggle) {
@@ -1068,7 +1068,7 @@ void Tuto_Part2Controller::heroMergeShown(HeroMergeLayer* /*layer*/) {
     if (!finished(Tuto_Step::Finished_HERO_MERGE)) {
         trackStep(39);
         lobbyKeyOff();
-        showDialog(true, sentences({222}), {Emotion::Happy}, "15.1", DialogData::Position::P_3, true);
+        showDialog(true, sentences({222}), {TutoPart2Emotion::Happy}, "15.1", DialogData::Position::P_3, true);
         _backedToLobbyScene_4 = false;
     } else if (!_backedToLobbyScene_4) {
         _backedToLobbyScene_4 = true;
@@ -1084,7 +1084,7 @@ void Tuto_Part2Controller::heroMergeClick(HeroMergeLayer* layer, engine::GameObj
         showArrowWithBlockTouchPanel("15.2");
     } else if (clicked->getComponentInChildren<UI_HeroIconNode>(true)) {
         hideArrowWithBlockTouchPanel();
-        showDialog(true, sentences({223}), {Emotion::None}, "15.3", DialogData::Position::P_3, true);
+        showDialog(true, sentences({223}), {TutoPart2Emotion::None}, "15.3", DialogData::Position::P_3, true);
     } else if (tutoPart2IsOf(clicked, layer->mergeButton)) {
         showArrowWithBlockTouchPanel("15.4");
     } else if (PopupBaseControllerV2* merge = layer->heroMergePopupController();
@@ -1110,7 +1110,7 @@ void Tuto_Part2Controller::heroEditClick(HeroEditLayer* /*layer*/, engine::GameO
     if (clicked->getComponentInChildren<UI_HeroIconNode>(true)) {
         hideArrowWithBlockTouchPanel();
         trackStep(27);
-        showDialog(true, sentences({153}), {Emotion::None}, "13.4", DialogData::Position::P_3, true);
+        showDialog(true, sentences({153}), {TutoPart2Emotion::None}, "13.4", DialogData::Position::P_3, true);
         return;
     }
     static const char* const kThunderModels[] = {"#hero_29-spine", "#hero_31-spine", "#hero_33-spine",
@@ -1140,7 +1140,7 @@ void Tuto_Part2Controller::lockedMissionShown(LockedMissionLayer* layer) {
     freshTutoData();
     if (finished(Tuto_Step::Finished_LOCKED_MISSION) || !freeHeroSlot()) return;
     if (auto* view = layer->scrollView.get()) view->setEnabled(false);
-    showDialog(true, sentences({164}), {Emotion::None}, "14", DialogData::Position::P_3, true);
+    showDialog(true, sentences({164}), {TutoPart2Emotion::None}, "14", DialogData::Position::P_3, true);
 }
 
 void Tuto_Part2Controller::lockedMissionClick(LockedMissionLayer* layer, engine::GameObject* clicked) {
@@ -1178,7 +1178,7 @@ void Tuto_Part2Controller::lockedMissionClick(LockedMissionLayer* layer, engine:
     if (layer->_heroLimitPopupController && isButton) {
         layer->_heroLimitPopupController.reset();
         if (auto* view = layer->scrollView.get()) view->setEnabled(false);
-        showDialog(true, sentences({164}), {Emotion::None}, "14", DialogData::Position::P_3, true);
+        showDialog(true, sentences({164}), {TutoPart2Emotion::None}, "14", DialogData::Position::P_3, true);
     }
 }
 
@@ -1223,7 +1223,7 @@ void Tuto_Part2Controller::constellationShown(ConstellationLayer* /*layer*/) {
     freshTutoData();
     if (finished(Tuto_Step::Finished_STAR_EXTRACTION_SINGLE)) return;
     lobbyKeyOff();
-    showDialog(true, sentences({66}), {Emotion::Happy}, "11.1", DialogData::Position::P_3, true);
+    showDialog(true, sentences({66}), {TutoPart2Emotion::Happy}, "11.1", DialogData::Position::P_3, true);
 }
 
 void Tuto_Part2Controller::constellationClick(ConstellationLayer* layer, engine::GameObject* clicked) {
@@ -1237,7 +1237,7 @@ void Tuto_Part2Controller::selectConstellationShown(SelectConstellationLayer* /*
     freshTutoData();
     if (finished(Tuto_Step::Finished_STAR_EXTRACTION_SINGLE)) return;
     spawnTutoBlockTouchPanel("11.2");
-    showDialog(true, sentences({70, 71}), {Emotion::None, Emotion::None}, "11.2", DialogData::Position::P_3, false);
+    showDialog(true, sentences({70, 71}), {TutoPart2Emotion::None, TutoPart2Emotion::None}, "11.2", DialogData::Position::P_3, false);
 }
 
 void Tuto_Part2Controller::starScreenHandlers() {
@@ -1284,13 +1284,13 @@ void Tuto_Part2Controller::OnSnapFinish() {
             if (self) self->OnExtractionBegin(l);
         };
     }
-    showDialog(true, sentences({80, 81}), {Emotion::Happy, Emotion::None}, "11.4", DialogData::Position::P_3, true);
+    showDialog(true, sentences({80, 81}), {TutoPart2Emotion::Happy, TutoPart2Emotion::None}, "11.4", DialogData::Position::P_3, true);
 }
 
 void Tuto_Part2Controller::OnDetermineCallback(SelectConstellationLayer* layer) {
     if (layer) layer->OnDetermineCallback = nullptr;
     hideArrowWithBlockTouchPanel();
-    showDialog(true, sentences({82, 83}), {Emotion::None, Emotion::None}, "11.5", DialogData::Position::P_3, true);
+    showDialog(true, sentences({82, 83}), {TutoPart2Emotion::None, TutoPart2Emotion::None}, "11.5", DialogData::Position::P_3, true);
 }
 
 void Tuto_Part2Controller::OnExtractionBegin(SelectConstellationLayer* layer) {
@@ -1332,10 +1332,10 @@ void Tuto_Part2Controller::extractionShown(ExtractionLayer* /*layer*/) {
     using S = Tuto_Step;
     if (!finished(S::Finished_STAR_EXTRACTION_SINGLE)) {
         lobbyKeyOff();
-        showDialog(true, sentences({84, 85}), {Emotion::Sad, Emotion::None}, "11.5.4", DialogData::Position::P_3,
+        showDialog(true, sentences({84, 85}), {TutoPart2Emotion::Sad, TutoPart2Emotion::None}, "11.5.4", DialogData::Position::P_3,
                    true);
     } else if (!finished(S::Finished_STAR_EXTRACTION_GROUP)) {
         lobbyKeyOff();
-        showDialog(true, sentences({72}), {Emotion::Happy}, "11.7.2", DialogData::Position::P_3, true);
+        showDialog(true, sentences({72}), {TutoPart2Emotion::Happy}, "11.7.2", DialogData::Position::P_3, true);
     }
 }

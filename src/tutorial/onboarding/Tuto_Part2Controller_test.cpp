@@ -18,7 +18,7 @@
 namespace {
 
 using tutopart2kit::TutoPart2Kit;
-using S = Tuto_Step;
+using TutoPart2CtlStep = Tuto_Step;
 
 // A screen the tour has no step for.
 class TutoPart2CtlOtherLayer : public Layer {
@@ -29,9 +29,9 @@ public:
 class TutoPart2ControllerTest : public TutoPart2Kit {};
 
 TEST_F(TutoPart2ControllerTest, ATourIsMadeOnlyWhileAStepIsOpen) {
-    storeTutorial(S::AllTutorSteps);
+    storeTutorial(TutoPart2CtlStep::AllTutorSteps);
     EXPECT_EQ(startTour(), nullptr) << "mask 0xDFB makes no tour";
-    storeTutorial(S::AllTutorSteps & ~S::Finished_LOCKED_MISSION);
+    storeTutorial(TutoPart2CtlStep::AllTutorSteps & ~TutoPart2CtlStep::Finished_LOCKED_MISSION);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     EXPECT_EQ(tour->transform()->parent(), nullptr);
@@ -43,7 +43,7 @@ TEST_F(TutoPart2ControllerTest, InitInstallsBothHooksReplacingTheShowHandlerAndR
     int oldHandlerCalls = 0;
     LayerController::GetInstance()->onLayerShow = [&](Layer*) { ++oldHandlerCalls; };
     Tuto_Part2Controller::s_isBlockingTouch = true;
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     const size_t clicksBefore = UIEventGManager::onClick.size();
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
@@ -71,7 +71,7 @@ TEST_F(TutoPart2ControllerTest, AMissingOrUnreadableIdReadsAsZeroWithOneErrorNam
     ids["stage_3"] = 3.5;
     ids["achievement_id"] = nullptr;
     storeSettings(ids);
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr) << "the lobby still starts its tour";
     EXPECT_EQ(Tuto_Part2Controller::stage_1, 0);
@@ -89,7 +89,7 @@ TEST_F(TutoPart2ControllerTest, AMissingOrUnreadableIdReadsAsZeroWithOneErrorNam
 }
 
 TEST_F(TutoPart2ControllerTest, DestroyingTheTourClearsTheShowHandlerAndTheClickSubscriptionAndFreesTheBar) {
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     const size_t clicksBefore = UIEventGManager::onClick.size();
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
@@ -102,7 +102,7 @@ TEST_F(TutoPart2ControllerTest, DestroyingTheTourClearsTheShowHandlerAndTheClick
 }
 
 TEST_F(TutoPart2ControllerTest, AnyScreenHidesTheFingerAndPanelAndEnablesTheBackKeysBeforeItsStep) {
-    storeTutorial(S::AllTutorSteps & ~S::Finished_LOCKED_MISSION);
+    storeTutorial(TutoPart2CtlStep::AllTutorSteps & ~TutoPart2CtlStep::Finished_LOCKED_MISSION);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     tour->showArrowWithBlockTouchPanel("7.1");
@@ -113,7 +113,7 @@ TEST_F(TutoPart2ControllerTest, AnyScreenHidesTheFingerAndPanelAndEnablesTheBack
     EXPECT_EQ(panelName(tour), "");
     EXPECT_TRUE(keys(true, true, true));
     // The missions screen's own step runs after the common part and turns the lobby key off.
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* missions = screen<MainMissionLayer>();
     show(missions);
     EXPECT_TRUE(keys(false, true, true));
@@ -122,7 +122,7 @@ TEST_F(TutoPart2ControllerTest, AnyScreenHidesTheFingerAndPanelAndEnablesTheBack
 }
 
 TEST_F(TutoPart2ControllerTest, TheClassOrderPicksTheStepOfTheScreensOwnClass) {
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     // The locked-missions screen shares the missions screens' base but not the first stage's step.
@@ -135,7 +135,7 @@ TEST_F(TutoPart2ControllerTest, TheClassOrderPicksTheStepOfTheScreensOwnClass) {
 }
 
 TEST_F(TutoPart2ControllerTest, OneClickRunsABottomBarStepAndAScreenStepTogether) {
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     show(screen<MainMissionLayer>());
@@ -148,7 +148,7 @@ TEST_F(TutoPart2ControllerTest, OneClickRunsABottomBarStepAndAScreenStepTogether
 }
 
 TEST_F(TutoPart2ControllerTest, AClickOnAnotherControlChangesNothing) {
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     show(screen<MainMissionLayer>());
@@ -173,7 +173,7 @@ class TutoPart2ControllerFingerTest : public TutoPart2Kit {
 protected:
     void SetUp() override {
         TutoPart2Kit::SetUp();
-        storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+        storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
         tour = startTour();
         ASSERT_NE(tour, nullptr);
     }
@@ -367,13 +367,13 @@ TEST_F(TutoPart2ControllerFingerTest, EachFollowUpTagShowsItsArrowAndPanel) {
 // ---------------------------------------------------------------- saving a step
 
 TEST_F(TutoPart2ControllerTest, ASaveStoresAndSendsTheWholeMaskAndKeepsABitStoredMeanwhile) {
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     ASSERT_EQ(tour->_tutoData->tutor_step, 3);
     // The summon screen stores its checkpoint after the tour read its copy.
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE | S::Finished_FIRST_DRAW);
-    tour->saveStep(S::Finished_LEVEL_UP);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE | TutoPart2CtlStep::Finished_FIRST_DRAW);
+    tour->saveStep(TutoPart2CtlStep::Finished_LEVEL_UP);
     EXPECT_EQ(stored()->tutor_step, 27);
     EXPECT_EQ(tour->_tutoData->tutor_step, 27);
     ASSERT_TRUE(saved(1)) << logs.dump();
@@ -386,17 +386,17 @@ TEST_F(TutoPart2ControllerTest, ASaveStoresAndSendsTheWholeMaskAndKeepsABitStore
 TEST_F(TutoPart2ControllerTest, OnlyTheBonusClaimsSaveReturnsToTheLobbyOneSecondAfterItsReply) {
     int lobbyClicks = 0;
     bar->lobbyBtnClickCallback = [&] { ++lobbyClicks; };
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
-    tour->saveStep(S::Finished_LEVEL_UP);
+    tour->saveStep(TutoPart2CtlStep::Finished_LEVEL_UP);
     ASSERT_TRUE(saved(1));
     step(60, 0.05f);
     EXPECT_EQ(lobbyClicks, 0) << "an ordinary save does not return";
     bar->canCancelBtn = false;
     tour->spawnTutoBlockTouchPanel("7.4.1");
     tour->_backedToLobbyScene_5 = false;
-    tour->saveStep(S::Finished_STAGE_BATTLE);
+    tour->saveStep(TutoPart2CtlStep::Finished_STAGE_BATTLE);
     ASSERT_TRUE(pump([&] { return tour->_backedToLobbyScene_5; })) << "the reply raised the guard";
     EXPECT_EQ(lobbyClicks, 0);
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_4_1");
@@ -407,7 +407,7 @@ TEST_F(TutoPart2ControllerTest, OnlyTheBonusClaimsSaveReturnsToTheLobbyOneSecond
     EXPECT_EQ(panelName(tour), "");
     EXPECT_TRUE(bar->canCancelBtn);
     EXPECT_TRUE(keys(true, true, true));
-    tour->saveStep(S::Finished_HERO_MERGE);
+    tour->saveStep(TutoPart2CtlStep::Finished_HERO_MERGE);
     ASSERT_TRUE(saved(3));
     step(60, 0.05f);
     EXPECT_EQ(lobbyClicks, 1) << "once";
@@ -418,19 +418,19 @@ TEST_F(TutoPart2ControllerTest, ARefusedSaveKeepsTheLocalBit) {
                                   qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "[[popup_busy]]"))});
     quickRetry = true;
     QB_Setting::APP_SERVER_RETRY_DELAY = 0.1f;
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
-    tour->saveStep(S::Finished_HERO_MERGE);
+    tour->saveStep(TutoPart2CtlStep::Finished_HERO_MERGE);
     ASSERT_TRUE(pump([&] { return server->requestCount("u/c") >= 2; }));
-    EXPECT_TRUE(stored()->IsFinishedTutor(S::Finished_HERO_MERGE));
-    EXPECT_TRUE(tour->_tutoData->IsFinishedTutor(S::Finished_HERO_MERGE));
+    EXPECT_TRUE(stored()->IsFinishedTutor(TutoPart2CtlStep::Finished_HERO_MERGE));
+    EXPECT_TRUE(tour->_tutoData->IsFinishedTutor(TutoPart2CtlStep::Finished_HERO_MERGE));
 }
 
 // ---------------------------------------------------------------- tips
 
 TEST_F(TutoPart2ControllerTest, WithoutATipsPopupTheLockedMissionDialogFollowsAtOnce) {
-    storeTutorial(S::Finished_DEMO | S::Finished_BATTLE);
+    storeTutorial(TutoPart2CtlStep::Finished_DEMO | TutoPart2CtlStep::Finished_BATTLE);
     auto* tour = startTour();
     ASSERT_NE(tour, nullptr);
     GoogleAnalyticsGManager::clearSentEvents();
