@@ -227,6 +227,7 @@ void Tuto_Part2Controller::init(std::shared_ptr<Tuto_Data> tutoData, LobbySceneC
         engine::Ref<BotBarController>(lobbySceneController ? lobbySceneController->GetBotBarController() : nullptr);
 
     if (auto* stack = LayerController::GetInstance()) {
+        _layerController = engine::Ref<LayerController>(stack);
         engine::Ref<Tuto_Part2Controller> self(this);
         stack->onLayerShow = [self](Layer* layer) {
             if (self) self->onLayerShow(layer);
@@ -275,7 +276,8 @@ bool Tuto_Part2Controller::clickHooked() const {
 }
 
 void Tuto_Part2Controller::onDestroy() {
-    if (auto* stack = LayerController::GetInstance()) stack->onLayerShow = nullptr;
+    // Only a stack that still exists; a teardown must not make a new one.
+    if (auto* stack = _layerController.get()) stack->onLayerShow = nullptr;
     if (_clickSubscribed) UIEventGManager::onClick.unsubscribe(_clickToken);
     _clickSubscribed = false;
     if (_awaitedDropUp) _awaitedDropUp->toggleShowCompleteCallBack.unsubscribe(_dropUpToken);

@@ -40,6 +40,7 @@ class UI_HeroIconNode;
 class Layer;
 class LobbyLayer;
 class LobbySceneController;
+class LayerController;
 class LocalSettingData;
 class MainMissionLayer;
 class MissionDetailLayer;
@@ -228,6 +229,7 @@ private:
     std::shared_ptr<DialogPopup> _lastDialog;
     bool _lastDialogShown = false;
     int _backToLobbyCount = 0;
+    engine::Ref<LayerController> _layerController;
     engine::EventToken _clickToken = 0;
     bool _clickSubscribed = false;
     unsigned _missingBarButtonLogged = 0;  // one logged error per missing bar button
