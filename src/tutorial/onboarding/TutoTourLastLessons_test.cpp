@@ -5,6 +5,7 @@
 #include "battle/MissionThemeType.h"
 #include "battle/cutscene/SkeletonLoader.h"
 #include "constellation/ConstellationController.h"
+#include "constellation/ConstellationLayer.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
 #include "constellation/SelectConstellationLayer.h"
@@ -62,7 +63,12 @@ TEST_F(TutoTourHeroLessonsTeamTest, TheEditScreenAnIconAndTheFourModelsLeadTo131
     int lobbyClicks = 0;
     bar->lobbyBtnClickCallback = [&] { ++lobbyClicks; };
     const int32_t mask = TutoTourLastStep::AllTutorSteps & ~(TutoTourLastStep::Finished_SET_THUNDER_HERO | TutoTourLastStep::Finished_LOCKED_MISSION);
-    begin(mask);
+    // Before the first draw the edit screen starts nothing.
+    begin(mask & ~TutoTourLastStep::Finished_FIRST_DRAW);
+    show(screen<HeroEditLayer>());
+    EXPECT_EQ(panelName(tour), "");
+    EXPECT_TRUE(funnel().empty());
+    storeTutorial(mask);
     auto* edit = screen<HeroEditLayer>();
     show(edit);
     EXPECT_EQ(funnel(), std::vector<int32_t>{26});
@@ -355,6 +361,15 @@ TEST_F(TutoTourStarExtractionTest, TheBarButtonAndTheStarScreenLeadToTheDragFing
     closeDialog(tour);
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_8_1_1");
     EXPECT_EQ(fingerAt(), engine::Vector3(-115, -575, 0));
+
+    // The constellation overview: its dialog, then the finger on the first constellation.
+    LobbySceneController::enableBackKey = true;
+    show(screen<ConstellationLayer>());
+    EXPECT_FALSE(LobbySceneController::enableBackKey);
+    EXPECT_EQ(tour->currentDialogPopupTag, "11.1");
+    EXPECT_EQ(sentenceKeys(), keysOf({66}));
+    closeDialog(tour);
+    EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_11_1");
 
     auto* l = starScreen();
     LobbySceneController::enableBackKey = true;
