@@ -9,6 +9,7 @@
 #include "foundation/TemplateGManager.h"
 #include "net/Promotion.h"
 #include "net/ShopProduct.h"
+#include "platform/gui/UIButton.h"
 #include "platform/gui/UISprite.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "shop/ShopLayer.h"

@@ -93,7 +93,7 @@ void ShopFeatureAnController::getLimitedProduct() { requestPacks(kLimitedType, 1
 
 void ShopFeatureAnController::requestPacks(int32_t productType, int32_t feature) {
     auto action = std::make_shared<ActionPaymentProductList>();
-    std::weak_ptr<GooglePlayHostRelay> relay = relay();
+    std::weak_ptr<GooglePlayHostRelay> relay = GooglePlayPurchaseHost::relay();
     action->setCallbackWeak(std::weak_ptr<ActionCallBack>(relay));
     auto tabOf = [](const std::weak_ptr<GooglePlayHostRelay>& r) -> ShopFeatureAnController* {
         auto locked = r.lock();

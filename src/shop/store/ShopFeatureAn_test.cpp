@@ -6,6 +6,8 @@
 
 #include "StoreWorld_test.h"
 
+#include <type_traits>
+
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIToggle.h"
 #include "shop/store/ShopFeatureAnController.h"
@@ -17,7 +19,7 @@ namespace {
 using namespace storetest;
 
 // A pack of the "pp" list: type 1 limited, 2 newbie; "banner" with its column and picture.
-Value featurePack(int id, const std::string& sku, int type, int column, int order = 0, int limit = 0,
+Value shopFeatureAnPack(int id, const std::string& sku, int type, int column, int order = 0, int limit = 0,
                   const Value& label = nullptr, const std::string& picture = "banner_a") {
     Value extra{{"banner", Value{{"asset_key", picture}, {"column", column}}}};
     if (!label.is_null()) extra["label"] = label;
@@ -108,12 +110,12 @@ TEST_F(ShopFeatureAnTest, RowsFollowEachPacksColumnAndNewbieRowsStandAboveLimite
     };
     const std::vector<Case> cases = {
         {"three newbie packs of column 2, then one of column 1",
-         {featurePack(1, "n1", 2, 2, 1), featurePack(2, "n2", 2, 2, 2), featurePack(3, "n3", 2, 2, 3),
-          featurePack(4, "n4", 2, 1, 4)},
+         {shopFeatureAnPack(1, "n1", 2, 2, 1), shopFeatureAnPack(2, "n2", 2, 2, 2), shopFeatureAnPack(3, "n3", 2, 2, 3),
+          shopFeatureAnPack(4, "n4", 2, 1, 4)},
          {{"N:n1", "N:n2"}, {"N:n3"}, {"N:n4"}}},
-        {"column 0: a row each", {featurePack(1, "n1", 2, 0, 1), featurePack(2, "n2", 2, 0, 2)}, {{"N:n1"}, {"N:n2"}}},
+        {"column 0: a row each", {shopFeatureAnPack(1, "n1", 2, 0, 1), shopFeatureAnPack(2, "n2", 2, 0, 2)}, {{"N:n1"}, {"N:n2"}}},
         {"a limited pack with the last newbie pack's column, listed first",
-         {featurePack(5, "l1", 1, 2, 1), featurePack(1, "n1", 2, 2, 1)},
+         {shopFeatureAnPack(5, "l1", 1, 2, 1), shopFeatureAnPack(1, "n1", 2, 2, 1)},
          {{"N:n1"}, {"L:l1"}}},
     };
     ASSERT_NE(openPacks(cases[0].packs), nullptr) << logs.dump();
@@ -141,8 +143,8 @@ TEST_F(ShopFeatureAnTest, TheTwoRequestsTheSplitByTypeAndTheSkusRegisteredLimite
     run();
     const size_t callsBefore = store->calls().size();
     const size_t listsBefore = requestsOn("i:pp").size();
-    replyPacks({featurePack(1, "n1", 2, 1, 2), featurePack(2, "n2", 2, 1, 1), featurePack(3, "l1", 1, 1, 1),
-                featurePack(4, "x3", 3, 1, 1), featurePack(5, "l2", 1, 1, 2, 3)});
+    replyPacks({shopFeatureAnPack(1, "n1", 2, 1, 2), shopFeatureAnPack(2, "n2", 2, 1, 1), shopFeatureAnPack(3, "l1", 1, 1, 1),
+                shopFeatureAnPack(4, "x3", 3, 1, 1), shopFeatureAnPack(5, "l2", 1, 1, 2, 3)});
     shop->tabs[2]->setValue(true);
     ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 2; }));
     run();
@@ -177,19 +179,19 @@ TEST_F(ShopFeatureAnTest, BothRepliesEmptyGiveNoBannerYetTheTabIsSetUp) {
 }
 
 TEST_F(ShopFeatureAnTest, APackTheStoreHasNoDetailsForGetsAnEmptyPriceAndIsStillShown) {
-    ASSERT_NE(openPacks({featurePack(1, "n1", 2, 1, 1), featurePack(2, "unsold", 2, 1, 2)}), nullptr);
+    ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1), shopFeatureAnPack(2, "unsold", 2, 1, 2)}), nullptr);
     ASSERT_EQ(banners().size(), 2u) << logs.dump();
     EXPECT_EQ(banner("n1")->priceLabel->text(), "NT$n1");
     EXPECT_EQ(banner("unsold")->priceLabel->text(), "");
 }
 
 TEST_F(ShopFeatureAnTest, AnAcceptedPurchaseAsksForBothListsAndRebuildsOnlyWhenBothAreIn) {
-    ASSERT_NE(openPacks({featurePack(1, "n1", 2, 1, 1), featurePack(5, "l1", 1, 1, 1)}), nullptr);
+    ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1), shopFeatureAnPack(5, "l1", 1, 1, 1)}), nullptr);
     ASSERT_EQ(banners().size(), 2u) << logs.dump();
     server->reply("p/p", payloadReply("pl-9", "l1"));
     server->reply("p/v", verified(555, "9.99"));
     // The fresh lists: the first one in at once, the second a while later.
-    replyPacks({featurePack(1, "n1", 2, 1, 1), featurePack(5, "l1", 1, 1, 1), featurePack(6, "l2", 1, 1, 2)}, 1500);
+    replyPacks({shopFeatureAnPack(1, "n1", 2, 1, 1), shopFeatureAnPack(5, "l1", 1, 1, 1), shopFeatureAnPack(6, "l2", 1, 1, 2)}, 1500);
     const size_t listsBefore = requestsOn("i:pp").size();
     const int sfx = sounds("#sfx_1014");
     gui::UICamera::click(banner("l1")->productBtn->gameObject());
@@ -215,7 +217,7 @@ TEST_F(ShopFeatureAnTest, ARefusedListHidesTheOverlayAndTheNextActivationAsksFor
     ASSERT_NE(shop, nullptr);
     run();
     server->replySequence("i:pp", {GameServer::ok(GameServer::failure("90001", "no packs today")),
-                                   paymentList({featurePack(1, "n1", 2, 1, 1)})});
+                                   paymentList({shopFeatureAnPack(1, "n1", 2, 1, 1)})});
     const size_t listsBefore = requestsOn("i:pp").size();
     shop->tabs[2]->setValue(true);
     ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 2; }));
@@ -228,7 +230,7 @@ TEST_F(ShopFeatureAnTest, ARefusedListHidesTheOverlayAndTheNextActivationAsksFor
     EXPECT_TRUE(logs.contains("was refused (90001)")) << logs.dump();
     settle();
 
-    replyPacks({featurePack(1, "n1", 2, 1, 1)});
+    replyPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)});
     reactivate();
     ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 4; }));
     run();
@@ -237,7 +239,7 @@ TEST_F(ShopFeatureAnTest, ARefusedListHidesTheOverlayAndTheNextActivationAsksFor
 }
 
 TEST_F(ShopFeatureAnTest, TheBannerRoutineGoesOnWhenTheTabIsLeftAndEndsWithTheShopScreen) {
-    ASSERT_NE(openPacks({featurePack(1, "n1", 2, 1, 1)}), nullptr);
+    ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)}), nullptr);
     tab()->_is_ui_setup = false;
     tab()->updateQuorvelCellList(true);
     shop->tabs[5]->setValue(true);  // the tab is left before the routine's next frame
@@ -267,11 +269,13 @@ protected:
         return p;
     }
     template <typename Node>
-    static Node* spawn() {
-        static auto tpl = Node::buildTemplate();
+    Node* spawn() {
+        const auto& tpl = std::is_same_v<Node, UI_ShopNewbieFeatureNode> ? newbieTemplate : limitedTemplate;
         engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl);
         return t ? t->gameObject()->template getComponent<Node>() : nullptr;
     }
+    std::shared_ptr<engine::PoolTemplate> newbieTemplate = UI_ShopNewbieFeatureNode::buildTemplate();
+    std::shared_ptr<engine::PoolTemplate> limitedTemplate = UI_ShopLimitedFeatureNode::buildTemplate();
 };
 
 TEST_F(ShopFeatureNodeTest, ThePriceTextTakesItsPlaceFromLabelWithTheNodesDefaults) {
