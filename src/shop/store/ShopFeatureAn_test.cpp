@@ -216,23 +216,23 @@ TEST_F(ShopFeatureAnTest, ARefusedListHidesTheOverlayAndTheNextActivationAsksFor
     shop = openShop();
     ASSERT_NE(shop, nullptr);
     run();
-    server->replySequence("i:pp", {GameServer::ok(GameServer::failure("90001", "no packs today")),
-                                   paymentList({shopFeatureAnPack(1, "n1", 2, 1, 1)})});
-    const size_t listsBefore = requestsOn("i:pp").size();
+    // The first request to arrive is refused, again at each retry; the other is answered.
+    const CannedReply refused = GameServer::ok(GameServer::failure("90001", "no packs today"));
+    server->replySequence("i:pp", {refused, paymentList({shopFeatureAnPack(1, "n1", 2, 1, 1)}), refused});
     shop->tabs[2]->setValue(true);
-    ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 2; }));
+    ASSERT_TRUE(pump([&] { return logs.contains("was refused (90001)"); })) << logs.dump();
     run();
     EXPECT_FALSE(Loading::IsActive()) << "the tab's overlay does not stay up";
     EXPECT_EQ(tab()->loadProductTime, 0);
     EXPECT_TRUE(tab()->_paymentList.empty());
     EXPECT_FALSE(tab()->_is_ui_setup);
     EXPECT_TRUE(tab()->_gridList.empty());
-    EXPECT_TRUE(logs.contains("was refused (90001)")) << logs.dump();
     settle();
 
     replyPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)});
+    const size_t listsNow = requestsOn("i:pp").size();
     reactivate();
-    ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 4; }));
+    ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsNow + 2; }));
     run();
     EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"N:n1"}})) << logs.dump();
     EXPECT_TRUE(tab()->_is_ui_setup);
