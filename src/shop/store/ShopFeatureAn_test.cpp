@@ -212,6 +212,41 @@ TEST_F(ShopFeatureAnTest, AnAcceptedPurchaseAsksForBothListsAndRebuildsOnlyWhenB
     EXPECT_FALSE(coordinator()->purchaseOpen());
 }
 
+TEST_F(ShopFeatureAnTest, AFailedStoreSetUpLeavesNoBannerAndTheNextActivationConnectsAgain) {
+    // The currency tab's connection and the pack tab's first one fail.
+    store->scriptSetup({services::BillingResponse::ServiceUnavailable, "no store"});
+    store->scriptSetup({services::BillingResponse::ServiceUnavailable, "no store"});
+    ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)}), nullptr);
+    EXPECT_EQ(storeCalls("connect").size(), 2u);
+    EXPECT_TRUE(tab()->_gridList.empty());
+    EXPECT_FALSE(tab()->_is_ui_setup);
+    EXPECT_FALSE(ShopFeatureAnController::IsInitialized()) << "a failed set-up is no connection";
+    EXPECT_FALSE(Loading::IsActive());
+
+    replyPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)});
+    reactivate();
+    ASSERT_TRUE(pump([&] { return tab()->_is_ui_setup; })) << logs.dump();
+    settle();
+    EXPECT_EQ(storeCalls("connect").size(), 3u);
+    EXPECT_TRUE(ShopFeatureAnController::IsInitialized());
+    ASSERT_EQ(rows(), (std::vector<std::vector<std::string>>{{"N:n1"}}));
+    EXPECT_EQ(banner("n1")->priceLabel->text(), "NT$n1");
+}
+
+TEST_F(ShopFeatureAnTest, ASecondTapWhileAPurchaseIsOpenStartsNothing) {
+    ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)}), nullptr);
+    server->reply("p/p", payloadReply("pl-1", "n1"));
+    store->scriptPurchase({services::BillingResponse::Ok, "", "", false, true});  // the player leaves it open
+    gui::UICamera::click(banner("n1")->productBtn->gameObject());
+    ASSERT_TRUE(pump([&] { return requests("p/p") == 1; }));
+    run();
+    EXPECT_TRUE(coordinator()->purchaseOpen());
+    gui::UICamera::click(banner("n1")->productBtn->gameObject());
+    run();
+    EXPECT_EQ(requests("p/p"), 1);
+    EXPECT_EQ(storeCalls("purchase").size(), 1u);
+}
+
 TEST_F(ShopFeatureAnTest, ARefusedListHidesTheOverlayAndTheNextActivationAsksForBothAgain) {
     shop = openShop();
     ASSERT_NE(shop, nullptr);
