@@ -273,6 +273,18 @@ TEST_F(ShopFeatureAnTest, ARefusedListHidesTheOverlayAndTheNextActivationAsksFor
     EXPECT_TRUE(tab()->_is_ui_setup);
 }
 
+TEST_F(ShopFeatureAnTest, AnUnusableEntryRefusesItsReplyAndTheTabWaitsForNothing) {
+    Value broken = shopFeatureAnPack(2, "n2", 2, 1, 2);
+    broken.erase("purchase_limit_overall");
+    ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1), broken}), nullptr);
+    EXPECT_TRUE(logs.contains("is unusable, the list is refused", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_TRUE(tab()->_gridList.empty());
+    EXPECT_FALSE(tab()->_is_ui_setup);
+    EXPECT_EQ(tab()->loadProductTime, 0);
+    EXPECT_TRUE(tab()->_paymentList.empty());
+    EXPECT_FALSE(Loading::IsActive());
+}
+
 TEST_F(ShopFeatureAnTest, TheBannerRoutineGoesOnWhenTheTabIsLeftAndEndsWithTheShopScreen) {
     ASSERT_NE(openPacks({shopFeatureAnPack(1, "n1", 2, 1, 1)}), nullptr);
     tab()->_is_ui_setup = false;
