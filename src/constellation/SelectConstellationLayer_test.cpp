@@ -398,8 +398,7 @@ TEST_F(StarMapScreenTest, TheProgressCheckAsksAboutOneSecondAfterTheEndAtMostThr
     EXPECT_EQ(requestsOn("i:es"), 0);
     int64_t end = map->userStarExtract->end_ts;
     while (DateTimeHelper::getCurrentTimeStamp(true, true) < end) step(1, 0.05f);
-    double endAt = engine::Time::time();
-    map->OnStarExtractCompleted();
+    double endAt = engine::Time::time();  // the extraction panel reported the end in this frame
     pump([this] { return requestsOn("i:es") >= 1; });
     double firstAt = engine::Time::time();
     EXPECT_NEAR(firstAt - endAt, 1.0, 0.3);
