@@ -185,8 +185,13 @@ TEST_F(ExtractStateButtonTest, GradeStarsOverlapByHalfAndEndAtSixteen) {
 
 TEST_F(ExtractStateButtonTest, CountAndCountdownThatStopsAtTheEnd) {
     auto* button = makeButton();
-    auto e = extraction(2, 3, Value());
-    e->reward = nullptr;
+    Value se = runningExtraction(900, 11, 3, 1, 1, 3);
+    se.erase("reward");  // undetermined
+    se["user_list"] = Value::array({Value{{"account_id", 7001}, {"name", "A"}}, Value{{"account_id", 7002}, {"name", "B"}}});
+    se["user_count"] = 2;
+    auto e = std::make_shared<UserStarExtract>();
+    e->userStarExtractDict = std::make_shared<Value>(se);
+    e->init(true);
     button->init(e);
     EXPECT_EQ(button->extractCountLabel->text(), "2/4");
     EXPECT_TRUE(button->unknownChip->gameObject()->activeSelf()) << "undetermined: the hidden chip";

@@ -80,7 +80,10 @@ protected:
             users.push_back(Value{{"account_id", 7001 + i}, {"name", "P" + std::to_string(i)}});
         se["user_list"] = users;
         se["user_count"] = participants;
-        if (chip) se["reward"] = Value{{"item", {{std::to_string(chip), 1}}}};
+        if (chip)
+            se["reward"] = Value{{"item", {{std::to_string(chip), 1}}}};
+        else
+            se.erase("reward");  // undetermined
         auto e = std::make_shared<UserStarExtract>();
         e->userStarExtractDict = std::make_shared<Value>(se);
         e->init(true);
@@ -188,7 +191,7 @@ TEST_F(ExtractDetailPanelTest, QueuedParticipantsArriveAfterTheSlideWithEffectAn
     // Arrivals set no sorting order and play no mining sound of their own.
     EXPECT_EQ(sortingOrder(panel, 1), 0);
     EXPECT_EQ(plays("#sfx_047"), 1) << "only slot 0's, switched by the mining step";
-    stepTo(t0, 3.5);
+    stepTo(t0, 3.8);  // slot 3 arrived at 2.1 and starts mining 1.4 s later
     EXPECT_EQ(animation(panel, 3), "mining00");
     EXPECT_TRUE(panel->gfxList.empty()) << "each effect leaves the list when it ends";
     EXPECT_EQ(record(), "") << "written when the panel hides";

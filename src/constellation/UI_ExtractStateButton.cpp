@@ -143,6 +143,8 @@ void UI_ExtractStateButton::buildTemplate(engine::GameObject* root) {
     button->unknownChip = engine::Ref<gui::UISprite>(child(root, "UnknownChip")->addComponent<gui::UISprite>());
     button->knownChipSprite = engine::Ref<gui::UISprite>(child(root, "KnownChipSprite")->addComponent<gui::UISprite>());
     button->knownChipTexture = engine::Ref<gui::UITexture>(child(root, "KnownChipTexture")->addComponent<gui::UITexture>());
+    button->knownChipSprite->gameObject()->setActive(false);
+    button->knownChipTexture->gameObject()->setActive(false);
     button->starContainer = engine::Ref<gui::UIWidget>(child(root, "StarContainer")->addComponent<gui::UIWidget>());
     button->extractTimeLabel = engine::Ref<gui::UILabel>(child(root, "ExtractTimeLabel")->addComponent<gui::UILabel>());
     button->extractCountLabel = engine::Ref<gui::UILabel>(child(root, "ExtractCountLabel")->addComponent<gui::UILabel>());
