@@ -37,7 +37,8 @@ protected:
     }
     // An extraction with the participants and the prices (a null price object is left out).
     static std::shared_ptr<UserStarExtract> extraction(int participants, int64_t left, const Value& prices) {
-        Value se = runningExtraction(900, 11, 3, 1, 1, left);
+        Value se = runningExtraction(900, 11, 3, 1, 1);
+        se["end_ts"] = StarData::serverNow() + left;
         Value users = Value::array();
         for (int i = 0; i < participants; ++i) users.push_back(Value{{"account_id", 7001 + i}, {"name", "P"}});
         se["user_list"] = users;
@@ -185,7 +186,8 @@ TEST_F(ExtractStateButtonTest, GradeStarsOverlapByHalfAndEndAtSixteen) {
 
 TEST_F(ExtractStateButtonTest, CountAndCountdownThatStopsAtTheEnd) {
     auto* button = makeButton();
-    Value se = runningExtraction(900, 11, 3, 1, 1, 3);
+    Value se = runningExtraction(900, 11, 3, 1, 1);
+    se["end_ts"] = StarData::serverNow() + 3;
     se.erase("reward");  // undetermined
     se["user_list"] = Value::array({Value{{"account_id", 7001}, {"name", "A"}}, Value{{"account_id", 7002}, {"name", "B"}}});
     se["user_count"] = 2;
@@ -197,7 +199,7 @@ TEST_F(ExtractStateButtonTest, CountAndCountdownThatStopsAtTheEnd) {
     EXPECT_TRUE(button->unknownChip->gameObject()->activeSelf()) << "undetermined: the hidden chip";
     EXPECT_FALSE(button->knownChipTexture->gameObject()->activeSelf());
     EXPECT_TRUE(button->starSpriteList.empty());
-    step(1, 0.05f);
+    step(1, 0.0f);
     EXPECT_EQ(button->extractTimeLabel->text(), "0:00:03");
     step(80, 0.05f);
     EXPECT_EQ(button->extractTimeLabel->text(), "0:00:00");
@@ -207,28 +209,38 @@ TEST_F(ExtractStateButtonTest, CountAndCountdownThatStopsAtTheEnd) {
     EXPECT_EQ(button->extractTimeLabel->text(), "kept") << "no more counting";
 }
 
-TEST_F(ExtractStateButtonTest, AChipWithoutPictureLeavesTheHiddenChip) {
-    auto* button = makeButton();
-    Value se = runningExtraction(900, 11, 3, 1, 1);
-    se["reward"] = Value{{"item", {{"501", 1}}}};
-    auto e = std::make_shared<UserStarExtract>();
-    e->userStarExtractDict = std::make_shared<Value>(se);
-    e->init(true);
-    logs.clear();
-    button->init(e);
-    EXPECT_TRUE(button->unknownChip->gameObject()->activeSelf());
-    EXPECT_FALSE(button->knownChipSprite->gameObject()->activeSelf());
-    EXPECT_FALSE(button->knownChipTexture->gameObject()->activeSelf());
-    EXPECT_EQ(button->starSpriteList.size(), 3u) << "the chip's grade all the same";
-    // Once the picture is in a bundle it shows instead.
+TEST_F(ExtractStateButtonTest, AChipWithoutPictureLeavesTheHiddenChipNotTheLastOne) {
     auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
     auto picture = std::make_shared<engine::TextureAsset>();
     bundles->RegisterAsset("#chip_501-icon", {{"type", "texture"}});
     bundles->AddCache("#chip_501-icon", picture, true);
-    button->init(e);
+    auto lost = std::make_shared<Item>();  // in no atlas and no bundle
+    lost->item_id = 502;
+    lost->asset_key = "chip_502";
+    lost->subtype = 4;
+    settings->itemList->push_back(lost);
+    auto withChip = [](int chip) {
+        Value se = runningExtraction(900, 11, 3, 1, 1);
+        se["reward"] = Value{{"item", {{std::to_string(chip), 1}}}};
+        auto e = std::make_shared<UserStarExtract>();
+        e->userStarExtractDict = std::make_shared<Value>(se);
+        e->init(true);
+        return e;
+    };
+    auto* button = makeButton();
+    button->init(withChip(501));
     EXPECT_TRUE(button->knownChipTexture->gameObject()->activeSelf());
     EXPECT_FALSE(button->unknownChip->gameObject()->activeSelf());
+    EXPECT_FALSE(button->knownChipSprite->gameObject()->activeSelf()) << "no atlas holds it";
     EXPECT_EQ(button->knownChipTexture->mainTexture(), picture);
+    EXPECT_EQ(button->starSpriteList.size(), 3u);
+    logs.clear();
+    button->init(withChip(502));
+    EXPECT_TRUE(button->unknownChip->gameObject()->activeSelf());
+    EXPECT_FALSE(button->knownChipSprite->gameObject()->activeSelf());
+    EXPECT_FALSE(button->knownChipTexture->gameObject()->activeSelf());
+    EXPECT_TRUE(logs.contains("no chip picture for chip_502")) << logs.dump();
+    EXPECT_EQ(button->starSpriteList.size(), 4u) << "the chip's grade all the same";
 }
 
 }  // namespace

@@ -234,7 +234,11 @@ void UI_ConstellationExtractDetail::Show(const std::shared_ptr<UserStarExtract>&
                 a->state().setAnimation(0, kIdle, true);
             }
         } else if (slot < e.user_count) {
-            if (i < e.user_list.size()) queued.push_back(slot);
+            if (i < e.user_list.size()) {
+                // Hidden until it arrives, also when an earlier extraction had it up.
+                extractDetailActive(go, false);
+                queued.push_back(slot);
+            }
         } else {
             extractDetailActive(go, false);
         }

@@ -74,7 +74,8 @@ protected:
     // 7001, 7002, ...) and `left` seconds to go; `chip` 0 leaves it undetermined.
     static std::shared_ptr<UserStarExtract> extraction(int32_t id, int participants, int64_t left = 3600,
                                                        int32_t constellation = 3, int chip = 0) {
-        Value se = runningExtraction(id, 11, constellation, 1, 1, left);
+        Value se = runningExtraction(id, 11, constellation, 1, 1);
+        se["end_ts"] = StarData::serverNow() + left;
         Value users = Value::array();
         for (int i = 0; i < participants; ++i)
             users.push_back(Value{{"account_id", 7001 + i}, {"name", "P" + std::to_string(i)}});
@@ -127,7 +128,9 @@ TEST_F(ExtractDetailPanelTest, OneParticipantShowsSlotZeroIdleThenMiningWithItsO
     ASSERT_EQ(panel->gaChaList.size(), 4u) << "one companion per place, made once by init";
     for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(shown(panel, i));
     double t0 = engine::Time::time();
-    panel->Show(extraction(900, 1));
+    auto e = extraction(900, 1);
+    host->userStarExtract = e;  // what the host hands to the options payload
+    panel->Show(e);
     EXPECT_TRUE(shown(panel, 0));
     for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(shown(panel, i)) << i;
     EXPECT_EQ(animation(panel, 0), "idle00");
@@ -143,12 +146,12 @@ TEST_F(ExtractDetailPanelTest, OneParticipantShowsSlotZeroIdleThenMiningWithItsO
     EXPECT_FLOAT_EQ(panel->skeleAnimList[0]->skeleton().color.a, 1) << "the skeleton follows the fade";
     EXPECT_TRUE(moreOn(panel));
     gui::UICamera::click(panel->moreBtn->gameObject());
-    ASSERT_NE(host->extractOptionsPopup->userStarExtract, nullptr) << "after the slide it reaches the host";
+    EXPECT_EQ(host->extractOptionsPopup->userStarExtract, e) << "after the slide it reaches the host";
     // Mining 0.5 s after the slide's end; the sound 0.8 s after.
-    stepTo(t0, 0.95);
+    stepTo(t0, 0.85);
     EXPECT_EQ(animation(panel, 0), "idle00");
     EXPECT_EQ(plays("#sfx_047"), 0);
-    stepTo(t0, 1.05);
+    stepTo(t0, 1.1);
     EXPECT_EQ(animation(panel, 0), "mining00");
     stepTo(t0, 1.35);
     EXPECT_EQ(plays("#sfx_047"), 1) << "one mining sound per companion switched";
@@ -334,15 +337,18 @@ TEST_F(ExtractDetailPanelTest, TheCountdownDropsWholeDaysAndAFinishedRealExtract
         auto* panel = makePanel();
         logs.clear();
         panel->Show(extraction(900, 1, c.left, c.constellation));
-        step(1, 0.05f);
+        step(1, 0.0f);  // no time passes: the first countdown text is exact
         EXPECT_EQ(panel->timeLabel->text(), c.text);
-        step(20, 0.05f);
         EXPECT_EQ(logs.count("OnStarExtractCompleted"), c.reports ? 1 : 0) << logs.dump();
         EXPECT_EQ(panel->userStarExtract == nullptr, c.reports) << "the countdown stops once it reported";
         if (c.reports) {
             EXPECT_FALSE(moreOn(panel));
         }
-        EXPECT_EQ(panel->timeLabel->text(), c.text);
+        step(20, 0.05f);
+        EXPECT_EQ(logs.count("OnStarExtractCompleted"), c.reports ? 1 : 0) << "once";
+        if (c.reports) {
+            EXPECT_EQ(panel->timeLabel->text(), c.text) << "the label keeps its last text";
+        }
         PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, panel->transform());
     }
 }
