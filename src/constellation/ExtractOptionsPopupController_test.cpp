@@ -8,6 +8,8 @@
 #include "constellation/StarMapFixture_test.h"
 #include "constellation/UI_ExtractStateButton.h"
 #include "foundation/PoolHelper.h"
+#include "foundation/UIAtlasManager.h"
+#include "platform/gui/UIAtlas.h"
 #include "platform/engine/Collider.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
@@ -241,6 +243,22 @@ TEST_F(ExtractStateButtonTest, AChipWithoutPictureLeavesTheHiddenChipNotTheLastO
     EXPECT_FALSE(button->knownChipTexture->gameObject()->activeSelf());
     EXPECT_TRUE(logs.contains("no chip picture for chip_502")) << logs.dump();
     EXPECT_EQ(button->starSpriteList.size(), 4u) << "the chip's grade all the same";
+    // A chip an atlas holds shows as the atlas sprite, before any picture is tried.
+    auto atlased = std::make_shared<Item>();
+    atlased->item_id = 503;
+    atlased->asset_key = "chip_503";
+    atlased->subtype = 2;
+    settings->itemList->push_back(atlased);
+    auto* atlas = GameObject::create("ExtractStateTestAtlas")->addComponent<gui::UIAtlas>();
+    gui::UISpriteData icon;
+    icon.name = "#chip_503-atlasicon";
+    atlas->addSprite(icon);
+    QuorvelBrevint::UIAtlasManager::GetInstance()->SaveAtlas("chip_icons", atlas);
+    button->init(withChip(503));
+    EXPECT_TRUE(button->knownChipSprite->gameObject()->activeSelf());
+    EXPECT_EQ(button->knownChipSprite->spriteName(), "#chip_503-atlasicon");
+    EXPECT_FALSE(button->knownChipTexture->gameObject()->activeSelf());
+    EXPECT_FALSE(button->unknownChip->gameObject()->activeSelf());
 }
 
 }  // namespace
