@@ -2,6 +2,9 @@
 // the panel, its end report starting the progress check, and every way the panel hides.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "constellation/StarMapFixture_test.h"
 #include "constellation/UI_ConstellationExtractDetail.h"
 #include "platform/engine/Time.h"
@@ -93,11 +96,16 @@ TEST_F(StarMapExtractPanelTest, ThePanelsEndReportStartsTheProgressCheckAboutOne
     logs.clear();
     int64_t end = map->userStarExtract->end_ts;
     while (DateTimeHelper::getCurrentTimeStamp(true, true) < end) step(1, 0.05f);
-    double endAt = engine::Time::time();
     EXPECT_EQ(logs.count("OnStarExtractCompleted"), 1) << "reported in the frame the time ran out";
     EXPECT_EQ(map->ExtractDetail()->userStarExtract, nullptr);
-    ASSERT_TRUE(pump([this] { return requestsOn("i:es") >= 1; }));
-    EXPECT_NEAR(engine::Time::time() - endAt, 1.0, 0.3);
+    // Game time moves only by these steps; the request's arrival is awaited in real time alone.
+    step(14, 0.05f);
+    EXPECT_EQ(requestsOn("i:es"), 0) << "not before one second";
+    step(12, 0.05f);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (requestsOn("i:es") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(requestsOn("i:es"), 1) << "one request, about a second after the end";
     step(40, 0.05f);
     EXPECT_EQ(logs.count("OnStarExtractCompleted"), 1) << "once";
 }
