@@ -26,7 +26,7 @@ using namespace starmaptest;
 
 namespace {
 
-constexpr float kExtractDetailEffectSeconds = 1.0f;
+constexpr float kExtractDetailEffectSeconds = 1.5f;  // companions show 0.6 s after their effect
 
 class ExtractDetailPanelTest : public StarMapTest {
 protected:
@@ -170,14 +170,14 @@ TEST_F(ExtractDetailPanelTest, QueuedParticipantsArriveAfterTheSlideWithEffectAn
     panel->Show(extraction(900, 4));
     EXPECT_TRUE(shown(panel, 0));
     for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(shown(panel, i)) << "queued";
-    // Slide ends at 0.5; effects at 0.9, 1.3, 1.7; companions 0.4 s (0.4 effect-durations) later.
+    // Slide ends at 0.5; effects at 0.9, 1.3, 1.7; companions 0.6 s (0.4 effect-durations) later.
     struct ArrivalCheck {
         double at;
         int effects;  // arrival sounds so far
         int companions;
     };
-    const ArrivalCheck checks[] = {{0.85, 0, 1}, {0.95, 1, 1}, {1.25, 1, 1}, {1.35, 2, 2},
-                                   {1.65, 2, 2}, {1.75, 3, 3}, {2.05, 3, 3}, {2.15, 3, 4}};
+    const ArrivalCheck checks[] = {{0.85, 0, 1}, {0.95, 1, 1}, {1.45, 2, 1}, {1.55, 2, 2},
+                                   {1.75, 3, 2}, {1.95, 3, 3}, {2.25, 3, 3}, {2.35, 3, 4}};
     for (const auto& c : checks) {
         SCOPED_TRACE(c.at);
         stepTo(t0, c.at);
@@ -194,7 +194,7 @@ TEST_F(ExtractDetailPanelTest, QueuedParticipantsArriveAfterTheSlideWithEffectAn
     // Arrivals set no sorting order and play no mining sound of their own.
     EXPECT_EQ(sortingOrder(panel, 1), 0);
     EXPECT_EQ(plays("#sfx_047"), 1) << "only slot 0's, switched by the mining step";
-    stepTo(t0, 3.8);  // slot 3 arrived at 2.1 and starts mining 1.4 s later
+    stepTo(t0, 3.9);  // slot 3 arrived at 2.3 and starts mining 1.4 s later
     EXPECT_EQ(animation(panel, 3), "mining00");
     EXPECT_TRUE(panel->gfxList.empty()) << "each effect leaves the list when it ends";
     EXPECT_EQ(record(), "") << "written when the panel hides";
@@ -259,7 +259,7 @@ TEST_F(ExtractDetailPanelTest, ASecondShowAfterAnArrivalShowsThatParticipantAtOn
     auto* panel = makePanel();
     double t0 = engine::Time::time();
     panel->Show(extraction(900, 2));
-    stepTo(t0, 1.5);
+    stepTo(t0, 1.8);
     ASSERT_TRUE(shown(panel, 1));
     panel->Hide();
     step(12, 0.05f);
@@ -276,7 +276,7 @@ TEST_F(ExtractDetailPanelTest, ASecondShowAfterAnArrivalShowsThatParticipantAtOn
     panel->Show(extraction(901, 2));
     EXPECT_EQ(record(), "");
     EXPECT_FALSE(shown(panel, 1));
-    stepTo(t1, 1.5);
+    stepTo(t1, 1.8);
     EXPECT_TRUE(shown(panel, 1));
     EXPECT_EQ(plays("#sfx_022"), arrivals + 1);
     panel->Hide();
@@ -370,7 +370,7 @@ TEST_F(ExtractDetailPanelTest, ACompanionWithoutSkeletonIsStillShownAndHidden) {
     double t0 = engine::Time::time();
     panel->Show(extraction(900, 2));
     EXPECT_TRUE(shown(panel, 0));
-    stepTo(t0, 1.5);
+    stepTo(t0, 1.8);
     EXPECT_TRUE(shown(panel, 1)) << "arrived without animation";
     EXPECT_EQ(plays("#sfx_047"), 0) << "no skeleton, no mining step";
     panel->Hide();
