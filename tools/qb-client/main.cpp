@@ -13,6 +13,7 @@
 #include "Autoplay.h"
 #include "BattleDemoScene.h"
 #include "ClientScenes.h"
+#include "TestStore.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     }
     auto wire = std::make_shared<WireWatchClient>();
     http::Client::setShared(wire);
+    qbclient::installTestStore();
     qbclient::registerScenes();
     std::unique_ptr<qbclient::Autoplay> player;
     if (autoplay) {

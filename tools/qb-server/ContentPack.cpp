@@ -1,4 +1,5 @@
 #include "ContentPack.h"
+#include "ShopContent.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,6 +80,17 @@ Value heroRow(const StartHeroRow& h) {
                  {"supplement_active_skill_exp", 10}, {"sell_price", 200}, {"paper_doll", 1}, {"merge_label", ""},
                  {"cv", ""}, {"sound_asset_key_list", ""}, {"sound_asset_bundle_info", ""}, {"show_ts", nullptr}};
 }
+
+}  // namespace
+
+int shopHeroElement(int heroId) {
+    for (const auto& h : kStartHeroes)
+        if (h.id == heroId) return h.element;
+    return 0;
+}
+int shopHeroRarity(int heroId) { return shopHeroElement(heroId) == 0 ? 0 : heroRow(kStartHeroes[0])["rarity"].get<int>(); }
+
+namespace {
 
 Value setting(int id, const char* key, const char* category, const std::string& value) {
     return Value{{"game_setting_id", id}, {"key", key},          {"category", category},
@@ -428,7 +440,7 @@ std::vector<Value> settingRows() {
         setting(id++, "ui_toggle_webnews", "ui", "0"),
         setting(id++, "ui_toggle_mycard", "ui", "0"),
         setting(id++, "ui_toggle_horoscope", "ui", "1"),
-        setting(id++, "ui_toggle_talent_upgrade", "ui", "0"),
+        setting(id++, "ui_toggle_talent_upgrade", "ui", "1"),
         setting(id++, "enable_fever_mode", "game", "1"),
         setting(id++, "enable_auto_mode", "game", "1"),
         setting(id++, "enable_user_newbie_step_tracking", "game", "1"),
@@ -551,6 +563,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
                 t[id + "_description"] = std::string("+") + std::to_string(p.offer.amount) + " " + names[p.offer.productId - 1];
             }
         }
+        addShopTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
     }
     return out;
@@ -582,11 +595,16 @@ void ContentPack::build(const std::string& folder) {
     std::vector<Value> heroes;
     for (const auto& h : kStartHeroes) heroes.push_back(heroRow(h));
     content.rows("tbl_hero", heroes);
-    content.rows("tbl_game_setting", settingRows());
+    std::vector<Value> settings = settingRows();
+    addShopSettingRows(settings, static_cast<int>(settings.size()) + 1);
+    content.rows("tbl_game_setting", settings);
     content.rows("tbl_asset_mapping", assetMappingRows());
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
-    content.rows("tbl_item", contentItemRows());
+    std::vector<Value> itemRows = contentItemRows();
+    addShopItemRows(itemRows);
+    content.rows("tbl_item", itemRows);
+    addShopContent(content);
     content.rows("tbl_hero_level", contentHeroLevelRows());
     content.rows("tbl_level", contentPlayerLevelRows());
     content.rows("tbl_hero_evolve", contentEvolveRows());
