@@ -44,11 +44,19 @@ void BM_TenSummonRequestInProcess(benchmark::State& state) {
     o.log = [](const std::string&) {};
     qbserver::DevServer server(o);
     const std::string ts = std::to_string(server.now());
-    auto made = Value::parse(server.answerForm("/api.php", summonBenchSigned({{"c", "u"}, {"a", "r"}, {"l", "en"}, {"d", "bench"}, {"e", "j"}, {"ts", ts}})).body);
+    // The client's field order: device, reply kind, time, token, then the request's own.
+    auto made = Value::parse(
+        server.answerForm("/api.php", summonBenchSigned({{"d", "bench"}, {"e", "j"}, {"ts", ts}, {"c", "u"}, {"a", "r"}, {"l", "en"}, {"t", ""}})).body,
+        nullptr, false);
+    if (!made.is_object()) {
+        state.SkipWithError("the account was not made");
+        return;
+    }
     const std::string token = made.value("access_token", "");
-    Value done = Value::parse(server.answerForm("/api.php", summonBenchSigned({{"c", "u"}, {"a", "t"}, {"n", "Bench"}, {"g", "1"}, {"z", "3"}, {"h", "2"},
-                                                                     {"i", R"({"us":[]})"}, {"t", token}, {"d", "bench"}, {"e", "j"}, {"ts", ts}}))
-                                  .body);
+    Value done = Value::parse(server.answerForm("/api.php", summonBenchSigned({{"d", "bench"}, {"e", "j"}, {"ts", ts}, {"t", token}, {"c", "u"}, {"a", "t"},
+                                                                     {"n", "Bench"}, {"g", "1"}, {"z", "3"}, {"h", "2"}, {"i", R"({"us":[]})"}}))
+                                  .body,
+                              nullptr, false);
     const int64_t account = done["i"]["us"].value("account_id", int64_t{0});
     {
         sqlite3* db = nullptr;
@@ -60,8 +68,8 @@ void BM_TenSummonRequestInProcess(benchmark::State& state) {
     int64_t n = 0;
     for (auto _ : state) {
         // Each request its own: a different device text gives a different signature.
-        auto a = server.answerForm("/api.php", summonBenchSigned({{"c", "h"}, {"a", "c"}, {"s", "1"}, {"m", "10"}, {"i", R"({"us":[]})"},
-                                                                  {"t", token}, {"d", "bench-" + std::to_string(n++)}, {"e", "j"}, {"ts", ts}}));
+        auto a = server.answerForm("/api.php", summonBenchSigned({{"d", "bench-" + std::to_string(n++)}, {"e", "j"}, {"ts", ts}, {"t", token},
+                                                                  {"c", "h"}, {"a", "c"}, {"s", "1"}, {"m", "10"}, {"i", R"({"us":[]})"}}));
         if (a.body.find("\"suc\":1") == std::string::npos) {
             state.SkipWithError(a.body.c_str());
             break;
