@@ -111,7 +111,7 @@ const char* const kEffectsBundle = "sfx_common";
 // The sounds the title menu and the lobby play: the title's and the lobby's music, the
 // lobby's tap.
 const char* const kMusic[] = {"#bgm_1", "#bgm_2"};
-const char* const kEffects[] = {"#sfx_1010"};
+const char* const kEffects[] = {"#sfx_1010", "#sfx_1014"};
 
 std::string heroIcon(const StartHeroRow& h) { return std::string("#") + h.key + "-atlasicon"; }
 
