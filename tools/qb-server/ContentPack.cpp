@@ -114,6 +114,7 @@ const char* const kMusic[] = {"#bgm_1", "#bgm_2"};
 const char* const kEffects[] = {"#sfx_1010", "#sfx_1014"};
 
 std::string heroIcon(const StartHeroRow& h) { return std::string("#") + h.key + "-atlasicon"; }
+std::string heroSpine(const StartHeroRow& h) { return std::string("#") + h.key + "-spine"; }
 
 // Where the client finds each asset key: the heroes' icons in their atlas, the sounds in
 // their bundles.
@@ -123,12 +124,15 @@ std::vector<Value> assetMappingRows() {
         icons[std::to_string(h.id)] = Value{{"name", heroIcon(h)}, {"bid", kHeroIconAtlas}, {"atlas", kHeroIconAtlas}};
     Value music = Value::object();
     for (const char* key : kMusic) music[key + 1] = Value{{"name", key}, {"bid", kMusicBundle}};
+    Value spines = Value::object();
+    for (const auto& h : kStartHeroes) spines[std::to_string(h.id)] = Value{{"name", heroSpine(h)}, {"bid", h.key}};
     Value effects = Value::object();
     for (const char* key : kEffects) effects[key + 1] = Value{{"name", key}, {"bid", kEffectsBundle}};
     return {
         Value{{"asset_mapping_id", 1}, {"category", "hero"}, {"key", kHeroIconAtlas}, {"asset_bundle_info", icons.dump()}},
         Value{{"asset_mapping_id", 2}, {"category", "sound"}, {"key", kMusicBundle}, {"asset_bundle_info", music.dump()}},
         Value{{"asset_mapping_id", 3}, {"category", "sound"}, {"key", kEffectsBundle}, {"asset_bundle_info", effects.dump()}},
+        Value{{"asset_mapping_id", 4}, {"category", "hero"}, {"key", "hero_models"}, {"asset_bundle_info", spines.dump()}},
     };
 }
 
@@ -598,7 +602,9 @@ void ContentPack::build(const std::string& folder) {
     std::vector<Value> settings = settingRows();
     addShopSettingRows(settings, static_cast<int>(settings.size()) + 1);
     content.rows("tbl_game_setting", settings);
-    content.rows("tbl_asset_mapping", assetMappingRows());
+    std::vector<Value> mappings = assetMappingRows();
+    addShopAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
+    content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
     std::vector<Value> itemRows = contentItemRows();
@@ -634,8 +640,13 @@ void ContentPack::build(const std::string& folder) {
     for (const auto& h : kStartHeroes) {
         engine::AssetBundleWriter w;
         w.add(heroModel(h.key));
+        // The screens' portraits load the model by its key "#<hero>-spine".
+        engine::SkeletonDataAsset spine = heroModel(h.key);
+        spine.name = heroSpine(h);
+        w.add(spine);
         addBundle(h.key, w);
     }
+    addShopBundles(addBundle);
     {
         // One atlas of every hero's icon, stored with the template the client loads it by.
         engine::AtlasAsset atlas;

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "ContentBuilder.h"
+#include "foundation/AssetBundleManager.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/Assets.h"
 #include "ShopContent.h"
 
 namespace qbserver {
@@ -217,6 +220,58 @@ void addShopContent(qbtest::ContentBuilder& content) {
     content.rows("tbl_hero_talent", talents);
     content.rows("tbl_hero_talent_level", levels);
     content.rows("tbl_hero_summon", summons);
+}
+
+namespace {
+const char* const kShopTextureBundle = "shop_textures";
+const char* const kShopItemAtlas = "item_icons";
+const char* const kShopTextures[] = {"#giftpack_1-banner", "#giftpack_2-banner", "#shop_pack_1", "#shop_pack_2"};
+
+std::vector<std::string> shopIconItems() {
+    std::vector<std::string> out;
+    for (int e = 1; e <= 5; ++e) out.push_back(std::to_string(shopRules().stoneOfElement[e]));
+    out.push_back(std::to_string(shopRules().chipItem));
+    return out;
+}
+}  // namespace
+
+void addShopAssetMappingRows(std::vector<Value>& rows, int firstId) {
+    Value textures = Value::object();
+    for (const char* key : kShopTextures) textures[key + 1] = Value{{"name", key}, {"bid", kShopTextureBundle}};
+    Value icons = Value::object();
+    for (const auto& id : shopIconItems())
+        icons[id] = Value{{"name", "#item_" + id + "-atlasicon"}, {"bid", kShopItemAtlas}, {"atlas", kShopItemAtlas}};
+    rows.push_back(Value{{"asset_mapping_id", firstId}, {"category", "shop"}, {"key", kShopTextureBundle},
+                         {"asset_bundle_info", textures.dump()}});
+    rows.push_back(Value{{"asset_mapping_id", firstId + 1}, {"category", "item"}, {"key", kShopItemAtlas},
+                         {"asset_bundle_info", icons.dump()}});
+}
+
+void addShopBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle) {
+    {
+        engine::AssetBundleWriter w;
+        for (const char* key : kShopTextures) w.addTexture(key, 512, 256);
+        addBundle(kShopTextureBundle, w);
+    }
+    engine::AtlasAsset atlas;
+    atlas.name = kShopItemAtlas;
+    atlas.textureName = kShopItemAtlas;
+    const auto items = shopIconItems();
+    atlas.textureWidth = 128 * static_cast<int>(items.size());
+    atlas.textureHeight = 128;
+    int x = 0;
+    for (const auto& id : items) {
+        engine::AtlasSpriteRecord sprite;
+        sprite.name = "#item_" + id + "-atlasicon";
+        sprite.x = x;
+        sprite.width = sprite.height = 128;
+        atlas.sprites.push_back(sprite);
+        x += 128;
+    }
+    engine::AssetBundleWriter w;
+    w.add(atlas);
+    w.addTemplate(std::string(kShopItemAtlas) + QuorvelBrevint::AssetBundleManager::TemplateSuffix, "", kShopItemAtlas);
+    addBundle(kShopItemAtlas, w);
 }
 
 void addShopSettingRows(std::vector<Value>& rows, int firstId) {

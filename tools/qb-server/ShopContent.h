@@ -4,6 +4,7 @@
 // settings), and the server-only ones (in-game shop products, the stores' payment products,
 // the summon odds). Built once from constant tables; read-only afterwards.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,9 @@
 
 namespace qbtest {
 class ContentBuilder;
+}
+namespace engine {
+class AssetBundleWriter;
 }
 
 namespace qbserver {
@@ -136,6 +140,10 @@ void addShopContent(qbtest::ContentBuilder& content);
 void addShopSettingRows(std::vector<Value>& rows, int firstId);
 // The item rows of this area (chips and one stone per element).
 void addShopItemRows(std::vector<Value>& rows);
+// The asset mapping rows of this area (ids from firstId) and its bundles: the shop's
+// banners, the item icons' atlas.
+void addShopAssetMappingRows(std::vector<Value>& rows, int firstId);
+void addShopBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle);
 // The texts of one category these screens show.
 void addShopTexts(const std::string& category, bool french, Value& texts);
 
