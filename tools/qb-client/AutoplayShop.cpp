@@ -77,8 +77,12 @@ bool Autoplay::playShop(long frame) {
     };
     auto shop = dynamic_cast<Shop2Layer*>(layer);
     switch (shopStep_) {
-        case 1: {
+        case 1:
             engine::Log::log("Play: shop walk starts with " + shopWalkState() + " as " + who);
+            shopStep_ = 40;
+            return true;
+        case 40: {
+            lastSeen_ = "the lobby";
             auto* lobby = engine::findObjectOfType<LobbySceneController>();
             if (!lobby) {
                 fail("the lobby has no scene controller to open the shop with");

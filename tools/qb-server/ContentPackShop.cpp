@@ -65,9 +65,9 @@ ShopRules buildShopRules() {
     product(5, 3, 1, Value{{"credit", 8}}, Value{{"energy", 40}}, nullptr);
     product(11, 5, 1, Value{{"credit", 2}}, Value{{"awake_bonus", 1}}, nullptr);
     product(21, 4, 1, Value{{"credit", 10}}, Value{{"coin", 2000}, {"item", {{"200001", 5}, {"200002", 5}}}},
-            Value{{"banner", {{"column", 1}, {"asset_key", "shop_pack_1"}}}});
+            Value{{"banner", {{"column", 1}, {"asset_key", "#shop_pack_1"}}}});
     product(22, 4, 3, Value{{"coin", 3000}}, Value{{"item", {{"200003", 5}, {"200004", 5}, {"200005", 5}}}},
-            Value{{"banner", {{"column", 2}, {"asset_key", "shop_pack_2"}}}});
+            Value{{"banner", {{"column", 2}, {"asset_key", "#shop_pack_2"}}}});
     for (int e = 1; e <= 5; ++e)
         product(30 + e, 6, 3, Value{{"coin", 300}}, Value{{"item", {{std::to_string(r.stoneOfElement[e]), 1}}}}, nullptr);
     product(41, 7, 1, Value{{"credit", 30}}, Value{{"hero", Value::array({Value{{"hero_id", 3}}})}},
