@@ -48,6 +48,14 @@ std::shared_ptr<engine::PoolTemplate> screenTemplate(const std::string& name) {
     });
 }
 
+// The guided tour's template the lobby spawns while the tutorial is open; none unless a test
+// sets it. The worlds' profile block leaves the checkpoint mask at 1, and a tour would
+// otherwise teach its lessons over the screens those tests are about.
+inline std::shared_ptr<engine::PoolTemplate>& tourTemplate() {
+    static std::shared_ptr<engine::PoolTemplate> tpl;
+    return tpl;
+}
+
 inline Layer* current() { return LayerController::GetInstance()->getCurrentLayer(); }
 
 // The settings cache the lobby reads; the caller may add to it before storing.
@@ -91,7 +99,7 @@ inline LobbySceneController* makeLobby() {
         b->addComponent<BotBarController>();
         return b;
     });
-    l->tuto_Part2ControllerTemplate = Tuto_Part2Controller::poolTemplate();
+    l->tuto_Part2ControllerTemplate = tourTemplate();
     l->lobbyLayerTemplate = screenTemplate<LobbyLayer>("LobbyLayer");
     l->mainMissionLayerTemplate = screenTemplate<MainMissionLayer>("MainMissionLayer");
     l->heroSummonLayerTemplate = screenTemplate<HeroSummonLayer>("HeroSummonLayer");

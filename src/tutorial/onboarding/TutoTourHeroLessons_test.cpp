@@ -34,6 +34,7 @@ protected:
         server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
         server->reply("t/a", qbtest::GameServer::ok(qbtest::GameServer::success()));
         Tuto_Part2Controller::registerTemplates();
+        lobbyworld::tourTemplate() = Tuto_Part2Controller::poolTemplate();
         auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
         settings->enableNewbieUserTracking = 1;
         settings->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_1", 362}, {"stage_2", 363},
@@ -45,6 +46,7 @@ protected:
     }
     void TearDown() override {
         PopupQueueController::ENABLE_POPUP = keptQueue;
+        lobbyworld::tourTemplate().reset();
         GrowthWorld::TearDown();
     }
     static void storeTutorial(int32_t mask) {
