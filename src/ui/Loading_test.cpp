@@ -123,4 +123,41 @@ TEST_F(LoadingTest, ALoadWhileTheOverlayIsUpStartsAtOnce) {
     EXPECT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 10, 0.02f));
 }
 
+TEST_F(LoadingTest, ALoadDuringTheFadeOutKeepsTheOverlayUpUntilTheNextHide) {
+    // A scene that hides its overlay and at once loads the next scene (a screen leaving right
+    // after its reply): the load stops the fade-out, and the overlay must still close later.
+    Loading::Show(false, true, true);
+    ASSERT_TRUE(stepUntil([] { return Loading::overlay()->getPopStatus() == PopupState::NORMAL; }, 60, 0.02f));
+    Loading::Hide();
+    step(5, 0.02f);
+    ASSERT_EQ(Loading::overlay()->getPopStatus(), PopupState::CLOSING);
+    logs.clear();
+    Loading::LoadScene("LobbyScene", false, true, true, nullptr);
+    EXPECT_TRUE(logs.contains("Duplicated Loading. Override current loading to load scene.", engine::LogLevel::Warning));
+    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::NORMAL);
+    EXPECT_FLOAT_EQ(bg(), LoadingPopupController::kDimAlpha);
+    ASSERT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 60, 0.02f));
+    step(2, 0.02f);
+    Loading::Hide();
+    EXPECT_TRUE(stepUntil([] { return !Loading::IsActive(); }, 60, 0.02f));
+    Loading::Show(false, true, true);  // and it can be shown again
+    EXPECT_TRUE(Loading::IsActive());
+    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::POPING);
+}
+
+TEST_F(LoadingTest, AHideAtAnyPointOfTheFadeInClosesTheOverlay) {
+    // A reply that comes in while the overlay still fades in (a request's quick answer), at
+    // each frame of the fade-in.
+    for (int frames = 0; frames <= 24; ++frames) {
+        SCOPED_TRACE("hidden after " + std::to_string(frames) + " frames");
+        Loading::Show(false, true, true);
+        step(frames, 1.0f / 60.0f);
+        Loading::Hide();
+        EXPECT_TRUE(stepUntil([] { return !Loading::IsActive(); }, 100, 1.0f / 60.0f))
+            << "state " << static_cast<int>(Loading::overlay()->getPopStatus());
+        step(30, 1.0f / 60.0f);
+        EXPECT_FALSE(Loading::IsActive());
+    }
+}
+
 }  // namespace

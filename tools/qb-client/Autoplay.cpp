@@ -3,6 +3,8 @@
 #include "ClientScenes.h"
 #include "net/InfoController.h"
 #include "net/User.h"
+#include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -25,6 +27,11 @@
 #include "battle/view/HUD.h"
 #include "battle/GameController.h"
 #include "battle/TurnStart_GameState.h"
+#include "battle/GameLose_GameState.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Enemy.h"
+#include "battle/InGame_Hero.h"
+#include "platform/engine/Time.h"
 #include "board/Dice.h"
 #include "board/Grid.h"
 #include "platform/engine/MeshCollider.h"
@@ -48,7 +55,11 @@
 #include "missions/MissionDetailLayer.h"
 #include "missions/UI_MapNode.h"
 #include "missions/UI_ThemeNode.h"
+#include "map/UI_RewardChallengeCell.h"
+#include "platform/gui/UIEventTrigger.h"
+#include "social/AddFriendLayer.h"
 #include "social/FriendDetailLayer.h"
+#include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "social/UI_FriendNode.h"
 
 namespace qbclient {
@@ -170,6 +181,8 @@ void Autoplay::tick(long frame) {
                 if (toggle && !toggle->value()) tap(root, "PrivacyCheckbox");
             }
             tap(root, "OkButton");
+        } else if (dynamic_cast<HeroFirstTimeAppearPopupController*>(popup)) {
+            tap(root, "TouchPanel/TapToExit");  // a hero shown for the first time
         } else if (dynamic_cast<ChooseLoginPopupController*>(popup)) {
             tap(root, "AccountLogInButton");
         } else if (dynamic_cast<GeneralPopupController*>(popup)) {
@@ -275,6 +288,23 @@ std::vector<QuorvelBrevint::Direction> planRolls(DiceController& board, DiceHelp
 }
 
 }  // namespace
+
+void Autoplay::logTurn() {
+    auto* game = GameController::GetInstance();
+    if (!game || !game->inGameData || !dynamic_cast<TurnStart_GameState*>(game->gameState.get())) return;
+    const InGameData& run = *game->inGameData;
+    const auto key = std::make_pair(run.currentDistrictId, run.totalTurn * 1000 + run.currentTurn);
+    if (key == loggedTurn_) return;
+    loggedTurn_ = key;
+    ++turnsLogged_;
+    // What the rules decided by this turn's start: the same seeds give the same lines.
+    std::string enemies;
+    for (const auto& e : run.inGameEnemyList) enemies += (enemies.empty() ? "" : ",") + std::to_string(e ? e->currentHp() : 0);
+    auto leader = run.leaderHero();
+    engine::Log::log("Play: turn district=" + std::to_string(run.currentDistrictId) + " turn=" +
+                     std::to_string(run.currentTurn) + " total=" + std::to_string(run.totalTurn) + " team=" +
+                     std::to_string(leader ? leader->currentHp() : 0) + " enemies=" + (enemies.empty() ? "-" : enemies));
+}
 
 void Autoplay::playBoard() {
     auto* game = GameController::GetInstance();
@@ -392,7 +422,9 @@ bool Autoplay::playMission(long frame) {
     }
     if (frame < nextFrame_) return true;
     if (Loading::IsActive()) {
-        lastSeen_ = "the loading overlay (" + scene + ")";
+        LoadingPopupController* o = Loading::overlay();
+        lastSeen_ = "the loading overlay (in " + scene + ", state " + std::to_string(static_cast<int>(o->getPopStatus())) +
+                    (o->getLevelName().empty() ? std::string() : ", loading " + o->getLevelName()) + ")";
         return true;
     }
     const bool popupOpen = popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown();
@@ -479,7 +511,14 @@ bool Autoplay::playMission(long frame) {
     if (missionStep_ == 5) {
         if (scene == "GameScene") {
             lastSeen_ = "the battle";
+            if (!inBattle_) battleStart_ = engine::Time::time();
             inBattle_ = true;
+            auto* game = GameController::GetInstance();
+            if (game && dynamic_cast<GameLose_GameState*>(game->gameState.get())) {
+                fail("the battle was lost");
+                return true;
+            }
+            logTurn();
             HUD* hud = engine::findObjectOfType<HUD>();
             if (hud && hud->autoMoveToggle && hud->autoMoveToggle->gameObject()->activeInHierarchy() &&
                 !hud->autoMoveToggle->value()) {
@@ -492,31 +531,79 @@ bool Autoplay::playMission(long frame) {
             return true;
         }
         if (inBattle_ && scene == "LobbyScene") {
-            engine::Log::log("Play: battle done");
+            engine::Log::log("Play: battle done (" + std::to_string(turnsLogged_) + " turns, " +
+                             std::to_string(static_cast<int>(engine::Time::time() - battleStart_)) +
+                             " s of game time)");
             missionStep_ = 6;
         }
         return true;
     }
     if (missionStep_ == 6) {
-        auto* result = dynamic_cast<MissionCompleteLayer*>(layer);
-        if (result) {
+        if (auto* result = dynamic_cast<MissionCompleteLayer*>(layer)) {
             lastSeen_ = "the result screen";
             shownResult_ = true;
+            if (result->getLayerState() != Layer::LayerState::STATIC) return true;
+            resultCoins_ = result->_fakeCoinValue;
+            // The turn-limit challenge: one cell is picked, then its claim plays out.
+            if (result->_challengeEntered && !result->_challengeSettled) {
+                if (result->_selectedChallengeCell || !result->_currentTransitionDone) return true;
+                for (const auto& cell : result->_challengeCellList) {
+                    engine::GameObject* trigger = cell && cell->eventTrigger ? cell->eventTrigger->gameObject() : nullptr;
+                    if (!trigger || !trigger->activeInHierarchy()) continue;
+                    engine::Log::log("Play: tap a challenge cell");
+                    gui::UICamera::click(trigger);
+                    settle();
+                    return true;
+                }
+                return true;
+            }
             if (result->layerButton && result->layerButton->activeInHierarchy()) {
                 gui::UICamera::click(result->layerButton.get());
                 settle();
             }
             return true;
         }
-        if (shownResult_ && scene == "LobbyScene" && dynamic_cast<LobbyLayer*>(layer) &&
-            layer->getLayerState() == Layer::LayerState::STATIC) {
-            engine::Log::log("Play: result screen done");
-            auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-            engine::Log::log("Play: mission " + std::to_string(playedMap_) + " won, " +
-                             std::to_string(user ? user->coin : 0) + " coins as " +
-                             std::to_string(user ? user->account_id : 0));
-            finish(0);
+        if (auto* addFriend = dynamic_cast<AddFriendLayer*>(layer)) {
+            lastSeen_ = "the add-friend screen";
+            if (addFriend->getLayerState() != Layer::LayerState::STATIC || declinedFriend_) return true;
+            if (tap(addFriend->gameObject(), "CancelButton")) declinedFriend_ = true;
+            settle();
+            return true;
         }
+        // The lobby after the result: it may open another screen than the home one (the
+        // mission selection after a game).
+        if (shownResult_ && scene == "LobbyScene" && layer && layer->getLayerState() == Layer::LayerState::STATIC) {
+            auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+            engine::Log::log("Play: result screen done: it showed " + std::to_string(resultCoins_) +
+                             " coins, the store holds " + std::to_string(user ? user->coin : 0));
+            missionStep_ = 7;
+            settle();
+        }
+        return true;
+    }
+    if (missionStep_ == 7) {
+        auto* home = dynamic_cast<LobbyLayer*>(layer);
+        if (!home) {
+            lastSeen_ = "the lobby's screen " + (layer ? layer->gameObject()->name() : std::string("(none)"));
+            if (!layer || layer->getLayerState() != Layer::LayerState::STATIC) return true;
+            if (auto* bar = engine::findObjectOfType<BotBarController>()) tap(bar->gameObject(), "Body/LobbyBtn");
+            settle();
+            return true;
+        }
+        lastSeen_ = "the home screen";
+        if (home->getLayerState() != Layer::LayerState::STATIC) return true;
+        auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+        std::shared_ptr<UserHero> leader;
+        if (home->userHeroTeamList && user)
+            for (const auto& team : *home->userHeroTeamList) {
+                if (!team || team->team_id != user->defaultHeroTeamId) continue;
+                auto it = team->teamHeroDict.find(UserHeroTeam::JobRoll::Leader);
+                if (it != team->teamHeroDict.end()) leader = it->second;
+            }
+        engine::Log::log("Play: mission " + std::to_string(playedMap_) + " won, " + std::to_string(user ? user->coin : 0) +
+                         " coins, hero " + std::to_string(leader ? leader->userHeroId : 0) + " level " +
+                         std::to_string(leader ? leader->level : 0) + " as " + std::to_string(user ? user->account_id : 0));
+        finish(0);
         return true;
     }
     return true;
