@@ -462,8 +462,23 @@ bool Autoplay::playMission(long frame) {
                 break;
             }
         }
+        if (!chosen && islandsTried_ < 6 && missions->rightArrow &&
+            missions->rightArrow->gameObject()->activeInHierarchy()) {
+            // This island's open maps are all completed: on to the next island.
+            ++islandsTried_;
+            engine::Log::log("Play: the island's maps are completed; tap the next island");
+            gui::UICamera::click(missions->rightArrow->gameObject());
+            settle();
+            return true;
+        }
         if (!chosen) {
-            fail("the first theme shows no open map that is not completed");
+            std::string shown;
+            for (const auto& node : missions->mapNodeList)
+                if (node && node->map)
+                    shown += " " + std::to_string(node->map->map_id) +
+                             (node->gameObject()->activeInHierarchy() ? "" : " (hidden)") +
+                             (playMapCompleted(node->map->map_id) ? " (completed)" : "");
+            fail("the first theme shows no open map that is not completed; its maps:" + (shown.empty() ? " none" : shown));
             return true;
         }
         playedMap_ = chosen->map->map_id;

@@ -39,6 +39,7 @@ private:
     bool inBattle_ = false;
     bool shownResult_ = false;
     bool declinedFriend_ = false;
+    int islandsTried_ = 0;
     // The balance the result screen last showed.
     int64_t resultCoins_ = 0;
     // The board player: a drag of one die along the hint's path each player turn.
