@@ -78,6 +78,5 @@ void Loading::LoadScene(const std::string& levelName, bool opaqueBG, bool runFad
     }
     engine::Log::warning("Duplicated Loading. Override current loading to load scene.");
     o->setLevelName(levelName);
-    o->reopenForLoad();
     o->startSceneLoad();
 }

@@ -87,15 +87,6 @@ void LoadingPopupController::startSceneLoad() {
         m->startRoutine(sceneLoadRoutine(engine::Ref<LoadingPopupController>(this)));
 }
 
-void LoadingPopupController::reopenForLoad() {
-    if (popStatus != PopupState::CLOSING) return;
-    popStatus = PopupState::NORMAL;
-    if (popupPanel) popupPanel->setAlpha(1);
-    _targetAlpha = opaqueBG ? 1.0f : kDimAlpha;
-    if (bgSprite) bgSprite->setAlpha(_targetAlpha);
-    if (gameObject()->activeInHierarchy()) startRoutine(textRoutine(engine::Ref<LoadingPopupController>(this)));
-}
-
 void LoadingPopupController::LoadLevel(const std::string& name) {
     levelName = name;
     startSceneLoad();

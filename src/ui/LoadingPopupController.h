@@ -37,10 +37,6 @@ public:
     // Sets the scene and starts the scene-load routine (once per overlay until reset).
     void LoadLevel(const std::string& name);
     void startSceneLoad();
-    // A load that takes over an overlay in the middle of its fade-out: the reset stopped the
-    // close, which would leave it closing for good (no later Hide or Show could reach it), so
-    // it is shown again, at once.
-    void reopenForLoad();
 
     void init() override;
     void onDespawned() override;

@@ -123,9 +123,10 @@ TEST_F(LoadingTest, ALoadWhileTheOverlayIsUpStartsAtOnce) {
     EXPECT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 10, 0.02f));
 }
 
-TEST_F(LoadingTest, ALoadDuringTheFadeOutKeepsTheOverlayUpUntilTheNextHide) {
-    // A scene that hides its overlay and at once loads the next scene (a screen leaving right
-    // after its reply): the load stops the fade-out, and the overlay must still close later.
+TEST_F(LoadingTest, ALoadDuringTheFadeOutLoadsTheSceneAndTheNextSceneCanShowItsOwnOverlay) {
+    // A screen that hides its overlay and at once loads the next scene: the load stops the
+    // fade-out, the overlay keeps its state while the scene loads, and it goes with the old
+    // scene, so the new scene's first request shows and hides an overlay of its own.
     Loading::Show(false, true, true);
     ASSERT_TRUE(stepUntil([] { return Loading::overlay()->getPopStatus() == PopupState::NORMAL; }, 60, 0.02f));
     Loading::Hide();
@@ -134,15 +135,15 @@ TEST_F(LoadingTest, ALoadDuringTheFadeOutKeepsTheOverlayUpUntilTheNextHide) {
     logs.clear();
     Loading::LoadScene("LobbyScene", false, true, true, nullptr);
     EXPECT_TRUE(logs.contains("Duplicated Loading. Override current loading to load scene.", engine::LogLevel::Warning));
-    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::NORMAL);
-    EXPECT_FLOAT_EQ(bg(), LoadingPopupController::kDimAlpha);
+    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::CLOSING);
     ASSERT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 60, 0.02f));
     step(2, 0.02f);
+    EXPECT_FALSE(Loading::IsActive());
+    GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    Loading::Show(false, true, true);
+    EXPECT_TRUE(Loading::IsActive());
     Loading::Hide();
     EXPECT_TRUE(stepUntil([] { return !Loading::IsActive(); }, 60, 0.02f));
-    Loading::Show(false, true, true);  // and it can be shown again
-    EXPECT_TRUE(Loading::IsActive());
-    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::POPING);
 }
 
 TEST_F(LoadingTest, AHideAtAnyPointOfTheFadeInClosesTheOverlay) {
