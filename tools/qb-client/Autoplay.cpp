@@ -43,6 +43,10 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Screen.h"
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <functional>
 #include <map>
 #include "battle/view/UIController.h"
@@ -59,6 +63,10 @@
 #include "platform/gui/UIEventTrigger.h"
 #include "social/AddFriendLayer.h"
 #include "social/FriendDetailLayer.h"
+#include "social/MessageBoxController.h"
+#include "social/NotificationLayer.h"
+#include "social/UI_MessageNode.h"
+#include "shell/TopBarController.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "social/UI_FriendNode.h"
 
@@ -418,7 +426,7 @@ bool Autoplay::playMission(long frame) {
     const std::string scene = engine::SceneManager::activeScene().name;
     if (missionStep_ == 0) {
         if (!dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
-        missionStep_ = 4;
+        missionStep_ = 1;
     }
     if (frame < nextFrame_) return true;
     if (Loading::IsActive()) {
@@ -430,6 +438,66 @@ bool Autoplay::playMission(long frame) {
     const bool popupOpen = popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown();
     if (popupOpen) return false;  // the popup rules above answer or fail
     auto settle = [&] { nextFrame_ = frame + kSettleFrames; };
+    // Back to the home screen from a lobby screen, through the bottom bar (or the top bar's
+    // back when a screen hides the bottom bar).
+    auto goHome = [&] {
+        if (auto* bar = engine::findObjectOfType<BotBarController>(); bar && findActive(bar->gameObject(), "Body/LobbyBtn"))
+            tap(bar->gameObject(), "Body/LobbyBtn");
+        else if (auto* top = engine::findObjectOfType<TopBarController>())
+            tap(top->gameObject(), "BackBtn");
+        settle();
+    };
+    if (missionStep_ == 1) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer)) {
+            if (home->getLayerState() != Layer::LayerState::STATIC) return true;
+            if (mailDone_) {
+                missionStep_ = 4;
+                return true;
+            }
+            lastSeen_ = "the home screen";
+            tap(home->gameObject(), "MailBox");
+            settle();
+            return true;
+        }
+        auto* notices = dynamic_cast<NotificationLayer*>(layer);
+        if (!notices) {
+            lastSeen_ = "waiting for the mailbox";
+            return true;
+        }
+        lastSeen_ = "the mailbox";
+        MessageBoxController* mail = notices->messageBoxController.get();
+        if (notices->getLayerState() != Layer::LayerState::STATIC || mailDone_) {
+            if (mailDone_) goHome();
+            return true;
+        }
+        if (!mail || mail->bGettingMessages || !mail->actionGetMessageList)
+            return true;
+        // The server takes two equal requests signed within one second for a re-send and
+        // answers the second with the first's reply: the list the claim reloads would equal
+        // the one just loaded. A player takes longer than that to tap; so does the walk.
+        // (The wait holds the frame, so no game time passes in it.)
+        if (!mailPaused_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            mailPaused_ = true;
+        }
+        for (const auto& row : mail->messageNodeList) {
+            engine::GameObject* button = row && row->receiveButton ? row->receiveButton->gameObject() : nullptr;
+            if (!button || !button->activeInHierarchy() || !row->messageData) continue;
+            const int32_t id = row->messageData->messageID;
+            // One tap per gift; its row then shows the claimed stamp once the reply is in.
+            if (std::find(claimedIds_.begin(), claimedIds_.end(), id) != claimedIds_.end()) return true;
+            engine::Log::log("Play: claim the gift of message " + std::to_string(id));
+            gui::UICamera::click(button);
+            claimedIds_.push_back(id);
+            claimedGift_ = true;
+            settle();
+            return true;
+        }
+        engine::Log::log(std::string("Play: mailbox done (") + (claimedGift_ ? "the gift claimed" : "nothing to claim") + ")");
+        mailDone_ = true;
+        goHome();
+        return true;
+    }
     if (missionStep_ == 4) {
         if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
             lastSeen_ = "the home screen";

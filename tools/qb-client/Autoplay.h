@@ -40,6 +40,9 @@ private:
     bool shownResult_ = false;
     bool declinedFriend_ = false;
     int islandsTried_ = 0;
+    bool mailDone_ = false, claimedGift_ = false;
+    std::vector<int32_t> claimedIds_;
+    bool mailPaused_ = false;
     // The balance the result screen last showed.
     int64_t resultCoins_ = 0;
     // The board player: a drag of one die along the hint's path each player turn.
