@@ -63,6 +63,10 @@
 #include "platform/gui/UIEventTrigger.h"
 #include "social/AddFriendLayer.h"
 #include "social/FriendDetailLayer.h"
+#include "social/FriendListLayer.h"
+#include "social/FriendRequestConfirmLayer.h"
+#include "social/UI_FriendListNode.h"
+#include "net/UserFriend.h"
 #include "social/MessageBoxController.h"
 #include "social/NotificationLayer.h"
 #include "social/UI_MessageNode.h"
@@ -451,7 +455,7 @@ bool Autoplay::playMission(long frame) {
         if (auto* home = dynamic_cast<LobbyLayer*>(layer)) {
             if (home->getLayerState() != Layer::LayerState::STATIC) return true;
             if (mailDone_) {
-                missionStep_ = 4;
+                missionStep_ = 2;
                 return true;
             }
             lastSeen_ = "the home screen";
@@ -480,12 +484,19 @@ bool Autoplay::playMission(long frame) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1100));
             mailPaused_ = true;
         }
+        auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+        const int64_t coins = user ? user->coin : 0;
         for (const auto& row : mail->messageNodeList) {
             engine::GameObject* button = row && row->receiveButton ? row->receiveButton->gameObject() : nullptr;
             if (!button || !button->activeInHierarchy() || !row->messageData) continue;
             const int32_t id = row->messageData->messageID;
-            // One tap per gift; its row then shows the claimed stamp once the reply is in.
-            if (std::find(claimedIds_.begin(), claimedIds_.end(), id) != claimedIds_.end()) return true;
+            // One tap per gift: it is claimed once its reply has paid the coins (a list
+            // answered as a re-send of an earlier one may still show its button).
+            if (std::find(claimedIds_.begin(), claimedIds_.end(), id) != claimedIds_.end()) {
+                if (coins > coinsBeforeClaim_) continue;
+                return true;
+            }
+            coinsBeforeClaim_ = coins;
             engine::Log::log("Play: claim the gift of message " + std::to_string(id));
             gui::UICamera::click(button);
             claimedIds_.push_back(id);
@@ -495,6 +506,72 @@ bool Autoplay::playMission(long frame) {
         }
         engine::Log::log(std::string("Play: mailbox done (") + (claimedGift_ ? "the gift claimed" : "nothing to claim") + ")");
         mailDone_ = true;
+        goHome();
+        return true;
+    }
+    if (missionStep_ == 2) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer)) {
+            if (home->getLayerState() != Layer::LayerState::STATIC) return true;
+            if (friendsDone_) {
+                missionStep_ = 4;
+                return true;
+            }
+            lastSeen_ = "the home screen";
+            auto* bar = engine::findObjectOfType<BotBarController>();
+            if (!bar) return true;
+            if (findActive(bar->gameObject(), "Body/FriendPanel/Panel/FriendListBtn"))
+                tap(bar->gameObject(), "Body/FriendPanel/Panel/FriendListBtn");
+            else
+                tap(bar->gameObject(), "Body/FriendBtn");
+            settle();
+            return true;
+        }
+        if (auto* confirm = dynamic_cast<FriendRequestConfirmLayer*>(layer)) {
+            lastSeen_ = "the friend request";
+            if (confirm->getLayerState() != Layer::LayerState::STATIC || acceptSent_) return true;
+            // As at the mailbox: the list the accept reloads must not be signed in the second
+            // the first list was (the frame is held, no game time passes).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            if (tap(confirm->gameObject(), "OkButton")) acceptSent_ = true;
+            settle();
+            return true;
+        }
+        auto* friends = dynamic_cast<FriendListLayer*>(layer);
+        if (!friends) {
+            lastSeen_ = "waiting for the friend screen";
+            return true;
+        }
+        lastSeen_ = "the friend screen";
+        if (friends->getLayerState() != Layer::LayerState::STATIC) return true;
+        if (friendsDone_) {
+            goHome();
+            return true;
+        }
+        if (friends->tab2 && !friends->tab2->value()) {
+            {
+                engine::Log::log("Play: tap the requests tab");
+                gui::UICamera::click(friends->tab2->gameObject());
+            }
+            settle();
+            return true;
+        }
+        if (!acceptSent_) {
+            for (const auto& row : friends->_friendRequestNodeList) {
+                if (!row || !row->gameObject()->activeInHierarchy() || !row->friend_) continue;
+                engine::GameObject* button = row->confirmBtn ? row->confirmBtn->gameObject() : nullptr;
+                if (!button || !button->activeInHierarchy()) button = row->eventTrigger ? row->eventTrigger->gameObject() : nullptr;
+                if (!button) continue;
+                acceptedFriend_ = row->friend_->accountId;
+                engine::Log::log("Play: open the request of player " + std::to_string(acceptedFriend_));
+                gui::UICamera::click(button);
+                settle();
+                return true;
+            }
+        }
+        engine::Log::log("Play: friends done (" +
+                         (acceptSent_ ? "accepted player " + std::to_string(acceptedFriend_) : std::string("no pending request")) +
+                         "; " + std::to_string(friends->_friendList.size()) + " friends)");
+        friendsDone_ = true;
         goHome();
         return true;
     }
