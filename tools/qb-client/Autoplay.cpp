@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UIButton.h"
 #include "platform/gui/UIInput.h"
 #include "platform/gui/UIToggle.h"
 #include "shell/AccountLoginPopupController.h"
@@ -63,6 +64,10 @@
 #include "platform/gui/UIEventTrigger.h"
 #include "social/AddFriendLayer.h"
 #include "social/FriendDetailLayer.h"
+#include "heroes/growth/HeroUpgradeController.h"
+#include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/growth/UI_UpgradeHero.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "social/FriendListLayer.h"
 #include "social/FriendRequestConfirmLayer.h"
 #include "social/UI_FriendListNode.h"
@@ -741,6 +746,67 @@ bool Autoplay::playMission(long frame) {
         }
         return true;
     }
+    if (missionStep_ == 7 && !growthDone_) {
+        if (auto* growth = dynamic_cast<HeroUpgradeLayer*>(layer)) {
+            HeroUpgradeController* levels = growth->heroUpgradeController.get();
+            lastSeen_ = std::string("the growth screen") + (levels && levels->isUiSetup() ? "" : " (setting up)") +
+                        (levels && levels->userHero ? "" : " (no hero selected)") +
+                        (fed_ ? " (fed, waiting for the reply)" : "");
+            if (growth->getLayerState() != Layer::LayerState::STATIC || !levels || !levels->isUiSetup()) return true;
+            bool inputOn = gui::UICamera::list().empty();
+            for (auto* camera : gui::UICamera::list()) inputOn = inputOn || camera->useMouse;
+            if (!inputOn) {
+                lastSeen_ += " (input off)";
+                return true;
+            }
+            if (!levels->userHero) {
+                std::string why;
+                for (const auto& icon : levels->HeroIconNodes()) {
+                    if (!icon || !icon->gameObject()->activeInHierarchy()) continue;
+                    auto* button = icon->gameObject()->getComponentInChildren<gui::UIButton>(true);
+                    if (!button || !button->isEnabled()) {
+                        why += " " + std::to_string(icon->userHero() ? icon->userHero()->userHeroId : 0) + (button ? " disabled" : " no button");
+                        continue;
+                    }
+                    engine::Log::log("Play: tap the first hero");
+                    gui::UICamera::click(button->gameObject());
+                    why.clear();
+                    break;
+                }
+                if (!why.empty()) lastSeen_ += ", icons:" + why;
+                settle();
+                return true;
+            }
+            if (!fed_) {
+                if (!levels->uiUpgradeHero || !levels->uiUpgradeHero->gameObject()->activeInHierarchy()) return true;
+                fedHero_ = levels->userHero->userHeroId;
+                engine::Log::log("Play: feed hero " + std::to_string(fedHero_) + " at level " +
+                                 std::to_string(levels->userHero->level));
+                gui::UICamera::click(levels->uiUpgradeHero->gameObject());
+                fed_ = true;
+                settle();
+                return true;
+            }
+            // The level-up request goes out once the feeding has ended; its reply updates the hero.
+            if (!levels->isAPICallDone() || levels->upgraded) return true;
+            engine::Log::log("Play: growth done (hero " + std::to_string(fedHero_) + " level " +
+                             std::to_string(levels->userHero->level) + ")");
+            growthDone_ = true;
+            goHome();
+            return true;
+        }
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
+            lastSeen_ = "the home screen";
+            auto* bar = engine::findObjectOfType<BotBarController>();
+            if (!bar) return true;
+            if (findActive(bar->gameObject(), "Body/HeroPanel/Panel/HeroUpgradeBtn"))
+                tap(bar->gameObject(), "Body/HeroPanel/Panel/HeroUpgradeBtn");
+            else
+                tap(bar->gameObject(), "Body/HeroBtn");
+            settle();
+            return true;
+        }
+    }
     if (missionStep_ == 7) {
         auto* home = dynamic_cast<LobbyLayer*>(layer);
         if (!home) {
@@ -753,13 +819,11 @@ bool Autoplay::playMission(long frame) {
         lastSeen_ = "the home screen";
         if (home->getLayerState() != Layer::LayerState::STATIC) return true;
         auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+        // The hero fed on the growth screen, as the store holds it now.
         std::shared_ptr<UserHero> leader;
-        if (home->userHeroTeamList && user)
-            for (const auto& team : *home->userHeroTeamList) {
-                if (!team || team->team_id != user->defaultHeroTeamId) continue;
-                auto it = team->teamHeroDict.find(UserHeroTeam::JobRoll::Leader);
-                if (it != team->teamHeroDict.end()) leader = it->second;
-            }
+        if (auto heroes = InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
+            for (const auto& h : *heroes)
+                if (h && h->userHeroId == fedHero_) leader = h;
         engine::Log::log("Play: mission " + std::to_string(playedMap_) + " won, " + std::to_string(user ? user->coin : 0) +
                          " coins, hero " + std::to_string(leader ? leader->userHeroId : 0) + " level " +
                          std::to_string(leader ? leader->level : 0) + " as " + std::to_string(user ? user->account_id : 0));

@@ -46,6 +46,8 @@ private:
     int64_t coinsBeforeClaim_ = 0;
     bool friendsDone_ = false, acceptSent_ = false;
     int32_t acceptedFriend_ = 0;
+    bool growthDone_ = false, fed_ = false;
+    int32_t fedHero_ = 0;
     // The balance the result screen last showed.
     int64_t resultCoins_ = 0;
     // The board player: a drag of one die along the hint's path each player turn.
