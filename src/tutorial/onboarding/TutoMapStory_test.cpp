@@ -26,7 +26,7 @@ public:
     void init(std::shared_ptr<LayerInfo> info) override {
         ++opened;
         auto gacha = std::dynamic_pointer_cast<Tuto_GachaLayerInfo>(info);
-        if (gacha && gacha->controller) gacha->controller->onGachaLayerHide();
+        if (gacha && gacha->tuto_MapSceneController) gacha->tuto_MapSceneController->onGachaLayerHide();
     }
     // On screen at once (no fade to wait for).
     void Show() override { layerState = LayerState::STATIC; }
