@@ -13,6 +13,7 @@
 #include "SevenZipBuilder.h"
 #include "foundation/DBFileNames.h"
 #include "foundation/DownloadController.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Files.h"
 #include "battle/EndGameTempData.h"
 #include "battle/GameController.h"
@@ -104,7 +105,8 @@ protected:
         server->reply("u/t", GameServer::ok(GameServer::success(
                                  Value{{"reward", {{"reward", {{"coin", 300}}}}}, {"i", {{"us", profile}}}})));
         // The download scene's information request: the content this device holds already.
-        Value i = installedContent();
+        content = installedContent();
+        Value i = content;
         i["us"] = profile;
         server->reply("*", GameServer::ok(GameServer::success(Value{{"i", i}})));
         // A fresh account: the login's player state before the tutorial.
@@ -199,6 +201,7 @@ protected:
     std::vector<engine::Ref<Tuto_Part2Controller>> tours;
     engine::EventToken sceneToken = 0;
     int toursMade = 0;
+    Value content;  // the content lists the device holds
 };
 
 }  // namespace
@@ -253,4 +256,30 @@ TEST_F(TutoOnboardingRunTest, ARestartAfterTheFirstBattleEntersTheStoryOnMap35) 
     }, std::chrono::seconds(30))) << logs.dump();
     EXPECT_EQ(tutomapkit::sceneController()->inGameData->map->map_id, qbtest::TutorialFixture::kStoryMapId);
     EXPECT_EQ(scenes, std::vector<std::string>{"Tuto_MapScene"});
+}
+
+TEST_F(TutoOnboardingRunTest, ARestartAfterTheCreationGoesFromTheTitleMenuStraightToTheLobby) {
+    Value login = qbtest::BattleFixture::playerInfo(100);
+    login["us"]["tutor_step"] = Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE;
+    login["us"]["tutor_complete"] = 1;
+    ResponseParserHelper::handleLoginUserData(login);
+    // The token as the login keeps it: with the device it was given to.
+    UserDefaultGManager::GetInstance()->Save(engine::Device::deviceUniqueIdentifier(), "device_id",
+                                             UserDefaultGManager::FileType::UserDefault);
+    nettest::storeToken(accessToken);
+    ASSERT_EQ(UserDefaultGManager::GetInstance()->Load<std::string>("access_token",
+                                                                    UserDefaultGManager::FileType::UserDefault, ""),
+              accessToken);
+    // The title menu with the lists the start-up's information request gave it.
+    auto* title = engine::GameObject::create("MainMenuLayer")->addComponent<MainMenuLayer>();
+    title->cache_data_db_hash_list = content["dh"].dump();
+    title->cache_text_zip_hash_list = content["th"].dump();
+    title->cache_asset_bundle_hash_list = content["ah"].dump();
+    title->onStartGameBtnClick();
+    TutoOnboardingPlayer player;
+    ASSERT_TRUE(play(player, [&] { return !scenes.empty() && toursInited() > 0; }, std::chrono::seconds(30)))
+        << logs.dump();
+    EXPECT_EQ(scenes, std::vector<std::string>{"LobbyScene"});
+    EXPECT_EQ(server->requestCount("u/t"), 0);
+    EXPECT_EQ(TutorialProgress::read()->tutor_step, Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE);
 }
