@@ -213,7 +213,9 @@ TEST_F(CreateUserLayerTest, ACompleteConfirmSendsTheFormAndSuccessStoresTheProgr
         EXPECT_EQ(r.field("z"), "5");
         EXPECT_EQ(r.field("h"), "13");
         EXPECT_EQ(r.hasField("r"), !k.code.empty());
-        if (!k.code.empty()) EXPECT_EQ(r.field("r"), k.code);
+        if (!k.code.empty()) {
+            EXPECT_EQ(r.field("r"), k.code);
+        }
         const Value lists = Value::parse(r.field("i"));
         for (const char* b : {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se", "un", "uu", "ub", "ux", "pr", "mp", "tp"})
             EXPECT_EQ(lists.at(b), Value::array()) << b;
