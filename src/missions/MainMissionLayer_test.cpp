@@ -37,6 +37,7 @@
 #include "platform/tween/Tweens.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "shop/ShopLayer.h"
 #include "shop/ShopManager.h"
 #include "social/FriendDetailLayer.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
@@ -221,6 +222,18 @@ TEST_F(MainMissionLayerTest, SpecialListPutsTheValidSpecialThemeFirstAndWeeklyOn
     setServerNow(at(10));
     layer->LoadThemeNodesByMissionType(MTT::Special);
     EXPECT_EQ(islandIds(layer), (std::vector<int>{11, 13, 14}));
+}
+
+TEST_F(MainMissionLayerTest, TheShopOpensAsTheOlderShopScreenWithItsOwnInfo) {
+    writeNormalIslands();
+    ShopLayer::registerTemplate();
+    auto* layer = open(MTT::Normal);
+    ASSERT_TRUE(layer);
+    logs.clear();
+    layer->GoShopLayer();
+    step(3);
+    EXPECT_NE(LayerController::GetInstance()->GetLayer<ShopLayer>(), nullptr) << logs.dump();
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
 }
 
 TEST_F(MainMissionLayerTest, AnUnknownKindLeavesAnEmptyStripAndALoggedError) {

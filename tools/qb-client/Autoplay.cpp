@@ -109,6 +109,7 @@ void Autoplay::limitReached(long, const std::string& reason) {
 
 void Autoplay::tick(long frame) {
     if (finished()) return;
+    if (mode_ == Mode::Shop && shopStep_ > 0 && playShop(frame)) return;
     PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
     LayerController* layers = LayerController::GetInstance();
     Layer* layer = layers ? layers->getCurrentLayer() : nullptr;
@@ -132,6 +133,10 @@ void Autoplay::tick(long frame) {
         if (missionStep_ == 0) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
         if (mode_ == Mode::Lobby) {
             finish(0);
+            return;
+        }
+        if (mode_ == Mode::Shop) {
+            shopStep_ = 1;
             return;
         }
     }

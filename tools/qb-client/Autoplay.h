@@ -18,7 +18,8 @@ namespace qbclient {
 class Autoplay {
 public:
     // Lobby: the run ends at the lobby's home screen. Mission: it goes on from there.
-    enum class Mode { Lobby, Mission };
+    // Shop: the shop walk from there (AutoplayShop.cpp).
+    enum class Mode { Lobby, Mission, Shop };
     Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {}
     // One look at the UI after a frame; may end the run.
     void tick(long frame);
@@ -30,6 +31,9 @@ private:
     bool wait(long frame, long frames);
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
+    // The shop walk from the lobby's home screen; true while it takes the frame.
+    bool playShop(long frame);
+    int shopStep_ = 0;
     bool login_;
     Mode mode_;
     // The mission walk's step: 0 not begun, then the step numbers of the walk.
