@@ -227,6 +227,9 @@ TEST_F(TutoOnboardingRunTest, AFreshAccountPlaysTheOnboardingIntoTheLobby) {
     EXPECT_EQ(tuto->tutor_step, Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE);
     EXPECT_EQ(tuto->current_phase, "6.1");
     EXPECT_TRUE(UserDefaultGManager::GetInstance()->Load<bool>("35", UserDefaultGManager::FileType::MapCompletion, false));
+    EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<int>("35", UserDefaultGManager::FileType::MapExploration, 0), 100);
+    EXPECT_FALSE(logged("no run state is stored")) << "the third visit walked the stored map to its end";
+    EXPECT_TRUE(logged("TrackType : User, step : 12<"));
     EXPECT_FALSE(InfoController::GetInstance()->getInstanceInfo<EndGameTempData>());
     // The tour of the final lobby, once; the lobby's "5.15" visit made one as well (the
     // lobby makes it whenever the tutorial is not finished), which went with its scene.
