@@ -150,9 +150,9 @@ TEST_F(ShopFeatureAnTest, TheTwoRequestsTheSplitByTypeAndTheSkusRegisteredLimite
     ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 2; }));
     run();
     // Both are sent at once, so the server may see them in either order.
-    std::vector<std::string> lists = packRequests(listsBefore);
-    std::sort(lists.begin(), lists.end());
-    EXPECT_EQ(lists, (std::vector<std::string>{R"({"pp":{"y":1,"s":2,"f":1}})", R"({"pp":{"y":2,"s":2}})"}));
+    std::vector<std::string> sentLists = packRequests(listsBefore);
+    std::sort(sentLists.begin(), sentLists.end());
+    EXPECT_EQ(sentLists, (std::vector<std::string>{R"({"pp":{"y":1,"s":2,"f":1}})", R"({"pp":{"y":2,"s":2}})"}));
     std::vector<std::string> registered;
     for (size_t i = callsBefore; i < store->calls().size(); ++i)
         if (store->calls()[i].rfind("registerSku", 0) == 0) registered.push_back(store->calls()[i]);
