@@ -550,8 +550,10 @@ TEST_F(MainMissionLayerTest, AFailedAchievementListOffersARetryWhoseOtherAnswers
     settle();
     EXPECT_TRUE(layer->themeNodeList.empty()) << "the view waits for the list";
     auto* retry = layer->actionGetAchievementList->ErrorPopup();
+    // The popup comes after the request base's own re-send: two requests so far.
+    EXPECT_EQ(requests("i:ua"), 2);
     layer->onPopupBtnClick(retry, PopupButton::RIGHT);
-    ASSERT_TRUE(pump([&] { return requests("i:ua") == 2; }));
+    ASSERT_TRUE(pump([&] { return requests("i:ua") >= 3; })) << "the retry is sent";
     layer->onPopupBtnClick(retry, PopupButton::CENTER);
     settle();
     EXPECT_EQ(layer->themeNodeList.size(), 3u);

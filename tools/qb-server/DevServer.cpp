@@ -896,7 +896,9 @@ bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& r
         if (win == 1 && !clientReward.empty() && clientReward.value("coin", int64_t{0}) != granted.value("coin", int64_t{0}))
             log(who + " reported the reward " + clientReward.dump() + " for game " + std::to_string(game) + "; the server's " +
                 granted.dump() + " counts");
-        log(who + (win == 1 ? " won" : " lost") + " game " + std::to_string(game));
+        // The stored balance, which the play check holds the client's screens to.
+        log(who + (win == 1 ? " won" : " lost") + " game " + std::to_string(game) + " on map " + std::to_string(map.mapId) +
+            "; stored balance " + std::to_string(end.rewardBlock["user_info"].value("coin", int64_t{0})) + " coins");
         reply["reward"] = end.rewardBlock;
         reply["turn_limit_reward"] = end.turnLimitMet ? 1 : 0;
         reply["completed_achievement_count"] = end.completedAchievements;
@@ -925,7 +927,8 @@ bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& r
         const int game = intField(r, "g");
         const MapRule& map = devServerMap(intField(r, "m"));
         auto [index, block] = players_->claimTurnLimit(id, map, game, [&](int count) { return drawIndex(game, count); });
-        log(who + " claimed the turn-limit reward " + std::to_string(index) + " of game " + std::to_string(game));
+        log(who + " claimed the turn-limit reward " + std::to_string(index) + " of game " + std::to_string(game) +
+            "; stored balance " + std::to_string(block["user_info"].value("coin", int64_t{0})) + " coins");
         reply["drawn"] = index;
         reply["reward"] = block;
         return true;
