@@ -189,7 +189,7 @@ protected:
     int toursInited() const {
         int n = 0;
         for (const auto& t : tours)
-            if (t) n += t->inits;
+            if (t && t->_lobbySceneController) ++n;  // init ran
         return n;
     }
     bool inLobbyWithTour() const { return !lobbies.empty() && lobbies.back() && toursInited() > 0 && !scenes.empty() &&
