@@ -1,5 +1,7 @@
 #include "ContentPack.h"
 
+#include "ContentPackStars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -83,14 +85,6 @@ Value heroRow(const StartHeroRow& h) {
 Value setting(int id, const char* key, const char* category, const std::string& value) {
     return Value{{"game_setting_id", id}, {"key", key},          {"category", category},
                  {"value", value},        {"valid_from", nullptr}, {"valid_to", nullptr}};
-}
-
-// The login-bonus chain: seven daily rewards, each due a day after the previous claim.
-std::string loginBonusDays() {
-    Value days = Value::object();
-    for (int day = 1; day <= 7; ++day)
-        days[std::to_string(day)] = Value{{"interval", 86400}, {"reward", day == 7 ? Value{{"credit", 5}} : Value{{"coin", 100 * day}}}};
-    return days.dump();
 }
 
 const char* const kHeroIconAtlas = "hero_icons";
@@ -414,10 +408,9 @@ std::string contentThemePositions() {
 // The settings rows the client's settings cache and shell read.
 std::vector<Value> settingRows() {
     int id = 1;
-    return {
+    std::vector<Value> rows = {
         setting(id++, "energy_auto_refill", "energy", R"({"refill_amount":1,"refill_interval":300})"),
         setting(id++, "user_max_energy", "user", "120"),
-        setting(id++, "star_determine_requirement", "star", R"({"coin":10})"),
         setting(id++, "available_language", "system", R"({"en":"English","fr":"Français"})"),
         setting(id++, "user_default_timezone", "system", "0"),
         setting(id++, "download_threshold", "system", "1000000"),
@@ -444,12 +437,15 @@ std::vector<Value> settingRows() {
         setting(id++, "user_max_password_length", "user", "20"),
         setting(id++, "tutorial_theme_id", "tutorial", R"({"theme_id":1,"map_id":101,"stage_1":362,"stage_2":363})"),
         setting(id++, "zodiac_hero_mapping", "tutorial", R"({"1":1,"2":2,"3":3})"),
-        setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"constellation":5,"hero_merge":3})"),
+        setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"hero_merge":3})"),
         setting(id++, "theme_position_order", "map", contentThemePositions()),
         setting(id++, "hero_upgrade_1", "hero", R"({"requirement":{"coin":10},"reward":{"hero_exp":10}})"),
         setting(id++, "hero_attribute_bonus", "hero", R"({"2":[{"requirement":{"zodiac":3},"bonus":1.1}]})"),
-        setting(id++, "login_bonus_reward_list", "reward", loginBonusDays()),
     };
+    // The constellation, task and daily-reward rows (the determination price by grade and
+    // the login-bonus chain among them).
+    for (auto& row : starcontent::settingRows(id)) rows.push_back(std::move(row));
+    return rows;
 }
 
 // The texts of one language: a few keys per category, the popup and button texts the
@@ -551,6 +547,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
                 t[id + "_description"] = std::string("+") + std::to_string(p.offer.amount) + " " + names[p.offer.productId - 1];
             }
         }
+        starcontent::addTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
     }
     return out;
@@ -586,7 +583,10 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_asset_mapping", assetMappingRows());
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
-    content.rows("tbl_item", contentItemRows());
+    std::vector<Value> items = contentItemRows();
+    for (auto& row : starcontent::chipItemRows()) items.push_back(std::move(row));
+    content.rows("tbl_item", items);
+    content.rows("tbl_constellation", starcontent::constellationRows());
     content.rows("tbl_hero_level", contentHeroLevelRows());
     content.rows("tbl_level", contentPlayerLevelRows());
     content.rows("tbl_hero_evolve", contentEvolveRows());
