@@ -20,6 +20,33 @@ using namespace qbservertest;
 
 class QbServerStarsTest : public QbServerGameTest {
 protected:
+    // A refusal with a localisation key: the key as the message, a log line saying why, and
+    // the player's state as before; any other message as the fixture checks it.
+    void starsRefused(const Player& p, const GameFields& own, const std::string& message) {
+        if (message.rfind("[[", 0) != 0) return expectRefused(p, own, message);
+        const std::string all = R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[],"ml":{"limit":50},"um":[],"ub":[],"ul":[],"ux":[],"se":[]})";
+        Value before = info(p.token, all);
+        size_t lines = 0;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            lines = serverLog.size();
+        }
+        GameReply r = call(own, p.token);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        EXPECT_EQ(r.body.value("err_msg", ""), message) << r.text;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            bool said = false;
+            for (size_t i = lines; i < serverLog.size(); ++i) said = said || serverLog[i].find(" refused: ") != std::string::npos;
+            EXPECT_TRUE(said) << "no log line says why";
+        }
+        Value after = info(p.token, all);
+        // The served-request log moves the daily counts on; the rest must stay.
+        before.erase("um");
+        after.erase("um");
+        EXPECT_EQ(after, before) << "the refused request changed the player's state";
+    }
     // The server-held players this player is friends with, after its first constellation request.
     std::vector<int64_t> partnersOf(const Player& p) {
         (void)info(p.token, R"({"es":[]})");
@@ -251,10 +278,10 @@ TEST_F(QbServerStarsTest, TheTutorialsRewardsArePaidOncePerGroupFlag) {
     GameReply alone = call({{"c", "u"}, {"a", "e"}, {"g", "0"}}, p.token);
     ASSERT_TRUE(alone.ok()) << alone.text;
     EXPECT_EQ(alone.body["reward"], (Value{{"item", {{"100001", 1}}}}));
-    expectRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "0"}}, "[[popup_reward_claimed]]");
+    starsRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "0"}}, "[[popup_reward_claimed]]");
     ASSERT_TRUE(call({{"c", "u"}, {"a", "e"}, {"g", "1"}}, p.token).ok());
     EXPECT_EQ(server->players().itemCount(p.id, 100002), 1);
-    expectRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "1"}}, "[[popup_reward_claimed]]");
+    starsRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "1"}}, "[[popup_reward_claimed]]");
 }
 
 struct StarsRefusalCase {
@@ -297,11 +324,11 @@ TEST_F(QbServerStarsTest, RefusalsAndBadInputChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expectRefused(p, c.fields, c.message);
+        starsRefused(p, c.fields, c.message);
     }
     setCredit(p, 0);
-    expectRefused(p, {{"c", "s"}, {"a", "d"}, {"s", "101"}}, "[[popup_not_enough_credit]]");
-    expectRefused(p, {{"c", "s"}, {"a", "i"}, {"u", ownId}, {"g", "0"}}, "[[popup_not_enough_credit]]");
+    starsRefused(p, {{"c", "s"}, {"a", "d"}, {"s", "101"}}, "[[popup_not_enough_credit]]");
+    starsRefused(p, {{"c", "s"}, {"a", "i"}, {"u", ownId}, {"g", "0"}}, "[[popup_not_enough_credit]]");
     EXPECT_EQ(server->stars().runningExtraction(p.id), own.body["user_star_extract_id"].get<int64_t>());
 }
 

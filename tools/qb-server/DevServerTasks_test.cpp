@@ -14,6 +14,33 @@ using namespace qbservertest;
 
 class QbServerTasksTest : public QbServerGameTest {
 protected:
+    // A refusal with a localisation key: the key as the message, a log line saying why, and
+    // the player's state as before; any other message as the fixture checks it.
+    void tasksRefused(const Player& p, const GameFields& own, const std::string& message) {
+        if (message.rfind("[[", 0) != 0) return expectRefused(p, own, message);
+        const std::string all = R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[],"ml":{"limit":50},"um":[],"ub":[],"ul":[],"ux":[],"se":[]})";
+        Value before = info(p.token, all);
+        size_t lines = 0;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            lines = serverLog.size();
+        }
+        GameReply r = call(own, p.token);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        EXPECT_EQ(r.body.value("err_msg", ""), message) << r.text;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            bool said = false;
+            for (size_t i = lines; i < serverLog.size(); ++i) said = said || serverLog[i].find(" refused: ") != std::string::npos;
+            EXPECT_TRUE(said) << "no log line says why";
+        }
+        Value after = info(p.token, all);
+        // The served-request log moves the daily counts on; the rest must stay.
+        before.erase("um");
+        after.erase("um");
+        EXPECT_EQ(after, before) << "the refused request changed the player's state";
+    }
     void SetUp() override {
         QbServerGameTest::SetUp();
         // Noon of a day, so a test's few seconds never cross the daily reset.
@@ -37,7 +64,7 @@ TEST_F(QbServerTasksTest, DailyMissionsCountServedRequestsAndResetAtTheDailyRese
     EXPECT_EQ(mission(list, "mission_id", 1)["completed"], 1) << "logging in is done by any request";
     EXPECT_EQ(mission(list, "mission_id", 2)["completed"], 0);
     EXPECT_EQ(noticeOf(p)["q"], 1);
-    expectRefused(p, {{"c", "q"}, {"a", "g"}, {"v", "2"}}, "[[popup_task_not_done]]");
+    tasksRefused(p, {{"c", "q"}, {"a", "g"}, {"v", "2"}}, "[[popup_task_not_done]]");
     ASSERT_TRUE(call({{"c", "s"}, {"a", "d"}, {"s", "101"}}, p.token).ok());
     list = daily(p);
     EXPECT_EQ(mission(list, "mission_id", 2)["completed"], 1);
@@ -47,7 +74,7 @@ TEST_F(QbServerTasksTest, DailyMissionsCountServedRequestsAndResetAtTheDailyRese
     ASSERT_TRUE(claim.ok()) << claim.text;
     EXPECT_EQ(claim.body["reward"]["reward"], (Value{{"coin", 30}}));
     EXPECT_EQ(claim.body["i"]["us"]["coin"].get<int64_t>(), coins + 30);
-    expectRefused(p, {{"c", "q"}, {"a", "g"}, {"v", "2"}}, "[[popup_reward_claimed]]");
+    tasksRefused(p, {{"c", "q"}, {"a", "g"}, {"v", "2"}}, "[[popup_reward_claimed]]");
     ASSERT_TRUE(call({{"c", "q"}, {"a", "g"}, {"v", "1"}}, p.token).ok());
     EXPECT_EQ(noticeOf(p)["q"], 0) << "nothing left to claim today";
     // The next day: the counts and the claims start over.
@@ -68,7 +95,7 @@ TEST_F(QbServerTasksTest, ThePaymentBonusIsOpenOnceAndClaimedOnce) {
     const int64_t credit = creditOf(p);
     ASSERT_TRUE(call({{"c", "p"}, {"a", "g"}, {"k", "1"}}, p.token).ok());
     EXPECT_EQ(creditOf(p), credit + 10);
-    expectRefused(p, {{"c", "p"}, {"a", "g"}, {"k", "1"}}, "[[popup_reward_claimed]]");
+    tasksRefused(p, {{"c", "p"}, {"a", "g"}, {"k", "1"}}, "[[popup_reward_claimed]]");
     EXPECT_EQ(info(p.token, R"({"up":{"type":1}})")["up"][0]["claimed"], 1);
 }
 
@@ -79,7 +106,7 @@ TEST_F(QbServerTasksTest, AchievementChainsUnlockStepByStepAndTheClaimNamesTheNe
     EXPECT_EQ(mission(ua, "achievement_id", 90001)["unlocked"], 1);
     EXPECT_EQ(mission(ua, "achievement_id", 90002)["unlocked"], 0);
     EXPECT_EQ(noticeOf(p)["a"], 0);
-    expectRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001]"}}, "[[popup_achievement_locked]]");
+    tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001]"}}, "[[popup_achievement_locked]]");
     GameReply started = call({{"c", "s"}, {"a", "e"}, {"s", "101"}, {"p", "0"}}, p.token);
     ASSERT_TRUE(started.ok()) << started.text;
     EXPECT_EQ(noticeOf(p)["a"], 1) << "a step is claimable";
@@ -92,8 +119,8 @@ TEST_F(QbServerTasksTest, AchievementChainsUnlockStepByStepAndTheClaimNamesTheNe
     EXPECT_EQ(claim->nextAchievementData->id, 90002);
     EXPECT_TRUE(claim->nextAchievementData->unlocked);
     EXPECT_EQ(noticeOf(p)["a"], 0);
-    expectRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001]"}}, "[[popup_reward_claimed]]");
-    expectRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001,1011]"}}, "mixes");
+    tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001]"}}, "[[popup_reward_claimed]]");
+    tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001,1011]"}}, "mixes");
     // The maps' achievements keep their own list.
     EXPECT_TRUE(info(p.token, R"({"ua":{"m":1}})")["ua"].is_object());
 }
@@ -105,12 +132,12 @@ TEST_F(QbServerTasksTest, TheNewbieChainLeadsToItsScreensAndPaysEachStepOnce) {
     const char* redirects[] = {"constellation", "hero_summon", "lobby"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Value::parse(ua[i]["extra"].get<std::string>())["incomplete_redirect"], redirects[i]);
-    expectRefused(p, {{"c", "a"}, {"a", "g"}, {"v", "91001"}}, "[[popup_task_not_done]]");
+    tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"v", "91001"}}, "[[popup_task_not_done]]");
     ASSERT_TRUE(call({{"c", "s"}, {"a", "d"}, {"s", "101"}}, p.token).ok());
     GameReply claim = call({{"c", "a"}, {"a", "g"}, {"v", "91001"}}, p.token);
     ASSERT_TRUE(claim.ok()) << claim.text;
     EXPECT_EQ(claim.body["reward"]["reward"], (Value{{"coin", 100}}));
-    expectRefused(p, {{"c", "a"}, {"a", "g"}, {"v", "91001"}}, "[[popup_reward_claimed]]");
+    tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"v", "91001"}}, "[[popup_reward_claimed]]");
     ua = info(p.token, R"({"ua":{"n":1}})")["ua"];
     EXPECT_EQ(ua[0]["claimed"], 1);
     EXPECT_EQ(ua[1]["unlocked"], 1);
@@ -127,7 +154,7 @@ TEST_F(QbServerTasksTest, TheLoginBonusIsDueByTheChainsIntervalsAfterTheLastClai
     EXPECT_EQ(first.body["i"]["ub"]["last_claim_ts"].get<int64_t>(), clockNow.load());
     EXPECT_EQ(coinOf(p), coins + 100);
     clockNow = clockNow + 59;
-    expectRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_login_bonus_not_due]]");
+    tasksRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_login_bonus_not_due]]");
     clockNow = clockNow + 1;
     const int64_t credit = creditOf(p);
     ASSERT_TRUE(call({{"c", "u"}, {"a", "g"}}, p.token).ok());
@@ -140,7 +167,7 @@ TEST_F(QbServerTasksTest, TheLoginBonusIsDueByTheChainsIntervalsAfterTheLastClai
     // An energy reward past the cap is refused: reward 3 is 5 energy.
     sql("UPDATE daily_login_bonus SET last_claim_id = 2, last_claim_ts = 0 WHERE account_id = " + std::to_string(p.id));
     sql("UPDATE profile SET energy = 118 WHERE account_id = " + std::to_string(p.id));
-    expectRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_energy_limit]]");
+    tasksRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_energy_limit]]");
 }
 
 TEST_F(QbServerTasksTest, TheLuckyDrawIsFreeOnceADayThenPricedAndCountsTheRunOfDays) {
@@ -151,7 +178,7 @@ TEST_F(QbServerTasksTest, TheLuckyDrawIsFreeOnceADayThenPricedAndCountsTheRunOfD
     EXPECT_EQ(ul["max_draw_count"], 3);
     EXPECT_EQ(ul["consecutive_day"], 0);
     EXPECT_EQ(ul["reward"].size(), ul["asset"].size());
-    expectRefused(p, {{"c", "u"}, {"a", "d"}, {"k", "1999-01-01"}}, "[[popup_draw_stale]]");
+    tasksRefused(p, {{"c", "u"}, {"a", "d"}, {"k", "1999-01-01"}}, "[[popup_draw_stale]]");
     sql("UPDATE profile SET credit = 10 WHERE account_id = " + std::to_string(p.id));
     GameReply first = call({{"c", "u"}, {"a", "d"}, {"k", today}, {"i", R"({"us":[]})"}}, p.token);
     ASSERT_TRUE(first.ok()) << first.text;
@@ -161,10 +188,15 @@ TEST_F(QbServerTasksTest, TheLuckyDrawIsFreeOnceADayThenPricedAndCountsTheRunOfD
     const int index = first.body["reward_index"].get<int>();
     EXPECT_EQ(first.body["reward_asset"], ul["asset"][index]);
     EXPECT_EQ(info(p.token, R"({"ul":[]})")["ul"]["consecutive_day"], 1);
-    ASSERT_TRUE(call({{"c", "u"}, {"a", "d"}, {"k", today}}, p.token).ok());
-    ASSERT_TRUE(call({{"c", "u"}, {"a", "d"}, {"k", today}}, p.token).ok());
-    EXPECT_EQ(creditOf(p), 0);
-    expectRefused(p, {{"c", "u"}, {"a", "d"}, {"k", today}}, "[[popup_draw_limit]]");
+    // A drawn prize may be credit itself.
+    int64_t won = first.body["reward"].value("credit", int64_t{0});
+    for (int i = 0; i < 2; ++i) {
+        GameReply again = call({{"c", "u"}, {"a", "d"}, {"k", today}}, p.token);
+        ASSERT_TRUE(again.ok()) << again.text;
+        won += again.body["reward"].value("credit", int64_t{0});
+    }
+    EXPECT_EQ(creditOf(p), 10 - 2 * 5 + won);
+    tasksRefused(p, {{"c", "u"}, {"a", "d"}, {"k", today}}, "[[popup_draw_limit]]");
     // The next day: the count resets and the run goes on; a skipped day starts it again.
     clockNow = clockNow + 86400;
     ul = info(p.token, R"({"ul":[]})")["ul"];
@@ -194,7 +226,7 @@ TEST_F(QbServerTasksTest, TheSideMissionWaitsThenCountsItsThreeTasksThenWaitsAga
     Value ux = info(p.token, R"({"ux":[]})")["ux"];
     EXPECT_LE(ux["assign_ts"].get<int64_t>(), clockNow.load()) << "the first one is assigned at once";
     ASSERT_EQ(ux["task_list"].size(), 3u);
-    expectRefused(p, {{"c", "x"}, {"a", "g"}}, "[[popup_side_mission_not_done]]");
+    tasksRefused(p, {{"c", "x"}, {"a", "g"}}, "[[popup_side_mission_not_done]]");
     // Its three tasks: the daily list, a star list and the constellation overview's info.
     (void)info(p.token, R"({"up":{"type":1},"um":[]})");
     (void)info(p.token, R"({"st":{"type":1}})");
@@ -208,11 +240,11 @@ TEST_F(QbServerTasksTest, TheSideMissionWaitsThenCountsItsThreeTasksThenWaitsAga
     EXPECT_EQ(claim.body["i"]["us"]["credit"].get<int64_t>(), credit + 1);
     EXPECT_EQ(claim.body["i"]["ux"]["assign_ts"].get<int64_t>(), clockNow.load() + 600);
     EXPECT_EQ(claim.body["i"]["ux"]["count"], 2);
-    expectRefused(p, {{"c", "x"}, {"a", "g"}}, "[[popup_side_mission_waiting]]");
+    tasksRefused(p, {{"c", "x"}, {"a", "g"}}, "[[popup_side_mission_waiting]]");
     // Waiting: one free refresh, then only the immediate price.
     ASSERT_TRUE(call({{"c", "x"}, {"a", "r"}}, p.token).ok());
     EXPECT_EQ(info(p.token, R"({"ux":[]})")["ux"]["refresh"], 0);
-    expectRefused(p, {{"c", "x"}, {"a", "r"}}, "[[popup_side_mission_waiting]]");
+    tasksRefused(p, {{"c", "x"}, {"a", "r"}}, "[[popup_side_mission_waiting]]");
 }
 
 TEST_F(QbServerTasksTest, TaskProgressSurvivesARestart) {

@@ -725,7 +725,6 @@ void StarStore::prepare(int64_t accountId, const Value& names) {
     settle();
     bool constellation = false;
     for (const char* k : {"st", "es", "se", "fi", "fe", "ie", "ct"}) constellation = constellation || names.contains(k);
-    if (names.contains("uf") && starsFlag(names["uf"], "e")) constellation = true;
     if (constellation) befriendPartners(accountId);
     tx.commit();
 }
@@ -769,11 +768,11 @@ void StarStore::blocks(int64_t accountId, const Value& names, Value& state) {
             if (starsFlag(f, "s")) state[k] = chainRows(accountId, false);
             else if (starsFlag(f, "n")) state[k] = chainRows(accountId, true);
         } else if (k == "uf" && starsFlag(f, "e") && state.contains("uf") && state["uf"].is_array()) {
-            // The friends an extraction can invite: friends not in the player's extraction.
+            // The friends an extraction can invite: none already in the player's extraction.
             const int64_t running = runningOf(accountId, t);
             Value kept = Value::array();
             for (const auto& e : state["uf"])
-                if (e.value("friend_status", 0) == 1 && !(running && isMember(running, e.value("account_id", int64_t{0}))))
+                if (!(running && isMember(running, e.value("account_id", int64_t{0}))))
                     kept.push_back(e);
             state["uf"] = kept;
         }
