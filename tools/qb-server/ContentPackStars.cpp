@@ -1,6 +1,8 @@
 #include "ContentPackStars.h"
 
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 
 namespace qbserver {
 namespace starcontent {
