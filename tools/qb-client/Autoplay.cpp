@@ -129,13 +129,14 @@ void Autoplay::tick(long frame) {
             fail("the lobby is shown without a player");
             return;
         }
-        if (missionStep_ == 0) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+        if (missionStep_ == 0 && !rewardsWalk_.started()) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
         if (mode_ == Mode::Lobby) {
             finish(0);
             return;
         }
     }
     if (mode_ == Mode::Mission && playMission(frame)) return;
+    if (mode_ == Mode::Rewards && playRewards(frame, dynamic_cast<LobbyLayer*>(layer))) return;
     if (wait(frame, 1)) return;
 
     // Popups show above the loading overlay (the start-game popup comes with it still on).

@@ -10,15 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayStars.h"
 #include "foundation/Direction.h"
 #include "platform/engine/Transform.h"
+
+class LobbyLayer;
 
 namespace qbclient {
 
 class Autoplay {
 public:
     // Lobby: the run ends at the lobby's home screen. Mission: it goes on from there.
-    enum class Mode { Lobby, Mission };
+    // Rewards: the rewards walk from the lobby's home screen (AutoplayStars.cpp).
+    enum class Mode { Lobby, Mission, Rewards };
     Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {}
     // One look at the UI after a frame; may end the run.
     void tick(long frame);
@@ -30,8 +34,11 @@ private:
     bool wait(long frame, long frames);
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
+    // The rewards walk from the lobby's home screen; true once it took over the frame.
+    bool playRewards(long frame, LobbyLayer* home);
     bool login_;
     Mode mode_;
+    StarsRewardsWalk rewardsWalk_;
     // The mission walk's step: 0 not begun, then the step numbers of the walk.
     int missionStep_ = 0;
     int32_t playedMap_ = 0;

@@ -103,13 +103,15 @@ TEST_F(QbServerTasksTest, AchievementChainsUnlockStepByStepAndTheClaimNamesTheNe
     Player p = newPlayer("Vega");
     Value ua = info(p.token, R"({"ua":{"s":1,"m":0}})")["ua"];
     ASSERT_EQ(ua.size(), 5u) << ua.dump();
-    EXPECT_EQ(mission(ua, "achievement_id", 90001)["unlocked"], 1);
-    EXPECT_EQ(mission(ua, "achievement_id", 90002)["unlocked"], 0);
+    // "unlocked" is reached: nothing is before the first extraction.
+    EXPECT_EQ(mission(ua, "achievement_id", 90001)["unlocked"], 0);
+    EXPECT_EQ(mission(ua, "achievement_id", 90001)["progress"], 0);
     EXPECT_EQ(noticeOf(p)["a"], 0);
     tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001]"}}, "[[popup_achievement_locked]]");
     GameReply started = call({{"c", "s"}, {"a", "e"}, {"s", "101"}, {"p", "0"}}, p.token);
     ASSERT_TRUE(started.ok()) << started.text;
     EXPECT_EQ(noticeOf(p)["a"], 1) << "a step is claimable";
+    EXPECT_EQ(mission(info(p.token, R"({"ua":{"s":1,"m":0}})")["ua"], "achievement_id", 90001)["unlocked"], 1);
     // The client's own claim: the reward and the next step.
     playAs(p);
     auto claim = std::make_shared<ActionClaimAchievementReward>();
@@ -117,7 +119,8 @@ TEST_F(QbServerTasksTest, AchievementChainsUnlockStepByStepAndTheClaimNamesTheNe
     ASSERT_TRUE(send(claim).ok);
     ASSERT_TRUE(claim->nextAchievementData);
     EXPECT_EQ(claim->nextAchievementData->id, 90002);
-    EXPECT_TRUE(claim->nextAchievementData->unlocked);
+    EXPECT_FALSE(claim->nextAchievementData->unlocked) << "three extractions reach it";
+    EXPECT_EQ(claim->nextAchievementData->step, 3);
     EXPECT_EQ(noticeOf(p)["a"], 0);
     tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001]"}}, "[[popup_reward_claimed]]");
     tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"l", "[90001,1011]"}}, "mixes");
@@ -140,7 +143,8 @@ TEST_F(QbServerTasksTest, TheNewbieChainLeadsToItsScreensAndPaysEachStepOnce) {
     tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"v", "91001"}}, "[[popup_reward_claimed]]");
     ua = info(p.token, R"({"ua":{"n":1}})")["ua"];
     EXPECT_EQ(ua[0]["claimed"], 1);
-    EXPECT_EQ(ua[1]["unlocked"], 1);
+    EXPECT_EQ(ua[1]["unlocked"], 0) << "three heroes reach it";
+    EXPECT_EQ(ua[2]["unlocked"], 0) << "after the step before it";
 }
 
 TEST_F(QbServerTasksTest, TheLoginBonusIsDueByTheChainsIntervalsAfterTheLastClaim) {

@@ -625,7 +625,8 @@ Value StarStore::chainRow(int64_t accountId, const ChainStepRow& step, bool newb
               {"description", "[[achievement_" + id + "_description]]"},
               {"step", step.step},
               {"progress", std::min<int64_t>(count, step.step)},
-              {"unlocked", chainUnlocked(accountId, step, newbie) ? 1 : 0},
+              // "unlocked": reached, the claim ready (its chain's earlier steps claimed first).
+              {"unlocked", chainUnlocked(accountId, step, newbie) && count >= step.step ? 1 : 0},
               {"claimed", claimed(accountId, newbie ? "newbie" : "achievement", step.achievementId, 0) ? 1 : 0},
               {"reward", reward}};
     if (newbie) row["extra"] = Value{{"incomplete_redirect", step.redirect}}.dump();
@@ -1035,8 +1036,7 @@ Value StarStore::claimNewbie(int64_t accountId, int achievementId) {
     if (!step) throw RefusedKey("[[popup_achievement_not_found]]", which + " is not known");
     const Value row = chainRow(accountId, *step, true);
     if (row["claimed"] == 1) throw RefusedKey("[[popup_reward_claimed]]", which + " was claimed");
-    if (row["unlocked"] != 1 || chainCount(accountId, *step) < step->step)
-        throw RefusedKey("[[popup_task_not_done]]", which + " is not done");
+    if (row["unlocked"] != 1) throw RefusedKey("[[popup_task_not_done]]", which + " is not done");
     markClaimed(accountId, "newbie", achievementId, 0);
     Value block = payBlock(accountId, row["reward"], false);
     tx.commit();
@@ -1056,8 +1056,7 @@ Value StarStore::claimAchievements(int64_t accountId, const std::vector<int32_t>
         if (!step) throw RefusedKey("[[popup_achievement_not_found]]", which + " is not known");
         const Value row = chainRow(accountId, *step, false);
         if (row["claimed"] == 1) throw RefusedKey("[[popup_reward_claimed]]", which + " was claimed");
-        if (row["unlocked"] != 1 || chainCount(accountId, *step) < step->step)
-            throw RefusedKey("[[popup_achievement_locked]]", which + " is not reached");
+        if (row["unlocked"] != 1) throw RefusedKey("[[popup_achievement_locked]]", which + " is not reached");
         markClaimed(accountId, "achievement", id, 0);
         Value entry{{"reward", payBlock(accountId, row["reward"], false)}, {"next", nullptr}};
         // The chain's next step slides in where the claimed one was.

@@ -1,0 +1,42 @@
+#pragma once
+// The rewards part of the play walk (--autoplay rewards), from the lobby's home screen: the
+// login-bonus box (its opening and the popup, or a line saying it is not due yet), the
+// mission screen's three tabs with a claim on each where one is ready, and the daily-mission
+// screen, each closed again. One "Play: <step> done" line per step.
+#include <string>
+
+class LobbyLayer;
+
+namespace qbclient {
+
+class StarsRewardsWalk {
+public:
+    // One look after a frame at the lobby's home screen or a screen the walk opened; true
+    // while the walk drives the frame.
+    bool tick(long frame, LobbyLayer* home);
+    bool done() const { return step_ == kDone; }
+    bool started() const { return step_ != kLoginBonus; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+
+private:
+    enum Step { kLoginBonus, kLoginBonusOpening, kMissionScreen, kMissionTabs, kDailyScreen, kDailyTab, kDone };
+    Step step_ = kLoginBonus;
+    long nextFrame_ = 0;
+    long stepStart_ = 0;
+    int tab_ = 0;
+    bool tabTapped_ = false;
+    bool claimTapped_ = false;
+    std::string failure_;
+    void fail(const std::string& why) { failure_ = why; }
+    bool settling(long frame) const { return frame < nextFrame_; }
+    void settle(long frame, long frames) { nextFrame_ = frame + frames; }
+    void next(Step s, long frame) {
+        step_ = s;
+        stepStart_ = frame;
+        tabTapped_ = claimTapped_ = false;
+    }
+    bool walkTabs(long frame, const char* const* tabs, int count, bool daily);
+};
+
+}  // namespace qbclient
