@@ -107,11 +107,14 @@ std::vector<Value> assetMappingRows() {
     for (const char* key : kMusic) music[key + 1] = Value{{"name", key}, {"bid", kMusicBundle}};
     Value effects = Value::object();
     for (const char* key : kEffects) effects[key + 1] = Value{{"name", key}, {"bid", kEffectsBundle}};
-    return {
+    std::vector<Value> rows = {
         Value{{"asset_mapping_id", 1}, {"category", "hero"}, {"key", kHeroIconAtlas}, {"asset_bundle_info", icons.dump()}},
         Value{{"asset_mapping_id", 2}, {"category", "sound"}, {"key", kMusicBundle}, {"asset_bundle_info", music.dump()}},
         Value{{"asset_mapping_id", 3}, {"category", "sound"}, {"key", kEffectsBundle}, {"asset_bundle_info", effects.dump()}},
     };
+    int id = 4;
+    for (auto& row : starcontent::assetMappingRows(id)) rows.push_back(std::move(row));
+    return rows;
 }
 
 // The themes: two Normal ones, a Weekly, a Special (named in "ts"), one opened with silver
@@ -656,6 +659,8 @@ void ContentPack::build(const std::string& folder) {
         for (const char* key : kEffects) w.addAudioClip(key, 0.3f);
         addBundle(kEffectsBundle, w);
     }
+
+    starcontent::addBundles(addBundle);
 
     manifest["dh"] = dh;
     manifest["th"] = th;

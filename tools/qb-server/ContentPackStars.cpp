@@ -1,5 +1,9 @@
 #include "ContentPackStars.h"
 
+#include "foundation/AssetBundleManager.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/Assets.h"
+
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -194,6 +198,71 @@ std::vector<Value> settingRows(int& id) {
         row("side_mission_refresh_requirement", "reward",
             Value{{"credit", kSideMissionImmediatePrice}}.dump()),
     };
+}
+
+namespace {
+
+const char* const kStarsBundle = "star_screens";
+const char* const kStarsItemAtlas = "item_icons";
+const char* const kStarsEffects[] = {"#gfx_0218", "#gfx_0219", "#gfx_0220", "#gfx_0221"};
+const char* const kStarsSounds[] = {"#sfx_1005"};
+const char* const kStarsSkeletons[] = {"#hero_001-spine", "#hero_002-spine", "#hero_003-spine", "#hero_9999-spine"};
+const int kStarsItems[] = {100001, 100002, 100003, 100004, 100005, 200001, 500001, 500002};
+
+std::string starsItemIcon(int itemId) { return "#item_" + std::to_string(itemId) + "-atlasicon"; }
+
+}  // namespace
+
+std::vector<Value> assetMappingRows(int& id) {
+    Value assets = Value::object();
+    int n = 0;
+    auto put = [&](const std::string& name, Value entry) {
+        entry["name"] = name;
+        assets[std::to_string(++n)] = entry;
+    };
+    for (const char* e : kStarsEffects) put(e, Value{{"bid", kStarsBundle}});
+    for (const char* e : kStarsSounds) put(e, Value{{"bid", kStarsBundle}});
+    for (const char* e : kStarsSkeletons) put(e, Value{{"bid", kStarsBundle}});
+    Value icons = Value::object();
+    for (int item : kStarsItems)
+        icons[std::to_string(item)] = Value{{"name", starsItemIcon(item)}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
+    return {
+        Value{{"asset_mapping_id", id++}, {"category", "gfx"}, {"key", kStarsBundle}, {"asset_bundle_info", assets.dump()}},
+        Value{{"asset_mapping_id", id++}, {"category", "item"}, {"key", kStarsItemAtlas}, {"asset_bundle_info", icons.dump()}},
+    };
+}
+
+void addBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& add) {
+    engine::AssetBundleWriter w;
+    for (const char* e : kStarsEffects) w.addParticleEffect(e, 1.0f, false);
+    for (const char* e : kStarsSounds) w.addAudioClip(e, 0.3f);
+    for (const char* name : kStarsSkeletons) {
+        engine::SkeletonDataAsset s;
+        s.name = name;
+        s.width = 200;
+        s.height = 300;
+        s.bones = {{"root", -1, 0, 0, 0, 1, 1}, {"body", 0, 0, 80, 0, 1, 1}};
+        s.skins = {"default"};
+        s.animations = {{"idle", 1.2f, {}}, {"Idle", 1.2f, {}}};
+        w.add(s);
+    }
+    engine::AtlasAsset atlas;
+    atlas.name = kStarsItemAtlas;
+    atlas.textureName = kStarsItemAtlas;
+    atlas.textureWidth = 128 * static_cast<int>(std::size(kStarsItems));
+    atlas.textureHeight = 128;
+    int x = 0;
+    for (int item : kStarsItems) {
+        engine::AtlasSpriteRecord sprite;
+        sprite.name = starsItemIcon(item);
+        sprite.x = x;
+        sprite.width = sprite.height = 128;
+        atlas.sprites.push_back(sprite);
+        x += 128;
+    }
+    w.add(atlas);
+    w.addTemplate(std::string(kStarsItemAtlas) + QuorvelBrevint::AssetBundleManager::TemplateSuffix, "", kStarsItemAtlas);
+    add(kStarsBundle, w);
 }
 
 void addTexts(const std::string& category, bool french, Value& t) {

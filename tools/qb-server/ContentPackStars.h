@@ -5,11 +5,16 @@
 // missions, the newbie chain and the achievement chains, and their texts. The server's rules
 // read the same rows the content files are built from.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/Value.h"
+
+namespace engine {
+class AssetBundleWriter;
+}
 
 namespace qbserver {
 
@@ -91,6 +96,11 @@ std::vector<Value> constellationRows();
 std::vector<Value> chipItemRows();
 // The settings rows of these screens, numbered on from `id`.
 std::vector<Value> settingRows(int& id);
+// The asset mapping rows of these screens' bundle (numbered on from `id`) and the bundle
+// itself, handed to `add` with its bundle id: the effects the login-bonus box and popup play,
+// their sound, the heroes' skeletons they show and the items' icon atlas.
+std::vector<Value> assetMappingRows(int& id);
+void addBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& add);
 // The texts of these screens in one category of the text archive.
 void addTexts(const std::string& category, bool french, Value& texts);
 
