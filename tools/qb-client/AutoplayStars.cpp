@@ -5,6 +5,8 @@
 #include "net/InfoController.h"
 #include "net/User.h"
 
+#include "constellation/ConstellationLayer.h"
+#include "constellation/FriendExtractLayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -16,6 +18,7 @@
 #include "rewards/MissionLayer.h"
 #include "rewards/UI_LoginBonus.h"
 #include "rewards/UI_TaskMsgNode.h"
+#include "shell/BotBarController.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
 #include "ui/LayerController.h"
@@ -105,6 +108,47 @@ bool StarsRewardsWalk::walkTabs(long frame, const char* const* tabs, int count, 
     return true;
 }
 
+bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* button, bool overview) {
+    Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+    const bool shown = overview ? dynamic_cast<ConstellationLayer*>(layer) != nullptr : dynamic_cast<FriendExtractLayer*>(layer) != nullptr;
+    const char* what = overview ? "constellation overview" : "friends' requests screen";
+    if (barShown_) {
+        if (shown) {
+            if (!starsWalkStatic(layer)) return true;
+            // Back to the lobby's home screen, as the top bar's back button does.
+            LayerController::GetInstance()->removeLayer();
+            settle(frame, kStarsWalkSettle);
+            return true;
+        }
+        if (!home || !starsWalkStatic(home)) return true;
+        engine::Log::log(std::string("Play: ") + what + " done");
+        next(overview ? kRequests : kLoginBonus, frame);
+        return true;
+    }
+    if (shown) {
+        barShown_ = true;
+        return true;
+    }
+    if (!home || !starsWalkStatic(home)) return true;
+    LobbySceneController* lobby = home->lobbySceneController.get();
+    BotBarController* bar = lobby ? lobby->GetBotBarController() : nullptr;
+    if (!bar) {
+        fail("the lobby has no bottom bar");
+        return true;
+    }
+    engine::GameObject* entry = starsWalkFind(bar->gameObject(), button);
+    if (entry && entry->activeInHierarchy()) {
+        starsWalkTap(entry, std::string("the bottom bar's ") + button);
+    } else if (engine::GameObject* panel = starsWalkFind(bar->gameObject(), "ConstellationBtn"); panel && ++barTaps_ <= 3) {
+        starsWalkTap(panel, "the bottom bar's ConstellationBtn");
+    } else {
+        fail(std::string("the bottom bar offers no ") + button);
+        return true;
+    }
+    settle(frame, kStarsWalkSettle);
+    return true;
+}
+
 bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
     if (done() || failed()) return false;
     if (settling(frame)) return true;
@@ -113,13 +157,21 @@ bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
         fail("a step of the rewards walk took more than " + std::to_string(kStarsWalkStepLimit) + " frames");
         return true;
     }
+    // Until the lobby's home screen first stands, the frames are the rest of the driver's.
+    if (!started_) {
+        if (!home || !starsWalkStatic(home)) {
+            stepStart_ = frame;
+            return false;
+        }
+        started_ = true;
+    }
     switch (step_) {
+        case kOverview:
+            return walkBarScreen(frame, home, "ConstellationEntryBtn", true);
+        case kRequests:
+            return walkBarScreen(frame, home, "CoopBtn", false);
         case kLoginBonus: {
-            // Until the lobby's home screen stands, the frames are the rest of the driver's.
-            if (!home || !starsWalkStatic(home)) {
-                stepStart_ = frame;
-                return false;
-            }
+            if (!home || !starsWalkStatic(home)) return true;
             UI_LoginBonus* box = home->loginBonus.get();
             if (!box || !box->gameObject()->activeInHierarchy()) {
                 fail("the lobby shows no login-bonus box");

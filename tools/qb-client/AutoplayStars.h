@@ -1,6 +1,7 @@
 #pragma once
-// The rewards part of the play walk (--autoplay rewards), from the lobby's home screen: the
-// login-bonus box (its opening and the popup, or a line saying it is not due yet), the
+// The constellation and rewards part of the play walk (--autoplay rewards), from the lobby's
+// home screen: the bottom bar's constellation overview and friends' requests screen, each
+// opened and closed again (the star map's steps are not walked yet); the login-bonus box (its opening and the popup, or a line saying it is not due yet), the
 // mission screen's three tabs with a claim on each where one is ready, and the daily-mission
 // screen, each closed again. One "Play: <step> done" line per step.
 #include <string>
@@ -15,13 +16,16 @@ public:
     // while the walk drives the frame.
     bool tick(long frame, LobbyLayer* home);
     bool done() const { return step_ == kDone; }
-    bool started() const { return step_ != kLoginBonus; }
+    bool started() const { return started_; }
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
 
 private:
-    enum Step { kLoginBonus, kLoginBonusOpening, kMissionScreen, kMissionTabs, kDailyScreen, kDailyTab, kDone };
-    Step step_ = kLoginBonus;
+    enum Step { kOverview, kRequests, kLoginBonus, kLoginBonusOpening, kMissionScreen, kMissionTabs, kDailyScreen, kDailyTab, kDone };
+    Step step_ = kOverview;
+    bool started_ = false;
+    int barTaps_ = 0;
+    bool barShown_ = false;
     long nextFrame_ = 0;
     long stepStart_ = 0;
     int tab_ = 0;
@@ -35,8 +39,12 @@ private:
         step_ = s;
         stepStart_ = frame;
         tabTapped_ = claimTapped_ = false;
+        barTaps_ = 0;
+        barShown_ = false;
     }
     bool walkTabs(long frame, const char* const* tabs, int count, bool daily);
+    // Opens a screen by the bottom bar's constellation panel, lets it settle and closes it.
+    bool walkBarScreen(long frame, LobbyLayer* home, const char* button, bool overview);
 };
 
 }  // namespace qbclient

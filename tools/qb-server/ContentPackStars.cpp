@@ -205,7 +205,7 @@ namespace {
 const char* const kStarsBundle = "star_screens";
 const char* const kStarsItemAtlas = "item_icons";
 const char* const kStarsEffects[] = {"#gfx_0218", "#gfx_0219", "#gfx_0220", "#gfx_0221"};
-const char* const kStarsSounds[] = {"#sfx_1005"};
+const char* const kStarsSounds[] = {"#sfx_1005", "#bgm_3"};  // the box's sound, the star screens' music
 const char* const kStarsSkeletons[] = {"#hero_001-spine", "#hero_002-spine", "#hero_003-spine", "#hero_9999-spine"};
 const int kStarsItems[] = {100001, 100002, 100003, 100004, 100005, 200001, 500001, 500002};
 
