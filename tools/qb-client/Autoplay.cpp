@@ -136,7 +136,9 @@ void Autoplay::tick(long frame) {
         }
     }
     if (mode_ == Mode::Mission && playMission(frame)) return;
-    if (mode_ == Mode::Rewards && playRewards(frame, dynamic_cast<LobbyLayer*>(layer))) return;
+    if ((mode_ == Mode::Rewards || mode_ == Mode::Constellation || mode_ == Mode::Stars) &&
+        playRewards(frame, dynamic_cast<LobbyLayer*>(layer)))
+        return;
     if (wait(frame, 1)) return;
 
     // Popups show above the loading overlay (the start-game popup comes with it still on).

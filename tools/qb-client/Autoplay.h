@@ -21,9 +21,14 @@ namespace qbclient {
 class Autoplay {
 public:
     // Lobby: the run ends at the lobby's home screen. Mission: it goes on from there.
-    // Rewards: the rewards walk from the lobby's home screen (AutoplayStars.cpp).
-    enum class Mode { Lobby, Mission, Rewards };
-    Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {}
+    // Constellation, Rewards: those parts of the constellation and rewards walk from the
+    // lobby's home screen, Stars both (AutoplayStars.cpp).
+    enum class Mode { Lobby, Mission, Rewards, Constellation, Stars };
+    Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {
+        rewardsWalk_.setParts(mode == Mode::Rewards ? StarsRewardsWalk::kRewardsPart
+                              : mode == Mode::Constellation ? StarsRewardsWalk::kConstellationPart
+                                                            : StarsRewardsWalk::kBothParts);
+    }
     // One look at the UI after a frame; may end the run.
     void tick(long frame);
     // The run ended on a limit (the reason says which) before its end.
@@ -38,7 +43,7 @@ private:
     bool playRewards(long frame, LobbyLayer* home);
     bool login_;
     Mode mode_;
-    StarsRewardsWalk rewardsWalk_;
+    StarsRewardsWalk rewardsWalk_;  // before the constructor's body sets its parts
     // The mission walk's step: 0 not begun, then the step numbers of the walk.
     int missionStep_ = 0;
     int32_t playedMap_ = 0;

@@ -122,7 +122,7 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
         }
         if (!home || !starsWalkStatic(home)) return true;
         engine::Log::log(std::string("Play: ") + what + " done");
-        next(overview ? kRequests : kLoginBonus, frame);
+        next(overview ? kRequests : (parts_ & kRewardsPart) ? kLoginBonus : kDone, frame);
         return true;
     }
     if (shown) {
@@ -164,6 +164,7 @@ bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
             return false;
         }
         started_ = true;
+        if (!(parts_ & kConstellationPart)) next(kLoginBonus, frame);
     }
     switch (step_) {
         case kOverview:

@@ -12,6 +12,9 @@ namespace qbclient {
 
 class StarsRewardsWalk {
 public:
+    // The parts walked: the constellation's screens, the rewards' screens, or both.
+    enum Parts { kConstellationPart = 1, kRewardsPart = 2, kBothParts = 3 };
+    void setParts(int parts) { parts_ = parts; }
     // One look after a frame at the lobby's home screen or a screen the walk opened; true
     // while the walk drives the frame.
     bool tick(long frame, LobbyLayer* home);
@@ -23,6 +26,7 @@ public:
 private:
     enum Step { kOverview, kRequests, kLoginBonus, kLoginBonusOpening, kMissionScreen, kMissionTabs, kDailyScreen, kDailyTab, kDone };
     Step step_ = kOverview;
+    int parts_ = kBothParts;
     bool started_ = false;
     int barTaps_ = 0;
     bool barShown_ = false;
