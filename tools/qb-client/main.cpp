@@ -13,6 +13,7 @@
 #include "Autoplay.h"
 #include "BattleDemoScene.h"
 #include "ClientScenes.h"
+#include "TestStore.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -64,9 +65,10 @@ void usage() {
                  "                except while a request is on the wire\n"
                  "  --quiet       log warnings and errors only\n"
                  "  --debug-log   also log the game's own debug lines\n"
-                 "  --autoplay [lobby|mission|constellation|rewards|stars]  play as a player would: lobby stops at the lobby's home\n"
-                 "                screen; mission (the default) goes on through a mission, its battle and\n"
-                 "                result, and back to the lobby; constellation walks the constellation overview and the\n"
+                 "  --autoplay [lobby|mission|shop|constellation|rewards|stars]  play as a player would: lobby\n"
+                 "                stops at the lobby's home screen; mission (the default) goes on through a\n"
+                 "                mission, its battle and result, and back to the lobby; shop walks the shop\n"
+                 "                screens from the lobby; constellation walks the constellation overview and the\n"
                  "                friends' requests screen, rewards the login-bonus box, the mission screen's tabs and\n"
                  "                the daily-mission screen, stars both. Exits 0 at the end, 1 with the reason\n"
                  "  --limit S     with --autoplay: the game seconds the run may take, not counting\n"
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
         else if (a == "--autoplay") {
             autoplay = true;
             if (i + 1 < argc && std::string(argv[i + 1]) == "lobby") mode = qbclient::Autoplay::Mode::Lobby, ++i;
+            else if (i + 1 < argc && std::string(argv[i + 1]) == "shop") mode = qbclient::Autoplay::Mode::Shop, ++i;
             else if (i + 1 < argc && std::string(argv[i + 1]) == "mission") ++i;
             else if (i + 1 < argc && std::string(argv[i + 1]) == "rewards") mode = qbclient::Autoplay::Mode::Rewards, ++i;
             else if (i + 1 < argc && std::string(argv[i + 1]) == "constellation") mode = qbclient::Autoplay::Mode::Constellation, ++i;
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
     }
     auto wire = std::make_shared<WireWatchClient>();
     http::Client::setShared(wire);
+    qbclient::installTestStore();
     qbclient::registerScenes();
     std::unique_ptr<qbclient::Autoplay> player;
     if (autoplay) {
