@@ -141,6 +141,14 @@ TEST_F(QbServerTasksTest, TheNewbieChainLeadsToItsScreensAndPaysEachStepOnce) {
     ASSERT_TRUE(claim.ok()) << claim.text;
     EXPECT_EQ(claim.body["reward"]["reward"], (Value{{"coin", 100}}));
     tasksRefused(p, {{"c", "a"}, {"a", "g"}, {"v", "91001"}}, "[[popup_reward_claimed]]");
+    // A new player's kit holds spare heroes; with only the team's heroes left the player holds
+    // fewer than three.
+    const std::string acc = std::to_string(p.id);
+    sql("DELETE FROM hero WHERE account_id = " + acc +
+        " AND user_hero_id NOT IN (SELECT leader FROM team WHERE account_id = " + acc +
+        " AND leader IS NOT NULL UNION SELECT member_1 FROM team WHERE account_id = " + acc +
+        " AND member_1 IS NOT NULL UNION SELECT member_2 FROM team WHERE account_id = " + acc +
+        " AND member_2 IS NOT NULL UNION SELECT member_3 FROM team WHERE account_id = " + acc + " AND member_3 IS NOT NULL)");
     ua = info(p.token, R"({"ua":{"n":1}})")["ua"];
     EXPECT_EQ(ua[0]["claimed"], 1);
     EXPECT_EQ(ua[1]["unlocked"], 0) << "three heroes reach it";
