@@ -158,7 +158,7 @@ void Autoplay::tick(long frame) {
             fail("the lobby is shown without a player");
             return;
         }
-        if (missionStep_ == 0) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+        if (missionStep_ == 0 && !rewardsWalk_.started()) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
         if (mode_ == Mode::Lobby) {
             finish(0);
             return;
@@ -169,6 +169,9 @@ void Autoplay::tick(long frame) {
         }
     }
     if (mode_ == Mode::Mission && playMission(frame)) return;
+    if ((mode_ == Mode::Rewards || mode_ == Mode::Constellation || mode_ == Mode::Stars) &&
+        playRewards(frame, dynamic_cast<LobbyLayer*>(layer)))
+        return;
     if (wait(frame, 1)) return;
 
     // Popups show above the loading overlay (the start-game popup comes with it still on).

@@ -11,17 +11,26 @@
 #include <utility>
 #include <vector>
 
+#include "AutoplayStars.h"
 #include "foundation/Direction.h"
 #include "platform/engine/Transform.h"
+
+class LobbyLayer;
 
 namespace qbclient {
 
 class Autoplay {
 public:
     // Lobby: the run ends at the lobby's home screen. Mission: it goes on from there.
-    // Shop: the shop walk from there (AutoplayShop.cpp).
-    enum class Mode { Lobby, Mission, Shop };
-    Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {}
+    // Shop: the shop walk from there (AutoplayShop.cpp). Constellation, Rewards: those parts
+    // of the constellation and rewards walk from the lobby's home screen, Stars both
+    // (AutoplayStars.cpp).
+    enum class Mode { Lobby, Mission, Shop, Rewards, Constellation, Stars };
+    Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {
+        rewardsWalk_.setParts(mode == Mode::Rewards ? StarsRewardsWalk::kRewardsPart
+                              : mode == Mode::Constellation ? StarsRewardsWalk::kConstellationPart
+                                                            : StarsRewardsWalk::kBothParts);
+    }
     // One look at the UI after a frame; may end the run.
     void tick(long frame);
     // The run ended on a limit (the reason says which) before its end.
@@ -32,11 +41,14 @@ private:
     bool wait(long frame, long frames);
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
+    // The rewards walk from the lobby's home screen; true once it took over the frame.
+    bool playRewards(long frame, LobbyLayer* home);
     // The shop walk from the lobby's home screen; true while it takes the frame.
     bool playShop(long frame);
     int shopStep_ = 0;
     bool login_;
     Mode mode_;
+    StarsRewardsWalk rewardsWalk_;  // before the constructor's body sets its parts
     // The mission walk's step: 0 not begun, then the step numbers of the walk.
     int missionStep_ = 0;
     int32_t playedMap_ = 0;

@@ -65,10 +65,12 @@ void usage() {
                  "                except while a request is on the wire\n"
                  "  --quiet       log warnings and errors only\n"
                  "  --debug-log   also log the game's own debug lines\n"
-                 "  --autoplay [lobby|mission|shop]  play as a player would: lobby stops at the lobby's home\n"
-                 "                screen; mission (the default) goes on through a mission, its battle and\n"
-                 "                result, and back to the lobby; shop walks the shop screens from the\n"
-                 "                lobby. Exits 0 at the end, 1 with the reason\n"
+                 "  --autoplay [lobby|mission|shop|constellation|rewards|stars]  play as a player would: lobby\n"
+                 "                stops at the lobby's home screen; mission (the default) goes on through a\n"
+                 "                mission, its battle and result, and back to the lobby; shop walks the shop\n"
+                 "                screens from the lobby; constellation walks the constellation overview and the\n"
+                 "                friends' requests screen, rewards the login-bonus box, the mission screen's tabs and\n"
+                 "                the daily-mission screen, stars both. Exits 0 at the end, 1 with the reason\n"
                  "  --limit S     with --autoplay: the game seconds the run may take, not counting\n"
                  "                waits for replies (default 120 for lobby, 1800 for mission)\n"
                  "  --wall-limit S  with --autoplay: the wall-clock seconds the run may take (default 900)\n"
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && std::string(argv[i + 1]) == "lobby") mode = qbclient::Autoplay::Mode::Lobby, ++i;
             else if (i + 1 < argc && std::string(argv[i + 1]) == "shop") mode = qbclient::Autoplay::Mode::Shop, ++i;
             else if (i + 1 < argc && std::string(argv[i + 1]) == "mission") ++i;
+            else if (i + 1 < argc && std::string(argv[i + 1]) == "rewards") mode = qbclient::Autoplay::Mode::Rewards, ++i;
+            else if (i + 1 < argc && std::string(argv[i + 1]) == "constellation") mode = qbclient::Autoplay::Mode::Constellation, ++i;
+            else if (i + 1 < argc && std::string(argv[i + 1]) == "stars") mode = qbclient::Autoplay::Mode::Stars, ++i;
         } else if (a == "--limit") gameLimit = std::strtod(next().c_str(), nullptr);
         else if (a == "--wall-limit") wallLimit = std::strtod(next().c_str(), nullptr);
         else if (a == "--login") login = true;

@@ -1,4 +1,6 @@
 #include "ContentPack.h"
+
+#include "ContentPackStars.h"
 #include "ShopContent.h"
 
 #include <algorithm>
@@ -97,14 +99,6 @@ Value setting(int id, const char* key, const char* category, const std::string& 
                  {"value", value},        {"valid_from", nullptr}, {"valid_to", nullptr}};
 }
 
-// The login-bonus chain: seven daily rewards, each due a day after the previous claim.
-std::string loginBonusDays() {
-    Value days = Value::object();
-    for (int day = 1; day <= 7; ++day)
-        days[std::to_string(day)] = Value{{"interval", 86400}, {"reward", day == 7 ? Value{{"credit", 5}} : Value{{"coin", 100 * day}}}};
-    return days.dump();
-}
-
 const char* const kHeroIconAtlas = "hero_icons";
 const char* const kMusicBundle = "bgm_lobby";
 const char* const kEffectsBundle = "sfx_common";
@@ -128,12 +122,15 @@ std::vector<Value> assetMappingRows() {
     for (const auto& h : kStartHeroes) spines[std::to_string(h.id)] = Value{{"name", heroSpine(h)}, {"bid", h.key}};
     Value effects = Value::object();
     for (const char* key : kEffects) effects[key + 1] = Value{{"name", key}, {"bid", kEffectsBundle}};
-    return {
+    std::vector<Value> rows = {
         Value{{"asset_mapping_id", 1}, {"category", "hero"}, {"key", kHeroIconAtlas}, {"asset_bundle_info", icons.dump()}},
         Value{{"asset_mapping_id", 2}, {"category", "sound"}, {"key", kMusicBundle}, {"asset_bundle_info", music.dump()}},
         Value{{"asset_mapping_id", 3}, {"category", "sound"}, {"key", kEffectsBundle}, {"asset_bundle_info", effects.dump()}},
         Value{{"asset_mapping_id", 4}, {"category", "hero"}, {"key", "hero_models"}, {"asset_bundle_info", spines.dump()}},
     };
+    int id = static_cast<int>(rows.size()) + 1;
+    for (auto& row : starcontent::assetMappingRows(id)) rows.push_back(std::move(row));
+    return rows;
 }
 
 // The themes: two Normal ones, a Weekly, a Special (named in "ts"), one opened with silver
@@ -430,10 +427,9 @@ std::string contentThemePositions() {
 // The settings rows the client's settings cache and shell read.
 std::vector<Value> settingRows() {
     int id = 1;
-    return {
+    std::vector<Value> rows = {
         setting(id++, "energy_auto_refill", "energy", R"({"refill_amount":1,"refill_interval":300})"),
         setting(id++, "user_max_energy", "user", "120"),
-        setting(id++, "star_determine_requirement", "star", R"({"coin":10})"),
         setting(id++, "available_language", "system", R"({"en":"English","fr":"Français"})"),
         setting(id++, "user_default_timezone", "system", "0"),
         setting(id++, "download_threshold", "system", "1000000"),
@@ -460,12 +456,15 @@ std::vector<Value> settingRows() {
         setting(id++, "user_max_password_length", "user", "20"),
         setting(id++, "tutorial_theme_id", "tutorial", R"({"theme_id":1,"map_id":101,"stage_1":362,"stage_2":363})"),
         setting(id++, "zodiac_hero_mapping", "tutorial", R"({"1":1,"2":2,"3":3})"),
-        setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"constellation":5,"hero_merge":3})"),
+        setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"hero_merge":3})"),
         setting(id++, "theme_position_order", "map", contentThemePositions()),
         setting(id++, "hero_upgrade_1", "hero", R"({"requirement":{"coin":10},"reward":{"hero_exp":10}})"),
         setting(id++, "hero_attribute_bonus", "hero", R"({"2":[{"requirement":{"zodiac":3},"bonus":1.1}]})"),
-        setting(id++, "login_bonus_reward_list", "reward", loginBonusDays()),
     };
+    // The constellation, task and daily-reward rows (the determination price by grade and
+    // the login-bonus chain among them).
+    for (auto& row : starcontent::settingRows(id)) rows.push_back(std::move(row));
+    return rows;
 }
 
 // The texts of one language: a few keys per category, the popup and button texts the
@@ -567,6 +566,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
                 t[id + "_description"] = std::string("+") + std::to_string(p.offer.amount) + " " + names[p.offer.productId - 1];
             }
         }
+        starcontent::addTexts(category, fr, t);
         addShopTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
     }
@@ -608,8 +608,10 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
     std::vector<Value> itemRows = contentItemRows();
+    for (auto& row : starcontent::chipItemRows()) itemRows.push_back(std::move(row));
     addShopItemRows(itemRows);
     content.rows("tbl_item", itemRows);
+    content.rows("tbl_constellation", starcontent::constellationRows());
     addShopContent(content);
     content.rows("tbl_hero_level", contentHeroLevelRows());
     content.rows("tbl_level", contentPlayerLevelRows());
@@ -685,6 +687,8 @@ void ContentPack::build(const std::string& folder) {
         for (const char* key : kEffects) w.addAudioClip(key, 0.3f);
         addBundle(kEffectsBundle, w);
     }
+
+    starcontent::addBundles(addBundle);
 
     manifest["dh"] = dh;
     manifest["th"] = th;

@@ -22,7 +22,7 @@ constexpr int64_t kShopSpecialToTs = 2082758400;    // 2036-01-01
 constexpr int64_t kShopEndedFromTs = 1735689600;    // 2025-01-01
 constexpr int64_t kShopEndedToTs = 1738368000;      // 2025-02-01
 
-constexpr int kShopChipItem = 100002;
+constexpr int kShopChipItem = 100102;  // apart from the constellation's grade chips 100001–100005
 constexpr int kShopChipOfferHero = 3;
 
 // The talents: two per group, rates 1..5, the battle types whose arguments are plain.
@@ -188,7 +188,7 @@ const ShopRules& shopRules() {
 
 void addShopItemRows(std::vector<Value>& rows) {
     rows.push_back(Value{{"item_id", kShopChipItem}, {"type", 1}, {"subtype", kShopChipOfferHero}, {"display_priority", 6},
-                         {"asset_key", "chip_3"}, {"name", "[[item_100002_name]]"}, {"description", "[[item_100002_description]]"}});
+                         {"asset_key", "chip_3"}, {"name", "[[item_100102_name]]"}, {"description", "[[item_100102_description]]"}});
     const char* elements[] = {"", "fire", "water", "wood", "light", "dark"};
     for (int e = 2; e <= 5; ++e) {
         const int id = shopRules().stoneOfElement[e];
@@ -322,8 +322,8 @@ void addShopTexts(const std::string& category, bool fr, Value& t) {
     } else if (category == "item") {
         const char* en[] = {"", "Fire stone", "Water stone", "Wood stone", "Light stone", "Dark stone"};
         const char* frn[] = {"", "Pierre de feu", "Pierre d'eau", "Pierre de bois", "Pierre de lumière", "Pierre d'ombre"};
-        t["100002_name"] = fr ? "Puce de héros" : "Hero chip";
-        t["100002_description"] = fr ? "Dix font un héros." : "Ten make a hero.";
+        t["100102_name"] = fr ? "Puce de héros" : "Hero chip";
+        t["100102_description"] = fr ? "Dix font un héros." : "Ten make a hero.";
         for (int e = 2; e <= 5; ++e) {
             const std::string id = std::to_string(shopRules().stoneOfElement[e]);
             t[id + "_name"] = fr ? frn[e] : en[e];

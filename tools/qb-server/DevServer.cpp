@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "PlayerStoreStars.h"
 #include "foundation/QB_Setting.h"
 
 namespace qbserver {
@@ -109,7 +110,7 @@ bool isHexName(const std::string& s) {
 
 const char* const kUserBlocks[] = {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se", "un", "uu", "ub", "ux",
                                    "pr", "mp", "tp", "tb", "ts", "sp", "ul", "ml", "mi", "uz", "ua",
-                                   "pp", "ab"};
+                                   "st", "es", "fi", "fe", "ie", "ct", "um", "up", "pp", "ab"};
 
 // The kinds served besides the information requests.
 const char* const kDevServerRoutes[] = {"u/r", "u/l", "u/t", "u/c", "u/f", "t/a", "n/n", "h/s", "h/l", "h/t", "h/f", "f/s",
@@ -291,6 +292,7 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     players_->setHeroKinds(content_.startHeroes());
     players_->setMissionRules(ContentPack::mapRules(), ContentPack::growthRules().playerLevelExp);
     players_->setEnergyRefill(ContentPack::energyRefill().first, ContentPack::energyRefill().second);
+    stars_ = std::make_unique<StarStore>(*players_, options_.seed, ContentPack::settingInt("timestamp_offset_daily_reset", 0));
     openTestStore();
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
@@ -488,8 +490,11 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
         std::optional<int64_t> account;
         reply = handle(request, account);
         // Every answer carries the badge counters, read after the request's change.
-        if (reply.value("suc", 0) == 1)
+        if (reply.value("suc", 0) == 1) {
+            if (account) stars_->served(*account, request.route);  // the tasks count served requests
             reply["notice"] = account ? players_->notice(*account) : Value{{"m", 0}, {"a", 0}, {"q", 0}, {"c", 0}, {"f", 0}};
+            if (account) stars_->notice(*account, reply["notice"]);
+        }
     } catch (const RefusedKey& ex) {
         log("request " + request.route + " refused: " + ex.what());
         reply = failure(kBadInputCode, ex.key);
@@ -526,7 +531,9 @@ Value DevServer::blocks(int64_t accountId, const Value& names) {
     }
     // The shop's blocks check their filters before the store reads too.
     Value shop = shopBlocks(accountId, names, type);
+    stars_->prepare(accountId, names);
     Value state = players_->blocks(accountId, names);
+    starBlocks(accountId, names, state);
     for (auto it = shop.begin(); it != shop.end(); ++it) state[it.key()] = it.value();
     // The special theme's schedule and the theme bonuses are the content's.
     if (names.contains("ts")) state["ts"] = ContentPack::specialMission();
@@ -536,7 +543,8 @@ Value DevServer::blocks(int64_t accountId, const Value& names) {
 
 Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& account) {
     if (r.route.rfind("i:", 0) != 0 &&
-        std::none_of(std::begin(kDevServerRoutes), std::end(kDevServerRoutes), [&](const char* s) { return r.route == s; })) {
+        std::none_of(std::begin(kDevServerRoutes), std::end(kDevServerRoutes), [&](const char* s) { return r.route == s; }) &&
+        !servesStars(r.route)) {
         // Checked before the token: an unserved kind never ends in a code that makes the client start over.
         log("request " + r.route + " is not served by the development server");
         return failure(kNotServedCode, "not served by the development server: " + r.route);
@@ -673,6 +681,7 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         return reply;
     }
     if (handleShop(r, needAccount(), reply)) return reply;
+    if (handleStars(r, needAccount(), reply)) return reply;
     if (handleGame(r, needAccount(), reply)) return reply;
     if (handleMission(r, needAccount(), reply)) return reply;
     throw std::logic_error("no handler for " + route);

@@ -36,6 +36,8 @@ struct Response;
 
 namespace qbserver {
 
+class StarStore;
+
 struct ServerOptions {
     std::string dataDir = "qb-server-data";
     int port = 0;  // 0: a free port
@@ -95,6 +97,7 @@ public:
     const qbtest::TestCertificate& certificate() const { return cert_; }
     const ContentPack& content() const { return content_; }
     PlayerStore& players() { return *players_; }
+    StarStore& stars() { return *stars_; }
 
     // The client's settings file: server address, certificate pins and CA file (and the
     // signing values when they are not the client's defaults). Written owner-only.
@@ -142,6 +145,7 @@ private:
     qbtest::TestCertificate cert_;
     ContentPack content_;
     std::unique_ptr<PlayerStore> players_;
+    std::unique_ptr<StarStore> stars_;  // constellation, tasks, daily rewards (DevServerStars.cpp)
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;
     int port_ = 0;
@@ -181,6 +185,10 @@ private:
     std::string testStoreKeyPem_, testStorePublicKey_;
     std::mutex shopDrawMutex_;
     std::mt19937_64 shopDraw_;
+    // The constellation, task and daily-reward requests and blocks (DevServerStars.cpp).
+    static bool servesStars(const std::string& route);
+    bool handleStars(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    void starBlocks(int64_t accountId, const Value& names, Value& state);
     // The turn-limit reward's index for a game: the same for one seed and game.
     int drawIndex(int64_t userGameId, int count) const;
     // The player's blocks a request named, the shop's products among them.

@@ -527,11 +527,11 @@ TEST_F(QbServerShopThemeTest, UnlocksALockedThemeWithItsKeysUntilNowPlusItsDurat
     expectRefused(p, {{"c", "g"}, {"a", "u"}, {"m", "1"}}, "theme 1 is not a locked theme");
     expectRefused(p, {{"c", "g"}, {"a", "u"}, {"m", "99"}}, "theme 99 is not a locked theme");
 
-    // The achievement tab's list is empty; the per-map achievements are listed, none reached yet.
+    // The achievement tab lists the task chains' steps; the per-map achievements are listed, none reached yet.
     auto achievements = std::make_shared<ActionGetAchievementList>();
     achievements->setParams(1, 0);
     ASSERT_TRUE(send(achievements).ok);
-    EXPECT_TRUE(achievements->userAchievementList.empty());
+    EXPECT_EQ(achievements->userAchievementList.size(), 5u);
     auto perMap = std::make_shared<ActionGetAchievementList>();
     perMap->setParams(0, 1);
     ASSERT_TRUE(send(perMap).ok);

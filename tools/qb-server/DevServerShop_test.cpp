@@ -152,7 +152,7 @@ TEST_F(DevServerShopTest, BuysStonesForCoinsAGiftPackForCreditAndRaisesTheShopBo
 TEST_F(DevServerShopTest, RefusesAFullEnergyAFullSlotListAShortBalanceAndBadInputChangingNothing) {
     Player p = newPlayer("Refused");
     setProfile(p, "credit = 100");
-    sql("UPDATE item SET qty = 0 WHERE item_id = 100002 AND account_id = " + std::to_string(p.id));  // no chips
+    sql("UPDATE item SET qty = 0 WHERE item_id = " + std::to_string(qbserver::shopRules().chipItem) + " AND account_id = " + std::to_string(p.id));  // no chips
     struct Case {
         const char* setup;
         GameFields fields;

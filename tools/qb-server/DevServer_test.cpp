@@ -179,14 +179,14 @@ TEST_F(DevServerTest, AnUnknownKindGetsTheNotServedFailureNeverAWipingCode) {
     std::string token = createAccount("aster", "secret-1");
     for (const std::string& t : {token, std::string("no-such-token"), std::string()}) {
         SCOPED_TRACE(t);
-        Reply r = call({{"c", "s"}, {"a", "e"}, {"s", "1"}}, t);
+        Reply r = call({{"c", "z"}, {"a", "z"}, {"s", "1"}}, t);
         ASSERT_EQ(r.status, 200);
         EXPECT_EQ(r.body["suc"], 0);
-        EXPECT_EQ(r.body["err_msg"], "not served by the development server: s/e");
+        EXPECT_EQ(r.body["err_msg"], "not served by the development server: z/z");
         EXPECT_NE(r.body["err_code"], QB_Setting::INVALID_ACCESS_TOKEN);
         EXPECT_NE(r.body["err_code"], QB_Setting::SERVER_UNDER_MAINTENANCE);
     }
-    EXPECT_TRUE(logged("s/e is not served"));
+    EXPECT_TRUE(logged("z/z is not served"));
 }
 
 TEST_F(DevServerTest, CreatesAnAccountThenLogsInWithNameAndPassword) {

@@ -289,6 +289,9 @@ public:
     void setBeforeHash(std::function<void()> hook);
 
 private:
+    // The constellation, task and daily-reward state (PlayerStoreStars.cpp) shares the file,
+    // the lock and the paying helpers.
+    friend class StarStore;
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
     std::string dummySalt_;  // hashed against for an unknown login name

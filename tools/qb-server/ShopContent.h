@@ -105,7 +105,7 @@ struct ShopRules {
     std::vector<SummonOfferRow> summons;
     std::vector<TalentRow> talents;
     std::vector<int> stoneOfElement;  // [element 1..5] -> stone item id
-    int chipItem = 100002;            // the chip offer's chips
+    int chipItem = 100102;            // the chip offer's chips
     int talentMaxLevel = 99;
     // Per rate 1..5 and level 2..99: option 1 stones of the element's stone, option 2 credit.
     int upgradeStones(int rate, int level) const { return rate + level / 10; }
