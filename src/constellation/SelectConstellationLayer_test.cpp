@@ -438,8 +438,10 @@ TEST_F(StarMapScreenTest, ARewardNoticeShowsThePopupWhoseAnswersSnapOrCheckAgain
         ++clicked;
         s->OnClickExtractCompletePopUp = nullptr;  // a handler may clear itself
     };
-    map->OnStarExtractCompleted();
+    // The extraction detail panel reports the finished extraction itself: one check, one request
+    // (a second report here would start a second check whose request could arrive at any time).
     ASSERT_TRUE(pump([map] { return map->_extractCompletedPopupController && map->_extractCompletedPopupController->isShown(); }));
+    EXPECT_EQ(requestsOn("i:es"), 1);
     auto* popup = map->_extractCompletedPopupController.get();
     EXPECT_EQ(label(popup->uiTitle), "Extraction done");
     EXPECT_EQ(label(popup->uiDesc), "You got 3 x Gold chip");
