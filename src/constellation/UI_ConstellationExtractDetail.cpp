@@ -155,33 +155,8 @@ void UI_ConstellationExtractDetail::LoadChip() {
 }
 
 void UI_ConstellationExtractDetail::SetStars(int32_t count) {
-    int32_t n = std::max<int32_t>(0, count);
-    if (static_cast<int32_t>(starSpriteList.size()) == n) return;
-    while (static_cast<int32_t>(starSpriteList.size()) > n) {
-        if (auto* s = starSpriteList.back().get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->transform());
-        starSpriteList.pop_back();
-    }
-    auto* container = starContainer.get();
-    for (int32_t i = 0; i < n; ++i) {
-        gui::UISprite* sprite = i < static_cast<int32_t>(starSpriteList.size()) ? starSpriteList[i].get() : nullptr;
-        bool listed = sprite != nullptr;
-        if (!sprite) {
-            engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate);
-            sprite = t ? t->gameObject()->getComponent<gui::UISprite>() : nullptr;
-            if (!sprite) {
-                if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                continue;
-            }
-        }
-        if (container) {
-            sprite->setDepth(container->depth() + 1);
-            WidgetHelper::AddChild(container->gameObject(), sprite->gameObject());
-        }
-        sprite->setKeepAspectRatio(gui::UIWidget::AspectRatioSource::BasedOnWidth);
-        sprite->setWidth(static_cast<int>(kStarWidth));
-        sprite->transform()->setLocalPosition({kStarWidth * i + kStarWidth / 2 - kStarWidth / 2 * n, 0, 0});
-        if (!listed) starSpriteList.emplace_back(sprite);
-    }
+    // Centred, one star width apart.
+    WidgetHelper::layStarRow(starSpriteList, count, starTemplate, starContainer.get(), kStarWidth, static_cast<int>(kStarWidth), "UI_ConstellationExtractDetail");
 }
 
 void UI_ConstellationExtractDetail::followAlpha() {

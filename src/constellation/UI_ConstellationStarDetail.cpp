@@ -214,33 +214,8 @@ void UI_ConstellationStarDetail::LoadChip(const std::string& assetKey) {
 }
 
 void UI_ConstellationStarDetail::SetStars(int count) {
-    int n = std::max(0, count);
-    if (static_cast<int>(starSpriteList.size()) == n) return;
-    while (static_cast<int>(starSpriteList.size()) > n) {
-        if (auto* s = starSpriteList.back().get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->transform());
-        starSpriteList.pop_back();
-    }
-    auto* container = starContainer.get();
-    for (int i = 0; i < n; ++i) {
-        gui::UISprite* sprite = i < static_cast<int>(starSpriteList.size()) ? starSpriteList[i].get() : nullptr;
-        bool listed = sprite != nullptr;
-        if (!sprite) {
-            engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate);
-            sprite = t ? t->gameObject()->getComponent<gui::UISprite>() : nullptr;
-            if (!sprite) {
-                if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                continue;
-            }
-        }
-        if (container) {
-            sprite->setDepth(container->depth() + 1);
-            WidgetHelper::AddChild(container->gameObject(), sprite->gameObject());
-        }
-        sprite->setKeepAspectRatio(gui::UIWidget::AspectRatioSource::BasedOnWidth);
-        sprite->setWidth(36);
-        sprite->transform()->setLocalPosition({9.0f - 9.0f * n + 18.0f * i, 0, 0});
-        if (!listed) starSpriteList.emplace_back(sprite);
-    }
+    // Centred, 18 units apart.
+    WidgetHelper::layStarRow(starSpriteList, count, starTemplate, starContainer.get(), 18.0f, 36, "UI_ConstellationStarDetail");
 }
 
 void UI_ConstellationStarDetail::OnDeterminie() {

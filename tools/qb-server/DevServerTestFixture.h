@@ -204,6 +204,34 @@ protected:
         Value after = info(p.token, all);
         EXPECT_EQ(after, before) << "the refused request changed the player's state";
     }
+    // A refusal with a localisation key (the key as the whole message, a log line saying why,
+    // and the wider state of the star and task blocks as before); any other message as
+    // expectRefused checks it.
+    void expectRefusedWithKey(const Player& p, const GameFields& own, const std::string& message) {
+        if (message.rfind("[[", 0) != 0) return expectRefused(p, own, message);
+        const std::string all = R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[],"ml":{"limit":50},"um":[],"ub":[],"ul":[],"ux":[],"se":[]})";
+        Value before = info(p.token, all);
+        size_t lines = 0;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            lines = serverLog.size();
+        }
+        GameReply r = call(own, p.token);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        EXPECT_EQ(r.body.value("err_msg", ""), message) << r.text;
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            bool said = false;
+            for (size_t i = lines; i < serverLog.size(); ++i) said = said || serverLog[i].find(" refused: ") != std::string::npos;
+            EXPECT_TRUE(said) << "no log line says why";
+        }
+        Value after = info(p.token, all);
+        // The served-request log moves the daily counts on; the rest must stay.
+        before.erase("um");
+        after.erase("um");
+        EXPECT_EQ(after, before) << "the refused request changed the player's state";
+    }
 
     std::atomic<int64_t> clockNow{0};
     uint32_t seed = 1;  // the server's draws
