@@ -15,6 +15,7 @@
 #include "shell/TrackingHelper.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
+#include "tutorial/onboarding/TutoTourLessonWorld_test.h"
 #include "ui/DialogPopup.h"
 #include "ui/PopupBaseController.h"
 #include "ui/PopupGManager.h"
@@ -25,30 +26,8 @@ namespace {
 
 using TutoTourHeroStep = Tuto_Step;
 
-class TutoTourHeroLessonsTest : public growthworld::GrowthWorld {
+class TutoTourHeroLessonsTest : public TutoTourLessonWorld<growthworld::GrowthWorld> {
 protected:
-    void SetUp() override {
-        GrowthWorld::SetUp();
-        keptQueue = PopupQueueController::ENABLE_POPUP;
-        PopupQueueController::ENABLE_POPUP = false;  // the tests read and close the tour's dialogs
-        server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
-        server->reply("t/a", qbtest::GameServer::ok(qbtest::GameServer::success()));
-        Tuto_Part2Controller::registerTemplates();
-        lobbyworld::tourTemplate() = Tuto_Part2Controller::poolTemplate();
-        auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-        settings->enableNewbieUserTracking = 1;
-        settings->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_1", 362}, {"stage_2", 363},
-                                                                    {"stage_3", 364}, {"stage_4", 41},
-                                                                    {"theme_1", 3},   {"theme_2", 12},
-                                                                    {"achievement_id", 2}});
-        InfoController::GetInstance()->setInstanceInfo(settings);
-        UserDefaultGManager::GetInstance()->Save(true, "362", UserDefaultFileType::MapCompletion);
-    }
-    void TearDown() override {
-        PopupQueueController::ENABLE_POPUP = keptQueue;
-        lobbyworld::tourTemplate().reset();
-        GrowthWorld::TearDown();
-    }
     static void storeTutorial(int32_t mask) {
         auto t = std::make_shared<Tuto_Data>();
         t->tutor_step = mask;
@@ -98,7 +77,6 @@ protected:
         return nullptr;
     }
 
-    bool keptQueue = true;
     Tuto_Part2Controller* tour = nullptr;
     const int32_t lessonMask = TutoTourHeroStep::Finished_DEMO | TutoTourHeroStep::Finished_BATTLE | TutoTourHeroStep::Finished_FIRST_DRAW | TutoTourHeroStep::Finished_STAGE_BATTLE;
 };

@@ -10,6 +10,7 @@
 #include "shell/TrackingHelper.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
+#include "tutorial/onboarding/TutoTourLessonWorld_test.h"
 #include "ui/DialogPopup.h"
 #include "ui/GeneralImagePopupController.h"
 #include "ui/PopupGManager.h"
@@ -20,30 +21,8 @@ namespace {
 
 using TutoTourMergeStep = Tuto_Step;
 
-class TutoTourMergeLessonTest : public mergeworld::MergeWorld {
+class TutoTourMergeLessonTest : public TutoTourLessonWorld<mergeworld::MergeWorld> {
 protected:
-    void SetUp() override {
-        MergeWorld::SetUp();
-        keptQueue = PopupQueueController::ENABLE_POPUP;
-        PopupQueueController::ENABLE_POPUP = false;  // the tests read and close the tour's dialogs
-        server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
-        server->reply("t/a", qbtest::GameServer::ok(qbtest::GameServer::success()));
-        Tuto_Part2Controller::registerTemplates();
-        lobbyworld::tourTemplate() = Tuto_Part2Controller::poolTemplate();
-        auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-        settings->enableNewbieUserTracking = 1;
-        settings->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_1", 362}, {"stage_2", 363},
-                                                                    {"stage_3", 364}, {"stage_4", 41},
-                                                                    {"theme_1", 3},   {"theme_2", 12},
-                                                                    {"achievement_id", 2}});
-        InfoController::GetInstance()->setInstanceInfo(settings);
-        UserDefaultGManager::GetInstance()->Save(true, "362", UserDefaultFileType::MapCompletion);
-    }
-    void TearDown() override {
-        PopupQueueController::ENABLE_POPUP = keptQueue;
-        lobbyworld::tourTemplate().reset();
-        MergeWorld::TearDown();
-    }
     HeroMergeLayer* openLesson() {
         storeTutorialAt(TutoTourMergeStep::Finished_HERO_MERGE | TutoTourMergeStep::Finished_SET_THUNDER_HERO | TutoTourMergeStep::Finished_LOCKED_MISSION);
         HeroMergeLayer* m = openMerge();
@@ -67,7 +46,6 @@ protected:
     static void keysOn() { LobbySceneController::enableBackKey = PopupGManager::enableBackKey = true; }
     static bool twoKeysOff() { return !LobbySceneController::enableBackKey && !PopupGManager::enableBackKey; }
 
-    bool keptQueue = true;
     Tuto_Part2Controller* tour = nullptr;
 };
 
