@@ -178,7 +178,7 @@ protected:
             return go;
         });
         l->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();  // the real screen with its pages
-        l->extractionLayerTemplate = screenTemplate<ExtractionLayer>("ExtractionLayer");
+        l->extractionLayerTemplate = ExtractionLayer::screenTemplate();  // the real screen
         l->friendListLayerTemplate = screenTemplate<FriendListLayer>("FriendListLayer");
         l->searchFriendLayerTemplate = screenTemplate<SearchFriendLayer>("SearchFriendLayer");
         l->inviteFriendLayerTemplate = screenTemplate<InviteFriendLayer>("InviteFriendLayer");
