@@ -69,10 +69,10 @@ protected:
             root->addComponent<FXLManager>();
         });
         lobby->extractionLayerTemplate = ExtractionLayer::screenTemplate();
+        // The real overview: in the tutorial's group part it shows at once, asking nothing.
         lobby->constellationLayerTemplate = engine::PoolTemplate::fromFactory("XConstellationLayer", [](engine::Transform* p) {
             GameObject* go = GameObject::create("XConstellationLayer", p);
-            go->addComponent<gui::UIPanel>();
-            go->addComponent<FirstScreen>();
+            ConstellationLayer::buildTemplate(go);
             return go;
         });
         storeTutorial(Tuto_Data::AllTutorSteps & ~Tuto_Data::Finished_STAR_EXTRACTION_GROUP);  // no info request
@@ -86,6 +86,7 @@ protected:
         se["user_list"] = list;
         se["user_count"] = static_cast<int>(names.size());
         se["star_instant_extract_requirement"] = Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}};
+        if (constellation == 0) se["user_star_extract_id"] = 0;  // the tutorial's, known only here
         return se;
     }
     ExtractionLayer* openScreen(bool waitStatic = true) {
@@ -376,9 +377,9 @@ TEST_F(ExtractionScreenTest, ACheckWithTheNoticeCompletesAndTheRewardPopupLeadsT
     answer(popup, PopupButton::CENTER);
     EXPECT_FALSE(uiCam->useTouch);
     EXPECT_FALSE(LobbySceneController::enableBackKey);
-    step(14, 0.05f);
+    step(8, 0.05f);
     EXPECT_EQ(current(), s) << "not before the second";
-    ASSERT_TRUE(pump([] { return dynamic_cast<FirstScreen*>(current()) != nullptr && current()->gameObject()->name() == "XConstellationLayer"; }));
+    ASSERT_TRUE(pump([] { return dynamic_cast<ConstellationLayer*>(current()) != nullptr; }));
     EXPECT_TRUE(uiCam->useTouch);
     EXPECT_TRUE(LobbySceneController::enableBackKey);
 }
@@ -474,6 +475,13 @@ TEST_F(ExtractionScreenTest, QueuedArrivalsComeWithTheirEffectAndTheRecordIsWrit
 }
 
 TEST_F(ExtractionScreenTest, ActionsWaitForArrivalsAndStoppingTheRoutinesDropsThePendingOne) {
+    // A long arrival effect (10 s), so the companion is still to come when the screen gives up.
+    engine::Templates::registerTemplate(FXLManager::templateNameOf(ExtractionLayer::kArrivalEffect), [](GameObject* root) {
+        auto* ps = root->addComponent<engine::ParticleSystem>();
+        ps->duration = 10.0f;
+        ps->playOnAwake = false;
+        root->addComponent<FXLManager>();
+    });
     storeExtraction(extractionWith({"Mira", "Ann"}));
     server->reply("s/s", XGS::ok(XGS::success(Value{{"i", {{"us", userBlock(100)}}}})));
     auto* s = openScreen();
@@ -608,7 +616,10 @@ TEST_F(ExtractionScreenTest, TheTutorialsCompletionMarksTheNextOpenStepWhateverT
             beforeReply = l->userStarExtract != nullptr;
             l->OnInstantExtractionCompelete = nullptr;
         };
-        if (r.group) s->OnCompleteGroupExtraction(); else s->OnCompleteExtraction();
+        if (r.group)
+            s->OnCompleteGroupExtraction();
+        else
+            s->OnCompleteExtraction();
         step(10, 0.05f);
         answer(r.group ? s->instantGroupExtractPopupController() : s->instantExtractPopupController(), PopupButton::RIGHT);
         EXPECT_EQ(raised, 1);
@@ -620,8 +631,12 @@ TEST_F(ExtractionScreenTest, TheTutorialsCompletionMarksTheNextOpenStepWhateverT
         EXPECT_EQ(tuto->current_phase, r.phase);
         auto reqs = server->requests();
         for (auto& q : reqs) {
-            if (q.route == "u/e") EXPECT_EQ(q.field("g"), r.group ? "1" : "0");
-            if (q.route == "u/c") EXPECT_EQ(q.field("s"), std::to_string(r.steps | r.marked)) << "the whole mask";
+            if (q.route == "u/e") {
+                EXPECT_EQ(q.field("g"), r.group ? "1" : "0");
+            }
+            if (q.route == "u/c") {
+                EXPECT_EQ(q.field("s"), std::to_string(r.steps | r.marked)) << "the whole mask";
+            }
         }
         ASSERT_TRUE(pump([s] { return s->_extractCompletedPopupController && s->_extractCompletedPopupController->isShown(); }));
         EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(), nullptr);
