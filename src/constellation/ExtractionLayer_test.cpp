@@ -723,3 +723,48 @@ TEST_F(ExtractionScreenTest, TheTemplatesButtonsCallTheirHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtractionScreenTest, ACompletionWithoutRewardItemsPlaysWithoutPopupAndTheRecordThenCarriesZero) {
+    storeExtraction(extractionWith({"Mira", "Ann"}));
+    server->reply("s/i", XGS::ok(XGS::success(Value{{"reward", {{"coin", 5}}}, {"i", {{"us", userBlock(60)}}}})));
+    auto* s = openScreen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(pump([s] { return s->dropGaChaIdxList.empty(); })) << "Ann arrives";
+    EXPECT_TRUE(s->saveFriendsOnHide);
+    s->OnCompleteGroupExtraction();
+    step(10, 0.05f);
+    answer(s->instantGroupExtractPopupController(), PopupButton::RIGHT);
+    ASSERT_TRUE(pump([s] { return s->userStarExtract == nullptr; }));
+    step(30, 0.05f);
+    EXPECT_EQ(server->requests().back().field("g"), "1");
+    EXPECT_FALSE(s->_extractCompletedPopupController) << "a reward without items shows no popup";
+    EXPECT_EQ(playing(s->skeleAnimList[1].get()), "emo_happy");
+    EXPECT_EQ(playing(s->animGaChaTruck.get()), "mining02");
+    EXPECT_EQ(storedCredit(), 60);
+    leave();
+    EXPECT_EQ(storedRecord(), R"({"user_star_extract_id":0,"friends":[7002]})");
+}
+
+TEST_F(ExtractionScreenTest, ACheckReplyThatFailsToParseKeepsTheStoredExtractionAndTheViewAndTheOverlayGoes) {
+    storeExtraction(extractionWith({"Mira"}, -5));
+    Value broken = extractionWith({"Mira"}, -5);
+    broken["user_star_extract_id"] = "nine hundred";
+    server->reply("i:es", XGS::ok(XGS::success(Value{{"i", {{"es", Value::object()}, {"se", broken}}}})));
+    auto* s = openScreen();
+    ASSERT_NE(s, nullptr);
+    logs.clear();
+    ASSERT_TRUE(pump([this] { return requestsOn("i:es") == 1; }));
+    ASSERT_TRUE(pump([] { return !PopupGManager::openPopups().empty(); })) << "the request base's error popup";
+    step(20, 0.05f);
+    EXPECT_FALSE(Loading::IsActive());
+    EXPECT_TRUE(logs.contains("could not be applied")) << logs.dump();
+    auto stored = InfoController::GetInstance()->getInstanceInfo<UserStarExtract>();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->user_star_extract_id, 900);
+    ASSERT_NE(s->userStarExtract, nullptr);
+    EXPECT_TRUE(s->extractView->activeSelf());
+}
+
+}  // namespace
