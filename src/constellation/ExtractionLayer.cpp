@@ -1029,7 +1029,7 @@ void ExtractionLayer::onDespawned() {
 
 namespace {
 
-std::shared_ptr<engine::PoolTemplate> extractionLayerTemplate(const char* name, void (*build)(engine::GameObject*)) {
+std::shared_ptr<engine::PoolTemplate> extractionScreenPoolTemplate(const char* name, void (*build)(engine::GameObject*)) {
     return engine::PoolTemplate::fromFactory(name, [name, build](engine::Transform* parent) {
         engine::GameObject* go = engine::GameObject::create(name, parent);
         build(go);
@@ -1139,10 +1139,10 @@ void ExtractionLayer::buildTemplate(engine::GameObject* root) {
     view->setActive(false);
     button(root, "TipsButton", &ExtractionLayer::OnTipsButtonClick);
 
-    static const auto sky = extractionLayerTemplate("ExtractionSkyView", &buildExtractionSkyView);
-    static const auto starNode = extractionLayerTemplate("ExtractionStarNode", &UI_ConstellationStarNode::buildTemplate);
-    static const auto gradeStar = extractionLayerTemplate("ExtractionGradeStar", &buildExtractionGradeStar);
-    static const auto gaCha = extractionLayerTemplate("ExtractionGaCha", &buildExtractionGaCha);
+    static const auto sky = extractionScreenPoolTemplate("ExtractionSkyView", &buildExtractionSkyView);
+    static const auto starNode = extractionScreenPoolTemplate("ExtractionStarNode", &UI_ConstellationStarNode::buildTemplate);
+    static const auto gradeStar = extractionScreenPoolTemplate("ExtractionGradeStar", &buildExtractionGradeStar);
+    static const auto gaCha = extractionScreenPoolTemplate("ExtractionGaCha", &buildExtractionGaCha);
     layer->skyViewTemplate = sky;
     layer->starNodeTemplate = starNode;
     layer->starTemplate = gradeStar;
@@ -1150,6 +1150,6 @@ void ExtractionLayer::buildTemplate(engine::GameObject* root) {
 }
 
 std::shared_ptr<engine::PoolTemplate> ExtractionLayer::screenTemplate() {
-    static const auto tpl = extractionLayerTemplate("ExtractionLayer", &ExtractionLayer::buildTemplate);
+    static const auto tpl = extractionScreenPoolTemplate("ExtractionLayer", &ExtractionLayer::buildTemplate);
     return tpl;
 }

@@ -307,15 +307,23 @@ TEST_F(ExtractionScreenTest, APastEndChecksAboutOneSecondAfterTheFirstFrameThenT
     double first = engine::Time::time();
     ASSERT_TRUE(pump([this] { return requestsOn("i:es") >= 1; }));
     EXPECT_NEAR(engine::Time::time() - first, 1.0, 0.3);
-    std::vector<double> at;
-    int seen = 1;
+    // Each later check goes about a second after the previous reply was handled.
+    std::vector<double> replyAt, sentAt;
+    int seen = 1, replies = 0;
     ASSERT_TRUE(pump([&] {
+        if (s->retryCount > replies) {
+            replies = s->retryCount;
+            replyAt.push_back(engine::Time::time());
+        }
         if (requestsOn("i:es") > seen) {
             seen = requestsOn("i:es");
-            at.push_back(engine::Time::time());
+            sentAt.push_back(engine::Time::time());
         }
         return s->retryCount == 3;
     }));
+    ASSERT_EQ(sentAt.size(), 2u);
+    ASSERT_GE(replyAt.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(sentAt[i] - replyAt[i], 1.0, 0.3) << i;
     step(100, 0.05f);
     EXPECT_EQ(requestsOn("i:es"), 3);
     EXPECT_EQ(s->retryCount, 3);
