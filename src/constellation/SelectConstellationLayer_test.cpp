@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <map>
 
@@ -398,11 +401,17 @@ TEST_F(StarMapScreenTest, TheProgressCheckAsksAboutOneSecondAfterTheEndAtMostThr
     EXPECT_EQ(requestsOn("i:es"), 0);
     int64_t end = map->userStarExtract->end_ts;
     while (DateTimeHelper::getCurrentTimeStamp(true, true) < end) step(1, 0.05f);
-    double endAt = engine::Time::time();
     map->OnStarExtractCompleted();
-    pump([this] { return requestsOn("i:es") >= 1; });
-    double firstAt = engine::Time::time();
-    EXPECT_NEAR(firstAt - endAt, 1.0, 0.3);
+    // Game time moves only by these steps: nothing is sent before 1 s, and by 1.3 s the
+    // request is out; its arrival is then awaited in real time alone, so a slow machine
+    // cannot make the check look late.
+    step(14, 0.05f);
+    EXPECT_EQ(requestsOn("i:es"), 0) << "not before one second";
+    step(12, 0.05f);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (requestsOn("i:es") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(requestsOn("i:es"), 1) << "sent between 0.7 s and 1.3 s after the end";
     ASSERT_TRUE(pump([map] { return map->retryCount == 3; }));
     step(100, 0.05f);
     EXPECT_EQ(requestsOn("i:es"), 3) << "a second and a third, then none";

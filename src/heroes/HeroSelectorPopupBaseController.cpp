@@ -1,4 +1,5 @@
 #include "heroes/HeroSelectorPopupBaseController.h"
+#include "heroes/HeroIconSelection.h"
 
 #include <algorithm>
 #include <string>
@@ -154,20 +155,8 @@ bool HeroSelectorPopupBaseController::toggleSelection(UI_HeroIconNode* iconNode)
     return true;
 }
 
-void HeroSelectorPopupBaseController::updateSelection() {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (const auto& r : _selectedIconNodes) {
-        UI_HeroIconNode* i = r.get();
-        if (!i) continue;  // a preselected hero that is not offered
-        if (i->gameObject()->activeSelf() && !(_dropsLocked && i->IsLock))
-            kept.push_back(r);
-        else
-            i->IsSelected = false;
-    }
-    _selectedIconNodes.swap(kept);
-    int n = 0;
-    for (const auto& r : _selectedIconNodes) r->CountValue = ++n;
-}
+// A preselected hero that is not offered has no icon and is forgotten here.
+void HeroSelectorPopupBaseController::updateSelection() { heroicons::keepShownSelection(_selectedIconNodes, _dropsLocked, true); }
 
 void HeroSelectorPopupBaseController::OnCloseHeroDetail(std::shared_ptr<UserHero> hero) {
     if (!hero) return;

@@ -1,4 +1,5 @@
 #include "heroes/HeroSelectorPopupController.h"
+#include "heroes/HeroIconSelection.h"
 
 #include <algorithm>
 #include <string>
@@ -210,20 +211,7 @@ void HeroSelectorPopupController::OnHeroSelected(UI_HeroIconNode* iconNode) {
     PopupBaseControllerV2::onRightBtnClick();
 }
 
-void HeroSelectorPopupController::updateSelection() {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (const auto& r : _selectedIconNodes) {
-        UI_HeroIconNode* i = r.get();
-        if (!i) continue;
-        if (i->gameObject()->activeSelf())
-            kept.push_back(r);
-        else
-            i->IsSelected = false;
-    }
-    _selectedIconNodes.swap(kept);
-    int n = 0;
-    for (const auto& r : _selectedIconNodes) r->CountValue = ++n;
-}
+void HeroSelectorPopupController::updateSelection() { heroicons::keepShownSelection(_selectedIconNodes, false, true); }
 
 void HeroSelectorPopupController::OnCloseHeroDetail(std::shared_ptr<UserHero> hero) {
     if (!hero) return;

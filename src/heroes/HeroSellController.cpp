@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/DebugHelper.h"
-#include "heroes/HeroEditFilter.h"
+#include "heroes/HeroEditTabSupport.h"
 #include "foundation/HeroData.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/ObjectExtensions.h"
@@ -82,18 +82,7 @@ void HeroSellController::onEnable() {
         heroSellSet(okBtnLabel, heroSellText("[[common_confirm]]"));
         heroSellSet(cancelBtnLabel, heroSellText("[[common_cancel_button]]"));
     }
-    HeroEditLayer* layer = heroEditLayer.get();
-    gui::UITable* table = _heroSelectTable.get();
-    engine::GameObject* container = tableViewContainer.get();
-    if (layer && table && container && table->transform()->parent() != container->transform()) {
-        table->transform()->setParent(container->transform());
-        if (HeroTableViewController* tv = layer->tableViewController.get()) {
-            tv->scrollView = scrollView;
-            tv->dragScrollView = dragScrollView;
-            tv->Reposition();
-        }
-        table->gameObject()->setActive(true);
-    }
+    heroedit::adoptTable(*this);
     setupUI();
 }
 
@@ -108,11 +97,7 @@ void HeroSellController::unhookIcon(UI_HeroIconNode* icon) {
 }
 
 void HeroSellController::reset() {
-    for (size_t k = 0; k < _heroIconNodes.size(); ++k)
-        if (UI_HeroIconNode* i = _heroIconNodes[k].get(); i && k < _tapTokens.size())
-            i->heroSelectedCallback.remove(_tapTokens[k]);
-    _heroIconNodes.clear();
-    _tapTokens.clear();
+    heroedit::unhookIcons(*this);
     for (const auto& r : _selectedIconNodes)
         if (UI_HeroIconNode* i = r.get()) i->IsSelected = false;
     _selectedIconNodes.clear();
@@ -129,44 +114,14 @@ void HeroSellController::setupUI() {
     heroSellShow(selectedValueLabel.get(), false);
     HeroEditLayer* layer = heroEditLayer.get();
     if (!layer) return;
-
-    _shopHeroProduct.reset();
-    if (layer->shopProductList)
-        for (const auto& p : *layer->shopProductList)
-            if (p && ObjectExtensions::ToInt(Value(p->product_ID)) == 2) {
-                _shopHeroProduct = p;
-                break;
-            }
-    _user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-    userHeroList = layer->userHeroList;
-    totalHeroes = userHeroList ? static_cast<int>(userHeroList->size()) : 0;
-    heroSellSet(heroAmountLabel, StringFormat::format("{0}/{1}", totalHeroes, _user ? _user->hero_limit : 0));
+    heroedit::readHeroes(*this, *layer);
 
     const std::vector<int32_t> inTeams = UserHeroTeam::GetUserHeroIdsFromTeam();
-    for (size_t k = 0; k < _heroIconNodes.size(); ++k)
-        if (UI_HeroIconNode* i = _heroIconNodes[k].get(); i && k < _tapTokens.size())
-            i->heroSelectedCallback.remove(_tapTokens[k]);
-    _heroIconNodes.clear();
-    _tapTokens.clear();
-    engine::Ref<HeroSellController> self(this);
-    for (size_t i = 0; i < layer->heroIconNodes.size(); ++i) {
-        UI_HeroIconNode* icon = layer->heroIconNodes[i].get();
-        if (!icon) continue;
-        std::shared_ptr<UserHero> hero =
-            userHeroList && i < userHeroList->size() ? (*userHeroList)[i] : icon->userHero();
-        icon->init(hero, true);
-        icon->IsInUse = hero && std::find(inTeams.begin(), inTeams.end(), hero->userHeroId) != inTeams.end();
-        icon->IsLock = hero && hero->locked;
-        _tapTokens.push_back(icon->heroSelectedCallback.add([self](UI_HeroIconNode* n) {
-            if (self) self->OnHeroSelected(n);
-        }));
-        _heroIconNodes.emplace_back(icon);
-        if (gui::UIDragScrollView* d = icon->dragScrollView.get()) d->scrollView = scrollView;
-        if (UI_ShowDetail* d = icon->uiShowDetail.get())
-            d->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
-                if (self) self->OnCloseHeroDetail(std::move(h));
-            };
-    }
+    heroedit::unhookIcons(*this);
+    heroedit::hookIcons(*this, *layer, [&inTeams](UI_HeroIconNode& icon, const std::shared_ptr<UserHero>& hero) {
+        icon.IsInUse = hero && std::find(inTeams.begin(), inTeams.end(), hero->userHeroId) != inTeams.end();
+        icon.IsLock = hero && hero->locked;
+    });
     applyHeroEditFilter(filter.get());
     heroSellShow(addButton.get(), true);
     heroSellShow(heroAmountLabel.get(), true);

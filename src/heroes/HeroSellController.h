@@ -41,6 +41,13 @@ class LobbySceneController;
 class UI_HeroIconNode;
 class User;
 
+namespace heroedit {
+template <class Tab>
+void unhookIcons(Tab& tab);
+template <class Tab, class Mark>
+void hookIcons(Tab& tab, HeroEditLayer& layer, Mark&& mark);
+}  // namespace heroedit
+
 class HeroSellController : public engine::MonoBehaviour,
                            public ActionCallBack,
                            public IPopupCallBack,
@@ -94,6 +101,10 @@ public:
     static void buildPanel(engine::GameObject* root, HeroSellController* c);
 
 private:
+    template <class Tab>
+    friend void heroedit::unhookIcons(Tab& tab);
+    template <class Tab, class Mark>
+    friend void heroedit::hookIcons(Tab& tab, HeroEditLayer& layer, Mark&& mark);
     void sendSale();
     void unhookIcon(UI_HeroIconNode* icon);
     bool captionsSet_ = false;

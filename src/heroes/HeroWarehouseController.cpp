@@ -1,7 +1,7 @@
 #include "heroes/HeroWarehouseController.h"
 
 #include "foundation/DebugHelper.h"
-#include "heroes/HeroEditFilter.h"
+#include "heroes/HeroEditTabSupport.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/StringFormat.h"
@@ -51,29 +51,14 @@ void HeroWarehouseController::onEnable() {
         heroBoxSet(amountLabel, LocalizationHelper::GetLocalizedString("[[common_amount]]"));
         heroBoxSet(sortLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
     }
-    HeroEditLayer* layer = heroEditLayer.get();
-    gui::UITable* table = _heroSelectTable.get();
-    engine::GameObject* container = tableViewContainer.get();
-    if (layer && table && container && table->transform()->parent() != container->transform()) {
-        table->transform()->setParent(container->transform());
-        if (HeroTableViewController* tv = layer->tableViewController.get()) {
-            tv->scrollView = scrollView;
-            tv->dragScrollView = dragScrollView;
-            tv->Reposition();
-        }
-        table->gameObject()->setActive(true);
-    }
+    heroedit::adoptTable(*this);
     setupUI();
 }
 
 void HeroWarehouseController::onDisable() { reset(); }
 
 void HeroWarehouseController::reset() {
-    for (size_t k = 0; k < _heroIconNodes.size(); ++k)
-        if (UI_HeroIconNode* i = _heroIconNodes[k].get(); i && k < _tapTokens.size())
-            i->heroSelectedCallback.remove(_tapTokens[k]);
-    _heroIconNodes.clear();
-    _tapTokens.clear();
+    heroedit::unhookIcons(*this);
     if (FilterBaseController* f = filter.get()) f->reset();
 }
 
@@ -82,33 +67,9 @@ void HeroWarehouseController::setupUI() {
     heroBoxShow(heroAmountLabel.get(), false);
     HeroEditLayer* layer = heroEditLayer.get();
     if (!layer) return;
-    _shopHeroProduct.reset();
-    if (layer->shopProductList)
-        for (const auto& p : *layer->shopProductList)
-            if (p && ObjectExtensions::ToInt(Value(p->product_ID)) == 2) {
-                _shopHeroProduct = p;
-                break;
-            }
-    _user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-    userHeroList = layer->userHeroList;
-    totalHeroes = userHeroList ? static_cast<int>(userHeroList->size()) : 0;
-    heroBoxSet(heroAmountLabel, StringFormat::format("{0}/{1}", totalHeroes, _user ? _user->hero_limit : 0));
+    heroedit::readHeroes(*this, *layer);
     reset();
-    engine::Ref<HeroWarehouseController> self(this);
-    for (size_t i = 0; i < layer->heroIconNodes.size(); ++i) {
-        UI_HeroIconNode* icon = layer->heroIconNodes[i].get();
-        if (!icon) continue;
-        icon->init(userHeroList && i < userHeroList->size() ? (*userHeroList)[i] : icon->userHero(), true);
-        _tapTokens.push_back(icon->heroSelectedCallback.add([self](UI_HeroIconNode* n) {
-            if (self) self->OnHeroSelected(n);
-        }));
-        _heroIconNodes.emplace_back(icon);
-        if (gui::UIDragScrollView* d = icon->dragScrollView.get()) d->scrollView = scrollView;
-        if (UI_ShowDetail* d = icon->uiShowDetail.get())
-            d->OnCloseHeroDetail = [self](std::shared_ptr<UserHero> h) {
-                if (self) self->OnCloseHeroDetail(std::move(h));
-            };
-    }
+    heroedit::hookIcons(*this, *layer, [](UI_HeroIconNode&, const std::shared_ptr<UserHero>&) {});
     applyHeroEditFilter(filter.get());
     heroBoxShow(addButton.get(), true);
     heroBoxShow(heroAmountLabel.get(), true);

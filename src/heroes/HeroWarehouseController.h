@@ -32,6 +32,13 @@ class LobbySceneController;
 class UI_HeroIconNode;
 class User;
 
+namespace heroedit {
+template <class Tab>
+void unhookIcons(Tab& tab);
+template <class Tab, class Mark>
+void hookIcons(Tab& tab, HeroEditLayer& layer, Mark&& mark);
+}  // namespace heroedit
+
 class HeroWarehouseController : public engine::MonoBehaviour,
                                 public ActionCallBack,
                                 public IPopupCallBack,
@@ -71,6 +78,10 @@ public:
     static void buildPanel(engine::GameObject* root, HeroWarehouseController* c);
 
 private:
+    template <class Tab>
+    friend void heroedit::unhookIcons(Tab& tab);
+    template <class Tab, class Mark>
+    friend void heroedit::hookIcons(Tab& tab, HeroEditLayer& layer, Mark&& mark);
     bool captionsSet_ = false;
     std::vector<engine::EventToken> _tapTokens;
 };

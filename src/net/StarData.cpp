@@ -1,6 +1,9 @@
 #include "net/StarData.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "foundation/DateTimeHelper.h"
 #include "net/DictReader.h"
@@ -75,35 +78,65 @@ std::shared_ptr<StarData> Clone<StarData>(const std::shared_ptr<StarData>& sourc
     return source ? source->deepCopy() : nullptr;
 }
 
-void StarData::parseBlock(const Value& d) {
-    starId = requiredInt(d, "star_id");
-    constellationId = requiredInt(d, "constellation_id");
-    type = requiredInt(d, "type");
-    starType = static_cast<StarType>(type);
-    rate = requiredInt(d, "rate");
-    x = requiredInt(d, "x");
-    y = requiredInt(d, "y");
-    reward_chip_rate = requiredInt(d, "reward_chip_rate");
-    if (readRequirement(d, requirement) && DictReader::has(*requirement, "power"))
-        power = DictReader::toInt(*requirement, "power");
-    readReward(d, reward, starReward);
-    extract_count = requiredInt(d, "extract_count");
-    extract_limit = requiredInt(d, "extract_limit");
+void StarData::parseBlock(Value& d) {
+    // Every read that can refuse the block comes first, into locals; only then is the record
+    // written, so a refused block leaves it as it was without parsing into a copy. The block
+    // is dropped after the parse, so its requirement and reward move into the record.
+    const int32_t newStarId = requiredInt(d, "star_id");
+    const int32_t newConstellationId = requiredInt(d, "constellation_id");
+    const int32_t newType = requiredInt(d, "type");
+    const int32_t newRate = requiredInt(d, "rate");
+    const int32_t newX = requiredInt(d, "x");
+    const int32_t newY = requiredInt(d, "y");
+    const int32_t newChipRate = requiredInt(d, "reward_chip_rate");
+    auto req = d.find("requirement");
+    const bool hasRequirement = req != d.end();
+    const bool requirementUsable = hasRequirement && req->is_object();
+    std::optional<int32_t> newPower;
+    if (requirementUsable && DictReader::has(*req, "power")) newPower = DictReader::toInt(*req, "power");
+    const int32_t newExtractCount = requiredInt(d, "extract_count");
+    const int32_t newExtractLimit = requiredInt(d, "extract_limit");
     const Value& extraValue = DictReader::require(d, "extra");
-    if (!extraValue.is_null()) extra = ObjectExtensions::ToString(extraValue);
-    valid_from = DictReader::text(d, "valid_from");
-    valid_to = DictReader::text(d, "valid_to");
+    std::optional<std::string> newExtra;
+    if (!extraValue.is_null()) newExtra = ObjectExtensions::ToString(extraValue);
+    std::string newValidFrom = DictReader::text(d, "valid_from");
+    std::string newValidTo = DictReader::text(d, "valid_to");
+
+    starId = newStarId;
+    constellationId = newConstellationId;
+    type = newType;
+    starType = static_cast<StarType>(type);
+    rate = newRate;
+    x = newX;
+    y = newY;
+    reward_chip_rate = newChipRate;
+    if (hasRequirement) {
+        requirement = requirementUsable ? std::make_shared<Value>(std::move(*req)) : nullptr;
+        if (newPower) power = *newPower;
+    }
+    if (auto rw = d.find("reward"); rw != d.end()) {
+        if (rw->is_object()) {
+            // One dictionary behind both, as readReward makes it.
+            reward = std::make_shared<Value>(std::move(*rw));
+            starReward = std::make_shared<Reward>(reward);
+        } else {
+            reward = nullptr;  // starReward keeps what it had
+        }
+    }
+    extract_count = newExtractCount;
+    extract_limit = newExtractLimit;
+    if (newExtra) extra = std::move(newExtra);
+    valid_from = std::move(newValidFrom);
+    valid_to = std::move(newValidTo);
 }
 
 void StarData::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     if (starDict) {
-        // Parsed aside, so a block that fails leaves the record (and its copy in a
-        // merge) as it was.
-        StarData parsed(*this);
-        parsed.parseBlock(*starDict);
-        parsed.starDict = nullptr;
-        *this = std::move(parsed);
+        // A block that fails leaves the record (and its copy in a merge) as it was, the
+        // block still held.
+        parseBlock(*starDict);
+        starDict = nullptr;
     }
     if (!valid_from.empty()) validFrom = dateSeconds(valid_from);
     if (!valid_to.empty()) validTo = dateSeconds(valid_to);

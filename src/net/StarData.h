@@ -81,7 +81,7 @@ public:
     static int64_t serverNow();
 
 private:
-    void parseBlock(const Value& d);
+    void parseBlock(Value& d);
 };
 
 // The model store's copy of a star (every star-map opening copies the whole list): the

@@ -85,7 +85,7 @@ std::shared_ptr<engine::PoolTemplate> Shop2Layer::buildTemplate() {
         layer->buyQuorvelController = engine::Ref<BuyQuorvelController>(panels[0]->addComponent<BuyQuorvelController>());
         layer->shopFeatureController = engine::Ref<ShopFeatureController>(panels[1]->addComponent<ShopFeatureController>());
         layer->shopFeatureAnController =
-            engine::Ref<ShopFeatureAnController>(panels[2]->addComponent<ShopFeatureAnController>());
+            engine::Ref<ShopFeatureAnController>(ShopFeatureAnController::buildPanel(panels[2]));
         layer->shopStoneController = engine::Ref<ShopStoneController>(ShopStoneController::buildPanel(panels[3]));
         layer->shopHeroController = engine::Ref<ShopHeroController>(ShopHeroController::buildPanel(panels[4]));
         layer->shopEtcController = engine::Ref<ShopEtcController>(ShopEtcController::buildPanel(panels[5]));

@@ -37,7 +37,8 @@ TEST_F(Shop2LayerTest, CaptionsVisibleTabsAndTheInitialisedPanels) {
     EXPECT_TRUE(shop->buyQuorvelAndroidController->gameObject()->activeInHierarchy());
     EXPECT_EQ(shop->buyQuorvelAndroidController->lobby(), lobby);
     EXPECT_EQ(shop->buyQuorvelAndroidController->shop(), shop);
-    EXPECT_EQ(shop->shopFeatureAnController->inits, 1);
+    EXPECT_EQ(shop->shopFeatureAnController->shop(), shop);
+    EXPECT_EQ(shop->shopFeatureAnController->lobby(), lobby);
     EXPECT_EQ(shop->buyQuorvelController->inits, 0) << "the App Store panels stay uninitialised";
     EXPECT_EQ(shop->shopFeatureController->inits, 0);
     EXPECT_EQ(shop->layerInfo->lobbySceneController.get(), lobby);

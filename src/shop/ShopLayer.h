@@ -1,15 +1,94 @@
 #pragma once
-// The older single-list shop screen.
-// Stand-in until its subsystem builds it: it records the open infos it was given
-// (see LobbyScreenStandIn).
+// The older single-list shop screen, opened by the go-to-shop buttons of the daily lucky draw,
+// the mission screens and the summon screen: five fixed rows (premium currency, gift packs,
+// energy, hero-list slots, friend-list slots), a sales line from the live shop promotions
+// and the animated shopkeeper. The first two rows open their screens above this one; the
+// others buy through ShopManager, which shows its one-button not-enough-credit popup while
+// this screen is current. Rows and stored products live from each show to its hide.
+//
+// A missing stored product, or an energy price list that comes back empty, buys nothing
+// and is logged.
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "net/ActionCallBack.h"
+#include "net/InfoSlot.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/engine/Routine.h"
 #include "shell/LobbyScreenStandIn.h"
+#include "shop/ShopManagerCallBack.h"
+#include "ui/IPopupCallBack.h"
 
-class ShopLayer : public LobbyScreenStandIn {
+namespace gui {
+class UILabel;
+class UIScrollView;
+}  // namespace gui
+namespace skeleton {
+class SkeletonAnimation;
+}
+class ActionGetShopProductList;
+class LobbySceneController;
+class ShopProduct;
+class UIBetterGrid;
+class User;
+
+class ShopLayer : public LobbyScreenStandIn, public ActionCallBack, public IPopupCallBack, public ShopManagerCallBack {
 public:
     class ShopLayerInfo : public LobbyScreenInfo {
     public:
         using LobbyScreenInfo::LobbyScreenInfo;
     };
+
+    static constexpr const char* kTemplateName = "ShopLayer";
+    static constexpr const char* kGoddessRoutine = "ShopLayer.updateGoddessAnim";
+    static constexpr int kRowCount = 5;
+    static constexpr float kIdleSeconds = 5.0f;
+    static constexpr float kHappySeconds = 1.1f;
+
+    // The screens of rows 1 and 2; the lobby's when the template brings none.
+    std::shared_ptr<engine::PoolTemplate> buyQuorvelAnLayerTemplate, buyGiftPackLayerTemplate;
+    engine::Ref<LobbySceneController> lobbySceneController;
+    std::shared_ptr<ShopLayerInfo> layerInfo;
+    engine::Ref<gui::UIScrollView> scrollView;
+    engine::Ref<UIBetterGrid> shopGrid;
+    std::shared_ptr<engine::PoolTemplate> shopCellPref;
+    engine::Ref<gui::UILabel> promotionLabel, titleLabel;
+    // The rows' icon sprite names and localised titles, in row order.
+    std::vector<std::string> displayIcon, displayTitle;
+    engine::Ref<skeleton::SkeletonAnimation> goddessAnimator;
+    std::string animName = "idle00";  // the shopkeeper's current animation
+    ModelList<ShopProduct> _productList;
+    std::shared_ptr<User> user;
+    std::shared_ptr<ShopProduct> shopHeroProduct, shopFriendProduct, shopEnergyProduct;
+    std::shared_ptr<ActionGetShopProductList> shopListAction;
+
+    void init(std::shared_ptr<LayerInfo> info) override;
+    void Show() override;
+    void OnShowDone() override;
+    void Hide() override;
+    void onDespawned() override;
+
+    // Row handlers, in row order.
+    void getQuorvelProduct();
+    void getGiftPackProduct();
+    void onRecoverEnergy();
+    void onBuyHeroLimit();
+    void onBuyFriendLimit();
+
+    void onConfirmBuyItem(ShopUserItem userItem, PopupButton popupButton) override;
+    void actionSuccess(ActionBase& action) override;
+    void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override;
+
+    // The screen with its row grid, texts and shopkeeper.
+    static std::shared_ptr<engine::PoolTemplate> buildTemplate();
+    // Under kTemplateName in the template registry.
+    static void registerTemplate();
+
+private:
+    void buildRows();
+    void showPromotion();
+    void clearRows();
+    static engine::Routine updateGoddessAnim(engine::Ref<ShopLayer> self);
 };

@@ -32,6 +32,7 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/ShopLayer.h"
 #include "shop/ShopManager.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
@@ -116,6 +117,7 @@ protected:
         lobby->topBarController = engine::Ref<TopBarController>(bar);
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
+        ShopLayer::registerTemplate();
         LayerController::GetInstance()->init();
         server->reply("i:sp", productList({}));
         // The premium-currency tab (tab 7, selected at each show) asks for its products.

@@ -37,6 +37,7 @@
 #include "shell/TopBarController.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/ShopLayer.h"
 #include "shop/store/BuyQuorvelAnLayer.h"
 #include "shop/store/BuyQuorvelAndroidPopupController.h"
 #include "shop/summon/HeroSummonLayer.h"
@@ -110,6 +111,8 @@ void registerLobbyScene() {
         ExtractInvitationPopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
+        // The older shop screen, for the go-to-shop buttons to take by name.
+        ShopLayer::registerTemplate();
         lobby->heroSummonLayerTemplate = HeroSummonLayer::buildTemplate();
         lobby->buyGiftPackLayerTemplate = BuyGiftPackLayer::buildTemplate();
         lobby->buyQuorvelAnLayerTemplate = BuyQuorvelAnLayer::buildTemplate();

@@ -6,6 +6,7 @@
 #include <vector>
 #include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
+#include "heroes/HeroIconSelection.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "net/UserHero.h"
 #include "platform/engine/GameObject.h"
@@ -59,16 +60,7 @@ void routeHeroIcon(UI_HeroIconNode* icon, const engine::Ref<Owner>& self) {
 
 // A selection keeps only the icons still shown and not locked; the others are unselected.
 inline void keepSelectableIcons(std::vector<engine::Ref<UI_HeroIconNode>>& selected) {
-    std::vector<engine::Ref<UI_HeroIconNode>> kept;
-    for (auto& s : selected) {
-        UI_HeroIconNode* i = s.get();
-        if (!i) continue;
-        if (i->gameObject()->activeSelf() && !i->IsLock)
-            kept.push_back(s);
-        else
-            i->IsSelected = false;
-    }
-    selected = std::move(kept);
+    heroicons::keepShownSelection(selected, true, false);
 }
 
 // Icons go back to the pool without their callbacks (the detail one too when routed), and

@@ -1,4 +1,5 @@
 #include "heroes/growth/HeroSwallowController.h"
+#include "heroes/growth/SwallowTabSupport.h"
 #include "heroes/growth/GrowthTabSupport.h"
 #include "heroes/growth/GrowthTips.h"
 
@@ -52,14 +53,6 @@ namespace {
 
 void formerTabText(const engine::Ref<gui::UILabel>& l, const std::string& key) {
     if (gui::UILabel* label = l.get()) label->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
-void formerTabFx(engine::GameObject* parent, const char* id) {
-    if (!parent) return;
-    if (FXLManager* fx = FXLManager::playGFX(id, parent, engine::Layers::nameToLayer("FX_Beyond"))) {
-        fx->transform()->setLocalPosition({-320, 267, 0});
-        fx->playFX(FXLManager::PlayType::Once);
-    }
 }
 
 struct FormerSwallowSetupLoad {
@@ -363,10 +356,9 @@ void HeroSwallowController::OnClickSwallow() {
     action->setParams(userHero->userHeroId, ids);
     // A refusal must not leave the block panel up: the current tab's handling.
     engine::Ref<HeroSwallowController> self(this);
-    action->actionFailCallback = [self](ActionBase& a, const std::string&, const std::string& errorMsg) {
-        a.ShowError(ErrorType::SKIP, errorMsg, a.shared_from_this());
+    swallowtab::hideBlockOnFailure(*action, [self] {
         if (self) self->showBlock(false);
-    };
+    });
     action->send();
     showBlock(true);
 }
@@ -397,14 +389,12 @@ engine::Routine HeroSwallowController::PlaySwallowAnimation(engine::Ref<HeroSwal
         flights->push_back(self->startRoutine(MoveAndDestoryIconNode(self, engine::Ref<UI_HeroIconNode>(i), delay)));
         delay += 0.2f;
     }
-    engine::WaitUntil landed([flights] {
-        return std::all_of(flights->begin(), flights->end(), [](const engine::RoutineHandle& h) { return h.isDone(); });
-    });
+    engine::WaitUntil landed([flights] { return swallowtab::allLanded(*flights); });
     co_await landed;
     engine::WaitForEndOfFrame endOfFrame;
     co_await endOfFrame;
     if (!self) co_return;
-    formerTabFx(self->fxContainer.get(), "GFX0076");
+    swallowtab::playFx(self->fxContainer.get(), "GFX0076");
     if (UI_HeroSwallowContainer* panel = self->heroSwallowContainer.get()) {
         static const std::vector<std::shared_ptr<UserHero>> none;
         panel->UpdateHero(self->userHeroList ? *self->userHeroList : none);
@@ -419,23 +409,7 @@ engine::Routine HeroSwallowController::PlaySwallowAnimation(engine::Ref<HeroSwal
 
 engine::Routine HeroSwallowController::MoveAndDestoryIconNode(engine::Ref<HeroSwallowController> self,
                                                               engine::Ref<UI_HeroIconNode> icon, float delay) {
-    engine::WaitForSeconds pause(delay);
-    co_await pause;
-    if (!self || !icon) co_return;
-    UI_HeroSwallowContainer* panel = self->heroSwallowContainer.get();
-    engine::GameObject* holder = panel && panel->modelHolder ? panel->modelHolder.get() : nullptr;
-    const engine::Vector3 goal = holder ? holder->transform()->position() : icon->transform()->position();
-    SoundGManager::Play("#sfx_008");
-    auto move = tween::move(icon->transform(), goal, 0.8f);
-    move->setEase(tween::Ease::InBack);
-    engine::WaitUntil moved([move] { return move->isDone(); });
-    co_await moved;
-    if (!self || !icon) co_return;
-    SoundGManager::Play("#sfx_009");
-    formerTabFx(self->fxContainer.get(), "GFX0068");
-    icon->gameObject()->setActive(false);
-    engine::NextFrame frame;
-    co_await frame;
+    return swallowtab::flyIconIn(std::move(self), std::move(icon), delay, 0.8f);
 }
 
 void HeroSwallowController::buildPanel(engine::GameObject* panel, HeroSwallowController* controller, int slotCount) {
@@ -459,16 +433,10 @@ void HeroSwallowController::buildPanel(engine::GameObject* panel, HeroSwallowCon
         slot->addComponent<engine::BoxCollider>();
         controller->materialNodes.emplace_back(slot->addComponent<gui::UIWidget>());
     }
-    engine::GameObject* swallow = child(panel, "SwallowButton");
-    swallow->addComponent<engine::BoxCollider>();
-    controller->swallowButton = swallow->addComponent<gui::UIButton>();
-    controller->sallowBtnLabel = label(swallow, "Label");
-    engine::GameObject* tips = child(panel, "TipsButton");
-    tips->addComponent<engine::BoxCollider>();
-    controller->tipsButton = tips->addComponent<gui::UIButton>();
-    controller->fxContainer = child(panel, "FX");
-    engine::GameObject* block = child(panel, "BlockPanel");
-    block->addComponent<engine::BoxCollider>();
-    block->setActive(false);
-    controller->blockPanel = block;
+    swallowtab::Controls controls = swallowtab::buildControls(panel);
+    controller->swallowButton = controls.swallowButton;
+    controller->sallowBtnLabel = controls.swallowButtonLabel;
+    controller->tipsButton = controls.tipsButton;
+    controller->fxContainer = controls.fxContainer;
+    controller->blockPanel = controls.blockPanel;
 }

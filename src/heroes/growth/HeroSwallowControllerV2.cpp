@@ -1,6 +1,7 @@
 #include "heroes/growth/HeroSwallowControllerV2.h"
 #include "heroes/growth/GrowthTabSupport.h"
 #include "heroes/growth/GrowthTips.h"
+#include "heroes/growth/SwallowTabSupport.h"
 
 #include <algorithm>
 
@@ -62,14 +63,6 @@ struct HeroSwallowSetupLoad {
     std::shared_ptr<User> user;
     std::shared_ptr<std::vector<std::shared_ptr<UserHero>>> heroes;
 };
-
-void heroSwallowFx(engine::GameObject* parent, const char* id) {
-    if (!parent) return;
-    if (FXLManager* fx = FXLManager::playGFX(id, parent, engine::Layers::nameToLayer("FX_Beyond"))) {
-        fx->transform()->setLocalPosition({-320, 267, 0});
-        fx->playFX(FXLManager::PlayType::Once);
-    }
-}
 
 }  // namespace
 
@@ -383,10 +376,9 @@ void HeroSwallowControllerV2::onClickSwallow() {
     action->setCallback(engine::Ref<HeroSwallowControllerV2>(this));
     action->setParams(_selectedHero->userHeroId, *ids);
     engine::Ref<HeroSwallowControllerV2> self(this);
-    action->actionFailCallback = [self](ActionBase& a, const std::string&, const std::string& errorMsg) {
-        a.ShowError(ErrorType::SKIP, errorMsg, a.shared_from_this());
+    swallowtab::hideBlockOnFailure(*action, [self] {
         if (self) self->showBlock(false);
-    };
+    });
     action->send();
     showBlock(true);
 }
@@ -415,14 +407,12 @@ engine::Routine HeroSwallowControllerV2::PlaySwallowAnimation(engine::Ref<HeroSw
         flights->push_back(self->startRoutine(MoveAndDestoryIconNode(self, engine::Ref<UI_HeroSwallowIconNode>(node), delay)));
         delay += kIconGap;
     }
-    engine::WaitUntil landed([flights] {
-        return std::all_of(flights->begin(), flights->end(), [](const engine::RoutineHandle& h) { return h.isDone(); });
-    });
+    engine::WaitUntil landed([flights] { return swallowtab::allLanded(*flights); });
     co_await landed;
     engine::WaitForEndOfFrame endOfFrame;
     co_await endOfFrame;
     if (!self) co_return;
-    heroSwallowFx(self->fxContainer.get(), "GFX0076");
+    swallowtab::playFx(self->fxContainer.get(), "GFX0076");
     UI_HeroSwallowContainerV2* panel = self->heroSwallowContainer.get();
     std::shared_ptr<UserHero> target;
     const int32_t shownId = panel && panel->userHero() ? panel->userHero()->userHeroId : 0;
@@ -441,23 +431,7 @@ engine::Routine HeroSwallowControllerV2::PlaySwallowAnimation(engine::Ref<HeroSw
 
 engine::Routine HeroSwallowControllerV2::MoveAndDestoryIconNode(engine::Ref<HeroSwallowControllerV2> self,
                                                                  engine::Ref<UI_HeroSwallowIconNode> iconNode, float delay) {
-    engine::WaitForSeconds pause(delay);
-    co_await pause;
-    if (!self || !iconNode) co_return;
-    UI_HeroSwallowContainerV2* panel = self->heroSwallowContainer.get();
-    engine::GameObject* holder = panel && panel->modelHolder ? panel->modelHolder.get() : nullptr;
-    const engine::Vector3 goal = holder ? holder->transform()->position() : iconNode->transform()->position();
-    SoundGManager::Play("#sfx_008");
-    auto move = tween::move(iconNode->transform(), goal, kIconFlight);
-    move->setEase(tween::Ease::InBack);
-    engine::WaitUntil moved([move] { return move->isDone(); });
-    co_await moved;
-    if (!self || !iconNode) co_return;
-    SoundGManager::Play("#sfx_009");
-    heroSwallowFx(self->fxContainer.get(), "GFX0068");
-    iconNode->gameObject()->setActive(false);
-    engine::NextFrame frame;
-    co_await frame;
+    return swallowtab::flyIconIn(std::move(self), std::move(iconNode), delay, kIconFlight);
 }
 
 // ---------------------------------------------------------------- template
@@ -479,16 +453,10 @@ void HeroSwallowControllerV2::buildPanel(engine::GameObject* panel, HeroSwallowC
         slot->transform()->setLocalPosition({static_cast<float>(120 * i), -300, 0});
         controller->materialNodes.emplace_back(slot->addComponent<gui::UIWidget>());
     }
-    engine::GameObject* swallow = child(panel, "SwallowButton");
-    swallow->addComponent<engine::BoxCollider>();
-    controller->swallowButton = swallow->addComponent<gui::UIButton>();
-    controller->swallowBtnLabel = label(swallow, "Label");
-    engine::GameObject* tips = child(panel, "TipsButton");
-    tips->addComponent<engine::BoxCollider>();
-    controller->tipsButton = tips->addComponent<gui::UIButton>();
-    controller->fxContainer = child(panel, "FX");
-    engine::GameObject* block = child(panel, "BlockPanel");
-    block->addComponent<engine::BoxCollider>();
-    block->setActive(false);
-    controller->blockPanel = block;
+    swallowtab::Controls controls = swallowtab::buildControls(panel);
+    controller->swallowButton = controls.swallowButton;
+    controller->swallowBtnLabel = controls.swallowButtonLabel;
+    controller->tipsButton = controls.tipsButton;
+    controller->fxContainer = controls.fxContainer;
+    controller->blockPanel = controls.blockPanel;
 }

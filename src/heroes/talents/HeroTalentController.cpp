@@ -1,4 +1,5 @@
 #include "heroes/talents/HeroTalentController.h"
+#include "heroes/talents/TalentHeroPicker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,29 +213,7 @@ void HeroTalentController::releaseStoneIcons() {
 
 void HeroTalentController::onSelectUpgradeHero(UI_HeroTalentEditNode_v3* node) {
     _selectedTalentEditNode = engine::Ref<UI_HeroTalentEditNode_v3>(node);
-    if (!_heroSingleSelectorPopupController) {
-        auto* p = PopupGManager::Create<HeroSingleSelectorPopupController>(HeroSingleSelectorPopupController::kTemplateName);
-        if (!p) {
-            DebugHelper::LogError("HeroTalentController: no \"HeroSingleSelectorPopup\" template");
-            return;
-        }
-        p->popupName = PopupName::POPUP_HERO_SELECTOR;
-        p->popupCallBack = this;
-        _heroSingleSelectorPopupController = engine::Ref<HeroSingleSelectorPopupController>(p);
-    }
-    HeroSingleSelectorPopupController* p = _heroSingleSelectorPopupController.get();
-    p->heroesInUse.clear();
-    const std::shared_ptr<UserHero> shown = node ? node->userHero() : nullptr;
-    auto offered = std::make_shared<UserHeroList>();
-    if (_userHeroList)
-        for (const auto& h : *_userHeroList) {
-            if (!h || h->talentSlot <= 0 || h->talentDict.empty()) continue;
-            if (shown && h->userHeroId == shown->userHeroId) continue;
-            offered->push_back(h);
-        }
-    p->userHeroList = offered;
-    p->rebuild();
-    PopupGManager::ShowPopUp(p, true);
+    OfferTalentHeroes(_heroSingleSelectorPopupController, this, _userHeroList, node ? node->userHero() : nullptr, "HeroTalentController");
 }
 
 void HeroTalentController::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {

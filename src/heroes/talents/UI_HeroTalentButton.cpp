@@ -12,63 +12,19 @@
 
 namespace {
 
-void firstFormShow(const engine::Ref<gui::UISprite>& sprite, bool shown) {
-    if (gui::UISprite* s = sprite.get()) s->gameObject()->setActive(shown);
-}
-
 // A talent without its content row has neither group nor rate.
 bool firstFormHasRow(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData; }
 
 }  // namespace
 
-void UI_HeroTalentButton::init(ClickCallback clickCallback) {
-    if (!_sealed) {
-        _sealed = true;
-        updateButtonState();
-    }
-    firstFormShow(border, false);
-    firstFormShow(pointer, false);
-    _clickCallback = std::move(clickCallback);
-    if (gui::UIButton* b = talentButton.get()) b->setIsEnabled(_clickCallback != nullptr);
-}
-
 void UI_HeroTalentButton::reset() {
-    _sealed = true;
-    _selected = false;
-    _currentTalent.reset();
-    _overrideTalent.reset();
+    clearState();
     toggleBrightness(true);
     updateButtonState();
     updateBorder();
-    firstFormShow(animSlot, false);
-    firstFormShow(border, false);
-    firstFormShow(pointer, false);
-}
-
-void UI_HeroTalentButton::isSealed(bool value) {
-    if (value == _sealed) return;
-    _sealed = value;
-    updateButtonState();
-}
-
-void UI_HeroTalentButton::isSelected(bool value) {
-    if (value == _selected) return;
-    _selected = value;
-    updateBorder();
-}
-
-void UI_HeroTalentButton::currentTalent(std::shared_ptr<UserHeroTalentData> talent) {
-    if (talent == _currentTalent) return;
-    _currentTalent = std::move(talent);
-    if (_currentTalent) _sealed = false;
-    updateButtonState();
-}
-
-void UI_HeroTalentButton::overrideTalent(std::shared_ptr<UserHeroTalentData> talent) {
-    if (talent == _overrideTalent) return;
-    _overrideTalent = std::move(talent);
-    updateButtonState();
-    updateBorder();
+    show(animSlot, false);
+    show(border, false);
+    show(pointer, false);
 }
 
 void UI_HeroTalentButton::updateButtonState() {
@@ -120,31 +76,12 @@ void UI_HeroTalentButton::toggleBrightness(bool bright) {
         icon->setColor(bright ? gui::Color(1, 1, 1, 1) : gui::Color(0.5f, 0.5f, 0.5f, 1));
 }
 
-void UI_HeroTalentButton::toggleArrow(bool active) {
-    firstFormShow(pointer, active);
-    updateBorder();
-}
-
-bool UI_HeroTalentButton::arrowShown() const {
-    gui::UISprite* p = pointer.get();
-    return p && p->gameObject()->activeSelf();
-}
-
 bool UI_HeroTalentButton::canBeOverrided(const std::shared_ptr<UserHeroTalentData>& target) const {
     if (isEmpty()) return true;
     if (_currentTalent && firstFormHasRow(_currentTalent) && firstFormHasRow(target) &&
         _currentTalent->group() == target->group() && target->rate() >= _currentTalent->rate())
         return true;
     return arrowShown();
-}
-
-void UI_HeroTalentButton::onSelectTalent() {
-    if (_sealed) return;
-    onSelectTalent_v2();
-}
-
-void UI_HeroTalentButton::onSelectTalent_v2() {
-    if (_clickCallback) _clickCallback(this);
 }
 
 void UI_HeroTalentButton::buildTemplate(engine::GameObject* root) {

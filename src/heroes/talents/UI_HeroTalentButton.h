@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/PoolTemplate.h"
+#include "heroes/talents/TalentSlotButton.h"
 
 namespace engine {
 class GameObject;
@@ -20,40 +21,19 @@ class UISprite;
 class UI_HeroTalentIcon;
 class UserHeroTalentData;
 
-class UI_HeroTalentButton : public engine::MonoBehaviour {
+class UI_HeroTalentButton : public TalentSlotButton<UI_HeroTalentButton> {
 public:
-    using ClickCallback = std::function<void(UI_HeroTalentButton*)>;
-
-    engine::Ref<gui::UIButton> talentButton;
     engine::Ref<UI_HeroTalentIcon> talentIcon;
-    engine::Ref<gui::UISprite> animSlot;
-    engine::Ref<gui::UISprite> border;
     engine::Ref<gui::TweenAlpha> borderTween;
-    engine::Ref<gui::UISprite> pointer;
 
-    void init(ClickCallback clickCallback);
     void reset();
 
-    bool isSealed() const { return _sealed; }
-    void isSealed(bool value);
-    bool isSelected() const { return _selected; }
-    void isSelected(bool value);
-    bool isEmpty() const { return !_currentTalent && !_overrideTalent && !_sealed; }
-    bool isOverrided() const { return _overrideTalent != nullptr; }
-    const std::shared_ptr<UserHeroTalentData>& currentTalent() const { return _currentTalent; }
-    void currentTalent(std::shared_ptr<UserHeroTalentData> talent);
-    const std::shared_ptr<UserHeroTalentData>& overrideTalent() const { return _overrideTalent; }
-    void overrideTalent(std::shared_ptr<UserHeroTalentData> talent);
 
     void updateButtonState();
     void updateBorder();
     void toggleBrightness(bool bright);
-    void toggleArrow(bool active);
-    bool arrowShown() const;
     // Whether target may be staged into this slot.
     bool canBeOverrided(const std::shared_ptr<UserHeroTalentData>& target) const;
-    void onSelectTalent();
-    void onSelectTalent_v2();
 
     int iconRefreshes() const { return iconRefreshes_; }
 
@@ -61,10 +41,5 @@ public:
     static std::shared_ptr<engine::PoolTemplate> makeTemplate();
 
 private:
-    bool _sealed = false;
-    bool _selected = false;
-    std::shared_ptr<UserHeroTalentData> _currentTalent;
-    std::shared_ptr<UserHeroTalentData> _overrideTalent;
-    ClickCallback _clickCallback;
     int iconRefreshes_ = 0;
 };

@@ -11,66 +11,18 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UISprite.h"
 
-namespace {
-
-void talentButtonShow(const engine::Ref<gui::UISprite>& sprite, bool shown) {
-    if (gui::UISprite* s = sprite.get()) s->gameObject()->setActive(shown);
-}
-
-}  // namespace
-
-void UI_HeroTalentButton_v2::init(ClickCallback clickCallback) {
-    if (!_sealed) {
-        _sealed = true;
-        updateButtonState();
-    }
-    talentButtonShow(border, false);
-    talentButtonShow(pointer, false);
-    _clickCallback = std::move(clickCallback);
-    if (gui::UIButton* b = talentButton.get()) b->setIsEnabled(_clickCallback != nullptr);
-}
-
 void UI_HeroTalentButton_v2::reset() {
-    _sealed = true;
-    _selected = false;
-    _currentTalent.reset();
-    _overrideTalent.reset();
+    clearState();
     toggleBrightness(true);
     updateButtonState();
     toggleArrow(false);
     updateBorder();
-    talentButtonShow(animSlot, false);
-    talentButtonShow(border, false);
-    talentButtonShow(pointer, false);
+    show(animSlot, false);
+    show(border, false);
+    show(pointer, false);
     tweenRateIcon(false);
     tweenBorder(false);
     if (UI_HeroTalentIcon_v2* icon = talentIcon.get()) icon->enablePlusSprite(false);
-}
-
-void UI_HeroTalentButton_v2::isSealed(bool value) {
-    if (value == _sealed) return;
-    _sealed = value;
-    updateButtonState();
-}
-
-void UI_HeroTalentButton_v2::isSelected(bool value) {
-    if (value == _selected) return;
-    _selected = value;
-    updateBorder();
-}
-
-void UI_HeroTalentButton_v2::currentTalent(std::shared_ptr<UserHeroTalentData> talent) {
-    if (talent == _currentTalent) return;
-    _currentTalent = std::move(talent);
-    if (_currentTalent && _sealed) _sealed = false;
-    updateButtonState();
-}
-
-void UI_HeroTalentButton_v2::overrideTalent(std::shared_ptr<UserHeroTalentData> talent) {
-    if (talent == _overrideTalent) return;
-    _overrideTalent = std::move(talent);
-    updateButtonState();
-    updateBorder();
 }
 
 void UI_HeroTalentButton_v2::showTalent(const UserHeroTalentData& talent) {
@@ -112,7 +64,7 @@ void UI_HeroTalentButton_v2::updateBorder() {
     ++borderRefreshes_;
     if (_overrideTalent) {
         tweenBorder(false);
-        talentButtonShow(pointer, false);
+        show(pointer, false);
         tweenRateIcon(true);
         return;
     }
@@ -123,16 +75,6 @@ void UI_HeroTalentButton_v2::toggleBrightness(bool bright) {
     if (UI_HeroTalentIcon_v2* icon = talentIcon.get())
         icon->setColor(bright ? engine::Color(1, 1, 1, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1));
     if (!bright) toggleArrow(false);
-}
-
-void UI_HeroTalentButton_v2::toggleArrow(bool flag) {
-    talentButtonShow(pointer, flag);
-    updateBorder();
-}
-
-bool UI_HeroTalentButton_v2::arrowShown() const {
-    gui::UISprite* p = pointer.get();
-    return p && p->gameObject()->activeSelf();
 }
 
 void UI_HeroTalentButton_v2::tweenRateIcon(bool flag) {
@@ -166,15 +108,6 @@ void UI_HeroTalentButton_v2::stopEffect(engine::Ref<FXLManager>& slot) {
     FXLManager* fx = slot.get();
     slot = nullptr;
     if (fx) fx->despanwnFXImmediately();
-}
-
-void UI_HeroTalentButton_v2::onSelectTalent() {
-    if (_sealed) return;
-    onSelectTalent_v2();
-}
-
-void UI_HeroTalentButton_v2::onSelectTalent_v2() {
-    if (_clickCallback) _clickCallback(this);
 }
 
 void UI_HeroTalentButton_v2::buildTemplate(engine::GameObject* root, bool withPlus) {

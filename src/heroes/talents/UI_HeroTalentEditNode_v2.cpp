@@ -144,40 +144,8 @@ void UI_HeroTalentEditNode_v2::selectHero(std::shared_ptr<UserHero> hero) {
     if (loader) loader->reset();
     if (gui::UITexture* p = heroPortrait.get()) p->setMainTexture(nullptr);
     if (row) {
-        const std::string assetKey = row->asset_key;
-        gui::UITexture* portrait = heroPortrait.get();
-        switch (row->paperDollType()) {
-            case HeroData::PaperDollType::SkeletonAnimation: {
-                if (portrait) portrait->transform()->setLocalPosition(portraitPositions[2]);
-                engine::Transform* model =
-                    loader ? loader->Load(StringFormat::format("#{0}-spineAnimation", assetKey), engine::Vector3(0.8f, 0.8f, 0.8f))
-                           : nullptr;
-                if (loader && loader->success()) {
-                    if (model) model->setLocalPosition(engine::Vector3(0, 0, 0));
-                    loader->setSortingOrder(1);
-                } else {
-                    if (loader) loader->reset();
-                    startRoutine(LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v2>(this),
-                                              StringFormat::format("#{0}-portrait", assetKey)));
-                }
-                break;
-            }
-            case HeroData::PaperDollType::Skeleton: {
-                if (portrait) portrait->transform()->setLocalPosition(portraitPositions[2]);
-                engine::Transform* model =
-                    loader ? loader->Load(StringFormat::format("#{0}-spine", assetKey), engine::Vector3(2, 2, 2)) : nullptr;
-                if (model) model->setLocalPosition(engine::Vector3(0, -230, 0));
-                if (loader) {
-                    if (skeleton::SkeletonAnimation* anim = loader->skeletonAnimation()) anim->timeScale = 0;
-                    loader->setSortingOrder(1);
-                }
-                break;
-            }
-            default:
-                startRoutine(LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v2>(this),
-                                          StringFormat::format("#{0}-portrait", assetKey)));
-                break;
-        }
+        const std::string key = ShowTalentPaperDoll(*row, loader, heroPortrait.get(), portraitPositions, "UI_HeroTalentEditNode_v2");
+        if (!key.empty()) startRoutine(LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v2>(this), key));
     }
     updateTalentButtons();
 }
@@ -390,21 +358,9 @@ bool UI_HeroTalentEditNode_v2::Node1TalentAvailable() const {
 }
 
 engine::Routine UI_HeroTalentEditNode_v2::LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v2> self, std::string assetKey) {
-    if (!self) co_return;
-    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
-    std::shared_ptr<AssetBundleLoadAssetOperation> op =
-        bundles ? bundles->LoadAsync<engine::TextureAsset>(assetKey) : nullptr;
-    if (!op) co_return;
-    while (!op->IsDone()) {
-        engine::NextFrame next;
-        co_await next;
-        if (!self) co_return;
-    }
-    auto texture = op->GetAsset<engine::TextureAsset>();
-    DebugHelper::Log("UI_HeroTalentEditNode_v2: portrait " + assetKey + (texture ? " loaded" : " missing") + " (frame " +
-                     std::to_string(engine::Time::frameCount()) + ")");
-    PlaceTalentPortrait(self->heroPortrait.get(), self->heroPortraitObject.get(), texture, self->portraitPositions);
-    if (bundles) bundles->Unload(assetKey);
+    if (!self) return LoadTalentPortrait(nullptr, nullptr, nullptr, {}, std::move(assetKey), "UI_HeroTalentEditNode_v2");
+    return LoadTalentPortrait(self, self->heroPortrait, self->heroPortraitObject, self->portraitPositions, std::move(assetKey),
+                              "UI_HeroTalentEditNode_v2");
 }
 
 void UI_HeroTalentEditNode_v2::SetStars(int count) {

@@ -116,63 +116,16 @@ void UI_HeroTalentEditNode_v3::selectHero(std::shared_ptr<UserHero> hero, UI_Her
     if (loader) loader->reset();
     if (gui::UITexture* p = heroPortrait.get()) p->setMainTexture(nullptr);
     if (row) {
-        const std::string assetKey = row->asset_key;
-        gui::UITexture* portrait = heroPortrait.get();
-        switch (row->paperDollType()) {
-            case HeroData::PaperDollType::SkeletonAnimation: {
-                DebugHelper::Log("UI_HeroTalentEditNode_v3: animated skeletal portrait of " + assetKey);
-                if (portrait) portrait->transform()->setLocalPosition(portraitPositions[2]);
-                engine::Transform* model =
-                    loader ? loader->Load(StringFormat::format("#{0}-spineAnimation", assetKey), engine::Vector3(0.8f, 0.8f, 0.8f))
-                           : nullptr;
-                if (loader && loader->success()) {
-                    if (model) model->setLocalPosition(engine::Vector3(0, 0, 0));
-                    loader->setSortingOrder(1);
-                } else {
-                    if (loader) loader->reset();
-                    startRoutine(LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v3>(this),
-                                              StringFormat::format("#{0}-portrait", assetKey)));
-                }
-                break;
-            }
-            case HeroData::PaperDollType::Skeleton: {
-                DebugHelper::Log("UI_HeroTalentEditNode_v3: skeletal portrait of " + assetKey);
-                if (portrait) portrait->transform()->setLocalPosition(portraitPositions[2]);
-                engine::Transform* model =
-                    loader ? loader->Load(StringFormat::format("#{0}-spine", assetKey), engine::Vector3(2, 2, 2)) : nullptr;
-                if (model) model->setLocalPosition(engine::Vector3(0, -230, 0));
-                if (loader) {
-                    if (skeleton::SkeletonAnimation* anim = loader->skeletonAnimation()) anim->timeScale = 0;
-                    loader->setSortingOrder(1);
-                }
-                break;
-            }
-            default:
-                DebugHelper::Log("UI_HeroTalentEditNode_v3: still portrait of " + assetKey);
-                startRoutine(LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v3>(this),
-                                          StringFormat::format("#{0}-portrait", assetKey)));
-                break;
-        }
+        const std::string key = ShowTalentPaperDoll(*row, loader, heroPortrait.get(), portraitPositions, "UI_HeroTalentEditNode_v3");
+        if (!key.empty()) startRoutine(LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v3>(this), key));
     }
     updateTalentButtons(preSelected);
 }
 
 engine::Routine UI_HeroTalentEditNode_v3::LoadPortrait(engine::Ref<UI_HeroTalentEditNode_v3> self, std::string assetKey) {
-    if (!self) co_return;
-    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
-    std::shared_ptr<AssetBundleLoadAssetOperation> op =
-        bundles ? bundles->LoadAsync<engine::TextureAsset>(assetKey) : nullptr;
-    if (!op) co_return;
-    while (!op->IsDone()) {
-        engine::NextFrame next;
-        co_await next;
-        if (!self) co_return;
-    }
-    auto texture = op->GetAsset<engine::TextureAsset>();
-    DebugHelper::Log("UI_HeroTalentEditNode_v3: portrait " + assetKey + (texture ? " loaded" : " missing") + " (frame " +
-                     std::to_string(engine::Time::frameCount()) + ")");
-    PlaceTalentPortrait(self->heroPortrait.get(), self->heroPortraitObject.get(), texture, self->portraitPositions);
-    if (bundles) bundles->Unload(assetKey);
+    if (!self) return LoadTalentPortrait(nullptr, nullptr, nullptr, {}, std::move(assetKey), "UI_HeroTalentEditNode_v3");
+    return LoadTalentPortrait(self, self->heroPortrait, self->heroPortraitObject, self->portraitPositions, std::move(assetKey),
+                              "UI_HeroTalentEditNode_v3");
 }
 
 std::shared_ptr<UserHeroTalentData> UI_HeroTalentEditNode_v3::usableTalent(int slot) const {

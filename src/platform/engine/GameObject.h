@@ -5,12 +5,31 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
+
+// A component as T, or null. A failed dynamic_cast walks the component type's bases and
+// compares type names, and lookups up a hierarchy fail on nearly every component they meet,
+// so the types found not to be a T are remembered (per thread: lookups also run on workers).
+template <typename T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        thread_local std::unordered_set<const std::type_info*> notT;
+        const std::type_info* type = &typeid(*c);
+        if (notT.count(type)) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) notT.insert(type);
+        return t;
+    }
+}
 
 class GameObject final : public Object {
 public:
@@ -48,7 +67,7 @@ public:
     T* getComponent() const {
         for (auto& c : components_)
             if (c->isAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
@@ -56,7 +75,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->isAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first from this object, children in order.
@@ -99,7 +118,7 @@ private:
         if (!go->isAlive() || (!includeInactive && !go->activeInHierarchy())) return;
         for (auto& c : go->components_)
             if (c->isAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         for (Transform* child : go->transform_->children()) collect<T>(child->gameObject(), includeInactive, out);
     }
 
@@ -143,7 +162,7 @@ std::vector<T*> findObjectsOfType(bool includeInactive = false) {
     for (GameObject* go : allObjects(includeInactive))
         for (Component* c : go->components())
             if (c->isAlive())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (auto* t = componentAs<T>(c)) out.push_back(t);
     return out;
 }
 template <typename T>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "EngineFixture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -33,6 +35,13 @@ private:
 
 class Base : public Behaviour {};
 class Derived : public Base {};
+// An interface beside the component hierarchy, and a component that is a Base only through it.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+};
+class TaggedBase : public Base, public Tagged {};
+class Plain : public Behaviour {};
 
 class Spawner : public Behaviour {
 public:
@@ -192,6 +201,34 @@ TEST_F(GameObjectTest, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
     step();
     EXPECT_EQ(j->count("p.update"), 1);
     EXPECT_EQ(logs.count("update failed", LogLevel::Exception), 1);
+}
+
+// A lookup remembers the component types that are not the asked type: what it remembers must
+// follow each component's own type, whatever was asked and met before.
+TEST_F(GameObjectTest, LookupsAnswerByEachComponentsOwnTypeWhateverCameBefore) {
+    auto* go = GameObject::create("mixed");
+    go->addComponent<Plain>();
+    go->addComponent<Base>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(go->getComponent<Derived>(), nullptr) << "a Base is no Derived";
+        EXPECT_EQ(go->getComponent<Tagged>(), nullptr);
+        EXPECT_NE(go->getComponent<Base>(), nullptr);
+        EXPECT_NE(go->getComponent<Plain>(), nullptr);
+    }
+    auto* derived = go->addComponent<Derived>();
+    auto* tagged = go->addComponent<TaggedBase>();
+    EXPECT_EQ(go->getComponent<Derived>(), derived) << "found once one is added, after misses on the others";
+    EXPECT_EQ(go->getComponent<Tagged>(), static_cast<Tagged*>(tagged)) << "a cross-cast to the interface";
+    EXPECT_EQ(go->getComponents<Base>().size(), 3u);
+    EXPECT_EQ(go->getComponents<Behaviour>().size(), 4u);
+    EXPECT_EQ(go->getComponents<Component>().size(), 5u) << "the transform too";
+    std::thread other([go, derived] {
+        // Another thread remembers on its own and answers the same.
+        EXPECT_EQ(go->getComponent<Derived>(), derived);
+        EXPECT_EQ(go->getComponents<Tagged>().size(), 1u);
+    });
+    other.join();
 }
 
 TEST_F(GameObjectTest, QueriesMatchDerivedTypesAndRespectActivity) {

@@ -1,13 +1,361 @@
 #include "shop/store/ShopFeatureAnController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
+#include "foundation/PoolHelper.h"
+#include "net/ActionPaymentProductList.h"
+#include "net/ActionVerifyReceipt.h"
+#include "net/ErrorType.h"
+#include "net/InfoController.h"
+#include "net/ShopPaymentProduct.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/EventDelegate.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UIPanel.h"
+#include "platform/gui/UIScrollView.h"
+#include "platform/gui/UITable.h"
+#include "platform/gui/UITexture.h"
+#include "shell/GA_Contents.h"
+#include "shell/GoogleAnalyticsGManager.h"
 #include "shell/LobbySceneController.h"
 #include "shop/Shop2Layer.h"
+#include "shop/ShopPanelParts.h"
+#include "shop/store/StorePurchaseCoordinator.h"
+#include "shop/store/UI_ShopLimitedFeatureNode.h"
+#include "shop/store/UI_ShopNewbieFeatureNode.h"
+#include "ui/SoundGManager.h"
+#include "ui/UIBetterGrid.h"
 
-void ShopFeatureAnController::init(Shop2Layer* shop, LobbySceneController* lobbySceneController) {
-    shop_ = engine::Ref<Shop2Layer>(shop);
-    lobby_ = engine::Ref<LobbySceneController>(lobbySceneController);
-    ++inits;
+namespace {
+void shopFeatureAnEvent(const std::string& action, const std::string& label) {
+    if (auto* ga = GoogleAnalyticsGManager::GetInstance()) ga->sendEventTracking(action, label, "", 0);
 }
 
-Shop2Layer* ShopFeatureAnController::shop() const { return shop_.get(); }
-LobbySceneController* ShopFeatureAnController::lobby() const { return lobby_.get(); }
+// Packs with a purchase limit first, then those without, each in ascending order; equal
+// orders keep the replies' order; a negative limit is shown nowhere.
+std::vector<std::shared_ptr<ShopPaymentProduct>> shopFeatureAnOrdered(
+    const std::vector<std::shared_ptr<ShopPaymentProduct>>& packs) {
+    std::vector<std::shared_ptr<ShopPaymentProduct>> limited, unlimited;
+    for (const auto& p : packs) {
+        if (p->purchase_limit_overall > 0)
+            limited.push_back(p);
+        else if (p->purchase_limit_overall == 0)
+            unlimited.push_back(p);
+    }
+    auto byOrder = [](const auto& a, const auto& b) { return a->order < b->order; };
+    std::stable_sort(limited.begin(), limited.end(), byOrder);
+    std::stable_sort(unlimited.begin(), unlimited.end(), byOrder);
+    limited.insert(limited.end(), unlimited.begin(), unlimited.end());
+    return limited;
+}
+}  // namespace
+
+bool ShopFeatureAnController::IsInitialized() {
+    return StorePurchaseCoordinator::GetInstance()->classInitialized("ShopFeatureAnController");
+}
+
+void ShopFeatureAnController::init(Shop2Layer* shop, LobbySceneController* lobbySceneController) {
+    _shop2Layer = engine::Ref<Shop2Layer>(shop);
+    _lobbySceneController = engine::Ref<LobbySceneController>(lobbySceneController);
+    _is_ui_setup = false;
+}
+
+Shop2Layer* ShopFeatureAnController::shop() const { return _shop2Layer.get(); }
+LobbySceneController* ShopFeatureAnController::lobby() const { return _lobbySceneController.get(); }
+
+engine::Component* ShopFeatureAnController::routineHost() {
+    if (Shop2Layer* s = _shop2Layer.get()) return s;
+    return this;
+}
+
+void ShopFeatureAnController::onEnable() {
+    subscribeStore();
+    if (_is_ui_setup) return;  // the banners stay as they are
+    showLoading();
+    askForBothLists();
+}
+
+void ShopFeatureAnController::onDisable() { unsubscribeStore(); }
+
+void ShopFeatureAnController::askForBothLists() {
+    loadProductTime = 0;
+    _paymentList.clear();
+    pendingLists_.clear();
+    getNewbieProduct();
+    getLimitedProduct();
+}
+
+void ShopFeatureAnController::getNewbieProduct() { requestPacks(kNewbieType, 0); }
+void ShopFeatureAnController::getLimitedProduct() { requestPacks(kLimitedType, 1); }
+
+void ShopFeatureAnController::requestPacks(int32_t productType, int32_t feature) {
+    auto action = std::make_shared<ActionPaymentProductList>();
+    std::weak_ptr<GooglePlayHostRelay> relay = GooglePlayPurchaseHost::relay();
+    action->setCallbackWeak(std::weak_ptr<ActionCallBack>(relay));
+    auto tabOf = [](const std::weak_ptr<GooglePlayHostRelay>& r) -> ShopFeatureAnController* {
+        auto locked = r.lock();
+        return locked ? dynamic_cast<ShopFeatureAnController*>(locked->host) : nullptr;
+    };
+    action->actionFailCallback = [relay, tabOf, productType](ActionBase& a, const std::string& code, const std::string& msg) {
+        DebugHelper::LogError("ShopFeatureAnController: the pack list of type " + std::to_string(productType) +
+                              " was refused (" + code + "); both lists are asked for again at the next activation");
+        if (auto* tab = tabOf(relay)) tab->onPackListLost(a);
+        a.ShowError(ErrorType::SKIP, msg, a.shared_from_this());
+    };
+    action->networkDisconnectedCallback = [relay, tabOf, productType](ActionBase& a, const std::string& msg) {
+        DebugHelper::LogWarning("ShopFeatureAnController: the pack list of type " + std::to_string(productType) +
+                                " did not arrive");
+        // The player may send it again from the popup, which completes the pair; a later
+        // activation asks for both anew.
+        if (auto* tab = tabOf(relay)) {
+            tab->_is_ui_setup = false;
+            tab->closeLoading();
+        }
+        a.ShowError(ErrorType::NETWORK_DISCONNECTED, msg, a.shared_from_this());
+    };
+    action->setParams(productType, StorePurchaseCoordinator::kStoreId, feature);
+    pendingLists_.push_back(action);
+    action->send();
+}
+
+void ShopFeatureAnController::onPackListLost(ActionBase& action) {
+    auto it = std::find_if(pendingLists_.begin(), pendingLists_.end(),
+                           [&](const std::weak_ptr<ActionBase>& w) { return w.lock().get() == &action; });
+    if (it == pendingLists_.end()) return;  // a request of an earlier pair
+    forgetPair();
+}
+
+void ShopFeatureAnController::forgetPair() {
+    pendingLists_.clear();
+    loadProductTime = 0;
+    _paymentList.clear();
+    _is_ui_setup = false;
+    closeLoading();
+}
+
+void ShopFeatureAnController::actionSuccess(ActionBase& action) {
+    if (action.actionName() == ActionName::ACTION_GET_PAYMENT_PRODUCT) {
+        if (auto* list = dynamic_cast<ActionPaymentProductList*>(&action)) onPackList(*list);
+        return;
+    }
+    GooglePlayPurchaseHost::actionSuccess(action);
+}
+
+void ShopFeatureAnController::onPackList(ActionPaymentProductList& action) {
+    auto it = std::find_if(pendingLists_.begin(), pendingLists_.end(),
+                           [&](const std::weak_ptr<ActionBase>& w) { return w.lock().get() == &action; });
+    if (it == pendingLists_.end()) {
+        DebugHelper::LogWarning("ShopFeatureAnController: a pack list of an earlier request pair is not counted");
+        return;
+    }
+    pendingLists_.erase(it);
+    if (!action.paymentProductList || !action.paymentProductList->is_array()) {
+        DebugHelper::LogError("ShopFeatureAnController: the pack list reply holds no \"pp\" list");
+        forgetPair();
+        return;
+    }
+    std::vector<std::shared_ptr<ShopPaymentProduct>> received;
+    size_t index = 0;
+    for (const Value& entry : *action.paymentProductList) {
+        auto p = std::make_shared<ShopPaymentProduct>();
+        p->paymentProductDict = std::make_shared<Value>(entry);
+        try {
+            p->init(true);
+        } catch (const std::exception& e) {
+            // One broken entry refuses the reply, as for the other selling views.
+            DebugHelper::LogError("ShopFeatureAnController: pack list entry " + std::to_string(index) +
+                                  " is unusable, the list is refused: " + e.what());
+            forgetPair();
+            return;
+        }
+        received.push_back(std::move(p));
+        ++index;
+    }
+    _paymentList.insert(_paymentList.end(), received.begin(), received.end());
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<ModelList<ShopPaymentProduct>>(_paymentList));
+    ++loadProductTime;
+    if (loadProductTime >= 2) {
+        loadProductTime = 0;
+        initIAB();
+    }
+}
+
+void ShopFeatureAnController::initIAB() {
+    _limitedPaymentList.clear();
+    _newbiePaymentList.clear();
+    auto stored = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopPaymentProduct>>(true);
+    std::vector<std::shared_ptr<ShopPaymentProduct>> limited, newbie;
+    if (stored)
+        for (const auto& p : *stored) {
+            if (!p) continue;
+            int32_t store = 0;
+            if (!ObjectExtensions::tryParseInt32(p->payment_store_id, store) || store != StorePurchaseCoordinator::kStoreId)
+                continue;
+            if (p->type == kLimitedType)
+                limited.push_back(p);
+            else if (p->type == kNewbieType)
+                newbie.push_back(p);
+        }
+    _limitedPaymentList = shopFeatureAnOrdered(limited);
+    _newbiePaymentList = shopFeatureAnOrdered(newbie);
+    if (IsInitialized()) {
+        startBannerRoutine();
+        closeLoading();
+        return;
+    }
+    std::vector<std::string> skus;
+    for (const auto& p : _limitedPaymentList) skus.push_back(p->product_ID);
+    for (const auto& p : _newbiePaymentList) skus.push_back(p->product_ID);
+    StorePurchaseCoordinator::GetInstance()->initIAB(*this, skus);
+}
+
+void ShopFeatureAnController::OnRetriveProductsFinised(const services::BillingResult& result) {
+    closeLoading();
+    if (result.isFailure()) {
+        shopFeatureAnEvent(GA_Contents::ACTION_IAB_FAIL,
+                           "OnRetriveProductsFinised fail: " + std::to_string(result.responseCode) + " " + result.message);
+        return;
+    }
+    StorePurchaseCoordinator::GetInstance()->markClassInitialized(hostClassName());
+    startBannerRoutine();
+}
+
+void ShopFeatureAnController::updateQuorvelCellList(bool) { startBannerRoutine(); }
+
+void ShopFeatureAnController::startBannerRoutine() {
+    engine::Component* host = routineHost();
+    if (!host) return;
+    host->stopRoutine(kBannerRoutine);
+    host->startRoutine(kBannerRoutine, bannerRoutine(engine::Ref<ShopFeatureAnController>(this)));
+}
+
+void ShopFeatureAnController::removeShopItemNodes() {
+    for (auto& rowRef : _gridList) {
+        UIBetterGrid* row = rowRef.get();
+        if (!row) continue;
+        for (engine::Transform* banner : row->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, banner);
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, row->gameObject());
+    }
+    _gridList.clear();
+    if (auto* t = uiTable.get()) t->reposition();
+    if (auto* v = scrollView.get()) v->resetPosition();
+}
+
+void ShopFeatureAnController::layOut(const std::vector<std::shared_ptr<ShopPaymentProduct>>& packs, bool newbie) {
+    const services::Inventory& inventory = services::GooglePlayBilling::get().inventory();
+    const std::shared_ptr<engine::PoolTemplate>& bannerPref = newbie ? shopNewbieFeaturePref : shopLimitedFeaturePref;
+    gui::UITable* table = uiTable.get();
+    engine::Ref<ShopFeatureAnController> self(this);
+    UIBetterGrid* row = nullptr;
+    for (const auto& pack : packs) {
+        std::optional<services::SkuDetails> details = inventory.getSkuDetails(pack->product_ID);
+        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, bannerPref, transform());
+        auto* banner = t ? t->gameObject()->getComponent<UI_ShopFeatureNode>() : nullptr;
+        if (!banner) {
+            DebugHelper::LogError("ShopFeatureAnController: the banner template has no banner node");
+            if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+            return;
+        }
+        banner->init(pack, details);
+        if (auto* b = banner->productBtn.get()) {
+            gui::EventDelegate click;
+            if (newbie) {
+                engine::Ref<UI_ShopNewbieFeatureNode> node(static_cast<UI_ShopNewbieFeatureNode*>(banner));
+                click = gui::EventDelegate([self, node] {
+                    if (auto* s = self.get()) s->onBuyNewbieBtnClick(node.get());
+                });
+            } else {
+                engine::Ref<UI_ShopLimitedFeatureNode> node(static_cast<UI_ShopLimitedFeatureNode*>(banner));
+                click = gui::EventDelegate([self, node] {
+                    if (auto* s = self.get()) s->onBuyLimitedBtnClick(node.get());
+                });
+            }
+            gui::EventDelegate::set(b->onClick, click);
+            if (auto* drag = b->gameObject()->getComponent<gui::UIDragScrollView>()) drag->scrollView = scrollView;
+        }
+        const int column = pack->column();
+        if (!row || row->maxPerLine != column || static_cast<int>(row->GetChildList().size()) >= column) {
+            engine::Transform* rt =
+                PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, shopGridPref, table ? table->transform() : transform());
+            row = rt ? rt->gameObject()->getComponent<UIBetterGrid>() : nullptr;
+            if (!row) {
+                DebugHelper::LogError("ShopFeatureAnController: the row template has no grid");
+                if (rt) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, rt);
+                PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+                return;
+            }
+            row->maxPerLine = column;
+            if (auto* pic = banner->bannerTexture.get()) {
+                row->cellWidth = static_cast<float>(pic->width());
+                row->cellHeight = static_cast<float>(pic->height());
+            }
+            _gridList.emplace_back(row);
+        }
+        row->AddChild(t);
+        row->Reposition();
+    }
+}
+
+engine::Routine ShopFeatureAnController::bannerRoutine(engine::Ref<ShopFeatureAnController> self) {
+    ShopFeatureAnController* tab = self.get();
+    if (!tab) co_return;
+    tab->removeShopItemNodes();
+    tab->_paymentList.clear();  // the split lists stay
+    // Newbie rows above limited rows; the two never share a row.
+    if (!tab->_newbiePaymentList.empty()) tab->layOut(tab->_newbiePaymentList, true);
+    if (!tab->_limitedPaymentList.empty()) tab->layOut(tab->_limitedPaymentList, false);
+    if (gui::UITable* table = tab->uiTable.get())
+        if (auto* panel = gui::UIPanel::find(table->transform())) panel->refresh();
+    co_await engine::NextFrame();
+    tab = self.get();
+    if (!tab) co_return;
+    if (auto* t = tab->uiTable.get()) t->reposition();
+    if (auto* v = tab->scrollView.get()) v->resetPosition();
+    tab->_is_ui_setup = true;
+    co_await engine::NextFrame();
+}
+
+void ShopFeatureAnController::onBuyNewbieBtnClick(UI_ShopNewbieFeatureNode* banner) {
+    if (!banner || !banner->payment || !IsInitialized()) return;  // not connected yet: nothing
+    StorePurchaseCoordinator::GetInstance()->startPurchase(*this, *banner->payment);
+}
+
+void ShopFeatureAnController::onBuyLimitedBtnClick(UI_ShopLimitedFeatureNode* banner) {
+    if (!banner || !banner->payment || !IsInitialized()) return;
+    StorePurchaseCoordinator::GetInstance()->startPurchase(*this, *banner->payment);
+}
+
+void ShopFeatureAnController::onPurchaseVerified(ActionVerifyReceipt& action) {
+    // Consumed and reported "IAB Success" by the coordinator already.
+    StorePurchaseCoordinator::sendPurchaseAttribution(action.ref_price);
+    SoundGManager::Play("#sfx_1014");
+    if (auto* l = lobby()) l->updateTopBar();
+    showLoading();
+    askForBothLists();
+    closeLoading();
+}
+
+ShopFeatureAnController* ShopFeatureAnController::buildPanel(engine::GameObject* panel) {
+    auto* c = panel->addComponent<ShopFeatureAnController>();
+    auto* view = buildShopScrollView(panel);
+    auto* table = engine::GameObject::create("Table", view->gameObject()->transform())->addComponent<gui::UITable>();
+    table->columns = 1;
+    c->scrollView = engine::Ref<gui::UIScrollView>(view);
+    c->uiTable = engine::Ref<gui::UITable>(table);
+    c->shopGridPref = buildRowTemplate();
+    c->shopNewbieFeaturePref = UI_ShopNewbieFeatureNode::buildTemplate();
+    c->shopLimitedFeaturePref = UI_ShopLimitedFeatureNode::buildTemplate();
+    return c;
+}
+
+std::shared_ptr<engine::PoolTemplate> ShopFeatureAnController::buildRowTemplate() {
+    return engine::PoolTemplate::fromFactory("ShopFeatureRow", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::create("ShopFeatureRow", parent);
+        auto* grid = go->addComponent<UIBetterGrid>();
+        grid->arrangement = UIBetterGrid::Arrangement::Horizontal;
+        return go;
+    });
+}

@@ -359,12 +359,7 @@ std::shared_ptr<engine::PoolTemplate> HeroSummonLayer::buildTemplate() {
         go->addComponent<gui::UIPanel>();
         auto* layer = go->addComponent<HeroSummonLayer>();
         layer->gachaLayerTemplate = GachaLayer::buildTemplate();
-        layer->shopTemplate = engine::PoolTemplate::fromFactory("ShopLayer", [](engine::Transform* p) {
-            auto* shop = engine::GameObject::create("ShopLayer", p);
-            shop->addComponent<gui::UIPanel>();
-            shop->addComponent<ShopLayer>();
-            return shop;
-        });
+        layer->shopTemplate = ShopLayer::buildTemplate();
         layer->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         auto card = UI_SummonPromotionNode::buildTemplate();
 
