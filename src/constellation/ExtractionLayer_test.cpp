@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "battle/cutscene/FXLManager.h"
 #include "constellation/ConstellationLayer.h"
@@ -304,28 +306,25 @@ TEST_F(ExtractionScreenTest, APastEndChecksAboutOneSecondAfterTheFirstFrameThenT
         return s && s->checkingProgress;
     }));
     auto* s = dynamic_cast<ExtractionLayer*>(current());
-    double first = engine::Time::time();
-    ASSERT_TRUE(pump([this] { return requestsOn("i:es") >= 1; }));
-    EXPECT_NEAR(engine::Time::time() - first, 1.0, 0.3);
-    // Each later check goes about a second after the previous reply was handled.
-    std::vector<double> replyAt, sentAt;
-    int seen = 1, replies = 0;
-    ASSERT_TRUE(pump([&] {
-        if (s->retryCount > replies) {
-            replies = s->retryCount;
-            replyAt.push_back(engine::Time::time());
+    // Game time moves only by these steps: nothing goes out before 0.7 s, and by 1.3 s the
+    // request is out; its arrival is then awaited in real time alone. The same after each
+    // reply without the notice, counted from the frame that handled it.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        if (n > 1) {
+            ASSERT_TRUE(pump([s, n] { return s->retryCount == n - 1; }));
         }
-        if (requestsOn("i:es") > seen) {
-            seen = requestsOn("i:es");
-            sentAt.push_back(engine::Time::time());
-        }
-        return s->retryCount == 3;
-    }));
-    ASSERT_EQ(sentAt.size(), 2u);
-    ASSERT_GE(replyAt.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(sentAt[i] - replyAt[i], 1.0, 0.3) << i;
+        step(14, 0.05f);
+        EXPECT_EQ(requestsOn("i:es"), n - 1) << "not before about a second";
+        step(12, 0.05f);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (requestsOn("i:es") < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(requestsOn("i:es"), n);
+    }
+    ASSERT_TRUE(pump([s] { return s->retryCount == 3; }));
     step(100, 0.05f);
-    EXPECT_EQ(requestsOn("i:es"), 3);
+    EXPECT_EQ(requestsOn("i:es"), 3) << "then none";
     EXPECT_EQ(s->retryCount, 3);
 }
 
