@@ -7,6 +7,7 @@
 #include "constellation/ConstellationController.h"
 #include "constellation/CoordinatePopupController.h"
 #include "constellation/UI_ConstellationControlMarker.h"
+#include "constellation/UI_ConstellationExtractDetail.h"
 #include "constellation/UI_ConstellationStarDetail.h"
 #include "constellation/UI_ConstellationStarNode.h"
 #include "constellation/UI_ConstellationStarTracer.h"
@@ -171,6 +172,20 @@ void SelectConstellationLayer::init(std::shared_ptr<LayerInfo> info) {
         }
     }
     if (auto* c = starDetailContainer.get()) c->setActive(false);
+    // The extraction panel is set up once per stay in the pool: its reset (when the screen
+    // goes back) takes its companions, and the next opening makes a new one.
+    if (!extractDetail) {
+        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, extractDetailTemplate);
+        auto* panel = t ? t->gameObject()->getComponent<UI_ConstellationExtractDetail>() : nullptr;
+        if (panel) {
+            WidgetHelper::AddChild(extractDetailContainer.get(), t->gameObject());
+            extractDetail = engine::Ref<UI_ConstellationExtractDetail>(panel);
+            panel->init(this);
+            t->gameObject()->setActive(false);
+        } else if (t) {
+            PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
+        }
+    }
 
     extractOptionsPopup = std::make_shared<ExtractOptionsPopup>();
     extractOptionsPopup->popupName = PopupName::POPUP_EXTRACT_OPTIONS;
@@ -350,6 +365,7 @@ void SelectConstellationLayer::OnShowDone() {
 }
 
 void SelectConstellationLayer::Hide() {
+    hideExtractDetail();  // before the end of the hide releases the sky
     Layer::Hide();
     DebugHelper::Log("child:" + gameObject()->name() + " OnHide");
     if (auto* lobby = lobbySceneController.get()) lobby->setTopBarBackBtnEnabled(false, nullptr);
@@ -498,6 +514,7 @@ void SelectConstellationLayer::onStarInfo(ActionGetStarInfo& request) {
     hideExtractMarker();
     GenerateConstellationStars();
     UpdateConstellationName();
+    showExtractDetail();
     if (_visiting) {
         finishVisit();
         return;
@@ -804,6 +821,7 @@ void SelectConstellationLayer::actionSuccess(ActionBase& action) {
             Loading::Hide();
             if (notice) {
                 userStarExtract = nullptr;
+                hideExtractDetail();
                 SetTarget(nullptr);
                 hideExtractMarker();
                 CreateExtractCompletedPopUp(request->reward);
@@ -845,6 +863,7 @@ void SelectConstellationLayer::onPopupBtnClick(PopupBaseControllerV2* popup, Pop
         if (others.empty()) return;
         Loading::Show(false, true, true);
         _visiting = true;
+        hideExtractDetail();
         starDataList.clear();
         remainStarDataList.clear();
         starMapText(constellationNameLabel, "");
@@ -944,6 +963,7 @@ void SelectConstellationLayer::onExtractStarted(ActionStarExtract& request) {
         SetTarget(node->transform());
         showExtractMarker(node);
     }
+    showExtractDetail();
     raise(OnExtractionBegin);
 }
 
@@ -995,9 +1015,25 @@ void SelectConstellationLayer::onExtractionEnded() {
     user = store->getInstanceInfo<User>(true);
     userStarExtract = nullptr;
     store->resetInstanceInfo<UserStarExtract>();
+    hideExtractDetail();
     if (auto* panel = starDetail.get()) panel->Hide();
     if (auto* node = targetStar.get()) SetTarget(node->transform());
     hideExtractMarker();
+}
+
+void SelectConstellationLayer::showExtractDetail() {
+    auto* panel = extractDetail.get();
+    if (!panel) return;
+    if (constellationId < 1 || !userStarExtract || userStarExtract->constellation_id != constellationId) {
+        hideExtractDetail();
+        return;
+    }
+    panel->Show(userStarExtract);
+}
+
+void SelectConstellationLayer::hideExtractDetail() {
+    auto* panel = extractDetail.get();
+    if (panel && panel->gameObject()->activeSelf()) panel->Hide();
 }
 
 void SelectConstellationLayer::onTutorialCompleted(ActionCompleteConstellationTutorial& request) {
@@ -1245,6 +1281,8 @@ void SelectConstellationLayer::reset() {
     }
     if (auto* panel = starDetail.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, panel->transform());
     starDetail.reset();
+    if (auto* panel = extractDetail.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, panel->transform());
+    extractDetail.reset();
     if (auto* tracer = starTracer.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, tracer->transform());
     starTracer.reset();
     hideExtractMarker();
@@ -1310,6 +1348,7 @@ void SelectConstellationLayer::buildTemplate(engine::GameObject* root) {
     layer->determinedMarkerContainer = engine::Ref<engine::GameObject>(child(root, "DeterminedMarkerContainer"));
     layer->focusMarkerContainer = engine::Ref<engine::GameObject>(child(root, "FocusMarkerContainer"));
     layer->starDetailContainer = engine::Ref<engine::GameObject>(child(root, "StarDetailContainer"));
+    layer->extractDetailContainer = engine::Ref<engine::GameObject>(child(root, "ExtractDetailContainer"));
     engine::GameObject* markerGo = child(root, "ControlMarker");
     UI_ConstellationControlMarker::buildTemplate(markerGo, starMapSegmentTemplate());
     auto* controller = child(root, "InputController")->addComponent<ConstellationController2>();
@@ -1337,6 +1376,8 @@ void SelectConstellationLayer::buildTemplate(engine::GameObject* root) {
     static const auto portal = starMapTemplate("ConstellationPortal", &buildStarMapPortal);
     static const auto sky = starMapTemplate("SkyView", &buildStarMapSkyView);
     static const auto detail = starMapTemplate("UI_ConstellationStarDetail", &UI_ConstellationStarDetail::buildTemplate);
+    static const auto extractDetail =
+        starMapTemplate("UI_ConstellationExtractDetail", &UI_ConstellationExtractDetail::buildTemplate);
     static const auto determined = starMapTemplate("UI_StarDeterminedMarker", &UI_StarDeterminedMarker::buildTemplate);
     static const auto focus = starMapTemplate("UI_StarFocusMarker", &UI_StarFocusMarker::buildTemplate);
     static const auto tracer = starMapTemplate("UI_ConstellationStarTracer", &UI_ConstellationStarTracer::buildTemplate);
@@ -1348,6 +1389,7 @@ void SelectConstellationLayer::buildTemplate(engine::GameObject* root) {
     layer->constellationPortalTemplate = portal;
     layer->skyViewTemplate = sky;
     layer->starDetailTemplate = detail;
+    layer->extractDetailTemplate = extractDetail;
     layer->determinedMarkerTemplate = determined;
     layer->focusMarkerTemplate = focus;
     layer->starTracerTemplate = tracer;

@@ -53,6 +53,7 @@ class LobbySceneController;
 class Reward;
 class SelectConstellationLayer;
 class StarData;
+class UI_ConstellationExtractDetail;
 class UI_ConstellationStarDetail;
 class UI_ConstellationStarNode;
 class UI_ConstellationStarTracer;
@@ -101,6 +102,7 @@ public:
     std::shared_ptr<engine::PoolTemplate> starDetailTemplate;
     std::shared_ptr<engine::PoolTemplate> determinedMarkerTemplate;
     std::shared_ptr<engine::PoolTemplate> focusMarkerTemplate;
+    std::shared_ptr<engine::PoolTemplate> extractDetailTemplate;  // the running extraction's panel
     engine::Ref<gui::UIPanel> startUpPanel;
     engine::Ref<gui::UILabel> startUpConstellationLabel;
     engine::Ref<gui::UILabel> constellationNameLabel;
@@ -110,6 +112,7 @@ public:
     engine::Ref<engine::GameObject> determinedMarkerContainer;
     engine::Ref<engine::GameObject> focusMarkerContainer;
     engine::Ref<engine::GameObject> starDetailContainer;
+    engine::Ref<engine::GameObject> extractDetailContainer;
     engine::Ref<ConstellationController2> inputController;
     engine::Ref<gui::UIButton> coordinateBtn;
     engine::Ref<gui::UIFollowTarget> extractMarker;
@@ -134,6 +137,7 @@ public:
     std::vector<engine::Ref<engine::Transform>> portalList;
     std::shared_ptr<std::vector<std::shared_ptr<ConstellationData>>> constellationList;
     engine::Ref<UI_ConstellationStarDetail> starDetail;
+    engine::Ref<UI_ConstellationExtractDetail> extractDetail;
     engine::Ref<CoordinatePopupController> _coordinatePopupController;
     std::shared_ptr<ActionStarInstantExtract> actionStarInstantExtract;
     std::shared_ptr<ActionStarExtract> actionStarExtract;
@@ -157,6 +161,7 @@ public:
     int32_t ConstellationId() const { return constellationId; }
     UI_ConstellationStarNode* TargetStar() const { return targetStar.get(); }
     UI_ConstellationStarDetail* StarDetail() const { return starDetail.get(); }
+    UI_ConstellationExtractDetail* ExtractDetail() const { return extractDetail.get(); }
 
     // The screen framework's operations.
     void init(std::shared_ptr<LayerInfo> info) override;
@@ -248,6 +253,10 @@ private:
     void refreshCoordinateLabel();
     bool showsExtractingStar(const StarData& star) const;
     void storeSystemStars();
+    // The running extraction's panel: shown for an extraction of this real constellation,
+    // hidden when the extraction is dropped, a visit starts or the screen hides.
+    void showExtractDetail();
+    void hideExtractDetail();
 
     std::function<void(Layer*)> keptLayerShow_;
     bool holdLayerShow_ = false;

@@ -401,10 +401,10 @@ TEST_F(StarMapScreenTest, TheProgressCheckAsksAboutOneSecondAfterTheEndAtMostThr
     EXPECT_EQ(requestsOn("i:es"), 0);
     int64_t end = map->userStarExtract->end_ts;
     while (DateTimeHelper::getCurrentTimeStamp(true, true) < end) step(1, 0.05f);
-    map->OnStarExtractCompleted();
-    // Game time moves only by these steps: nothing is sent before 1 s, and by 1.3 s the
-    // request is out; its arrival is then awaited in real time alone, so a slow machine
-    // cannot make the check look late.
+    // The extraction panel reported the end in the last of those steps. Game time moves
+    // only by these steps: nothing is sent before 1 s, and by 1.3 s the request is out; its
+    // arrival is then awaited in real time alone, so a slow machine cannot make the check
+    // look late.
     step(14, 0.05f);
     EXPECT_EQ(requestsOn("i:es"), 0) << "not before one second";
     step(12, 0.05f);

@@ -30,6 +30,8 @@
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "map/UI_HeroRewardDetailNode.h"
 #include "map/UI_RewardChallengeCell.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "map/UI_RewardChipCell.h"
 #include "map/UI_RewardHeroCell.h"
 #include "map/UI_RewardStoneCell.h"
@@ -684,6 +686,24 @@ TEST_F(MissionResultChallengeTest, OneRewardShowsInThePickedCell) {
     EXPECT_EQ(engine::Random::presentation().draws(), draws);  // the picked cell takes no draw
     EXPECT_EQ(l->_challengeCellList[0]->_rewardItem->item_id, kResultChipA);
     EXPECT_TRUE(l->_challengeCellList[0]->challengeTexture_Known->gameObject()->activeSelf());
+}
+
+TEST_F(MissionResultChallengeTest, ThePickedBoxOpensWithItsModelAndShowsTheRewardHalfWay) {
+    answerClaim(Value{{"drawn", 0}, {"reward", {{"reward", {{"item", {{std::to_string(kResultChipA), 1}}}}}}}});
+    MissionCompleteLayer* l = open(challengeRecord(1));
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(reachChallenge(l));
+    UI_RewardChallengeCell* cell = l->_challengeCellList[0].get();
+    ASSERT_TRUE(cell->challengeSkeleton->skeletonData()->hasAnimation("openbox00"));
+    l->onChallengeBtnClick(cell);
+    // The box opens: the picture comes out at its event, not before.
+    ASSERT_TRUE(pump([cell] { return cell->challengeSkeleton->gameObject()->activeSelf(); }));
+    EXPECT_FALSE(cell->challengeTexture_Known->gameObject()->activeSelf());
+    ASSERT_TRUE(pump([cell] { return cell->challengeTexture_Known->gameObject()->activeSelf(); }));
+    ASSERT_TRUE(pump([l] { return l->touchPanel->activeSelf(); }));
+    EXPECT_FALSE(logs.contains("no skeleton data", engine::LogLevel::Error));
+    EXPECT_FALSE(logs.contains("openbox00", engine::LogLevel::Error));
+    EXPECT_FALSE(logs.contains("no \"openbox00\" animation"));
 }
 
 TEST_F(MissionResultChallengeTest, AFailedClaimOrAnIndexOutsideTheListLetsTheScreenBeLeft) {

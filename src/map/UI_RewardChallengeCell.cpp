@@ -30,6 +30,14 @@ UI_RewardChallengeCell* UI_RewardChallengeCell::build(engine::Transform* parent)
     auto* cell = go->addComponent<UI_RewardChallengeCell>();
     cell->challengeSkeleton = engine::Ref<skeleton::SkeletonAnimation>(
         engine::GameObject::create("ChallengeSkeleton", go->transform())->addComponent<skeleton::SkeletonAnimation>());
+    // The box model: its opening, with the moment the reward's picture comes out. Without a
+    // model the box would start empty (an error) and open at once.
+    auto box = std::make_shared<skeleton::SkeletonData>();
+    box->name = "challenge_box";
+    box->addBone("root");
+    box->events.push_back({"spawnpicon"});
+    box->addAnimation("openbox00", kBoxOpenSeconds, {skeleton::Event{"spawnpicon", kBoxOpenSeconds / 2}});
+    cell->challengeSkeleton->initialize(box);
     cell->challengeTexture_Known = engine::Ref<gui::UITexture>(
         engine::GameObject::create("ChallengeTexture_Known", go->transform())->addComponent<gui::UITexture>());
     cell->eventTrigger = engine::Ref<gui::UIEventTrigger>(

@@ -27,6 +27,8 @@ class Reward;
 
 class UI_RewardChallengeCell : public engine::MonoBehaviour {
 public:
+    // How long the box model takes to open; the reward shows half-way.
+    static constexpr float kBoxOpenSeconds = 0.8f;
     engine::Ref<skeleton::SkeletonAnimation> challengeSkeleton;
     engine::Ref<gui::UITexture> challengeTexture_Known;
     engine::Ref<gui::UIEventTrigger> eventTrigger;

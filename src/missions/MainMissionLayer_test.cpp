@@ -37,6 +37,7 @@
 #include "platform/tween/Tweens.h"
 #include "shell/LobbySceneController.h"
 #include "shell/TopBarController.h"
+#include "shop/ShopLayer.h"
 #include "shop/ShopManager.h"
 #include "social/FriendDetailLayer.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
@@ -221,6 +222,18 @@ TEST_F(MainMissionLayerTest, SpecialListPutsTheValidSpecialThemeFirstAndWeeklyOn
     setServerNow(at(10));
     layer->LoadThemeNodesByMissionType(MTT::Special);
     EXPECT_EQ(islandIds(layer), (std::vector<int>{11, 13, 14}));
+}
+
+TEST_F(MainMissionLayerTest, TheShopOpensAsTheOlderShopScreenWithItsOwnInfo) {
+    writeNormalIslands();
+    ShopLayer::registerTemplate();
+    auto* layer = open(MTT::Normal);
+    ASSERT_TRUE(layer);
+    logs.clear();
+    layer->GoShopLayer();
+    step(3);
+    EXPECT_NE(LayerController::GetInstance()->GetLayer<ShopLayer>(), nullptr) << logs.dump();
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
 }
 
 TEST_F(MainMissionLayerTest, AnUnknownKindLeavesAnEmptyStripAndALoggedError) {
@@ -537,8 +550,10 @@ TEST_F(MainMissionLayerTest, AFailedAchievementListOffersARetryWhoseOtherAnswers
     settle();
     EXPECT_TRUE(layer->themeNodeList.empty()) << "the view waits for the list";
     auto* retry = layer->actionGetAchievementList->ErrorPopup();
+    // The popup comes after the request base's own re-send: two requests so far.
+    EXPECT_EQ(requests("i:ua"), 2);
     layer->onPopupBtnClick(retry, PopupButton::RIGHT);
-    ASSERT_TRUE(pump([&] { return requests("i:ua") == 2; }));
+    ASSERT_TRUE(pump([&] { return requests("i:ua") >= 3; })) << "the retry is sent";
     layer->onPopupBtnClick(retry, PopupButton::CENTER);
     settle();
     EXPECT_EQ(layer->themeNodeList.size(), 3u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/TemplateGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/LocalizationHelper.h"
@@ -620,11 +621,14 @@ void MissionLayerBase::updateArrowButtons() {
 
 void MissionLayerBase::openWith(const MissionScreenInfo& info, bool showsLevelLock) {
     lobbySceneController = info.lobbySceneController;
-    // The growth and shop screens are the lobby's unless the template brought its own.
-    if (auto* lobby = lobbySceneController.get()) {
+    // The growth screen is the lobby's unless the template brought its own. The shop here is
+    // the older shop screen, opened with its own info: the lobby's shop template is the newer
+    // screen, which cannot read that info, so the registered "ShopLayer" is taken instead.
+    if (auto* lobby = lobbySceneController.get())
         if (!heroUpgradeLayerTemplate) heroUpgradeLayerTemplate = lobby->heroUpgradeLayerTemplate;
-        if (!shopLayerTemplate) shopLayerTemplate = lobby->shopLayerTemplate;
-    }
+    if (!shopLayerTemplate)
+        if (auto* registry = TemplateGManager::GetInstance())
+            shopLayerTemplate = registry->getTemplate<engine::PoolTemplate>(ShopLayer::kTemplateName);
     displayThemeType = info.displayThemeType;
     displayThemeID = info.displayThemeID;
     mapID = info.mapID;
@@ -1222,6 +1226,10 @@ void MissionLayerBase::GoHeroMergeLayer() {
 
 void MissionLayerBase::GoShopLayer() {
     DebugHelper::Log("GoShopLayer");
+    if (!shopLayerTemplate) {
+        DebugHelper::LogError("MissionLayerBase: no \"ShopLayer\" template; the shop is not opened");
+        return;
+    }
     LayerController::GetInstance()->addLayer(
         shopLayerTemplate, std::make_shared<ShopLayer::ShopLayerInfo>(lobbySceneController.get()), false);
 }

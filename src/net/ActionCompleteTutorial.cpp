@@ -24,11 +24,13 @@ void ActionCompleteTutorial::send() {
 }
 
 void ActionCompleteTutorial::parseResponse(Value& reply) {
-    const Value& reward = DictReader::require(reply, "reward");
-    if (reward.is_object()) {
-        auto inner = reward.find("reward");
-        completeTutoReward =
-            std::make_shared<Reward>(inner != reward.end() && inner->is_object() ? std::make_shared<Value>(*inner) : nullptr);
+    // The reward is optional: a reply without one completes with no reward.
+    completeTutoReward.reset();
+    auto reward = reply.is_object() ? reply.find("reward") : reply.end();
+    if (reward != reply.end() && reward->is_object()) {
+        auto inner = reward->find("reward");
+        completeTutoReward = std::make_shared<Reward>(
+            inner != reward->end() && inner->is_object() ? std::make_shared<Value>(*inner) : nullptr);
     }
     if (!DictReader::require(reply, "i").is_object()) throw InvalidCastException("The reply's \"i\" is not an object.");
     auto self = std::static_pointer_cast<ActionCompleteTutorial>(shared_from_this());

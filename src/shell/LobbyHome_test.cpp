@@ -427,6 +427,16 @@ protected:
     LobbyLayer* home = nullptr;
 };
 
+TEST_F(ShortcutTest, ATapOnTheMailboxOpensTheNotificationScreen) {
+    engine::Transform* box = home->transform()->find("MailBox");
+    ASSERT_NE(box, nullptr);
+    gui::UICamera::click(box->gameObject());
+    step(40, 0.02f);
+    auto* screen = dynamic_cast<NotificationLayer*>(current());
+    ASSERT_NE(screen, nullptr) << "the mailbox's tap opens the notification screen";
+    EXPECT_EQ(screen->layerInfo->lobbySceneController.get(), lobby);
+}
+
 TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableSays) {
     struct Case {
         const char* name;

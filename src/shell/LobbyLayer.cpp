@@ -104,6 +104,12 @@ void LobbyLayer::buildTemplate(engine::GameObject* root) {
     layer->challengePortal = engine::Ref<FXLManager>(child("ChallengePortal")->addComponent<FXLManager>());
     layer->presentBox = engine::Ref<engine::GameObject>(child("PresentBox"));
     layer->mailBoxSprite = sprite("MailBox");
+    {  // the mailbox opens the notification screen's mail tab
+        engine::Ref<LobbyLayer> self(layer);
+        layer->mailBoxSprite->gameObject()->addComponent<gui::UIEventTrigger>()->onClick.push_back(gui::EventDelegate([self] {
+            if (self) self->onMailBoxClick();
+        }));
+    }
     layer->mailRedIcon = sprite("MailRedIcon");
     layer->dailyMissionRedIcon = sprite("DailyMissionRedIcon");
     engine::GameObject* loginBonusObject = child("LoginBonus");

@@ -123,4 +123,42 @@ TEST_F(LoadingTest, ALoadWhileTheOverlayIsUpStartsAtOnce) {
     EXPECT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 10, 0.02f));
 }
 
+TEST_F(LoadingTest, ALoadDuringTheFadeOutLoadsTheSceneAndTheNextSceneCanShowItsOwnOverlay) {
+    // A screen that hides its overlay and at once loads the next scene: the load stops the
+    // fade-out, the overlay keeps its state while the scene loads, and it goes with the old
+    // scene, so the new scene's first request shows and hides an overlay of its own.
+    Loading::Show(false, true, true);
+    ASSERT_TRUE(stepUntil([] { return Loading::overlay()->getPopStatus() == PopupState::NORMAL; }, 60, 0.02f));
+    Loading::Hide();
+    step(5, 0.02f);
+    ASSERT_EQ(Loading::overlay()->getPopStatus(), PopupState::CLOSING);
+    logs.clear();
+    Loading::LoadScene("LobbyScene", false, true, true, nullptr);
+    EXPECT_TRUE(logs.contains("Duplicated Loading. Override current loading to load scene.", engine::LogLevel::Warning));
+    EXPECT_EQ(Loading::overlay()->getPopStatus(), PopupState::CLOSING);
+    ASSERT_TRUE(stepUntil([&] { return lobbyLoaded(); }, 60, 0.02f));
+    step(2, 0.02f);
+    EXPECT_FALSE(Loading::IsActive());
+    GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+    Loading::Show(false, true, true);
+    EXPECT_TRUE(Loading::IsActive());
+    Loading::Hide();
+    EXPECT_TRUE(stepUntil([] { return !Loading::IsActive(); }, 60, 0.02f));
+}
+
+TEST_F(LoadingTest, AHideAtAnyPointOfTheFadeInClosesTheOverlay) {
+    // A reply that comes in while the overlay still fades in (a request's quick answer), at
+    // each frame of the fade-in.
+    for (int frames = 0; frames <= 24; ++frames) {
+        SCOPED_TRACE("hidden after " + std::to_string(frames) + " frames");
+        Loading::Show(false, true, true);
+        step(frames, 1.0f / 60.0f);
+        Loading::Hide();
+        EXPECT_TRUE(stepUntil([] { return !Loading::IsActive(); }, 100, 1.0f / 60.0f))
+            << "state " << static_cast<int>(Loading::overlay()->getPopStatus());
+        step(30, 1.0f / 60.0f);
+        EXPECT_FALSE(Loading::IsActive());
+    }
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 #include "ClientScenes.h"
 #include "net/InfoController.h"
 #include "net/User.h"
+#include "net/UserHero.h"
+#include "net/UserHeroTeam.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UIButton.h"
 #include "platform/gui/UIInput.h"
 #include "platform/gui/UIToggle.h"
 #include "shell/AccountLoginPopupController.h"
@@ -25,6 +28,11 @@
 #include "battle/view/HUD.h"
 #include "battle/GameController.h"
 #include "battle/TurnStart_GameState.h"
+#include "battle/GameLose_GameState.h"
+#include "battle/InGameData.h"
+#include "battle/InGame_Enemy.h"
+#include "battle/InGame_Hero.h"
+#include "platform/engine/Time.h"
 #include "board/Dice.h"
 #include "board/Grid.h"
 #include "platform/engine/MeshCollider.h"
@@ -36,6 +44,10 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Screen.h"
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <functional>
 #include <map>
 #include "battle/view/UIController.h"
@@ -48,7 +60,23 @@
 #include "missions/MissionDetailLayer.h"
 #include "missions/UI_MapNode.h"
 #include "missions/UI_ThemeNode.h"
+#include "map/UI_RewardChallengeCell.h"
+#include "platform/gui/UIEventTrigger.h"
+#include "social/AddFriendLayer.h"
 #include "social/FriendDetailLayer.h"
+#include "heroes/growth/HeroUpgradeController.h"
+#include "heroes/growth/HeroUpgradeLayer.h"
+#include "heroes/growth/UI_UpgradeHero.h"
+#include "heroes/UI_HeroIconNode.h"
+#include "social/FriendListLayer.h"
+#include "social/FriendRequestConfirmLayer.h"
+#include "social/UI_FriendListNode.h"
+#include "net/UserFriend.h"
+#include "social/MessageBoxController.h"
+#include "social/NotificationLayer.h"
+#include "social/UI_MessageNode.h"
+#include "shell/TopBarController.h"
+#include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "social/UI_FriendNode.h"
 
 namespace qbclient {
@@ -109,6 +137,7 @@ void Autoplay::limitReached(long, const std::string& reason) {
 
 void Autoplay::tick(long frame) {
     if (finished()) return;
+    if (mode_ == Mode::Shop && shopStep_ > 0 && playShop(frame)) return;
     PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
     LayerController* layers = LayerController::GetInstance();
     Layer* layer = layers ? layers->getCurrentLayer() : nullptr;
@@ -132,6 +161,10 @@ void Autoplay::tick(long frame) {
         if (missionStep_ == 0) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
         if (mode_ == Mode::Lobby) {
             finish(0);
+            return;
+        }
+        if (mode_ == Mode::Shop) {
+            shopStep_ = 1;
             return;
         }
     }
@@ -170,6 +203,8 @@ void Autoplay::tick(long frame) {
                 if (toggle && !toggle->value()) tap(root, "PrivacyCheckbox");
             }
             tap(root, "OkButton");
+        } else if (dynamic_cast<HeroFirstTimeAppearPopupController*>(popup)) {
+            tap(root, "TouchPanel/TapToExit");  // a hero shown for the first time
         } else if (dynamic_cast<ChooseLoginPopupController*>(popup)) {
             tap(root, "AccountLogInButton");
         } else if (dynamic_cast<GeneralPopupController*>(popup)) {
@@ -275,6 +310,23 @@ std::vector<QuorvelBrevint::Direction> planRolls(DiceController& board, DiceHelp
 }
 
 }  // namespace
+
+void Autoplay::logTurn() {
+    auto* game = GameController::GetInstance();
+    if (!game || !game->inGameData || !dynamic_cast<TurnStart_GameState*>(game->gameState.get())) return;
+    const InGameData& run = *game->inGameData;
+    const auto key = std::make_pair(run.currentDistrictId, run.totalTurn * 1000 + run.currentTurn);
+    if (key == loggedTurn_) return;
+    loggedTurn_ = key;
+    ++turnsLogged_;
+    // What the rules decided by this turn's start: the same seeds give the same lines.
+    std::string enemies;
+    for (const auto& e : run.inGameEnemyList) enemies += (enemies.empty() ? "" : ",") + std::to_string(e ? e->currentHp() : 0);
+    auto leader = run.leaderHero();
+    engine::Log::log("Play: turn district=" + std::to_string(run.currentDistrictId) + " turn=" +
+                     std::to_string(run.currentTurn) + " total=" + std::to_string(run.totalTurn) + " team=" +
+                     std::to_string(leader ? leader->currentHp() : 0) + " enemies=" + (enemies.empty() ? "-" : enemies));
+}
 
 void Autoplay::playBoard() {
     auto* game = GameController::GetInstance();
@@ -388,16 +440,151 @@ bool Autoplay::playMission(long frame) {
     const std::string scene = engine::SceneManager::activeScene().name;
     if (missionStep_ == 0) {
         if (!dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
-        missionStep_ = 4;
+        missionStep_ = 1;
     }
     if (frame < nextFrame_) return true;
     if (Loading::IsActive()) {
-        lastSeen_ = "the loading overlay (" + scene + ")";
+        LoadingPopupController* o = Loading::overlay();
+        lastSeen_ = "the loading overlay (in " + scene + ", state " + std::to_string(static_cast<int>(o->getPopStatus())) +
+                    (o->getLevelName().empty() ? std::string() : ", loading " + o->getLevelName()) + ")";
         return true;
     }
     const bool popupOpen = popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown();
     if (popupOpen) return false;  // the popup rules above answer or fail
     auto settle = [&] { nextFrame_ = frame + kSettleFrames; };
+    // Back to the home screen from a lobby screen, through the bottom bar (or the top bar's
+    // back when a screen hides the bottom bar).
+    auto goHome = [&] {
+        if (auto* bar = engine::findObjectOfType<BotBarController>(); bar && findActive(bar->gameObject(), "Body/LobbyBtn"))
+            tap(bar->gameObject(), "Body/LobbyBtn");
+        else if (auto* top = engine::findObjectOfType<TopBarController>())
+            tap(top->gameObject(), "BackBtn");
+        settle();
+    };
+    if (missionStep_ == 1) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer)) {
+            if (home->getLayerState() != Layer::LayerState::STATIC) return true;
+            if (mailDone_) {
+                missionStep_ = 2;
+                return true;
+            }
+            lastSeen_ = "the home screen";
+            tap(home->gameObject(), "MailBox");
+            settle();
+            return true;
+        }
+        auto* notices = dynamic_cast<NotificationLayer*>(layer);
+        if (!notices) {
+            lastSeen_ = "waiting for the mailbox";
+            return true;
+        }
+        lastSeen_ = "the mailbox";
+        MessageBoxController* mail = notices->messageBoxController.get();
+        if (notices->getLayerState() != Layer::LayerState::STATIC || mailDone_) {
+            if (mailDone_) goHome();
+            return true;
+        }
+        if (!mail || mail->bGettingMessages || !mail->actionGetMessageList)
+            return true;
+        // The server takes two equal requests signed within one second for a re-send and
+        // answers the second with the first's reply: the list the claim reloads would equal
+        // the one just loaded. A player takes longer than that to tap; so does the walk.
+        // (The wait holds the frame, so no game time passes in it.)
+        if (!mailPaused_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            mailPaused_ = true;
+        }
+        auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+        const int64_t coins = user ? user->coin : 0;
+        for (const auto& row : mail->messageNodeList) {
+            engine::GameObject* button = row && row->receiveButton ? row->receiveButton->gameObject() : nullptr;
+            if (!button || !button->activeInHierarchy() || !row->messageData) continue;
+            const int32_t id = row->messageData->messageID;
+            // One tap per gift: it is claimed once its reply has paid the coins (a list
+            // answered as a re-send of an earlier one may still show its button).
+            if (std::find(claimedIds_.begin(), claimedIds_.end(), id) != claimedIds_.end()) {
+                if (coins > coinsBeforeClaim_) continue;
+                return true;
+            }
+            coinsBeforeClaim_ = coins;
+            engine::Log::log("Play: claim the gift of message " + std::to_string(id));
+            gui::UICamera::click(button);
+            claimedIds_.push_back(id);
+            claimedGift_ = true;
+            settle();
+            return true;
+        }
+        engine::Log::log(std::string("Play: mailbox done (") + (claimedGift_ ? "the gift claimed" : "nothing to claim") + ")");
+        mailDone_ = true;
+        goHome();
+        return true;
+    }
+    if (missionStep_ == 2) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer)) {
+            if (home->getLayerState() != Layer::LayerState::STATIC) return true;
+            if (friendsDone_) {
+                missionStep_ = 4;
+                return true;
+            }
+            lastSeen_ = "the home screen";
+            auto* bar = engine::findObjectOfType<BotBarController>();
+            if (!bar) return true;
+            if (findActive(bar->gameObject(), "Body/FriendPanel/Panel/FriendListBtn"))
+                tap(bar->gameObject(), "Body/FriendPanel/Panel/FriendListBtn");
+            else
+                tap(bar->gameObject(), "Body/FriendBtn");
+            settle();
+            return true;
+        }
+        if (auto* confirm = dynamic_cast<FriendRequestConfirmLayer*>(layer)) {
+            lastSeen_ = "the friend request";
+            if (confirm->getLayerState() != Layer::LayerState::STATIC || acceptSent_) return true;
+            // As at the mailbox: the list the accept reloads must not be signed in the second
+            // the first list was (the frame is held, no game time passes).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            if (tap(confirm->gameObject(), "OkButton")) acceptSent_ = true;
+            settle();
+            return true;
+        }
+        auto* friends = dynamic_cast<FriendListLayer*>(layer);
+        if (!friends) {
+            lastSeen_ = "waiting for the friend screen";
+            return true;
+        }
+        lastSeen_ = "the friend screen";
+        if (friends->getLayerState() != Layer::LayerState::STATIC) return true;
+        if (friendsDone_) {
+            goHome();
+            return true;
+        }
+        if (friends->tab2 && !friends->tab2->value()) {
+            {
+                engine::Log::log("Play: tap the requests tab");
+                gui::UICamera::click(friends->tab2->gameObject());
+            }
+            settle();
+            return true;
+        }
+        if (!acceptSent_) {
+            for (const auto& row : friends->_friendRequestNodeList) {
+                if (!row || !row->gameObject()->activeInHierarchy() || !row->friend_) continue;
+                engine::GameObject* button = row->confirmBtn ? row->confirmBtn->gameObject() : nullptr;
+                if (!button || !button->activeInHierarchy()) button = row->eventTrigger ? row->eventTrigger->gameObject() : nullptr;
+                if (!button) continue;
+                acceptedFriend_ = row->friend_->accountId;
+                engine::Log::log("Play: open the request of player " + std::to_string(acceptedFriend_));
+                gui::UICamera::click(button);
+                settle();
+                return true;
+            }
+        }
+        engine::Log::log("Play: friends done (" +
+                         (acceptSent_ ? "accepted player " + std::to_string(acceptedFriend_) : std::string("no pending request")) +
+                         "; " + std::to_string(friends->_friendList.size()) + " friends)");
+        friendsDone_ = true;
+        goHome();
+        return true;
+    }
     if (missionStep_ == 4) {
         if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
             lastSeen_ = "the home screen";
@@ -430,8 +617,23 @@ bool Autoplay::playMission(long frame) {
                 break;
             }
         }
+        if (!chosen && islandsTried_ < 6 && missions->rightArrow &&
+            missions->rightArrow->gameObject()->activeInHierarchy()) {
+            // This island's open maps are all completed: on to the next island.
+            ++islandsTried_;
+            engine::Log::log("Play: the island's maps are completed; tap the next island");
+            gui::UICamera::click(missions->rightArrow->gameObject());
+            settle();
+            return true;
+        }
         if (!chosen) {
-            fail("the first theme shows no open map that is not completed");
+            std::string shown;
+            for (const auto& node : missions->mapNodeList)
+                if (node && node->map)
+                    shown += " " + std::to_string(node->map->map_id) +
+                             (node->gameObject()->activeInHierarchy() ? "" : " (hidden)") +
+                             (playMapCompleted(node->map->map_id) ? " (completed)" : "");
+            fail("the first theme shows no open map that is not completed; its maps:" + (shown.empty() ? " none" : shown));
             return true;
         }
         playedMap_ = chosen->map->map_id;
@@ -479,7 +681,14 @@ bool Autoplay::playMission(long frame) {
     if (missionStep_ == 5) {
         if (scene == "GameScene") {
             lastSeen_ = "the battle";
+            if (!inBattle_) battleStart_ = engine::Time::time();
             inBattle_ = true;
+            auto* game = GameController::GetInstance();
+            if (game && dynamic_cast<GameLose_GameState*>(game->gameState.get())) {
+                fail("the battle was lost");
+                return true;
+            }
+            logTurn();
             HUD* hud = engine::findObjectOfType<HUD>();
             if (hud && hud->autoMoveToggle && hud->autoMoveToggle->gameObject()->activeInHierarchy() &&
                 !hud->autoMoveToggle->value()) {
@@ -492,31 +701,138 @@ bool Autoplay::playMission(long frame) {
             return true;
         }
         if (inBattle_ && scene == "LobbyScene") {
-            engine::Log::log("Play: battle done");
+            engine::Log::log("Play: battle done (" + std::to_string(turnsLogged_) + " turns, " +
+                             std::to_string(static_cast<int>(engine::Time::time() - battleStart_)) +
+                             " s of game time)");
             missionStep_ = 6;
         }
         return true;
     }
     if (missionStep_ == 6) {
-        auto* result = dynamic_cast<MissionCompleteLayer*>(layer);
-        if (result) {
+        if (auto* result = dynamic_cast<MissionCompleteLayer*>(layer)) {
             lastSeen_ = "the result screen";
             shownResult_ = true;
+            if (result->getLayerState() != Layer::LayerState::STATIC) return true;
+            resultCoins_ = result->_fakeCoinValue;
+            // The turn-limit challenge: one cell is picked, then its claim plays out.
+            if (result->_challengeEntered && !result->_challengeSettled) {
+                if (result->_selectedChallengeCell || !result->_currentTransitionDone) return true;
+                for (const auto& cell : result->_challengeCellList) {
+                    engine::GameObject* trigger = cell && cell->eventTrigger ? cell->eventTrigger->gameObject() : nullptr;
+                    if (!trigger || !trigger->activeInHierarchy()) continue;
+                    engine::Log::log("Play: tap a challenge cell");
+                    gui::UICamera::click(trigger);
+                    settle();
+                    return true;
+                }
+                return true;
+            }
             if (result->layerButton && result->layerButton->activeInHierarchy()) {
                 gui::UICamera::click(result->layerButton.get());
                 settle();
             }
             return true;
         }
-        if (shownResult_ && scene == "LobbyScene" && dynamic_cast<LobbyLayer*>(layer) &&
-            layer->getLayerState() == Layer::LayerState::STATIC) {
-            engine::Log::log("Play: result screen done");
-            auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-            engine::Log::log("Play: mission " + std::to_string(playedMap_) + " won, " +
-                             std::to_string(user ? user->coin : 0) + " coins as " +
-                             std::to_string(user ? user->account_id : 0));
-            finish(0);
+        if (auto* addFriend = dynamic_cast<AddFriendLayer*>(layer)) {
+            lastSeen_ = "the add-friend screen";
+            if (addFriend->getLayerState() != Layer::LayerState::STATIC || declinedFriend_) return true;
+            if (tap(addFriend->gameObject(), "CancelButton")) declinedFriend_ = true;
+            settle();
+            return true;
         }
+        // The lobby after the result: it may open another screen than the home one (the
+        // mission selection after a game).
+        if (shownResult_ && scene == "LobbyScene" && layer && layer->getLayerState() == Layer::LayerState::STATIC) {
+            auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+            engine::Log::log("Play: result screen done: it showed " + std::to_string(resultCoins_) +
+                             " coins, the store holds " + std::to_string(user ? user->coin : 0));
+            missionStep_ = 7;
+            settle();
+        }
+        return true;
+    }
+    if (missionStep_ == 7 && !growthDone_) {
+        if (auto* growth = dynamic_cast<HeroUpgradeLayer*>(layer)) {
+            HeroUpgradeController* levels = growth->heroUpgradeController.get();
+            lastSeen_ = std::string("the growth screen") + (levels && levels->isUiSetup() ? "" : " (setting up)") +
+                        (levels && levels->userHero ? "" : " (no hero selected)") +
+                        (fed_ ? " (fed, waiting for the reply)" : "");
+            if (growth->getLayerState() != Layer::LayerState::STATIC || !levels || !levels->isUiSetup()) return true;
+            bool inputOn = gui::UICamera::list().empty();
+            for (auto* camera : gui::UICamera::list()) inputOn = inputOn || camera->useMouse;
+            if (!inputOn) {
+                lastSeen_ += " (input off)";
+                return true;
+            }
+            if (!levels->userHero) {
+                std::string why;
+                for (const auto& icon : levels->HeroIconNodes()) {
+                    if (!icon || !icon->gameObject()->activeInHierarchy()) continue;
+                    auto* button = icon->gameObject()->getComponentInChildren<gui::UIButton>(true);
+                    if (!button || !button->isEnabled()) {
+                        why += " " + std::to_string(icon->userHero() ? icon->userHero()->userHeroId : 0) + (button ? " disabled" : " no button");
+                        continue;
+                    }
+                    engine::Log::log("Play: tap the first hero");
+                    gui::UICamera::click(button->gameObject());
+                    why.clear();
+                    break;
+                }
+                if (!why.empty()) lastSeen_ += ", icons:" + why;
+                settle();
+                return true;
+            }
+            if (!fed_) {
+                if (!levels->uiUpgradeHero || !levels->uiUpgradeHero->gameObject()->activeInHierarchy()) return true;
+                fedHero_ = levels->userHero->userHeroId;
+                engine::Log::log("Play: feed hero " + std::to_string(fedHero_) + " at level " +
+                                 std::to_string(levels->userHero->level));
+                gui::UICamera::click(levels->uiUpgradeHero->gameObject());
+                fed_ = true;
+                settle();
+                return true;
+            }
+            // The level-up request goes out once the feeding has ended; its reply updates the hero.
+            if (!levels->isAPICallDone() || levels->upgraded) return true;
+            engine::Log::log("Play: growth done (hero " + std::to_string(fedHero_) + " level " +
+                             std::to_string(levels->userHero->level) + ")");
+            growthDone_ = true;
+            goHome();
+            return true;
+        }
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
+            lastSeen_ = "the home screen";
+            auto* bar = engine::findObjectOfType<BotBarController>();
+            if (!bar) return true;
+            if (findActive(bar->gameObject(), "Body/HeroPanel/Panel/HeroUpgradeBtn"))
+                tap(bar->gameObject(), "Body/HeroPanel/Panel/HeroUpgradeBtn");
+            else
+                tap(bar->gameObject(), "Body/HeroBtn");
+            settle();
+            return true;
+        }
+    }
+    if (missionStep_ == 7) {
+        auto* home = dynamic_cast<LobbyLayer*>(layer);
+        if (!home) {
+            lastSeen_ = "the lobby's screen " + (layer ? layer->gameObject()->name() : std::string("(none)"));
+            if (!layer || layer->getLayerState() != Layer::LayerState::STATIC) return true;
+            if (auto* bar = engine::findObjectOfType<BotBarController>()) tap(bar->gameObject(), "Body/LobbyBtn");
+            settle();
+            return true;
+        }
+        lastSeen_ = "the home screen";
+        if (home->getLayerState() != Layer::LayerState::STATIC) return true;
+        auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+        // The hero fed on the growth screen, as the store holds it now.
+        std::shared_ptr<UserHero> leader;
+        if (auto heroes = InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
+            for (const auto& h : *heroes)
+                if (h && h->userHeroId == fedHero_) leader = h;
+        engine::Log::log("Play: mission " + std::to_string(playedMap_) + " won, " + std::to_string(user ? user->coin : 0) +
+                         " coins, hero " + std::to_string(leader ? leader->userHeroId : 0) + " level " +
+                         std::to_string(leader ? leader->level : 0) + " as " + std::to_string(user ? user->account_id : 0));
+        finish(0);
         return true;
     }
     return true;

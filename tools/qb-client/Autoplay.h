@@ -8,6 +8,7 @@
 // 1 on an error popup or when the frame limit passes first.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Direction.h"
@@ -18,7 +19,8 @@ namespace qbclient {
 class Autoplay {
 public:
     // Lobby: the run ends at the lobby's home screen. Mission: it goes on from there.
-    enum class Mode { Lobby, Mission };
+    // Shop: the shop walk from there (AutoplayShop.cpp).
+    enum class Mode { Lobby, Mission, Shop };
     Autoplay(bool login, Mode mode) : login_(login), mode_(mode) {}
     // One look at the UI after a frame; may end the run.
     void tick(long frame);
@@ -30,6 +32,9 @@ private:
     bool wait(long frame, long frames);
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
+    // The shop walk from the lobby's home screen; true while it takes the frame.
+    bool playShop(long frame);
+    int shopStep_ = 0;
     bool login_;
     Mode mode_;
     // The mission walk's step: 0 not begun, then the step numbers of the walk.
@@ -37,8 +42,25 @@ private:
     int32_t playedMap_ = 0;
     bool inBattle_ = false;
     bool shownResult_ = false;
+    bool declinedFriend_ = false;
+    int islandsTried_ = 0;
+    bool mailDone_ = false, claimedGift_ = false;
+    std::vector<int32_t> claimedIds_;
+    bool mailPaused_ = false;
+    int64_t coinsBeforeClaim_ = 0;
+    bool friendsDone_ = false, acceptSent_ = false;
+    int32_t acceptedFriend_ = 0;
+    bool growthDone_ = false, fed_ = false;
+    int32_t fedHero_ = 0;
+    // The balance the result screen last showed.
+    int64_t resultCoins_ = 0;
     // The board player: a drag of one die along the hint's path each player turn.
     void playBoard();
+    // One line per turn start with what the rules decided so far.
+    void logTurn();
+    std::pair<int32_t, int32_t> loggedTurn_{-1, -1};
+    int turnsLogged_ = 0;
+    double battleStart_ = 0;
     std::vector<QuorvelBrevint::Direction> rolls_;
     engine::Vector2 finger_{0, 0};
     bool fingerDown_ = false;

@@ -13,6 +13,7 @@
 #include "Autoplay.h"
 #include "BattleDemoScene.h"
 #include "ClientScenes.h"
+#include "TestStore.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -64,9 +65,10 @@ void usage() {
                  "                except while a request is on the wire\n"
                  "  --quiet       log warnings and errors only\n"
                  "  --debug-log   also log the game's own debug lines\n"
-                 "  --autoplay [lobby|mission]  play as a player would: lobby stops at the lobby's home\n"
+                 "  --autoplay [lobby|mission|shop]  play as a player would: lobby stops at the lobby's home\n"
                  "                screen; mission (the default) goes on through a mission, its battle and\n"
-                 "                result, and back to the lobby. Exits 0 at the end, 1 with the reason\n"
+                 "                result, and back to the lobby; shop walks the shop screens from the\n"
+                 "                lobby. Exits 0 at the end, 1 with the reason\n"
                  "  --limit S     with --autoplay: the game seconds the run may take, not counting\n"
                  "                waits for replies (default 120 for lobby, 1800 for mission)\n"
                  "  --wall-limit S  with --autoplay: the wall-clock seconds the run may take (default 900)\n"
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
         else if (a == "--autoplay") {
             autoplay = true;
             if (i + 1 < argc && std::string(argv[i + 1]) == "lobby") mode = qbclient::Autoplay::Mode::Lobby, ++i;
+            else if (i + 1 < argc && std::string(argv[i + 1]) == "shop") mode = qbclient::Autoplay::Mode::Shop, ++i;
             else if (i + 1 < argc && std::string(argv[i + 1]) == "mission") ++i;
         } else if (a == "--limit") gameLimit = std::strtod(next().c_str(), nullptr);
         else if (a == "--wall-limit") wallLimit = std::strtod(next().c_str(), nullptr);
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
     }
     auto wire = std::make_shared<WireWatchClient>();
     http::Client::setShared(wire);
+    qbclient::installTestStore();
     qbclient::registerScenes();
     std::unique_ptr<qbclient::Autoplay> player;
     if (autoplay) {

@@ -1,4 +1,5 @@
 #include "ContentPack.h"
+#include "ShopContent.h"
 
 #include <algorithm>
 #include <charconv>
@@ -80,6 +81,17 @@ Value heroRow(const StartHeroRow& h) {
                  {"cv", ""}, {"sound_asset_key_list", ""}, {"sound_asset_bundle_info", ""}, {"show_ts", nullptr}};
 }
 
+}  // namespace
+
+int shopHeroElement(int heroId) {
+    for (const auto& h : kStartHeroes)
+        if (h.id == heroId) return h.element;
+    return 0;
+}
+int shopHeroRarity(int heroId) { return shopHeroElement(heroId) == 0 ? 0 : heroRow(kStartHeroes[0])["rarity"].get<int>(); }
+
+namespace {
+
 Value setting(int id, const char* key, const char* category, const std::string& value) {
     return Value{{"game_setting_id", id}, {"key", key},          {"category", category},
                  {"value", value},        {"valid_from", nullptr}, {"valid_to", nullptr}};
@@ -99,9 +111,10 @@ const char* const kEffectsBundle = "sfx_common";
 // The sounds the title menu and the lobby play: the title's and the lobby's music, the
 // lobby's tap.
 const char* const kMusic[] = {"#bgm_1", "#bgm_2"};
-const char* const kEffects[] = {"#sfx_1010"};
+const char* const kEffects[] = {"#sfx_1010", "#sfx_1014"};
 
 std::string heroIcon(const StartHeroRow& h) { return std::string("#") + h.key + "-atlasicon"; }
+std::string heroSpine(const StartHeroRow& h) { return std::string("#") + h.key + "-spine"; }
 
 // Where the client finds each asset key: the heroes' icons in their atlas, the sounds in
 // their bundles.
@@ -111,12 +124,15 @@ std::vector<Value> assetMappingRows() {
         icons[std::to_string(h.id)] = Value{{"name", heroIcon(h)}, {"bid", kHeroIconAtlas}, {"atlas", kHeroIconAtlas}};
     Value music = Value::object();
     for (const char* key : kMusic) music[key + 1] = Value{{"name", key}, {"bid", kMusicBundle}};
+    Value spines = Value::object();
+    for (const auto& h : kStartHeroes) spines[std::to_string(h.id)] = Value{{"name", heroSpine(h)}, {"bid", h.key}};
     Value effects = Value::object();
     for (const char* key : kEffects) effects[key + 1] = Value{{"name", key}, {"bid", kEffectsBundle}};
     return {
         Value{{"asset_mapping_id", 1}, {"category", "hero"}, {"key", kHeroIconAtlas}, {"asset_bundle_info", icons.dump()}},
         Value{{"asset_mapping_id", 2}, {"category", "sound"}, {"key", kMusicBundle}, {"asset_bundle_info", music.dump()}},
         Value{{"asset_mapping_id", 3}, {"category", "sound"}, {"key", kEffectsBundle}, {"asset_bundle_info", effects.dump()}},
+        Value{{"asset_mapping_id", 4}, {"category", "hero"}, {"key", "hero_models"}, {"asset_bundle_info", spines.dump()}},
     };
 }
 
@@ -428,7 +444,7 @@ std::vector<Value> settingRows() {
         setting(id++, "ui_toggle_webnews", "ui", "0"),
         setting(id++, "ui_toggle_mycard", "ui", "0"),
         setting(id++, "ui_toggle_horoscope", "ui", "1"),
-        setting(id++, "ui_toggle_talent_upgrade", "ui", "0"),
+        setting(id++, "ui_toggle_talent_upgrade", "ui", "1"),
         setting(id++, "enable_fever_mode", "game", "1"),
         setting(id++, "enable_auto_mode", "game", "1"),
         setting(id++, "enable_user_newbie_step_tracking", "game", "1"),
@@ -551,6 +567,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
                 t[id + "_description"] = std::string("+") + std::to_string(p.offer.amount) + " " + names[p.offer.productId - 1];
             }
         }
+        addShopTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
     }
     return out;
@@ -582,11 +599,18 @@ void ContentPack::build(const std::string& folder) {
     std::vector<Value> heroes;
     for (const auto& h : kStartHeroes) heroes.push_back(heroRow(h));
     content.rows("tbl_hero", heroes);
-    content.rows("tbl_game_setting", settingRows());
-    content.rows("tbl_asset_mapping", assetMappingRows());
+    std::vector<Value> settings = settingRows();
+    addShopSettingRows(settings, static_cast<int>(settings.size()) + 1);
+    content.rows("tbl_game_setting", settings);
+    std::vector<Value> mappings = assetMappingRows();
+    addShopAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
+    content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
-    content.rows("tbl_item", contentItemRows());
+    std::vector<Value> itemRows = contentItemRows();
+    addShopItemRows(itemRows);
+    content.rows("tbl_item", itemRows);
+    addShopContent(content);
     content.rows("tbl_hero_level", contentHeroLevelRows());
     content.rows("tbl_level", contentPlayerLevelRows());
     content.rows("tbl_hero_evolve", contentEvolveRows());
@@ -616,8 +640,13 @@ void ContentPack::build(const std::string& folder) {
     for (const auto& h : kStartHeroes) {
         engine::AssetBundleWriter w;
         w.add(heroModel(h.key));
+        // The screens' portraits load the model by its key "#<hero>-spine".
+        engine::SkeletonDataAsset spine = heroModel(h.key);
+        spine.name = heroSpine(h);
+        w.add(spine);
         addBundle(h.key, w);
     }
+    addShopBundles(addBundle);
     {
         // One atlas of every hero's icon, stored with the template the client loads it by.
         engine::AtlasAsset atlas;

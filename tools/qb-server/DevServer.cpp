@@ -108,12 +108,14 @@ bool isHexName(const std::string& s) {
 }
 
 const char* const kUserBlocks[] = {"us", "ui", "uh", "ut", "ug", "uf", "uc", "se", "un", "uu", "ub", "ux",
-                                   "pr", "mp", "tp", "tb", "ts", "sp", "ul", "ml", "mi", "uz", "ua"};
+                                   "pr", "mp", "tp", "tb", "ts", "sp", "ul", "ml", "mi", "uz", "ua",
+                                   "pp", "ab"};
 
 // The kinds served besides the information requests.
 const char* const kDevServerRoutes[] = {"u/r", "u/l", "u/t", "u/c", "u/f", "t/a", "n/n", "h/s", "h/l", "h/t", "h/f", "f/s",
                                         "f/v", "f/y", "f/n", "f/r", "f/b", "m/g", "m/r", "r/g", "b/b", "g/u",
-                                        "g/s", "g/e", "g/r", "g/c", "a/g", "h/u", "h/e", "h/w", "h/m"};
+                                        "g/s", "g/e", "g/r", "g/c", "a/g", "h/u", "h/e", "h/w", "h/m",
+                                        "p/p", "p/d", "p/v", "h/c", "h/a", "h/i", "h/p", "h/r"};
 
 bool isUserBlock(const std::string& k) {
     return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
@@ -289,6 +291,7 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     players_->setHeroKinds(content_.startHeroes());
     players_->setMissionRules(ContentPack::mapRules(), ContentPack::growthRules().playerLevelExp);
     players_->setEnergyRefill(ContentPack::energyRefill().first, ContentPack::energyRefill().second);
+    openTestStore();
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();
 
@@ -369,6 +372,7 @@ void DevServer::writeClientSettings(const std::string& path) const {
     // The client signs with its defaults unless told otherwise.
     if (salt_ != QB_Setting::SECRET_SALT()) text += "SECRET_SALT=" + salt_ + "\n";
     if (tsDiff_ != QB_Setting::SECRET_TS_DIFF()) text += "SECRET_TS_DIFF=" + std::to_string(tsDiff_) + "\n";
+    text += testStoreSettings(path);
     std::string tmp = path + ".writing";
     {
         std::ofstream out(tmp, std::ios::trunc);
@@ -436,7 +440,12 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
         auto it = seen_.find(key);
         if (it != seen_.end()) {
             std::shared_ptr<Seen> first = it->second;  // kept while waiting, even if forgotten meanwhile
-            if (first->copies >= 2) {
+            // The shop's requests are answered from their first reply at every repeat (the
+            // client's re-send and the network popup's); others once.
+            static const char* const kAnswerEveryRepeat[] = {"b/b", "p/p", "p/d", "p/v", "h/c", "h/a", "h/i", "h/p", "h/r"};
+            const bool everyRepeat = std::any_of(std::begin(kAnswerEveryRepeat), std::end(kAnswerEveryRepeat),
+                                                 [&](const char* k) { return request.route == k; });
+            if (first->copies >= 2 && !everyRepeat) {
                 lock.unlock();
                 return refuse(403, "request " + request.route + " replayed");
             }
@@ -515,8 +524,10 @@ Value DevServer::blocks(int64_t accountId, const Value& names) {
             throw BadInput("block sp is neither a list nor filters");
         }
     }
+    // The shop's blocks check their filters before the store reads too.
+    Value shop = shopBlocks(accountId, names, type);
     Value state = players_->blocks(accountId, names);
-    if (names.contains("sp")) state["sp"] = ContentPack::shopProducts(type);
+    for (auto it = shop.begin(); it != shop.end(); ++it) state[it.key()] = it.value();
     // The special theme's schedule and the theme bonuses are the content's.
     if (names.contains("ts")) state["ts"] = ContentPack::specialMission();
     if (names.contains("tb")) state["tb"] = ContentPack::themeBonuses();
@@ -661,6 +672,7 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         players_->setNotification(id, push, types, range);
         return reply;
     }
+    if (handleShop(r, needAccount(), reply)) return reply;
     if (handleGame(r, needAccount(), reply)) return reply;
     if (handleMission(r, needAccount(), reply)) return reply;
     throw std::logic_error("no handler for " + route);
@@ -780,20 +792,6 @@ bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& repl
         withBlocks(names);
         return true;
     }
-    if (route == "b/b") {
-        const int product = intField(r, "p");
-        const int quantity = intField(r, "q");
-        Value names = blockNames();
-        if (quantity < 1 || quantity > 100) throw BadInput("field q is not a quantity from 1 to 100");
-        std::optional<ShopOffer> offer;
-        for (const auto& o : ContentPack::shopOffers())
-            if (o.productId == product) offer = o;
-        if (!offer) throw Refused("product " + std::to_string(product) + " is not sold here");
-        reply["reward"] = players_->buyProduct(id, *offer, quantity);
-        log(who + " bought product " + std::to_string(product) + " x" + std::to_string(quantity));
-        withBlocks(names);
-        return true;
-    }
     if (route == "g/u") {
         const int themeId = intField(r, "m");
         Value names = blockNames();
@@ -898,7 +896,9 @@ bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& r
         if (win == 1 && !clientReward.empty() && clientReward.value("coin", int64_t{0}) != granted.value("coin", int64_t{0}))
             log(who + " reported the reward " + clientReward.dump() + " for game " + std::to_string(game) + "; the server's " +
                 granted.dump() + " counts");
-        log(who + (win == 1 ? " won" : " lost") + " game " + std::to_string(game));
+        // The stored balance, which the play check holds the client's screens to.
+        log(who + (win == 1 ? " won" : " lost") + " game " + std::to_string(game) + " on map " + std::to_string(map.mapId) +
+            "; stored balance " + std::to_string(end.rewardBlock["user_info"].value("coin", int64_t{0})) + " coins");
         reply["reward"] = end.rewardBlock;
         reply["turn_limit_reward"] = end.turnLimitMet ? 1 : 0;
         reply["completed_achievement_count"] = end.completedAchievements;
@@ -927,7 +927,8 @@ bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& r
         const int game = intField(r, "g");
         const MapRule& map = devServerMap(intField(r, "m"));
         auto [index, block] = players_->claimTurnLimit(id, map, game, [&](int count) { return drawIndex(game, count); });
-        log(who + " claimed the turn-limit reward " + std::to_string(index) + " of game " + std::to_string(game));
+        log(who + " claimed the turn-limit reward " + std::to_string(index) + " of game " + std::to_string(game) +
+            "; stored balance " + std::to_string(block["user_info"].value("coin", int64_t{0})) + " coins");
         reply["drawn"] = index;
         reply["reward"] = block;
         return true;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,11 @@ public:
     qbtest::RequestCheck requestCheck() const { return qbtest::RequestCheck(salt_, tsDiff_); }
     int64_t now() const;
 
+    // The test store's key (made in the data folder on first start): purchases the client's
+    // test store signs with it verify here. A test store, never a real one.
+    const std::string& testStorePrivateKey() const { return testStoreKeyPem_; }
+    const std::string& testStorePublicKey() const { return testStorePublicKey_; }
+
     static const char* const kNotServedCode;
     static const char* const kBadInputCode;
     // A request's "ts" further than this from the server's clock is refused. Hours, since a
@@ -165,6 +171,16 @@ private:
     bool handleGame(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
     // The mission, achievement and growth requests (DevServerMission.cpp).
     bool handleMission(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    // The shop, store purchase, summon and talent requests (DevServerShop.cpp).
+    bool handleShop(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
+    Value shopRequest(const qbtest::GameRequest& request, int64_t accountId, const PlayerStore::AppliedKey& key);
+    // "sp" (of the type, when named), "pp" and "ab" of the names.
+    Value shopBlocks(int64_t accountId, const Value& names, std::optional<int> spType);
+    void openTestStore();
+    std::string testStoreSettings(const std::string& settingsPath) const;
+    std::string testStoreKeyPem_, testStorePublicKey_;
+    std::mutex shopDrawMutex_;
+    std::mt19937_64 shopDraw_;
     // The turn-limit reward's index for a game: the same for one seed and game.
     int drawIndex(int64_t userGameId, int count) const;
     // The player's blocks a request named, the shop's products among them.

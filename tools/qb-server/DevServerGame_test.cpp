@@ -65,10 +65,10 @@ class QbServerShopThemeTest : public QbServerGameTest {};
 
 TEST_F(QbServerHeroTest, SellsAHeroForItsCoinsAndTheClientAppliesTheReward) {
     Player p = newPlayer("Mira");
-    claimGift(p);  // the gift hero joins the start hero, who leads the default team
+    claimGift(p);  // the gift hero joins the start hero (who leads the default team) and its two spares
     Value uh = info(p.token, R"({"uh":[]})")["uh"];
-    ASSERT_EQ(uh.size(), 2u);
-    const int32_t gift = uh[1]["user_hero_id"].get<int32_t>();
+    ASSERT_EQ(uh.size(), 4u);
+    const int32_t gift = uh[3]["user_hero_id"].get<int32_t>();
     const int64_t coin = coinOf(p);
 
     playAs(p);
@@ -78,8 +78,8 @@ TEST_F(QbServerHeroTest, SellsAHeroForItsCoinsAndTheClientAppliesTheReward) {
     ASSERT_TRUE(stored<User>());
     EXPECT_EQ(stored<User>()->coin, coin + 200);
     uh = info(p.token, R"({"uh":[]})")["uh"];
-    ASSERT_EQ(uh.size(), 1u);
-    EXPECT_NE(uh[0]["user_hero_id"], gift);
+    ASSERT_EQ(uh.size(), 3u);
+    for (const auto& h : uh) EXPECT_NE(h["user_hero_id"], gift);
     EXPECT_EQ(coinOf(p), coin + 200);
 
     auto share = std::make_shared<ActionFacebookShare>();
@@ -137,7 +137,7 @@ TEST_F(QbServerHeroTest, SavesTeamsInTheOrderSentGivesNewTeamsIdsAndMovesTheDefa
     playAs(p);
     auto heroes = stored<UserHeroList>();
     auto teams = stored<UserHeroTeamList>();
-    ASSERT_TRUE(heroes && heroes->size() == 2u);
+    ASSERT_TRUE(heroes && heroes->size() == 4u);  // the start hero, its two spares and the gift
     ASSERT_TRUE(teams && teams->size() == 1u);
     const int32_t firstTeam = (*teams)[0]->team_id;
     ASSERT_EQ(stored<User>()->defaultHeroTeamId, firstTeam);
@@ -406,10 +406,11 @@ TEST_F(QbServerMailTest, AClaimPaysOnceAndTheClientMergesItsItemsAndHero) {
     EXPECT_EQ(coins, 300);
     auto items = stored<ModelList<UserItem>>();
     ASSERT_TRUE(items);
-    ASSERT_EQ(items->size(), 1u);
-    EXPECT_EQ((*items)[0]->itemId, 500001);
-    EXPECT_EQ((*items)[0]->qty, 2);
-    EXPECT_EQ(stored<UserHeroList>()->size(), 2u);
+    // The gift's keys beside a new player's stones and chips.
+    ASSERT_EQ(items->size(), 6u);
+    EXPECT_EQ(items->back()->itemId, 500001);
+    EXPECT_EQ(items->back()->qty, 2);
+    EXPECT_EQ(stored<UserHeroList>()->size(), 4u);
     EXPECT_EQ(coinOf(p), coin + 300);
 
     expectRefused(p, {{"c", "m"}, {"a", "g"}, {"u", "[" + std::to_string(gift) + "]"}}, "nothing left to claim");
@@ -488,7 +489,7 @@ TEST_F(QbServerShopThemeTest, ListsTheProductsOfATypeAndBuysWithinCreditAndTheMa
     EXPECT_EQ(list->product->type, ShopProductType::FriendLimit);
     ASSERT_TRUE(list->product->requirementDict);
     EXPECT_EQ((*list->product->requirementDict)["credit"], 10);
-    EXPECT_EQ(info(p.token, R"({"sp":[]})")["sp"].size(), 3u);
+    EXPECT_EQ(info(p.token, R"({"sp":[]})")["sp"].size(), 14u);
 
     auto buy = std::make_shared<ActionBuyProduct>();
     buy->setParams(*list->product, 1);

@@ -417,8 +417,8 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
     ASSERT_TRUE(call({{"c", "r"}, {"a", "g"}, {"v", "QBHERO"}}, p.token).ok());     // one of kind 3
     ASSERT_TRUE(call({{"c", "r"}, {"a", "g"}, {"v", "QBWELCOME"}}, p.token).ok());  // coins enough
     Value uh = info(p.token, R"({"uh":[]})")["uh"];
-    ASSERT_EQ(uh.size(), 3u);
-    const std::string start = uh[0]["user_hero_id"].dump(), gift = uh[1]["user_hero_id"].dump(), third = uh[2]["user_hero_id"].dump();
+    ASSERT_EQ(uh.size(), 5u);  // the start hero, its two spares, the gift and the code's hero
+    const std::string start = uh[0]["user_hero_id"].dump(), gift = uh[3]["user_hero_id"].dump(), third = uh[4]["user_hero_id"].dump();
     // The kind-3 hero leads the team; the start hero (kind 2) is free.
     ASSERT_TRUE(call({{"c", "h"}, {"a", "t"}, {"l", R"({"1":{"user_hero_team_id":)" + std::to_string(teamOf(p)) + R"(,"leader":)" + third + "}}"}},
                      p.token)
@@ -453,13 +453,13 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
     merge->setParams(1, {std::stoi(gift), std::stoi(start)});
     ASSERT_TRUE(send(merge).ok);
     Value after = info(p.token, R"({"uh":[]})")["uh"];
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0]["user_hero_id"].dump(), third);
-    EXPECT_EQ(after[1]["hero_id"], 3);
-    EXPECT_EQ(merge->mergedUserHeroId, after[1]["user_hero_id"].get<int32_t>());
+    ASSERT_EQ(after.size(), 4u);  // the two spares, the third and the merged hero
+    EXPECT_EQ(after[2]["user_hero_id"].dump(), third);
+    EXPECT_EQ(after[3]["hero_id"], 3);
+    EXPECT_EQ(merge->mergedUserHeroId, after[3]["user_hero_id"].get<int32_t>());
     EXPECT_EQ(merge->mergedHeroIDs, (std::vector<int32_t>{1, 2}));
-    const std::string merged = after[1]["user_hero_id"].dump();
-    EXPECT_EQ(stored<UserHeroList>()->size(), 2u);
+    const std::string merged = after[3]["user_hero_id"].dump();
+    EXPECT_EQ(stored<UserHeroList>()->size(), 4u);
     EXPECT_EQ(server->players().itemCount(p.id, 200001), 4);
 
     // The leader swallows the merged hero.
@@ -467,24 +467,24 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
     swallow->setParams(std::stoi(third), {std::stoi(merged)});
     ASSERT_TRUE(send(swallow).ok);
     after = info(p.token, R"({"uh":[]})")["uh"];
-    ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(after[0]["swallow_count"], 1);
-    EXPECT_EQ(after[0]["attack"], 90 + 3);
-    EXPECT_EQ(stored<UserHeroList>()->size(), 1u);
+    ASSERT_EQ(after.size(), 3u);  // the two spares and the leader
+    EXPECT_EQ(after[2]["swallow_count"], 1);
+    EXPECT_EQ(after[2]["attack"], 90 + 3);
+    EXPECT_EQ(stored<UserHeroList>()->size(), 3u);
     EXPECT_EQ(server->players().itemCount(p.id, 200001), 3);
 
     // A hero of kind 1 evolves into a 2.
     sql("INSERT INTO hero (account_id, hero_id, level, exp, attack, hp, critical, critical_chance, active_skill_level, "
         "active_skill_exp, locked) VALUES (" + std::to_string(p.id) + ", 1, 4, 0, 130, 650, 13, 0.05, 1, 0, 0)");
     after = info(p.token, R"({"uh":[]})")["uh"];
-    ASSERT_EQ(after.size(), 2u);
-    const int32_t kindOne = after[1]["user_hero_id"].get<int32_t>();
+    ASSERT_EQ(after.size(), 4u);
+    const int32_t kindOne = after[3]["user_hero_id"].get<int32_t>();
     playAs(p);
     auto evolve = std::make_shared<ActionHeroEvolution>();
     evolve->setParams(kindOne, 1);
     ASSERT_TRUE(send(evolve).ok);
     EXPECT_EQ(evolve->evolvedUserHeroId, kindOne);
-    Value evolved = info(p.token, R"({"uh":[]})")["uh"][1];
+    Value evolved = info(p.token, R"({"uh":[]})")["uh"][3];
     EXPECT_EQ(evolved["hero_id"], 2);
     EXPECT_EQ(evolved["level"], 4);
     EXPECT_EQ(evolved["attack"], 120 * 13 / 10);
@@ -640,7 +640,7 @@ TEST_F(QbServerBattleRunTest, TheHeadlessRunnerWinsTheFirstMapWithANewAccountsBl
     ASSERT_TRUE(call({{"c", "u"}, {"a", "c"}, {"s", std::to_string(Tuto_Data::AllTutorSteps)}}, p.token).ok());
     const Value state = info(p.token, R"({"us":[],"uh":[],"ut":[],"uf":{"r":1}})");
     ASSERT_EQ(state["us"]["tutor_step"], Tuto_Data::AllTutorSteps);
-    ASSERT_EQ(state["uh"].size(), 1u);
+    ASSERT_EQ(state["uh"].size(), 3u);  // the start hero and its two spares
     EXPECT_EQ(state["uh"][0]["level"], 1);
     int64_t helper = 0;
     for (const auto& f : state["uf"])

@@ -223,7 +223,7 @@ TEST_F(DevServerTest, KeepsThePlayerKeyAndContentAcrossARestart) {
     std::string token = createAccount("aster", "secret-1");
     Reply done = completeTutorial(token);
     ASSERT_EQ(done.body["suc"], 1) << done.text;
-    ASSERT_EQ(done.body["i"]["uh"].size(), 1u);
+    ASSERT_EQ(done.body["i"]["uh"].size(), 3u);  // the start hero and its two spares
     const std::string pin = server->certificate().publicKeySha1;
     const Value versions = server->content().versions();
 
@@ -239,14 +239,14 @@ TEST_F(DevServerTest, KeepsThePlayerKeyAndContentAcrossARestart) {
     EXPECT_EQ(i["us"]["name"], "Mira");
     EXPECT_EQ(i["us"]["tutor_complete"], 1);
     EXPECT_EQ(i["us"]["coin"], 500);
-    ASSERT_EQ(i["uh"].size(), 1u);
+    ASSERT_EQ(i["uh"].size(), 3u);  // the start hero and its two spares
     EXPECT_EQ(i["uh"][0]["hero_id"], 2);
     ASSERT_EQ(i["ut"].size(), 1u);
     EXPECT_EQ(i["ut"][0]["leader"], i["uh"][0]["user_hero_id"]);
     EXPECT_EQ(i["us"]["default_hero_team_id"], i["ut"][0]["user_hero_team_id"]);
 
     // The tutorial's end sent again (a client re-send) gives nothing twice.
-    EXPECT_EQ(completeTutorial(token).body["i"]["uh"].size(), 1u);
+    EXPECT_EQ(completeTutorial(token).body["i"]["uh"].size(), 3u);
     EXPECT_EQ(login("aster", "secret-1").body["i"]["us"]["coin"], 500);
 }
 

@@ -156,6 +156,7 @@ PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
         account_id INTEGER NOT NULL REFERENCES account(account_id),
         achievement_id INTEGER NOT NULL, claimed INTEGER NOT NULL, PRIMARY KEY (account_id, achievement_id)))");
     migrate();
+    createShopTables();
 }
 
 PlayerStore::~PlayerStore() { sqlite3_close(db_); }
@@ -306,6 +307,7 @@ void PlayerStore::completeTutorial(int64_t accountId, const std::string& name, i
         .bind(1, accountId)
         .bind(2, userHeroId)
         .run();
+    shopWelcome(accountId, userHeroId);
     Stmt(db_, "UPDATE tutorial SET complete = 1, referral_code = ? WHERE account_id = ?").bind(1, referralCode).bind(2, accountId).run();
     // A code that names another player counts as that player's referral; any other text is
     // kept as sent and refers nobody.
@@ -425,6 +427,7 @@ Value PlayerStore::heroes(int64_t accountId) {
                              {"active_skill_countdown", 5},
                              {"lock", h.integer(10, "hero lock")},
                              {"swallow_count", h.integer(11, "swallow count")}});
+        addTalentFields(list.back());
     }
     return list;
 }

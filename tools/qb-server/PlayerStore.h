@@ -23,6 +23,10 @@ struct sqlite3;
 
 namespace qbserver {
 
+struct ShopProductRow;
+struct PaymentProductRow;
+struct SummonOfferRow;
+
 struct CorruptRecord : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -239,6 +243,39 @@ public:
     // Energy below its maximum grows by `amount` every `seconds` after it was first spent.
     void setEnergyRefill(int amount, int64_t seconds);
 
+    // The shop, store purchases, summons and talents (PlayerStoreShop.cpp). Each refusal
+    // changes nothing; each change is one transaction that also logs the request as applied.
+    struct AppliedKey {
+        std::string route, ts, zz;
+    };
+    // The stored reply of a request this account had applied within the last ten minutes
+    // ("" while its reply is still being made); none when it was not applied.
+    std::optional<std::string> appliedReply(int64_t accountId, const AppliedKey& key);
+    void keepAppliedReply(int64_t accountId, const AppliedKey& key, const std::string& reply);
+    static constexpr int64_t kAppliedKeepSeconds = 600;
+    Value shopBuy(int64_t accountId, const ShopProductRow& product, int quantity, int energyMaximum, int heroMaximum,
+                  int friendMaximum, const AppliedKey& key);  // the reward block
+    Value awakeBonus(int64_t accountId);  // "ab"
+    std::vector<std::pair<int, int>> purchaseCounts(int64_t accountId);
+    std::string openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key);
+    bool removePayload(int64_t accountId, const std::string& payload, const AppliedKey& key);  // false: not an open payload of the account
+    struct Credited {
+        bool repeat = false;  // credited before: nothing paid now
+        Value rewardBlock;
+    };
+    // Credits a verified purchase once per `creditKey`; a Google Play purchase names its payload.
+    Credited creditPurchase(int64_t accountId, const PaymentProductRow& product, const std::string& creditKey,
+                            const std::optional<std::string>& payload, const AppliedKey& key);
+    // The summoned heroes' reward block; `drawHero` gives one hero kind per call.
+    Value summon(int64_t accountId, const SummonOfferRow& offer, int count, const std::function<int()>& drawHero,
+                 const AppliedKey& key);
+    // One awake attempt: `draw` gives a number in [0, 1); true when the slot opened.
+    bool awakeTalent(int64_t accountId, int64_t userHeroId, const std::function<double()>& draw, const AppliedKey& key);
+    void upgradeTalent(int64_t accountId, int64_t userHeroId, int slot, int targetLevel, int option, const AppliedKey& key);
+    void inheritTalents(int64_t accountId, int64_t targetId, int64_t sourceId, const std::vector<std::pair<int, int>>& pairs,
+                        int option, const AppliedKey& key);
+    void removeTalent(int64_t accountId, int64_t userHeroId, int slot, const AppliedKey& key);
+
     static constexpr int kStartHeroLimit = 60;
     static constexpr int kStartFriendLimit = 30;
     static constexpr int kServerPlayerCount = 4;
@@ -310,6 +347,12 @@ private:
     // Checks material heroes (owned, not in a team, not locked, not the target, no id twice).
     void checkMaterials(int64_t accountId, int64_t target, const std::vector<int32_t>& materials);
     int64_t heroOwnedKind(int64_t accountId, int64_t userHeroId);
+    // The shop's tables and a new player's talents, spare heroes, stones and chips.
+    void createShopTables();
+    void shopWelcome(int64_t accountId, int64_t startHeroId);
+    void addTalentFields(Value& heroRecord);
+    void logApplied(int64_t accountId, const AppliedKey& key);
+    void payShopBundle(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
 };
 
 }  // namespace qbserver

@@ -240,7 +240,7 @@ Value PlayerStore::heroRecord(int64_t userHeroId) {
            "active_skill_exp, locked, swallow_count FROM hero WHERE user_hero_id = ?");
     h.bind(1, userHeroId);
     if (!h.step()) throw CorruptRecord("hero " + std::to_string(userHeroId) + " is gone");
-    return Value{{"user_hero_id", h.integer(0, "hero id")},
+    Value record{{"user_hero_id", h.integer(0, "hero id")},
                  {"hero_id", h.integer(1, "hero kind")},
                  {"level", h.integer(2, "hero level")},
                  {"exp", h.integer(3, "hero exp")},
@@ -253,6 +253,8 @@ Value PlayerStore::heroRecord(int64_t userHeroId) {
                  {"active_skill_countdown", 5},
                  {"lock", h.integer(10, "hero lock")},
                  {"swallow_count", h.integer(11, "swallow count")}};
+    addTalentFields(record);
+    return record;
 }
 
 Value PlayerStore::items(int64_t accountId) {

@@ -54,9 +54,9 @@ engine::Ref<gui::UILabel> heroUpgradeLayerLabel(engine::GameObject* parent, cons
 
 std::shared_ptr<engine::PoolTemplate> heroUpgradeIconTemplate() {
     return engine::PoolTemplate::fromFactory("HeroUpgradeHeroIcon", [](engine::Transform* parent) {
+        // The shared icon with its parts and its tap, which selects the hero.
         engine::GameObject* go = engine::GameObject::create("HeroIcon", parent);
-        go->addComponent<engine::BoxCollider>();
-        go->addComponent<UI_HeroIconNode>();
+        UI_HeroIconNode::buildTemplate(go);
         return go;
     });
 }

@@ -17,6 +17,8 @@
 #include "shell/TopBarController.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/GeneralPopupController.h"
+#include "platform/gui/UICamera.h"
+#include "heroes/UI_HeroIconNode.h"
 #include "ui/Loading.h"
 #include "ui/PopupState.h"
 
@@ -53,6 +55,17 @@ protected:
         return "<none>";
     }
 };
+
+TEST_F(HeroUpgradeTest, ATapOnAHeroIconThroughTheEventSystemSelectsThatHero) {
+    HeroUpgradeController* c = openLevelUp();
+    ASSERT_NE(c, nullptr);
+    UI_HeroIconNode* node = icon(c, 12);
+    ASSERT_NE(node, nullptr);
+    gui::UICamera::click(node->gameObject());
+    ASSERT_NE(c->userHero, nullptr) << "the icon's tap selects its hero";
+    EXPECT_EQ(c->userHero->userHeroId, 12);
+    EXPECT_EQ(c->selectedIconNode.get(), node);
+}
 
 TEST_F(HeroUpgradeTest, ATapWithEnoughCoinsFillsExactlyToTheNextLevelAndKeepsTheRemainder) {
     HeroUpgradeController* c = selectHero();

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "platform/engine/Log.h"
 
 #include "platform/engine/Time.h"
 #include "platform/services/BillingSignature.h"
@@ -10,6 +14,31 @@ namespace services {
 
 RecordingGooglePlayBilling::RecordingGooglePlayBilling(std::string privateKeyPem) : privateKey_(std::move(privateKeyPem)) {
     if (!privateKey_.empty()) publicKey_ = BillingSignature::publicKeyBase64(privateKey_);
+}
+
+std::shared_ptr<RecordingGooglePlayBilling> RecordingGooglePlayBilling::automatic(const std::string& privateKeyPem,
+                                                                             const std::string& products) {
+    auto store = std::make_shared<RecordingGooglePlayBilling>(privateKeyPem);
+    if (store->publicKey_.empty()) {
+        engine::Log::error("RecordingGooglePlayBilling: the test store's key does not read; no test store");
+        return nullptr;
+    }
+    std::random_device rd;
+    std::ostringstream run;
+    run << std::hex << rd() << rd() << "-";
+    store->tokenRun_ = run.str();
+    std::stringstream entries(products);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        const size_t bar = entry.find('|');
+        if (bar == std::string::npos || bar == 0 || bar + 1 == entry.size()) {
+            engine::Log::error("RecordingGooglePlayBilling: the test store's product \"" + entry + "\" is not \"sku|price\"; left out");
+            continue;
+        }
+        const std::string sku = entry.substr(0, bar);
+        store->addProduct({sku, sku, "", entry.substr(bar + 1), "USD", 0});
+    }
+    return store;
 }
 
 void RecordingGooglePlayBilling::addProduct(SkuDetails details) {
@@ -44,7 +73,7 @@ Purchase RecordingGooglePlayBilling::makePurchase(const std::string& sku, const 
     std::string n = std::to_string(orders_);
     nlohmann::ordered_json data = {{"orderId", "GPA.3300-0000-0000-" + std::string(n.size() < 4 ? 4 - n.size() : 0, '0') + n},
                                    {"productId", sku},
-                                   {"purchaseToken", "recording-token-" + n + "." + sku},
+                                   {"purchaseToken", "recording-token-" + tokenRun_ + n + "." + sku},
                                    {"developerPayload", developerPayload},
                                    {"purchaseTime", engine::Clock::utcNowMs()}};
     p.purchaseData = data.dump();

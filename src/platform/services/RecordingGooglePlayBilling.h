@@ -17,6 +17,11 @@
 //     Without a script, a SKU the store does not sell fails with ItemUnavailable, a held
 //     one with ItemAlreadyOwned, and any purchase before a successful set-up with
 //     ServiceUnavailable.
+// Its automatic mode (automatic()) is the play path's test store: it sells the SKUs of a
+// products text, answers every call with success (set-up with a valid key, details of the
+// registered SKUs it sells, every purchase signed with its key) and gives each purchase a
+// token that no earlier run of the program gave, so a server crediting each token once
+// credits every run's purchases.
 // The store's state (connected, inventory, held purchases) changes when the event is
 // delivered, as a real store's answer would. Events can be held back (hold, a purchase
 // script's own hold) and released on a frame the test chooses: releaseNext sends the
@@ -47,6 +52,11 @@ public:
 
     // privateKeyPem signs purchases; without one they carry an empty signature.
     explicit RecordingGooglePlayBilling(std::string privateKeyPem = "");
+
+    // The automatic test store: signs with privateKeyPem and sells each "sku|price text" of
+    // the comma-separated products text; an entry without a SKU or price is logged and left
+    // out. None (logged) when the key does not read.
+    static std::shared_ptr<RecordingGooglePlayBilling> automatic(const std::string& privateKeyPem, const std::string& products);
 
     // --- the store's script ---
     // A product the store sells (its details are returned when its SKU is registered).
@@ -99,6 +109,7 @@ private:
     bool connected_ = false;
     bool retrieved_ = false;
     int orders_ = 0;
+    std::string tokenRun_;  // the automatic mode's run mark in each purchase token
     StoreDelivery delivery_;
 };
 

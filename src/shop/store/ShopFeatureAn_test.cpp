@@ -4,9 +4,10 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include "StoreWorld_test.h"
-
+#include <algorithm>
 #include <type_traits>
+
+#include "StoreWorld_test.h"
 
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIToggle.h"
@@ -148,7 +149,10 @@ TEST_F(ShopFeatureAnTest, TheTwoRequestsTheSplitByTypeAndTheSkusRegisteredLimite
     shop->tabs[2]->setValue(true);
     ASSERT_TRUE(pump([&] { return requestsOn("i:pp").size() >= listsBefore + 2; }));
     run();
-    EXPECT_EQ(packRequests(listsBefore), (std::vector<std::string>{R"({"pp":{"y":2,"s":2}})", R"({"pp":{"y":1,"s":2,"f":1}})"}));
+    // Both are sent at once, so the server may see them in either order.
+    std::vector<std::string> sentLists = packRequests(listsBefore);
+    std::sort(sentLists.begin(), sentLists.end());
+    EXPECT_EQ(sentLists, (std::vector<std::string>{R"({"pp":{"y":1,"s":2,"f":1}})", R"({"pp":{"y":2,"s":2}})"}));
     std::vector<std::string> registered;
     for (size_t i = callsBefore; i < store->calls().size(); ++i)
         if (store->calls()[i].rfind("registerSku", 0) == 0) registered.push_back(store->calls()[i]);

@@ -13,30 +13,13 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "shell/GoogleAnalyticsGManager.h"
+#include "tutorial/onboarding/ChooseStartHeroLayer.h"
+#include "tutorial/onboarding/Tuto_GachaLayer.h"
 #include "ui/Layer.h"
 
 using tutomapkit::TutoMapSceneTest;
 
 namespace {
-
-// The next issue's screens, as small recorders: the summon ends at once.
-class TutoMapStoryGachaScreen : public Layer {
-public:
-    static inline int opened = 0;
-    void init(std::shared_ptr<LayerInfo> info) override {
-        ++opened;
-        auto gacha = std::dynamic_pointer_cast<Tuto_GachaLayerInfo>(info);
-        if (gacha && gacha->controller) gacha->controller->onGachaLayerHide();
-    }
-    // On screen at once (no fade to wait for).
-    void Show() override { layerState = LayerState::STATIC; }
-};
-
-class TutoMapStoryHeroChoiceScreen : public Layer {
-public:
-    static inline int opened = 0;
-    void init(std::shared_ptr<LayerInfo>) override { ++opened; }
-};
 
 // The story character: its animations carry the event table, and the bone "Gfxhelper".
 std::shared_ptr<skeleton::SkeletonData> tutoMapStoryData() {
@@ -77,22 +60,16 @@ class TutoMapStoryTest : public TutoMapSceneTest {
 protected:
     void SetUp() override {
         TutoMapSceneTest::SetUp();
-        TutoMapStoryGachaScreen::opened = 0;
-        TutoMapStoryHeroChoiceScreen::opened = 0;
+        // The real summon and start-hero screens, with their candidates and effects.
+        heroTable({{1, 1}, {9, 2}, {13, 3}, {5, 4}});
         engine::Templates::registerTemplate(Tuto_MapSceneController::StoryTemplateName, [](engine::GameObject* root) {
             // The model stands under the template's root, which walks with the map.
             engine::GameObject::create("story", root->transform())
                 ->addComponent<skeleton::SkeletonAnimation>(tutoMapStoryData());
         });
-        engine::Templates::registerTemplate(Tuto_MapSceneController::GachaLayerTemplateName, [](engine::GameObject* root) {
-            root->addComponent<TutoMapStoryGachaScreen>();
-        });
-        engine::Templates::registerTemplate(Tuto_MapSceneController::ChooseStartHeroTemplateName,
-                                            [](engine::GameObject* root) {
-                                                root->addComponent<TutoMapStoryHeroChoiceScreen>();
-                                            });
         engine::AssetBundleWriter w;
-        for (const char* fx : {"GFX0063", "GFX0066", "GFX0067"}) w.addParticleEffect(FXLManager::assetKeyOf(fx), 0.5f);
+        for (const char* fx : {"GFX0063", "GFX0066", "GFX0067", "GFX0060", "GFX0061"})
+            w.addParticleEffect(FXLManager::assetKeyOf(fx), 0.5f);
         ASSERT_EQ(qbtest::openBundle(w, tempDir(), "tuto_map_fx.bundle"), "");
     }
 };
@@ -120,14 +97,15 @@ TEST_F(TutoMapStoryTest, TheSecondVisitPlaysTheStoryIntoTheSummonAndTheHeroChoic
     EXPECT_TRUE(logged("onAnimationEventTrigger: no_such_event"));
     // "2.2" plays, its pan brings the view back, then "2.2loop" and the summon, whose end
     // starts the move to district 5 and dialog "5.12.1".
-    ASSERT_TRUE(stepUntil([&] { return TutoMapStoryGachaScreen::opened == 1; }, 200, 0.05f)) << logs.dump();
+    ASSERT_TRUE(stepUntil([&] { return tutomapkit::layerOnStack<Tuto_GachaLayer>() != nullptr; }, 200, 0.05f))
+        << logs.dump();
     // Dialog "5.12.1" is read through as the player would.
     ASSERT_TRUE(stepUntil(
         [&] {
             closeDialog();
-            return TutoMapStoryHeroChoiceScreen::opened == 1;
+            return tutomapkit::layerOnStack<ChooseStartHeroLayer>() != nullptr;
         },
-        100, 0.05f))
+        400, 0.05f))
         << logs.dump();
     EXPECT_NEAR(c->scrollView->transform()->localPosition().x, x0 - 350.0f, 0.01f);
     EXPECT_EQ(c->_playingAnimation, "2.5loop");
@@ -163,7 +141,6 @@ TEST_F(TutoMapStoryTest, SkipInTheSecondVisitOpensTheHeroChoice) {
     };
     for (const Case& k : {Case{2, true}, Case{8, false}}) {
         SCOPED_TRACE(k.district);
-        TutoMapStoryHeroChoiceScreen::opened = 0;
         GoogleAnalyticsGManager::clearSentEvents();
         logs.clear();
         setPhase("4.1", Tuto_Data::Finished_DEMO);
@@ -174,7 +151,8 @@ TEST_F(TutoMapStoryTest, SkipInTheSecondVisitOpensTheHeroChoice) {
         const float x0 = c->scrollView->transform()->localPosition().x;
         c->onSkipBtnClick();
         step(20, 0.05f);
-        EXPECT_EQ(TutoMapStoryHeroChoiceScreen::opened, 1);
+        ASSERT_TRUE(tutomapkit::layerOnStack<ChooseStartHeroLayer>());
+        EXPECT_EQ(LayerController::GetInstance()->currentLayer.get(), tutomapkit::layerOnStack<ChooseStartHeroLayer>());
         EXPECT_EQ(c->characterTransform() != before, k.moves);
         EXPECT_NEAR(c->scrollView->transform()->localPosition().x, k.moves ? x0 - 350.0f : x0, 0.01f);
         bool sawSkip = false;

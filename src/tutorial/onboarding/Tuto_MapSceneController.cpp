@@ -52,6 +52,8 @@
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/Tuto_DialogHelper.h"
 #include "tutorial/Tuto_StartUpPopupController.h"
+#include "tutorial/onboarding/ChooseStartHeroLayer.h"
+#include "tutorial/onboarding/CreateUserLayer.h"
 #include "tutorial/battle/TutorialBattleRun.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
@@ -391,7 +393,7 @@ void Tuto_MapSceneController::on4_4DiceClick() {
     if (mapCamera) mapCamera->gameObject()->setActive(false);
     if (skipBtn) skipBtn->gameObject()->setActive(true);
     auto info = std::make_shared<Tuto_GachaLayerInfo>();
-    info->controller = engine::Ref<Tuto_MapSceneController>(this);
+    info->tuto_MapSceneController = engine::Ref<Tuto_MapSceneController>(this);
     addLayerByName(GachaLayerTemplateName, info);
 }
 
@@ -892,6 +894,7 @@ engine::Routine Tuto_MapSceneController::doOnDistrictMoveDone(engine::Ref<UI_Dis
 // ---- the scene -------------------------------------------------------------------------------
 
 MapScene::Parts Tuto_MapSceneController::build(MapScene::HudKind hudKind) {
+    registerScreenTemplates();
     MapScene::Parts parts = MapScene::build(hudKind, [](engine::GameObject* go) {
         return go->addComponent<Tuto_MapSceneController>();
     });
@@ -908,6 +911,12 @@ MapScene::Parts Tuto_MapSceneController::build(MapScene::HudKind hudKind) {
                             }));
     controller->_4_4_Btn = makeButton("4_4_Btn");
     return parts;
+}
+
+void Tuto_MapSceneController::registerScreenTemplates() {
+    Tuto_GachaLayer::registerTemplate();
+    ChooseStartHeroLayer::registerTemplate();
+    CreateUserLayer::registerTemplate();
 }
 
 void Tuto_MapSceneController::registerScene(MapScene::HudKind hud) {

@@ -21,6 +21,7 @@
 #include "map/MapScene.h"
 #include "map/MapSceneController.h"
 #include "platform/engine/Routine.h"
+#include "tutorial/onboarding/Tuto_GachaLayer.h"
 #include "ui/Layer.h"
 
 class ActionGameStart;
@@ -33,10 +34,7 @@ class UIButton;
 class Tuto_MapSceneController;
 
 // What the first summon screen is opened with: the map scene to call back when it ends.
-class Tuto_GachaLayerInfo : public Layer::LayerInfo {
-public:
-    engine::Ref<Tuto_MapSceneController> controller;
-};
+using Tuto_GachaLayerInfo = Tuto_GachaLayer::Tuto_GachaLayerInfo;
 
 class Tuto_MapSceneController : public MapSceneController {
 public:
@@ -47,6 +45,7 @@ public:
     static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";
     static constexpr const char* GachaLayerTemplateName = "Tuto_GachaLayer";
     static constexpr const char* ChooseStartHeroTemplateName = "ChooseStartHeroLayer";
+    static constexpr const char* CreateUserTemplateName = "CreateUserLayer";
     static constexpr const char* GuideNpcModel = "#npc_001-spine";
     static constexpr const char* GfxBoneName = "Gfxhelper";
     static constexpr float StoryScale = 45.15f;
@@ -105,9 +104,12 @@ public:
     // halves to even (0 when nothing counts).
     static int coinShare(int mapCoin, size_t countable);
 
-    // Builds the scene (the walk's scene with this controller, the skip and dice buttons).
+    // Builds the scene (the walk's scene with this controller, the skip and dice buttons)
+    // and registers the onboarding screens' templates (the summon, the start-hero choice,
+    // the player creation) unless others are registered under their names.
     static MapScene::Parts build(MapScene::HudKind hud);
     static void registerScene(MapScene::HudKind hud);
+    static void registerScreenTemplates();
 
 protected:
     void startScene() override;

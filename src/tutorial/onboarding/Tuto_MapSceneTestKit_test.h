@@ -26,8 +26,48 @@
 #include "ui/DialogPopupController.h"
 #include "ui/PopupQueueController.h"
 #include "tutorial/onboarding/Tuto_MapSceneController.h"
+#include "tutorial/Tuto_Templates.h"
+#include "foundation/DatabaseGManager.h"
+#include "foundation/HeroData.h"
+#include "platform/engine/Assets.h"
+#include "ui/LayerController.h"
 
 namespace tutomapkit {
+
+// A hero row of the start-hero candidates' content (the battle content's columns).
+inline Value heroRow(int id, int element) {
+    char key[32];
+    std::snprintf(key, sizeof key, "hero_%03d", id);
+    return Value{{"hero_id", id}, {"name", "[[hero_" + std::to_string(id) + "_name]]"}, {"asset_key", key},
+                 {"rarity", 3}, {"race", 1}, {"element", element}, {"type", 1}, {"max_level", 50}, {"exp_type", 1},
+                 {"attribute_curve_type", 1}, {"base_attack", 100}, {"base_hp", 500}, {"base_critical", 10},
+                 {"base_critical_chance", 0.05}, {"max_attack", 1000}, {"max_hp", 5000}, {"max_critical", 100},
+                 {"max_critical_chance", 0.2}, {"max_absorb_attack", 50}, {"max_absorb_hp", 200},
+                 {"max_absorb_critical", 5}, {"leader_skill_id", 5}, {"active_skill_id", 9}, {"awoken_skill_id", 12},
+                 {"swallow_group", 1}, {"swallow_require_group", "[1,2]"}, {"swallow_cost", 300},
+                 {"supplement_attack", 3}, {"supplement_hp", 9}, {"supplement_critical", 1},
+                 {"supplement_active_skill_exp", 10}, {"sell_price", 200}, {"paper_doll", 1}, {"merge_label", ""},
+                 {"cv", ""}, {"sound_asset_key_list", "[]"}, {"sound_asset_bundle_info", "{}"},
+                 {"show_ts", "2017-01-01 00:00:00"}};
+}
+
+// A texture in the bundle manager's cache under the key.
+inline void addPicture(const std::string& key, int width, int height) {
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    auto tex = std::make_shared<engine::TextureAsset>();
+    tex->name = key;
+    tex->width = width;
+    tex->height = height;
+    bundles->RegisterAsset(key, {{"type", "texture"}});
+    bundles->AddCache(key, tex, true);
+}
+
+// The screen of type T on the stack, or none.
+template <typename T>
+T* layerOnStack() {
+    auto* stack = LayerController::GetInstance();
+    return stack ? stack->GetLayer<T>() : nullptr;
+}
 
 inline void cacheModel(const std::string& key) {
     auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
@@ -57,6 +97,21 @@ protected:
         engine::SceneManager::registerScene("Tuto_GameScene", [](const engine::Scene&) {});
         engine::SceneManager::registerScene("LobbyScene", [](const engine::Scene&) {});
         Tuto_MapSceneController::registerScene(MapScene::HudKind::Null);
+        // The finger and panels, and the onboarding's screens (a test may put its own
+        // screens under the same names afterwards).
+        Tuto_Templates::registerTemplates();
+        Tuto_MapSceneController::registerScreenTemplates();
+    }
+
+    // The hero table with these (id, element) rows, on top of the battle content's heroes.
+    void heroTable(const std::vector<std::pair<int, int>>& rows) {
+        std::vector<Value> list;
+        for (int id = 1; id <= 4; ++id) list.push_back(heroRow(id, id));
+        for (const auto& [id, element] : rows)
+            if (id > 4) list.push_back(heroRow(id, element));
+            else list[static_cast<size_t>(id - 1)] = heroRow(id, element);
+        tutorial->battle().content().rows("tbl_hero", list);
+        DatabaseGManager::GetInstance()->SetDBFileNames(tutorial->battle().content().fileNames());
     }
 
     void setPhase(const std::string& phase, int tutorStep = 0) {
