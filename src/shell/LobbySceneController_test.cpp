@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "BundleFixture.h"
 #include "EngineFixture.h"
 #include "FixedNow.h"
@@ -174,7 +177,7 @@ protected:
             return go;
         });
         l->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();  // the real screen with its pages
-        l->extractionLayerTemplate = screenTemplate<ExtractionLayer>("ExtractionLayer");
+        l->extractionLayerTemplate = ExtractionLayer::screenTemplate();  // the real screen
         l->friendListLayerTemplate = screenTemplate<FriendListLayer>("FriendListLayer");
         l->searchFriendLayerTemplate = screenTemplate<SearchFriendLayer>("SearchFriendLayer");
         l->inviteFriendLayerTemplate = screenTemplate<InviteFriendLayer>("InviteFriendLayer");
@@ -405,7 +408,13 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
          },
          nullptr},
         {"cooperation", [l] { l->OnCooperationBtnClick(); }, is((FriendExtractLayer*)nullptr)},
-        {"extraction", [l] { l->OnExtractionBtnClick(); }, is((ExtractionLayer*)nullptr)},
+        // The same for the extraction screen: during that part it builds from the store at once.
+        {"extraction",
+         [l] {
+             storeTutorial(LobbySceneController::TutoStep::All & ~Tuto_Data::Finished_STAR_EXTRACTION_GROUP, "7");
+             l->OnExtractionBtnClick();
+         },
+         is((ExtractionLayer*)nullptr)},
         {"summon", [l] { l->OnSummonBtnClick(); }, is((HeroSummonLayer*)nullptr)},
         {"friends", [l] { l->OnFriendBtnClick(); }, is((FriendListLayer*)nullptr)},
         {"friend search", [l] { l->OnFriendSearchBtnClick(); }, is((SearchFriendLayer*)nullptr)},
@@ -425,6 +434,11 @@ TEST_F(LobbyTest, RoutingOpensBringsForwardOrRefusesLockedFeatures) {
         Layer* before = current();
         r.press();
         settle();
+        // A screen that reads its copies on a worker (the extraction screen) shows once they are in.
+        for (int i = 0; i < 5000 && current() && current()->getLayerState() == Layer::LayerState::SHOWING; ++i) {
+            step(1, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!r.opens) {
             EXPECT_EQ(current(), before) << "a locked feature opens nothing";
             auto* popup = lobby->featureLockedPopup();

@@ -5,6 +5,7 @@
 #include "constellation/CoordinatePopupController.h"
 #include "constellation/ExtractInvitationPopupController.h"
 #include "constellation/FriendExtractLayer.h"
+#include "constellation/ExtractionLayer.h"
 #include "heroes/growth/HeroMergeLayer.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/talents/HeroTalentLayer.h"
@@ -105,6 +106,8 @@ void registerLobbyScene() {
         // The friends' extraction requests screen (its two pages and rows are its own) and
         // the extraction screen's invitation popup.
         lobby->friendExtractLayerTemplate = FriendExtractLayer::makeTemplate();
+        // The extraction screen: sky view, star, grade star and companion templates are its own.
+        lobby->extractionLayerTemplate = ExtractionLayer::screenTemplate();
         ExtractInvitationPopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
