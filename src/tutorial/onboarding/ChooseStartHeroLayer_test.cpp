@@ -3,6 +3,7 @@
 #include "heroes/UI_TeamHeroNode.h"
 #include "net/UserHero.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIEventTrigger.h"
