@@ -118,12 +118,12 @@ TEST_F(ExtractOptionsTest, TheChoicesSendNothingAndBackIsTheCentreButton) {
     auto payload = payloadOf(extraction(1, 3600, Value{{"self", {{"credit", 5}}}, {"group", {{"credit", 3}}}}));
     struct Heard : PopupCallBack {
         int centre = 0;
-        std::shared_ptr<Popup> last;
+        std::weak_ptr<Popup> last;  // weak: the payload holds this listener
         void onLeftBtnClick(std::shared_ptr<Popup>) override {}
         void onRightBtnClick(std::shared_ptr<Popup>) override {}
         void onCenterBtnClick(std::shared_ptr<Popup> p) override {
             ++centre;
-            last = std::move(p);
+            last = p;
         }
     };
     auto heard = std::make_shared<Heard>();
@@ -141,7 +141,7 @@ TEST_F(ExtractOptionsTest, TheChoicesSendNothingAndBackIsTheCentreButton) {
     EXPECT_EQ(heard->centre, 0);
     p->onBackBtnClick();
     EXPECT_EQ(heard->centre, 1);
-    EXPECT_EQ(heard->last, payload);
+    EXPECT_EQ(heard->last.lock(), payload);
     EXPECT_EQ(queue->getCurrentPopup(), nullptr) << "closed by the queue";
 }
 
