@@ -1,4 +1,5 @@
 #include "constellation/ExtractionLayer.h"
+#include "constellation/ExtractCompletedPopup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,33 +377,9 @@ void ExtractionLayer::createChip() {
 }
 
 void ExtractionLayer::SetStars(int32_t n) {
-    if (static_cast<int32_t>(starSpriteList.size()) == n) return;
-    while (static_cast<int32_t>(starSpriteList.size()) > std::max(n, 0)) {
-        if (auto* s = starSpriteList.back().get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, s->transform());
-        starSpriteList.pop_back();
-    }
-    if (n < 1) return;
-    auto* container = starContainer.get();
-    for (int32_t i = 0; i < n; ++i) {
-        gui::UISprite* sprite = i < static_cast<int32_t>(starSpriteList.size()) ? starSpriteList[i].get() : nullptr;
-        bool listed = sprite != nullptr;
-        if (!sprite) {
-            engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, starTemplate);
-            sprite = t ? t->gameObject()->getComponent<gui::UISprite>() : nullptr;
-            if (!sprite) {
-                if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                continue;
-            }
-        }
-        if (container) {
-            sprite->setDepth(container->depth() + 1);
-            WidgetHelper::AddChild(container->gameObject(), sprite->gameObject());
-        }
-        sprite->setKeepAspectRatio(gui::UIWidget::AspectRatioSource::BasedOnWidth);
-        sprite->setWidth(static_cast<int>(kGradeStarWidth));
-        sprite->transform()->setLocalPosition({-9.0f * static_cast<float>(n - 1) + 18.0f * static_cast<float>(i), 0, 0});
-        if (!listed) starSpriteList.emplace_back(sprite);
-    }
+    // Centred, 18 apart.
+    WidgetHelper::layStarRow(starSpriteList, n, starTemplate, starContainer.get(), 18.0f, static_cast<int>(kGradeStarWidth),
+                             "ExtractionLayer");
 }
 
 // ---- every frame ----
@@ -560,24 +537,7 @@ void ExtractionLayer::markTutorialStep(const char* why) {
 // ---- popups ----
 
 void ExtractionLayer::showExtractCompletedPopUp(const std::shared_ptr<Reward>& reward) {
-    if (!reward) return;
-    std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-    if (!reward->TryGetItem(items) || !items || items->empty()) return;
-    const auto& [item, qty] = items->front();
-    if (!_extractCompletedPopupController) {
-        auto* p = PopupGManager::Create<GeneralImagePopupController>("GeneralImagePopup");
-        if (!p) return;
-        p->popupName = PopupName::POPUP_GENERAL_OK;
-        p->popupCallBack = PopupCallBackRef(this);
-        _extractCompletedPopupController = engine::Ref<GeneralImagePopupController>(p);
-    }
-    auto* p = _extractCompletedPopupController.get();
-    p->reset();
-    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_constell_finish_title]]"));
-    std::string name = item ? LocalizationHelper::GetLocalizedString(item->name) : "";
-    p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_finish]]"), qty, name));
-    p->setGainedReward(reward);
-    PopupGManager::ShowPopUp(p, true);
+    ShowExtractCompletedPopup(_extractCompletedPopupController, PopupCallBackRef(this), reward);
 }
 
 void ExtractionLayer::onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) {

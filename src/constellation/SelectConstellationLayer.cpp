@@ -1,4 +1,5 @@
 #include "constellation/SelectConstellationLayer.h"
+#include "constellation/ExtractCompletedPopup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1095,24 +1096,7 @@ engine::Routine SelectConstellationLayer::checkExtractProgressRoutine(engine::Re
 }
 
 void SelectConstellationLayer::CreateExtractCompletedPopUp(const std::shared_ptr<Reward>& reward) {
-    if (!reward) return;
-    std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
-    if (!reward->TryGetItem(items) || !items || items->empty()) return;
-    const auto& [item, qty] = items->front();
-    if (!_extractCompletedPopupController) {
-        auto* p = PopupGManager::Create<GeneralImagePopupController>("GeneralImagePopup");
-        if (!p) return;
-        p->popupName = PopupName::POPUP_GENERAL_OK;
-        p->popupCallBack = PopupCallBackRef(this);
-        _extractCompletedPopupController = engine::Ref<GeneralImagePopupController>(p);
-    }
-    auto* p = _extractCompletedPopupController.get();
-    p->reset();
-    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_constell_finish_title]]"));
-    std::string name = item ? LocalizationHelper::GetLocalizedString(item->name) : "";
-    p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_constell_finish]]"), qty, name));
-    p->setGainedReward(reward);
-    PopupGManager::ShowPopUp(p, true);
+    ShowExtractCompletedPopup(_extractCompletedPopupController, PopupCallBackRef(this), reward);
 }
 
 void SelectConstellationLayer::actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMessage) {

@@ -1,9 +1,9 @@
 #pragma once
 // The common body of the lobby's screens: each keeps every open info it was given, counts
 // its shows and resets, and shows and hides through the lobby's fade. Built screens (the hero
-// screen, the star map, the friends' extraction requests) derive from it for that body; a
-// screen that no subsystem has built yet is this alone, a stand-in that its subsystem
-// replaces behind the same name.
+// screen, the mission screens, the star map, the extraction screen and the friends' extraction
+// requests, the older shop screen) derive from it for that body; a screen that no subsystem has
+// built yet is this alone, a stand-in that its subsystem replaces behind the same name.
 #include <memory>
 #include <vector>
 
