@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Autoplay.h"
+#include "AutoplayShopChip.h"
 #include "foundation/Value.h"
 #include "ClientScenes.h"
 #include "net/InfoController.h"
@@ -179,6 +180,7 @@ bool Autoplay::playShop(long frame) {
             return true;
         }
         case 20:
+            if (!shopChipWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
             engine::Log::log("Play: shop walk ends with " + shopWalkState() + " as " + who);
             engine::Log::log("Play: shop screens walked as " + who);
             finish(0);
