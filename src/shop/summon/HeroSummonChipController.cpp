@@ -64,6 +64,7 @@ bool chipTabIsChip(const UserItem& i) {
 }  // namespace
 
 void HeroSummonChipController::init(HeroSummonLayer* host, LobbySceneController* lobby) {
+    if (!summonChipNodeList.empty()) reset();  // a second init starts from an empty list
     heroSummonLayer = engine::Ref<HeroSummonLayer>(host);
     lobbySceneController = engine::Ref<LobbySceneController>(lobby);
     heroDataList = host ? host->heroDataList : std::vector<std::shared_ptr<HeroData>>{};

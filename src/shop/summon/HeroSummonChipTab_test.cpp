@@ -253,19 +253,35 @@ TEST_F(HeroSummonChipTabTest, DefaultSelectionSkipsOffersTheStoredFilterHides) {
 }
 
 TEST_F(HeroSummonChipTabTest, AnOfferWithoutItsHeroRowShowsNothingAndCannotSummon) {
-    chipOffers({chipOffer(24, 9, 100101, 1, 0), chipOffer(21, 1, 100101, 10, 500)});
+    // Alone, the offer is the default selection.
+    chipOffers({chipOffer(24, 9, 100101, 1, 0)});
     auto* tab = openChipTab();
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(listedOffers(tab), (std::vector<int>{24, 21}));
-    ASSERT_EQ(tab->_selectedChipNode->heroSummonId(), 24) << "a node without a row sorts into the first cell";
-    EXPECT_EQ(text(tab->heroNameLabel), "");
-    EXPECT_EQ(text(tab->hpLabel), "");
-    EXPECT_EQ(tab->_teamHeroNode.get(), nullptr);
+    ASSERT_EQ(listedOffers(tab), (std::vector<int>{24}));
+    ASSERT_EQ(tab->_selectedChipNode->heroSummonId(), 24);
     EXPECT_FALSE(enabled(tab)) << "one chip would pay, but there is no hero to summon";
+    EXPECT_EQ(tab->_teamHeroNode.get(), nullptr);
     EXPECT_EQ(logs.count("[HeroChipNode] Cannot load atlasicon and icon with null HeroData.", engine::LogLevel::Error), 1);
     EXPECT_EQ(logs.count("offer 24 has no hero row", engine::LogLevel::Error), 1);
     EXPECT_FALSE(nodeOf(tab, 24)->iconSprite->gameObject()->activeSelf());
     EXPECT_FALSE(nodeOf(tab, 24)->iconTexture->gameObject()->activeSelf());
+    leave();
+    settle();
+
+    // Beside a hero's offer it sorts last; selecting it empties what the other showed.
+    chipOffers({chipOffer(24, 9, 100101, 1, 0), chipOffer(21, 1, 100101, 10, 500)});
+    tab = openChipTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->_selectedChipNode->heroSummonId(), 21);
+    EXPECT_EQ(text(tab->heroNameLabel), "Ayla");
+    EXPECT_TRUE(enabled(tab));
+    nodeOf(tab, 24)->OnHeroSelected();
+    EXPECT_EQ(text(tab->heroNameLabel), "");
+    EXPECT_EQ(text(tab->hpLabel), "");
+    EXPECT_EQ(text(tab->requiredCountLabel), "1");
+    EXPECT_FALSE(tab->heroIconTexture->mainTexture());
+    EXPECT_EQ(tab->_teamHeroNode.get(), nullptr);
+    EXPECT_FALSE(enabled(tab));
     nodeOf(tab, 21)->OnHeroSelected();
     EXPECT_TRUE(enabled(tab));
 }
