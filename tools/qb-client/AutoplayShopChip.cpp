@@ -1,14 +1,15 @@
 // The chip step of the shop walk: the lobby's summon button opens the summon screen, its
 // chip tab selects an offer the player's chips pay for and summons it (confirmation, the
 // result screen's timeline, the first-appearance popup and the hero's detail), and the
-// screen comes back on its chip tab. Taps go through the gui event system. A player
-// without chips for any offer (a walk repeated more often than its chips last) skips the
-// summon and says so.
+// screen comes back on its chip tab. Taps go through the gui event system. A player whose
+// chips and coins pay for no offer (a walk repeated more often than its welcome chips last)
+// skips the summon and says so.
 #include "AutoplayShopChip.h"
 
 #include "heroes/HeroDetailPopupController.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "net/InfoController.h"
+#include "net/User.h"
 #include "net/UserItem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -107,14 +108,17 @@ bool ShopChipWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
         case 2: {
             lastSeen = "the chip tab";
             if (!tab || !tab->_is_ui_setup) return false;
+            auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+            const int64_t coins = user ? user->coin : 0;
             UI_HeroChipNode* pick = nullptr;
             for (const auto& n : tab->summonChipNodeList)
-                if (n && n->canSummon() && n->heroData && n->gameObject()->activeInHierarchy()) {
+                if (n && n->canSummon() && n->heroData && n->gameObject()->activeInHierarchy() && coins >= n->requiredCoins()) {
                     pick = n.get();
                     break;
                 }
             if (!pick) {
-                engine::Log::log("Play: chip summon done (no offer the chips pay for)");
+                engine::Log::log("Play: chip summon skipped: no offer the chips and " + std::to_string(coins) +
+                                 " coins pay for");
                 step_ = 100;
                 return true;
             }

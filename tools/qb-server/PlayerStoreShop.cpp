@@ -21,8 +21,9 @@ namespace {
 constexpr int kShopMaxSlots = 5;
 // A hero without a slot record has its first slot open.
 constexpr int kShopDefaultSlots = 1;
-// Chips for two summons of the chip offer: the play walk runs twice on one account.
+// Chips and coins for two summons of the chip offer: the play walk runs twice on one account.
 constexpr int kShopWelcomeChips = 20;
+constexpr int kShopWelcomeChipCoins = 1000;
 
 std::string shopRandomPayload() {
     std::random_device rd;
@@ -80,7 +81,7 @@ void PlayerStore::createShopTables() {
 
 // Inside completeTutorial's transaction: the start hero gets three opened slots with two
 // talents, two spare heroes (one with a talent to pass on), stones of every element but
-// the first and chips for two chip summons.
+// the first and chips and coins for two chip summons.
 void PlayerStore::shopWelcome(int64_t accountId, int64_t startHeroId) {
     const ShopRules& rules = shopRules();
     auto setTalent = [&](int64_t hero, int slot, int talentId, int level) {
@@ -106,6 +107,7 @@ void PlayerStore::shopWelcome(int64_t accountId, int64_t startHeroId) {
     }
     for (int e = 2; e <= 5; ++e) addItem(accountId, rules.stoneOfElement[e], 40);
     addItem(accountId, rules.chipItem, kShopWelcomeChips);
+    Stmt(db_, "UPDATE profile SET coin = coin + ? WHERE account_id = ?").bind(1, kShopWelcomeChipCoins).bind(2, accountId).run();
 }
 
 void PlayerStore::addTalentFields(Value& record) {

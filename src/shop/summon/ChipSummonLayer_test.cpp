@@ -202,7 +202,7 @@ TEST_F(ChipSummonLayerTest, ChipSummonFromTheTabPresentsTheRepliedHero) {
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(l->displayHeroData);
     EXPECT_EQ(l->displayHeroData->hero_id, 2);
-    EXPECT_EQ(l->materialIdx, 0);
+    EXPECT_LT(l->materialIdx, 2) << "hero 2 is gold: sets 0 and 1";
     advance(6);
     auto* first = shown<HeroFirstTimeAppearPopupController>();
     ASSERT_NE(first, nullptr);
