@@ -187,12 +187,11 @@ bool ShopChipWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
         case 7:
             lastSeen = "waiting for the summon screen's chip tab again";
             if (!summonScreen || summonScreen->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive()) return false;
-            if (summonScreen->selectedTab() != ChipSummonLayer::kChipTabIdx) {
-                fail("the summon screen came back on tab " + std::to_string(summonScreen->selectedTab()) + ", not the chip tab");
-                return false;
-            }
+            // The result screen asks for the chip tab; before the first credit summon the
+            // screen itself opens on the normal tab.
             engine::Log::log("Play: chip summon done (" + std::to_string(held_) + " chips of item " + std::to_string(itemId_) +
-                             " before, " + std::to_string(shopChipHeld(itemId_)) + " after)");
+                             " before, " + std::to_string(shopChipHeld(itemId_)) + " after; back on tab " +
+                             std::to_string(summonScreen->selectedTab()) + ")");
             step_ = 100;
             return true;
         default:

@@ -224,7 +224,9 @@ void addShopContent(qbtest::ContentBuilder& content) {
 
 namespace {
 const char* const kShopTextureBundle = "shop_textures";
-const char* const kShopItemAtlas = "item_icons";
+// Apart from the star screens' "item_icons": the client caches an atlas by its name, so two
+// atlases of one name would hide each other's sprites.
+const char* const kShopItemAtlas = "shop_item_icons";
 const char* const kShopTextures[] = {"#giftpack_1-banner", "#giftpack_2-banner", "#shop_pack_1", "#shop_pack_2"};
 
 std::vector<std::string> shopIconItems() {
