@@ -309,11 +309,39 @@ void addShopTexts(const std::string& category, bool fr, Value& t) {
         t["restore_done"] = fr ? "Achats restaurés." : "Purchases restored.";
         t["restore_failed"] = fr ? "La restauration a échoué." : "The restore failed.";
         t["summon_banner_date"] = fr ? "Du {0} au {1}" : "From {0} to {1}";
-    } else if (category == "popup") {
+        // The shop, gift-pack and summon screens' captions.
+        t["shop_title"] = fr ? "Boutique" : "Shop";
+        t["buy"] = fr ? "Acheter" : "Buy";
+        t["credit"] = fr ? "Crédits" : "Credit";
+        t["shop_frd_limit"] = fr ? "Places d'amis" : "Friend slots";
+        t["shop_hero_limit"] = fr ? "Places de héros" : "Hero slots";
+        t["hero_summon"] = fr ? "Invocation" : "Summon";
+        t["special_summon_3"] = fr ? "Invocation spéciale" : "Special summon";
+        t["special_summon_4"] = fr ? "Invocation limitée" : "Limited summon";
+        t["hero_chip"] = fr ? "Puces de héros" : "Hero chips";
+    } else if (category == "shop") {
+        const char* en[] = {"", "App Store packs", "App Store credit", "Packs", "Stones", "Heroes", "Other items", "Credit"};
+        const char* frn[] = {"", "Packs App Store", "Crédits App Store", "Packs", "Pierres", "Héros", "Autres articles", "Crédits"};
+        for (int tab = 1; tab <= 7; ++tab) t["tab" + std::to_string(tab)] = fr ? frn[tab] : en[tab];
+    }
+    if (category == "popup") {
+        t["buy_giftpack"] = fr ? "Acheter {1} pour {0} crédits ?" : "Buy {1} for {0} credit?";
+        t["buy_success"] = fr ? "Achat effectué." : "Purchase complete.";
+        t["etc_buy_energy_confirm"] = fr ? "Remplir votre énergie ?" : "Refill your energy?";
+        t["summon_hero_title"] = fr ? "Invocation" : "Summon";
+        t["summon_1_hero"] = fr ? "Invoquer un héros ?" : "Summon one hero?";
+        t["summon_1_hero_require"] = fr ? "Le prix est débité de vos crédits." : "The price is taken from your credit.";
+        t["summon_10_hero"] = fr ? "Invoquer dix héros (et un en prime) ?" : "Summon ten heroes (and one more)?";
+        t["summon_10_hero_require"] = fr ? "Le prix est débité de vos crédits." : "The price is taken from your credit.";
         t["receipt_rejected"] = fr ? "L'achat n'a pas été accepté." : "The purchase was not accepted.";
         t["hero_box_full"] = fr ? "Votre boîte de héros est pleine." : "Your hero box is full.";
         t["energy_full"] = fr ? "Votre énergie est pleine." : "Your energy is full.";
     } else if (category == "hero") {
+        // The summon's detail and featured-hero cards: every served hero's texts.
+        for (int id = 1; id <= 3; ++id)
+            t[std::to_string(id) + "_description"] = (fr ? "Le héros n° " : "Hero no. ") + std::to_string(id) + ".";
+        t["race_1_name"] = fr ? "Humain" : "Human";
+        t["type_1_name"] = fr ? "Attaque" : "Attack";
         for (const auto& tr : shopRules().talents) {
             const std::string id = "talent_" + std::to_string(tr.talentId);
             t[id + "_name"] = (fr ? "Talent n° " : "Talent no. ") + std::to_string(tr.talentId);
