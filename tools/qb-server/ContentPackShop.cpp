@@ -225,7 +225,18 @@ void addShopContent(qbtest::ContentBuilder& content) {
 namespace {
 const char* const kShopTextureBundle = "shop_textures";
 const char* const kShopItemAtlas = "item_icons";
-const char* const kShopTextures[] = {"#giftpack_1-banner", "#giftpack_2-banner", "#shop_pack_1", "#shop_pack_2"};
+const char* const kShopEffectBundle = "shop_effects";
+// The gift-pack banners; the summon offers' banners; the pictures the summon result shows
+// (the served heroes' portraits and icons, the gift pack's and chip offer's item icons).
+const char* const kShopTextures[] = {"#giftpack_1-banner", "#giftpack_2-banner", "#shop_pack_1", "#shop_pack_2",
+                                     "summon_banner_1", "summon_banner_2", "summon_banner_3", "summon_banner_201",
+                                     "#hero_001-portrait", "#hero_002-portrait", "#hero_003-portrait",
+                                     "#hero_001-icon", "#hero_002-icon", "#hero_003-icon",
+                                     "#item_200001-icon", "#item_200002-icon", "#item_200003-icon", "#item_200004-icon",
+                                     "#item_200005-icon", "#item_100102-icon"};
+// The summon result screen's effects and sounds.
+const char* const kShopEffects[] = {"#gfx_0011", "#gfx_0060", "#gfx_0061", "#gfx_0090", "#gfx_0101", "#gfx_0165"};
+const char* const kShopSounds[] = {"#sfx_011", "#sfx_013", "#sfx_019", "#sfx_022"};
 
 std::vector<std::string> shopIconItems() {
     std::vector<std::string> out;
@@ -237,7 +248,7 @@ std::vector<std::string> shopIconItems() {
 
 void addShopAssetMappingRows(std::vector<Value>& rows, int firstId) {
     Value textures = Value::object();
-    for (const char* key : kShopTextures) textures[key + 1] = Value{{"name", key}, {"bid", kShopTextureBundle}};
+    for (const char* key : kShopTextures) textures[key[0] == '#' ? key + 1 : key] = Value{{"name", key}, {"bid", kShopTextureBundle}};
     Value icons = Value::object();
     for (const auto& id : shopIconItems())
         icons[id] = Value{{"name", "#item_" + id + "-atlasicon"}, {"bid", kShopItemAtlas}, {"atlas", kShopItemAtlas}};
@@ -245,6 +256,12 @@ void addShopAssetMappingRows(std::vector<Value>& rows, int firstId) {
                          {"asset_bundle_info", textures.dump()}});
     rows.push_back(Value{{"asset_mapping_id", firstId + 1}, {"category", "item"}, {"key", kShopItemAtlas},
                          {"asset_bundle_info", icons.dump()}});
+    Value effects = Value::object();
+    int n = 0;
+    for (const char* key : kShopEffects) effects[std::to_string(++n)] = Value{{"name", key}, {"bid", kShopEffectBundle}};
+    for (const char* key : kShopSounds) effects[std::to_string(++n)] = Value{{"name", key}, {"bid", kShopEffectBundle}};
+    rows.push_back(Value{{"asset_mapping_id", firstId + 2}, {"category", "gfx"}, {"key", kShopEffectBundle},
+                         {"asset_bundle_info", effects.dump()}});
 }
 
 void addShopBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle) {
@@ -252,6 +269,12 @@ void addShopBundles(const std::function<void(const std::string&, const engine::A
         engine::AssetBundleWriter w;
         for (const char* key : kShopTextures) w.addTexture(key, 512, 256);
         addBundle(kShopTextureBundle, w);
+    }
+    {
+        engine::AssetBundleWriter w;
+        for (const char* key : kShopEffects) w.addParticleEffect(key, 1.0f, false);
+        for (const char* key : kShopSounds) w.addAudioClip(key, 0.3f);
+        addBundle(kShopEffectBundle, w);
     }
     engine::AtlasAsset atlas;
     atlas.name = kShopItemAtlas;
