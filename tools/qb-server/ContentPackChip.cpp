@@ -47,6 +47,7 @@ void addChipTexts(const std::string& category, bool fr, Value& t) {
         t["empty_chips"] = fr ? "Aucune puce" : "No chips yet";
         t["no_summon_clip"] = fr ? "Rien à invoquer" : "Nothing to summon";
         t["hero_chip"] = fr ? "Puces" : "Chips";
+        t["level"] = fr ? "Niveau" : "Level";  // the chip tab's level caption
     } else if (category == "popup") {
         t["hero_clip_summon"] = fr ? "Invoquer {0} pour {1} puces et {2} pièces ?" : "Summon {0} for {1} chips and {2} coins?";
         t["no_coin"] = fr ? "Pas assez de pièces." : "Not enough coins.";

@@ -2,6 +2,8 @@
 // Shared by the chip summon tests: the summon world plus chip items in the item table, chip
 // offers beside the credit offers in the summon table, heroes with level curves, the
 // player's stored chips, the chip texts and the result screen's sounds.
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -112,11 +114,21 @@ protected:
         QuorvelBrevint::AssetBundleManager::GetInstance()->AddCache(key, clip, true);
     }
     // The summon screen on its chip tab, set up.
+    // The item list is copied on a worker: on a loaded machine that takes longer than any fixed
+    // number of frames, so the wait is bounded in real time.
+    bool awaitSetUp(HeroSummonChipController* tab) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!tab->_is_ui_setup && std::chrono::steady_clock::now() < deadline) {
+            step(1, 0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return tab->_is_ui_setup;
+    }
     HeroSummonChipController* openChipTab() {
         HeroSummonLayer* s = open(-1, 3);
         if (!s) return nullptr;
         auto* tab = s->heroSummonChipController.get();
-        stepUntil([tab] { return tab->_is_ui_setup; }, 200, 0.05f);
+        awaitSetUp(tab);
         settle();
         return tab;
     }

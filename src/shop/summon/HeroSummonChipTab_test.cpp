@@ -299,7 +299,7 @@ TEST_F(HeroSummonChipTabTest, HidingDuringTheItemCopyListsEachOfferOnceLater) {
     EXPECT_FALSE(tab->userItemList) << "the late copy wrote nothing";
     EXPECT_EQ(tab->tableViewController->cellCount(), 0);
     tapTab(s, 3);
-    ASSERT_TRUE(stepUntil([tab] { return tab->_is_ui_setup; }, 200, 0.05f));
+    ASSERT_TRUE(awaitSetUp(tab));
     EXPECT_EQ(tab->setupStarts(), 2);
     EXPECT_EQ(listedOffers(tab), (std::vector<int>{21, 22}));
     EXPECT_EQ(gridNodes(tab), 2);
