@@ -108,8 +108,9 @@ public:
     static int coinShare(int mapCoin, size_t countable);
 
     // Builds the scene (the walk's scene with this controller, the skip and dice buttons)
-    // and registers the onboarding screens' templates (the summon, the start-hero choice,
-    // the player creation) unless others are registered under their names.
+    // and registers the story character's template and the onboarding screens' templates (the
+    // summon, the start-hero choice, the player creation) unless others are registered under
+    // their names.
     static MapScene::Parts build(MapScene::HudKind hud);
     static void registerScene(MapScene::HudKind hud);
     static void registerScreenTemplates();
