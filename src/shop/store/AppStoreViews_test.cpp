@@ -9,6 +9,8 @@
 #include "shop/store/ShopFeatureController.h"
 #include "shop/store/ShopItemLayer.h"
 #include "shop/store/UI_ShopFeatureNode.h"
+#include "shop/store/UI_ShopLimitedFeatureNode.h"
+#include "shop/store/UI_ShopNewbieFeatureNode.h"
 #include "ui/LayerController.h"
 
 namespace {
@@ -43,7 +45,8 @@ TEST_F(BuyQuorvelIOSPopupTest, APendingReceiptIsVerifiedAfterTheCellsAndReachesT
     runAll();
     EXPECT_EQ(opener->heard, std::vector<std::string>{"success"});
     EXPECT_EQ(stored(), Value::object());
-    EXPECT_EQ(cellsOf(popup).size(), 2u);
+    ASSERT_EQ(cellsOf(popup).size(), 2u);
+    EXPECT_EQ(cellsOf(popup)[1]->itemPriceLabel->text(), "$ 12345.68") << "symbol, blank, seven significant digits";
     EXPECT_EQ(requests("i:pp"), 1) << "the popup reloads nothing";
     EXPECT_EQ(attribution->events().size(), 1u);
     EXPECT_TRUE(popup->isShown());
@@ -174,6 +177,9 @@ TEST_F(ShopFeatureControllerTest, RowsFollowTheColumnsAndTheCountReloadsBothList
     runAll();
     ASSERT_TRUE(tab->_is_ui_setup) << logs.dump();
     EXPECT_EQ(rows(tab), (std::vector<size_t>{2, 1, 1, 1})) << "two, one, one newbie; the limited pack below";
+    ASSERT_EQ(tab->_gridList.size(), 4u);
+    EXPECT_NE(tab->_gridList.back()->GetChildList()[0]->gameObject()->getComponent<UI_ShopLimitedFeatureNode>(), nullptr);
+    EXPECT_NE(tab->_gridList.front()->GetChildList()[0]->gameObject()->getComponent<UI_ShopNewbieFeatureNode>(), nullptr);
     EXPECT_EQ(appCalls("registerProductIdentifier"),
               (std::vector<std::string>{"registerProductIdentifier pack_l1", "registerProductIdentifier pack_n1",
                                         "registerProductIdentifier pack_n2", "registerProductIdentifier pack_n3",

@@ -36,7 +36,7 @@ protected:
         StoreTest::SetUp();
         app = std::make_shared<services::RecordingAppStorePurchases>(storetest::storeTestKeyPem());
         app->addProduct({"gems_60", "60 gems", "", 0.99f, "$", "$0.99"});
-        app->addProduct({"gems_300", "300 gems", "", 4.99f, "$", "$4.99"});
+        app->addProduct({"gems_300", "300 gems", "", 12345.678f, "$", "$12,345.68"});
         app->addProduct({"12credits", "12 credits", "", 1.99f, "$", "$1.99"});
         services::AppStorePurchases::install(app);
         InfoController::GetInstance()->getInstanceInfo<User>()->account_id = kAccount;
