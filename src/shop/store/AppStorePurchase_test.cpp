@@ -81,10 +81,10 @@ TEST_F(AppStorePurchaseTest, TheNextActivationVerifiesThisAccountsCompleteEntrie
     runAll();
     auto sent = verifications();
     ASSERT_EQ(sent.size(), 2u) << logs.dump();
-    EXPECT_EQ(sent[0].field("p"), "gems_60");
-    EXPECT_EQ(sent[0].field("r"), "receipt-one");
-    EXPECT_EQ(sent[1].field("p"), "gems_300");
-    EXPECT_EQ(sent[1].field("r"), "receipt-two");
+    std::vector<std::string> bodies;
+    for (const auto& r : sent) bodies.push_back(r.field("p") + "|" + r.field("r") + "|" + r.field("m"));
+    std::sort(bodies.begin(), bodies.end());
+    EXPECT_EQ(bodies, (std::vector<std::string>{"gems_300|receipt-two|1", "gems_60|receipt-one|1"}));
     Value after = stored();
     EXPECT_FALSE(after.contains("tx-1"));
     EXPECT_FALSE(after.contains("tx-2"));
@@ -193,6 +193,11 @@ TEST_F(AppStorePurchaseTest, AnAcceptedReceiptIsRemovedCreditedAndReloadsTheList
         const int lists = requests("i:pp");
         const size_t events = attribution->events().size();
         const size_t hits = iap().size();
+        std::vector<engine::AudioSource*> earlier;
+        for (const auto& src : SoundGManager::GetInstance()->sfxList)
+            if (src && src->clip && src->clip->name() == "#sfx_1014") earlier.push_back(src.get());
+        for (auto* src : earlier) SoundGManager::StopAndDestroy(src);
+        settle();
         const int soundsBefore = sounds("#sfx_1014");
         tap(cellsOf(tab)[0]);
         ASSERT_TRUE(pump([&] { return requests("i:pp") == lists + 1; })) << logs.dump();

@@ -100,7 +100,7 @@ class BuyQuorvelLayerTest : public AppStoreTest {
 protected:
     BuyQuorvelLayer* open() {
         auto info = std::make_shared<BuyQuorvelLayer::BuyQuorvelLayerInfo>(lobby);
-        LayerController::GetInstance()->addLayer(template_, info, true);
+        LayerController::GetInstance()->addLayer(template_, info, false);
         auto* layer = dynamic_cast<BuyQuorvelLayer*>(LayerController::GetInstance()->getCurrentLayer());
         runAll();
         return layer;
@@ -170,9 +170,10 @@ protected:
 
 TEST_F(ShopFeatureControllerTest, RowsFollowTheColumnsAndTheCountReloadsBothLists) {
     // Newbie packs (2, 1, 0) come first, then limited packs (1, 1, 1).
-    server->replySequence("i:pp", {storetest::paymentList({pack(1, "pack_n1", 2, 2, 1), pack(2, "pack_n2", 2, 2, 2),
-                                                            pack(3, "pack_n3", 2, 2, 3), pack(4, "pack_n4", 2, 1, 4)}),
-                                   storetest::paymentList({pack(5, "pack_l1", 1, 1, 1), pack(6, "gems_60", 3, 1, 1)})});
+    auto newbie = storetest::paymentList({pack(1, "pack_n1", 2, 2, 1), pack(2, "pack_n2", 2, 2, 2), pack(3, "pack_n3", 2, 2, 3),
+                                          pack(4, "pack_n4", 2, 1, 4)});
+    auto limited = storetest::paymentList({pack(5, "pack_l1", 1, 1, 1), pack(6, "gems_60", 3, 1, 1)});
+    server->replySequence("i:pp", {newbie, limited, newbie, limited});
     auto* tab = makePackTab();
     runAll();
     ASSERT_TRUE(tab->_is_ui_setup) << logs.dump();
@@ -209,8 +210,7 @@ TEST_F(ShopFeatureControllerTest, RowsFollowTheColumnsAndTheCountReloadsBothList
 }
 
 TEST_F(ShopFeatureControllerTest, ARefusedListUncoversTheTabAndForgetsThePair) {
-    server->replySequence("i:pp", {GameServer::ok(GameServer::failure("500", "no packs today")),
-                                   storetest::paymentList({pack(5, "pack_l1", 1, 1, 1)})});
+    server->reply("i:pp", GameServer::ok(GameServer::failure("500", "no packs today")));
     auto* tab = makePackTab();
     runAll();
     EXPECT_FALSE(Loading::IsActive());
@@ -223,7 +223,7 @@ class ShopItemLayerTest : public AppStoreTest {
 protected:
     ShopItemLayer* open() {
         auto info = std::make_shared<ShopItemLayer::ShopItemLayerInfo>(lobby);
-        LayerController::GetInstance()->addLayer(template_, info, true);
+        LayerController::GetInstance()->addLayer(template_, info, false);
         auto* layer = dynamic_cast<ShopItemLayer*>(LayerController::GetInstance()->getCurrentLayer());
         runAll();
         return layer;

@@ -5,6 +5,7 @@
 
 #include "AppStoreWorld_test.h"
 #include "EngineFixture.h"
+#include "foundation/QB_Setting.h"
 #include "platform/engine/Settings.h"
 #include "platform/gui/UIToggle.h"
 #include "platform/http/Client.h"
@@ -22,7 +23,7 @@ class BuyQuorvelCardLayerTest : public AppStoreTest {
 protected:
     BuyQuorvelCardLayer* open() {
         auto info = std::make_shared<BuyQuorvelCardLayer::BuyQuorvelCardLayerInfo>(lobby);
-        LayerController::GetInstance()->addLayer(template_, info, true);
+        LayerController::GetInstance()->addLayer(template_, info, false);
         auto* layer = dynamic_cast<BuyQuorvelCardLayer*>(LayerController::GetInstance()->getCurrentLayer());
         runAll();
         return layer;
@@ -89,6 +90,7 @@ class BuyQuorvelCardTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
         http = std::make_shared<::http::FakeClient>();
         ::http::Client::setShared(http);
         kit = std::make_shared<services::RecordingCardPaymentKit>();
