@@ -30,7 +30,10 @@ protected:
     }
 };
 
-TEST_F(AppStorePurchaseTest, PurchasedAndRestoredAreStoredBeforeTheirUnansweredVerifications) {
+// The pending receipts: written before their verification, settled only by an answer.
+class PendingReceiptTest : public AppStorePurchaseTest {};
+
+TEST_F(PendingReceiptTest, PurchasedAndRestoredAreStoredBeforeTheirUnansweredVerifications) {
     server->reply("p/v", stalled(verified(400)));
     auto* tab = readyTab();
     auto cells = cellsOf(tab);
@@ -67,7 +70,7 @@ TEST_F(AppStorePurchaseTest, PurchasedAndRestoredAreStoredBeforeTheirUnansweredV
     server->releaseStalled();
 }
 
-TEST_F(AppStorePurchaseTest, TheNextActivationVerifiesThisAccountsCompleteEntriesAndKeepsTheRest) {
+TEST_F(PendingReceiptTest, TheNextActivationVerifiesThisAccountsCompleteEntriesAndKeepsTheRest) {
     Value left = Value::object();
     left["tx-1"] = entry("tx-1", "gems_60", "receipt-one");
     left["tx-2"] = entry("tx-2", "gems_300", "receipt-two");
@@ -95,7 +98,7 @@ TEST_F(AppStorePurchaseTest, TheNextActivationVerifiesThisAccountsCompleteEntrie
     EXPECT_EQ(requests("i:pp"), 1) << "the list follows the answers";
 }
 
-TEST_F(AppStorePurchaseTest, ThreeEntriesAskForTheListOnlyAfterTheThirdAnswer) {
+TEST_F(PendingReceiptTest, ThreeEntriesAskForTheListOnlyAfterTheThirdAnswer) {
     Value left = Value::object();
     left["tx-a"] = entry("tx-a", "gems_60", "ra");
     left["tx-b"] = entry("tx-b", "gems_60", "rb");
@@ -222,7 +225,7 @@ TEST_F(AppStorePurchaseTest, AnAcceptedReceiptIsRemovedCreditedAndReloadsTheList
     }
 }
 
-TEST_F(AppStorePurchaseTest, ARefusalKeepsTheReceiptUnlessItsCodeIsListed) {
+TEST_F(PendingReceiptTest, ARefusalKeepsTheReceiptUnlessItsCodeIsListed) {
     engine::Settings::set("IAP_RECEIPT_REJECT_CODES", "210,211");
     auto* tab = readyTab();
     server->reply("p/v", GameServer::ok(GameServer::failure("300020", "server busy")));
@@ -255,7 +258,7 @@ TEST_F(AppStorePurchaseTest, ARefusalKeepsTheReceiptUnlessItsCodeIsListed) {
     (void)second;
 }
 
-TEST_F(AppStorePurchaseTest, ALostVerificationReplyIsSentOnceMoreThenOfferedAndStaysPending) {
+TEST_F(PendingReceiptTest, ALostVerificationReplyIsSentOnceMoreThenOfferedAndStaysPending) {
     auto* tab = readyTab();
     qbtest::CannedReply dropped = verified(460);
     dropped.mode = qbtest::CannedReply::Mode::Drop;
@@ -310,7 +313,7 @@ TEST_F(AppStorePurchaseTest, TwoListeningHostsMakeOneEntryAndOneVerification) {
     EXPECT_FALSE(first->_doingIAP);
 }
 
-TEST_F(AppStorePurchaseTest, AnUnreadableStoreSendsNothingAndIsKeptAsideBeforeTheNextPurchase) {
+TEST_F(PendingReceiptTest, AnUnreadableStoreSendsNothingAndIsKeptAsideBeforeTheNextPurchase) {
     const std::string broken = "{\"tx-1\": not json";
     UserDefaultGManager::GetInstance()->Save(broken, PendingReceipts::kTag, UserDefaultFileType::GlobalDefault);
     auto* tab = readyTab();
@@ -326,7 +329,7 @@ TEST_F(AppStorePurchaseTest, AnUnreadableStoreSendsNothingAndIsKeptAsideBeforeTh
     server->releaseStalled();
 }
 
-TEST_F(AppStorePurchaseTest, ATransactionWithoutAnIdentifierIsNotStored) {
+TEST_F(PendingReceiptTest, ATransactionWithoutAnIdentifierIsNotStored) {
     auto* tab = readyTab();
     // A transaction that nobody can remove again: the fake's events carry identifiers, so
     // the coordinator's handler is reached through the plugin's event itself.
@@ -360,6 +363,31 @@ TEST_F(AppStorePurchaseTest, ARestoreShowsOneBoxWithTheContentsTextsAndFreesTheP
     EXPECT_EQ(app->messageBoxes()[1], (std::pair<std::string, std::string>{"Error: 4", "not allowed"}));
     EXPECT_EQ(app->messageBoxes()[2], (std::pair<std::string, std::string>{"Done", "Purchases restored"}));
     (void)second;
+}
+
+// The currency tab's own column: its cells kept across activations, its list requests.
+class BuyQuorvelControllerTest : public AppStorePurchaseTest {};
+
+TEST_F(BuyQuorvelControllerTest, ReactivatingTheBuiltTabShowsItsCellsWithoutARequest) {
+    auto* tab = readyTab();
+    ASSERT_TRUE(tab->isInitialized()) << logs.dump();
+    EXPECT_EQ(requests("i:pp"), 1);
+    tab->gameObject()->setActive(false);
+    EXPECT_FALSE(coordinator()->isSubscribed(*tab));
+    tab->gameObject()->setActive(true);
+    runAll();
+    EXPECT_EQ(requests("i:pp"), 1);
+    EXPECT_EQ(cellsOf(tab).size(), 2u);
+    EXPECT_TRUE(coordinator()->isSubscribed(*tab));
+}
+
+TEST_F(BuyQuorvelControllerTest, ARefusedListUncoversTheTab) {
+    server->reply("i:pp", GameServer::ok(GameServer::failure("500", "no products today")));
+    auto* tab = readyTab();
+    EXPECT_FALSE(Loading::IsActive()) << "the overlay it showed is hidden";
+    EXPECT_TRUE(cellsOf(tab).empty());
+    EXPECT_FALSE(tab->isInitialized());
+    EXPECT_TRUE(logs.contains("BuyQuorvelController: the product list was refused (500)", engine::LogLevel::Error));
 }
 
 }  // namespace
