@@ -390,4 +390,20 @@ TEST_F(BuyQuorvelControllerTest, ARefusedListUncoversTheTab) {
     EXPECT_TRUE(logs.contains("BuyQuorvelController: the product list was refused (500)", engine::LogLevel::Error));
 }
 
+TEST_F(BuyQuorvelControllerTest, AStoreIdThatIsNoNumberIsLeftOutAndAnUnloadedProductShowsNoPrice) {
+    Value odd = appEntry(11, "gems_odd", 0, 3);
+    odd["payment_store_id"] = "one";
+    server->reply("i:pp", storetest::paymentList({appEntry(7, "gems_60", 0, 1), odd, appEntry(12, "gems_unsold", 0, 2),
+                                                  storetest::paymentEntry(13, "credit_60", 0, 0)}));
+    auto* tab = readyTab();
+    ASSERT_EQ(tab->_paymentList.size(), 2u) << logs.dump();
+    EXPECT_EQ(tab->_paymentList[0]->product_ID, "gems_60");
+    EXPECT_EQ(tab->_paymentList[1]->product_ID, "gems_unsold");
+    EXPECT_TRUE(logs.contains("product gems_odd has a store id that is no number; left out", engine::LogLevel::Warning));
+    auto cells = cellsOf(tab);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1]->itemPriceLabel->text(), "") << "an empty record: no price";
+    EXPECT_EQ(cells[0]->itemPriceLabel->text(), "$ 0.99");
+}
+
 }  // namespace
