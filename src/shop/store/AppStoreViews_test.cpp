@@ -146,6 +146,8 @@ protected:
         app->addProduct({"pack_n3", "n3", "", 3, "$", "$3.00"});
         app->addProduct({"pack_n4", "n4", "", 4, "$", "$4.00"});
         app->addProduct({"pack_l1", "l1", "", 5, "$", "$5.00"});
+        app->addProduct({"pack_l2", "l2", "", 6, "$", "$6.00"});
+        app->addProduct({"pack_l3", "l3", "", 7, "$", "$7.00"});
     }
     static Value pack(int id, const std::string& sku, int type, int column, int order) {
         Value e = appEntry(id, sku, 0, order, Value{{"banner", Value{{"asset_key", "banner_a"}, {"column", column}}}});
@@ -172,17 +174,20 @@ TEST_F(ShopFeatureControllerTest, RowsFollowTheColumnsAndTheCountReloadsBothList
     // Newbie packs (2, 1, 0) come first, then limited packs (1, 1, 1).
     auto newbie = storetest::paymentList({pack(1, "pack_n1", 2, 2, 1), pack(2, "pack_n2", 2, 2, 2), pack(3, "pack_n3", 2, 2, 3),
                                           pack(4, "pack_n4", 2, 1, 4)});
-    auto limited = storetest::paymentList({pack(5, "pack_l1", 1, 1, 1), pack(6, "gems_60", 3, 1, 1)});
+    auto limited = storetest::paymentList({pack(5, "pack_l1", 1, 1, 1), pack(6, "gems_60", 3, 1, 1), pack(7, "pack_l2", 1, 0, 2),
+                                           pack(8, "pack_l3", 1, 0, 3)});
     server->replySequence("i:pp", {newbie, limited, newbie, limited});
     auto* tab = makePackTab();
     runAll();
     ASSERT_TRUE(tab->_is_ui_setup) << logs.dump();
-    EXPECT_EQ(rows(tab), (std::vector<size_t>{2, 1, 1, 1})) << "two, one, one newbie; the limited pack below";
-    ASSERT_EQ(tab->_gridList.size(), 4u);
+    EXPECT_EQ(rows(tab), (std::vector<size_t>{2, 1, 1, 1, 1, 1}))
+        << "two, one, one newbie; the limited packs below, each of column 0 on a row of its own";
+    ASSERT_EQ(tab->_gridList.size(), 6u);
     EXPECT_NE(tab->_gridList.back()->GetChildList()[0]->gameObject()->getComponent<UI_ShopLimitedFeatureNode>(), nullptr);
     EXPECT_NE(tab->_gridList.front()->GetChildList()[0]->gameObject()->getComponent<UI_ShopNewbieFeatureNode>(), nullptr);
     EXPECT_EQ(appCalls("registerProductIdentifier"),
-              (std::vector<std::string>{"registerProductIdentifier pack_l1", "registerProductIdentifier pack_n1",
+              (std::vector<std::string>{"registerProductIdentifier pack_l1", "registerProductIdentifier pack_l2",
+                                        "registerProductIdentifier pack_l3", "registerProductIdentifier pack_n1",
                                         "registerProductIdentifier pack_n2", "registerProductIdentifier pack_n3",
                                         "registerProductIdentifier pack_n4"}))
         << "a pack of another type is not registered";
@@ -197,16 +202,22 @@ TEST_F(ShopFeatureControllerTest, RowsFollowTheColumnsAndTheCountReloadsBothList
 
     // A purchase raises the count before its verification; its answer runs it out and both
     // lists are asked for again.
-    server->reply("p/v", verified(900));
+    qbtest::CannedReply held = verified(900);
+    held.mode = qbtest::CannedReply::Mode::Stall;
+    server->reply("p/v", held);
     auto* first = tab->_gridList[0]->GetChildList()[0]->gameObject()->getComponent<UI_ShopFeatureNode>();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->priceLabel->text(), "$1.00");
     gui::UICamera::click(first->productBtn->gameObject());
+    ASSERT_TRUE(pump([&] { return requests("p/v") == 1; })) << logs.dump();
+    settle();
+    EXPECT_EQ(tab->_verifyReceiptCount, 1) << "raised before the verification";
+    server->releaseStalled();
     ASSERT_TRUE(pump([&] { return requests("i:pp") == 4; })) << logs.dump();
     runAll();
     EXPECT_EQ(topBarCredit(), "900");
     EXPECT_EQ(tab->_verifyReceiptCount, 0);
-    EXPECT_EQ(rows(tab).size(), 4u);
+    EXPECT_EQ(rows(tab).size(), 6u) << "rebuilt from two fresh replies";
 }
 
 TEST_F(ShopFeatureControllerTest, ARefusedListUncoversTheTabAndForgetsThePair) {
