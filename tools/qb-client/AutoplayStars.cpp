@@ -5,15 +5,36 @@
 #include "net/InfoController.h"
 #include "net/User.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "constellation/ConstellationController.h"
 #include "constellation/ConstellationLayer.h"
+#include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
+#include "constellation/FriendExtractRequestController.h"
+#include "constellation/SelectConstellationLayer.h"
+#include "constellation/UI_ConstellationControlMarker.h"
+#include "constellation/UI_ConstellationNode.h"
+#include "constellation/UI_ConstellationStarDetail.h"
+#include "constellation/UI_ConstellationStarNode.h"
+#include "constellation/UI_FriendExtractRequestNode.h"
+#include "net/StarData.h"
+#include "net/UserStarExtract.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIToggle.h"
 #include "rewards/DailyMissionLayer.h"
+#include "rewards/DrawDailyRewardLayer.h"
+#include "rewards/SideMissionLayer.h"
+#include "tutorial/Tuto_Data.h"
+#include "ui/GeneralImagePopupController.h"
+#include "ui/GeneralPopupController.h"
 #include "rewards/LoginBonusPopupController.h"
 #include "rewards/MissionLayer.h"
 #include "rewards/UI_LoginBonus.h"
@@ -50,7 +71,301 @@ void starsWalkTap(engine::GameObject* go, const std::string& what) {
 
 bool starsWalkStatic(Layer* layer) { return layer && layer->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive(); }
 
+bool starsWalkActive(engine::GameObject* go) { return go && go->activeInHierarchy(); }
+
+template <class T>
+bool starsWalkActive(const engine::Ref<T>& c) {
+    return c && c->gameObject()->activeInHierarchy();
+}
+
+// The tutorial's steps still open: the single extraction, then the group one.
+bool starsWalkTutorialOpen(int32_t step) {
+    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
+    return tuto && !tuto->IsFinishedTutor(step);
+}
+
+// Longitude difference in -180..180.
+float starsWalkWrap(float degrees) {
+    while (degrees > 180) degrees -= 360;
+    while (degrees < -180) degrees += 360;
+    return degrees;
+}
+
+// A drag ends once the view is this near the star (degrees); the release's glide covers
+// the rest (see the speed below).
+constexpr float kStarsWalkReleaseDegrees = 3;
+constexpr int kStarsWalkMaxDrags = 6;
+
 }  // namespace
+
+bool StarsRewardsWalk::ownsPopup(const PopupBaseControllerV2* popup) const { return popup && popup == confirmation_; }
+
+bool StarsRewardsWalk::confirm(const char* what) {
+    PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+    if (!popup || popup != confirmation_ || popup->getPopStatus() != PopupState::NORMAL) return false;
+    engine::GameObject* right = starsWalkFind(popup->gameObject(), "RightButton");
+    if (!right) {
+        fail(std::string("the ") + what + " confirmation has no right button");
+        return true;
+    }
+    starsWalkTap(right, std::string("the ") + what + " confirmation's right button");
+    confirmation_ = nullptr;
+    return true;
+}
+
+bool StarsRewardsWalk::closeShownPopup(const char* what) {
+    PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+    if (!popup || !popup->isShown()) return false;
+    if (popup->getPopStatus() != PopupState::NORMAL) return true;
+    engine::GameObject* root = popup->gameObject();
+    engine::GameObject* close = starsWalkFind(root, "CenterButton");
+    if (!starsWalkActive(close)) close = starsWalkFind(root, "CloseButton");
+    if (starsWalkActive(close)) starsWalkTap(close, std::string("the ") + what + "'s close");
+    else popup->onBackBtnClick();
+    return true;
+}
+
+bool StarsRewardsWalk::walkTutorialCell(long frame) {
+    auto* overview = dynamic_cast<ConstellationLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    const auto& cells = overview->ConstellationNodeList();
+    UI_ConstellationNode* cell = cells.empty() ? nullptr : cells.front().get();
+    if (!cell) {
+        fail("the constellation overview shows no tutorial cell");
+        return true;
+    }
+    engine::Log::log("Play: constellation overview (tutorial) done");
+    starsWalkTap(cell->gameObject(), "the overview's tutorial cell");
+    next(kStarMap, frame);
+    settle(frame, kStarsWalkSettle);
+    return true;
+}
+
+bool StarsRewardsWalk::steerJoystick(long frame) {
+    auto* map = dynamic_cast<SelectConstellationLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    if (!map || !starsWalkStatic(map)) return true;  // the star map's title card still runs
+    ConstellationController2* input = map->inputController.get();
+    UI_ConstellationControlMarker* marker = input ? input->marker.get() : nullptr;
+    if (!input || !marker) {
+        fail("the star map has no joystick");
+        return true;
+    }
+    UI_ConstellationStarNode* goal = map->starList.empty() ? nullptr : map->starList.front().get();
+    const StarData* star = goal && goal->StarData() ? goal->StarData().get() : nullptr;
+    if (!star) {
+        fail("the star map shows no star to steer to");
+        return true;
+    }
+    const engine::Vector2 at = input->GetPosition(false);
+    const engine::Vector2 gap{starsWalkWrap(static_cast<float>(star->x) - at.x), static_cast<float>(star->y) - at.y};
+    const float distance = glm::length(gap);
+    const engine::Vector2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.4f};
+    if (!fingerDown_) {
+        // Released: the glide and the snap run by themselves.
+        if (input->snapping || input->stopping || glm::length(input->velocity) > 0) return true;
+        if (map->TargetStar() == goal) {
+            engine::Log::log("Play: star map's joystick done (the camera rests on the star at " + std::to_string(star->x) +
+                             ", " + std::to_string(star->y) + " after " + std::to_string(drags_) + " drags)");
+            next(kDetermine, frame);
+            return true;
+        }
+        if (++drags_ > kStarsWalkMaxDrags) {
+            fail("the joystick did not bring the camera onto the star in " + std::to_string(kStarsWalkMaxDrags) +
+                 " drags (it rests at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+            return true;
+        }
+        engine::Input::injectTouch(engine::TouchPhase::Began, centre);
+        fingerDown_ = true;
+        fingerStart_ = centre;
+        fingerPixels_ = 0;
+        return true;
+    }
+    // The joystick reports UI world units: their scale to pixels comes from the last move.
+    if (fingerPixels_ > 0 && marker->state != UI_ConstellationControlMarker::MarkerState::Idle) {
+        const float world = glm::length(marker->lastPosition - marker->startPosition);
+        if (world > 0) worldPerPixel_ = world / fingerPixels_;
+    }
+    // A turn against the wanted latitude: the screen's y runs the other way.
+    if (fingerPixels_ > 0 && std::abs(gap.y) > kStarsWalkReleaseDegrees && input->velocity.y * gap.y < 0) ySign_ = -ySign_;
+    if (distance < kStarsWalkReleaseDegrees) {
+        engine::Input::injectTouch(engine::TouchPhase::Ended, fingerStart_);
+        fingerDown_ = false;
+        return true;
+    }
+    // Easing off near the star: a fifth of the distance a frame, which the turn of the
+    // release frame and the decaying glide after it (four times the speed) just cover.
+    const float speed = std::min(ConstellationController::MAX_SPEED, distance / 5);
+    const float strength = speed / std::max(input->speedModifier, 0.01f);
+    float pixels = worldPerPixel_ > 0 ? strength / worldPerPixel_ : 10;
+    pixels = std::clamp(pixels, 1.0f, engine::Screen::height() * 0.3f);
+    const engine::Vector2 dir = gap / distance;
+    fingerPixels_ = pixels;
+    engine::Input::injectTouch(engine::TouchPhase::Moved, fingerStart_ + engine::Vector2(dir.x, dir.y * ySign_) * pixels);
+    return true;
+}
+
+bool StarsRewardsWalk::walkStarDetail(long frame, bool determine) {
+    auto* map = dynamic_cast<SelectConstellationLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    if (!map) {
+        fail("the star map closed before its star was extracted");
+        return true;
+    }
+    UI_ConstellationStarDetail* detail = map->StarDetail();
+    UI_ConstellationStarNode* node = map->TargetStar();
+    const StarData* star = node && node->StarData() ? node->StarData().get() : nullptr;
+    if (!detail || !star) {
+        fail("the star map shows no selected star");
+        return true;
+    }
+    const char* what = determine ? "determination" : "extraction";
+    if (sub_ == 0) {
+        if (determine && star->isDetermined()) {
+            engine::Log::log("Play: determination done (the star was determined before)");
+            next(kExtract, frame);
+            return true;
+        }
+        const auto& button = determine ? detail->determineButton : detail->extractButton;
+        if (!starsWalkActive(button) || !button->isEnabled() || Loading::IsActive()) return true;  // the panel slides in
+        starsWalkTap(button->gameObject(), determine ? "the star's determine button" : "the star's extract button");
+        confirmation_ = (determine ? detail->determinePopupController : detail->extractPopupController).get();
+        if (!confirmation_) {
+            PopupBaseControllerV2* latest = PopupGManager::getLatestPopup();
+            confirmation_ = latest && latest->isShown() ? latest : nullptr;
+        }
+        if (!confirmation_) {
+            fail(std::string("the ") + what + " asked for no confirmation");
+            return true;
+        }
+        sub_ = 1;
+        return true;
+    }
+    if (sub_ == 1) {
+        if (confirm(what)) sub_ = 2;
+        return true;
+    }
+    if (Loading::IsActive()) return true;
+    if (determine) {
+        if (!star->isDetermined()) return true;
+        engine::Log::log("Play: determination done");
+        next(kExtract, frame);
+        return true;
+    }
+    if (!map->userStarExtract) return true;
+    engine::Log::log("Play: extraction done (started on " + std::to_string(map->userStarExtract->constellation_id) + "/" +
+                     std::to_string(map->userStarExtract->star_id) + ")");
+    next(kProgress, frame);
+    settle(frame, kStarsWalkSettle);
+    return true;
+}
+
+bool StarsRewardsWalk::walkProgressButton(long frame) {
+    Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+    if (dynamic_cast<ExtractionLayer*>(layer)) {
+        engine::Log::log("Play: progress button done");
+        groupExtraction_ = false;
+        next(kExtractionScreen, frame);
+        return true;
+    }
+    auto* map = dynamic_cast<SelectConstellationLayer*>(layer);
+    if (!map) return true;  // between the screens
+    if (sub_ > 0) return true;
+    UI_ConstellationStarDetail* detail = map->StarDetail();
+    if (!detail || !starsWalkActive(detail->progressButton)) {
+        // The panel shows the progress button once the star is selected again.
+        if (UI_ConstellationStarNode* node = map->TargetStar(); node && frame - stepStart_ > 5 * kStarsWalkSettle)
+            map->SetTarget(node->transform());
+        return true;
+    }
+    starsWalkTap(detail->progressButton->gameObject(), "the star's progress button");
+    sub_ = 1;
+    return true;
+}
+
+bool StarsRewardsWalk::walkExtractionScreen(long frame) {
+    auto* screen = dynamic_cast<ExtractionLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    if (sub_ == 0) {
+        if (!screen || !starsWalkStatic(screen)) return true;
+        if (!screen->userStarExtract) {
+            fail("the extraction screen shows no running extraction");
+            return true;
+        }
+        const char* name = groupExtraction_ ? "InstantGroupExtractButton" : "InstantExtractButton";
+        engine::GameObject* button = starsWalkFind(screen->gameObject(), name);
+        if (!starsWalkActive(button)) return true;  // the companions still drop in
+        engine::Log::log("Play: extraction screen done (" + std::to_string(screen->userStarExtract->user_count) +
+                         " participants)");
+        starsWalkTap(button, std::string("the extraction screen's ") + name);
+        confirmation_ = groupExtraction_ ? screen->instantGroupExtractPopupController() : screen->instantExtractPopupController();
+        if (!confirmation_) {
+            fail("completing at once asked for no confirmation");
+            return true;
+        }
+        sub_ = 1;
+        return true;
+    }
+    if (sub_ == 1) {
+        if (confirm("instant completion")) sub_ = 2;
+        return true;
+    }
+    if (sub_ == 2) {
+        // The reward popup follows the completion's reply.
+        PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+        if (!dynamic_cast<GeneralImagePopupController*>(popup) || popup->getPopStatus() != PopupState::NORMAL) return true;
+        closeShownPopup("reward popup");
+        engine::Log::log(std::string("Play: ") + (groupExtraction_ ? "group completion" : "complete at once") +
+                         " and the reward popup done");
+        next(kBackToOverview, frame);
+        settle(frame, kStarsWalkSettle);
+    }
+    return true;
+}
+
+bool StarsRewardsWalk::walkBackToOverview(long frame, LobbyLayer* home) {
+    Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+    if (auto* overview = dynamic_cast<ConstellationLayer*>(layer)) {
+        if (!starsWalkStatic(overview)) return true;
+        engine::Log::log(std::string("Play: ") + (groupExtraction_ ? "group tutorial" : "constellation tutorial") +
+                         " done (back on the overview)");
+        LayerController::GetInstance()->removeLayer();
+        next(groupExtraction_ ? kRequests : kOverview, frame);
+        barShown_ = groupExtraction_;  // the requests screen was walked: the bar step only comes home
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (home && starsWalkStatic(home) && frame - stepStart_ > 5 * kStarsWalkSettle) {
+        engine::Log::log(std::string("Play: ") + (groupExtraction_ ? "group tutorial" : "constellation tutorial") +
+                         " done (back on the lobby)");
+        next(groupExtraction_ ? kRequests : kOverview, frame);
+        barShown_ = groupExtraction_;
+    }
+    return true;
+}
+
+bool StarsRewardsWalk::walkTutorialRequest(long frame) {
+    auto* screen = dynamic_cast<FriendExtractLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    FriendExtractRequestController* page = screen ? screen->r1.get() : nullptr;
+    UI_FriendExtractRequestNode* row = nullptr;
+    if (page)
+        for (const auto& r : page->requestNodeList)
+            if (r && starsWalkActive(r->gameObject())) {
+                row = r.get();
+                break;
+            }
+    if (!row) {
+        if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the friends' requests screen shows no tutorial row");
+        return true;
+    }
+    engine::Log::log("Play: friends' requests screen's tutorial row done");
+    if (!starsWalkActive(row->requestButton) || !row->requestButton->isEnabled()) {
+        fail("the tutorial row's help button is off");
+        return true;
+    }
+    starsWalkTap(row->requestButton->gameObject(), "the tutorial row's help");
+    groupExtraction_ = true;
+    next(kExtractionScreen, frame);
+    groupExtraction_ = true;
+    settle(frame, kStarsWalkSettle);
+    return true;
+}
 
 bool StarsRewardsWalk::walkTabs(long frame, const char* const* tabs, int count, bool daily) {
     Layer* layer = LayerController::GetInstance()->getCurrentLayer();
@@ -64,7 +379,7 @@ bool StarsRewardsWalk::walkTabs(long frame, const char* const* tabs, int count, 
         // Back to the lobby's home screen, as the top bar's back button does.
         LayerController::GetInstance()->removeLayer();
         engine::Log::log(std::string("Play: ") + (daily ? "daily-mission screen" : "mission screen's three tabs") + " done");
-        next(daily ? kDone : kDailyScreen, frame);
+        next(daily ? kSideMission : kDailyScreen, frame);
         tab_ = 0;
         settle(frame, kStarsWalkSettle);
         return true;
@@ -115,6 +430,11 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
     if (barShown_) {
         if (shown) {
             if (!starsWalkStatic(layer)) return true;
+            if (overview && (parts_ & kConstellationPart) && starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE))
+                return walkTutorialCell(frame);
+            if (!overview && starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_GROUP) &&
+                !starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE))
+                return walkTutorialRequest(frame);
             // Back to the lobby's home screen, as the top bar's back button does.
             LayerController::GetInstance()->removeLayer();
             settle(frame, kStarsWalkSettle);
@@ -149,6 +469,118 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
     return true;
 }
 
+bool StarsRewardsWalk::walkSideMission(long frame, LobbyLayer* home) {
+    Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+    auto* screen = dynamic_cast<SideMissionLayer*>(layer);
+    if (sub_ == 0) {
+        if (!home || !starsWalkStatic(home)) return true;
+        // No lobby control opens it: the walk adds it as its opener does; the screen asks for
+        // its mission itself.
+        LayerController::GetInstance()->addLayer(SideMissionLayer::makeTemplate(),
+                                                 std::make_shared<SideMissionLayer::SideMissionLayerInfo>(home->lobbySceneController.get()),
+                                                 false);
+        sub_ = 1;
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (sub_ == 1) {
+        if (!screen || !starsWalkStatic(screen)) return true;
+        settle(frame, 3 * kStarsWalkSettle);  // the panel rolls open
+        sub_ = 2;
+        return true;
+    }
+    if (sub_ == 2) {
+        if (!screen) {
+            fail("the side-mission screen closed by itself");
+            return true;
+        }
+        if (starsWalkActive(screen->claimBtn) && screen->claimBtn->isEnabled()) {
+            starsWalkTap(screen->claimBtn->gameObject(), "the side mission's claim");
+            engine::Log::log("Play: side mission claimed");
+            settle(frame, 3 * kStarsWalkSettle);
+        } else if (starsWalkActive(screen->timeContainer)) {
+            engine::Log::log("Play: side mission waits for its next assignment");
+        } else {
+            engine::Log::log("Play: side mission's sub-tasks are not all done yet");
+        }
+        sub_ = 3;
+        return true;
+    }
+    if (closeShownPopup("side mission's reward")) {
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (screen) {
+        if (!starsWalkStatic(screen)) return true;
+        LayerController::GetInstance()->removeLayer();
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (!home || !starsWalkStatic(home)) return true;
+    engine::Log::log("Play: side-mission screen done");
+    next(kLuckyDraw, frame);
+    return true;
+}
+
+bool StarsRewardsWalk::walkLuckyDraw(long frame, LobbyLayer* home) {
+    Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+    auto* screen = dynamic_cast<DrawDailyRewardLayer*>(layer);
+    if (sub_ == 0) {
+        if (!home || !starsWalkStatic(home)) return true;
+        // Opened as its opener does, on the draw state the login stored.
+        LayerController::GetInstance()->addLayer(DrawDailyRewardLayer::makeTemplate(),
+                                                 std::make_shared<DrawDailyRewardLayer::DrawDailyRewardLayerInfo>(home->lobbySceneController.get()),
+                                                 false);
+        sub_ = 1;
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (sub_ == 1) {
+        if (!screen) {
+            // Without a draw left the screen leaves as it shows.
+            if (frame - stepStart_ > 6 * kStarsWalkSettle && home && starsWalkStatic(home)) {
+                engine::Log::log("Play: lucky-draw screen done (no draw left today)");
+                next(kDone, frame);
+            }
+            return true;
+        }
+        if (!starsWalkStatic(screen)) return true;
+        const auto& info = screen->userLuckyDrawInfo();
+        if (!info || !info->canDraw() || info->require_credit != 0 || !starsWalkActive(screen->drawBtn)) {
+            engine::Log::log("Play: lucky draw has no free draw now");
+            sub_ = 3;
+            return true;
+        }
+        starsWalkTap(screen->drawBtn->gameObject(), "the lucky draw's draw button");
+        sub_ = 2;
+        return true;
+    }
+    if (sub_ == 2) {
+        if (!screen) {
+            fail("the lucky-draw screen closed during the draw");
+            return true;
+        }
+        if (!starsWalkActive(screen->gainedRewardSprite)) return true;  // the die still rolls
+        const auto& info = screen->userLuckyDrawInfo();
+        engine::Log::log("Play: lucky draw drew " + screen->gainedRewardSprite->spriteName() + " (draw " +
+                         std::to_string(info ? info->today_draw_count : 0) + " today, day " +
+                         std::to_string(info ? info->consecutive_day : 0) + " in a row)");
+        settle(frame, 2 * kStarsWalkSettle);
+        sub_ = 3;
+        return true;
+    }
+    if (screen) {
+        if (!starsWalkStatic(screen)) return true;
+        screen->onTopBarBackBtnClick();
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (!home || !starsWalkStatic(home)) return true;
+    engine::Log::log("Play: lucky-draw screen done");
+    next(kDone, frame);
+    return true;
+}
+
 bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
     if (done() || failed()) return false;
     if (settling(frame)) return true;
@@ -169,8 +601,24 @@ bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
     switch (step_) {
         case kOverview:
             return walkBarScreen(frame, home, "ConstellationEntryBtn", true);
+        case kStarMap:
+            return steerJoystick(frame);
+        case kDetermine:
+            return walkStarDetail(frame, true);
+        case kExtract:
+            return walkStarDetail(frame, false);
+        case kProgress:
+            return walkProgressButton(frame);
+        case kExtractionScreen:
+            return walkExtractionScreen(frame);
+        case kBackToOverview:
+            return walkBackToOverview(frame, home);
         case kRequests:
             return walkBarScreen(frame, home, "CoopBtn", false);
+        case kSideMission:
+            return walkSideMission(frame, home);
+        case kLuckyDraw:
+            return walkLuckyDraw(frame, home);
         case kLoginBonus: {
             if (!home || !starsWalkStatic(home)) return true;
             UI_LoginBonus* box = home->loginBonus.get();

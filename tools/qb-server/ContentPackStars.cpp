@@ -194,7 +194,11 @@ std::vector<Value> settingRows(int& id) {
         row("login_bonus_reward_list", "reward", loginBonusList().dump()),
         row("login_bonus_reward_replace_list", "reward",
             R"({"friend_limit":{"reward":{"coin":100}},"hero_limit":{"reward":{"coin":100}}})"),
-        row("lucky_draw_reward_multiple", "reward", R"({"3":2,"7":3})"),
+        // Per run of days the draw screen's two badges: beside the drawer and beside the won
+        // reward (the server doubles the third day's prize and triples the seventh's).
+        row("lucky_draw_reward_multiple", "reward",
+            R"({"3":{"infoSprite":"LuckyDrawInfoX2","rewardSprite":"LuckyDrawX2"},)"
+            R"("7":{"infoSprite":"LuckyDrawInfoX3","rewardSprite":"LuckyDrawX3"}})"),
         row("side_mission_refresh_requirement", "reward",
             Value{{"credit", kSideMissionImmediatePrice}}.dump()),
     };
