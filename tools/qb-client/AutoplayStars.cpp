@@ -6,10 +6,13 @@
 #include "net/User.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "constellation/ConstellationController.h"
 #include "constellation/ConstellationLayer.h"
+#include "constellation/ExtractInvitationPopupController.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
 #include "constellation/FriendExtractRequestController.h"
@@ -19,6 +22,7 @@
 #include "constellation/UI_ConstellationStarDetail.h"
 #include "constellation/UI_ConstellationStarNode.h"
 #include "constellation/UI_FriendExtractRequestNode.h"
+#include "foundation/DateTimeHelper.h"
 #include "net/StarData.h"
 #include "net/UserStarExtract.h"
 #include "platform/engine/GameObject.h"
@@ -72,6 +76,7 @@ void starsWalkTap(engine::GameObject* go, const std::string& what) {
 bool starsWalkStatic(Layer* layer) { return layer && layer->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive(); }
 
 bool starsWalkActive(engine::GameObject* go) { return go && go->activeInHierarchy(); }
+bool starsWalkActive(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
 
 template <class T>
 bool starsWalkActive(const engine::Ref<T>& c) {
@@ -95,6 +100,8 @@ float starsWalkWrap(float degrees) {
 // the rest (see the speed below).
 constexpr float kStarsWalkReleaseDegrees = 3;
 constexpr int kStarsWalkMaxDrags = 6;
+// The server's rule: an invited partner joins this many seconds after the invitation.
+constexpr int64_t kStarsWalkInvitedJoinSeconds = 5;
 
 }  // namespace
 
@@ -108,8 +115,8 @@ bool StarsRewardsWalk::confirm(const char* what) {
         fail(std::string("the ") + what + " confirmation has no right button");
         return true;
     }
+    // Still the walk's while it closes; the next step forgets it.
     starsWalkTap(right, std::string("the ") + what + " confirmation's right button");
-    confirmation_ = nullptr;
     return true;
 }
 
@@ -125,6 +132,25 @@ bool StarsRewardsWalk::closeShownPopup(const char* what) {
     return true;
 }
 
+double StarsRewardsWalk::wallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool StarsRewardsWalk::tapBarEntry(LobbyLayer* home, const char* button) {
+    LobbySceneController* lobby = home ? home->lobbySceneController.get() : nullptr;
+    BotBarController* bar = lobby ? lobby->GetBotBarController() : nullptr;
+    if (!bar) return false;
+    engine::GameObject* entry = starsWalkFind(bar->gameObject(), button);
+    if (starsWalkActive(entry)) {
+        starsWalkTap(entry, std::string("the bottom bar's ") + button);
+        return true;
+    }
+    engine::GameObject* panel = starsWalkFind(bar->gameObject(), "ConstellationBtn");
+    if (!panel || ++barTaps_ > 3) return false;
+    starsWalkTap(panel, "the bottom bar's ConstellationBtn");
+    return true;
+}
+
 bool StarsRewardsWalk::walkTutorialCell(long frame) {
     auto* overview = dynamic_cast<ConstellationLayer*>(LayerController::GetInstance()->getCurrentLayer());
     const auto& cells = overview->ConstellationNodeList();
@@ -135,6 +161,28 @@ bool StarsRewardsWalk::walkTutorialCell(long frame) {
     }
     engine::Log::log("Play: constellation overview (tutorial) done");
     starsWalkTap(cell->gameObject(), "the overview's tutorial cell");
+    kind_ = kTutorialSingle;
+    goalStar_ = -1;
+    next(kStarMap, frame);
+    settle(frame, kStarsWalkSettle);
+    return true;
+}
+
+bool StarsRewardsWalk::walkRealCell(long frame) {
+    auto* overview = dynamic_cast<ConstellationLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    UI_ConstellationNode* cell = nullptr;
+    for (const auto& c : overview->ConstellationNodeList())
+        if (c && starsWalkActive(c->gameObject())) {
+            cell = c.get();
+            break;
+        }
+    if (!cell) {
+        fail("the constellation overview shows no constellation cell");
+        return true;
+    }
+    starsWalkTap(cell->gameObject(), "the overview's first constellation cell");
+    kind_ = kRealExtraction;
+    goalStar_ = -1;
     next(kStarMap, frame);
     settle(frame, kStarsWalkSettle);
     return true;
@@ -149,12 +197,25 @@ bool StarsRewardsWalk::steerJoystick(long frame) {
         fail("the star map has no joystick");
         return true;
     }
-    UI_ConstellationStarNode* goal = map->starList.empty() ? nullptr : map->starList.front().get();
-    const StarData* star = goal && goal->StarData() ? goal->StarData().get() : nullptr;
+    // The goal: the tutorial's one star, or a valid star with extractions left, kept once chosen.
+    // The highest grade runs longest, so the partners' joins come before its end.
+    UI_ConstellationStarNode* goal = nullptr;
+    for (const auto& n : map->starList) {
+        UI_ConstellationStarNode* node = n.get();
+        const StarData* s = node && node->StarData() ? node->StarData().get() : nullptr;
+        if (!s) continue;
+        if (goalStar_ >= 0) {
+            if (s->starId == goalStar_) goal = node;
+        } else if (map->ConstellationId() == 0 || (s->isTimeValid() && s->GetRemainExtractCount() > 0)) {
+            if (!goal || s->rate > goal->StarData()->rate) goal = node;
+        }
+    }
+    const StarData* star = goal ? goal->StarData().get() : nullptr;
     if (!star) {
-        fail("the star map shows no star to steer to");
+        if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the star map shows no star to steer to");
         return true;
     }
+    goalStar_ = star->starId;
     const engine::Vector2 at = input->GetPosition(false);
     const engine::Vector2 gap{starsWalkWrap(static_cast<float>(star->x) - at.x), static_cast<float>(star->y) - at.y};
     const float distance = glm::length(gap);
@@ -163,8 +224,10 @@ bool StarsRewardsWalk::steerJoystick(long frame) {
         // Released: the glide and the snap run by themselves.
         if (input->snapping || input->stopping || glm::length(input->velocity) > 0) return true;
         if (map->TargetStar() == goal) {
-            engine::Log::log("Play: star map's joystick done (the camera rests on the star at " + std::to_string(star->x) +
-                             ", " + std::to_string(star->y) + " after " + std::to_string(drags_) + " drags)");
+            engine::Log::log("Play: star map's joystick done (the camera rests on star " + std::to_string(star->starId) + " at " +
+                             std::to_string(star->x) + ", " + std::to_string(star->y) + " after " + std::to_string(drags_) +
+                             " drags)");
+            drags_ = 0;
             next(kDetermine, frame);
             return true;
         }
@@ -225,12 +288,11 @@ bool StarsRewardsWalk::walkStarDetail(long frame, bool determine) {
         }
         const auto& button = determine ? detail->determineButton : detail->extractButton;
         if (!starsWalkActive(button) || !button->isEnabled() || Loading::IsActive()) return true;  // the panel slides in
+        // A real extraction is public: partners join it.
+        if (!determine && kind_ == kRealExtraction)
+            if (gui::UIToggle* box = detail->checkBox.get(); box && !box->value()) box->setValue(true);
         starsWalkTap(button->gameObject(), determine ? "the star's determine button" : "the star's extract button");
         confirmation_ = (determine ? detail->determinePopupController : detail->extractPopupController).get();
-        if (!confirmation_) {
-            PopupBaseControllerV2* latest = PopupGManager::getLatestPopup();
-            confirmation_ = latest && latest->isShown() ? latest : nullptr;
-        }
         if (!confirmation_) {
             fail(std::string("the ") + what + " asked for no confirmation");
             return true;
@@ -250,7 +312,8 @@ bool StarsRewardsWalk::walkStarDetail(long frame, bool determine) {
         return true;
     }
     if (!map->userStarExtract) return true;
-    engine::Log::log("Play: extraction done (started on " + std::to_string(map->userStarExtract->constellation_id) + "/" +
+    engine::Log::log(std::string("Play: ") + (kind_ == kRealExtraction ? "public extraction" : "extraction") +
+                     " done (started on " + std::to_string(map->userStarExtract->constellation_id) + "/" +
                      std::to_string(map->userStarExtract->star_id) + ")");
     next(kProgress, frame);
     settle(frame, kStarsWalkSettle);
@@ -261,8 +324,7 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     Layer* layer = LayerController::GetInstance()->getCurrentLayer();
     if (dynamic_cast<ExtractionLayer*>(layer)) {
         engine::Log::log("Play: progress button done");
-        groupExtraction_ = false;
-        next(kExtractionScreen, frame);
+        next(kind_ == kRealExtraction ? kInvite : kExtractionScreen, frame);
         return true;
     }
     auto* map = dynamic_cast<SelectConstellationLayer*>(layer);
@@ -271,8 +333,10 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     UI_ConstellationStarDetail* detail = map->StarDetail();
     if (!detail || !starsWalkActive(detail->progressButton)) {
         // The panel shows the progress button once the star is selected again.
-        if (UI_ConstellationStarNode* node = map->TargetStar(); node && frame - stepStart_ > 5 * kStarsWalkSettle)
+        if (UI_ConstellationStarNode* node = map->TargetStar(); node && frame - stepStart_ > 5 * kStarsWalkSettle) {
             map->SetTarget(node->transform());
+            stepStart_ = frame - 4 * kStarsWalkSettle;
+        }
         return true;
     }
     starsWalkTap(detail->progressButton->gameObject(), "the star's progress button");
@@ -280,21 +344,132 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     return true;
 }
 
+bool StarsRewardsWalk::walkInvite(long frame) {
+    auto* screen = dynamic_cast<ExtractionLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    if (!screen) {
+        fail("the extraction screen closed before its invitation");
+        return true;
+    }
+    if (sub_ == 0) {
+        if (!starsWalkStatic(screen)) return true;
+        gui::UIButton* invite = nullptr;
+        for (const auto& b : screen->inviteButtonList)
+            if (starsWalkActive(b)) {
+                invite = b.get();
+                break;
+            }
+        if (!invite) {
+            if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the extraction screen shows no invite button");
+            return true;
+        }
+        starsWalkTap(invite->gameObject(), "the extraction screen's invite button");
+        sub_ = 1;
+        return true;
+    }
+    auto* popup = dynamic_cast<ExtractInvitationPopupController*>(PopupGManager::getLatestPopup());
+    if (sub_ == 1) {
+        if (!popup || popup->getPopStatus() != PopupState::NORMAL || Loading::IsActive()) return true;
+        if (!starsWalkActive(popup->inviteBtn) || !popup->inviteBtn->isEnabled()) {
+            if (frame - stepStart_ > 20 * kStarsWalkSettle) fail("the invitation popup offers no friend to invite");
+            return true;
+        }
+        starsWalkTap(popup->inviteBtn->gameObject(), "the invitation popup's invite-all");
+        inviteTs_ = DateTimeHelper::getCurrentTimeStamp(true, true);
+        sub_ = 2;
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (Loading::IsActive()) return true;
+    if (popup && popup->isShown()) {
+        closeShownPopup("invitation popup");
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    engine::Log::log("Play: invite all done");
+    waitStarted_ = wallNow();
+    next(kRevisit, frame);
+    return true;
+}
+
+bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
+    Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+    if (sub_ == 0) {
+        // The invited partner joins on the server's clock: the walk waits for it, in wall time.
+        stepStart_ = frame;
+        const int64_t due = inviteTs_ + kStarsWalkInvitedJoinSeconds + 1;
+        if (DateTimeHelper::getCurrentTimeStamp(true, true) < due) {
+            if (wallNow() - waitStarted_ > 60) fail("the server's clock did not reach the partner's join");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return true;
+        }
+        if (!tapBarEntry(home, "ConstellationEntryBtn")) {
+            fail("the bottom bar offers no way back to the overview");
+            return true;
+        }
+        sub_ = 1;
+        settle(frame, kStarsWalkSettle);
+        return true;
+    }
+    if (sub_ == 1) {
+        auto* overview = dynamic_cast<ConstellationLayer*>(layer);
+        if (!overview) {
+            if (frame - stepStart_ > 5 * kStarsWalkSettle) {
+                sub_ = 0;  // the panel was opened: tap its entry
+                stepStart_ = frame;
+            }
+            return true;
+        }
+        if (!starsWalkStatic(overview)) return true;
+        auto extraction = InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(true);
+        engine::Log::log("Play: back to the overview done (the extraction has " +
+                         std::to_string(extraction ? extraction->user_count : 0) + " participants)");
+        engine::GameObject* status = starsWalkFind(overview->gameObject(), "ExtractStatusButton");
+        if (!starsWalkActive(status)) {
+            fail("the overview shows no running extraction to open");
+            return true;
+        }
+        starsWalkTap(status, "the overview's extraction status");
+        sub_ = 2;
+        return true;
+    }
+    if (auto* screen = dynamic_cast<ExtractionLayer*>(layer); screen && starsWalkStatic(screen)) {
+        const int count = screen->userStarExtract ? screen->userStarExtract->user_count : 0;
+        if (count < 2) {
+            fail("the invited partner did not join the extraction");
+            return true;
+        }
+        engine::Log::log("Play: the partner arrives done (" + std::to_string(count) + " participants)");
+        next(kExtractionScreen, frame);
+        settle(frame, 3 * kStarsWalkSettle);  // the arrival's effect plays
+    }
+    return true;
+}
+
 bool StarsRewardsWalk::walkExtractionScreen(long frame) {
     auto* screen = dynamic_cast<ExtractionLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    const bool group = kind_ == kTutorialGroup;
     if (sub_ == 0) {
         if (!screen || !starsWalkStatic(screen)) return true;
         if (!screen->userStarExtract) {
             fail("the extraction screen shows no running extraction");
             return true;
         }
-        const char* name = groupExtraction_ ? "InstantGroupExtractButton" : "InstantExtractButton";
+        if (kind_ == kJoinedExtraction) {
+            engine::Log::log("Play: extraction screen with its companions done (" +
+                             std::to_string(screen->userStarExtract->user_count) + " participants, the end in " +
+                             std::to_string(screen->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true)) +
+                             " s)");
+            waitStarted_ = wallNow();
+            sub_ = 2;
+            return true;
+        }
+        const char* name = group ? "InstantGroupExtractButton" : "InstantExtractButton";
         engine::GameObject* button = starsWalkFind(screen->gameObject(), name);
         if (!starsWalkActive(button)) return true;  // the companions still drop in
         engine::Log::log("Play: extraction screen done (" + std::to_string(screen->userStarExtract->user_count) +
                          " participants)");
         starsWalkTap(button, std::string("the extraction screen's ") + name);
-        confirmation_ = groupExtraction_ ? screen->instantGroupExtractPopupController() : screen->instantExtractPopupController();
+        confirmation_ = group ? screen->instantGroupExtractPopupController() : screen->instantExtractPopupController();
         if (!confirmation_) {
             fail("completing at once asked for no confirmation");
             return true;
@@ -307,12 +482,21 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
         return true;
     }
     if (sub_ == 2) {
-        // The reward popup follows the completion's reply.
+        // The reward popup follows the completion's reply, or the natural end's check.
         PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
-        if (!dynamic_cast<GeneralImagePopupController*>(popup) || popup->getPopStatus() != PopupState::NORMAL) return true;
+        if (!dynamic_cast<GeneralImagePopupController*>(popup) || popup->getPopStatus() != PopupState::NORMAL) {
+            if (kind_ == kJoinedExtraction) {
+                stepStart_ = frame;  // bounded in wall time: the end comes on the server's clock
+                if (wallNow() - waitStarted_ > 150) fail("the joined extraction did not end within 150 s");
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return true;
+        }
         closeShownPopup("reward popup");
-        engine::Log::log(std::string("Play: ") + (groupExtraction_ ? "group completion" : "complete at once") +
-                         " and the reward popup done");
+        const char* what = kind_ == kTutorialGroup   ? "group completion"
+                           : kind_ == kJoinedExtraction ? "natural end"
+                                                       : "complete at once";
+        engine::Log::log(std::string("Play: ") + what + " and the reward popup done");
         next(kBackToOverview, frame);
         settle(frame, kStarsWalkSettle);
     }
@@ -321,22 +505,29 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
 
 bool StarsRewardsWalk::walkBackToOverview(long frame, LobbyLayer* home) {
     Layer* layer = LayerController::GetInstance()->getCurrentLayer();
-    if (auto* overview = dynamic_cast<ConstellationLayer*>(layer)) {
-        if (!starsWalkStatic(overview)) return true;
-        engine::Log::log(std::string("Play: ") + (groupExtraction_ ? "group tutorial" : "constellation tutorial") +
-                         " done (back on the overview)");
-        LayerController::GetInstance()->removeLayer();
-        next(groupExtraction_ ? kRequests : kOverview, frame);
-        barShown_ = groupExtraction_;  // the requests screen was walked: the bar step only comes home
-        settle(frame, kStarsWalkSettle);
+    auto* overview = dynamic_cast<ConstellationLayer*>(layer);
+    const bool onOverview = overview && starsWalkStatic(overview);
+    if (!onOverview && !(home && starsWalkStatic(home) && frame - stepStart_ > 5 * kStarsWalkSettle)) return true;
+    const char* what = kind_ == kTutorialSingle   ? "constellation tutorial"
+                       : kind_ == kTutorialGroup  ? "group tutorial"
+                       : kind_ == kRealExtraction ? "real extraction"
+                                                  : "joining";
+    engine::Log::log(std::string("Play: ") + what + " done (back on the " + (onOverview ? "overview)" : "lobby)"));
+    switch (kind_) {
+        case kTutorialSingle: stage_ = kGroupStage; break;
+        case kTutorialGroup:
+        case kRealExtraction: stage_ = kind_ == kTutorialGroup ? kRealStage : kJoinStage; break;
+        case kJoinedExtraction: stage_ = kStagesDone; break;
+    }
+    // The real extraction starts on this overview; the other stages go through the bar.
+    if (onOverview && stage_ == kRealStage) {
+        next(kOverview, frame);
+        barShown_ = true;
         return true;
     }
-    if (home && starsWalkStatic(home) && frame - stepStart_ > 5 * kStarsWalkSettle) {
-        engine::Log::log(std::string("Play: ") + (groupExtraction_ ? "group tutorial" : "constellation tutorial") +
-                         " done (back on the lobby)");
-        next(groupExtraction_ ? kRequests : kOverview, frame);
-        barShown_ = groupExtraction_;
-    }
+    if (onOverview) LayerController::GetInstance()->removeLayer();
+    next(stage_ == kRealStage ? kOverview : kRequests, frame);
+    settle(frame, kStarsWalkSettle);
     return true;
 }
 
@@ -360,10 +551,43 @@ bool StarsRewardsWalk::walkTutorialRequest(long frame) {
         return true;
     }
     starsWalkTap(row->requestButton->gameObject(), "the tutorial row's help");
-    groupExtraction_ = true;
+    kind_ = kTutorialGroup;
     next(kExtractionScreen, frame);
-    groupExtraction_ = true;
     settle(frame, kStarsWalkSettle);
+    return true;
+}
+
+bool StarsRewardsWalk::walkJoinRequest(long frame) {
+    auto* screen = dynamic_cast<FriendExtractLayer*>(LayerController::GetInstance()->getCurrentLayer());
+    if (!screen) return true;
+    if (sub_ == 0) {
+        gui::UIToggle* tab = screen->tabs.size() > 1 ? screen->tabs[1].get() : nullptr;
+        if (!tab) {
+            fail("the friends' requests screen has no second tab");
+            return true;
+        }
+        if (!tab->value()) starsWalkTap(tab->gameObject(), "the requests screen's second tab");
+        sub_ = 1;
+        settle(frame, 3 * kStarsWalkSettle);  // its page comes from the server
+        return true;
+    }
+    if (sub_ > 1 || Loading::IsActive()) return true;
+    // The invitations' tab first; the friends' extractions of the first tab otherwise.
+    UI_FriendExtractRequestNode* row = nullptr;
+    for (FriendExtractRequestController* page : {screen->r2.get(), screen->r1.get()})
+        for (const auto& r : page ? page->requestNodeList : std::vector<engine::Ref<UI_FriendExtractRequestNode>>{})
+            if (!row && r && r->friendExtractData && starsWalkActive(r->gameObject()) && starsWalkActive(r->requestButton) &&
+                r->requestButton->isEnabled())
+                row = r.get();
+    if (!row) {
+        if (frame - stepStart_ > 20 * kStarsWalkSettle) fail("the requests screen's second tab offers no extraction to help");
+        return true;
+    }
+    engine::Log::log("Play: requests screen's second tab done");
+    starsWalkTap(row->requestButton->gameObject(), "the partner's extraction's help");
+    kind_ = kJoinedExtraction;
+    sub_ = 2;
+    next(kExtractionScreen, frame);
     return true;
 }
 
@@ -430,11 +654,24 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
     if (barShown_) {
         if (shown) {
             if (!starsWalkStatic(layer)) return true;
-            if (overview && (parts_ & kConstellationPart) && starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE))
-                return walkTutorialCell(frame);
-            if (!overview && starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_GROUP) &&
-                !starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE))
-                return walkTutorialRequest(frame);
+            if (overview) {
+                if (stage_ == kTutorialStage) {
+                    if (starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE)) return walkTutorialCell(frame);
+                    stage_ = kGroupStage;  // kept from an earlier run
+                } else if (stage_ == kRealStage) {
+                    engine::Log::log("Play: constellation overview done");
+                    return walkRealCell(frame);
+                }
+            } else {
+                if (stage_ <= kGroupStage) {
+                    if (starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_GROUP) &&
+                        !starsWalkTutorialOpen(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE))
+                        return walkTutorialRequest(frame);
+                    stage_ = kRealStage;  // kept from an earlier run
+                } else if (stage_ == kJoinStage) {
+                    return walkJoinRequest(frame);
+                }
+            }
             // Back to the lobby's home screen, as the top bar's back button does.
             LayerController::GetInstance()->removeLayer();
             settle(frame, kStarsWalkSettle);
@@ -442,7 +679,11 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
         }
         if (!home || !starsWalkStatic(home)) return true;
         engine::Log::log(std::string("Play: ") + what + " done");
-        next(overview ? kRequests : (parts_ & kRewardsPart) ? kLoginBonus : kDone, frame);
+        next(overview                  ? kRequests
+             : stage_ == kRealStage    ? kOverview
+             : (parts_ & kRewardsPart) ? kLoginBonus
+                                       : kDone,
+             frame);
         return true;
     }
     if (shown) {
@@ -609,6 +850,10 @@ bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
             return walkStarDetail(frame, false);
         case kProgress:
             return walkProgressButton(frame);
+        case kInvite:
+            return walkInvite(frame);
+        case kRevisit:
+            return walkRevisit(frame, home);
         case kExtractionScreen:
             return walkExtractionScreen(frame);
         case kBackToOverview:

@@ -3,13 +3,16 @@
 // home screen. The constellation part: while the constellation tutorial runs, the overview's
 // tutorial cell, the star map steered with injected joystick touches onto the tutorial star,
 // its determination and extraction, the progress button, the extraction screen completed at
-// once, the reward popup and back; then the friends' requests screen (with the tutorial's
-// row helped and the group extraction completed while that step is open). Once the tutorial
-// is done, the overview and the requests screen are opened and closed again. The rewards
-// part: the login-bonus box (its opening and the popup, or a line saying it is not due yet),
-// the mission screen's three tabs with a claim on each where one is ready, the daily-mission
-// screen, and the side-mission and lucky-draw screens opened as their opener does (their
-// claim or state, one free draw and its result). One "Play: <step> done" line per step.
+// once, the reward popup and back; then the friends' requests screen (the tutorial's row
+// helped and the group extraction completed while that step is open). Then a real extraction:
+// a constellation cell, a star reached by joystick, determined and extracted in public, all
+// friends invited, back to the overview once the invited partner's join is due and into the
+// extraction screen again, completed at once; then joining a partner's extraction from the
+// requests screen's second tab and waiting for its natural end. The rewards part: the
+// login-bonus box (its opening and the popup, or a line saying it is not due yet), the mission
+// screen's three tabs with a claim on each where one is ready, the daily-mission screen, and
+// the side-mission and lucky-draw screens opened as their opener does (their claim or state,
+// one free draw and its result). One "Play: <step> done" line per step.
 #include <string>
 
 #include "platform/engine/Transform.h"
@@ -42,6 +45,8 @@ private:
         kDetermine,
         kExtract,
         kProgress,
+        kInvite,
+        kRevisit,
         kExtractionScreen,
         kBackToOverview,
         kRequests,
@@ -77,7 +82,15 @@ private:
     // The sub-step of a step, and whether the walk's own confirmation is up.
     int sub_ = 0;
     const PopupBaseControllerV2* confirmation_ = nullptr;
-    bool groupExtraction_ = false;  // the extraction screen completes for the group
+    // The constellation part's stages: the tutorial's star map, the requests screen (with the
+    // group tutorial), a real extraction, joining a partner's; and the extraction walked.
+    enum Stage { kTutorialStage, kGroupStage, kRealStage, kJoinStage, kStagesDone };
+    int stage_ = kTutorialStage;
+    enum Kind { kTutorialSingle, kTutorialGroup, kRealExtraction, kJoinedExtraction };
+    Kind kind_ = kTutorialSingle;
+    int32_t goalStar_ = -1;      // the star the joystick steers to
+    int64_t inviteTs_ = 0;       // the server time of the invitation
+    double waitStarted_ = 0;     // wall seconds at the start of a wait for the server's time
     std::string failure_;
     void fail(const std::string& why) { failure_ = why; }
     bool settling(long frame) const { return frame < nextFrame_; }
@@ -97,6 +110,16 @@ private:
     // The overview's and the requests screen's tutorial steps, where they are open.
     bool walkTutorialCell(long frame);
     bool walkTutorialRequest(long frame);
+    // The overview's real constellation cell, the invitation of all friends, the way back to
+    // the overview and into the extraction screen again, the requests screen's second tab.
+    bool walkRealCell(long frame);
+    bool walkInvite(long frame);
+    bool walkRevisit(long frame, LobbyLayer* home);
+    bool walkJoinRequest(long frame);
+    // Taps the bottom bar's entry (opening its constellation panel first); false when absent.
+    bool tapBarEntry(LobbyLayer* home, const char* button);
+    // Wall seconds, for the waits on the server's clock (they are not counted in frames).
+    static double wallNow();
     // The star map: the joystick onto the tutorial star, its determination, its extraction
     // and the progress button.
     bool steerJoystick(long frame);
