@@ -22,8 +22,12 @@
 #include "constellation/UI_ConstellationStarDetail.h"
 #include "constellation/UI_ConstellationStarNode.h"
 #include "constellation/UI_FriendExtractRequestNode.h"
+#include "foundation/ConstellationData.h"
 #include "foundation/DateTimeHelper.h"
+#include "foundation/GameSetting.h"
+#include "foundation/LocalSettingData.h"
 #include "net/StarData.h"
+#include "net/UserLuckyDrawInfo.h"
 #include "net/UserStarExtract.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -32,6 +36,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UISprite.h"
 #include "platform/gui/UIToggle.h"
 #include "rewards/DailyMissionLayer.h"
 #include "rewards/DrawDailyRewardLayer.h"
@@ -89,6 +94,39 @@ bool starsWalkTutorialOpen(int32_t step) {
     return tuto && !tuto->IsFinishedTutor(step);
 }
 
+// Back to the lobby's home screen from a screen of the walk: the previous screen when the
+// stack holds one (as the top bar's back button does), else the bottom bar's lobby button
+// (a screen shown without history, as the way back from an extraction shows the overview).
+void starsWalkLeave(Layer* layer) {
+    LayerController* controller = LayerController::GetInstance();
+    if (controller->layers.size() > 1) {
+        controller->removeLayer();
+        return;
+    }
+    LobbySceneController* lobby = nullptr;
+    if (auto* l = dynamic_cast<ConstellationLayer*>(layer)) lobby = l->lobbySceneController.get();
+    else if (auto* f = dynamic_cast<FriendExtractLayer*>(layer)) lobby = f->lobbySceneController.get();
+    if (lobby) {
+        engine::Log::log("Play: back to the lobby by the bottom bar's lobby entry");
+        lobby->OnLobbyBtnClick();
+    } else {
+        controller->removeLayer();
+    }
+}
+
+// The credit a determination of a star of this grade costs (the content's setting), or -1.
+int starsWalkDeterminePrice(int32_t rate) {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    std::shared_ptr<GameSetting> row;
+    if (!settings || !GameSetting::TryGetValidGameSetting(&settings->starDetermineRequirementDictList, row) || !row ||
+        !row->valueDict || !row->valueDict->is_object())
+        return -1;
+    auto it = row->valueDict->find(std::to_string(rate));
+    if (it == row->valueDict->end() || !it->is_object() || !it->contains("credit") || !(*it)["credit"].is_number_integer())
+        return -1;
+    return (*it)["credit"].get<int>();
+}
+
 // Longitude difference in -180..180.
 float starsWalkWrap(float degrees) {
     while (degrees > 180) degrees -= 360;
@@ -136,8 +174,7 @@ double StarsRewardsWalk::wallNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool StarsRewardsWalk::tapBarEntry(LobbyLayer* home, const char* button) {
-    LobbySceneController* lobby = home ? home->lobbySceneController.get() : nullptr;
+bool StarsRewardsWalk::tapBarEntry(LobbySceneController* lobby, const char* button) {
     BotBarController* bar = lobby ? lobby->GetBotBarController() : nullptr;
     if (!bar) return false;
     engine::GameObject* entry = starsWalkFind(bar->gameObject(), button);
@@ -171,16 +208,18 @@ bool StarsRewardsWalk::walkTutorialCell(long frame) {
 bool StarsRewardsWalk::walkRealCell(long frame) {
     auto* overview = dynamic_cast<ConstellationLayer*>(LayerController::GetInstance()->getCurrentLayer());
     UI_ConstellationNode* cell = nullptr;
+    std::string seen;
     for (const auto& c : overview->ConstellationNodeList())
-        if (c && starsWalkActive(c->gameObject())) {
-            cell = c.get();
-            break;
+        if (c && c->constellationData()) {
+            seen += " " + std::to_string(c->constellationData()->constellation_id);
+            if (!cell && c->constellationData()->constellation_id >= 1 && starsWalkActive(c->gameObject())) cell = c.get();
         }
     if (!cell) {
-        fail("the constellation overview shows no constellation cell");
+        auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
+        fail("the constellation overview shows no constellation cell (cells:" + seen + ", tutor_step " + std::to_string(tuto ? tuto->tutor_step : -1) + ", list " + std::to_string(overview->constellationList ? static_cast<int>(overview->constellationList->size()) : -1) + ", state " + std::to_string(static_cast<int>(overview->getLayerState())) + ")");
         return true;
     }
-    starsWalkTap(cell->gameObject(), "the overview's first constellation cell");
+    starsWalkTap(cell->gameObject(), "the overview's cell of constellation " + std::to_string(cell->constellationData()->constellation_id));
     kind_ = kRealExtraction;
     goalStar_ = -1;
     next(kStarMap, frame);
@@ -198,21 +237,35 @@ bool StarsRewardsWalk::steerJoystick(long frame) {
         return true;
     }
     // The goal: the tutorial's one star, or a valid star with extractions left, kept once chosen.
-    // The highest grade runs longest, so the partners' joins come before its end.
+    // The highest grade runs longest, so the partners' joins come before its end; its
+    // determination must leave the credit of a completion at once (at most two).
     UI_ConstellationStarNode* goal = nullptr;
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+    const int64_t credit = user ? user->credit : 0;
     for (const auto& n : map->starList) {
         UI_ConstellationStarNode* node = n.get();
         const StarData* s = node && node->StarData() ? node->StarData().get() : nullptr;
         if (!s) continue;
         if (goalStar_ >= 0) {
             if (s->starId == goalStar_) goal = node;
-        } else if (map->ConstellationId() == 0 || (s->isTimeValid() && s->GetRemainExtractCount() > 0)) {
-            if (!goal || s->rate > goal->StarData()->rate) goal = node;
+        } else if (map->ConstellationId() == 0) {
+            goal = node;
+        } else if (s->isTimeValid() && s->GetRemainExtractCount() > 0) {
+            const int price = s->isDetermined() ? 0 : starsWalkDeterminePrice(s->rate);
+            if (price >= 0 && price + 2 <= credit && (!goal || s->rate > goal->StarData()->rate)) goal = node;
         }
     }
     const StarData* star = goal ? goal->StarData().get() : nullptr;
     if (!star) {
-        if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the star map shows no star to steer to");
+        if (frame - stepStart_ > 30 * kStarsWalkSettle) {
+            std::string seen;
+            for (const auto& n : map->starList)
+                if (n && n->StarData())
+                    seen += " " + std::to_string(n->StarData()->starId) + (n->StarData()->isTimeValid() ? "" : " (not valid)") + " left " +
+                            std::to_string(n->StarData()->GetRemainExtractCount());
+            fail("the star map of constellation " + std::to_string(map->ConstellationId()) + " shows no star to steer to (" +
+                 std::to_string(map->starList.size()) + " stars:" + seen + ")");
+        }
         return true;
     }
     goalStar_ = star->starId;
@@ -236,12 +289,25 @@ bool StarsRewardsWalk::steerJoystick(long frame) {
                  " drags (it rests at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
             return true;
         }
+        engine::Log::log("Play: joystick drag " + std::to_string(drags_) + " from " + std::to_string(at.x) + ", " +
+                         std::to_string(at.y));
         engine::Input::injectTouch(engine::TouchPhase::Began, centre);
         fingerDown_ = true;
         fingerStart_ = centre;
         fingerPixels_ = 0;
         return true;
     }
+    if ((frame - stepStart_) % 100 == 0)
+        engine::Log::log("DBG at " + std::to_string(at.x) + "," + std::to_string(at.y) + " marker " +
+                         std::to_string(static_cast<int>(marker->state)) + " enabled " + std::to_string(marker->enabled()) +
+                         " v " + std::to_string(input->velocity.x) + "," + std::to_string(input->velocity.y) + " wpp " +
+                         std::to_string(worldPerPixel_) + " px " + std::to_string(fingerPixels_) + " sel " +
+                         (gui::UICamera::selectedObject() ? gui::UICamera::selectedObject()->name() : "none") + " touches " +
+                         std::to_string(engine::Input::touchCount()) + " cams " + [] {
+                             std::string o;
+                             for (auto* c : gui::UICamera::list()) o += c->gameObject()->name() + ":" + std::to_string(c->useTouch) + ":" + std::to_string(c->isActiveAndEnabled()) + " ";
+                             return o;
+                         }() + " phase " + (engine::Input::touchCount() ? std::to_string(static_cast<int>(engine::Input::touches().front().phase)) : "-"));
     // The joystick reports UI world units: their scale to pixels comes from the last move.
     if (fingerPixels_ > 0 && marker->state != UI_ConstellationControlMarker::MarkerState::Idle) {
         const float world = glm::length(marker->lastPosition - marker->startPosition);
@@ -353,6 +419,7 @@ bool StarsRewardsWalk::walkInvite(long frame) {
     if (sub_ == 0) {
         if (!starsWalkStatic(screen)) return true;
         gui::UIButton* invite = nullptr;
+        if (!screen->dropGaChaIdxList.empty()) return true;  // the invite buttons wait for the companions
         for (const auto& b : screen->inviteButtonList)
             if (starsWalkActive(b)) {
                 invite = b.get();
@@ -402,7 +469,9 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return true;
         }
-        if (!tapBarEntry(home, "ConstellationEntryBtn")) {
+        auto* screen = dynamic_cast<ExtractionLayer*>(layer);
+        LobbySceneController* lobby = screen ? screen->lobbySceneController.get() : home ? home->lobbySceneController.get() : nullptr;
+        if (!tapBarEntry(lobby, "ConstellationEntryBtn")) {
             fail("the bottom bar offers no way back to the overview");
             return true;
         }
@@ -425,7 +494,17 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
                          std::to_string(extraction ? extraction->user_count : 0) + " participants)");
         engine::GameObject* status = starsWalkFind(overview->gameObject(), "ExtractStatusButton");
         if (!starsWalkActive(status)) {
-            fail("the overview shows no running extraction to open");
+            // Ended while the walk was away (the partners shorten it): the overview's info
+            // brings its reward notice instead.
+            PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+            if (dynamic_cast<GeneralImagePopupController*>(popup) && popup->getPopStatus() == PopupState::NORMAL) {
+                closeShownPopup("reward notice");
+                engine::Log::log("Play: the extraction ended while away: natural end and the reward popup done");
+                next(kBackToOverview, frame);
+                settle(frame, kStarsWalkSettle);
+                return true;
+            }
+            if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the overview shows no running extraction and no reward");
             return true;
         }
         starsWalkTap(status, "the overview's extraction status");
@@ -439,6 +518,11 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
             return true;
         }
         engine::Log::log("Play: the partner arrives done (" + std::to_string(count) + " participants)");
+        // Ended already (the partners shorten it): its reward comes by the natural end.
+        if (screen->userStarExtract->end_ts <= DateTimeHelper::getCurrentTimeStamp(true, true) + 2) {
+            engine::Log::log("Play: the extraction ends before a completion at once");
+            awaitEnd_ = true;
+        }
         next(kExtractionScreen, frame);
         settle(frame, 3 * kStarsWalkSettle);  // the arrival's effect plays
     }
@@ -454,8 +538,8 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
             fail("the extraction screen shows no running extraction");
             return true;
         }
-        if (kind_ == kJoinedExtraction) {
-            engine::Log::log("Play: extraction screen with its companions done (" +
+        if (kind_ == kJoinedExtraction || awaitEnd_) {
+            engine::Log::log(std::string("Play: extraction screen") + (awaitEnd_ ? "" : " with its companions") + " done (" +
                              std::to_string(screen->userStarExtract->user_count) + " participants, the end in " +
                              std::to_string(screen->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true)) +
                              " s)");
@@ -465,7 +549,8 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
         }
         const char* name = group ? "InstantGroupExtractButton" : "InstantExtractButton";
         engine::GameObject* button = starsWalkFind(screen->gameObject(), name);
-        if (!starsWalkActive(button)) return true;  // the companions still drop in
+        // The buttons wait while companions still drop in.
+        if (!starsWalkActive(button) || !screen->dropGaChaIdxList.empty()) return true;
         engine::Log::log("Play: extraction screen done (" + std::to_string(screen->userStarExtract->user_count) +
                          " participants)");
         starsWalkTap(button, std::string("the extraction screen's ") + name);
@@ -485,7 +570,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
         // The reward popup follows the completion's reply, or the natural end's check.
         PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
         if (!dynamic_cast<GeneralImagePopupController*>(popup) || popup->getPopStatus() != PopupState::NORMAL) {
-            if (kind_ == kJoinedExtraction) {
+            if (kind_ == kJoinedExtraction || awaitEnd_) {
                 stepStart_ = frame;  // bounded in wall time: the end comes on the server's clock
                 if (wallNow() - waitStarted_ > 150) fail("the joined extraction did not end within 150 s");
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -493,9 +578,10 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
             return true;
         }
         closeShownPopup("reward popup");
-        const char* what = kind_ == kTutorialGroup   ? "group completion"
-                           : kind_ == kJoinedExtraction ? "natural end"
-                                                       : "complete at once";
+        const char* what = kind_ == kTutorialGroup                   ? "group completion"
+                           : kind_ == kJoinedExtraction || awaitEnd_ ? "natural end"
+                                                                     : "complete at once";
+        awaitEnd_ = false;
         engine::Log::log(std::string("Play: ") + what + " and the reward popup done");
         next(kBackToOverview, frame);
         settle(frame, kStarsWalkSettle);
@@ -513,19 +599,19 @@ bool StarsRewardsWalk::walkBackToOverview(long frame, LobbyLayer* home) {
                        : kind_ == kRealExtraction ? "real extraction"
                                                   : "joining";
     engine::Log::log(std::string("Play: ") + what + " done (back on the " + (onOverview ? "overview)" : "lobby)"));
+    {
+        auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
+        engine::Log::log("DBG tutor_step " + std::to_string(tuto ? tuto->tutor_step : -1));
+    }
     switch (kind_) {
         case kTutorialSingle: stage_ = kGroupStage; break;
         case kTutorialGroup:
         case kRealExtraction: stage_ = kind_ == kTutorialGroup ? kRealStage : kJoinStage; break;
         case kJoinedExtraction: stage_ = kStagesDone; break;
     }
-    // The real extraction starts on this overview; the other stages go through the bar.
-    if (onOverview && stage_ == kRealStage) {
-        next(kOverview, frame);
-        barShown_ = true;
-        return true;
-    }
-    if (onOverview) LayerController::GetInstance()->removeLayer();
+    // Each stage opens its screen again from the bar: the overview shown on the way back
+    // still has the cells it had when the extraction began.
+    if (onOverview) starsWalkLeave(overview);
     next(stage_ == kRealStage ? kOverview : kRequests, frame);
     settle(frame, kStarsWalkSettle);
     return true;
@@ -672,8 +758,7 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
                     return walkJoinRequest(frame);
                 }
             }
-            // Back to the lobby's home screen, as the top bar's back button does.
-            LayerController::GetInstance()->removeLayer();
+            starsWalkLeave(layer);
             settle(frame, kStarsWalkSettle);
             return true;
         }
@@ -688,6 +773,14 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
     }
     if (shown) {
         barShown_ = true;
+        return true;
+    }
+    // Another screen of the walk still stands (the way back from an extraction shows the
+    // overview by itself): back home first, as the top bar's back button does.
+    if (!home && layer && starsWalkStatic(layer) &&
+        (dynamic_cast<ConstellationLayer*>(layer) || dynamic_cast<FriendExtractLayer*>(layer))) {
+        starsWalkLeave(layer);
+        settle(frame, kStarsWalkSettle);
         return true;
     }
     if (!home || !starsWalkStatic(home)) return true;
@@ -827,7 +920,16 @@ bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
     if (settling(frame)) return true;
     if (stepStart_ == 0) stepStart_ = frame;
     if (frame - stepStart_ > kStarsWalkStepLimit) {
-        fail("a step of the rewards walk took more than " + std::to_string(kStarsWalkStepLimit) + " frames");
+        Layer* layer = LayerController::GetInstance()->getCurrentLayer();
+        fail("step " + std::to_string(step_) + "." + std::to_string(sub_) + " of the rewards walk took more than " +
+             std::to_string(kStarsWalkStepLimit) + " frames (on " + (layer ? layer->gameObject()->name() : "no screen") +
+             ", state " + std::to_string(layer ? static_cast<int>(layer->getLayerState()) : -1) +
+             (Loading::IsActive() ? ", loading" : "") + "; screens" + [] {
+                 std::string o;
+                 for (const auto& l : LayerController::GetInstance()->layers)
+                     if (l) o += " " + l->gameObject()->name() + ":" + std::to_string(static_cast<int>(l->getLayerState()));
+                 return o;
+             }() + ")");
         return true;
     }
     // Until the lobby's home screen first stands, the frames are the rest of the driver's.

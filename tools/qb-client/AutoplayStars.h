@@ -13,11 +13,13 @@
 // screen's three tabs with a claim on each where one is ready, the daily-mission screen, and
 // the side-mission and lucky-draw screens opened as their opener does (their claim or state,
 // one free draw and its result). One "Play: <step> done" line per step.
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/Transform.h"
 
 class LobbyLayer;
+class LobbySceneController;
 class PopupBaseControllerV2;
 
 namespace qbclient {
@@ -70,7 +72,6 @@ private:
     int tab_ = 0;
     bool tabTapped_ = false;
     bool claimTapped_ = false;
-    std::string failure_;
     // The star map's steering: the finger's start point and offset, the UI's world units per
     // pixel as the joystick reported them, the sign of the screen's y, the drags made.
     bool fingerDown_ = false;
@@ -91,6 +92,7 @@ private:
     int32_t goalStar_ = -1;      // the star the joystick steers to
     int64_t inviteTs_ = 0;       // the server time of the invitation
     double waitStarted_ = 0;     // wall seconds at the start of a wait for the server's time
+    bool awaitEnd_ = false;      // the extraction ends by itself before a completion at once
     std::string failure_;
     void fail(const std::string& why) { failure_ = why; }
     bool settling(long frame) const { return frame < nextFrame_; }
@@ -117,7 +119,7 @@ private:
     bool walkRevisit(long frame, LobbyLayer* home);
     bool walkJoinRequest(long frame);
     // Taps the bottom bar's entry (opening its constellation panel first); false when absent.
-    bool tapBarEntry(LobbyLayer* home, const char* button);
+    bool tapBarEntry(LobbySceneController* lobby, const char* button);
     // Wall seconds, for the waits on the server's clock (they are not counted in frames).
     static double wallNow();
     // The star map: the joystick onto the tutorial star, its determination, its extraction

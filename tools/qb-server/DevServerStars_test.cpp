@@ -249,14 +249,17 @@ TEST_F(QbServerStarsTest, TheTutorialsRewardsArePaidOncePerGroupFlag) {
     Player p = newPlayer("Vega");
     const Value ct = info(p.token, R"({"ct":[]})")["ct"];
     EXPECT_EQ(ct["self"]["reward_chip_rate"], 1);
-    EXPECT_EQ(ct["group"]["reward"], (Value{{"item", {{"100002", 1}}}}));
+    EXPECT_EQ(ct["group"]["reward"], (Value{{"item", {{"100002", 1}}}, {"credit", qbserver::starcontent::kTutorialGroupCredit}}));
     GameReply alone = call({{"c", "u"}, {"a", "e"}, {"g", "0"}}, p.token);
     ASSERT_TRUE(alone.ok()) << alone.text;
     EXPECT_EQ(alone.body["reward"], (Value{{"item", {{"100001", 1}}}}));
     starsRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "0"}}, "[[popup_reward_claimed]]");
+    const int64_t credit = creditOf(p);
     ASSERT_TRUE(call({{"c", "u"}, {"a", "e"}, {"g", "1"}}, p.token).ok());
     EXPECT_EQ(server->players().itemCount(p.id, 100002), 1);
+    EXPECT_EQ(creditOf(p), credit + qbserver::starcontent::kTutorialGroupCredit);
     starsRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "1"}}, "[[popup_reward_claimed]]");
+    EXPECT_EQ(creditOf(p), credit + qbserver::starcontent::kTutorialGroupCredit) << "paid once";
 }
 
 struct StarsRefusalCase {
