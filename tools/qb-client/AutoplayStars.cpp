@@ -62,6 +62,7 @@ namespace {
 // Frames a screen gets to settle after a tap, and the most any one step may take.
 constexpr long kStarsWalkSettle = 20;
 constexpr long kStarsWalkStepLimit = 1200;
+constexpr double kStarsWalkStepWallLimit = 30;
 
 // The first object of that name at any depth under root, active or not.
 engine::GameObject* starsWalkFind(engine::GameObject* root, const std::string& name) {
@@ -215,8 +216,7 @@ bool StarsRewardsWalk::walkRealCell(long frame) {
             if (!cell && c->constellationData()->constellation_id >= 1 && starsWalkActive(c->gameObject())) cell = c.get();
         }
     if (!cell) {
-        auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
-        fail("the constellation overview shows no constellation cell (cells:" + seen + ", tutor_step " + std::to_string(tuto ? tuto->tutor_step : -1) + ", list " + std::to_string(overview->constellationList ? static_cast<int>(overview->constellationList->size()) : -1) + ", state " + std::to_string(static_cast<int>(overview->getLayerState())) + ")");
+    fail("the constellation overview shows no constellation cell (cells:" + seen + ")");
         return true;
     }
     starsWalkTap(cell->gameObject(), "the overview's cell of constellation " + std::to_string(cell->constellationData()->constellation_id));
@@ -297,17 +297,6 @@ bool StarsRewardsWalk::steerJoystick(long frame) {
         fingerPixels_ = 0;
         return true;
     }
-    if ((frame - stepStart_) % 100 == 0)
-        engine::Log::log("DBG at " + std::to_string(at.x) + "," + std::to_string(at.y) + " marker " +
-                         std::to_string(static_cast<int>(marker->state)) + " enabled " + std::to_string(marker->enabled()) +
-                         " v " + std::to_string(input->velocity.x) + "," + std::to_string(input->velocity.y) + " wpp " +
-                         std::to_string(worldPerPixel_) + " px " + std::to_string(fingerPixels_) + " sel " +
-                         (gui::UICamera::selectedObject() ? gui::UICamera::selectedObject()->name() : "none") + " touches " +
-                         std::to_string(engine::Input::touchCount()) + " cams " + [] {
-                             std::string o;
-                             for (auto* c : gui::UICamera::list()) o += c->gameObject()->name() + ":" + std::to_string(c->useTouch) + ":" + std::to_string(c->isActiveAndEnabled()) + " ";
-                             return o;
-                         }() + " phase " + (engine::Input::touchCount() ? std::to_string(static_cast<int>(engine::Input::touches().front().phase)) : "-"));
     // The joystick reports UI world units: their scale to pixels comes from the last move.
     if (fingerPixels_ > 0 && marker->state != UI_ConstellationControlMarker::MarkerState::Idle) {
         const float world = glm::length(marker->lastPosition - marker->startPosition);
@@ -599,10 +588,6 @@ bool StarsRewardsWalk::walkBackToOverview(long frame, LobbyLayer* home) {
                        : kind_ == kRealExtraction ? "real extraction"
                                                   : "joining";
     engine::Log::log(std::string("Play: ") + what + " done (back on the " + (onOverview ? "overview)" : "lobby)"));
-    {
-        auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
-        engine::Log::log("DBG tutor_step " + std::to_string(tuto ? tuto->tutor_step : -1));
-    }
     switch (kind_) {
         case kTutorialSingle: stage_ = kGroupStage; break;
         case kTutorialGroup:
@@ -918,8 +903,13 @@ bool StarsRewardsWalk::walkLuckyDraw(long frame, LobbyLayer* home) {
 bool StarsRewardsWalk::tick(long frame, LobbyLayer* home) {
     if (done() || failed()) return false;
     if (settling(frame)) return true;
-    if (stepStart_ == 0) stepStart_ = frame;
-    if (frame - stepStart_ > kStarsWalkStepLimit) {
+    if (stepStart_ == 0) {
+        stepStart_ = frame;
+        stepWall_ = wallNow();
+    }
+    // Both bounds: a fast run's frames take little wall time, while worker jobs and replies
+    // take wall time whatever the frames.
+    if (frame - stepStart_ > kStarsWalkStepLimit && wallNow() - stepWall_ > kStarsWalkStepWallLimit) {
         Layer* layer = LayerController::GetInstance()->getCurrentLayer();
         fail("step " + std::to_string(step_) + "." + std::to_string(sub_) + " of the rewards walk took more than " +
              std::to_string(kStarsWalkStepLimit) + " frames (on " + (layer ? layer->gameObject()->name() : "no screen") +

@@ -97,9 +97,11 @@ private:
     void fail(const std::string& why) { failure_ = why; }
     bool settling(long frame) const { return frame < nextFrame_; }
     void settle(long frame, long frames) { nextFrame_ = frame + frames; }
+    double stepWall_ = 0;  // wall seconds at the step's start (worker jobs take wall time)
     void next(Step s, long frame) {
         step_ = s;
         stepStart_ = frame;
+        stepWall_ = wallNow();
         tabTapped_ = claimTapped_ = false;
         barTaps_ = 0;
         sub_ = 0;

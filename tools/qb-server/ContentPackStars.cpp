@@ -222,8 +222,12 @@ const char* const kStarsSkyMaterial = "#skyView-detail";
 const char* const kStarsSkyTexture = "skyView-detail";
 // The box's sound, the star screens' music, the star map's selection, the extraction's
 // confirmation, the mining companion's sound and a partner's arrival.
-const char* const kStarsSounds[] = {"#sfx_1005", "#bgm_3", "#sfx_046", "#sfx_1001", "#sfx_047", "#sfx_022"};
+const char* const kStarsSounds[] = {"#sfx_1005", "#bgm_3", "#sfx_046", "#sfx_1001", "#sfx_047", "#sfx_022",
+                                    "#sfx_011", "#sfx_016", "#sfx_021"};  // and the die's roll, landing and prize
 const char* const kStarsSkeletons[] = {"#hero_001-spine", "#hero_002-spine", "#hero_003-spine", "#hero_9999-spine"};
+// The lucky draw's prize faces (the side mission's coin too) and its run-of-days badges.
+const char* const kStarsScreenSprites[] = {"IconCoin",         "IconCredit",  "ShopIcon001",      "LuckyDrawInfoX2",
+                                           "LuckyDrawX2",      "LuckyDrawInfoX3", "LuckyDrawX3"};
 // The partners' leader pictures on the invitation popup's friend rows.
 const char* const kStarsHeroPictures[] = {"#hero_001-icon", "#hero_002-icon", "#hero_003-icon"};
 const int kStarsItems[] = {100001, 100002, 100003, 100004, 100005, 200001, 500001, 500002};
@@ -255,6 +259,7 @@ std::vector<Value> assetMappingRows(int& id) {
         icons[std::to_string(item)] = Value{{"name", starsItemIcon(item)}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
     for (int g = 1; g <= kStarsChipGrades; ++g)
         icons["chip_" + std::to_string(g)] = Value{{"name", starsChipIcon(g)}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
+    for (const char* name : kStarsScreenSprites) icons[name] = Value{{"name", name}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
     return {
         Value{{"asset_mapping_id", id++}, {"category", "gfx"}, {"key", kStarsBundle}, {"asset_bundle_info", assets.dump()}},
         Value{{"asset_mapping_id", id++}, {"category", "item"}, {"key", kStarsItemAtlas}, {"asset_bundle_info", icons.dump()}},
@@ -286,7 +291,7 @@ void addBundles(const std::function<void(const std::string&, const engine::Asset
     engine::AtlasAsset atlas;
     atlas.name = kStarsItemAtlas;
     atlas.textureName = kStarsItemAtlas;
-    atlas.textureWidth = 128 * static_cast<int>(std::size(kStarsItems) + kStarsChipGrades);
+    atlas.textureWidth = 128 * static_cast<int>(std::size(kStarsItems) + kStarsChipGrades + std::size(kStarsScreenSprites));
     atlas.textureHeight = 128;
     int x = 0;
     auto sprite = [&](const std::string& name) {
@@ -299,6 +304,7 @@ void addBundles(const std::function<void(const std::string&, const engine::Asset
     };
     for (int item : kStarsItems) sprite(starsItemIcon(item));
     for (int g = 1; g <= kStarsChipGrades; ++g) sprite(starsChipIcon(g));
+    for (const char* name : kStarsScreenSprites) sprite(name);
     w.add(atlas);
     w.addTemplate(std::string(kStarsItemAtlas) + QuorvelBrevint::AssetBundleManager::TemplateSuffix, "", kStarsItemAtlas);
     add(kStarsBundle, w);
