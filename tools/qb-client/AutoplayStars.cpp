@@ -430,7 +430,6 @@ bool StarsRewardsWalk::walkInvite(long frame) {
             return true;
         }
         starsWalkTap(popup->inviteBtn->gameObject(), "the invitation popup's invite-all");
-        inviteTs_ = DateTimeHelper::getCurrentTimeStamp(true, true);
         sub_ = 2;
         settle(frame, kStarsWalkSettle);
         return true;
@@ -450,11 +449,10 @@ bool StarsRewardsWalk::walkInvite(long frame) {
 bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
     Layer* layer = LayerController::GetInstance()->getCurrentLayer();
     if (sub_ == 0) {
-        // The invited partner joins on the server's clock: the walk waits for it, in wall time.
+        // The invited partner joins on the server's clock, which runs in wall time (a fast
+        // run's game clock runs ahead of it): the walk waits from the invitation's answer.
         stepStart_ = frame;
-        const int64_t due = inviteTs_ + kStarsWalkInvitedJoinSeconds + 1;
-        if (DateTimeHelper::getCurrentTimeStamp(true, true) < due) {
-            if (wallNow() - waitStarted_ > 60) fail("the server's clock did not reach the partner's join");
+        if (wallNow() - waitStarted_ < kStarsWalkInvitedJoinSeconds + 1.5) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return true;
         }

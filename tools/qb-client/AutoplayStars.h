@@ -90,7 +90,6 @@ private:
     enum Kind { kTutorialSingle, kTutorialGroup, kRealExtraction, kJoinedExtraction };
     Kind kind_ = kTutorialSingle;
     int32_t goalStar_ = -1;      // the star the joystick steers to
-    int64_t inviteTs_ = 0;       // the server time of the invitation
     double waitStarted_ = 0;     // wall seconds at the start of a wait for the server's time
     bool awaitEnd_ = false;      // the extraction ends by itself before a completion at once
     std::string failure_;
