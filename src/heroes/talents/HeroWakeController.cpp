@@ -438,6 +438,7 @@ void HeroWakeController::actionSuccess(ActionBase& action) {
         return;
     case ActionName::ACTION_GET_TALENT_AWAKE_BONUS: {
         auto& reply = static_cast<ActionGetTalentAwakeBonus&>(action);
+        bonusPending_ = false;
         takeBonuses(reply.failureBonus, reply.creditBonus);
         refreshAll();
         _callingApi = false;
@@ -615,14 +616,15 @@ void HeroWakeController::getTalentAwakeBonus() {
     _actionGetTalentAwakeBonus = std::make_shared<ActionGetTalentAwakeBonus>();
     _actionGetTalentAwakeBonus->setCallback(self);
     _actionGetTalentAwakeBonus->actionFailCallback = [self](ActionBase& a, const std::string&, const std::string& msg) {
-        if (HeroWakeController* c = self.get()) c->_callingApi = false;
+        if (HeroWakeController* c = self.get()) c->_callingApi = c->bonusPending_ = false;
         a.ShowError(ErrorType::SKIP, msg, a.shared_from_this());
     };
     _actionGetTalentAwakeBonus->networkDisconnectedCallback = [self](ActionBase& a, const std::string& msg) {
-        if (HeroWakeController* c = self.get()) c->_callingApi = false;
+        if (HeroWakeController* c = self.get()) c->_callingApi = c->bonusPending_ = false;
         a.ShowError(ErrorType::NETWORK_DISCONNECTED, msg, a.shared_from_this());
     };
     _actionGetTalentAwakeBonus->setParams();
+    bonusPending_ = true;
     _actionGetTalentAwakeBonus->send();
 }
 

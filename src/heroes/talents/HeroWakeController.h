@@ -110,6 +110,8 @@ public:
     HeroSingleSelectorPopupController* heroPicker() const { return _heroSingleSelectorPopupController.get(); }
     GeneralCheckBoxPopupController* boostPopup() const { return _enhanceSuccessChancPopupController.get(); }
     const std::vector<engine::Ref<UI_HeroTalentDetailNode>>& talentLines() const { return _talentLines; }
+    // A bonus request is sent and neither answered nor failed yet.
+    bool bonusPending() const { return bonusPending_; }
 
     static void buildPanel(engine::GameObject* panel, HeroWakeController* controller);
 
@@ -133,5 +135,6 @@ private:
     std::vector<engine::Ref<UI_HeroTalentDetailNode>> _talentLines;
     bool setupRunning_ = false;
     bool hiding_ = false;
+    bool bonusPending_ = false;
     int setupGeneration_ = 0;
 };

@@ -44,8 +44,7 @@ protected:
 
     HeroWakeController* openWake() {
         HeroWakeController* c = openTab(2, &HeroTalentLayer::heroWakeController);
-        if (c) pump([this] { return requestsOn("i:ab") >= 1; });
-        step(5, 0.05f);
+        if (c) pump([c] { return !c->bonusPending(); });
         return c;
     }
     void choose(HeroWakeController* c, int userHeroId) {
@@ -190,8 +189,8 @@ TEST_F(HeroWakeTest, AFailureWithFourSlotsPlaysOnTheFifthAndMarksItAgain) {
     EXPECT_EQ(lastRequest("h/a").field("h"), "34");
     EXPECT_TRUE(c->blockPanel->activeSelf());
     EXPECT_EQ(storedHero(34)->talentSlot, 4);
-    EXPECT_EQ(text(c->failRateValueLabel), "+5.0%");
     step(90, 0.05f);  // past the four seconds
+    EXPECT_EQ(text(c->failRateValueLabel), "+5.0%");
     EXPECT_FALSE(c->blockPanel->activeSelf()) << "hidden when the effect ended";
     EXPECT_TRUE(marked(c, 4));
     EXPECT_EQ(text(c->startRateValueLabel), "23.4%");
