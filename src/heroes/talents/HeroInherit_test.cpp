@@ -402,3 +402,46 @@ TEST_F(HeroInheritTest, APreSelectedTargetIsShownAndAHeroNoLongerOwnedIsIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// Rate 2 names stone 599, which has no stone row, beside stone 501.
+class HeroInheritMissingStoneTest : public HeroInheritTest {
+protected:
+    HeroInheritMissingStoneTest() {
+        inheritRequirement = R"({"1": {"2": {"1": {"item": {"599": 1, "501": 1}}}}, "2": {"2": {"credit": 20}}})";
+    }
+};
+
+TEST_F(HeroInheritMissingStoneTest, AStoneWithoutARowGetsNoCellCountsShortAndTurnsTheOptionToCredit) {
+    HeroInheritController* c = openWith(21, 20);
+    ASSERT_NE(c, nullptr);
+    pair(c, 0, 1);
+    ASSERT_EQ(c->_requireStones.size(), 1u) << "only stone 501 can show";
+    EXPECT_EQ(c->_requireStones[0]->stoneRequireLabel->text(), "1");
+    EXPECT_EQ(c->_inSufficientStoneIds, std::vector<int>{599});
+    EXPECT_TRUE(logs.contains("has no stone item row"));
+    server->reply("h/i", inheritReply());
+    EXPECT_EQ(confirm(c), "Inherit for 20 credit?");
+    ASSERT_TRUE(pump([this] { return requestsOn("h/i") == 1; }));
+    EXPECT_EQ(lastRequest("h/i").field("o"), "2");
+}
+
+// The price table lacks option 1 altogether: stones add nothing, credit still counts.
+class HeroInheritNoStoneOptionTest : public HeroInheritTest {
+protected:
+    HeroInheritNoStoneOptionTest() { inheritRequirement = R"({"2": {"4": {"credit": 40}}})"; }
+};
+
+TEST_F(HeroInheritNoStoneOptionTest, APriceTableWithoutOptionOneLogsOnceAndPricesNoStones) {
+    HeroInheritController* c = openWith(21, 20);
+    ASSERT_NE(c, nullptr);
+    pair(c, 0, 0);
+    EXPECT_TRUE(c->_requireStones.empty());
+    EXPECT_TRUE(c->_inSufficientStoneIds.empty());
+    EXPECT_EQ(c->_creditCost, 40);
+    EXPECT_EQ(logs.count("lacks option"), 1);
+    EXPECT_EQ(confirm(c, false), "Inherit with stones?");
+}
+
+}  // namespace
