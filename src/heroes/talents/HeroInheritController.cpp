@@ -112,10 +112,24 @@ void HeroInheritController::onEnable() {
         if (!setupRunning_) startRoutine("setupUI", setupUI(engine::Ref<HeroInheritController>(this)));
         return;  // the set-up pre-selects when it ends
     }
+    if (finishedWhileHidden_) {
+        // Buttons of a hidden tab keep their state: the end of the result is shown now.
+        finishedWhileHidden_ = false;
+        refreshConfirmButton();
+        inheritButton(clearSelectedSwallowTalentBtn, false);
+    }
     PreSelectUserHeroToInherit();
 }
 
-void HeroInheritController::onDisable() { despawnPopups(); }
+void HeroInheritController::onDisable() {
+    despawnPopups();
+    // Hiding the tab stops the result presentation: its end is applied at once, so the
+    // consumed hero never stays on the panel.
+    if (resultRunning_) {
+        finishInheritResult();
+        finishedWhileHidden_ = true;
+    }
+}
 
 void HeroInheritController::despawnPopups() {
     PopupGManager::DespawnPopup(_heroSingleSelectorPopupController);
@@ -192,6 +206,7 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
 
 void HeroInheritController::reset() {
     ++resets;
+    resultRunning_ = finishedWhileHidden_ = false;
     ++setupGeneration_;
     stopAllRoutines();
     setupRunning_ = false;
@@ -691,6 +706,7 @@ engine::Routine HeroInheritController::playInheritResult(engine::Ref<HeroInherit
                                                          std::vector<std::pair<int, int>> pairs) {
     HeroInheritController* c = self.get();
     if (!c) co_return;
+    c->resultRunning_ = true;
     inheritShow(c->blockPanel, true);
     if (LobbySceneController* lobby = c->_lobbySceneController.get()) lobby->updateTopBar();
     const int layer = engine::Layers::nameToLayer("FX_Beyond");
@@ -721,26 +737,32 @@ engine::Routine HeroInheritController::playInheritResult(engine::Ref<HeroInherit
     co_await second;
     c = self.get();
     if (!c) co_return;
-    source = c->heroTalentEditNode1.get();
-    target = c->heroTalentEditNode2.get();
+    c->finishInheritResult();
+}
+
+void HeroInheritController::finishInheritResult() {
+    resultRunning_ = false;
+    UI_HeroTalentEditNode_v2* source = heroTalentEditNode1.get();
+    UI_HeroTalentEditNode_v2* target = heroTalentEditNode2.get();
     if (source) source->updateTalentButtons();
     if (target) target->updateTalentButtons();
-    c->_overrideTalentPairs.clear();
-    inheritLabel(c->talentDetailLabel2, "");
-    inheritShow(c->changeBtnB, false);
-    c->enableArrow(false);
+    _overrideTalentPairs.clear();
+    inheritLabel(talentDetailLabel2, "");
+    inheritShow(changeBtnB, false);
+    enableArrow(false);
     inheritSourceCaption(source, true);
     // The consumed hero is gone: nothing may show or send it again.
-    c->heroInUse_Node1.reset();
-    c->_selectedTalentButton = nullptr;
-    inheritButton(c->clearSelectedSwallowTalentBtn, false);
+    heroInUse_Node1.reset();
+    _selectedTalentButton = nullptr;
+    if (source) source->reset();
+    inheritButton(clearSelectedSwallowTalentBtn, false);
     inheritSourceTapArea(source, false);
     if (source) source->dimNode1Icon(false);
-    c->calculateInheritCost();
-    c->_optionType = 0;
-    c->refreshConfirmButton();
-    inheritShow(c->blockPanel, false);
-    if (HeroTalentLayer* screen = c->_heroTalentLayer.get()) screen->onDataUpdated(c);
+    calculateInheritCost();
+    _optionType = 0;
+    refreshConfirmButton();
+    inheritShow(blockPanel, false);
+    if (HeroTalentLayer* screen = _heroTalentLayer.get()) screen->onDataUpdated(this);
 }
 
 void HeroInheritController::PreSelectUserHeroToInherit() {

@@ -126,6 +126,7 @@ private:
     void releaseStoneIcons();
     void despawnPopups();
     void sendInherit();
+    void finishInheritResult();
     bool bothHeroesShown() const;
     std::vector<int> targetGroups() const;
     bool storeHolds(const std::shared_ptr<UserHero>& hero) const;
@@ -140,5 +141,7 @@ private:
     std::shared_ptr<ActionTalentInherit> _actionTalentInherit;
     engine::Ref<FXLManager> _gfx0228, _gfx0209;
     bool setupRunning_ = false;
+    bool resultRunning_ = false;
+    bool finishedWhileHidden_ = false;
     int setupGeneration_ = 0;
 };

@@ -347,6 +347,26 @@ TEST_F(HeroInheritTest, ASuccessCopiesTheTalentRemovesTheSourceRebuildsTheTeamsA
     EXPECT_EQ(requestsOn("h/i"), 1);
 }
 
+TEST_F(HeroInheritTest, HidingTheTabDuringTheResultAppliesItsEndAtOnce) {
+    HeroInheritController* c = openWith(21, 20);
+    ASSERT_NE(c, nullptr);
+    pair(c, 0, 0);
+    server->reply("h/i", inheritReply());
+    confirm(c);
+    ASSERT_TRUE(pump([] { return storedHero(20) == nullptr; }));
+    ASSERT_TRUE(c->blockPanel->activeSelf());
+    screen()->tabs[3]->setValue(true);
+    EXPECT_FALSE(c->heroInUse_Node1);
+    EXPECT_TRUE(c->_overrideTalentPairs.empty());
+    EXPECT_FALSE(c->heroTalentEditNode1->isHeroSelected());
+    screen()->tabs[1]->setValue(true);
+    step(45, 0.05f);
+    EXPECT_FALSE(c->blockPanel->activeSelf());
+    EXPECT_FALSE(c->confirmButton->isEnabled());
+    EXPECT_EQ(c->heroTalentEditNode2->userHero(), storedHero(21));
+    EXPECT_EQ(tgt(c, 0)->currentTalent()->talent_id, 4) << "the target shows its new talent";
+}
+
 TEST_F(HeroInheritTest, AFailedRequestKeepsThePairs) {
     HeroInheritController* c = openWith(21, 20);
     ASSERT_NE(c, nullptr);
