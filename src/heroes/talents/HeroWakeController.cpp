@@ -380,7 +380,8 @@ void HeroWakeController::showTalentDetail() {
 // ---------------------------------------------------------------- attempts
 
 void HeroWakeController::onClickAwake() {
-    if (!_selectedUserHero) return;
+    // A hero with every slot opened has nothing to try (the button is off then).
+    if (!_selectedUserHero || _selectedUserHero->talentSlot >= kMaxSlots) return;
     _actionTalentAwake = std::make_shared<ActionTalentAwake>();
     _actionTalentAwake->setCallback(engine::Ref<HeroWakeController>(this));
     // A reply the request could not apply may still have opened the slot in the store: the
