@@ -177,6 +177,9 @@ TEST_F(HeroWakeTest, AHeroWithFiveSlotsShowsADashAndEveryControlOff) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(on(c->enhanceOptionList[i])) << i;
     EXPECT_EQ(markers(c), 0);
     EXPECT_EQ(c->talentLines().size(), 5u);
+    c->onClickAwake();
+    step(10, 0.05f);
+    EXPECT_EQ(requestsOn("h/a"), 0) << "nothing to try";
 }
 
 TEST_F(HeroWakeTest, AFailureWithFourSlotsPlaysOnTheFifthAndMarksItAgain) {
