@@ -15,7 +15,9 @@
 #include "foundation/Direction.h"
 #include "platform/engine/Transform.h"
 
+class Layer;
 class LobbyLayer;
+class PopupBaseControllerV2;
 
 namespace qbclient {
 
@@ -41,6 +43,12 @@ private:
     bool wait(long frame, long frames);
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
+    // The mission walk's team step: the gift's hero into team 1's first empty member slot
+    // through the hero screen's teams tab, saved on leaving; true while it takes the frame.
+    bool playTeam(long frame, Layer* layer, PopupBaseControllerV2* popup);
+    int teamStep_ = 0;
+    int32_t teamHero_ = 0;  // the gift's hero (user hero id); 0 when no gift was claimed
+    int teamSlot_ = 0;      // the member position it went into (1-3)
     // The rewards walk from the lobby's home screen; true once it took over the frame.
     bool playRewards(long frame, LobbyLayer* home);
     // The shop walk from the lobby's home screen; true while it takes the frame.
