@@ -2,7 +2,8 @@
 // other-items tab buys the energy pack, its currency tab buys the cheapest currency product
 // through the test store, the gift-pack screen buys the first credit-priced pack the credit
 // affords, the summon screen's normal tab makes one summon and one ten summon (the result
-// screen tapped through: start, skip, the first-appearance and detail popups). Taps go
+// screen tapped through: start, skip, the first-appearance and detail popups), then the chip
+// tab's summon (AutoplayShopChip.cpp) and the talent screen's four tabs (AutoplayShopTalent.cpp). Taps go
 // through the gui event system; the shop, gift-pack and summon screens are opened by the
 // lobby's routes, as the news page's links open them (the home screen has no shop button).
 // Each confirmation is accepted and each success popup closed; any other message popup, and
@@ -13,6 +14,7 @@
 
 #include "Autoplay.h"
 #include "AutoplayShopChip.h"
+#include "AutoplayShopTalent.h"
 #include "foundation/Value.h"
 #include "ClientScenes.h"
 #include "net/InfoController.h"
@@ -402,6 +404,10 @@ bool Autoplay::playShop(long frame) {
         }
         case 20:
             if (!shopChipWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
+            shopStep_ = 21;
+            return true;
+        case 21:
+            if (!shopTalentWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
             if (!shopWalkMissingTexts.empty()) {
                 std::string keys;
                 for (const auto& k : shopWalkMissingTexts) keys += " " + k;
