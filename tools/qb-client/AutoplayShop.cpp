@@ -21,6 +21,7 @@
 #include "net/ShopPaymentProduct.h"
 #include "net/User.h"
 #include "net/UserHero.h"
+#include "net/UserHeroTalentData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/UIButton.h"
@@ -105,8 +106,20 @@ std::string shopWalkState() {
     auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
     auto heroes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserHero>>(true);
     if (!user) return "no player";
+    // The heroes' talents and opened slots too: a second walk starts from the first one's.
+    size_t talents = 0;
+    int levels = 0, slots = 0;
+    if (heroes)
+        for (const auto& h : *heroes) {
+            if (!h) continue;
+            slots += h->talentSlot;
+            for (const auto& [slot, t] : h->talentDict)
+                if (t) ++talents, levels += t->talent_lv;
+        }
     return std::to_string(user->credit) + " credit, " + std::to_string(user->coin) + " coins, " +
-           std::to_string(user->energy) + " energy and " + std::to_string(heroes ? heroes->size() : 0) + " heroes";
+           std::to_string(user->energy) + " energy and " + std::to_string(heroes ? heroes->size() : 0) + " heroes with " +
+           std::to_string(slots) + " talent slots and " + std::to_string(talents) + " talents of " + std::to_string(levels) +
+           " levels";
 }
 
 }  // namespace
