@@ -6,7 +6,9 @@
 // confirmation accepted; every tap goes through the gui event system. The heroes are picked
 // from the player's store so that a repeated walk still finds work: the upgrade and the
 // removal prefer the hero with the most talents, the inherit's source is a hero no team
-// holds, its target preferably a team member.
+// holds, its target preferably a team member. A player left with nothing a tab can work on
+// (a walk repeated more often than the welcome's spare heroes last) skips that tab and says
+// so.
 #include "AutoplayShopTalent.h"
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "heroes/talents/UI_HeroTalentEditNode_v2.h"
 #include "heroes/talents/UI_HeroTalentEditNode_v3.h"
 #include "net/InfoController.h"
+#include "net/User.h"
 #include "net/UserHero.h"
 #include "net/UserHeroTalentData.h"
 #include "net/UserHeroTeam.h"
@@ -85,6 +88,11 @@ int shopTalentLevel(int userHeroId, int slot) {
 bool shopTalentInTeam(int userHeroId) {
     const std::vector<int32_t> ids = UserHeroTeam::GetUserHeroIdsFromTeam();
     return std::find(ids.begin(), ids.end(), userHeroId) != ids.end();
+}
+
+int64_t shopTalentCoins() {
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+    return user ? user->coin : 0;
 }
 
 int shopTalentGroup(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData ? t->group() : -1; }
@@ -252,7 +260,8 @@ bool ShopTalentWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
                 return false;
             });
             if (!heroId_) {
-                fail("no hero holds a talent the upgrade tab can raise");
+                engine::Log::log("Play: talent upgrade skipped: no hero holds a talent below the top level");
+                step_ = 10;
                 return false;
             }
             if (!shopTalentClick(panel->selectLabel->gameObject(), "the upgrade tab's hero slot")) return false;
@@ -307,7 +316,8 @@ bool ShopTalentWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
             // A hero keeping a talent after the removal, should there be one.
             heroId_ = shopTalentMostTalents([](const UserHero& h) { return h.talentSlot > 0 && !h.talentDict.empty(); });
             if (!heroId_) {
-                fail("no hero holds a talent to remove");
+                engine::Log::log("Play: talent removal skipped: no hero holds a talent");
+                step_ = 20;
                 return false;
             }
             if (!shopTalentClick(panel->selectLabel->gameObject(), "the removal tab's hero slot")) return false;
@@ -363,7 +373,8 @@ bool ShopTalentWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
             if (!panel || !awake->_is_ui_setup || awake->bonusPending()) return false;
             heroId_ = shopTalentMostTalents([](const UserHero& h) { return h.talentSlot < HeroWakeController::kMaxSlots; });
             if (!heroId_) {
-                fail("every hero has all its talent slots open");
+                engine::Log::log("Play: talent awake skipped: every hero has all its talent slots open");
+                step_ = 30;
                 return false;
             }
             if (!panel->iconSprite || !shopTalentClick(panel->iconSprite->gameObject(), "the awake tab's hero slot")) return false;
@@ -393,18 +404,20 @@ bool ShopTalentWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
             }
             before_ = awake->_selectedUserHero->talentSlot;
             failBefore_ = awake->_failureRate;
+            coinsBefore_ = shopTalentCoins();
             shopTalentClick(awake->awakeButton->gameObject(), "the awake button");
-            since_ = frame;
             step_ = 23;
             settle();
             return false;
         }
         case 23: {
             lastSeen = "waiting for the awake attempt";
-            if (unexpected()) return false;
+            if (unexpected() || !awake) return false;
             auto hero = shopTalentStored(heroId_);
             const bool opened = hero && hero->talentSlot > before_;
-            if (!awake || (!opened && awake->_failureRate == failBefore_) || awake->blockPanel->activeSelf()) return false;
+            // The attempt's reply: a slot opened, or the failure bonus rose; either way it took its coins.
+            const bool answered = opened || awake->_failureRate != failBefore_ || shopTalentCoins() < coinsBefore_;
+            if (!answered || awake->blockPanel->activeSelf()) return false;
             engine::Log::log("Play: talent awake done (hero " + std::to_string(heroId_) + ", " +
                              (opened ? "slot " + std::to_string(before_ + 1) + " opened" : std::string("no slot opened")) +
                              ", failure bonus " + std::to_string(static_cast<int>(awake->_failureRate)) + "%)");
@@ -420,9 +433,11 @@ bool ShopTalentWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
             if (!target || !inherit->_is_ui_setup) return false;
             ShopTalentPair pair;
             if (!shopTalentFindPair(pair)) {
-                fail("no hero can pass a talent on: a source no team holds with a talent the target's groups lack, and a target "
-                     "with an empty opened slot");
-                return false;
+                // The welcome's spare heroes are consumed by as many walks.
+                engine::Log::log("Play: talent inherit skipped: no hero no team holds has a talent another hero's empty slot "
+                                 "can take");
+                step_ = 100;
+                return true;
             }
             sourceId_ = pair.source, sourceSlot_ = pair.sourceSlot, heroId_ = pair.target, slot_ = pair.targetSlot;
             if (!shopTalentClick(target->selectLabel->gameObject(), "the inherit tab's target slot")) return false;

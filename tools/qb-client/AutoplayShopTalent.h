@@ -1,5 +1,6 @@
 #pragma once
 // The talent step of the shop walk (AutoplayShopTalent.cpp).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,7 +15,6 @@ public:
 private:
     int step_ = 0;
     long next_ = 0;
-    long since_ = -1;
     // The hero, slot and value an action is expected to change, read before its tap.
     int heroId_ = 0;
     int sourceId_ = 0;
@@ -22,6 +22,7 @@ private:
     int sourceSlot_ = 0;
     int before_ = 0;
     float failBefore_ = 0;
+    int64_t coinsBefore_ = 0;
 };
 
 ShopTalentWalk& shopTalentWalk();
