@@ -23,6 +23,7 @@
 #include "shell/LobbySceneController.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopPanelParts.h"
+#include "shop/store/StoreProductLists.h"
 #include "shop/store/StorePurchaseCoordinator.h"
 #include "shop/store/UI_ShopLimitedFeatureNode.h"
 #include "shop/store/UI_ShopNewbieFeatureNode.h"
@@ -34,23 +35,6 @@ void shopFeatureAnEvent(const std::string& action, const std::string& label) {
     if (auto* ga = GoogleAnalyticsGManager::GetInstance()) ga->sendEventTracking(action, label, "", 0);
 }
 
-// Packs with a purchase limit first, then those without, each in ascending order; equal
-// orders keep the replies' order; a negative limit is shown nowhere.
-std::vector<std::shared_ptr<ShopPaymentProduct>> shopFeatureAnOrdered(
-    const std::vector<std::shared_ptr<ShopPaymentProduct>>& packs) {
-    std::vector<std::shared_ptr<ShopPaymentProduct>> limited, unlimited;
-    for (const auto& p : packs) {
-        if (p->purchase_limit_overall > 0)
-            limited.push_back(p);
-        else if (p->purchase_limit_overall == 0)
-            unlimited.push_back(p);
-    }
-    auto byOrder = [](const auto& a, const auto& b) { return a->order < b->order; };
-    std::stable_sort(limited.begin(), limited.end(), byOrder);
-    std::stable_sort(unlimited.begin(), unlimited.end(), byOrder);
-    limited.insert(limited.end(), unlimited.begin(), unlimited.end());
-    return limited;
-}
 }  // namespace
 
 bool ShopFeatureAnController::IsInitialized() {
@@ -152,29 +136,13 @@ void ShopFeatureAnController::onPackList(ActionPaymentProductList& action) {
         return;
     }
     pendingLists_.erase(it);
-    if (!action.paymentProductList || !action.paymentProductList->is_array()) {
-        DebugHelper::LogError("ShopFeatureAnController: the pack list reply holds no \"pp\" list");
+    // One broken entry refuses the reply, as for the other selling views.
+    auto received = readStoreProducts(action, "ShopFeatureAnController", "pack");
+    if (!received) {
         forgetPair();
         return;
     }
-    std::vector<std::shared_ptr<ShopPaymentProduct>> received;
-    size_t index = 0;
-    for (const Value& entry : *action.paymentProductList) {
-        auto p = std::make_shared<ShopPaymentProduct>();
-        p->paymentProductDict = std::make_shared<Value>(entry);
-        try {
-            p->init(true);
-        } catch (const std::exception& e) {
-            // One broken entry refuses the reply, as for the other selling views.
-            DebugHelper::LogError("ShopFeatureAnController: pack list entry " + std::to_string(index) +
-                                  " is unusable, the list is refused: " + e.what());
-            forgetPair();
-            return;
-        }
-        received.push_back(std::move(p));
-        ++index;
-    }
-    _paymentList.insert(_paymentList.end(), received.begin(), received.end());
+    _paymentList.insert(_paymentList.end(), received->begin(), received->end());
     InfoController::GetInstance()->setInstanceInfo(std::make_shared<ModelList<ShopPaymentProduct>>(_paymentList));
     ++loadProductTime;
     if (loadProductTime >= 2) {
@@ -199,8 +167,8 @@ void ShopFeatureAnController::initIAB() {
             else if (p->type == kNewbieType)
                 newbie.push_back(p);
         }
-    _limitedPaymentList = shopFeatureAnOrdered(limited);
-    _newbiePaymentList = shopFeatureAnOrdered(newbie);
+    _limitedPaymentList = storeProductsInDisplayOrder(limited);
+    _newbiePaymentList = storeProductsInDisplayOrder(newbie);
     if (IsInitialized()) {
         startBannerRoutine();
         closeLoading();
