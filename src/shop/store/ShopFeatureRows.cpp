@@ -17,10 +17,12 @@ UI_ShopFeatureNode* spawnShopFeatureBanner(const std::shared_ptr<engine::PoolTem
     return banner;
 }
 
-bool placeShopFeatureBanner(UI_ShopFeatureNode& banner, int column, UIBetterGrid*& row, const ShopFeatureRowPlace& place) {
+bool placeShopFeatureBanner(UI_ShopFeatureNode& banner, int column, UIBetterGrid*& row,
+                            const ShopFeatureRowPlace& place) {
     engine::Transform* t = banner.transform();
     if (!row || row->maxPerLine != column || static_cast<int>(row->GetChildList().size()) >= column) {
-        engine::Transform* rt = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, place.rowTemplate, place.parent);
+        engine::Transform* rt =
+            PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, place.rowTemplate, place.parent);
         row = rt ? rt->gameObject()->getComponent<UIBetterGrid>() : nullptr;
         if (!row) {
             DebugHelper::LogError(std::string(place.who) + ": the row template has no grid");
@@ -40,11 +42,13 @@ bool placeShopFeatureBanner(UI_ShopFeatureNode& banner, int column, UIBetterGrid
     return true;
 }
 
-void clearShopFeatureRows(std::vector<engine::Ref<UIBetterGrid>>& rows, gui::UITable* table, gui::UIScrollView* view) {
+void clearShopFeatureRows(std::vector<engine::Ref<UIBetterGrid>>& rows, gui::UITable* table,
+                          gui::UIScrollView* view) {
     for (auto& rowRef : rows) {
         UIBetterGrid* row = rowRef.get();
         if (!row) continue;
-        for (engine::Transform* banner : row->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, banner);
+        for (engine::Transform* banner : row->GetChildList())
+            PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, banner);
         PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, row->gameObject());
     }
     rows.clear();

@@ -35,10 +35,12 @@ UI_ShopFeatureNode* spawnShopFeatureBanner(const std::shared_ptr<engine::PoolTem
 // Adds the banner to `row` or, when the row's width is another or it is full, to a new row
 // sized by the banner's picture. False (logged, the banner despawned) when the row template
 // has no grid.
-bool placeShopFeatureBanner(UI_ShopFeatureNode& banner, int column, UIBetterGrid*& row, const ShopFeatureRowPlace& place);
+bool placeShopFeatureBanner(UI_ShopFeatureNode& banner, int column, UIBetterGrid*& row,
+                            const ShopFeatureRowPlace& place);
 
 // Returns every row and its banners to the UI pool and puts the table and view back.
-void clearShopFeatureRows(std::vector<engine::Ref<UIBetterGrid>>& rows, gui::UITable* table, gui::UIScrollView* view);
+void clearShopFeatureRows(std::vector<engine::Ref<UIBetterGrid>>& rows, gui::UITable* table,
+                          gui::UIScrollView* view);
 
 // A tap on the banner's button calls the tab's onBuyNewbieBtnClick or onBuyLimitedBtnClick;
 // dragging it scrolls the tab's view.

@@ -10,7 +10,8 @@
 #include "net/ShopPaymentProduct.h"
 #include "ui/UIBetterGrid.h"
 
-std::optional<StoreProducts> readStoreProducts(const ActionBase& reply, const std::string& who, const char* noun) {
+std::optional<StoreProducts> readStoreProducts(const ActionBase& reply, const std::string& who,
+                                               const char* noun) {
     auto* list = dynamic_cast<const ActionPaymentProductList*>(&reply);
     if (!list || !list->paymentProductList || !list->paymentProductList->is_array()) {
         DebugHelper::LogError(who + ": the " + noun + " list reply holds no \"pp\" list");
@@ -40,7 +41,8 @@ StoreProducts storeProductsOf(const StoreProducts& products, int32_t storeId, co
         if (!p) continue;
         int32_t store = 0;
         if (!ObjectExtensions::tryParseInt32(p->payment_store_id, store)) {
-            DebugHelper::LogWarning(who + ": product " + p->product_ID + " has a store id that is no number; left out");
+            DebugHelper::LogWarning(who + ": product " + p->product_ID +
+                                    " has a store id that is no number; left out");
             continue;
         }
         if (store == storeId) kept.push_back(p);
@@ -65,6 +67,7 @@ StoreProducts storeProductsInDisplayOrder(const StoreProducts& products) {
 
 void clearStoreGrid(UIBetterGrid* grid) {
     if (!grid) return;
-    for (engine::Transform* child : grid->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
+    for (engine::Transform* child : grid->GetChildList())
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
     for (engine::Transform* child : grid->GetChildList()) grid->RemoveChild(child);
 }

@@ -14,10 +14,11 @@ class UIBetterGrid;
 
 using StoreProducts = std::vector<std::shared_ptr<ShopPaymentProduct>>;
 
-// Reads the entries of a product list reply's "pp" list (none when the reply held no list). One entry that cannot
-// be read refuses the whole list, so that what the view showed stays; every refusal is logged
-// as "<who>: the <noun> list ...".
-std::optional<StoreProducts> readStoreProducts(const ActionBase& reply, const std::string& who, const char* noun = "product");
+// Reads the entries of a product list reply's "pp" list (none when the reply held no list). One entry that
+// cannot be read refuses the whole list, so that what the view showed stays; every refusal is logged as
+// "<who>: the <noun> list ...".
+std::optional<StoreProducts> readStoreProducts(const ActionBase& reply, const std::string& who,
+                                               const char* noun = "product");
 
 // The products whose store id is `storeId`; a store id that is no number is logged and left out.
 StoreProducts storeProductsOf(const StoreProducts& products, int32_t storeId, const std::string& who);
