@@ -10,11 +10,8 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
-#include "platform/gui/UIScrollView.h"
-#include "shop/ShopPanelParts.h"
-#include "shop/store/UI_ShopItemListNode.h"
+#include "shop/store/StoreCellList.h"
 #include "ui/IPopupCallBack.h"
-#include "ui/UIBetterGrid.h"
 
 class GeneralPopupController;
 
@@ -30,15 +27,7 @@ template <class Popup>
 void buildBuyQuorvelPopup(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
     auto* popup = root->template addComponent<Popup>();
-    auto* view = buildShopScrollView(root);
-    auto* grid =
-        engine::GameObject::create("Grid", view->gameObject()->transform())->addComponent<UIBetterGrid>();
-    grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-    grid->cellWidth = 850;
-    grid->cellHeight = 160;
-    popup->scrollView = engine::Ref<gui::UIScrollView>(view);
-    popup->shopGrid = engine::Ref<UIBetterGrid>(grid);
-    popup->shopItemCellPref = UI_ShopItemListNode::buildTemplate();
+    buildStoreCellList(*popup, root);
     auto* cancel = engine::GameObject::create("CancelBtn", root->transform());
     auto* button = cancel->addComponent<gui::UIButton>();
     popup->cancelBtnLabel = engine::Ref<gui::UILabel>(
