@@ -265,6 +265,43 @@ TEST_F(TutoBattleRunTest, ACannedStartThatDoesNotParseFailsAndStoresNoRunState) 
     EXPECT_TRUE(logs.contains("user_team", engine::LogLevel::Error)) << "the parser's message is logged";
 }
 
+// A stage map's run: the game start and the game end go to the loopback server, the phase
+// tags come from the stage-map rule at each district's scene start.
+class TutoBattleRunStage : public TutoBattleRunKit {
+  protected:
+    BattleRunner::Result playStage(int mapId, Presentation p = Presentation::Null, TutorialPlayer::Options options = {}) {
+        server->clear();
+        server->reply("*", GameServer::ok(GameServer::success()));
+        qbtest::TutorialFixture::serveStageMap(*server, mapId);
+        BattleRunner::Options o;
+        o.seed = 5;
+        o.presentation = p;
+        o.step = 1.0f / 60.0f;
+        o.frameLimit = 300000;
+        BattleRunner runner(o);
+        TutorialBattleRun::Start s;
+        s.serverStart = true;
+        s.mapId = mapId;
+        s.districtId = 0;  // the map's start: the route leads to district 8 first
+        s.teamId = 3;
+        s.tutorStep = qbtest::TutorialFixture::stageMapMask(mapId);
+        s.phase = "";
+        s.player = std::move(options);
+        BattleRunner::Start who = player();
+        who.playerInfo["us"]["tutor_step"] = s.tutorStep;
+        seen = TutorialBattleRun::Seen();
+        return TutorialBattleRun::run(runner, who, s, &seen);
+    }
+};
+
+TEST_F(TutoBattleRunStage, Stage1WalksDistrict8ThenDistrict13ToTheGameEnd) {
+    BattleRunner::Result r = playStage(qbtest::TutorialFixture::kStageMapId);
+    ASSERT_TRUE(r.ok) << dump(r);
+    EXPECT_EQ(phases(r), (std::vector<std::string>{"362_8", "362_8.01", "362_8.0", "362_8.4", "362_13", "362_13.1"}))
+        << dump(r);
+    EXPECT_EQ(r.endScene, "LobbyScene");
+}
+
 TEST_F(TutorialPlayerTest, TheFingersWaypointsBecomeCellsAlongRowsAndColumns) {
     EXPECT_EQ(TutorialPlayer::cellsOf({"1|3", "5|3"}), (std::vector<std::string>{"1|3", "2|3", "3|3", "4|3", "5|3"}));
     EXPECT_EQ(TutorialPlayer::cellsOf({"1|5", "1|3", "3|3"}),
