@@ -294,12 +294,48 @@ class TutoBattleRunStage : public TutoBattleRunKit {
     }
 };
 
-TEST_F(TutoBattleRunStage, Stage1WalksDistrict8ThenDistrict13ToTheGameEnd) {
-    BattleRunner::Result r = playStage(qbtest::TutorialFixture::kStageMapId);
-    ASSERT_TRUE(r.ok) << dump(r);
-    EXPECT_EQ(phases(r), (std::vector<std::string>{"362_8", "362_8.01", "362_8.0", "362_8.4", "362_13", "362_13.1"}))
-        << dump(r);
-    EXPECT_EQ(r.endScene, "LobbyScene");
+const std::vector<std::string> kTutoRunStage1Walk = {"362_8", "362_8.01", "362_8.0", "362_8.4", "362_13", "362_13.1"};
+
+// The first stage map from the server's game start: district 8's lessons (the enemy pan and
+// the target, the short roll, then the roll that passes over a die and rolls it on), the
+// chest district 13, the route's end, the game end the server answers, and the lobby. A
+// wrong roll in "362_8.0" gives the "362_8.2" retry. The presenters change no phase, no
+// outcome and no draw of the rules' stream.
+TEST_F(TutoBattleRunStage, Stage1WalksDistrict8ThenDistrict13ToTheGameEndUnderEveryPresenter) {
+    struct Case {
+        Presentation p;
+        bool wrong;
+        const char* name;
+    };
+    const std::vector<Case> cases = {{Presentation::Null, false, "null"},
+                                     {Presentation::Real, false, "real"},
+                                     {Presentation::RealInstant, false, "instant"},
+                                     {Presentation::Null, true, "null, a wrong roll in 362_8.0"}};
+    std::vector<BattleRunner::Result> results;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!results.empty()) fresh();
+        TutorialPlayer::Options o;
+        if (c.wrong) o.wrongMovePhases = {"362_8.0"};
+        results.push_back(playStage(qbtest::TutorialFixture::kStageMapId, c.p, o));
+        const BattleRunner::Result& r = results.back();
+        ASSERT_TRUE(r.ok) << dump(r);
+        std::vector<std::string> walk = kTutoRunStage1Walk;
+        if (c.wrong) walk.insert(walk.begin() + 3, "362_8.2");
+        EXPECT_EQ(phases(r), walk) << dump(r);
+        EXPECT_EQ(scriptCount("dialog move_fail"), c.wrong ? 1 : 0) << dump(r);
+        EXPECT_EQ(scriptCount("load Tuto_GameScene"), 1) << "district 13 in the scripted scene again";
+        EXPECT_EQ(r.outcome, "win");
+        EXPECT_EQ(r.endScene, "LobbyScene");
+        ASSERT_EQ(server->requestCount("g/e"), 1) << dump(r);
+        for (const auto& req : server->requests())
+            if (req.route == "g/e") EXPECT_EQ(req.field("m"), "362");
+    }
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(outcome(results[i]), outcome(results[0]));
+        EXPECT_EQ(results[i].ruleDraws, results[0].ruleDraws);
+    }
 }
 
 TEST_F(TutorialPlayerTest, TheFingersWaypointsBecomeCellsAlongRowsAndColumns) {
