@@ -338,6 +338,36 @@ TEST_F(TutoBattleRunStage, Stage1WalksDistrict8ThenDistrict13ToTheGameEndUnderEv
     }
 }
 
+// The second stage map, with the stage battle's checkpoint set: district 8's lesson ends at
+// any move, and its win leads to district 13 in the battle scene (the checkpoint's choice),
+// whose start still tags the phase "363_13"; the route's end sends the game end and the run
+// ends in the lobby. The rules' stream goes on across the two scenes, so the presenters
+// change no outcome and no draw.
+TEST_F(TutoBattleRunStage, Stage2WalksDistrict8InTheScriptedSceneThenDistrict13InTheBattleScene) {
+    const std::vector<std::pair<Presentation, const char*>> cases = {
+        {Presentation::Null, "null"}, {Presentation::Real, "real"}, {Presentation::RealInstant, "instant"}};
+    std::vector<BattleRunner::Result> results;
+    for (const auto& [p, name] : cases) {
+        SCOPED_TRACE(name);
+        if (!results.empty()) fresh();
+        results.push_back(playStage(qbtest::TutorialFixture::kStage2MapId, p));
+        const BattleRunner::Result& r = results.back();
+        ASSERT_TRUE(r.ok) << dump(r);
+        EXPECT_EQ(phases(r), (std::vector<std::string>{"363_8", "363_8_finish", "363_13"})) << dump(r);
+        EXPECT_TRUE(scriptHas("load GameScene")) << dump(r);
+        EXPECT_EQ(r.outcome, "win") << dump(r);
+        EXPECT_EQ(r.endScene, "LobbyScene");
+        ASSERT_EQ(server->requestCount("g/e"), 1) << dump(r);
+        for (const auto& req : server->requests())
+            if (req.route == "g/e") EXPECT_EQ(req.field("m"), "363");
+    }
+    for (size_t i = 1; i < results.size(); ++i) {
+        SCOPED_TRACE(cases[i].second);
+        EXPECT_EQ(outcome(results[i]), outcome(results[0]));
+        EXPECT_EQ(results[i].ruleDraws, results[0].ruleDraws);
+    }
+}
+
 TEST_F(TutorialPlayerTest, TheFingersWaypointsBecomeCellsAlongRowsAndColumns) {
     EXPECT_EQ(TutorialPlayer::cellsOf({"1|3", "5|3"}), (std::vector<std::string>{"1|3", "2|3", "3|3", "4|3", "5|3"}));
     EXPECT_EQ(TutorialPlayer::cellsOf({"1|5", "1|3", "3|3"}),
