@@ -43,8 +43,8 @@ constexpr const char* kTutoRunBattleScene = "GameScene";
 
 // The rest of a stage map in the battle scene: the run state the scripted scene left (moved
 // to the next district and saved by its win), the rules' stream where it stopped, and the
-// same tutorial player, which has no finger there and makes the automatic turn's moves.
-BattleRunner::Plan tutoRunBattleScenePlan(std::shared_ptr<TutorialPlayer> player) {
+// mission's automatic play (the scene shows no lesson to follow).
+BattleRunner::Plan tutoRunBattleScenePlan() {
     BattleRunner::Plan p;
     p.sceneName = kTutoRunBattleScene;
     p.registerScene = [](bool nullPresenters, std::function<void(GameController*)> onController) {
@@ -76,7 +76,6 @@ BattleRunner::Plan tutoRunBattleScenePlan(std::shared_ptr<TutorialPlayer> player
     };
     p.endScenes = {"LobbyScene"};
     p.autoMode = true;
-    (void)player;
     p.phase = [] { return tutoCurrentPhase(); };
     return p;
 }
@@ -213,7 +212,7 @@ BattleRunner::Result TutorialBattleRun::run(BattleRunner& runner, const BattleRu
     BattleRunner::Result result = runner.run(player, plan(start, tutorialPlayer, runner.options().step, script));
     if (result.ok && result.endScene == kTutoRunBattleScene) {
         SerializationGManager::waitForInGameDataSaves();
-        BattleRunner::Result rest = runner.run(player, tutoRunBattleScenePlan(tutorialPlayer));
+        BattleRunner::Result rest = runner.run(player, tutoRunBattleScenePlan());
         // One run: the walk, the turns and the saves of both scenes.
         rest.phaseWalk.insert(rest.phaseWalk.begin(), result.phaseWalk.begin(), result.phaseWalk.end());
         if (rest.phaseWalk.size() > result.phaseWalk.size() && !result.phaseWalk.empty() &&
