@@ -171,7 +171,11 @@ void UIWidget::parentHasChanged() {
         UIPanel::markLayoutChanged();
         return;
     }
-    createPanel();
+    // createPanel, without looking the panel up a second time.
+    removeFromPanel();
+    panel_ = now;
+    if (now) now->addWidget(this);
+    UIPanel::markLayoutChanged();
 }
 
 void UIWidget::onEnable() {
