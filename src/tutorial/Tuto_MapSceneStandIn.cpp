@@ -46,7 +46,7 @@ void Tuto_MapSceneStandIn::start() {
     actionCompleteTutorial = std::make_shared<ActionCompleteTutorial>();
     actionCompleteTutorial->setCallback(engine::Ref<Tuto_MapSceneStandIn>(this));
     actionCompleteTutorial->layerToCall = engine::Ref<engine::Behaviour>(this);
-    actionCompleteTutorial->setParams(kPlayerName, 0, kZodiac, hero, "");
+    actionCompleteTutorial->setParams(kPlayerName, 1, kZodiac, hero, "");
     actionCompleteTutorial->send();
 }
 

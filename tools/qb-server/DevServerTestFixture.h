@@ -15,6 +15,7 @@
 
 #include "DevServer.h"
 #include "EngineFixture.h"
+#include "foundation/DateTimeHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionBase.h"
@@ -74,6 +75,7 @@ protected:
         };
         o.clock = [this] { return clockNow.load(); };
         o.seed = seed;
+        o.reducedTutorialDownload = reducedTutorialDownload;
         server = std::make_unique<qbserver::DevServer>(o);
         server->start();
         const std::string settings = tempDir() + "/client/settings.ini";
@@ -119,13 +121,13 @@ protected:
         EXPECT_TRUE(r.ok()) << r.text;
         return r.body["i"];
     }
-    // A device-only player who finished the tutorial with start hero 2 and zodiac 3.
+    // A device-only player who finished the tutorial with start hero 5 and zodiac 3.
     Player newPlayer(const std::string& name) {
         GameReply made = call({{"c", "u"}, {"a", "r"}, {"l", "en"}, {"t", ""}}, "");
         EXPECT_TRUE(made.ok()) << made.text;
         Player p;
         p.token = made.body.value("access_token", "");
-        GameReply done = call({{"c", "u"}, {"a", "t"}, {"n", name}, {"g", "1"}, {"z", "3"}, {"h", "2"}, {"i", R"({"us":[]})"}}, p.token);
+        GameReply done = call({{"c", "u"}, {"a", "t"}, {"n", name}, {"g", "1"}, {"z", "3"}, {"h", "5"}, {"i", R"({"us":[]})"}}, p.token);
         EXPECT_TRUE(done.ok()) << done.text;
         p.id = done.body["i"]["us"].value("account_id", 0);
         return p;
@@ -138,6 +140,11 @@ protected:
         UserDefaultGManager::GetInstance()->Save(p.token, "access_token", UserDefaultGManager::FileType::UserDefault);
         Value state = info(p.token, R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[]})");
         ResponseParserHelper::handleLoginUserData(state);
+        // A client stamps "ts" (at setParams) with its reckoning of the server's time, which it
+        // takes from every reply's "ts", a login's included. Without it, a test that moves the
+        // server's clock (to noon of the day) would sign with the machine's time, and outside a
+        // few hours of noon every request would be refused as stale.
+        DateTimeHelper::setLocalServerTimeDiff(clockNow.load());
     }
     // Sends a client request made with setParams after playAs, until it succeeds or fails.
     // Each one moves the server's clock on a second, so two equal requests differ in "ts".
@@ -235,6 +242,7 @@ protected:
 
     std::atomic<int64_t> clockNow{0};
     uint32_t seed = 1;  // the server's draws
+    bool reducedTutorialDownload = false;
     int tsStep = 0;
     std::string dataDir;
     std::unique_ptr<qbserver::DevServer> server;
