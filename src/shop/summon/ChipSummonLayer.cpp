@@ -189,7 +189,9 @@ engine::Routine ChipSummonLayer::PlaySummonAnimation(engine::Ref<ChipSummonLayer
     }
 }
 
-void ChipSummonLayer::releaseEffects() { summonresult::releaseEffects(GFX0060, GFX0061); }
+void ChipSummonLayer::releaseEffects() {
+    summonresult::releaseEffects(GFX0060, GFX0061);
+}
 
 void ChipSummonLayer::ShowFirstTimeAppearPopUp() {
     releaseEffects();

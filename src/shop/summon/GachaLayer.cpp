@@ -41,7 +41,9 @@ namespace {
 constexpr const char* kGachaPlayRoutine = "PlayGaChaAnimation";
 constexpr const char* kGachaChainRoutine = "ShowGachaChainResult";
 
-void gachaShow(engine::Component* c, bool show) { summonresult::show(c, show); }
+void gachaShow(engine::Component* c, bool show) {
+    summonresult::show(c, show);
+}
 void gachaShow(engine::GameObject* go, bool show) {
     if (go) go->setActive(show);
 }
@@ -304,14 +306,16 @@ engine::Routine GachaLayer::PlayGaChaAnimation(engine::Ref<GachaLayer> self) {
     if (!(g = self.get())) co_return;
     tween::TweenPtr flash;
     if (auto* fade = g->fadeScreen.get()) {
-        flash = summonresult::alphaTween(fade, 1, 0.5f)->setLoops(2, tween::LoopType::Yoyo)->onStepComplete([self] {
-            GachaLayer* l = self.get();
-            if (!l) return;
-            gachaShow(l->cube.get(), true);
-            l->ChangeCubeSkin();
-            gachaShow(l->floor.get(), false);
-            gachaShow(l->pongSprite.get(), false);
-        });
+        flash = summonresult::alphaTween(fade, 1, 0.5f)
+                    ->setLoops(2, tween::LoopType::Yoyo)
+                    ->onStepComplete([self] {
+                        GachaLayer* l = self.get();
+                        if (!l) return;
+                        gachaShow(l->cube.get(), true);
+                        l->ChangeCubeSkin();
+                        gachaShow(l->floor.get(), false);
+                        gachaShow(l->pongSprite.get(), false);
+                    });
     }
     auto flashDone = engine::waitFor(flash);
     co_await flashDone;
