@@ -78,6 +78,20 @@
 #include "shell/TopBarController.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "social/UI_FriendNode.h"
+#include "shell/TipsPopupController.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
+#include "tutorial/battle/Tuto_GameScene.h"
+#include "tutorial/onboarding/ChooseStartHeroLayer.h"
+#include "tutorial/onboarding/CreateUserLayer.h"
+#include "tutorial/onboarding/Tuto_GachaLayer.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
+#include "ui/DialogPopupController.h"
+#include "ui/GeneralImagePopupController.h"
+#include "ui/PopupQueueController.h"
+#include "platform/gui/UIWidget.h"
+#include <cmath>
+#include <cstdlib>
 
 namespace qbclient {
 
@@ -118,6 +132,35 @@ bool type(engine::GameObject* root, const std::string& path, const std::string& 
 
 std::string setting(const char* key) { return engine::Settings::get(key, ""); }
 
+// The screen of type T on the stack and on screen, or none.
+template <typename T>
+T* autoplayShownLayer() {
+    LayerController* layers = LayerController::GetInstance();
+    T* l = layers ? layers->GetLayer<T>() : nullptr;
+    return l && l->gameObject()->activeInHierarchy() ? l : nullptr;
+}
+
+// The lost battle's continue popup while the tour's first stage makes it free, or none.
+GeneralImagePopupController* autoplayFreeContinuePopup() {
+    auto* game = GameController::GetInstance();
+    auto* lose = game ? dynamic_cast<GameLose_GameState*>(game->gameState.get()) : nullptr;
+    if (!lose) return nullptr;
+    auto* prefs = UserDefaultGManager::GetInstance();
+    const std::string progress =
+        prefs ? prefs->Load<std::string>("tuto_stage_progress", UserDefaultGManager::FileType::UserDefault, "") : "";
+    if (progress != "7" && progress != "7.5") return nullptr;
+    GeneralImagePopupController* popup = lose->tutoContinuePopup();
+    return popup && popup->isShown() ? popup : nullptr;
+}
+
+bool autoplayFreeContinueComing() {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    const std::string progress =
+        prefs ? prefs->Load<std::string>("tuto_stage_progress", UserDefaultGManager::FileType::UserDefault, "") : "";
+    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
+    return (progress == "7" || progress == "7.5") && !(tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE));
+}
+
 }  // namespace
 
 bool Autoplay::wait(long frame, long frames) {
@@ -137,6 +180,11 @@ void Autoplay::limitReached(long, const std::string& reason) {
 
 void Autoplay::tick(long frame) {
     if (finished()) return;
+    if (const std::string& scene = engine::SceneManager::activeScene().name; scene != sceneSeen_) {
+        sceneSeen_ = scene;
+        engine::Log::log("Play: scene " + scene);
+    }
+    if (answerTourPopups(frame)) return;
     if (mode_ == Mode::Shop && shopStep_ > 0 && playShop(frame)) return;
     PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
     LayerController* layers = LayerController::GetInstance();
@@ -150,6 +198,7 @@ void Autoplay::tick(long frame) {
             return;
         }
     }
+    if (playTutorial()) return;
     if (auto* lobby = dynamic_cast<LobbyLayer*>(layer);
         lobby && lobby->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive() &&
         engine::SceneManager::activeScene().name == "LobbyScene") {
@@ -158,6 +207,7 @@ void Autoplay::tick(long frame) {
             fail("the lobby is shown without a player");
             return;
         }
+        if (missionStep_ == 0 && !rewardsWalk_.started() && shopStep_ == 0 && waitTourFirstStep()) return;
         if (missionStep_ == 0 && !rewardsWalk_.started()) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
         if (mode_ == Mode::Lobby) {
             finish(0);
@@ -239,6 +289,132 @@ void Autoplay::tick(long frame) {
         return;
     }
     if (layer) lastSeen_ = "the screen " + layer->gameObject()->name();
+}
+
+bool Autoplay::playTutorial() {
+    const std::string scene = engine::SceneManager::activeScene().name;
+    logTutorialStages(scene);
+    if (finished()) return true;
+    const bool tutorialScene = scene.rfind("Tuto_", 0) == 0;
+    const bool screen = autoplayShownLayer<Tuto_GachaLayer>() || autoplayShownLayer<ChooseStartHeroLayer>() || autoplayShownLayer<CreateUserLayer>();
+    auto* queue = PopupQueueController::GetInstance();
+    const bool dialog = queue && dynamic_cast<DialogPopupController*>(queue->getCurrentPopup());
+    if (!tutorialScene && !screen && !dialog) return false;
+    // A hero shown for the first time is closed as everywhere else.
+    if (dynamic_cast<HeroFirstTimeAppearPopupController*>(PopupGManager::getLatestPopup())) return false;
+    if (!onboarding_) {
+        TutoOnboardingPlayer::Options options;
+        options.name = engine::Settings::get("PLAY_PLAYER_NAME", "Player");
+        if (options.name.empty()) options.name = "Player";
+        const std::string hero = engine::Settings::get("PLAY_START_HERO", "1");
+        char* end = nullptr;
+        const long id = std::strtol(hero.c_str(), &end, 10);
+        if (hero.empty() || *end != '\0' || (id != 1 && id != 5 && id != 9 && id != 13)) {
+            fail("the setting PLAY_START_HERO must be one of 1, 5, 9 and 13, not \"" + hero + "\"");
+            return true;
+        }
+        options.heroId = static_cast<int32_t>(id);
+        options.gender = CreateUserLayer::Gender::Male;              // gender 1
+        options.zodiac = CreateUserLayer::horoscropeNames().front();  // zodiac sign 1
+        onboarding_ = std::make_unique<TutoOnboardingPlayer>(options);
+    }
+    lastSeen_ = dialog ? "a story dialog" : screen ? "a tutorial screen" : "the scene " + scene;
+    onboarding_->afterStep(scene == Tuto_GameScene::SceneName ? GameController::GetInstance() : nullptr);
+    return true;
+}
+
+void Autoplay::logTutorialStages(const std::string& scene) {
+    const bool tutorialScene = scene.rfind("Tuto_", 0) == 0;
+    if (tutorialScene) tutorialSeen_ = true;
+    if (!tutorialSeen_ || tutorialStage_ >= 7) return;
+    if (auto* chooser = autoplayShownLayer<ChooseStartHeroLayer>(); chooser && chooser->selectedNewbieHeroId != 0)
+        chosenHero_ = chooser->selectedNewbieHeroId;
+    auto next = [this](const std::string& line) {
+        engine::Log::log("Play: " + line);
+        ++tutorialStage_;
+    };
+    switch (tutorialStage_) {
+    case 0:
+        if (scene == Tuto_GameScene::SceneName) next("map 41 done");
+        break;
+    case 1:
+        if (scene != Tuto_GameScene::SceneName) next("first battle done");
+        break;
+    case 2:
+        if (autoplayShownLayer<Tuto_GachaLayer>()) next("story done");
+        break;
+    case 3:
+        if (autoplayShownLayer<ChooseStartHeroLayer>()) next("first summon done");
+        break;
+    case 4:
+        if (autoplayShownLayer<CreateUserLayer>()) next("start hero " + std::to_string(chosenHero_) + " done");
+        break;
+    case 5:
+        if (auto tuto = TutorialProgress::read(); tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_BATTLE))
+            next("player created");
+        break;
+    case 6:
+        if (!tutorialScene) next("map 35 done");
+        break;
+    }
+}
+
+bool Autoplay::answerTourPopups(long frame) {
+    PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+    auto* tips = dynamic_cast<TipsPopupController*>(popup);
+    GeneralImagePopupController* revive = autoplayFreeContinuePopup();
+    if (!(tips && tips->isShown()) && !revive) {
+        tourPopupSeenAt_ = -1;
+        return false;
+    }
+    PopupBaseControllerV2* shown = revive ? static_cast<PopupBaseControllerV2*>(revive) : tips;
+    lastSeen_ = revive ? "the free continue" : "a tips popup";
+    const double now = engine::Time::time();
+    if (shown->getPopStatus() != PopupState::NORMAL) return true;
+    if (tourPopupSeenAt_ < 0) tourPopupSeenAt_ = now;
+    if (now - tourPopupSeenAt_ < 0.3 || frame < nextFrame_) return true;
+    if (revive) {
+        engine::Log::log("Play: take the free continue");
+        tap(revive->gameObject(), "OkPanel/CenterButton");
+    } else {
+        engine::Log::log("Play: close the tips");
+        tips->onCenterBtnClick();
+    }
+    tourPopupSeenAt_ = -1;
+    nextFrame_ = frame + kSettleFrames;
+    return true;
+}
+
+bool Autoplay::waitTourFirstStep() {
+    if (tourRead_) return false;
+    auto* tour = engine::findObjectOfType<Tuto_Part2Controller>();
+    if (!tour) {
+        tourRead_ = true;  // the tutorial is over: no tour
+        return false;
+    }
+    const double now = engine::Time::time();
+    if (tourWaitFrom_ < 0) tourWaitFrom_ = now;
+    lastSeen_ = "the guided tour's first step";
+    // The finger and the panel of "7.1", on the bottom bar's battle button.
+    const Tuto_Part2Controller::StepRow* row = Tuto_Part2Controller::stepRow("7.1");
+    gui::UIWidget* finger = Tuto_Part2Controller::_arrow.get();
+    engine::Transform* panel = tour->_blockTouchPanelTrans.get();
+    const bool fingerThere = row && finger && finger->gameObject()->activeInHierarchy() &&
+                             std::abs(finger->transform()->localPosition().x - row->x) < 0.5f &&
+                             std::abs(finger->transform()->localPosition().y - row->y) < 0.5f;
+    const bool panelThere = row && panel && panel->gameObject()->activeInHierarchy() &&
+                            panel->gameObject()->name().find(row->panelTemplate) != std::string::npos;
+    if (tour->currentDialogPopupTag == "7.1" && fingerThere && panelThere) {
+        engine::Log::log("Play: guided tour started at 7.1");
+        tourRead_ = true;
+        return false;
+    }
+    if (now - tourWaitFrom_ > 20) {
+        engine::Log::warning("Play: the guided tour shows no first step (at \"" + tour->currentDialogPopupTag + "\")");
+        tourRead_ = true;
+        return false;
+    }
+    return true;
 }
 
 // A map already won on this device (the completion file the result keeps).
@@ -687,7 +863,7 @@ bool Autoplay::playMission(long frame) {
             if (!inBattle_) battleStart_ = engine::Time::time();
             inBattle_ = true;
             auto* game = GameController::GetInstance();
-            if (game && dynamic_cast<GameLose_GameState*>(game->gameState.get())) {
+            if (game && dynamic_cast<GameLose_GameState*>(game->gameState.get()) && !autoplayFreeContinueComing()) {
                 fail("the battle was lost");
                 return true;
             }

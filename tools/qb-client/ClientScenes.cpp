@@ -3,20 +3,25 @@
 #include "BattleDemoScene.h"
 #include "BoardDemoScene.h"
 #include "battle/BattleScene.h"
+#include "battle/cutscene/SkeletonLoader.h"
+#include "foundation/DebugHelper.h"
 #include "LobbyScene.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/PoolTemplate.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
 #include "shell/DownloadSceneController.h"
 #include "shell/MainMenuLayer.h"
 #include "shell/StartupSceneController.h"
-#include "tutorial/Tuto_MapSceneStandIn.h"
 #include "tutorial/Tuto_Templates.h"
 #include "tutorial/battle/Tuto_GameScene.h"
+#include "tutorial/onboarding/Tuto_MapSceneController.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
 
 namespace qbclient {
 
@@ -41,10 +46,20 @@ private:
         finish(0);
     }
 };
-// The tutorial's map finishes the tutorial at once (a stand-in); its scripted battle scene
-// is the tutorial's own, with the real presenters.
-void registerTutorialStandInScenes() {
-    if (!engine::SceneManager::hasScene("Tuto_MapScene")) Tuto_MapSceneStandIn::registerScene();
+constexpr const char* kClientStoryModelKey = "#tutorial_story-spine";
+
+// The tutorial's scenes: the district map with its three onboarding screens, and the
+// scripted battle, both with the real presenters.
+void registerTutorialScenes() {
+    // The story character of map 35 is a served model; the template holds one instance of it.
+    if (!engine::Templates::has(Tuto_MapSceneController::StoryTemplateName))
+        engine::Templates::registerTemplate(Tuto_MapSceneController::StoryTemplateName, [](engine::GameObject* root) {
+            auto model = SkeletonLoader::modelTemplate(kClientStoryModelKey);
+            if (!model || !model->instantiate(root->transform()))
+                DebugHelper::LogError(std::string("Tuto_MapScene: the content has no story model \"") + kClientStoryModelKey + "\"");
+        });
+    if (!engine::SceneManager::hasScene(Tuto_MapSceneController::SceneName))
+        Tuto_MapSceneController::registerScene(MapScene::HudKind::Real);
     if (!engine::SceneManager::hasScene(Tuto_GameScene::SceneName))
         Tuto_GameScene::registerScene(BattleScene::PresenterKind::Real);
 }
@@ -80,7 +95,7 @@ void registerScenes() {
         engine::Log::log("StartupScene: quit");
         finish(0);
     };
-    registerTutorialStandInScenes();
+    registerTutorialScenes();
     // The battle, with the real presenters; it starts from the run state the mission
     // detail screen stored.
     if (!engine::SceneManager::hasScene("GameScene"))
@@ -88,11 +103,13 @@ void registerScenes() {
             BattleScene::build(BattleScene::PresenterKind::Real);
         });
     Tuto_Templates::registerFactories();
+    // The guided tour's finger and panels, for the lobby's tour to take by name.
+    Tuto_Part2Controller::registerTemplates();
 }
 
 std::string defaultScene() { return "StartupScene"; }
 
-std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "BattleDemo", "LobbyScene", "Tuto_MapScene"}; }
+std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "BattleDemo", "LobbyScene", "Tuto_MapScene", "Tuto_GameScene"}; }
 
 void setStopAtTitleMenu(bool stop) { stopAtTitleMenu = stop; }
 
