@@ -142,7 +142,7 @@ T* autoplayShownLayer() {
 
 // The lost battle's continue popup while the tour's first stage makes it free, or none.
 GeneralImagePopupController* autoplayFreeContinuePopup() {
-    auto* game = GameController::GetInstance();
+    auto* game = engine::findObjectOfType<GameController>();  // quietly none outside a battle
     auto* lose = game ? dynamic_cast<GameLose_GameState*>(game->gameState.get()) : nullptr;
     if (!lose) return nullptr;
     auto* prefs = UserDefaultGManager::GetInstance();
@@ -319,7 +319,7 @@ bool Autoplay::playTutorial() {
         onboarding_ = std::make_unique<TutoOnboardingPlayer>(options);
     }
     lastSeen_ = dialog ? "a story dialog" : screen ? "a tutorial screen" : "the scene " + scene;
-    onboarding_->afterStep(scene == Tuto_GameScene::SceneName ? GameController::GetInstance() : nullptr);
+    onboarding_->afterStep(scene == Tuto_GameScene::SceneName ? engine::findObjectOfType<GameController>() : nullptr);
     return true;
 }
 
