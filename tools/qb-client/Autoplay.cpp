@@ -207,8 +207,11 @@ void Autoplay::tick(long frame) {
             fail("the lobby is shown without a player");
             return;
         }
-        if (missionStep_ == 0 && !rewardsWalk_.started() && shopStep_ == 0 && waitTourFirstStep()) return;
-        if (missionStep_ == 0 && !rewardsWalk_.started()) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+        if (!lobbyLogged_) {
+            if (waitTourFirstStep()) return;
+            engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+            lobbyLogged_ = true;
+        }
         if (mode_ == Mode::Lobby) {
             finish(0);
             return;
@@ -219,7 +222,8 @@ void Autoplay::tick(long frame) {
         }
     }
     if (mode_ == Mode::Mission && playMission(frame)) return;
-    if ((mode_ == Mode::Rewards || mode_ == Mode::Constellation || mode_ == Mode::Stars) &&
+    // The rewards walk counts its frames from its first call: it begins once the lobby is reached.
+    if ((mode_ == Mode::Rewards || mode_ == Mode::Constellation || mode_ == Mode::Stars) && lobbyLogged_ &&
         playRewards(frame, dynamic_cast<LobbyLayer*>(layer)))
         return;
     if (wait(frame, 1)) return;
@@ -618,7 +622,8 @@ bool Autoplay::playMission(long frame) {
     Layer* layer = layers ? layers->getCurrentLayer() : nullptr;
     const std::string scene = engine::SceneManager::activeScene().name;
     if (missionStep_ == 0) {
-        if (!dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
+        // The walk begins once the lobby is reached (the tour's first step read).
+        if (!lobbyLogged_ || !dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
         missionStep_ = 1;
     }
     if (frame < nextFrame_) return true;

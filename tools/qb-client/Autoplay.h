@@ -59,6 +59,7 @@ private:
     int tutorialStage_ = 0;
     int32_t chosenHero_ = 0;
     bool tourRead_ = false;
+    bool lobbyLogged_ = false;
     double tourWaitFrom_ = -1;
     double tourPopupSeenAt_ = -1;
     // The mission walk from the lobby's home screen; true once it took over the frame.
