@@ -1,6 +1,7 @@
 #include "TutorialFixture.h"
 
 #include "BundleFixture.h"
+#include "GameServer.h"
 #include "battle/InGameData.h"
 #include "battle/cutscene/FXLManager.h"
 #include "battle/cutscene/SkeletonLoader.h"
@@ -13,29 +14,15 @@ namespace qbtest {
 
 TutorialFixture::TutorialFixture(const std::string& folder) : battle_(folder) {
     ContentBuilder& content = battle_.content();
-    content.rows(
-        "tbl_zone",
-        {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1}, {"data", BoardScene::layoutJson(6).dump()}},
-         Value{{"zone_id", kLessonZoneId},
-               {"name", "zone_lesson"},
-               {"type", 1},
-               {"data", BoardScene::layoutJson(7).dump()}}});
+    content.rows("tbl_zone", {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1}, {"data", BoardScene::layoutJson(6).dump()}},
+                              lessonZoneRow()});
     // The sample content's maps, and the tutorial map's two maps.
     auto mapRow = [](int id, int theme, int turnLimit, const char* continueRequirement) {
-        return Value{{"map_id", id},
-                     {"theme_id", theme},
-                     {"difficulty", 1},
-                     {"x", 1},
-                     {"y", 2},
-                     {"path", "[]"},
-                     {"requirement", R"({"energy":5})"},
-                     {"name", "[[map_" + std::to_string(id) + "_name]]"},
-                     {"display_reward", ""},
-                     {"display_enemy_id", 2001},
-                     {"turn_limit", turnLimit},
-                     {"turn_limit_reward", ""},
-                     {"dialog", ""},
-                     {"continue_requirement", continueRequirement}};
+        Value row = tutorialMapRow(id);
+        row["theme_id"] = theme;
+        row["turn_limit"] = turnLimit;
+        row["continue_requirement"] = continueRequirement;
+        return row;
     };
     Value m101 = mapRow(101, 1, 12, R"({"credit":30})");
     m101["path"] = "[102]";
@@ -51,8 +38,29 @@ TutorialFixture::TutorialFixture(const std::string& folder) : battle_(folder) {
     m201["x"] = 5;
     m201["y"] = 6;
     m201["requirement"] = R"({"energy":8})";
-    content.rows("tbl_map", {m101, m102, m201, mapRow(kTutorialMapId, 1, 10, ""), mapRow(kStoryMapId, 1, 10, "")});
+    content.rows("tbl_map", {m101, m102, m201, tutorialMapRow(kTutorialMapId), tutorialMapRow(kStoryMapId)});
     DatabaseGManager::GetInstance()->SetDBFileNames(content.fileNames());
+}
+
+Value TutorialFixture::lessonZoneRow() {
+    return Value{{"zone_id", kLessonZoneId}, {"name", "zone_lesson"}, {"type", 1}, {"data", BoardScene::layoutJson(7).dump()}};
+}
+
+Value TutorialFixture::tutorialMapRow(int mapId) {
+    return Value{{"map_id", mapId},
+                 {"theme_id", 1},
+                 {"difficulty", 1},
+                 {"x", 1},
+                 {"y", 2},
+                 {"path", "[]"},
+                 {"requirement", R"({"energy":5})"},
+                 {"name", "[[map_" + std::to_string(mapId) + "_name]]"},
+                 {"display_reward", ""},
+                 {"display_enemy_id", 2001},
+                 {"turn_limit", 10},
+                 {"turn_limit_reward", ""},
+                 {"dialog", ""},
+                 {"continue_requirement", ""}};
 }
 
 std::shared_ptr<InGameData> TutorialFixture::firstBattle(const BattleBuilder& builder) const {
@@ -166,21 +174,72 @@ Value TutorialFixture::stageMap362Data() {
         {"size", 4}, {"start", 1}, {"end", Value::array({20})}, {"district", districts}, {"link", links}};
 }
 
-Value TutorialFixture::stageMap362Reply() {
+Value TutorialFixture::stageMap363Data() {
+    Value districts = Value::object();
+    districts["1"] = BattleFixture::district(1, Value::array({8}));
+    districts["8"] = BattleFixture::district(
+        3, Value::array({1, 13}),
+        Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}});
+    districts["13"] = BattleFixture::district(
+        4, Value::array({8, 20}),
+        Value{{"enemy", {{"2", BattleFixture::enemyEntry(2001)}, {"4", BattleFixture::enemyEntry(2001)}}},
+              {"zone_id", kLessonZoneId}});
+    districts["20"] = BattleFixture::district(2, Value::array({13}));
+    Value links = Value::object();
+    for (const char* link : {"1|8", "8|13", "13|20"})
+        links[link] = Value{{"ground", {{"asset_key", "link_1"}, {"centerX", 0}, {"centerY", 0}}}};
+    return Value{
+        {"size", 4}, {"start", 1}, {"end", Value::array({20})}, {"district", districts}, {"link", links}};
+}
+
+Value TutorialFixture::stageMapData(int mapId) {
+    if (mapId == kStageMapId) return stageMap362Data();
+    if (mapId == kStage2MapId) return stageMap363Data();
+    return Value();
+}
+
+// The stage map is played before its checkpoint: the profile holds the demo only.
+Value TutorialFixture::stageMap362Reply() { return stageMapReply(kStageMapId, 1); }
+
+Value TutorialFixture::stageMapReply(int mapId, int tutorStep) {
     Value reply = BattleFixture::gameStartReply();
-    reply["map_data"] = stageMap362Data();
-    // The stage map is played before its checkpoint: the profile holds the demo only.
-    reply["i"] = Value{{"us", BattleFixture::profileBlock(20, 30, 1)}};
+    reply["map_data"] = stageMapData(mapId);
+    reply["i"] = Value{{"us", BattleFixture::profileBlock(20, 30, tutorStep)}};
     return reply;
+}
+
+void TutorialFixture::addTutorialAssets(engine::AssetBundleWriter& w, std::vector<std::string>* names) {
+    auto named = [names](const std::string& name) {
+        if (names) names->push_back(name);
+    };
+    addModelTemplate(w, modelRecord("#npc_008-spine", 300, 400, true, 0), "pcs_hero_normal.graph",
+                     "pcs_hero_normal.graph");
+    named("#npc_008-spine");
+    for (const char* fx : {"GFX0105", "GFX0110"}) {
+        w.addParticleEffect(FXLManager::assetKeyOf(fx), 1.0f);
+        named(FXLManager::assetKeyOf(fx));
+    }
+    for (const char* sound : {"#sfx_050", "#sfx_1027", "#sfx_1019"}) {
+        w.addAudioClip(sound, 0.5f);
+        named(sound);
+    }
+    for (const auto& ids : {kStartHeroChoice, kStartHeroPortraitIds})
+        for (int id : ids) {
+            const std::string key = "#hero_" + std::to_string(id) + "-portrait";
+            w.addTexture(key, 512, 700);
+            named(key);
+        }
+}
+
+void TutorialFixture::serveStageMap(GameServer& server, int mapId) {
+    server.reply("g/s", GameServer::ok(GameServer::success(stageMapReply(mapId, stageMapMask(mapId)))));
+    server.reply("g/e", GameServer::ok(GameServer::success(BattleFixture::gameEndReply())));
 }
 
 bool TutorialFixture::installViewAssets(const std::string& folder) {
     if (!BattleFixture::installViewAssets(folder)) return false;
     engine::AssetBundleWriter w;
-    addModelTemplate(w, modelRecord("#npc_008-spine", 300, 400, true, 0), "pcs_hero_normal.graph",
-                     "pcs_hero_normal.graph");
-    for (const char* fx : {"GFX0105", "GFX0110"}) w.addParticleEffect(FXLManager::assetKeyOf(fx), 1.0f);
-    for (const char* sound : {"#sfx_050", "#sfx_1027", "#sfx_1019"}) w.addAudioClip(sound, 0.5f);
+    addTutorialAssets(w);
     const std::string error = openBundle(w, folder, "tutorial_views.bundle");
     if (!error.empty()) DebugHelper::LogError("[TutorialFixture] " + error);
     return error.empty();

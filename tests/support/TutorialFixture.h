@@ -13,20 +13,30 @@
 //   dice lessons and the leader's active skill (the lesson's cinematic follows the skill,
 //   not a win);
 // - stage map 362: districts 1 (start) - 8 (battle, an enemy at position 4) - 13 (the chest
-//   district, an enemy at position 3) - 20 (end), with its game-start reply.
+//   district, an enemy at position 3) - 20 (end), with its game-start reply;
+// - stage map 363: districts 1 (start) - 8 (battle, an enemy at position 3) - 13 (battle, two
+//   enemies at positions 2 and 4) - 20 (end).
+// The development server serves the same rows (lessonZoneRow, tutorialMapRow) and the stage
+// maps' graphs (stageMapData) as the game start's map, so canned and served content name the
+// same ids.
 // installViewAssets adds the tutorial's own assets to the battle's view bundle: the
 // cinematic's NPC model "#npc_008-spine", the effects "GFX0105" and "GFX0110", the sounds
 // "#sfx_050", "#sfx_1027" and the voice "#sfx_1019".
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BattleBuilder.h"
 #include "BattleFixture.h"
 #include "foundation/Value.h"
+#include "platform/engine/AssetBundle.h"
 
 class InGameData;
 
 namespace qbtest {
+
+class GameServer;
 
 class TutorialFixture {
   public:
@@ -60,9 +70,32 @@ class TutorialFixture {
 
     static Value stageMap362Data();
     static Value stageMap362Reply();
+    static constexpr int kStage2MapId = 363;
+    static Value stageMap363Data();
+    // The game-start reply of stage map 362 or 363, its profile at the mask given.
+    static Value stageMapReply(int mapId, int tutorStep);
+    // The checkpoint mask a player brings to the stage map: the demo and the first battle
+    // (3) to stage_1, and the stage battle too (131) to stage_2.
+    static constexpr int stageMapMask(int mapId) { return mapId == kStage2MapId ? 131 : 3; }
+    // Answers the stage map's game start and game end on the loopback server.
+    static void serveStageMap(GameServer& server, int mapId);
+    // The graph of stage map 362 or 363; none for any other map.
+    static Value stageMapData(int mapId);
+    // The start heroes the choice offers, and the portraits it shows beside them.
+    static constexpr std::array<int, 4> kStartHeroChoice{1, 5, 9, 13};
+    static constexpr std::array<int, 4> kStartHeroPortraitIds{4, 8, 12, 16};
+
+    // The content's rows for the tutorial: the lesson zone (kLessonZoneId) and the map row of
+    // the tutorial map (41) and the story map (35).
+    static Value lessonZoneRow();
+    static Value tutorialMapRow(int mapId);
 
     // The battle's view bundle with the tutorial's assets (see above); false when it fails.
     static bool installViewAssets(const std::string& folder);
+    // The tutorial's own assets (the ones installViewAssets adds, and the start-hero choice's
+    // portraits "#hero_<id>-portrait" of kStartHeroChoice and kStartHeroPortraitIds) into a
+    // bundle; the names written are added to `names` when given.
+    static void addTutorialAssets(engine::AssetBundleWriter& w, std::vector<std::string>* names = nullptr);
 
     BattleFixture& battle() { return battle_; }
 

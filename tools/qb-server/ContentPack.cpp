@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "BattleFixture.h"
+#include "TutorialFixture.h"
 #include "ContentBuilder.h"
 #include "board/BoardScene.h"
 #include "SevenZipBuilder.h"
@@ -64,10 +65,15 @@ struct StartHeroRow {
     int attack, hp, critical;
     double chance;
 };
+// Every hero kind the server gives: 1 to 3 (growth and gifts), the tutorial's canned team
+// (1 to 4), its start-hero choice (1, 5, 9, 13) and the heroes the choice shows beside them
+// (4, 8, 12, 16).
 const StartHeroRow kStartHeroes[] = {
-    {1, "hero_001", 1, 100, 500, 10, 0.05},
-    {2, "hero_002", 2, 120, 450, 12, 0.06},
-    {3, "hero_003", 3, 90, 560, 8, 0.04},
+    {1, "hero_001", 1, 100, 500, 10, 0.05},  {2, "hero_002", 2, 120, 450, 12, 0.06},
+    {3, "hero_003", 3, 90, 560, 8, 0.04},    {4, "hero_004", 4, 95, 520, 9, 0.05},
+    {5, "hero_005", 2, 120, 450, 12, 0.06},  {8, "hero_008", 3, 115, 470, 10, 0.05},
+    {9, "hero_009", 3, 95, 540, 9, 0.05},    {12, "hero_012", 1, 120, 440, 12, 0.05},
+    {13, "hero_013", 4, 105, 500, 10, 0.05}, {16, "hero_016", 2, 100, 530, 9, 0.05},
 };
 
 Value heroRow(const StartHeroRow& h) {
@@ -100,6 +106,8 @@ Value setting(int id, const char* key, const char* category, const std::string& 
 }
 
 const char* const kHeroIconAtlas = "hero_icons";
+// The tutorial's own models, effects, sounds and the start-hero choice's portraits.
+const char* const kTutorialBundle = "tutorial_views";
 const char* const kMusicBundle = "bgm_lobby";
 const char* const kEffectsBundle = "sfx_common";
 // The sounds the title menu and the lobby play: the title's and the lobby's music, the
@@ -130,12 +138,22 @@ std::vector<Value> assetMappingRows() {
     };
     int id = static_cast<int>(rows.size()) + 1;
     for (auto& row : starcontent::assetMappingRows(id)) rows.push_back(std::move(row));
+    {
+        engine::AssetBundleWriter unused;
+        std::vector<std::string> names;
+        qbtest::TutorialFixture::addTutorialAssets(unused, &names);
+        Value assets = Value::object();
+        int n = 0;
+        for (const auto& name : names) assets[std::to_string(++n)] = Value{{"name", name}, {"bid", kTutorialBundle}};
+        rows.push_back(Value{{"asset_mapping_id", id++}, {"category", "gfx"}, {"key", kTutorialBundle},
+                             {"asset_bundle_info", assets.dump()}});
+    }
     return rows;
 }
 
 // The themes: two Normal ones, a Weekly, a Special (named in "ts"), one opened with silver
-// keys, one time-limited opened with a gold key, and the tutorial's stages (kind None: the
-// client finds their rows, no list shows them and no game starts on them here).
+// keys, one time-limited opened with a gold key, and the tutorial's stages (a Normal theme
+// listed last, so the walks that play the first themes never meet it).
 struct ThemeContentRow {
     ThemeRow rule;
     const char* requirement;
@@ -152,7 +170,7 @@ const ThemeContentRow kContentThemes[] = {
     {{4, 1, 0, 0, 0}, "", 0, 200, 4, "", "", 0, "Tidal Steps"},
     {{5, 2, 0, 0, 0}, "", 200, 200, 5, "", "", 1, "Moonday Ridge"},
     {{6, 3, 0, 0, 0}, "", 400, 200, 6, "", "", 0, "Starfall Gate"},
-    {{9, 0, 0, 0, 0}, "", 0, 400, 9, "", "", 0, "First Steps"},
+    {{9, 1, 0, 0, 0}, "", 0, 400, 9, "", "", 0, "First Steps"},
 };
 
 // Each map: its theme, difficulty, energy, the maps to complete first, turn limit, continue
@@ -179,7 +197,12 @@ const ContentMapRow kContentMaps[] = {
     {362, 9, 1, 0, {}, 30, 0, 0, 0, 0, 0, 0, "[363]", 1.0},
     {363, 9, 1, 0, {}, 30, 0, 0, 0, 0, 120, 0, "[]", 1.0},
 };
-const int kContentTutorialStages[] = {362, 363};
+const int kContentTutorialThemeId = 9;
+const int kContentTutorialStages[] = {qbtest::TutorialFixture::kStageMapId, qbtest::TutorialFixture::kStage2MapId};
+bool contentIsTutorialStage(int mapId) {
+    return std::find(std::begin(kContentTutorialStages), std::end(kContentTutorialStages), mapId) !=
+           std::end(kContentTutorialStages);
+}
 
 std::vector<Value> contentThemeRows() {
     std::vector<Value> rows;
@@ -214,6 +237,9 @@ std::vector<Value> contentMapRows() {
                              {"dialog", ""},
                              {"continue_requirement", m.continueCredit > 0 ? Value{{"credit", m.continueCredit}}.dump() : ""}});
     }
+    // The tutorial map and the story map: their rows as the tutorial's canned starts name them.
+    for (int id : {qbtest::TutorialFixture::kTutorialMapId, qbtest::TutorialFixture::kStoryMapId})
+        rows.push_back(qbtest::TutorialFixture::tutorialMapRow(id));
     return rows;
 }
 
@@ -255,6 +281,8 @@ Value contentDistrictRewardOf(int districtId) {
 
 Value contentMapGraph(const ContentMapRow& m) {
     using qbtest::BattleFixture;
+    // The stage maps' graphs fit the scripted lessons: they are the tutorial fixture's.
+    if (contentIsTutorialStage(m.mapId)) return qbtest::TutorialFixture::stageMapData(m.mapId);
     Value districts = Value::object();
     const Value fightZone{{"zone_id", 1}, {"total_dice_max", 0.8}};
     for (const auto& d : kContentDistricts) {
@@ -353,14 +381,14 @@ std::vector<Value> contentPlayerLevelRows() {
     return rows;
 }
 
-// Evolution 1 -> 2 -> 3, a merge into 3 of a 1 and a 2, and the price of a swallow; all take
+// Evolution 1 -> 2 -> 3, a merge into 3 of a 1 and a 5 (a start hero), and the price of a swallow; all take
 // fire stones (200001).
 const GrowthRow kContentEvolutions[] = {
     {1, 1, 2, 500, {{200001, 1}}, {}},
     {2, 2, 3, 800, {{200001, 2}}, {}},
 };
 const GrowthRow kContentMerges[] = {
-    {1, 0, 3, 1000, {{200001, 1}}, {{1, 1}, {2, 1}}},
+    {1, 0, 3, 1000, {{200001, 1}}, {{1, 1}, {5, 1}}},
 };
 const GrowthRow kContentSwallow = {1, 0, 0, 300, {{200001, 1}}, {}};
 
@@ -424,6 +452,25 @@ std::string contentThemePositions() {
     return p.dump();
 }
 
+// The tutorial's ids by name. "stage_3" names a map that is not served, and "stage_4" and
+// "stage_4_1" name no map at all, so their one-time tips never open inside another walk;
+// "achievement_id" is stage_1's first mission bonus.
+Value contentTutorialIds() {
+    using qbtest::TutorialFixture;
+    return Value{{"stage_1", TutorialFixture::kStageMapId},  {"stage_2", TutorialFixture::kStage2MapId},
+                 {"stage_3", 364},                           {"stage_4", 365},
+                 {"stage_4_1", 366},                         {"theme_1", kContentTutorialThemeId},
+                 {"theme_2", kContentTutorialThemeId + 1},   {"achievement_id", TutorialFixture::kStageMapId * 10 + 1}};
+}
+
+// Each zodiac sign's hero: the start-hero choice in turn.
+Value contentZodiacHeroes() {
+    const auto& choice = qbtest::TutorialFixture::kStartHeroChoice;
+    Value v = Value::object();
+    for (int sign = 1; sign <= 12; ++sign) v[std::to_string(sign)] = choice[(sign - 1) % choice.size()];
+    return v;
+}
+
 // The settings rows the client's settings cache and shell read.
 std::vector<Value> settingRows() {
     int id = 1;
@@ -454,8 +501,8 @@ std::vector<Value> settingRows() {
         setting(id++, "user_max_name_length", "user", "12"),
         setting(id++, "user_max_login_name_length", "user", "20"),
         setting(id++, "user_max_password_length", "user", "20"),
-        setting(id++, "tutorial_theme_id", "tutorial", R"({"theme_id":1,"map_id":101,"stage_1":362,"stage_2":363})"),
-        setting(id++, "zodiac_hero_mapping", "tutorial", R"({"1":1,"2":2,"3":3})"),
+        setting(id++, "tutorial_theme_id", "tutorial", contentTutorialIds().dump()),
+        setting(id++, "zodiac_hero_mapping", "tutorial", contentZodiacHeroes().dump()),
         setting(id++, "game_feature_unlocked", "user", R"({"special_mission":1,"hero_merge":3})"),
         setting(id++, "theme_position_order", "map", contentThemePositions()),
         setting(id++, "hero_upgrade_1", "hero", R"({"requirement":{"coin":10},"reward":{"hero_exp":10}})"),
@@ -465,6 +512,41 @@ std::vector<Value> settingRows() {
     // the login-bonus chain among them).
     for (auto& row : starcontent::settingRows(id)) rows.push_back(std::move(row));
     return rows;
+}
+
+// The tutorial's texts: every line number its dialog script and the guided tour name (one
+// plain line each), the speakers' names, the captions of its screens and its tips.
+void addTutorialTexts(const std::string& category, bool fr, Value& t) {
+    if (category == "dialog") {
+        for (int n = 1; n <= 250; ++n)
+            t["tuto_" + std::to_string(n) + "_content"] = (fr ? "Ligne du tutoriel " : "Tutorial line ") + std::to_string(n);
+        const std::pair<int, const char*> speakers[] = {{16, "Lyra"}, {17, "Taren"}, {32, "Lyra"}, {33, "Taren"},
+                                                        {36, "Moss"}, {45, "Taren"}, {46, "Lyra"}, {47, "Taren"}};
+        for (const auto& [n, name] : speakers) t["tuto_" + std::to_string(n) + "_paperdoll"] = name;
+    } else if (category == "common") {
+        const std::pair<const char*, std::pair<const char*, const char*>> captions[] = {
+            {"confirm", {"Confirm", "Confirmer"}},
+            {"confirm_start_hero", {"Start with this hero?", "Commencer avec ce héros ?"}},
+            {"create_user_titel", {"Your profile", "Votre profil"}},
+            {"default_user_name", {"Player", "Joueur"}},
+            {"fill_in_referral_code", {"Referral code (optional)", "Code de parrainage (facultatif)"}},
+            {"gacha", {"Summon", "Invocation"}},
+            {"goddess", {"Goddess", "Déesse"}},
+            {"input_name", {"Your name", "Votre nom"}},
+            {"select_horoscope", {"Your sign", "Votre signe"}},
+            {"start_hero_title", {"Choose your hero", "Choisissez votre héros"}},
+            {"game_hints", {"Hints", "Astuces"}},
+        };
+        for (const auto& [key, text] : captions) t[key] = fr ? text.second : text.first;
+    } else if (category == "popup") {
+        t["busy"] = fr ? "Un instant..." : "One moment...";
+        t["fill_userInfo"] = fr ? "Donnez un nom et un signe." : "Please give a name and a sign.";
+    } else if (category == "tips") {
+        for (int n : {1, 5, 6, 7, 16, 17}) {
+            t[std::to_string(n) + "_title"] = (fr ? "Astuce " : "Tip ") + std::to_string(n);
+            t[std::to_string(n) + "_description"] = fr ? "Une astuce du tutoriel." : "A tip of the tutorial.";
+        }
+    }
 }
 
 // The texts of one language: a few keys per category, the popup and button texts the
@@ -566,6 +648,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
                 t[id + "_description"] = std::string("+") + std::to_string(p.offer.amount) + " " + names[p.offer.productId - 1];
             }
         }
+        addTutorialTexts(category, fr, t);
         starcontent::addTexts(category, fr, t);
         addShopTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
@@ -624,7 +707,8 @@ void ContentPack::build(const std::string& folder) {
                               Value{{"tile_id", 2}, {"type", 1}, {"asset_key", "tile_176"}},
                               Value{{"tile_id", 3}, {"type", 2}, {"asset_key", "tile_330"}},
                               Value{{"tile_id", 175}, {"type", 1}, {"asset_key", "tile_175"}}});
-    content.rows("tbl_zone", {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1}, {"data", BoardScene::layoutJson(6).dump()}}});
+    content.rows("tbl_zone", {Value{{"zone_id", 1}, {"name", "zone_1"}, {"type", 1}, {"data", BoardScene::layoutJson(6).dump()}},
+                              qbtest::TutorialFixture::lessonZoneRow()});
     const auto names = content.fileNames();  // kept: the loop reads into it
     for (const auto& [table, file] : names->tableNameToHash)
         addAll(dh, "table_name", table, file, fs::file_size(folder + file));
@@ -689,6 +773,11 @@ void ContentPack::build(const std::string& folder) {
     }
 
     starcontent::addBundles(addBundle);
+    {
+        engine::AssetBundleWriter w;
+        qbtest::TutorialFixture::addTutorialAssets(w);
+        addBundle(kTutorialBundle, w);
+    }
 
     manifest["dh"] = dh;
     manifest["th"] = th;
@@ -757,6 +846,11 @@ bool ContentPack::load(const std::string& folder, ContentPack& out) {
     return true;
 }
 
+std::vector<int> ContentPack::startHeroChoice() {
+    const auto& choice = qbtest::TutorialFixture::kStartHeroChoice;
+    return std::vector<int>(choice.begin(), choice.end());
+}
+
 ContentPack ContentPack::openOrBuild(const std::string& dir) {
     std::string folder = dir;
     if (folder.empty() || folder.back() != '/') folder += '/';
@@ -771,6 +865,19 @@ ContentPack ContentPack::openOrBuild(const std::string& dir) {
 
 Value ContentPack::list(const std::string& kind, const std::string& url) const {
     return Value{{"url", url}, {"list", manifest_.at(kind)}};
+}
+
+Value ContentPack::tutorialAssetList(const std::string& url) const {
+    auto tutorialBundle = [](const std::string& bid) {
+        if (bid == kTutorialBundle || bid == kHeroIconAtlas || bid == kMusicBundle || bid == kEffectsBundle) return true;
+        for (const auto& h : kStartHeroes)
+            if (bid == h.key) return true;
+        return false;
+    };
+    Value kept = Value::array();
+    for (const auto& e : manifest_.at("ah"))
+        if (tutorialBundle(e.value("bid", ""))) kept.push_back(e);
+    return Value{{"url", url}, {"list", kept}};
 }
 
 Value ContentPack::versions() const {
@@ -831,16 +938,21 @@ const MapRule* ContentPack::mapRule(int mapId) {
             r.coinPool = m.coinPool;
             r.skillExp = 10;
             r.turnLimitRewards = contentTurnLimitRewards(m);
-            for (const auto& d : kContentDistricts) {
-                r.districts.push_back(d.id);
-                if (d.type == 10) r.chests.push_back(d.id);
-                if (d.type == 3 || d.type == 4 || d.type == 11) r.fights.push_back(d.id);
-                if (Value reward = contentDistrictRewardOf(d.id); !reward.is_null()) r.districtRewards[std::to_string(d.id)] = reward;
-                if (d.type == 10) r.chestRewards[std::to_string(d.id)] = Value{{"item", {{"100001", 1}}}};
+            // The rule's districts, fights and chests are read from the graph the game start serves.
+            const Value graph = contentMapGraph(m);
+            for (auto it = graph["district"].begin(); it != graph["district"].end(); ++it) {
+                const int id = std::stoi(it.key());
+                const int type = it.value()["type"].get<int>();
+                r.districts.push_back(id);
+                if (type == 10) r.chests.push_back(id);
+                if (type == 3 || type == 4 || type == 11) r.fights.push_back(id);
+                if (it.value().contains("reward")) r.districtRewards[it.key()] = it.value()["reward"];
+                if (type == 10 && it.value().contains("chest_reward")) r.chestRewards[it.key()] = it.value()["chest_reward"];
             }
+            std::sort(r.districts.begin(), r.districts.end());
+            std::sort(r.chests.begin(), r.chests.end());
+            std::sort(r.fights.begin(), r.fights.end());
             r.achievements = contentAchievements(m);
-            r.served = std::find(std::begin(kContentTutorialStages), std::end(kContentTutorialStages), m.mapId) ==
-                       std::end(kContentTutorialStages);
             out.push_back(std::move(r));
         }
         return out;

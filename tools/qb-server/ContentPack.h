@@ -31,9 +31,16 @@ public:
     const std::string& folder() const { return folder_; }
     // The reply's lists for a download address ending in "/": "dh", "th" and "ah".
     Value list(const std::string& kind, const std::string& url) const;
+    // The asset bundles the tutorial shows before the player is created (its own assets, the
+    // heroes' models and icons, the music and sounds): the reduced list a client asks for
+    // with "ah" {"tutorial":1}. The lobby's later download fetches the rest.
+    Value tutorialAssetList(const std::string& url) const;
     // The "ver" block's content versions (each the digest of its kind's file names).
     Value versions() const;
+    // Every hero kind the server gives, with its stats.
     const std::vector<StartHero>& startHeroes() const { return startHeroes_; }
+    // The heroes the tutorial's start-hero choice offers (the only ones u/t accepts).
+    static std::vector<int> startHeroChoice();
     bool built() const { return built_; }  // made on this start (not reused)
     // True when the name is a file of the pack (40 lower-case hex digits and listed).
     bool has(const std::string& name) const;
@@ -61,7 +68,7 @@ public:
     static Value specialMission();
     static Value themeBonuses();
     // The content's format: a pack of another format is rebuilt on start.
-    static constexpr int kFormat = 5;
+    static constexpr int kFormat = 6;
 
 private:
     std::string folder_;

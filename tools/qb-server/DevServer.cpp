@@ -592,7 +592,13 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
             if (k == "lb") i["lb"] = Value{{"url", baseUrl()}, {"lang", ContentPack::kDefaultLanguage}};
             else if (k == "dh" || k == "data_db_hash_list") i["dh"] = content_.list("dh", url);
             else if (k == "th" || k == "text_zip_hash_list") i["th"] = playedLanguageOnly(content_.list("th", url));
-            else if (k == "ah" || k == "asset_bundle_hash_list") i["ah"] = content_.list("ah", url);
+            else if (k == "ah" || k == "asset_bundle_hash_list") {
+                // A client before its player exists asks for what the tutorial shows first.
+                const Value& ask = it.value();
+                const bool tutorial = options_.reducedTutorialDownload && ask.is_object() && ask.contains("tutorial") &&
+                                      ask["tutorial"] == 1;
+                i["ah"] = tutorial ? content_.tutorialAssetList(url) : content_.list("ah", url);
+            }
             else if (k == "au") i["au"] = Value{{"url", ""}};
             else if (isUserBlock(k)) userNames[k] = it.value();
             else log("information request names a block this server does not keep: " + k);
@@ -647,14 +653,25 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         int hero = intField(r, "h");
         std::string referral = r.hasField("r") ? textField(r, "r", 32) : "";
         Value names = blockNames();
-        players_->completeTutorial(id, name, gender, zodiac, hero, referral, content_.startHeroes());
+        players_->completeTutorial(id, name, gender, zodiac, hero, referral, content_.startHeroes(),
+                                   ContentPack::startHeroChoice());
         log("account " + std::to_string(id) + " finished the tutorial");
         reply["reward"] = Value{{"reward", {{"coin", 500}, {"credit", 10}}}};
         reply["i"] = blocks(id, names);
         return reply;
     }
     if (route == "u/c") {
-        players_->setTutorialStep(needAccount(), intField(r, "s"));
+        const int64_t id = needAccount();
+        const int sent = intField(r, "s");
+        const int before = players_->addTutorialSteps(id, sent);
+        // The stored mask is never lowered; a client that would clear bits is worth a line.
+        if ((before & ~sent) != 0)
+            log("account " + std::to_string(id) + " sent checkpoint mask " + std::to_string(sent) +
+                ", which would clear bits of the stored mask " + std::to_string(before) + "; kept " +
+                std::to_string(before | sent));
+        else
+            log("account " + std::to_string(id) + " checkpoint mask " + std::to_string(sent) + "; stored " +
+                std::to_string(before | sent));
         return reply;
     }
     if (route == "t/a") {
@@ -838,8 +855,6 @@ Value devServerObjectField(const qbtest::GameRequest& r, const char* name) {
 const MapRule& devServerMap(int mapId) {
     const MapRule* map = ContentPack::mapRule(mapId);
     if (!map) throw RefusedKey("[[popup_map_not_found]]", "map " + std::to_string(mapId) + " is not known");
-    if (!map->served)
-        throw RefusedKey("[[popup_map_not_found]]", "map " + std::to_string(mapId) + " is a tutorial stage, not served here");
     return *map;
 }
 

@@ -51,6 +51,10 @@ struct ServerOptions {
     std::function<int64_t()> clock;
     // The seed of the server's draws (the turn-limit reward's index).
     uint32_t seed = 1;
+    // Answer "ah" {"tutorial":1} (a client before its player exists) with the tutorial's
+    // bundles only; the lobby's download after player creation fetches the rest. Off: the
+    // whole list, for clients whose tutorial does not empty "asset_ver" at player creation.
+    bool reducedTutorialDownload = false;
 };
 
 // A login name's wrong passwords: five within a minute lock the name for 30 seconds.

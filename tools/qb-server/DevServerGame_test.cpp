@@ -585,7 +585,7 @@ TEST_F(QbServerShopThemeTest, TheContentHoldsTheLockedThemesTheirMapsKeysAndTheH
         return out;
     };
     EXPECT_EQ(rows("tbl_theme", "SELECT type || ':' || unlock_requirement FROM tbl_theme ORDER BY theme_id"),
-              (std::vector<std::string>{"1:", R"(5:{"item":{"500001":2}})", R"(6:{"item":{"500002":1}})", "1:", "2:", "3:", "0:"}));
+              (std::vector<std::string>{"1:", R"(5:{"item":{"500001":2}})", R"(6:{"item":{"500002":1}})", "1:", "2:", "3:", "1:"}));
     EXPECT_EQ(rows("tbl_map", "SELECT DISTINCT difficulty FROM tbl_map ORDER BY difficulty"),
               (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(rows("tbl_map", "SELECT path FROM tbl_map WHERE map_id = 101"), std::vector<std::string>{"[102]"});

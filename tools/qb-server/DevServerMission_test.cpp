@@ -149,8 +149,8 @@ TEST_F(QbServerMissionTest, AStartWithTooLittleEnergyOrAnUncompletedRequiredMapI
                      "[[popup_team_not_found]]", "is not yours");
     expectRefusedKey(p, {{"c", "g"}, {"a", "s"}, {"f", std::to_string(other.id)}, {"h", team}, {"m", "101"}},
                      "[[popup_friend_not_found]]", "is neither a friend nor server-held");
-    expectRefusedKey(p, {{"c", "g"}, {"a", "s"}, {"f", lender}, {"h", team}, {"m", "362"}}, "[[popup_map_not_found]]",
-                     "map 362 is a tutorial stage");
+    expectRefusedKey(p, {{"c", "g"}, {"a", "s"}, {"f", lender}, {"h", team}, {"m", "364"}}, "[[popup_map_not_found]]",
+                     "map 364 is not known");
     setProfile(p, "energy = 4, energy_ts = " + std::to_string(clockNow.load()));  // its refill not due yet
     expectRefusedKey(p, {{"c", "g"}, {"a", "s"}, {"f", lender}, {"h", team}, {"m", "101"}}, "[[popup_not_enough_energy]]",
                      "map 101 takes 5 energy, the player has 4");
@@ -419,7 +419,7 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
     Value uh = info(p.token, R"({"uh":[]})")["uh"];
     ASSERT_EQ(uh.size(), 5u);  // the start hero, its two spares, the gift and the code's hero
     const std::string start = uh[0]["user_hero_id"].dump(), gift = uh[3]["user_hero_id"].dump(), third = uh[4]["user_hero_id"].dump();
-    // The kind-3 hero leads the team; the start hero (kind 2) is free.
+    // The kind-3 hero leads the team; the start hero (kind 5) is free.
     ASSERT_TRUE(call({{"c", "h"}, {"a", "t"}, {"l", R"({"1":{"user_hero_team_id":)" + std::to_string(teamOf(p)) + R"(,"leader":)" + third + "}}"}},
                      p.token)
                     .ok());
@@ -447,7 +447,7 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
     expectRefusedKey(p, {{"c", "h"}, {"a", "e"}, {"v", "1"}, {"h", start}}, "[[popup_evolve_not_found]]",
                      "evolution 1 takes kind 1");
 
-    // Applied: the gift (1) and the start hero (2) merge into a 3.
+    // Applied: the gift (1) and the start hero (5) merge into a 3.
     playAs(p);
     auto merge = std::make_shared<ActionHeroMerge>();
     merge->setParams(1, {std::stoi(gift), std::stoi(start)});
@@ -457,7 +457,7 @@ TEST_F(QbServerGrowthTest, EvolutionMergeAndSwallowAreRefusedForAMissingStoneATe
     EXPECT_EQ(after[2]["user_hero_id"].dump(), third);
     EXPECT_EQ(after[3]["hero_id"], 3);
     EXPECT_EQ(merge->mergedUserHeroId, after[3]["user_hero_id"].get<int32_t>());
-    EXPECT_EQ(merge->mergedHeroIDs, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(merge->mergedHeroIDs, (std::vector<int32_t>{1, 5}));
     const std::string merged = after[3]["user_hero_id"].dump();
     EXPECT_EQ(stored<UserHeroList>()->size(), 4u);
     EXPECT_EQ(server->players().itemCount(p.id, 200001), 4);

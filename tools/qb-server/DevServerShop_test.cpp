@@ -403,7 +403,7 @@ TEST_F(DevServerTalentTest, ANewPlayersHeroesHoldOpenedSlotsAndTalentsThatTheCli
     ASSERT_EQ(list->size(), 3u);
     std::shared_ptr<UserHero> start;
     for (const auto& h : *list)
-        if (h->heroId == 2) start = h;
+        if (h->heroId == 5) start = h;
     ASSERT_TRUE(start);
     EXPECT_EQ(start->talentSlot, 3);
     ASSERT_EQ(start->talentDict.size(), 2u);
@@ -413,7 +413,7 @@ TEST_F(DevServerTalentTest, ANewPlayersHeroesHoldOpenedSlotsAndTalentsThatTheCli
 TEST_F(DevServerTalentTest, UpgradesATalentForStonesOrCreditAndRefusesAnEmptySlotOrALevelNotAbove) {
     Player p = newPlayer("Upgrader");
     setProfile(p, "credit = 100");
-    const std::string hero = heroIdOf(p, 2);  // element 2: stone 200002
+    const std::string hero = heroIdOf(p, 5);  // element 2: stone 200002
     const int stones = items(p, 200002);
     // Talent 4 (rate 4) at level 3 to 5: 4 + 4 stones.
     GameReply byStones = call({{"c", "h"}, {"a", "p"}, {"h", hero}, {"l", "2"}, {"v", "5"}, {"o", "1"}, {"i", R"({"us":[],"ui":[]})"}},
@@ -448,7 +448,7 @@ TEST_F(DevServerTalentTest, UpgradesATalentForStonesOrCreditAndRefusesAnEmptySlo
 TEST_F(DevServerTalentTest, InheritsAPairOntoAnEmptyOpenedSlotConsumingTheSourceAndRefusesTheUnsoundPairs) {
     Player p = newPlayer("Heir");
     setProfile(p, "credit = 100");
-    const std::string target = heroIdOf(p, 2);  // slots 1 and 2 held (groups 1, 2), slot 3 open
+    const std::string target = heroIdOf(p, 5);  // slots 1 and 2 held (groups 1, 2), slot 3 open
     const std::string source = heroIdOf(p, 1);  // talent 5 (group 3, rate 5) at level 2 in slot 1
     const std::string other = heroIdOf(p, 3);   // talent 8 (group 4) in slot 1, two slots open
     sql("INSERT INTO shop_talent (user_hero_id, slot, talent_id, level) VALUES (" + other + ", 2, 2, 1)");  // group 1
@@ -492,7 +492,7 @@ TEST_F(DevServerTalentTest, InheritsAPairOntoAnEmptyOpenedSlotConsumingTheSource
 TEST_F(DevServerTalentTest, RemovesATalentForTheCreditOfItsRateAndARepeatedUpgradeIsAppliedOnce) {
     Player p = newPlayer("Remover");
     setProfile(p, "credit = 100");
-    const std::string hero = heroIdOf(p, 2);
+    const std::string hero = heroIdOf(p, 5);
     GameReply removed = call({{"c", "h"}, {"a", "r"}, {"h", hero}, {"l", "2"}, {"i", R"({"us":[],"ui":[]})"}}, p.token);
     ASSERT_TRUE(removed.ok()) << removed.text;
     EXPECT_EQ(removed.body["i"]["us"]["credit"], 88);  // rate 4: 12
@@ -514,7 +514,7 @@ TEST_F(DevServerTalentTest, AnAwakeAttemptCostsCoinsOpensOrRaisesTheFailureBonus
     Player p = newPlayer("Waker");
     setProfile(p, "coin = 10000, credit = 100");
     ASSERT_TRUE(call({{"c", "b"}, {"a", "b"}, {"p", "11"}, {"q", "5"}}, p.token).ok());
-    const std::string hero = heroIdOf(p, 2);
+    const std::string hero = heroIdOf(p, 5);
     playAs(p);
     int slots = 3;
     double fail = 0;
@@ -548,7 +548,7 @@ TEST_F(DevServerTalentTest, AnAwakeAttemptCostsCoinsOpensOrRaisesTheFailureBonus
 TEST_F(DevServerTalentTest, TalentsSlotsAndBonusesAreKeptAcrossARestart) {
     Player p = newPlayer("Keeper");
     setProfile(p, "credit = 100");
-    const std::string hero = heroIdOf(p, 2);
+    const std::string hero = heroIdOf(p, 5);
     ASSERT_TRUE(call({{"c", "h"}, {"a", "p"}, {"h", hero}, {"l", "1"}, {"v", "4"}, {"o", "2"}}, p.token).ok());
     ASSERT_TRUE(call({{"c", "b"}, {"a", "b"}, {"p", "11"}, {"q", "2"}}, p.token).ok());
     const Value before = info(p.token, kShopState);

@@ -74,6 +74,7 @@ protected:
         };
         o.clock = [this] { return clockNow.load(); };
         o.seed = seed;
+        o.reducedTutorialDownload = reducedTutorialDownload;
         server = std::make_unique<qbserver::DevServer>(o);
         server->start();
         const std::string settings = tempDir() + "/client/settings.ini";
@@ -119,13 +120,13 @@ protected:
         EXPECT_TRUE(r.ok()) << r.text;
         return r.body["i"];
     }
-    // A device-only player who finished the tutorial with start hero 2 and zodiac 3.
+    // A device-only player who finished the tutorial with start hero 5 and zodiac 3.
     Player newPlayer(const std::string& name) {
         GameReply made = call({{"c", "u"}, {"a", "r"}, {"l", "en"}, {"t", ""}}, "");
         EXPECT_TRUE(made.ok()) << made.text;
         Player p;
         p.token = made.body.value("access_token", "");
-        GameReply done = call({{"c", "u"}, {"a", "t"}, {"n", name}, {"g", "1"}, {"z", "3"}, {"h", "2"}, {"i", R"({"us":[]})"}}, p.token);
+        GameReply done = call({{"c", "u"}, {"a", "t"}, {"n", name}, {"g", "1"}, {"z", "3"}, {"h", "5"}, {"i", R"({"us":[]})"}}, p.token);
         EXPECT_TRUE(done.ok()) << done.text;
         p.id = done.body["i"]["us"].value("account_id", 0);
         return p;
@@ -235,6 +236,7 @@ protected:
 
     std::atomic<int64_t> clockNow{0};
     uint32_t seed = 1;  // the server's draws
+    bool reducedTutorialDownload = false;
     int tsStep = 0;
     std::string dataDir;
     std::unique_ptr<qbserver::DevServer> server;

@@ -120,7 +120,7 @@ protected:
     Reply login(const std::string& name, const std::string& password) {
         return call({{"c", "u"}, {"a", "l"}, {"o", name}, {"p", password}, {"i", allBlocks()}, {"t", ""}});
     }
-    Reply completeTutorial(const std::string& token, const std::string& hero = "2") {
+    Reply completeTutorial(const std::string& token, const std::string& hero = "5") {
         return call({{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "1"}, {"z", "3"}, {"h", hero}, {"i", allBlocks()}}, token);
     }
 
@@ -240,7 +240,7 @@ TEST_F(DevServerTest, KeepsThePlayerKeyAndContentAcrossARestart) {
     EXPECT_EQ(i["us"]["tutor_complete"], 1);
     EXPECT_EQ(i["us"]["coin"], 500);
     ASSERT_EQ(i["uh"].size(), 3u);  // the start hero and its two spares
-    EXPECT_EQ(i["uh"][0]["hero_id"], 2);
+    EXPECT_EQ(i["uh"][0]["hero_id"], 5);
     ASSERT_EQ(i["ut"].size(), 1u);
     EXPECT_EQ(i["ut"][0]["leader"], i["uh"][0]["user_hero_id"]);
     EXPECT_EQ(i["us"]["default_hero_team_id"], i["ut"][0]["user_hero_team_id"]);
@@ -258,9 +258,9 @@ TEST_F(DevServerTest, BadInputAndACorruptRowGetAFailureReplyAndALogLine) {
         const char* logged;
     };
     const Case cases[] = {
-        {"gender not a number", {{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "x"}, {"z", "3"}, {"h", "2"}}, "field g is not a whole number"},
+        {"gender not a number", {{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "x"}, {"z", "3"}, {"h", "5"}}, "field g is not a whole number"},
         {"no start hero", {{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "1"}, {"z", "3"}, {"h", "77"}}, "hero 77 is not a start hero"},
-        {"field missing", {{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "1"}, {"h", "2"}}, "field z is missing"},
+        {"field missing", {{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "1"}, {"h", "5"}}, "field z is missing"},
         {"i not JSON", {{"c", "u"}, {"a", "l"}, {"o", "aster"}, {"p", "secret-1"}, {"i", "{us"}}, "field i is not JSON"},
         {"track without step", {{"c", "t"}, {"a", "a"}, {"x", "user_newbie_step"}, {"p", "{}"}}, "field p has no step"},
         {"notification kinds", {{"c", "n"}, {"a", "n"}, {"y", R"(["a"])"}}, "field y is not a list"},

@@ -1,5 +1,7 @@
 #include "PlayerStore.h"
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -274,12 +276,17 @@ std::optional<int64_t> PlayerStore::accountOf(const std::string& token) {
 }
 
 void PlayerStore::completeTutorial(int64_t accountId, const std::string& name, int gender, int zodiac, int heroId,
-                                   const std::string& referralCode, const std::vector<StartHero>& startHeroes) {
+                                   const std::string& referralCode, const std::vector<StartHero>& heroKinds,
+                                   const std::vector<int>& choice) {
+    if (std::find(choice.begin(), choice.end(), heroId) == choice.end())
+        throw Refused("hero " + std::to_string(heroId) + " is not a start hero");
     const StartHero* hero = nullptr;
-    for (const auto& h : startHeroes)
+    for (const auto& h : heroKinds)
         if (h.heroId == heroId) hero = &h;
     if (!hero) throw Refused("hero " + std::to_string(heroId) + " is not a start hero");
     if (name.empty()) throw Refused("the player needs a name");
+    if (gender != 1 && gender != 2) throw Refused("gender " + std::to_string(gender) + " is neither 1 nor 2");
+    if (zodiac < 1 || zodiac > 12) throw Refused("zodiac sign " + std::to_string(zodiac) + " is not 1 to 12");
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
     Stmt state(db_, "SELECT complete FROM tutorial WHERE account_id = ?");
@@ -308,7 +315,11 @@ void PlayerStore::completeTutorial(int64_t accountId, const std::string& name, i
         .bind(2, userHeroId)
         .run();
     shopWelcome(accountId, userHeroId);
-    Stmt(db_, "UPDATE tutorial SET complete = 1, referral_code = ? WHERE account_id = ?").bind(1, referralCode).bind(2, accountId).run();
+    Stmt(db_, "UPDATE tutorial SET complete = 1, step = step | ?, referral_code = ? WHERE account_id = ?")
+        .bind(1, kTutorialBattleStep)
+        .bind(2, referralCode)
+        .bind(3, accountId)
+        .run();
     // A code that names another player counts as that player's referral; any other text is
     // kept as sent and refers nobody.
     if (std::optional<int64_t> referrer = referrerOf(referralCode); referrer && *referrer != accountId && isPlayer(*referrer)) {
@@ -318,13 +329,18 @@ void PlayerStore::completeTutorial(int64_t accountId, const std::string& name, i
     tx.commit();
 }
 
-void PlayerStore::setTutorialStep(int64_t accountId, int step) {
+int PlayerStore::addTutorialSteps(int64_t accountId, int steps) {
+    if (steps < 0 || steps > kTutorialMaxMask)
+        throw BadInput("checkpoint mask " + std::to_string(steps) + " is not 0 to " + std::to_string(kTutorialMaxMask));
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
-    Stmt update(db_, "UPDATE tutorial SET step = ? WHERE account_id = ?");
-    update.bind(1, step).bind(2, accountId).run();
-    if (update.changes() != 1) throw CorruptRecord("account " + std::to_string(accountId) + " has no tutorial record");
+    Stmt state(db_, "SELECT step FROM tutorial WHERE account_id = ?");
+    state.bind(1, accountId);
+    if (!state.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no tutorial record");
+    const int before = static_cast<int>(state.integer(0, "tutorial step"));
+    Stmt(db_, "UPDATE tutorial SET step = step | ? WHERE account_id = ?").bind(1, steps).bind(2, accountId).run();
     tx.commit();
+    return before;
 }
 
 void PlayerStore::setNotification(int64_t accountId, const std::optional<std::string>& token,

@@ -111,7 +111,6 @@ struct MapRule {
     Value districtRewards = Value::object();  // district id text -> bundle
     Value chestRewards = Value::object();
     std::vector<AchievementRule> achievements;
-    bool served = true;             // false: a tutorial stage, never started here
 };
 
 // A hero growth row: evolution (from -> into), merge (into, from material kinds), or a
@@ -159,11 +158,20 @@ public:
     // The account a token belongs to; none for an unknown token.
     std::optional<int64_t> accountOf(const std::string& token);
 
-    // The tutorial's end: name, gender, zodiac sign and start hero; gives the start hero
-    // and the default team. Sending it again for a finished tutorial changes nothing.
+    // The tutorial's end: name, gender, zodiac sign and start hero (one of `choice`, with its
+    // stats among `heroKinds`); gives the start hero and the default team, sets the finished
+    // flag and ORs the battle checkpoint (kTutorialBattleStep) into the stored mask, which
+    // the complete-tutorial request records. Sending it again for a finished tutorial
+    // changes nothing. Bad input is refused before anything is stored.
     void completeTutorial(int64_t accountId, const std::string& name, int gender, int zodiac, int heroId,
-                          const std::string& referralCode, const std::vector<StartHero>& startHeroes);
-    void setTutorialStep(int64_t accountId, int step);
+                          const std::string& referralCode, const std::vector<StartHero>& heroKinds,
+                          const std::vector<int>& choice);
+    // ORs the sent checkpoint bits into the stored mask: the server never clears a bit (a
+    // client whose model lost a bit must not take the player's progress back). Returns the
+    // mask stored before.
+    int addTutorialSteps(int64_t accountId, int steps);
+    static constexpr int kTutorialBattleStep = 2;
+    static constexpr int kTutorialMaxMask = 4095;
     void setNotification(int64_t accountId, const std::optional<std::string>& token, const std::optional<std::string>& types,
                          std::optional<int> timeRange);
     void addTrack(std::optional<int64_t> accountId, const std::string& deviceId, const std::string& kind, int step);

@@ -337,7 +337,7 @@ std::pair<int, Value> PlayerStore::claimTurnLimit(int64_t accountId, const MapRu
 Value PlayerStore::mapAchievements(int64_t accountId) {
     Value ua = Value::object();
     for (const MapRule* map : maps_) {
-        if (!map->served || map->achievements.empty()) continue;
+        if (map->achievements.empty()) continue;
         Value list = Value::array();
         for (const auto& a : map->achievements) {
             Stmt s(db_, "SELECT claimed FROM achievement WHERE account_id = ? AND achievement_id = ?");

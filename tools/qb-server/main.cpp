@@ -1,6 +1,6 @@
 // qb-server: the local development game server (see DevServer.h and the README).
 //
-//   qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N]
+//   qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]
 //
 // Prints "qb-server: ready on https://127.0.0.1:<port>" once it serves, and stops on
 // SIGINT or SIGTERM.
@@ -19,11 +19,12 @@ namespace {
 
 int usage(const char* why) {
     std::cerr << "qb-server: " << why << "\n"
-              << "usage: qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N]\n"
+              << "usage: qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]\n"
               << "  --data DIR              data folder (key, certificate, content, players); default qb-server-data\n"
               << "  --port N                port on 127.0.0.1 (default: a free one)\n"
               << "  --client-settings FILE  write the client's settings file there on start\n"
               << "  --seed N                seed of the server's draws (default 1)\n"
+              << "  --tutorial-download     answer a new player's first download with the tutorial's bundles only\n"
               << "The signing values are the client's settings SECRET_SALT and SECRET_TS_DIFF\n"
               << "(environment QB_SECRET_SALT, QB_SECRET_TS_DIFF, or the file $QB_SETTINGS_FILE).\n";
     return 2;
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
             unsigned long seed = v ? std::strtoul(v, &end, 10) : 0;
             if (!v || !*v || *end || seed > 0xffffffffUL) return usage("--seed needs a whole number from 0 to 4294967295");
             options.seed = static_cast<uint32_t>(seed);
+        } else if (a == "--tutorial-download") {
+            options.reducedTutorialDownload = true;
         } else if (a == "--help" || a == "-h") {
             usage("the local development game server");
             return 0;

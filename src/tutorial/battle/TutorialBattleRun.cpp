@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "battle/GameController.h"
@@ -87,6 +88,33 @@ std::shared_ptr<ActionGameStart> TutorialBattleRun::parseCanned(const Value& rep
     return nullptr;
 }
 
+std::shared_ptr<ActionGameStart> TutorialBattleRun::startOnServer(std::shared_ptr<Map> mapRow, int32_t teamId,
+                                                                  int32_t friendAccountId, std::string* error) {
+    auto answer = std::make_shared<TutoRunCannedAnswer>();
+    auto request = std::make_shared<ActionGameStart>();
+    request->setParams(teamId, friendAccountId, std::move(mapRow));
+    request->setCallback(answer);
+    auto failure = std::make_shared<std::optional<std::string>>();
+    request->actionFailCallback = [failure](ActionBase&, const std::string& code, const std::string& msg) {
+        *failure = "the stage map's game start failed (" + code + "): " + msg;
+    };
+    request->networkDisconnectedCallback = [failure](ActionBase&, const std::string& msg) {
+        *failure = "the stage map's game start found no server: " + msg;
+    };
+    request->send();
+    // The wait is wall-clock bound; its frames take no game time, so the run's game time does
+    // not depend on how fast the server answered.
+    const auto since = std::chrono::steady_clock::now();
+    while (!answer->succeeded && !*failure && std::chrono::steady_clock::now() - since < kTutoRunParseWait) {
+        engine::Workers::waitIdle();
+        engine::Engine::step(0.0f, 0.0f);
+        std::this_thread::yield();
+    }
+    if (answer->succeeded) return request;
+    if (error) *error = failure->value_or("no answer to the stage map's game start from the game server");
+    return nullptr;
+}
+
 BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<TutorialPlayer> player, float step,
                                            std::shared_ptr<std::vector<std::string>> script) {
     BattleRunner::Plan p;
@@ -111,7 +139,8 @@ BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<T
             mapRow = std::make_shared<Map>();
             mapRow->map_id = start.mapId;
         }
-        auto request = parseCanned(start.cannedReply, mapRow, start.teamId, step, &error);
+        auto request = start.serverStart ? startOnServer(mapRow, start.teamId, start.friendAccountId, &error)
+                                         : parseCanned(start.cannedReply, mapRow, start.teamId, step, &error);
         if (!request) return false;  // nothing is stored
         auto run = buildRunState(*request, start.districtId, &error);
         if (!run) return false;

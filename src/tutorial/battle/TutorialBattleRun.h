@@ -8,7 +8,8 @@
 //
 // The run stores the starting progress (mask and phase), builds the run state from the
 // canned game-start reply (decoded by the game start's own parser, no network) in the
-// district to fight, loads "Tuto_GameScene" with auto mode off and plays it with the
+// district to fight, or, for a stage map (serverStart), from the game server's game start
+// at the map's start district, loads "Tuto_GameScene" with auto mode off and plays it with the
 // automatic tutorial player. It follows reloads of the scene for the next district of a
 // stage map and ends at "Tuto_MapScene" (the first battle's way out) or at "LobbyScene"
 // (a stage map's game end); any other scene fails the run, by name.
@@ -32,6 +33,10 @@ class TutorialBattleRun {
   public:
     struct Start {
         Value cannedReply;        // the game-start reply to parse
+        // A stage map: the game start is sent to the configured game server instead (the
+        // canned reply is not read), with this lender.
+        bool serverStart = false;
+        int32_t friendAccountId = 0;
         int32_t mapId = 41;       // the map of the canned start
         int32_t districtId = 0;   // the district to fight (0: the reply's start district)
         int32_t teamId = 0;
@@ -49,6 +54,10 @@ class TutorialBattleRun {
     // it has answered; none, with the parser's message, when it does not parse.
     static std::shared_ptr<ActionGameStart> parseCanned(const Value& reply, std::shared_ptr<Map> mapRow,
                                                         int32_t teamId, float step, std::string* error);
+    // Sends the game start to the configured game server and waits for its answer (engine
+    // frames of no time); none, with the reason, when it fails or does not answer.
+    static std::shared_ptr<ActionGameStart> startOnServer(std::shared_ptr<Map> mapRow, int32_t teamId,
+                                                          int32_t friendAccountId, std::string* error);
     // The runner's plan for the scripted scene, played by `player`.
     static BattleRunner::Plan plan(const Start& start, std::shared_ptr<TutorialPlayer> player, float step,
                                    std::shared_ptr<std::vector<std::string>> script = nullptr);
