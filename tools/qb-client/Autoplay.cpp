@@ -827,6 +827,16 @@ bool Autoplay::playMission(long frame) {
         settle();
         return true;
     }
+    // The guided tour's return to the home screen closes the screen the walk is on: the walk
+    // opens the missions again.
+    if (missionStep_ == 41 || missionStep_ == 42) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
+            engine::Log::log("Play: back at the home screen; open the missions again");
+            missionStep_ = 4;
+            settle();
+            return true;
+        }
+    }
     if (missionStep_ == 41) {
         auto* helpers = dynamic_cast<FriendDetailLayer*>(layer);
         if (!helpers) {
