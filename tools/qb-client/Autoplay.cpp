@@ -68,6 +68,10 @@
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/growth/UI_UpgradeHero.h"
 #include "heroes/UI_HeroIconNode.h"
+#include "heroes/HeroEditLayer.h"
+#include "heroes/HeroSelectorPopupController.h"
+#include "heroes/TeamEditController.h"
+#include "heroes/UI_TeamEditNode.h"
 #include "social/FriendListLayer.h"
 #include "social/FriendRequestConfirmLayer.h"
 #include "social/UI_FriendListNode.h"
@@ -634,6 +638,7 @@ bool Autoplay::playMission(long frame) {
         return true;
     }
     const bool popupOpen = popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown();
+    if (missionStep_ == 3) return playTeam(frame, layer, popupOpen ? popup : nullptr);
     if (popupOpen) return false;  // the popup rules above answer or fail
     auto settle = [&] { nextFrame_ = frame + kSettleFrames; };
     // Back to the home screen from a lobby screen, through the bottom bar (or the top bar's
@@ -707,7 +712,7 @@ bool Autoplay::playMission(long frame) {
         if (auto* home = dynamic_cast<LobbyLayer*>(layer)) {
             if (home->getLayerState() != Layer::LayerState::STATIC) return true;
             if (friendsDone_) {
-                missionStep_ = 4;
+                missionStep_ = 3;
                 return true;
             }
             lastSeen_ = "the home screen";
@@ -1029,6 +1034,149 @@ bool Autoplay::playMission(long frame) {
         finish(0);
         return true;
     }
+    return true;
+}
+
+}  // namespace qbclient
+
+namespace qbclient {
+
+namespace {
+
+// Team 1 as the client's store holds it: "leader 3, member_1 7" (positions in order).
+std::string teamStepTeamOne() {
+    auto teams = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>(true);
+    if (!teams || teams->empty() || !teams->front()) return "no team";
+    static const char* names[] = {"", "leader", "member_1", "member_2", "member_3", "friend"};
+    std::string out;
+    for (const auto& [roll, hero] : teams->front()->teamHeroDict) {
+        const int r = static_cast<int>(roll);
+        if (!hero || r < 1 || r > 5) continue;
+        out += (out.empty() ? "" : ", ") + std::string(names[r]) + " " + std::to_string(hero->userHeroId);
+    }
+    return out.empty() ? "nobody" : out;
+}
+
+bool teamStepHolds(const std::shared_ptr<UserHeroTeam>& team, int32_t userHeroId) {
+    if (!team) return false;
+    for (const auto& [roll, hero] : team->teamHeroDict)
+        if (hero && hero->userHeroId == userHeroId) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Autoplay::playTeam(long frame, Layer* layer, PopupBaseControllerV2* popup) {
+    auto settle = [&] { nextFrame_ = frame + kSettleFrames; };
+    if (auto* picker = dynamic_cast<HeroSelectorPopupController*>(popup)) {
+        lastSeen_ = "the team-slot selector";
+        if (picker->getPopStatus() != PopupState::NORMAL) return true;
+        if (teamStep_ != 2) {
+            fail("the team-slot selector opened when no slot was tapped");
+            return true;
+        }
+        for (const auto& icon : picker->_heroIconNodes) {
+            if (!icon || !icon->userHero() || icon->userHero()->userHeroId != teamHero_) continue;
+            engine::Log::log("Play: pick hero " + std::to_string(teamHero_));
+            gui::UICamera::click(icon->gameObject());
+            teamStep_ = 3;
+            settle();
+            return true;
+        }
+        fail("the team-slot selector does not offer the gift's hero " + std::to_string(teamHero_));
+        return true;
+    }
+    if (popup) return false;  // the popup rules answer or fail
+    auto* home = dynamic_cast<LobbyLayer*>(layer);
+    const bool homeShown = home && home->getLayerState() == Layer::LayerState::STATIC;
+    auto* edit = dynamic_cast<HeroEditLayer*>(layer);
+    TeamEditController* teams = edit ? edit->teamEditController.get() : nullptr;
+    UI_TeamEditNode* page = teams && !teams->teamEditNodeList.empty() ? teams->teamEditNodeList.front().get() : nullptr;
+    if (teamStep_ == 0) {
+        if (!homeShown) {
+            lastSeen_ = "waiting for the home screen";
+            return true;
+        }
+        lastSeen_ = "the home screen";
+        // The gift's hero is the newest one: the claim was the last thing that gave a hero.
+        if (claimedGift_ && !teamHero_)
+            if (auto heroes = InfoController::GetInstance()->getInstanceInfo<UserHeroList>(true))
+                for (const auto& h : *heroes)
+                    if (h && h->userHeroId > teamHero_) teamHero_ = h->userHeroId;
+        if (!teamHero_) {
+            engine::Log::log("Play: heroes done (no gift hero to place; team 1 holds " + teamStepTeamOne() + ")");
+            missionStep_ = 4;
+            return true;
+        }
+        auto* bar = engine::findObjectOfType<BotBarController>();
+        if (!bar) return true;
+        if (findActive(bar->gameObject(), "Body/HeroPanel/Panel/HeroListBtn")) {
+            tap(bar->gameObject(), "Body/HeroPanel/Panel/HeroListBtn");
+            teamStep_ = 1;
+        } else {
+            tap(bar->gameObject(), "Body/HeroBtn");
+        }
+        settle();
+        return true;
+    }
+    if (teamStep_ == 1) {
+        lastSeen_ = "waiting for the teams tab";
+        if (!edit || edit->getLayerState() != Layer::LayerState::STATIC || !teams || !teams->_is_ui_setup || !page ||
+            edit->tabIdx != 0)
+            return true;
+        lastSeen_ = "the teams tab";
+        if (teamStepHolds(page->Team(), teamHero_)) {
+            fail("team 1 already holds the gift's hero " + std::to_string(teamHero_));
+            return true;
+        }
+        for (HeroEditSlot& slot : page->heroEditSlots) {
+            if (slot.jobRoll == UserHeroTeam::JobRoll::Leader || slot.hero() || !slot.slot) continue;
+            teamSlot_ = static_cast<int>(slot.jobRoll) - 1;
+            engine::Log::log("Play: tap team 1's member slot " + std::to_string(teamSlot_));
+            gui::UICamera::click(slot.slot.get());
+            teamStep_ = 2;
+            settle();
+            return true;
+        }
+        fail("team 1 has no empty member slot for the gift's hero (" + teamStepTeamOne() + ")");
+        return true;
+    }
+    if (teamStep_ == 2) {
+        lastSeen_ = "waiting for the team-slot selector";
+        return true;
+    }
+    if (teamStep_ == 3) {
+        lastSeen_ = "the teams tab after the pick";
+        if (!page) return true;
+        HeroEditSlot* slot = page->GetSlotByJobRoll(static_cast<UserHeroTeam::JobRoll>(teamSlot_ + 1));
+        if (!slot || !slot->hero() || slot->hero()->userHeroId != teamHero_) {
+            fail("team 1's member slot " + std::to_string(teamSlot_) + " does not show the picked hero " +
+                 std::to_string(teamHero_));
+            return true;
+        }
+        engine::Log::log("Play: hero " + std::to_string(teamHero_) + " put into team 1's member slot " +
+                         std::to_string(teamSlot_) + "; leave the hero screen");
+        // Leaving saves the team.
+        if (auto* bar = engine::findObjectOfType<BotBarController>(); bar && findActive(bar->gameObject(), "Body/LobbyBtn"))
+            tap(bar->gameObject(), "Body/LobbyBtn");
+        else if (auto* top = engine::findObjectOfType<TopBarController>())
+            tap(top->gameObject(), "BackBtn");
+        teamStep_ = 4;
+        settle();
+        return true;
+    }
+    // Back at the home screen once the save went through (a refused save keeps the screen
+    // and shows its error popup).
+    lastSeen_ = edit && edit->waitingForTeamSave() ? "waiting for the team save" : "leaving the hero screen";
+    if (!homeShown) return true;
+    auto stored = InfoController::GetInstance()->getInstanceInfo<UserHeroTeamList>(true);
+    if (!stored || stored->empty() || !teamStepHolds(stored->front(), teamHero_)) {
+        fail("the saved team 1 does not hold the gift's hero " + std::to_string(teamHero_) + " (" + teamStepTeamOne() + ")");
+        return true;
+    }
+    engine::Log::log("Play: heroes done (hero " + std::to_string(teamHero_) + " in team 1's member slot " +
+                     std::to_string(teamSlot_) + "; team 1 holds " + teamStepTeamOne() + ")");
+    missionStep_ = 4;
     return true;
 }
 

@@ -21,7 +21,9 @@
 #include "platform/engine/Transform.h"
 #include "tutorial/onboarding/TutoOnboardingPlayer.h"
 
+class Layer;
 class LobbyLayer;
+class PopupBaseControllerV2;
 
 namespace qbclient {
 
@@ -64,6 +66,12 @@ private:
     double tourPopupSeenAt_ = -1;
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
+    // The mission walk's team step: the gift's hero into team 1's first empty member slot
+    // through the hero screen's teams tab, saved on leaving; true while it takes the frame.
+    bool playTeam(long frame, Layer* layer, PopupBaseControllerV2* popup);
+    int teamStep_ = 0;
+    int32_t teamHero_ = 0;  // the gift's hero (user hero id); 0 when no gift was claimed
+    int teamSlot_ = 0;      // the member position it went into (1-3)
     // The rewards walk from the lobby's home screen; true once it took over the frame.
     bool playRewards(long frame, LobbyLayer* home);
     // The shop walk from the lobby's home screen; true while it takes the frame.

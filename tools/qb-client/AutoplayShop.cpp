@@ -1,10 +1,14 @@
 // The shop walk of --autoplay shop, from the lobby's home screen: the shop screen's
 // other-items tab buys the energy pack, its currency tab buys the cheapest currency product
-// through the test store. Taps go through the gui event system; the shop screen itself is
-// opened by the lobby's route, as the news page's shop link opens it (the home screen has no
-// shop button). Each confirmation is accepted and each success popup closed; any other
-// message popup ends the run as an error.
+// through the test store, the gift-pack screen buys the first credit-priced pack the credit
+// affords, the summon screen's normal tab makes one summon and one ten summon (the result
+// screen tapped through: start, skip, the first-appearance and detail popups). Taps go
+// through the gui event system; the shop, gift-pack and summon screens are opened by the
+// lobby's routes, as the news page's links open them (the home screen has no shop button).
+// Each confirmation is accepted and each success popup closed; any other message popup, and
+// any text key shown without its text, ends the run as an error.
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "Autoplay.h"
@@ -17,14 +21,28 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UILabel.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIToggle.h"
+#include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
+#include "foundation/LocalizationHelper.h"
+#include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
+#include "shop/summon/GachaLayer.h"
+#include "shop/summon/HeroSummonController.h"
+#include "shop/summon/HeroSummonLayer.h"
+#include "shop/summon/HeroSummonPopupController.h"
+#include "heroes/HeroDetailPopupController.h"
+#include "heroes/HeroFirstTimeAppearPopupController.h"
+#include "ui/LoadingPopupController.h"
 #include "shop/ShopEtcController.h"
 #include "shop/ShopManager.h"
 #include "shop/store/BuyQuorvelAndroidController.h"
 #include "shop/store/UI_ShopItemListNode.h"
+#include "shop/UI_ShopGiftPackListNode.h"
+#include "net/ShopProduct.h"
+#include "platform/gui/UIEventTrigger.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
 #include "ui/Loading.h"
@@ -38,6 +56,40 @@ constexpr long kShopSettleFrames = 15;
 // The credit before the currency purchase: the store flow ends without a popup, its reply
 // raises the credit.
 int64_t shopWalkCreditBefore = -1;
+
+// The summon step: the hero count before the summon, whether its result screen was seen.
+size_t shopWalkHeroesBefore = 0;
+bool shopWalkSawGacha = false;
+
+size_t shopWalkHeroCount() {
+    auto heroes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserHero>>(true);
+    return heroes ? heroes->size() : 0;
+}
+
+// The text keys shown without their texts ("[[category_key]]" is what a key stays when the
+// served tables lack it), each logged once when first seen; the walk fails on them at its end.
+std::set<std::string> shopWalkMissingTexts;
+std::set<std::string> shopWalkUnservable;  // keys of no category the text tables hold
+
+void shopWalkCheckTexts(engine::GameObject* root) {
+    if (!root) return;
+    for (gui::UILabel* label : root->getComponentsInChildren<gui::UILabel>()) {
+        if (!label) continue;
+        const std::string& text = label->text();
+        for (size_t at = text.find("[["); at != std::string::npos; at = text.find("[[", at + 2)) {
+            const size_t end = text.find("]]", at);
+            const std::string key = text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+            // Only a key of a category the text tables hold can be served.
+            const auto& categories = LocalizationHelper::categories();
+            const std::string category = key.substr(2, key.find('_') == std::string::npos ? 0 : key.find('_') - 2);
+            const bool servable = std::find(categories.begin(), categories.end(), category) != categories.end();
+            if (shopWalkMissingTexts.count(key) || shopWalkUnservable.count(key)) continue;
+            (servable ? shopWalkMissingTexts : shopWalkUnservable).insert(key);
+            engine::Log::warning("Play: " + root->name() + "/" + label->gameObject()->name() + " shows the text key " + key +
+                                 (servable ? "" : " (of no text category)"));
+        }
+    }
+}
 
 bool shopWalkClick(engine::GameObject* go, const std::string& what) {
     if (!go || !go->activeInHierarchy()) return false;
@@ -76,6 +128,11 @@ bool Autoplay::playShop(long frame) {
         return nullptr;
     };
     auto shop = dynamic_cast<Shop2Layer*>(layer);
+    // What the player sees reads as text: a key shown as such is content the server lacks.
+    // (The home screen is the lobby walk's.)
+    if (layer && !dynamic_cast<LobbyLayer*>(layer) && layer->getLayerState() == Layer::LayerState::STATIC)
+        shopWalkCheckTexts(layer->gameObject());
+    if (popup && popup->getPopStatus() == PopupState::NORMAL) shopWalkCheckTexts(popup->gameObject());
     switch (shopStep_) {
         case 1:
             engine::Log::log("Play: shop walk starts with " + shopWalkState() + " as " + who);
@@ -134,7 +191,7 @@ bool Autoplay::playShop(long frame) {
             if (shown) return expectPopup(false), true;
             if (!user || user->credit <= shopWalkCreditBefore || Loading::IsActive()) return true;
             engine::Log::log("Play: currency purchase done");
-            shopStep_ = 20;
+            shopStep_ = 30;
             settle();
             return true;
         }
@@ -178,7 +235,177 @@ bool Autoplay::playShop(long frame) {
             settle();
             return true;
         }
+        case 30: {
+            lastSeen_ = "the shop screen after the currency purchase";
+            if (shown) return expectPopup(false), true;
+            auto* lobby = engine::findObjectOfType<LobbySceneController>();
+            if (!lobby) return true;
+            // The gift-pack screen is the lobby's (the news page's package link opens it).
+            engine::Log::log("Play: open the gift-pack screen");
+            lobby->OnBuyPackageClick();
+            shopStep_ = 31;
+            settle();
+            return true;
+        }
+        case 31: {
+            lastSeen_ = "waiting for the gift-pack screen";
+            if (shown) return expectPopup(false), true;
+            auto* packs = dynamic_cast<BuyGiftPackLayer*>(layer);
+            if (!packs || packs->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive()) return true;
+            lastSeen_ = "the gift-pack screen";
+            UI_ShopGiftPackListNode* chosen = nullptr;
+            int banners = 0;
+            for (UI_ShopGiftPackListNode* banner : packs->gameObject()->getComponentsInChildren<UI_ShopGiftPackListNode>()) {
+                if (!banner || !banner->shopProduct || !banner->eventTrigger) continue;
+                ++banners;
+                const ShopProduct& pack = *banner->shopProduct;
+                if (pack.popupType != ShopProductPopupType::Credit || pack.credit() <= 0) continue;
+                if (user && pack.credit() <= user->credit) {
+                    chosen = banner;
+                    break;
+                }
+            }
+            if (!chosen) {
+                fail("the gift-pack screen shows no credit-priced pack the credit affords (" + std::to_string(banners) +
+                     " banners, " + shopWalkState() + ")");
+                return true;
+            }
+            engine::Log::log("Play: buy gift pack " + chosen->shopProduct->product_ID + " for " +
+                             std::to_string(chosen->shopProduct->credit()) + " credit");
+            shopWalkClick(chosen->eventTrigger->gameObject(), "the gift pack's banner");
+            shopStep_ = 32;
+            settle();
+            return true;
+        }
+        case 32: {
+            lastSeen_ = "the gift pack's confirmation";
+            if (!shown) return true;
+            GeneralPopupController* confirm = expectPopup(true);
+            if (!confirm) return true;
+            if (engine::Transform* right = confirm->gameObject()->transform()->find("ConfirmPanel/RightButton"))
+                shopWalkClick(right->gameObject(), "the confirmation's right button");
+            shopStep_ = 33;
+            settle();
+            return true;
+        }
+        case 33: {
+            lastSeen_ = "waiting for the gift pack's success";
+            GeneralPopupController* ok = expectPopup(false);
+            if (!ok) return true;
+            if (engine::Transform* center = ok->gameObject()->transform()->find("OkPanel/CenterButton"))
+                shopWalkClick(center->gameObject(), "the success popup's button");
+            engine::Log::log("Play: gift pack done");
+            shopStep_ = 50;
+            settle();
+            return true;
+        }
+        case 50: {
+            lastSeen_ = "the gift-pack screen after its purchase";
+            if (shown) return expectPopup(false), true;
+            auto* lobby = engine::findObjectOfType<LobbySceneController>();
+            if (!lobby) return true;
+            engine::Log::log("Play: open the summon screen");
+            lobby->OnSummonBtnClick();
+            shopStep_ = 51;
+            settle();
+            return true;
+        }
+        case 51:
+        case 55: {
+            const bool ten = shopStep_ == 55;
+            lastSeen_ = "waiting for the summon screen";
+            if (shown) return expectPopup(false), true;
+            auto* summon = dynamic_cast<HeroSummonLayer*>(layer);
+            if (!summon || summon->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive()) return true;
+            lastSeen_ = "the summon screen";
+            constexpr int kNormalTab = 2;
+            if (summon->selectedTab() != kNormalTab) {
+                if (!summon->isTabVisible(kNormalTab)) {
+                    fail("the summon screen shows no normal summon tab");
+                    return true;
+                }
+                shopWalkClick(summon->tabs[kNormalTab]->gameObject(), "the normal summon tab");
+                settle();
+                return true;
+            }
+            HeroSummonController* normal = summon->heroSummonController.get();
+            gui::UIButton* button = normal ? (ten ? normal->summon10Btn.get() : normal->summonOneTimeBtn.get()) : nullptr;
+            if (!button || !button->gameObject()->activeInHierarchy()) {
+                lastSeen_ = std::string("the normal summon tab without its ") + (ten ? "ten-summon" : "summon") + " button";
+                return true;
+            }
+            shopWalkHeroesBefore = shopWalkHeroCount();
+            shopWalkSawGacha = false;
+            shopWalkClick(button->gameObject(), ten ? "the ten-summon button" : "the summon button");
+            ++shopStep_;
+            settle();
+            return true;
+        }
+        case 52:
+        case 56: {
+            lastSeen_ = "waiting for the summon confirmation";
+            if (shown) return expectPopup(false), true;
+            auto* confirm = dynamic_cast<HeroSummonPopupController*>(popup);
+            if (!confirm || !confirm->isShown() || confirm->getPopStatus() != PopupState::NORMAL) return true;
+            engine::Transform* right = confirm->gameObject()->transform()->find(HeroSummonPopupController::kConfirmObjectName);
+            if (!right) {
+                fail("the summon confirmation has no confirm button");
+                return true;
+            }
+            shopWalkClick(right->gameObject(), "the summon confirmation's confirm button");
+            ++shopStep_;
+            settle();
+            return true;
+        }
+        case 53:
+        case 57: {
+            const bool ten = shopStep_ == 57;
+            lastSeen_ = ten ? "the ten summon's result" : "the summon's result";
+            if (shown) return expectPopup(false), true;
+            // The result screen's popups: the first appearance of a hero, the hero's detail.
+            if (popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown()) {
+                if (popup->getPopStatus() != PopupState::NORMAL) return true;
+                const char* close = dynamic_cast<HeroFirstTimeAppearPopupController*>(popup) ? "TouchPanel/TapToExit"
+                                    : dynamic_cast<HeroDetailPopupController*>(popup)        ? "BackButton"
+                                                                                             : nullptr;
+                engine::Transform* at = close ? popup->gameObject()->transform()->find(close) : nullptr;
+                if (!at) {
+                    fail("an unexpected popup on the summon's result: " + popup->gameObject()->name());
+                    return true;
+                }
+                shopWalkClick(at->gameObject(), std::string("the popup's ") + close);
+                settle();
+                return true;
+            }
+            if (auto* gacha = dynamic_cast<GachaLayer*>(layer)) {
+                shopWalkSawGacha = true;
+                if (gacha->getLayerState() != Layer::LayerState::STATIC || !gacha->gachaButton) return true;
+                // Start, then skip: each tap goes to the handler the screen installed last.
+                shopWalkClick(gacha->gachaButton->gameObject(), "the summon result screen");
+                settle();
+                return true;
+            }
+            auto* summon = dynamic_cast<HeroSummonLayer*>(layer);
+            if (!shopWalkSawGacha || !summon || summon->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive())
+                return true;
+            const size_t gained = shopWalkHeroCount() - std::min(shopWalkHeroCount(), shopWalkHeroesBefore);
+            if (gained != (ten ? 11u : 1u)) {
+                fail(std::string(ten ? "the ten summon" : "the summon") + " gave " + std::to_string(gained) + " heroes");
+                return true;
+            }
+            engine::Log::log(std::string("Play: ") + (ten ? "ten summon" : "summon") + " done (" + std::to_string(gained) +
+                             (gained == 1 ? " hero)" : " heroes)"));
+            shopStep_ = ten ? 20 : 55;
+            settle();
+            return true;
+        }
         case 20:
+            if (!shopWalkMissingTexts.empty()) {
+                std::string keys;
+                for (const auto& k : shopWalkMissingTexts) keys += " " + k;
+                fail("the shop screens showed text keys without their texts:" + keys);
+                return true;
+            }
             engine::Log::log("Play: shop walk ends with " + shopWalkState() + " as " + who);
             engine::Log::log("Play: shop screens walked as " + who);
             finish(0);

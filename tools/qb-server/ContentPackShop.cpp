@@ -225,7 +225,18 @@ void addShopContent(qbtest::ContentBuilder& content) {
 namespace {
 const char* const kShopTextureBundle = "shop_textures";
 const char* const kShopItemAtlas = "item_icons";
-const char* const kShopTextures[] = {"#giftpack_1-banner", "#giftpack_2-banner", "#shop_pack_1", "#shop_pack_2"};
+const char* const kShopEffectBundle = "shop_effects";
+// The gift-pack banners; the summon offers' banners; the pictures the summon result shows
+// (the served heroes' portraits and icons, the gift pack's and chip offer's item icons).
+const char* const kShopTextures[] = {"#giftpack_1-banner", "#giftpack_2-banner", "#shop_pack_1", "#shop_pack_2",
+                                     "summon_banner_1", "summon_banner_2", "summon_banner_3", "summon_banner_201",
+                                     "#hero_001-portrait", "#hero_002-portrait", "#hero_003-portrait",
+                                     "#hero_001-icon", "#hero_002-icon", "#hero_003-icon",
+                                     "#item_200001-icon", "#item_200002-icon", "#item_200003-icon", "#item_200004-icon",
+                                     "#item_200005-icon", "#item_100102-icon"};
+// The summon result screen's effects and sounds.
+const char* const kShopEffects[] = {"#gfx_0011", "#gfx_0060", "#gfx_0061", "#gfx_0090", "#gfx_0101", "#gfx_0165"};
+const char* const kShopSounds[] = {"#sfx_011", "#sfx_013", "#sfx_019", "#sfx_022"};
 
 std::vector<std::string> shopIconItems() {
     std::vector<std::string> out;
@@ -237,7 +248,7 @@ std::vector<std::string> shopIconItems() {
 
 void addShopAssetMappingRows(std::vector<Value>& rows, int firstId) {
     Value textures = Value::object();
-    for (const char* key : kShopTextures) textures[key + 1] = Value{{"name", key}, {"bid", kShopTextureBundle}};
+    for (const char* key : kShopTextures) textures[key[0] == '#' ? key + 1 : key] = Value{{"name", key}, {"bid", kShopTextureBundle}};
     Value icons = Value::object();
     for (const auto& id : shopIconItems())
         icons[id] = Value{{"name", "#item_" + id + "-atlasicon"}, {"bid", kShopItemAtlas}, {"atlas", kShopItemAtlas}};
@@ -245,6 +256,12 @@ void addShopAssetMappingRows(std::vector<Value>& rows, int firstId) {
                          {"asset_bundle_info", textures.dump()}});
     rows.push_back(Value{{"asset_mapping_id", firstId + 1}, {"category", "item"}, {"key", kShopItemAtlas},
                          {"asset_bundle_info", icons.dump()}});
+    Value effects = Value::object();
+    int n = 0;
+    for (const char* key : kShopEffects) effects[std::to_string(++n)] = Value{{"name", key}, {"bid", kShopEffectBundle}};
+    for (const char* key : kShopSounds) effects[std::to_string(++n)] = Value{{"name", key}, {"bid", kShopEffectBundle}};
+    rows.push_back(Value{{"asset_mapping_id", firstId + 2}, {"category", "gfx"}, {"key", kShopEffectBundle},
+                         {"asset_bundle_info", effects.dump()}});
 }
 
 void addShopBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle) {
@@ -252,6 +269,12 @@ void addShopBundles(const std::function<void(const std::string&, const engine::A
         engine::AssetBundleWriter w;
         for (const char* key : kShopTextures) w.addTexture(key, 512, 256);
         addBundle(kShopTextureBundle, w);
+    }
+    {
+        engine::AssetBundleWriter w;
+        for (const char* key : kShopEffects) w.addParticleEffect(key, 1.0f, false);
+        for (const char* key : kShopSounds) w.addAudioClip(key, 0.3f);
+        addBundle(kShopEffectBundle, w);
     }
     engine::AtlasAsset atlas;
     atlas.name = kShopItemAtlas;
@@ -309,11 +332,39 @@ void addShopTexts(const std::string& category, bool fr, Value& t) {
         t["restore_done"] = fr ? "Achats restaurés." : "Purchases restored.";
         t["restore_failed"] = fr ? "La restauration a échoué." : "The restore failed.";
         t["summon_banner_date"] = fr ? "Du {0} au {1}" : "From {0} to {1}";
-    } else if (category == "popup") {
+        // The shop, gift-pack and summon screens' captions.
+        t["shop_title"] = fr ? "Boutique" : "Shop";
+        t["buy"] = fr ? "Acheter" : "Buy";
+        t["credit"] = fr ? "Crédits" : "Credit";
+        t["shop_frd_limit"] = fr ? "Places d'amis" : "Friend slots";
+        t["shop_hero_limit"] = fr ? "Places de héros" : "Hero slots";
+        t["hero_summon"] = fr ? "Invocation" : "Summon";
+        t["special_summon_3"] = fr ? "Invocation spéciale" : "Special summon";
+        t["special_summon_4"] = fr ? "Invocation limitée" : "Limited summon";
+        t["hero_chip"] = fr ? "Puces de héros" : "Hero chips";
+    } else if (category == "shop") {
+        const char* en[] = {"", "App Store packs", "App Store credit", "Packs", "Stones", "Heroes", "Other items", "Credit"};
+        const char* frn[] = {"", "Packs App Store", "Crédits App Store", "Packs", "Pierres", "Héros", "Autres articles", "Crédits"};
+        for (int tab = 1; tab <= 7; ++tab) t["tab" + std::to_string(tab)] = fr ? frn[tab] : en[tab];
+    }
+    if (category == "popup") {
+        t["buy_giftpack"] = fr ? "Acheter {1} pour {0} crédits ?" : "Buy {1} for {0} credit?";
+        t["buy_success"] = fr ? "Achat effectué." : "Purchase complete.";
+        t["etc_buy_energy_confirm"] = fr ? "Remplir votre énergie ?" : "Refill your energy?";
+        t["summon_hero_title"] = fr ? "Invocation" : "Summon";
+        t["summon_1_hero"] = fr ? "Invoquer un héros ?" : "Summon one hero?";
+        t["summon_1_hero_require"] = fr ? "Le prix est débité de vos crédits." : "The price is taken from your credit.";
+        t["summon_10_hero"] = fr ? "Invoquer dix héros (et un en prime) ?" : "Summon ten heroes (and one more)?";
+        t["summon_10_hero_require"] = fr ? "Le prix est débité de vos crédits." : "The price is taken from your credit.";
         t["receipt_rejected"] = fr ? "L'achat n'a pas été accepté." : "The purchase was not accepted.";
         t["hero_box_full"] = fr ? "Votre boîte de héros est pleine." : "Your hero box is full.";
         t["energy_full"] = fr ? "Votre énergie est pleine." : "Your energy is full.";
     } else if (category == "hero") {
+        // The summon's detail and featured-hero cards: every served hero's texts.
+        for (int id = 1; id <= 3; ++id)
+            t[std::to_string(id) + "_description"] = (fr ? "Le héros n° " : "Hero no. ") + std::to_string(id) + ".";
+        t["race_1_name"] = fr ? "Humain" : "Human";
+        t["type_1_name"] = fr ? "Attaque" : "Attack";
         for (const auto& tr : shopRules().talents) {
             const std::string id = "talent_" + std::to_string(tr.talentId);
             t[id + "_name"] = (fr ? "Talent n° " : "Talent no. ") + std::to_string(tr.talentId);

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "PlayerStoreStars.h"
+#include "ShopContent.h"
 #include "foundation/QB_Setting.h"
 
 namespace qbserver {
@@ -515,20 +516,27 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
     return a;
 }
 
+namespace {
+
+// The product type the block "sp" filters by (none: every product).
+std::optional<int> devServerShopType(const Value& names) {
+    if (!names.contains("sp")) return std::nullopt;
+    const Value& f = names["sp"];
+    if (f.is_object() && f.contains("type")) {
+        std::optional<int32_t> t = devServerJsonInt32(f["type"], false);
+        if (!t) throw BadInput("filter sp.type is not a whole number");
+        return *t;
+    }
+    if (!f.is_object() && !f.is_array()) throw BadInput("block sp is neither a list nor filters");
+    return std::nullopt;
+}
+
+}  // namespace
+
 Value DevServer::blocks(int64_t accountId, const Value& names) {
     // The shop's products are the content's, of the type the block names; its filter is
     // checked before the store reads (opening a message marks it read).
-    std::optional<int> type;
-    if (names.contains("sp")) {
-        const Value& f = names["sp"];
-        if (f.is_object() && f.contains("type")) {
-            std::optional<int32_t> t = devServerJsonInt32(f["type"], false);
-            if (!t) throw BadInput("filter sp.type is not a whole number");
-            type = *t;
-        } else if (!f.is_object() && !f.is_array()) {
-            throw BadInput("block sp is neither a list nor filters");
-        }
-    }
+    std::optional<int> type = devServerShopType(names);
     // The shop's blocks check their filters before the store reads too.
     Value shop = shopBlocks(accountId, names, type);
     stars_->prepare(accountId, names);
@@ -607,6 +615,14 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         if (account && !userNames.empty()) {
             Value state = blocks(*account, userNames);
             for (auto it = state.begin(); it != state.end(); ++it) i[it.key()] = it.value();
+        } else if (!account) {
+            // The game-data blocks are the content's, not a player's: the start-up asks for
+            // them before there is an account, and the shop product list it keeps is the only
+            // one a new player's gift-pack screen gets (no later reply of the first session
+            // carries it).
+            if (userNames.contains("sp")) i["sp"] = shopProductList(devServerShopType(userNames), now());
+            if (userNames.contains("ts")) i["ts"] = ContentPack::specialMission();
+            if (userNames.contains("tb")) i["tb"] = ContentPack::themeBonuses();
         }
         reply["i"] = i;
         return reply;

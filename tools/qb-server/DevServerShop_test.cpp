@@ -14,6 +14,10 @@
 #include "net/ActionHeroSummon.h"
 #include "net/ActionTalentAwake.h"
 #include "net/ActionVerifyReceipt.h"
+#include "net/ActionBase.h"
+#include "net/JsonWriter.h"
+#include "net/ResponseParserHelper.h"
+#include "net/ShopProduct.h"
 #include "net/User.h"
 #include "net/UserHero.h"
 #include "platform/services/BillingSignature.h"
@@ -130,6 +134,37 @@ TEST_F(DevServerShopTest, ListsATypeWithTheHeroOfferRefreshedADayAheadAndBuysThe
     EXPECT_EQ(r.body["reward"]["energy"], 40);
     EXPECT_EQ(r.body["reward"]["user_info"]["energy"], 50);
     EXPECT_EQ(r.body["i"]["us"]["credit"], 42);
+}
+
+// The start-up asks for the game-data blocks before there is an account: they are the
+// content's, and the shop product list it stores is the one the gift-pack screen reads.
+TEST_F(DevServerShopTest, ADeviceWithoutAnAccountGetsTheContentsGameDataBlocksButNoPlayerBlock) {
+    Value blocks = Value::object();
+    blocks["us"] = Value::array();
+    ActionBase::AddGameDataRequestParams(blocks);
+    GameReply r = call({{"i", JsonWriter::Serialize(blocks)}}, "");
+    ASSERT_TRUE(r.ok()) << r.text;
+    Value& i = r.body["i"];
+    EXPECT_FALSE(i.contains("us")) << "no player without an account";
+    ASSERT_TRUE(i.contains("sp") && i["sp"].is_array()) << i.dump();
+    EXPECT_EQ(i["sp"].size(), qbserver::shopProductList(std::nullopt, clockNow.load()).size());
+    EXPECT_TRUE(i.contains("tb"));
+    EXPECT_TRUE(i.contains("ts"));
+
+    ResponseParserHelper::handleLoginUserData(i);
+    auto stored = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopProduct>>();
+    ASSERT_TRUE(stored);
+    std::vector<std::string> packs;
+    for (const auto& p : *stored)
+        if (p && p->type == ShopProductType::Package) packs.push_back(p->product_ID);
+    EXPECT_EQ(packs, (std::vector<std::string>{"21", "22"}));
+
+    // Its filter is checked as a player's is.
+    GameReply bad = call({{"i", R"({"sp":{"type":"x"}})"}}, "");
+    EXPECT_FALSE(bad.ok()) << bad.text;
+    GameReply typed = call({{"i", R"({"sp":{"type":4}})"}}, "");
+    ASSERT_TRUE(typed.ok()) << typed.text;
+    EXPECT_EQ(typed.body["i"]["sp"].size(), 2u);
 }
 
 TEST_F(DevServerShopTest, BuysStonesForCoinsAGiftPackForCreditAndRaisesTheShopBonusByAHundredthAUnit) {
