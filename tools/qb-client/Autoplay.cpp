@@ -333,6 +333,7 @@ bool Autoplay::playTutorial() {
 
 void Autoplay::logTutorialStages(const std::string& scene) {
     const bool tutorialScene = scene.rfind("Tuto_", 0) == 0;
+    if (tutorialScene && !tutorialSeen_) tutorialStart_ = engine::Time::time();
     if (tutorialScene) tutorialSeen_ = true;
     if (!tutorialSeen_ || tutorialStage_ >= 7) return;
     if (auto* chooser = autoplayShownLayer<ChooseStartHeroLayer>(); chooser && chooser->selectedNewbieHeroId != 0)
@@ -362,7 +363,11 @@ void Autoplay::logTutorialStages(const std::string& scene) {
             next("player created");
         break;
     case 6:
-        if (!tutorialScene) next("map 35 done");
+        if (!tutorialScene) {
+            next("map 35 done");
+            engine::Log::log("Play: the tutorial took " + std::to_string(static_cast<int>(engine::Time::time() - tutorialStart_)) +
+                             " s of game time");
+        }
         break;
     }
 }

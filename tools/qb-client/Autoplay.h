@@ -59,6 +59,7 @@ private:
     std::unique_ptr<TutoOnboardingPlayer> onboarding_;
     bool tutorialSeen_ = false;
     int tutorialStage_ = 0;
+    double tutorialStart_ = 0;
     int32_t chosenHero_ = 0;
     bool tourRead_ = false;
     bool lobbyLogged_ = false;
