@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Autoplay.h"
+#include "AutoplayShopChip.h"
 #include "foundation/Value.h"
 #include "ClientScenes.h"
 #include "net/InfoController.h"
@@ -400,6 +401,7 @@ bool Autoplay::playShop(long frame) {
             return true;
         }
         case 20:
+            if (!shopChipWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
             if (!shopWalkMissingTexts.empty()) {
                 std::string keys;
                 for (const auto& k : shopWalkMissingTexts) keys += " " + k;

@@ -1,6 +1,7 @@
 #include "ContentPack.h"
 
 #include "ContentPackStars.h"
+#include "ChipContent.h"
 #include "ShopContent.h"
 
 #include <algorithm>
@@ -651,6 +652,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
         addTutorialTexts(category, fr, t);
         starcontent::addTexts(category, fr, t);
         addShopTexts(category, fr, t);
+        addChipTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
     }
     return out;
@@ -687,6 +689,7 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_game_setting", settings);
     std::vector<Value> mappings = assetMappingRows();
     addShopAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
+    addChipAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
@@ -733,6 +736,7 @@ void ContentPack::build(const std::string& folder) {
         addBundle(h.key, w);
     }
     addShopBundles(addBundle);
+    addChipBundles(addBundle);
     {
         // One atlas of every hero's icon, stored with the template the client loads it by.
         engine::AtlasAsset atlas;

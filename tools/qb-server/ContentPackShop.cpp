@@ -224,7 +224,9 @@ void addShopContent(qbtest::ContentBuilder& content) {
 
 namespace {
 const char* const kShopTextureBundle = "shop_textures";
-const char* const kShopItemAtlas = "item_icons";
+// Apart from the star screens' "item_icons": the client caches an atlas by its name, so two
+// atlases of one name would hide each other's sprites.
+const char* const kShopItemAtlas = "shop_item_icons";
 const char* const kShopEffectBundle = "shop_effects";
 // The gift-pack banners; the summon offers' banners; the pictures the summon result shows
 // (the served heroes' portraits and icons, the gift pack's and chip offer's item icons).

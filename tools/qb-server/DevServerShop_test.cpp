@@ -394,14 +394,18 @@ TEST_F(DevServerSummonTest, ATenSummonGivesElevenHeroesForTheComboPriceThroughTh
 TEST_F(DevServerSummonTest, AChipSummonTakesItsChipsAndCoinsAndGivesItsHero) {
     Player p = newPlayer("Chipper");
     const int chips = items(p, qbserver::shopRules().chipItem);
-    ASSERT_EQ(chips, 10);
-    const int64_t coin = us(p)["coin"].get<int64_t>();
-    GameReply r = call({{"c", "h"}, {"a", "c"}, {"s", "201"}, {"m", "1"}, {"i", R"({"us":[]})"}}, p.token);
-    ASSERT_TRUE(r.ok()) << r.text;
-    ASSERT_EQ(r.body["reward"]["user_hero_list"].size(), 1u);
-    EXPECT_EQ(r.body["reward"]["user_hero_list"][0]["hero_id"], 3);
-    EXPECT_EQ(items(p, qbserver::shopRules().chipItem), 0);
-    EXPECT_EQ(us(p)["coin"], coin - 500);
+    ASSERT_EQ(chips, 20) << "chips for two summons";
+    for (int left : {10, 0}) {
+        const int64_t coin = us(p)["coin"].get<int64_t>();
+        GameReply r = call({{"c", "h"}, {"a", "c"}, {"s", "201"}, {"m", "0"}, {"i", R"({"us":[]})"}}, p.token);
+        ASSERT_TRUE(r.ok()) << r.text;
+        ASSERT_EQ(r.body["reward"]["user_hero_list"].size(), 1u);
+        EXPECT_EQ(r.body["reward"]["user_hero_list"][0]["hero_id"], 3);
+        // The client lowers its own count on the accepted reply; an item block would lower it twice.
+        EXPECT_FALSE(r.body["reward"].contains("user_item_list")) << r.text;
+        EXPECT_EQ(items(p, qbserver::shopRules().chipItem), left);
+        EXPECT_EQ(us(p)["coin"], coin - 500);
+    }
     expectShopRefused(p, {{"c", "h"}, {"a", "c"}, {"s", "201"}, {"m", "1"}}, "[[popup_not_enough_item]]");
 }
 

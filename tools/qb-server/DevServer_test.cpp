@@ -238,7 +238,7 @@ TEST_F(DevServerTest, KeepsThePlayerKeyAndContentAcrossARestart) {
     const Value& i = state.body["i"];
     EXPECT_EQ(i["us"]["name"], "Mira");
     EXPECT_EQ(i["us"]["tutor_complete"], 1);
-    EXPECT_EQ(i["us"]["coin"], 500);
+    EXPECT_EQ(i["us"]["coin"], 1500);  // the tutorial's 500 and the welcome's 1000 for two chip summons
     ASSERT_EQ(i["uh"].size(), 3u);  // the start hero and its two spares
     EXPECT_EQ(i["uh"][0]["hero_id"], 5);
     ASSERT_EQ(i["ut"].size(), 1u);
@@ -247,7 +247,7 @@ TEST_F(DevServerTest, KeepsThePlayerKeyAndContentAcrossARestart) {
 
     // The tutorial's end sent again (a client re-send) gives nothing twice.
     EXPECT_EQ(completeTutorial(token).body["i"]["uh"].size(), 3u);
-    EXPECT_EQ(login("aster", "secret-1").body["i"]["us"]["coin"], 500);
+    EXPECT_EQ(login("aster", "secret-1").body["i"]["us"]["coin"], 1500);
 }
 
 TEST_F(DevServerTest, BadInputAndACorruptRowGetAFailureReplyAndALogLine) {

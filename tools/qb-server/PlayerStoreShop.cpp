@@ -21,6 +21,9 @@ namespace {
 constexpr int kShopMaxSlots = 5;
 // A hero without a slot record has its first slot open.
 constexpr int kShopDefaultSlots = 1;
+// Chips and coins for two summons of the chip offer: the play walk runs twice on one account.
+constexpr int kShopWelcomeChips = 20;
+constexpr int kShopWelcomeChipCoins = 1000;
 
 std::string shopRandomPayload() {
     std::random_device rd;
@@ -78,7 +81,7 @@ void PlayerStore::createShopTables() {
 
 // Inside completeTutorial's transaction: the start hero gets three opened slots with two
 // talents, two spare heroes (one with a talent to pass on), stones of every element but
-// the first and chips for one chip summon.
+// the first and chips and coins for two chip summons.
 void PlayerStore::shopWelcome(int64_t accountId, int64_t startHeroId) {
     const ShopRules& rules = shopRules();
     auto setTalent = [&](int64_t hero, int slot, int talentId, int level) {
@@ -103,7 +106,8 @@ void PlayerStore::shopWelcome(int64_t accountId, int64_t startHeroId) {
         setTalent(spare, 1, kind == 1 ? 5 : 8, 2);
     }
     for (int e = 2; e <= 5; ++e) addItem(accountId, rules.stoneOfElement[e], 40);
-    addItem(accountId, rules.chipItem, 10);
+    addItem(accountId, rules.chipItem, kShopWelcomeChips);
+    Stmt(db_, "UPDATE profile SET coin = coin + ? WHERE account_id = ?").bind(1, kShopWelcomeChipCoins).bind(2, accountId).run();
 }
 
 void PlayerStore::addTalentFields(Value& record) {
@@ -392,10 +396,10 @@ Value PlayerStore::summon(int64_t accountId, const SummonOfferRow& offer, int co
         records.push_back(heroRecord(addHero(accountId, *k, 1)));
         given.push_back(Value{{"hero_id", kind}});
     }
-    Value changedItems = Value::array();
-    for (const auto& [id, c] : shopItemsOf(offer.requirement)) changedItems.push_back(itemRecord(accountId, id));
+    // No item block: a chip summon asks for the user block only, and the client lowers its
+    // chip count itself on the accepted reply; a block here would lower it twice.
     logApplied(accountId, key);
-    Value block{{"hero", given}, {"user_info", profile(accountId)}, {"user_hero_list", records}, {"user_item_list", changedItems}};
+    Value block{{"hero", given}, {"user_info", profile(accountId)}, {"user_hero_list", records}};
     tx.commit();
     return block;
 }

@@ -382,8 +382,9 @@ std::shared_ptr<engine::PoolTemplate> HeroSummonLayer::buildTemplate() {
         layer->heroSummonSpecialController = engine::Ref<HeroSummonSpecialController>(special);
         layer->heroSummonSpecial2Controller = engine::Ref<HeroSummonSpecialController>(special2);
         layer->heroSummonController = engine::Ref<HeroSummonController>(normal);
-        layer->heroSummonChipController =
-            engine::Ref<HeroSummonChipController>(contents[3]->addComponent<HeroSummonChipController>());
+        auto* chip = contents[3]->addComponent<HeroSummonChipController>();
+        HeroSummonChipController::buildContent(chip->gameObject(), chip);
+        layer->heroSummonChipController = engine::Ref<HeroSummonChipController>(chip);
 
         auto* gridObject = engine::GameObject::create("TabGrid", go->transform());
         auto* grid = gridObject->addComponent<gui::UIGrid>();

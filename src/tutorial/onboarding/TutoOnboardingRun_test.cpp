@@ -28,7 +28,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/skeleton/SkeletonAnimation.h"
-#include "platform/skeleton/SkeletonData.h"
+#include "platform/engine/Assets.h"
 #include "shell/BotBarController.h"
 #include "shell/DownloadSceneController.h"
 #include "shell/LobbyLayer.h"
@@ -48,14 +48,23 @@ namespace {
 
 using qbtest::GameServer;
 
-// The story character of map 35 (its animations and the effects' bone).
-std::shared_ptr<skeleton::SkeletonData> tutoRunStoryData() {
-    auto d = std::make_shared<skeleton::SkeletonData>();
-    d->name = "tutorial_story";
-    d->addBone("root");
-    d->addBone("Gfxhelper", "root", 10, 80);
-    for (const char* a : {"2.1", "2.1loop", "2.2", "2.2loop", "2.5loop"}) d->addAnimation(a, 1.0f);
-    return d;
+// The story character of map 35 as the downloaded bundle carries it (its animations and the
+// effects' bone); the scene's own story template loads it.
+std::shared_ptr<engine::SkeletonDataAsset> tutoRunStoryRecord() {
+    auto a = std::make_shared<engine::SkeletonDataAsset>();
+    a->name = Tuto_MapSceneController::StoryModelKey;
+    a->bones.push_back(engine::SkeletonBoneRecord{"root", -1});
+    engine::SkeletonBoneRecord helper{"Gfxhelper", 0};
+    helper.x = 10;
+    helper.y = 80;
+    a->bones.push_back(helper);
+    for (const char* name : {"2.1", "2.1loop", "2.2", "2.2loop", "2.5loop"}) {
+        engine::SkeletonAnimationRecord r;
+        r.name = name;
+        r.duration = 1.0f;
+        a->animations.push_back(r);
+    }
+    return a;
 }
 
 std::shared_ptr<engine::PoolTemplate> tutoRunBuilt(const std::string& name, void (*build)(engine::GameObject*)) {
@@ -77,11 +86,8 @@ protected:
         QB_Setting::enabled_DebugConsole = false;
         heroTable({{1, 1}, {9, 2}, {13, 3}, {5, 4}});
         for (int id : {13, 5, 1, 9, 4, 8, 12, 16}) tutomapkit::addPicture("#hero_" + std::to_string(id) + "-portrait", 512, 512);
-        engine::Templates::registerTemplate(Tuto_MapSceneController::StoryTemplateName, [](engine::GameObject* root) {
-            engine::GameObject::create("story", root->transform())
-                ->addComponent<skeleton::SkeletonAnimation>(tutoRunStoryData());
-        });
         engine::AssetBundleWriter w;
+        ASSERT_TRUE(w.add(*tutoRunStoryRecord()));
         for (const char* fx : {"GFX0063", "GFX0066", "GFX0067", "GFX0104", "GFX0061"})
             w.addParticleEffect(FXLManager::assetKeyOf(fx), 0.5f);
         w.addParticleEffect(FXLManager::assetKeyOf("GFX0060"), 2.0f);
@@ -229,6 +235,8 @@ TEST_F(TutoOnboardingRunTest, AFreshAccountPlaysTheOnboardingIntoTheLobby) {
     EXPECT_TRUE(UserDefaultGManager::GetInstance()->Load<bool>("35", UserDefaultGManager::FileType::MapCompletion, false));
     EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<int>("35", UserDefaultGManager::FileType::MapExploration, 0), 100);
     EXPECT_FALSE(logged("no run state is stored")) << "the third visit walked the stored map to its end";
+    EXPECT_FALSE(logged("is not in the bundles")) << "the story character is the bundle's model";
+    for (const auto& e : logs.entries()) EXPECT_NE(e.text, "animation name not found") << "the story played its own animations";
     EXPECT_TRUE(logged("TrackType : User, step : 12<"));
     EXPECT_FALSE(InfoController::GetInstance()->getInstanceInfo<EndGameTempData>());
     // The tour of the final lobby, once; the lobby's "5.15" visit made one as well (the

@@ -10,6 +10,7 @@
 #include "battle/cutscene/SkeletonLoader.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/view/HUD.h"
+#include "foundation/AssetBundleManager.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
@@ -32,6 +33,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -44,6 +46,7 @@
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/BoneFollower.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/ValueTween.h"
 #include "shell/GA_Contents.h"
@@ -913,7 +916,24 @@ MapScene::Parts Tuto_MapSceneController::build(MapScene::HudKind hudKind) {
     return parts;
 }
 
+void Tuto_MapSceneController::buildStoryTemplate(engine::GameObject* root) {
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    auto record = bundles ? bundles->Load<engine::SkeletonDataAsset>(StoryModelKey, true) : nullptr;
+    auto data = record ? skeleton::SkeletonData::fromAsset(*record) : nullptr;
+    if (!data) {
+        DebugHelper::LogError(std::string("Tuto_MapSceneController: the story model \"") + StoryModelKey +
+                              "\" is not in the bundles; the story character has no animations.");
+        return;
+    }
+    engine::GameObject* model = engine::GameObject::create("story", root->transform());
+    model->addComponent<skeleton::SkeletonAnimation>(data);
+    auto* renderer = model->addComponent<engine::MeshRenderer>();
+    renderer->setSharedMaterial(engine::Material::create(std::string(StoryTemplateName) + "_Material",
+                                                         SkeletonLoader::DefaultShaderName));
+}
+
 void Tuto_MapSceneController::registerScreenTemplates() {
+    if (!engine::Templates::has(StoryTemplateName)) engine::Templates::registerTemplate(StoryTemplateName, buildStoryTemplate);
     Tuto_GachaLayer::registerTemplate();
     ChooseStartHeroLayer::registerTemplate();
     CreateUserLayer::registerTemplate();

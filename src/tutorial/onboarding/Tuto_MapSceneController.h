@@ -42,6 +42,9 @@ public:
     static constexpr const char* Resource_9_1 = "Tutorial/Tuto_InGameDataJson_9.1";
     static constexpr const char* Resource_4_1 = "Tutorial/Tuto_InGameDataJson_4.1New";
     static constexpr const char* StoryTemplateName = "tutorial_story";
+    // The story character's model in the downloaded bundles (its animations and events drive
+    // the "4.1" story; its bone "Gfxhelper" carries the effects).
+    static constexpr const char* StoryModelKey = "#tutorial_story-spine";
     static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";
     static constexpr const char* GachaLayerTemplateName = "Tuto_GachaLayer";
     static constexpr const char* ChooseStartHeroTemplateName = "ChooseStartHeroLayer";
@@ -105,11 +108,16 @@ public:
     static int coinShare(int mapCoin, size_t countable);
 
     // Builds the scene (the walk's scene with this controller, the skip and dice buttons)
-    // and registers the onboarding screens' templates (the summon, the start-hero choice,
-    // the player creation) unless others are registered under their names.
+    // and registers the story character's template and the onboarding screens' templates (the
+    // summon, the start-hero choice, the player creation) unless others are registered under
+    // their names.
     static MapScene::Parts build(MapScene::HudKind hud);
     static void registerScene(MapScene::HudKind hud);
     static void registerScreenTemplates();
+    // The story character's template: a root that walks with the map and, under it, the
+    // model of StoryModelKey ("story"). Without the model in the bundles the root stays
+    // empty, logged, and the story plays no animation.
+    static void buildStoryTemplate(engine::GameObject* root);
 
 protected:
     void startScene() override;

@@ -798,7 +798,7 @@ void Tuto_Part2Controller::onButtonClick(engine::GameObject* clicked) {
     if (auto* l = dynamic_cast<HeroUpgradeLayer*>(layer)) return heroUpgradeClick(l, clicked);
     if (auto* l = dynamic_cast<ConstellationLayer*>(layer)) return constellationClick(l, clicked);
     if (auto* l = dynamic_cast<SelectConstellationLayer*>(layer)) return selectConstellationClick(l, clicked);
-    if (dynamic_cast<ExtractionLayer*>(layer)) return;  // its click steps wait for the screen's members
+    if (auto* l = dynamic_cast<ExtractionLayer*>(layer)) return extractionClick(l, clicked);
     if (auto* l = dynamic_cast<HeroMergeLayer*>(layer)) return heroMergeClick(l, clicked);
 }
 
@@ -1329,15 +1329,81 @@ void Tuto_Part2Controller::friendExtractShown(FriendExtractLayer* /*layer*/) {
     showArrowWithBlockTouchPanel("11.6.4");
 }
 
-void Tuto_Part2Controller::extractionShown(ExtractionLayer* /*layer*/) {
+void Tuto_Part2Controller::extractionShown(ExtractionLayer* layer) {
     freshTutoData();
     using S = Tuto_Step;
     if (!finished(S::Finished_STAR_EXTRACTION_SINGLE)) {
         lobbyKeyOff();
+        if (!layer->instantExtractButton)
+            tutoPart2Error("the extraction screen has no instantExtractButton; its lesson steps are skipped.");
         showDialog(true, sentences({84, 85}), {TutoPart2Emotion::Sad, TutoPart2Emotion::None}, "11.5.4", DialogData::Position::P_3,
                    true);
     } else if (!finished(S::Finished_STAR_EXTRACTION_GROUP)) {
         lobbyKeyOff();
+        if (!layer->instantGroupExtractButton)
+            tutoPart2Error("the extraction screen has no instantGroupExtractButton; its lesson steps are skipped.");
         showDialog(true, sentences({72}), {TutoPart2Emotion::Happy}, "11.7.2", DialogData::Position::P_3, true);
     }
+}
+
+void Tuto_Part2Controller::extractionClick(ExtractionLayer* layer, engine::GameObject* clicked) {
+    using S = Tuto_Step;
+    engine::Ref<Tuto_Part2Controller> self(this);
+    if (!finished(S::Finished_STAR_EXTRACTION_SINGLE)) {
+        if (tutoPart2IsOf(clicked, layer->instantExtractButton)) {
+            popupKeysOff();
+            layer->OnInstantExtractionCompelete = [self](ExtractionLayer* l) {
+                if (self) self->OnInstantExtractionCompelete(l);
+            };
+            showArrowWithBlockTouchPanel("11.5.4.1");
+        } else if (PopupBaseControllerV2* latest = PopupGManager::getLatestPopup();
+                   latest && isConfirmButton(clicked) &&
+                   (latest == layer->instantExtractPopupController() ||
+                    latest == layer->instantGroupExtractPopupController())) {
+            hideArrowWithBlockTouchPanel();
+            PopupBaseController::enableBackKey = true;
+            PopupGManager::enableBackKey = true;
+        }
+        return;
+    }
+    if (finished(S::Finished_STAR_EXTRACTION_GROUP)) return;
+    if (tutoPart2IsOf(clicked, layer->instantGroupExtractButton)) {
+        popupKeysOff();
+        // The group's handler goes into the screen's one completion field.
+        layer->OnInstantExtractionCompelete = [self](ExtractionLayer* l) {
+            if (self) self->OnInstantGroupExtractionCompelete(l);
+        };
+        showArrowWithBlockTouchPanel("11.7.3.1");
+    }
+}
+
+void Tuto_Part2Controller::OnInstantExtractionCompelete(ExtractionLayer* layer) {
+    hideArrowWithBlockTouchPanel();
+    if (!layer) return;
+    layer->OnInstantExtractionCompelete = nullptr;
+    engine::Ref<Tuto_Part2Controller> self(this);
+    layer->OnClickExtractCompletePopUp = [self](ExtractionLayer* l) {
+        if (self) self->OnClickExtractCompletePopUp(l);
+    };
+}
+
+void Tuto_Part2Controller::OnClickExtractCompletePopUp(ExtractionLayer* layer) {
+    if (layer) layer->OnClickExtractCompletePopUp = nullptr;
+    showDialog(true, sentences({86}), {TutoPart2Emotion::None}, "11.6", DialogData::Position::P_3, true);
+}
+
+void Tuto_Part2Controller::OnInstantGroupExtractionCompelete(ExtractionLayer* layer) {
+    popupKeysOff();
+    hideArrowWithBlockTouchPanel();
+    if (!layer) return;
+    layer->OnInstantExtractionCompelete = nullptr;
+    engine::Ref<Tuto_Part2Controller> self(this);
+    layer->OnClickExtractCompletePopUp = [self](ExtractionLayer* l) {
+        if (self) self->OnClickGroupExtractCompletePopUp(l);
+    };
+}
+
+void Tuto_Part2Controller::OnClickGroupExtractCompletePopUp(ExtractionLayer* layer) {
+    if (layer) layer->OnClickExtractCompletePopUp = nullptr;
+    showDialog(true, sentences({131}), {TutoPart2Emotion::None}, "11.7.5", DialogData::Position::P_3, true);
 }

@@ -139,6 +139,11 @@ public:
     void OnSnapFinish();
     void OnDetermineCallback(SelectConstellationLayer* layer);
     void OnExtractionBegin(SelectConstellationLayer* layer);
+    // The extraction screen's events; each clears the field it was installed in.
+    void OnInstantExtractionCompelete(ExtractionLayer* layer);
+    void OnClickExtractCompletePopUp(ExtractionLayer* layer);
+    void OnInstantGroupExtractionCompelete(ExtractionLayer* layer);
+    void OnClickGroupExtractCompletePopUp(ExtractionLayer* layer);
     void onThemeListLoad();
     // Waits one frame, then has the level-up controller select the icon.
     engine::RoutineHandle delaySetHero(HeroUpgradeLayer* hul, UI_HeroIconNode* heroIconNode);
@@ -194,6 +199,7 @@ private:
     void lockedMissionClick(LockedMissionLayer* layer, engine::GameObject* clicked);
     void constellationClick(ConstellationLayer* layer, engine::GameObject* clicked);
     void selectConstellationClick(SelectConstellationLayer* layer, engine::GameObject* clicked);
+    void extractionClick(ExtractionLayer* layer, engine::GameObject* clicked);
 
     // ---- Screen steps
     void lobbyLayerShown(LobbyLayer* layer);
