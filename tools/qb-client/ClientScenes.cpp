@@ -10,10 +10,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
-#include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
-#include "platform/skeleton/SkeletonAnimation.h"
-#include "platform/skeleton/SkeletonData.h"
 #include "shell/DownloadSceneController.h"
 #include "shell/MainMenuLayer.h"
 #include "shell/StartupSceneController.h"
@@ -45,39 +42,9 @@ private:
         finish(0);
     }
 };
-// The story character of map 35, a model built into the app (as the tutorial's screens
-// are): the bone its effects follow and the story's animations with their cues.
-std::shared_ptr<skeleton::SkeletonData> clientStoryData() {
-    auto d = std::make_shared<skeleton::SkeletonData>();
-    d->name = Tuto_MapSceneController::StoryTemplateName;
-    d->width = 100;
-    d->height = 200;
-    d->addBone("root");
-    d->addBone(Tuto_MapSceneController::GfxBoneName, "root", 10, 80);
-    auto cue = [](const char* name, float t) {
-        skeleton::Event e;
-        e.name = name;
-        e.time = t;
-        return e;
-    };
-    d->addAnimation("2.1", 3.0f,
-                    {cue("event00_zoomout", 0.2f), cue("play_gfx00", 0.6f), cue("event01_cammove", 1.0f),
-                     cue("event02_enemyicon", 1.6f), cue("play_gfx01", 2.2f)});
-    d->addAnimation("2.1loop", 1.0f);
-    d->addAnimation("2.2", 2.0f, {cue("event03_cammove", 0.5f), cue("play_gfx04", 1.2f)});
-    d->addAnimation("2.2loop", 1.0f);
-    d->addAnimation("2.5loop", 1.0f);
-    return d;
-}
-
-// The tutorial's scenes: the district map with its three onboarding screens, and the
-// scripted battle, both with the real presenters.
+// The tutorial's scenes: the district map with its three onboarding screens and its story
+// character (the served model), and the scripted battle, both with the real presenters.
 void registerTutorialScenes() {
-    if (!engine::Templates::has(Tuto_MapSceneController::StoryTemplateName))
-        engine::Templates::registerTemplate(Tuto_MapSceneController::StoryTemplateName, [](engine::GameObject* root) {
-            static const std::shared_ptr<skeleton::SkeletonData> data = clientStoryData();
-            engine::GameObject::create("story", root->transform())->addComponent<skeleton::SkeletonAnimation>(data);
-        });
     if (!engine::SceneManager::hasScene(Tuto_MapSceneController::SceneName))
         Tuto_MapSceneController::registerScene(MapScene::HudKind::Real);
     if (!engine::SceneManager::hasScene(Tuto_GameScene::SceneName))
