@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackFixture_test.h"
-#include "foundation/UserDefaultGManager.h"
 #include "net/ActionBuyProduct.h"
 #include "net/ActionClaimPaymentBonus.h"
 #include "net/ActionGetShopProductList.h"
@@ -20,7 +19,6 @@
 #include "net/ActionRemovePayLoad.h"
 #include "net/ActionUnlockTheme.h"
 #include "net/ActionVerifyReceipt.h"
-#include "net/StorePurchaseFlow.h"
 
 namespace {
 
@@ -167,57 +165,6 @@ TEST_F(StoreRequests, PaymentBonusesAreListedOneRowPerEntry) {
     EXPECT_TRUE(exchangeFails(*a, "i:up", Value{{"i", {{"up", Value::array({up[0], Value{{"name", "no id"}}})}}}},
                               "'payment_bonus_id'"));
     EXPECT_EQ(a->paymentBonusList.size(), 2u);
-}
-
-// A Google Play purchase against the recording store.
-class AppStorePurchase : public nettest::LoopbackTest<> {
-protected:
-    AppStorePurchase() { quickRetry = true; }
-    void SetUp() override {
-        LoopbackTest::SetUp();
-        flow = StorePurchaseFlow::create(StorePurchaseFlow::Store::AppStore);
-        flow->onVerified = [this](const std::string& sku, const std::optional<std::string>&) { verified.push_back(sku); };
-        flow->onFailed = [this](const std::string& sku, const std::string& code, const std::string&, bool kept) {
-            failed.push_back(sku + "|" + code + "|" + (kept ? "kept" : "settled"));
-        };
-    }
-    std::shared_ptr<StorePurchaseFlow> flow;
-    std::vector<std::string> verified, failed;
-};
-
-TEST_F(AppStorePurchase, TheSavedTransactionIsRemovedOnlyOnceCredited) {
-    server->reply("p/v", GameServer::ok(GameServer::failure("100002", "[[popup_busy]]")));
-    flow->finishAppStoreTransaction("tx-1000", "com.game.gems", "base64-receipt", "acc-5");
-    Value saved = StorePurchaseFlow::savedTransactions();
-    EXPECT_EQ(saved, (Value{{"tx-1000",
-                             {{"account_id", "acc-5"},
-                              {"product_identifier", "com.game.gems"},
-                              {"transaction_identifier", "tx-1000"},
-                              {"receipt", "base64-receipt"}}}}));
-    ASSERT_TRUE(pump([&] { return !failed.empty(); }));
-    auto req = server->requests().at(0);
-    EXPECT_EQ(req.field("m"), "1");
-    EXPECT_EQ(req.field("p"), "com.game.gems");
-    EXPECT_EQ(req.field("r"), "base64-receipt");
-    EXPECT_EQ(req.field("s"), "");
-    EXPECT_EQ(StorePurchaseFlow::savedTransactions(), saved);  // kept after a server error
-
-    server->clear();
-    server->reply("p/v", GameServer::ok(GameServer::success()));
-    flow->reverifyPending();
-    ASSERT_TRUE(pump([&] { return !verified.empty(); }));
-    EXPECT_EQ(verified, std::vector<std::string>{"com.game.gems"});
-    EXPECT_EQ(StorePurchaseFlow::savedTransactions(), Value::object());
-}
-
-TEST_F(AppStorePurchase, AnUnreadableSavedListIsLoggedAndSendsNothing) {
-    UserDefaultGManager::GetInstance()->Save(std::string("{not json"), "iapDataDict", UserDefaultFileType::GlobalDefault);
-    flow->reverifyPending();
-    step(3, 0.05f);
-    EXPECT_EQ(server->requestCount(), 0);
-    EXPECT_TRUE(logs.contains("Saved store transactions are unreadable", engine::LogLevel::Error));
-    EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<std::string>("iapDataDict", UserDefaultFileType::GlobalDefault, ""),
-              "{not json");
 }
 
 }  // namespace

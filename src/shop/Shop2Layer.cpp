@@ -82,8 +82,8 @@ std::shared_ptr<engine::PoolTemplate> Shop2Layer::buildTemplate() {
             panels[i] = make(go, "Panel" + std::to_string(i + 1));
             panels[i]->setActive(false);
         }
-        layer->buyQuorvelController = engine::Ref<BuyQuorvelController>(panels[0]->addComponent<BuyQuorvelController>());
-        layer->shopFeatureController = engine::Ref<ShopFeatureController>(panels[1]->addComponent<ShopFeatureController>());
+        layer->buyQuorvelController = engine::Ref<BuyQuorvelController>(BuyQuorvelController::buildPanel(panels[0]));
+        layer->shopFeatureController = engine::Ref<ShopFeatureController>(ShopFeatureController::buildPanel(panels[1]));
         layer->shopFeatureAnController =
             engine::Ref<ShopFeatureAnController>(ShopFeatureAnController::buildPanel(panels[2]));
         layer->shopStoneController = engine::Ref<ShopStoneController>(ShopStoneController::buildPanel(panels[3]));

@@ -39,8 +39,8 @@ TEST_F(Shop2LayerTest, CaptionsVisibleTabsAndTheInitialisedPanels) {
     EXPECT_EQ(shop->buyQuorvelAndroidController->shop(), shop);
     EXPECT_EQ(shop->shopFeatureAnController->shop(), shop);
     EXPECT_EQ(shop->shopFeatureAnController->lobby(), lobby);
-    EXPECT_EQ(shop->buyQuorvelController->inits, 0) << "the App Store panels stay uninitialised";
-    EXPECT_EQ(shop->shopFeatureController->inits, 0);
+    EXPECT_EQ(shop->buyQuorvelController->shop(), nullptr) << "the App Store panels stay uninitialised";
+    EXPECT_EQ(shop->shopFeatureController->shop(), nullptr);
     EXPECT_EQ(shop->layerInfo->lobbySceneController.get(), lobby);
 }
 

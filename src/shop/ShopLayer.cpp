@@ -1,6 +1,14 @@
 #include "shop/ShopLayer.h"
 
+#include <openssl/evp.h>
+
+#include <cstdio>
+
 #include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
+#include "platform/engine/Settings.h"
+#include "platform/http/Client.h"
+#include "platform/services/CardPaymentKit.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
@@ -302,4 +310,109 @@ std::shared_ptr<engine::PoolTemplate> ShopLayer::buildTemplate() {
 
 void ShopLayer::registerTemplate() {
     if (auto* registry = TemplateGManager::GetInstance()) registry->addTemplate(kTemplateName, buildTemplate());
+}
+
+// ---------------------------------------------------------------- the card-payment test
+
+void ShopLayer::loadCardPaymentSettings() {
+    FacServiceId = engine::Settings::get("MYCARD_FAC_SERVICE_ID", "");
+    FacTradeSeq = engine::Settings::get("MYCARD_FAC_TRADE_SEQ", "");
+    CustomerId = engine::Settings::get("MYCARD_CUSTOMER_ID", "");
+    PaymentType = engine::Settings::get("MYCARD_PAYMENT_TYPE", "");
+    ItemCode = engine::Settings::get("MYCARD_ITEM_CODE", "");
+    ProductName = engine::Settings::get("MYCARD_PRODUCT_NAME", "");
+    Amount = engine::Settings::get("MYCARD_AMOUNT", "");
+    Key = engine::Settings::get("MYCARD_HASH_KEY", "");
+    cardAuthHost = engine::Settings::get("MYCARD_AUTH_HOST", "");
+}
+
+std::string ShopLayer::getHash() const {
+    const std::string text = FacServiceId + FacTradeSeq + "1" + CustomerId + PaymentType + ItemCode + ProductName + Amount +
+                             "TWDtrue" + Key;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        DebugHelper::LogError("ShopLayer.getHash: SHA-256 failed");
+        return "";
+    }
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+std::vector<std::pair<std::string, std::string>> ShopLayer::cardPaymentForm() const {
+    return {{"FacServiceId", FacServiceId}, {"FacTradeSeq", FacTradeSeq}, {"CustomerId", CustomerId},
+            {"ProductName", ProductName},   {"Amount", Amount},           {"Currency", "TWD"},
+            {"TradeType", "1"},             {"SandBoxMode", "true"},      {"Hash", getHash()},
+            {"PaymentType", PaymentType},   {"ItemCode", ItemCode}};
+}
+
+void ShopLayer::StartPay() {
+    services::CardPaymentKit& kit = services::CardPaymentKit::get();
+    kit.setIsTestServer("true");
+    kit.startPayment("sample", AuthCode);
+}
+
+namespace {
+struct ShopLayerCardAnswer {
+    bool done = false;
+    bool transportError = false;
+    std::string text;
+};
+}  // namespace
+
+engine::Routine ShopLayer::testmycard(engine::Ref<ShopLayer> self) {
+    ShopLayer* layer = self.get();
+    if (!layer) co_return;
+    layer->loadCardPaymentSettings();
+    if (layer->Key.empty() || layer->cardAuthHost.empty()) {
+        DebugHelper::Log("ShopLayer.testmycard: no card-payment hash key or authorisation host is configured; nothing is sent");
+        co_return;
+    }
+    std::vector<http::FormField> fields;
+    for (auto& [name, value] : layer->cardPaymentForm()) fields.push_back(http::FormField{name, value});
+    auto answer = std::make_shared<ShopLayerCardAnswer>();
+    auto request = http::Client::shared()->createPost(
+        layer->cardAuthHost + kCardAuthPath, std::move(fields),
+        [answer](const std::shared_ptr<http::Request>& req, const std::shared_ptr<http::Response>& res) {
+            answer->done = true;
+            if (!res || req->state() != http::RequestState::Finished) {
+                answer->transportError = true;
+                answer->text = std::string("the transfer ended: ") + http::stateName(req->state());
+                return;
+            }
+            answer->text = res->dataAsText();
+        });
+    request->send();
+    auto finished = engine::WaitUntil([answer] { return answer->done; });
+    co_await finished;
+    layer = self.get();
+    if (!layer) co_return;
+    if (answer->transportError) {
+        DebugHelper::LogError("ShopLayer.testmycard: " + answer->text);
+        co_return;
+    }
+    Value reply;
+    try {
+        reply = Value::parse(answer->text);
+    } catch (const std::exception&) {
+        DebugHelper::LogWarning("ShopLayer.testmycard: the authorisation answer is no JSON; the payment is not started");
+        co_return;
+    }
+    if (!reply.is_object() || !reply.contains("ReturnCode")) {
+        DebugHelper::LogWarning("ShopLayer.testmycard: the authorisation answer has no \"ReturnCode\"; the payment is not started");
+        co_return;
+    }
+    const Value& code = reply["ReturnCode"];
+    int32_t returnCode = 0;
+    bool isOne = code.is_number_integer() ? code.get<int64_t>() == 1
+                                          : code.is_string() && ObjectExtensions::tryParseInt32(code.get<std::string>(), returnCode) &&
+                                                returnCode == 1;
+    if (!isOne) co_return;
+    layer->AuthCode = reply.contains("AuthCode") && reply["AuthCode"].is_string() ? reply["AuthCode"].get<std::string>() : "";
+    layer->StartPay();
 }

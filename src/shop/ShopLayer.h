@@ -10,6 +10,7 @@
 // and is logged.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/ActionCallBack.h"
@@ -80,6 +81,24 @@ public:
     void onConfirmBuyItem(ShopUserItem userItem, PopupButton popupButton) override;
     void actionSuccess(ActionBase& action) override;
     void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override;
+
+    // --- the card-payment test (nothing starts it) ---
+    // The test's values: settings with empty defaults (MYCARD_FAC_SERVICE_ID,
+    // MYCARD_FAC_TRADE_SEQ, MYCARD_CUSTOMER_ID, MYCARD_PAYMENT_TYPE, MYCARD_ITEM_CODE,
+    // MYCARD_PRODUCT_NAME, MYCARD_AMOUNT, the hash key MYCARD_HASH_KEY and the
+    // authorisation host MYCARD_AUTH_HOST), read when the test starts. The key is never
+    // logged or shown.
+    std::string FacServiceId, FacTradeSeq, CustomerId, PaymentType, ItemCode, ProductName, Amount, Key, AuthCode;
+    std::string cardAuthHost;
+    static constexpr const char* kCardAuthPath = "/MyBillingPay/api/Auth";
+    void loadCardPaymentSettings();
+    // The authorisation routine: posts the form, and on "ReturnCode" 1 starts the kit.
+    static engine::Routine testmycard(engine::Ref<ShopLayer> self);
+    // SHA-256 (64 lower-case hex digits) of the fields in the form's hash order.
+    std::string getHash() const;
+    // The form's fields in their order.
+    std::vector<std::pair<std::string, std::string>> cardPaymentForm() const;
+    void StartPay();
 
     // The screen with its row grid, texts and shopkeeper.
     static std::shared_ptr<engine::PoolTemplate> buildTemplate();

@@ -238,9 +238,13 @@ std::vector<Value> contentMapRows() {
                              {"dialog", ""},
                              {"continue_requirement", m.continueCredit > 0 ? Value{{"credit", m.continueCredit}}.dump() : ""}});
     }
-    // The tutorial map and the story map: their rows as the tutorial's canned starts name them.
-    for (int id : {qbtest::TutorialFixture::kTutorialMapId, qbtest::TutorialFixture::kStoryMapId})
-        rows.push_back(qbtest::TutorialFixture::tutorialMapRow(id));
+    // The tutorial map and the story map: their rows as the tutorial's canned starts name them,
+    // in no theme, so no mission list offers them (the server starts no game on them).
+    for (int id : {qbtest::TutorialFixture::kTutorialMapId, qbtest::TutorialFixture::kStoryMapId}) {
+        Value row = qbtest::TutorialFixture::tutorialMapRow(id);
+        row["theme_id"] = 0;
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 

@@ -256,8 +256,8 @@ TEST_F(DevServerTutorialTest, TheContentHoldsTheTutorialsIdsSettingsZoneMapsAndH
     // The fixture's rows, not copies: the lesson zone and the tutorial's two maps.
     EXPECT_EQ(devTutoContent("tbl_zone", "SELECT data FROM tbl_zone WHERE zone_id = 2"),
               std::vector<std::string>{qbtest::TutorialFixture::lessonZoneRow()["data"].get<std::string>()});
-    EXPECT_EQ(devTutoContent("tbl_map", "SELECT map_id FROM tbl_map WHERE map_id IN (35, 41, 362, 363) ORDER BY map_id"),
-              (std::vector<std::string>{"35", "41", "362", "363"}));
+    EXPECT_EQ(devTutoContent("tbl_map", "SELECT map_id || ':' || theme_id FROM tbl_map WHERE map_id IN (35, 41, 362, 363) ORDER BY map_id"),
+              (std::vector<std::string>{"35:0", "41:0", "362:9", "363:9"}));
     EXPECT_EQ(devTutoContent("tbl_hero", "SELECT hero_id FROM tbl_hero WHERE hero_id IN (1, 4, 5, 8, 9, 12, 13, 16) ORDER BY hero_id"),
               (std::vector<std::string>{"1", "4", "5", "8", "9", "12", "13", "16"}));
     EXPECT_EQ(devTutoContent("tbl_theme", "SELECT theme_id FROM tbl_theme ORDER BY \"order\" DESC LIMIT 1"),

@@ -13,7 +13,14 @@
 #include "shell/AttributionHelper.h"
 #include "shell/GA_Contents.h"
 #include "shell/GoogleAnalyticsGManager.h"
+#include "net/InfoController.h"
+#include "net/User.h"
+#include "platform/gui/Localization.h"
+#include "shop/store/AppStorePurchaseHost.h"
 #include "shop/store/GooglePlayPurchaseHost.h"
+#include "shop/store/PendingReceipts.h"
+#include "foundation/LocalizationHelper.h"
+#include "ui/SoundGManager.h"
 
 StorePurchaseCoordinator* StorePurchaseCoordinator::current_ = nullptr;
 
@@ -31,7 +38,11 @@ struct StorePurchaseCoordinator::Callback : ActionCallBack {
         if (action.actionName() == ActionName::ACTION_GET_PAY_LOAD) {
             owner->onPayload(action);
         } else if (auto* verify = dynamic_cast<ActionVerifyReceipt*>(&action)) {
-            owner->onVerified(*verify);
+            auto it = owner->appVerifying_.find(verify->transactionIdentifier);
+            if (!verify->transactionIdentifier.empty() && it != owner->appVerifying_.end() && it->second.action.get() == verify)
+                owner->onReceiptAccepted(*verify);
+            else
+                owner->onVerified(*verify);
         }
     }
 };
@@ -370,4 +381,266 @@ void StorePurchaseCoordinator::removePayload(GooglePlayPurchaseHost* host, const
 void StorePurchaseCoordinator::endOpenPurchase(const std::string& why) {
     if (!why.empty()) DebugHelper::LogWarning("StorePurchaseCoordinator: " + why + "; the purchase is over");
     open_.reset();
+}
+
+// ---------------------------------------------------------------- the App Store
+
+namespace {
+// A text of the content, or its English default when the content has none.
+std::string storeCoordinatorText(const std::string& key, const std::string& english) {
+    return gui::Localization::exists(key) ? LocalizationHelper::GetLocalizedString(key) : english;
+}
+}  // namespace
+
+std::string StorePurchaseCoordinator::currentAccountId() {
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>();
+    return user ? std::to_string(user->account_id) : std::string();
+}
+
+services::AppStorePurchases& StorePurchaseCoordinator::appStore() {
+    services::AppStorePurchases& s = services::AppStorePurchases::get();
+    if (&s != appBound_) bindAppStore(s);
+    return s;
+}
+
+void StorePurchaseCoordinator::bindAppStore(services::AppStorePurchases& s) {
+    // A newly installed plugin starts from nothing: no load, no registered identifier.
+    appBound_ = &s;
+    appLoading_ = false;
+    appLoadAgain_ = false;
+    appRegistered_.clear();
+    std::weak_ptr<char> alive = alive_;
+    s.storeInitialised += [this, alive](const services::AppStoreResult& r) {
+        if (!alive.expired()) onStoreKitInit(r);
+    };
+    s.transactionFinished += [this, alive](const services::AppStoreTransaction& t) {
+        if (!alive.expired()) onAppStoreTransaction(t);
+    };
+    s.restoreFinished += [this, alive](const services::AppStoreResult& r) {
+        if (!alive.expired()) onAppStoreRestore(r);
+    };
+}
+
+AppStorePurchaseHost* StorePurchaseCoordinator::alive(const AppHostRef& host) {
+    auto relay = host.lock();
+    return relay ? relay->host : nullptr;
+}
+
+void StorePurchaseCoordinator::subscribe(AppStorePurchaseHost& host) {
+    appStore();
+    unsubscribe(host);  // the last one subscribed hears what nobody started
+    appSubscribers_.push_back(host.relay());
+}
+
+void StorePurchaseCoordinator::unsubscribe(AppStorePurchaseHost& host) {
+    appSubscribers_.erase(std::remove_if(appSubscribers_.begin(), appSubscribers_.end(),
+                                         [&](const AppHostRef& r) {
+                                             AppStorePurchaseHost* h = alive(r);
+                                             return !h || h == &host;
+                                         }),
+                          appSubscribers_.end());
+}
+
+bool StorePurchaseCoordinator::isSubscribed(const AppStorePurchaseHost& host) const {
+    return std::any_of(appSubscribers_.begin(), appSubscribers_.end(), [&](const AppHostRef& r) { return alive(r) == &host; });
+}
+
+AppStorePurchaseHost* StorePurchaseCoordinator::lastSubscribed() const {
+    for (auto it = appSubscribers_.rbegin(); it != appSubscribers_.rend(); ++it)
+        if (AppStorePurchaseHost* h = alive(*it)) return h;
+    return nullptr;
+}
+
+void StorePurchaseCoordinator::loadAppStore(AppStorePurchaseHost& host, const std::vector<std::string>& productIdentifiers) {
+    services::AppStorePurchases& s = appStore();
+    bool added = false;
+    for (const auto& id : productIdentifiers) {
+        if (id.empty() || std::find(appRegistered_.begin(), appRegistered_.end(), id) != appRegistered_.end()) continue;
+        appRegistered_.push_back(id);
+        s.registerProductIdentifier(id);
+        added = true;
+    }
+    appInitializedClasses_.insert(host.hostClassName());
+    if (std::none_of(appLoadWaiters_.begin(), appLoadWaiters_.end(), [&](const AppHostRef& r) { return alive(r) == &host; }))
+        appLoadWaiters_.push_back(host.relay());
+    if (appLoading_) {
+        // The plugin adds no event for a load asked during a load: ask again after it.
+        if (added) appLoadAgain_ = true;
+        return;
+    }
+    appLoading_ = true;
+    s.loadStore(true);
+}
+
+void StorePurchaseCoordinator::onStoreKitInit(const services::AppStoreResult& result) {
+    if (!appLoading_) return;  // a repeated success of a load without force: nobody here asked
+    if (result.success && appLoadAgain_) {
+        appLoadAgain_ = false;
+        appStore().loadStore(true);
+        return;
+    }
+    appLoading_ = false;
+    appLoadAgain_ = false;
+    std::vector<AppHostRef> waiters;
+    waiters.swap(appLoadWaiters_);
+    if (!result.success) {
+        for (const auto& w : waiters)
+            if (AppStorePurchaseHost* h = alive(w)) appInitializedClasses_.erase(h->hostClassName());
+    }
+    for (const auto& w : waiters)
+        if (AppStorePurchaseHost* h = alive(w)) h->OnStoreKitInitComplete(result);
+}
+
+bool StorePurchaseCoordinator::buyAppStore(AppStorePurchaseHost& host, const std::string& productIdentifier) {
+    auto it = appOpen_.find(productIdentifier);
+    if (it != appOpen_.end() && alive(it->second) && alive(it->second) != &host) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: " + productIdentifier + " is being bought by another screen");
+        return false;
+    }
+    appOpen_[productIdentifier] = host.relay();
+    appStore().buyProduct(productIdentifier);
+    return true;
+}
+
+void StorePurchaseCoordinator::onAppStoreTransaction(const services::AppStoreTransaction& t) {
+    AppHostRef starter;
+    if (auto it = appOpen_.find(t.productIdentifier); it != appOpen_.end()) {
+        starter = it->second;
+        appOpen_.erase(it);
+    }
+    AppStorePurchaseHost* host = alive(starter);
+    switch (t.state) {
+        case services::TransactionState::Purchased:
+        case services::TransactionState::Restored: {
+            if (t.transactionIdentifier.empty()) {
+                // It could never be removed again: not stored, and the purchase is over.
+                DebugHelper::LogError("StorePurchaseCoordinator: a transaction of " + t.productIdentifier +
+                                      " without a transaction identifier is not stored");
+                if (host) {
+                    services::AppStoreTransaction failed = t;
+                    failed.state = services::TransactionState::Failed;
+                    failed.errorDescription = "no transaction identifier";
+                    host->OnTransactionComplete(failed);
+                }
+                return;
+            }
+            if (!host) {
+                host = lastSubscribed();
+                DebugHelper::Log("StorePurchaseCoordinator: transaction " + t.transactionIdentifier + " of " + t.productIdentifier +
+                                 " started by nobody here; stored and verified");
+            }
+            PendingReceipts::add(currentAccountId(), t.productIdentifier, t.transactionIdentifier, t.receipt);
+            if (isVerifyingReceipt(t.transactionIdentifier)) {
+                if (host) appVerifying_[t.transactionIdentifier].hosts.push_back(host->relay());
+                return;
+            }
+            if (host) host->beforeVerification(t);
+            sendReceipt(t.productIdentifier, t.receipt, t.transactionIdentifier, host ? host->relay() : AppHostRef{});
+            return;
+        }
+        case services::TransactionState::Failed:
+            DebugHelper::Log("StorePurchaseCoordinator: transaction of " + t.productIdentifier + " failed. Error code: " +
+                             std::to_string(t.errorCode) + "\nError description:" + t.errorDescription);
+            storeCoordinatorEvent(GA_Contents::ACTION_IAP_FAIL, t.productIdentifier);
+            if (host) host->OnTransactionComplete(t);
+            return;
+        case services::TransactionState::Deferred:
+            if (host) host->OnTransactionComplete(t);
+            return;
+    }
+}
+
+void StorePurchaseCoordinator::onAppStoreRestore(const services::AppStoreResult& result) {
+    services::AppStorePurchases& s = appStore();
+    if (result.success)
+        s.showNativeMessageBox(storeCoordinatorText("[[iap_restore_success_title]]", "Success"),
+                               storeCoordinatorText("[[iap_restore_completed]]", "Restore Compleated"));
+    else
+        s.showNativeMessageBox("Error: " + std::to_string(result.errorCode), result.errorDescription);
+    std::vector<AppHostRef> hosts = appSubscribers_;
+    for (const auto& r : hosts)
+        if (AppStorePurchaseHost* h = alive(r)) h->OnRestoreComplete(result);
+}
+
+int StorePurchaseCoordinator::verifyPendingReceipts(AppStorePurchaseHost* host) {
+    appStore();
+    std::string account = currentAccountId();
+    if (account.empty()) {
+        DebugHelper::LogError("StorePurchaseCoordinator: no player is stored; no pending receipt is verified");
+        return 0;
+    }
+    std::vector<PendingReceipts::Entry> entries = PendingReceipts::entriesOf(account);
+    for (const auto& e : entries) {
+        auto it = appVerifying_.find(e.transactionIdentifier);
+        if (it != appVerifying_.end()) {
+            if (host) it->second.hosts.push_back(host->relay());  // its answer reaches this host too
+            continue;
+        }
+        sendReceipt(e.productIdentifier, e.receipt, e.transactionIdentifier, host ? host->relay() : AppHostRef{});
+    }
+    return static_cast<int>(entries.size());
+}
+
+void StorePurchaseCoordinator::sendReceipt(const std::string& productIdentifier, const std::string& receipt,
+                                           const std::string& transactionIdentifier, const AppHostRef& host) {
+    auto action = std::make_shared<ActionVerifyReceipt>();
+    action->setCallbackWeak(callback_);
+    std::weak_ptr<char> alive = alive_;
+    ActionVerifyReceipt* raw = action.get();
+    action->actionFailCallback = [this, alive, raw](ActionBase&, const std::string& code, const std::string& msg) {
+        if (!alive.expired()) onReceiptRefused(*raw, code, msg);
+    };
+    // A lost reply is sent once more by the request base and then offered in its network
+    // popup: the entry stays pending (and in verification) until an answer comes.
+    action->setParams(productIdentifier, receipt, "", kAppStoreId, transactionIdentifier);
+    AppVerification v{action, {}};
+    if (!host.expired()) v.hosts.push_back(host);
+    appVerifying_[transactionIdentifier] = std::move(v);
+    action->send();
+}
+
+void StorePurchaseCoordinator::onReceiptAccepted(ActionVerifyReceipt& action) {
+    auto it = appVerifying_.find(action.transactionIdentifier);
+    if (it == appVerifying_.end() || it->second.action.get() != &action) return;
+    AppVerification v = std::move(it->second);
+    appVerifying_.erase(it);
+    PendingReceipts::remove(action.transactionIdentifier);
+    storeCoordinatorEvent(GA_Contents::ACTION_IAP_COMPLETE, action.product_id);
+    sendPurchaseAttribution(action.ref_price);
+    SoundGManager::Play("#sfx_1014");
+    bool heard = false;
+    std::vector<AppStorePurchaseHost*> told;
+    for (const auto& r : v.hosts) {
+        AppStorePurchaseHost* h = alive(r);
+        if (!h || std::find(told.begin(), told.end(), h) != told.end()) continue;
+        told.push_back(h);
+        heard = true;
+        h->actionSuccess(action);
+    }
+    if (!heard) DebugHelper::Log("StorePurchaseCoordinator: receipt of " + action.product_id + " accepted");
+}
+
+void StorePurchaseCoordinator::onReceiptRefused(ActionVerifyReceipt& action, const std::string& code, const std::string& message) {
+    auto it = appVerifying_.find(action.transactionIdentifier);
+    if (it == appVerifying_.end() || it->second.action.get() != &action) return;
+    AppVerification v = std::move(it->second);
+    appVerifying_.erase(it);
+    if (isDefinitiveRejection(code)) {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: receipt of " + action.product_id + " refused for good (" + code +
+                                "); removed");
+        PendingReceipts::remove(action.transactionIdentifier);
+    } else {
+        DebugHelper::LogWarning("StorePurchaseCoordinator: receipt of " + action.product_id + " not accepted (" + code +
+                                "); kept for the next verification");
+    }
+    AppStorePurchaseHost* first = v.hosts.empty() ? nullptr : alive(v.hosts.front());
+    if (!first || first->sendsRefusalAnalytics())
+        storeCoordinatorEvent(GA_Contents::ACTION_IAP_FAIL, action.product_id + " | " + message);
+    std::vector<AppStorePurchaseHost*> told;
+    for (const auto& r : v.hosts) {
+        AppStorePurchaseHost* h = alive(r);
+        if (!h || std::find(told.begin(), told.end(), h) != told.end()) continue;
+        told.push_back(h);
+        h->actionFail(action, code, message);
+    }
 }

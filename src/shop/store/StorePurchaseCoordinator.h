@@ -14,6 +14,16 @@
 //   - a purchase is consumed only once the server accepted its receipt or refused it with
 //     a code listed in IAP_RECEIPT_REJECT_CODES; any other refusal keeps it held, so it is
 //     sent again at the next activation (or the next run).
+// It owns the App Store plugin's subscriptions as well (AppStorePurchaseHost):
+//   - the store is loaded with force when a host class needs it; a failed load clears the
+//     class's IsInitialized, so its next activation loads again;
+//   - a transaction reaches the host that started it; a Purchased or Restored one is first
+//     stored as a pending receipt and verified here, whoever started it (one that nobody
+//     started is answered to the host subscribed last);
+//   - the pending pass is shared: a transaction in verification is never sent twice, and
+//     every host that asks waits for its answer;
+//   - a pending receipt is removed when the server accepted it or refused it with a code
+//     listed in IAP_RECEIPT_REJECT_CODES; any other refusal keeps it for the next pass.
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,11 +33,14 @@
 
 #include "foundation/PlainSingleton.h"
 #include "platform/engine/Event.h"
+#include "platform/services/AppStorePurchases.h"
 #include "platform/services/GooglePlayBilling.h"
 
 class ActionBase;
 class ActionVerifyReceipt;
+class AppStorePurchaseHost;
 class GooglePlayPurchaseHost;
+struct AppStoreHostRelay;
 class ShopPaymentProduct;
 struct GooglePlayHostRelay;
 
@@ -74,6 +87,27 @@ public:
     bool classInitialized(const std::string& hostClass) const { return initializedClasses_.count(hostClass) > 0; }
     void markClassInitialized(const std::string& hostClass) { initializedClasses_.insert(hostClass); }
 
+    // --- the App Store ---
+    static constexpr int32_t kAppStoreId = 1;
+    // The current player's account id as decimal text ("" when no player is stored).
+    static std::string currentAccountId();
+
+    void subscribe(AppStorePurchaseHost& host);
+    void unsubscribe(AppStorePurchaseHost& host);
+    bool isSubscribed(const AppStorePurchaseHost& host) const;
+    // Registers the identifiers not registered yet, marks the host's class initialised and
+    // loads the store with force; the host hears OnStoreKitInitComplete.
+    void loadAppStore(AppStorePurchaseHost& host, const std::vector<std::string>& productIdentifiers);
+    bool appStoreClassInitialized(const std::string& hostClass) const { return appInitializedClasses_.count(hostClass) > 0; }
+    // Buys for the host; false (nothing asked) while another host buys the same product.
+    bool buyAppStore(AppStorePurchaseHost& host, const std::string& productIdentifier);
+    // The shared pending pass: every pending receipt of the current account is verified,
+    // those in verification already are not sent again; the host waits for all of them.
+    int verifyPendingReceipts(AppStorePurchaseHost* host);
+    bool isVerifyingReceipt(const std::string& transactionIdentifier) const {
+        return appVerifying_.count(transactionIdentifier) > 0;
+    }
+
     // The coordinator of this run, or none (after an engine reset, before first use).
     static StorePurchaseCoordinator* existing() { return current_; }
 
@@ -109,6 +143,23 @@ private:
     static GooglePlayPurchaseHost* alive(const HostRef& host);
     std::vector<HostRef> takeWaiters();
 
+    using AppHostRef = std::weak_ptr<AppStoreHostRelay>;
+    struct AppVerification {
+        std::shared_ptr<ActionVerifyReceipt> action;
+        std::vector<AppHostRef> hosts;  // the first one started the purchase or the pass
+    };
+    services::AppStorePurchases& appStore();
+    void bindAppStore(services::AppStorePurchases& store);
+    void onStoreKitInit(const services::AppStoreResult& result);
+    void onAppStoreTransaction(const services::AppStoreTransaction& transaction);
+    void onAppStoreRestore(const services::AppStoreResult& result);
+    void sendReceipt(const std::string& productIdentifier, const std::string& receipt, const std::string& transactionIdentifier,
+                     const AppHostRef& host);
+    void onReceiptAccepted(ActionVerifyReceipt& action);
+    void onReceiptRefused(ActionVerifyReceipt& action, const std::string& code, const std::string& message);
+    static AppStorePurchaseHost* alive(const AppHostRef& host);
+    AppStorePurchaseHost* lastSubscribed() const;
+
     static StorePurchaseCoordinator* current_;
     services::GooglePlayBilling* bound_ = nullptr;
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
@@ -121,4 +172,14 @@ private:
     std::optional<OpenPurchase> open_;
     std::map<std::string, Verification> verifying_;  // by SKU
     std::set<std::string> initializedClasses_;
+
+    services::AppStorePurchases* appBound_ = nullptr;
+    bool appLoading_ = false;
+    bool appLoadAgain_ = false;
+    std::vector<std::string> appRegistered_;
+    std::vector<AppHostRef> appSubscribers_;
+    std::vector<AppHostRef> appLoadWaiters_;
+    std::map<std::string, AppHostRef> appOpen_;           // product identifier -> the buying host
+    std::map<std::string, AppVerification> appVerifying_;  // by transaction identifier
+    std::set<std::string> appInitializedClasses_;
 };

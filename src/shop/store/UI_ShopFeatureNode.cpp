@@ -96,6 +96,11 @@ void UI_ShopFeatureNode::init(std::shared_ptr<ShopPaymentProduct> pack, const st
     if (auto* l = priceLabel.get()) l->setText(details ? details->price : std::string());
 }
 
+void UI_ShopFeatureNode::init(std::shared_ptr<ShopPaymentProduct> pack, const services::AppStoreProduct& record) {
+    init(std::move(pack));
+    if (auto* l = priceLabel.get()) l->setText(record.localizedPrice);
+}
+
 void UI_ShopFeatureNode::onDespawned() {
     DebugHelper::Log(std::string(nodeName()) + " OnDespawned");
     if (auto* p = bannerTexture.get()) p->setMainTexture(nullptr);

@@ -11,6 +11,7 @@
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/Transform.h"
 #include "foundation/Value.h"
+#include "platform/services/AppStorePurchases.h"
 #include "platform/services/GooglePlayBilling.h"
 
 namespace gui {
@@ -32,6 +33,8 @@ public:
     void init(std::shared_ptr<ShopPaymentProduct> pack);
     // The same, then the store's localised price (empty when the store returned none).
     void init(std::shared_ptr<ShopPaymentProduct> pack, const std::optional<services::SkuDetails>& details);
+    // The same, then the App Store record's localised price (empty for an empty record).
+    void init(std::shared_ptr<ShopPaymentProduct> pack, const services::AppStoreProduct& record);
     void onDespawned() override;
 
     // The price text's place and size when "label" is given without them.

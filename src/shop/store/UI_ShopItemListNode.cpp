@@ -63,7 +63,9 @@ void UI_ShopItemListNode::init(std::shared_ptr<ShopPaymentProduct> product, cons
     if (auto* l = itemNameLabel.get()) l->setText(name);
     if (auto* l = buyBtnLabel.get()) l->setText(LocalizationHelper::GetLocalizedString("[[common_buy]]"));
     if (auto* l = itemPriceLabel.get()) {
-        if (appStoreProduct)
+        if (appStoreProduct && appStoreProduct->productIdentifier.empty())
+            l->setText("");  // the store did not load it: an empty record, no price
+        else if (appStoreProduct)
             l->setText(StringFormat::format("{0} {1}", appStoreProduct->currencySymbol, appStoreProduct->price));
         else if (details)
             l->setText(details->price);
