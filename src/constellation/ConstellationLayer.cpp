@@ -97,6 +97,10 @@ void ConstellationLayer::Show() {
     tutoData = constellationLayerStore()->getInstanceInfo<Tuto_Data>(true);
     if (!tutoData || (tutoData->IsFinishedTutor(Tuto_Data::Finished_STAR_EXTRACTION_SINGLE) &&
                       tutoData->IsFinishedTutor(Tuto_Data::Finished_STAR_EXTRACTION_GROUP))) {
+        // The content's constellations each time: a show during the tutorial left its own
+        // one-cell list here, which a screen shown again after the tutorial would keep.
+        auto settings = constellationLayerStore()->getInstanceInfo<LocalSettingData>();
+        constellationList = settings ? settings->constellationList : nullptr;
         // The base show follows the answer; until then the screen is being shown, also when
         // it comes back from its pool still marked hidden.
         layerState = LayerState::SHOWING;

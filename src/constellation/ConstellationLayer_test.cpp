@@ -378,6 +378,31 @@ TEST_F(OverviewTest, TheTutorialShowsItsConstellationWithoutARequest) {
     EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->current_phase.empty());
 }
 
+TEST_F(OverviewTest, ShownAgainAfterTheTutorialTheOverviewListsTheContentsConstellations) {
+    storeTutorial(Tuto_Data::Finished_DEMO);
+    ConstellationLayer* l = open();
+    ASSERT_TRUE(l && shown(l));
+    ASSERT_EQ(l->ConstellationNodeList().size(), 1u);
+    // The tutorial ends while another screen is up; the lobby's route then shows the same
+    // overview again, without a new init.
+    storeTutorial(Tuto_Data::AllTutorSteps);
+    reply(Value{{"i", {{"es", {{"list", Value::array()}, {"total_extract", 3}}}}}});
+    static const auto other = engine::PoolTemplate::fromFactory("OverviewOtherScreen", [](engine::Transform* p) {
+        GameObject* go = GameObject::create("OverviewOtherScreen", p);
+        go->addComponent<gui::UIPanel>();
+        go->addComponent<OverviewFirstScreen>();
+        return go;
+    });
+    LayerController::GetInstance()->addLayer(other, std::make_shared<LobbyScreenInfo>(lobby), false);
+    ASSERT_TRUE(pump([] { return dynamic_cast<OverviewFirstScreen*>(current()) && current()->getLayerState() == Layer::LayerState::STATIC; }));
+    LayerController::GetInstance()->ShowLayerOnTop(l, true);
+    ASSERT_TRUE(pump([l] { return current() == l && l->getLayerState() == Layer::LayerState::STATIC; }));
+    EXPECT_EQ(server->requestCount(), 1);
+    ASSERT_EQ(l->ConstellationNodeList().size(), 6u) << "the tutorial's one cell was kept";
+    EXPECT_EQ(cell(l, 0)->constellationData()->constellation_id, 1);
+    EXPECT_EQ(text(l->totalExtractCountLabel), "3");
+}
+
 TEST_F(OverviewTest, AfterTheSingleExtractionStepTheTourPhaseIsStored) {
     storeTutorial(Tuto_Data::Finished_DEMO | Tuto_Data::Finished_STAR_EXTRACTION_SINGLE);
     ConstellationLayer* l = open();

@@ -197,7 +197,7 @@ void Autoplay::tick(long frame) {
     // A message popup other than the start-game one is an error the player cannot pass.
     if (auto* general = dynamic_cast<GeneralPopupController*>(popup); general && general->isShown()) {
         auto* menu = dynamic_cast<MainMenuLayer*>(layer);
-        if (!menu || general != menu->_startGamePopupController.get()) {
+        if ((!menu || general != menu->_startGamePopupController.get()) && !rewardsWalk_.ownsPopup(general)) {
             fail("an error popup says: " + general->description());
             return;
         }

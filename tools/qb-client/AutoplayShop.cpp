@@ -2,7 +2,8 @@
 // other-items tab buys the energy pack, its currency tab buys the cheapest currency product
 // through the test store, the gift-pack screen buys the first credit-priced pack the credit
 // affords, the summon screen's normal tab makes one summon and one ten summon (the result
-// screen tapped through: start, skip, the first-appearance and detail popups). Taps go
+// screen tapped through: start, skip, the first-appearance and detail popups), then the chip
+// tab's summon (AutoplayShopChip.cpp) and the talent screen's four tabs (AutoplayShopTalent.cpp). Taps go
 // through the gui event system; the shop, gift-pack and summon screens are opened by the
 // lobby's routes, as the news page's links open them (the home screen has no shop button).
 // Each confirmation is accepted and each success popup closed; any other message popup, and
@@ -13,12 +14,14 @@
 
 #include "Autoplay.h"
 #include "AutoplayShopChip.h"
+#include "AutoplayShopTalent.h"
 #include "foundation/Value.h"
 #include "ClientScenes.h"
 #include "net/InfoController.h"
 #include "net/ShopPaymentProduct.h"
 #include "net/User.h"
 #include "net/UserHero.h"
+#include "net/UserHeroTalentData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/UIButton.h"
@@ -103,8 +106,20 @@ std::string shopWalkState() {
     auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
     auto heroes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserHero>>(true);
     if (!user) return "no player";
+    // The heroes' talents and opened slots too: a second walk starts from the first one's.
+    size_t talents = 0;
+    int levels = 0, slots = 0;
+    if (heroes)
+        for (const auto& h : *heroes) {
+            if (!h) continue;
+            slots += h->talentSlot;
+            for (const auto& [slot, t] : h->talentDict)
+                if (t) ++talents, levels += t->talent_lv;
+        }
     return std::to_string(user->credit) + " credit, " + std::to_string(user->coin) + " coins, " +
-           std::to_string(user->energy) + " energy and " + std::to_string(heroes ? heroes->size() : 0) + " heroes";
+           std::to_string(user->energy) + " energy and " + std::to_string(heroes ? heroes->size() : 0) + " heroes with " +
+           std::to_string(slots) + " talent slots and " + std::to_string(talents) + " talents of " + std::to_string(levels) +
+           " levels";
 }
 
 }  // namespace
@@ -402,6 +417,10 @@ bool Autoplay::playShop(long frame) {
         }
         case 20:
             if (!shopChipWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
+            shopStep_ = 21;
+            return true;
+        case 21:
+            if (!shopTalentWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
             if (!shopWalkMissingTexts.empty()) {
                 std::string keys;
                 for (const auto& k : shopWalkMissingTexts) keys += " " + k;

@@ -15,7 +15,9 @@
 #include "missions/LockedMissionLayer.h"
 #include "missions/MainMissionLayer.h"
 #include "missions/MissionBonusPopupController.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/UICamera.h"
@@ -68,6 +70,12 @@ void registerLobbyScene() {
         engine::GameObject* root = engine::GameObject::create("UI Root");
         root->addComponent<gui::UIRoot>();
         auto* camera = root->addComponent<gui::UICamera>();
+        // The UI's own camera, as on a device: touches reach the widgets through it and the
+        // star map's joystick places its marks with it. The star map's sky has its own.
+        auto* view = root->addComponent<engine::Camera>();
+        view->orthographic = true;
+        view->cullingMask = engine::Camera::kEverything & ~(1u << engine::Layers::nameToLayer("Constellation"));
+        view->depth = 10;
         engine::GameObject* go = engine::GameObject::create("LobbySceneController");
         auto* lobby = go->addComponent<LobbySceneController>();
         engine::GameObject* fade = engine::GameObject::create("FadePanel", root->transform());

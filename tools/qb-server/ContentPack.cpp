@@ -2,6 +2,7 @@
 
 #include "ContentPackStars.h"
 #include "ChipContent.h"
+#include "TalentContent.h"
 #include "ShopContent.h"
 
 #include <algorithm>
@@ -657,6 +658,7 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
         starcontent::addTexts(category, fr, t);
         addShopTexts(category, fr, t);
         addChipTexts(category, fr, t);
+        addTalentTexts(category, fr, t);
         out.emplace_back(category, t.dump(1));
     }
     return out;
@@ -694,6 +696,7 @@ void ContentPack::build(const std::string& folder) {
     std::vector<Value> mappings = assetMappingRows();
     addShopAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     addChipAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
+    addTalentAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
@@ -741,6 +744,7 @@ void ContentPack::build(const std::string& folder) {
     }
     addShopBundles(addBundle);
     addChipBundles(addBundle);
+    addTalentBundles(addBundle);
     {
         // One atlas of every hero's icon, stored with the template the client loads it by.
         engine::AtlasAsset atlas;

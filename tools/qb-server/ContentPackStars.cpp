@@ -150,8 +150,12 @@ const std::vector<std::pair<std::string, int>>& sideMissionTasks() {
 Value sideMissionReward() { return Value{{"coin", 200}, {"credit", 1}}; }
 
 Value tutorialRewards() {
+    // The group step also pays the credit a first real determination and its completion at
+    // once take.
+    Value group = chipReward(2);
+    group["credit"] = kTutorialGroupCredit;
     return Value{{"self", {{"reward_chip_rate", 1}, {"reward", chipReward(1)}}},
-                 {"group", {{"reward_chip_rate", 2}, {"reward", chipReward(2)}}}};
+                 {"group", {{"reward_chip_rate", 2}, {"reward", group}}}};
 }
 
 std::vector<Value> constellationRows() {
@@ -194,7 +198,11 @@ std::vector<Value> settingRows(int& id) {
         row("login_bonus_reward_list", "reward", loginBonusList().dump()),
         row("login_bonus_reward_replace_list", "reward",
             R"({"friend_limit":{"reward":{"coin":100}},"hero_limit":{"reward":{"coin":100}}})"),
-        row("lucky_draw_reward_multiple", "reward", R"({"3":2,"7":3})"),
+        // Per run of days the draw screen's two badges: beside the drawer and beside the won
+        // reward (the server doubles the third day's prize and triples the seventh's).
+        row("lucky_draw_reward_multiple", "reward",
+            R"({"3":{"infoSprite":"LuckyDrawInfoX2","rewardSprite":"LuckyDrawX2"},)"
+            R"("7":{"infoSprite":"LuckyDrawInfoX3","rewardSprite":"LuckyDrawX3"}})"),
         row("side_mission_refresh_requirement", "reward",
             Value{{"credit", kSideMissionImmediatePrice}}.dump()),
     };
@@ -204,12 +212,32 @@ namespace {
 
 const char* const kStarsBundle = "star_screens";
 const char* const kStarsItemAtlas = "item_icons";
-const char* const kStarsEffects[] = {"#gfx_0218", "#gfx_0219", "#gfx_0220", "#gfx_0221"};
-const char* const kStarsSounds[] = {"#sfx_1005", "#bgm_3"};  // the box's sound, the star screens' music
+// The login box's and popup's effects, then the star map's (the star's mark, the two portals,
+// the tutorial star's tracer), the extraction screen's arrival, the lucky draw's and the
+// claimed reward's.
+const char* const kStarsEffects[] = {"#gfx_0218", "#gfx_0219", "#gfx_0220", "#gfx_0221", "#gfx_0085", "#gfx_0177",
+                                     "#gfx_0178", "#gfx_0183", "#gfx_0165", "#gfx_0184", "#gfx_0185", "#gfx_0225"};
+// The sky of the star map and of the extraction screen, and its texture.
+const char* const kStarsSkyMaterial = "#skyView-detail";
+const char* const kStarsSkyTexture = "skyView-detail";
+// The box's sound, the star screens' music, the star map's selection, the extraction's
+// confirmation, the mining companion's sound and a partner's arrival.
+const char* const kStarsSounds[] = {"#sfx_1005", "#bgm_3", "#sfx_046", "#sfx_1001", "#sfx_047", "#sfx_022",
+                                    "#sfx_011", "#sfx_016", "#sfx_021"};  // and the die's roll, landing and prize
 const char* const kStarsSkeletons[] = {"#hero_001-spine", "#hero_002-spine", "#hero_003-spine", "#hero_9999-spine"};
+// The lucky draw's prize faces (the side mission's coin too) and its run-of-days badges.
+const char* const kStarsScreenSprites[] = {"IconCoin",         "IconCredit",  "ShopIcon001",      "LuckyDrawInfoX2",
+                                           "LuckyDrawX2",      "LuckyDrawInfoX3", "LuckyDrawX3"};
+// The partners' leader pictures on the invitation popup's friend rows.
+const char* const kStarsHeroPictures[] = {"#hero_001-icon", "#hero_002-icon", "#hero_003-icon"};
 const int kStarsItems[] = {100001, 100002, 100003, 100004, 100005, 200001, 500001, 500002};
 
 std::string starsItemIcon(int itemId) { return "#item_" + std::to_string(itemId) + "-atlasicon"; }
+// The chips by their asset key as the constellation screens draw them: an atlas sprite and a
+// picture per grade.
+std::string starsChipIcon(int grade) { return "#chip_" + std::to_string(grade) + "-atlasicon"; }
+std::string starsChipPicture(int grade) { return "#chip_" + std::to_string(grade) + "-icon"; }
+constexpr int kStarsChipGrades = 5;
 
 }  // namespace
 
@@ -223,9 +251,15 @@ std::vector<Value> assetMappingRows(int& id) {
     for (const char* e : kStarsEffects) put(e, Value{{"bid", kStarsBundle}});
     for (const char* e : kStarsSounds) put(e, Value{{"bid", kStarsBundle}});
     for (const char* e : kStarsSkeletons) put(e, Value{{"bid", kStarsBundle}});
+    put(kStarsSkyMaterial, Value{{"bid", kStarsBundle}});
+    for (int g = 1; g <= kStarsChipGrades; ++g) put(starsChipPicture(g), Value{{"bid", kStarsBundle}});
+    for (const char* h : kStarsHeroPictures) put(h, Value{{"bid", kStarsBundle}});
     Value icons = Value::object();
     for (int item : kStarsItems)
         icons[std::to_string(item)] = Value{{"name", starsItemIcon(item)}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
+    for (int g = 1; g <= kStarsChipGrades; ++g)
+        icons["chip_" + std::to_string(g)] = Value{{"name", starsChipIcon(g)}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
+    for (const char* name : kStarsScreenSprites) icons[name] = Value{{"name", name}, {"bid", kStarsBundle}, {"atlas", kStarsItemAtlas}};
     return {
         Value{{"asset_mapping_id", id++}, {"category", "gfx"}, {"key", kStarsBundle}, {"asset_bundle_info", assets.dump()}},
         Value{{"asset_mapping_id", id++}, {"category", "item"}, {"key", kStarsItemAtlas}, {"asset_bundle_info", icons.dump()}},
@@ -246,20 +280,31 @@ void addBundles(const std::function<void(const std::string&, const engine::Asset
         s.animations = {{"idle", 1.2f, {}}, {"Idle", 1.2f, {}}};
         w.add(s);
     }
+    w.addTexture(kStarsSkyTexture, 64, 64);
+    for (int g = 1; g <= kStarsChipGrades; ++g) w.addTexture(starsChipPicture(g), 128, 128);
+    for (const char* h : kStarsHeroPictures) w.addTexture(h, 128, 128);
+    engine::MaterialAsset sky;
+    sky.name = kStarsSkyMaterial;
+    sky.shader = "Skybox/6 Sided";
+    sky.mainTexture = kStarsSkyTexture;
+    w.add(sky);
     engine::AtlasAsset atlas;
     atlas.name = kStarsItemAtlas;
     atlas.textureName = kStarsItemAtlas;
-    atlas.textureWidth = 128 * static_cast<int>(std::size(kStarsItems));
+    atlas.textureWidth = 128 * static_cast<int>(std::size(kStarsItems) + kStarsChipGrades + std::size(kStarsScreenSprites));
     atlas.textureHeight = 128;
     int x = 0;
-    for (int item : kStarsItems) {
-        engine::AtlasSpriteRecord sprite;
-        sprite.name = starsItemIcon(item);
-        sprite.x = x;
-        sprite.width = sprite.height = 128;
-        atlas.sprites.push_back(sprite);
+    auto sprite = [&](const std::string& name) {
+        engine::AtlasSpriteRecord r;
+        r.name = name;
+        r.x = x;
+        r.width = r.height = 128;
+        atlas.sprites.push_back(r);
         x += 128;
-    }
+    };
+    for (int item : kStarsItems) sprite(starsItemIcon(item));
+    for (int g = 1; g <= kStarsChipGrades; ++g) sprite(starsChipIcon(g));
+    for (const char* name : kStarsScreenSprites) sprite(name);
     w.add(atlas);
     w.addTemplate(std::string(kStarsItemAtlas) + QuorvelBrevint::AssetBundleManager::TemplateSuffix, "", kStarsItemAtlas);
     add(kStarsBundle, w);

@@ -88,7 +88,8 @@ const Value& luckyDrawAssets();
 // The side mission's three sub-tasks: routes counted since its assignment.
 const std::vector<std::pair<std::string, int>>& sideMissionTasks();
 Value sideMissionReward();
-// The constellation tutorial's two rewards: "self" and "group".
+// The constellation tutorial's two rewards: "self" and "group" (a chip, and credit with the group's).
+constexpr int kTutorialGroupCredit = 30;
 Value tutorialRewards();
 
 // The content tables and rows the pack is built with.

@@ -3,6 +3,7 @@
 // joins and the time rule, the friends' extraction pages, the tutorial's rewards, refusals
 // that change nothing, and a restart that keeps the schedule.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
@@ -248,14 +249,17 @@ TEST_F(QbServerStarsTest, TheTutorialsRewardsArePaidOncePerGroupFlag) {
     Player p = newPlayer("Vega");
     const Value ct = info(p.token, R"({"ct":[]})")["ct"];
     EXPECT_EQ(ct["self"]["reward_chip_rate"], 1);
-    EXPECT_EQ(ct["group"]["reward"], (Value{{"item", {{"100002", 1}}}}));
+    EXPECT_EQ(ct["group"]["reward"], (Value{{"item", {{"100002", 1}}}, {"credit", qbserver::starcontent::kTutorialGroupCredit}}));
     GameReply alone = call({{"c", "u"}, {"a", "e"}, {"g", "0"}}, p.token);
     ASSERT_TRUE(alone.ok()) << alone.text;
     EXPECT_EQ(alone.body["reward"], (Value{{"item", {{"100001", 1}}}}));
     starsRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "0"}}, "[[popup_reward_claimed]]");
+    const int64_t credit = creditOf(p);
     ASSERT_TRUE(call({{"c", "u"}, {"a", "e"}, {"g", "1"}}, p.token).ok());
     EXPECT_EQ(server->players().itemCount(p.id, 100002), 1);
+    EXPECT_EQ(creditOf(p), credit + qbserver::starcontent::kTutorialGroupCredit);
     starsRefused(p, {{"c", "u"}, {"a", "e"}, {"g", "1"}}, "[[popup_reward_claimed]]");
+    EXPECT_EQ(creditOf(p), credit + qbserver::starcontent::kTutorialGroupCredit) << "paid once";
 }
 
 struct StarsRefusalCase {
@@ -337,6 +341,86 @@ TEST_F(QbServerStarsTest, ExtractionsAndTheScheduleSurviveARestart) {
     const Value se = extraction(p);
     EXPECT_EQ(se["user_count"], 2) << "the invitation's join was kept in the schedule";
     EXPECT_EQ(se["end_ts"].get<int64_t>(), t0 + 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The draw screen reads each run of days as an object with its two badge sprites; a bare
+// number there loses the badges with an error line on that day.
+TEST_F(QbServerStarsTest, TheDrawsRewardMultiplesNameBothBadgesOfTheirDays) {
+    Value list = info("", R"({"dh":[]})")["dh"]["list"];
+    std::string file;
+    for (const auto& e : list)
+        if (e["table_name"] == "tbl_game_setting") file = e["hash"].get<std::string>();
+    ASSERT_FALSE(file.empty());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dataDir + "/content/" + file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM tbl_game_setting WHERE key = 'lucky_draw_reward_multiple'", -1, &s, nullptr),
+              SQLITE_OK);
+    std::string text;
+    if (sqlite3_step(s) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    const Value multiples = Value::parse(text, nullptr, false);
+    ASSERT_TRUE(multiples.is_object()) << text;
+    EXPECT_EQ(multiples.size(), 2u);
+    for (const char* day : {"3", "7"}) {
+        SCOPED_TRACE(day);
+        ASSERT_TRUE(multiples.contains(day));
+        for (const char* badge : {"infoSprite", "rewardSprite"}) {
+            ASSERT_TRUE(multiples[day].is_object() && multiples[day].contains(badge)) << badge;
+            EXPECT_TRUE(multiples[day][badge].is_string() && !multiples[day][badge].get<std::string>().empty()) << badge;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Power is what starting or joining an extraction costs: charged once each, refused while
+// short with nothing changed, and one point back a minute up to the maximum.
+TEST_F(QbServerStarsTest, PowerIsChargedByExtractionsAndJoinsAndComesBackAPointAMinute) {
+    using qbserver::StarStore;
+    Player p = newPlayer("Vega");
+    Player f = newPlayer("Altair");
+    befriend(p, f);
+    auto profileOf = [&](const Player& x) { return info(x.token, R"({"us":[]})")["us"]; };
+    EXPECT_EQ(profileOf(p)["power"], StarStore::kMaxPower);
+    EXPECT_EQ(profileOf(p)["max_power"], StarStore::kMaxPower);
+    EXPECT_EQ(profileOf(p)["power_refill_ts"], 0);
+
+    GameReply theirs = extract(f, 112, false);
+    ASSERT_TRUE(theirs.ok()) << theirs.text;
+    const Value fp = profileOf(f);
+    EXPECT_EQ(fp["power"], StarStore::kMaxPower - 1);
+    EXPECT_GT(fp["power_refill_ts"].get<int64_t>(), clockNow.load());
+    const std::string id = theirs.body["user_star_extract_id"].dump();
+    const GameFields join = {{"c", "s"}, {"a", "j"}, {"f", std::to_string(f.id)}, {"u", id}, {"p", "0"}};
+
+    sql("INSERT OR REPLACE INTO star_power (account_id, power, power_ts) VALUES (" + std::to_string(p.id) + ", 0, " +
+        std::to_string(clockNow.load()) + ")");
+    starsRefused(p, join, "[[popup_not_enough_power]]");
+    clockNow += StarStore::kPowerRefillSeconds;
+    EXPECT_EQ(profileOf(p)["power"], 1);
+    ASSERT_TRUE(call(join, p.token).ok());
+    EXPECT_EQ(profileOf(p)["power"], 0);
+    EXPECT_EQ(extraction(f)["user_count"], 2);
+
+    // Left again, the player is still short for a start of its own until the next point.
+    ASSERT_TRUE(call({{"c", "s"}, {"a", "s"}, {"u", id}}, p.token).ok());
+    starsRefused(p, {{"c", "s"}, {"a", "e"}, {"s", "101"}, {"p", "0"}}, "[[popup_not_enough_power]]");
+    clockNow += 2 * StarStore::kPowerRefillSeconds;
+    EXPECT_EQ(profileOf(p)["power"], 2);
+    ASSERT_TRUE(extract(p, 101, false).ok());
+    EXPECT_EQ(profileOf(p)["power"], 1);
+    // Never above the maximum however long it rests; full, no refill time is shown.
+    clockNow += 100 * StarStore::kPowerRefillSeconds;
+    EXPECT_EQ(profileOf(p)["power"], StarStore::kMaxPower);
+    EXPECT_EQ(profileOf(p)["power_refill_ts"], 0);
 }
 
 }  // namespace

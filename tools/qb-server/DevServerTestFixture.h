@@ -15,6 +15,7 @@
 
 #include "DevServer.h"
 #include "EngineFixture.h"
+#include "foundation/DateTimeHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionBase.h"
@@ -139,6 +140,11 @@ protected:
         UserDefaultGManager::GetInstance()->Save(p.token, "access_token", UserDefaultGManager::FileType::UserDefault);
         Value state = info(p.token, R"({"us":[],"ui":[],"uh":[],"ut":[],"uf":[],"uu":[]})");
         ResponseParserHelper::handleLoginUserData(state);
+        // A client stamps "ts" (at setParams) with its reckoning of the server's time, which it
+        // takes from every reply's "ts", a login's included. Without it, a test that moves the
+        // server's clock (to noon of the day) would sign with the machine's time, and outside a
+        // few hours of noon every request would be refused as stale.
+        DateTimeHelper::setLocalServerTimeDiff(clockNow.load());
     }
     // Sends a client request made with setParams after playAs, until it succeeds or fails.
     // Each one moves the server's clock on a second, so two equal requests differ in "ts".

@@ -398,9 +398,13 @@ Value PlayerStore::profile(int64_t accountId) {
     u["energy_refill_ts"] = p.integer(7, "energy") < p.integer(8, "max energy") && energyRefillSeconds_ > 0
                                 ? p.integer(18, "energy time") + energyRefillSeconds_
                                 : 0;
-    u["power"] = 5;
-    u["max_power"] = 5;
-    u["power_refill_ts"] = 0;
+    if (profilePower_) {
+        profilePower_(accountId, u);
+    } else {
+        u["power"] = 5;
+        u["max_power"] = 5;
+        u["power_refill_ts"] = 0;
+    }
     u["gender"] = p.integer(1, "gender");
     u["zodiac"] = p.integer(2, "zodiac");
     u["hero_limit"] = p.integer(14, "hero limit");

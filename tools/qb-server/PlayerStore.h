@@ -300,6 +300,9 @@ private:
     // The constellation, task and daily-reward state (PlayerStoreStars.cpp) shares the file,
     // the lock and the paying helpers.
     friend class StarStore;
+    // Fills the profile's power fields ("power", "max_power", "power_refill_ts") from the
+    // constellation state, which keeps the power; unset, a profile shows a full default.
+    std::function<void(int64_t, Value&)> profilePower_;
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
     std::string dummySalt_;  // hashed against for an unknown login name

@@ -94,9 +94,18 @@ StarStore::StarStore(PlayerStore& store, uint32_t seed, int64_t dailyResetOffset
     s_.exec(R"(CREATE TABLE IF NOT EXISTS daily_lucky_draw (
         account_id INTEGER PRIMARY KEY REFERENCES account(account_id), draw_day INTEGER NOT NULL,
         today_count INTEGER NOT NULL, consecutive_day INTEGER NOT NULL))");
+    // A player's power as of power_ts (no row: full).
+    s_.exec(R"(CREATE TABLE IF NOT EXISTS star_power (
+        account_id INTEGER PRIMARY KEY REFERENCES account(account_id), power INTEGER NOT NULL, power_ts INTEGER NOT NULL))");
     s_.exec(R"(CREATE TABLE IF NOT EXISTS daily_side_mission (
         account_id INTEGER PRIMARY KEY REFERENCES account(account_id), seq INTEGER NOT NULL,
         assign_ts INTEGER NOT NULL, refresh INTEGER NOT NULL))");
+    s_.profilePower_ = [this](int64_t accountId, Value& profile) { powerFields(accountId, profile); };
+}
+
+StarStore::~StarStore() {
+    std::lock_guard<std::mutex> lock(s_.mutex_);
+    s_.profilePower_ = nullptr;
 }
 
 // --- time, draws, small reads ---
@@ -213,7 +222,42 @@ bool StarStore::isServerHeld(int64_t accountId) {
     return q.step() && q.integer(0, "server-held flag") == 1;
 }
 
-int StarStore::power(int64_t accountId) { return static_cast<int>(s_.profile(accountId).value("power", 0)); }
+StarStore::PowerState StarStore::powerAt(int64_t accountId, int64_t at) {
+    PowerState out;
+    Stmt q(s_.db_, "SELECT power, power_ts FROM star_power WHERE account_id = ?");
+    q.bind(1, accountId);
+    if (!q.step()) return out;
+    const int64_t stored = q.integer(0, "power"), since = q.integer(1, "power time");
+    if (stored >= kMaxPower) return out;
+    // A clock set back gives nothing back and takes nothing.
+    const int64_t passes = at > since ? (at - since) / kPowerRefillSeconds : 0;
+    out.power = static_cast<int>(std::min<int64_t>(kMaxPower, stored + passes));
+    out.since = since + passes * kPowerRefillSeconds;
+    return out;
+}
+
+int StarStore::power(int64_t accountId) { return powerAt(accountId, now()).power; }
+
+void StarStore::chargePower(int64_t accountId, int amount) {
+    if (amount <= 0) return;
+    const int64_t t = now();
+    PowerState p = powerAt(accountId, t);
+    // From full, the refill starts now; below, the point under way keeps its progress.
+    const int64_t since = p.power >= kMaxPower ? t : p.since;
+    Stmt(s_.db_, "INSERT OR REPLACE INTO star_power (account_id, power, power_ts) VALUES (?, ?, ?)")
+        .bind(1, accountId)
+        .bind(2, std::max(0, p.power - amount))
+        .bind(3, since)
+        .run();
+}
+
+void StarStore::powerFields(int64_t accountId, Value& profile) {
+    const PowerState p = powerAt(accountId, now());
+    profile["power"] = p.power;
+    profile["max_power"] = kMaxPower;
+    // The time of the next point while below the maximum, as for energy.
+    profile["power_refill_ts"] = p.power < kMaxPower ? p.since + kPowerRefillSeconds : 0;
+}
 
 int64_t StarStore::credit(int64_t accountId) {
     Stmt q(s_.db_, "SELECT credit FROM profile WHERE account_id = ?");
@@ -842,6 +886,7 @@ Value StarStore::extract(int64_t accountId, int starId, bool isPublic) {
         throw RefusedKey("[[popup_not_enough_power]]", "account " + std::to_string(accountId) + " has too little power");
     if (extractedCount(starId) >= s->extractLimit)
         throw StarStockOut("star " + std::to_string(starId) + " has no extractions left");
+    chargePower(accountId, s->power);
     Stmt(s_.db_, "INSERT INTO star_extract (owner_id, star_id, public, start_ts, end_ts, status) VALUES (?, ?, ?, ?, ?, ?)")
         .bind(1, accountId)
         .bind(2, starId)
@@ -917,6 +962,7 @@ void StarStore::join(int64_t accountId, int64_t ownerId, int64_t extractId) {
         throw RefusedKey("[[popup_extract_running]]", "account " + std::to_string(accountId) + " already has a running extraction");
     if (power(accountId) < starsRowOf(e.starId).power)
         throw RefusedKey("[[popup_not_enough_power]]", "account " + std::to_string(accountId) + " has too little power");
+    chargePower(accountId, starsRowOf(e.starId).power);
     joinAt(e, accountId, t);
     tx.commit();
 }

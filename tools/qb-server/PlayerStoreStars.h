@@ -34,6 +34,14 @@ public:
     // seconds after midnight UTC at which a day starts.
     StarStore(PlayerStore& store, uint32_t seed, int64_t dailyResetOffset);
 
+    ~StarStore();
+    StarStore(const StarStore&) = delete;
+    StarStore& operator=(const StarStore&) = delete;
+
+    // Power: what starting or joining an extraction costs (the star's requirement), one point
+    // back every kPowerRefillSeconds up to kMaxPower.
+    static constexpr int kMaxPower = 5;
+    static constexpr int64_t kPowerRefillSeconds = 60;
     static constexpr int64_t kInvitedJoinSeconds = 5;
     static constexpr int64_t kPublicJoinSeconds = 10;
 
@@ -104,7 +112,16 @@ private:
     bool isFriend(int64_t a, int64_t b);
     std::vector<int64_t> friendsOf(int64_t accountId);
     bool isServerHeld(int64_t accountId);
+    // The power now (refilled as time passed), the charge of an extraction or a join, and
+    // the profile's three power fields.
     int power(int64_t accountId);
+    void chargePower(int64_t accountId, int amount);
+    void powerFields(int64_t accountId, Value& profile);
+    struct PowerState {
+        int power = kMaxPower;
+        int64_t since = 0;  // the time the next point counts from, while below the maximum
+    };
+    PowerState powerAt(int64_t accountId, int64_t at);
     int64_t credit(int64_t accountId);
     void spendCredit(int64_t accountId, int64_t amount);
     // A reward block: the bundle ("reward" inside, or its keys at the top when flat), the

@@ -74,8 +74,12 @@ void HeroTalentLayer::buildTemplate(engine::GameObject* root) {
     auto* up = upgrade->addComponent<HeroTalentController>();
     HeroTalentController::buildPanel(upgrade, up);
     layer->heroTalentController = engine::Ref<HeroTalentController>(up);
-    layer->heroInheritController = engine::Ref<HeroInheritController>(inherit->addComponent<HeroInheritController>());
-    layer->heroWakeController = engine::Ref<HeroWakeController>(wake->addComponent<HeroWakeController>());
+    auto* inh = inherit->addComponent<HeroInheritController>();
+    HeroInheritController::buildPanel(inherit, inh);
+    layer->heroInheritController = engine::Ref<HeroInheritController>(inh);
+    auto* wk = wake->addComponent<HeroWakeController>();
+    HeroWakeController::buildPanel(wake, wk);
+    layer->heroWakeController = engine::Ref<HeroWakeController>(wk);
     auto* rm = remove->addComponent<HeroRemoveTalentController>();
     HeroRemoveTalentController::buildPanel(remove, rm);
     layer->heroRemoveTalentController = engine::Ref<HeroRemoveTalentController>(rm);

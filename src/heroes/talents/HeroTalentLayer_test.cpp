@@ -55,6 +55,7 @@ TEST_F(HeroTalentLayerHiddenUpgradeTest, WithTheSwitchOffTheUpgradeTabIsHiddenAn
     EXPECT_EQ(s->activeTab(), 1);
     EXPECT_EQ(s->tabs[1]->transform()->localPosition().x, 0) << "the grid closes the gap";
     EXPECT_TRUE(s->heroInheritController->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(pump([s] { return s->heroInheritController->_is_ui_setup; }));
     EXPECT_EQ(s->heroInheritController->setups, 1);
     EXPECT_FALSE(s->heroTalentController->_is_ui_setup);
 }

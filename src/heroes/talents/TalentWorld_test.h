@@ -71,9 +71,18 @@ protected:
                                            {"[[hero_talent_1_description]]", "Ignores breaks {{x}}%"},
                                            {"[[hero_talent_3_description]]", "Ignores breaks {{x}}%"},
                                            {"[[popup_buy_quorvel]]", "Buy credit for {0}?"},
+                                           {"[[common_talent_warning_2]]", "No free slot"},
+                                           {"[[common_talent_warning_3]]", "Choose a slot"},
+                                           {"[[common_talent_warning_4]]", "Group already held"},
+                                           {"[[popup_inherit_talent_3]]", "Inherit with stones?"},
+                                           {"[[popup_inherit_talent_4]]", "Inherit for {0} credit?"},
+                                           {"[[popup_not_show_again]]", "Do not ask again"},
+                                           {"[[popup_buy_awake_chance]]", "Raise the chance for {0}?"},
                                            {"[[hero_1001]]", "Aster"}});
         gui::Localization::setLanguage("English");
-        for (const char* d : {"0226", "0227", "0228", "0197", "0198", "0199", "0200", "0201"}) registerTalentEffect(d);
+        for (const char* d : {"0226", "0227", "0228", "0197", "0198", "0199", "0200", "0201", "0202", "0203", "0204", "0205",
+                              "0206", "0207", "0208"})
+            registerTalentEffect(d);
         content = std::make_unique<qbtest::ContentBuilder>(tempDir() + "/db");
         content->writeSampleContent();
         auto hero = [](int id, int paperDoll) {
@@ -89,6 +98,12 @@ protected:
             talents.push_back(Value{{"hero_talent_id", rate}, {"type", rate}, {"group", rate}, {"rate", rate},
                                     {"name", "[[hero_talent_" + std::to_string(rate) + "_name]]"},
                                     {"description", "[[hero_talent_" + std::to_string(rate) + "_description]]"}, {"extra", ""}});
+        // Talents 6 to 8 share groups with 1, 3 and 2: group 1 rate 2, group 3 rate 3, group 2 rate 1.
+        const int shared[][3] = {{6, 1, 2}, {7, 3, 3}, {8, 2, 1}};
+        for (const auto& t : shared)
+            talents.push_back(Value{{"hero_talent_id", t[0]}, {"type", t[0]}, {"group", t[1]}, {"rate", t[2]},
+                                    {"name", "[[hero_talent_" + std::to_string(t[0]) + "_name]]"},
+                                    {"description", "[[hero_talent_" + std::to_string(t[0]) + "_description]]"}, {"extra", ""}});
         content->rows("tbl_hero_talent", talents);
         content->rows("tbl_hero_talent_level", levelRows());
         content->rows("tbl_item", {stone(501), stone(502), stone(503),
@@ -96,7 +111,10 @@ protected:
         const Value N = nullptr;
         content->table("tbl_game_setting", kTalentSettingColumns,
                        {{1, "ui_toggle_talent_upgrade", "ui", std::to_string(upgradeToggle), N, N},
-                        {2, "hero_talent_remove_requirement", "hero", removeRequirement, N, N}});
+                        {2, "hero_talent_remove_requirement", "hero", removeRequirement, N, N},
+                        {3, "hero_talent_inherit_requirement", "hero", inheritRequirement, N, N},
+                        {4, "hero_talent_awake_pool", "hero", awakePool, N, N},
+                        {5, "hero_talent_awake_requirement", "hero", awakeRequirement, N, N}});
         buildSettings();
         lobbyworld::storeFinishedTutorial();
         storeUser(credit);
@@ -105,6 +123,13 @@ protected:
         ResponseParserHelper::updateUserItem(items);
         storeTeams({Value{{"user_hero_team_id", 1}, {"leader", 11}, {"member_1", 12}},
                     Value{{"user_hero_team_id", 2}, {"leader", 13}}});
+        if (boostProduct) {
+            Value sp{{"sp", Value::array({Value{{"shop_product_id", 11}, {"type", 5}, {"name", "[[shop_awake]]"}, {"description", ""},
+                                                {"popup_type", 1}, {"reward", "{}"}, {"requirement", R"({"credit": 2})"},
+                                                {"extra", nullptr}}})}};
+            ResponseParserHelper::updateShopProduct(sp);
+        }
+        server->reply("i:ab", bonusReply(0, 0));
     }
     void TearDown() override {
         ContentRows::setDatabase(nullptr);
@@ -268,6 +293,29 @@ protected:
             if (r.route == route) out = r;
         return out;
     }
+    // A success reply with the awakening bonuses (fractions).
+    static qbtest::CannedReply bonusReply(double fail, double shop, int creditLeft = -1) {
+        Value i{{"ab", {{"fail", fail}, {"shop", shop}}}};
+        if (creditLeft >= 0) {
+            Value u = nettest::profileBlock(4242, 500);
+            u["credit"] = creditLeft;
+            i["us"] = u;
+        }
+        return qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", i}}));
+    }
+    // The tab of the screen at index, reached by its toggle and set up.
+    template <class Tab>
+    Tab* openTab(int index, engine::Ref<Tab> HeroTalentLayer::*member) {
+        HeroTalentLayer* s = openScreen();
+        if (!s) return nullptr;
+        closePopups();
+        s->tabs[static_cast<size_t>(index)]->setValue(true);
+        Tab* c = (s->*member).get();
+        if (!c) return nullptr;
+        pump([c] { return c->_is_ui_setup; });
+        settlePopups();
+        return c;
+    }
     // A success reply carrying the user (with credit) and the items.
     static qbtest::CannedReply itemsReply(int creditLeft, const Value& items) {
         Value u = nettest::profileBlock(4242, 500);
@@ -278,6 +326,13 @@ protected:
 
     int upgradeToggle = 1;
     int credit = 1000;
+    bool boostProduct = true;
+    std::string inheritRequirement =
+        R"({"1": {"1": {"1": {"item": {"501": 2}}}, "2": {"1": {"item": {"501": 3, "502": 1}}},)"
+        R"( "3": {"1": {"item": {"502": 60}}}, "4": {"1": {"item": {"501": 1}}}, "5": {"1": {"item": {"501": 5}}}},)"
+        R"( "2": {"1": {"credit": 10}, "2": {"credit": 20}, "3": {"credit": 30}, "4": {"credit": 40}, "5": {"credit": 50}}})";
+    std::string awakePool = R"({"4": {"2": 0.35, "3": 0.0125, "4": 0.0135, "5": 0.2345}})";
+    std::string awakeRequirement = R"({"coin": 100})";
     std::string removeRequirement = R"({"1": {"credit": 10}, "2": {"credit": 20}, "3": {"credit": 30}, "4": {"credit": 40}})";
     std::unique_ptr<qbtest::ContentBuilder> content;
     LobbySceneController* lobby = nullptr;

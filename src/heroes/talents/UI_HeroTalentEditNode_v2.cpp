@@ -390,6 +390,15 @@ void UI_HeroTalentEditNode_v2::buildTemplate(engine::GameObject* root, UI_HeroTa
     gui::EventDelegate::set(button->onClick, gui::EventDelegate(panel, "onSelectHero", [ref] {
                                 if (ref) ref->onSelectHero();
                             }));
+    if (target) {
+        // The target's hero slot while no hero is shown is its prompt (the icon cannot be
+        // tapped then); the source's prompt is its tab's to wire.
+        engine::GameObject* prompt = panel->selectLabel->gameObject();
+        prompt->addComponent<engine::BoxCollider>();
+        gui::EventDelegate::set(prompt->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(panel, "onSelectHero", [ref] {
+                                    if (ref) ref->onSelectHero();
+                                }));
+    }
     engine::GameObject* slots = child(root, "Slots");
     for (int i = 0; i < kSlotCount; ++i) {
         engine::GameObject* slot = child(slots, ("Slot" + std::to_string(i + 1)).c_str());

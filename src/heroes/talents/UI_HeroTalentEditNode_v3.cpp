@@ -262,16 +262,22 @@ void UI_HeroTalentEditNode_v3::buildTemplate(engine::GameObject* root, UI_HeroTa
     });
     panel->starContainer = engine::Ref<gui::UIWidget>(child(root, "Stars")->addComponent<gui::UIWidget>());
     panel->nameLabel = engine::Ref<gui::UILabel>(child(root, "Name")->addComponent<gui::UILabel>());
-    panel->selectLabel = engine::Ref<gui::UILabel>(child(root, "Select")->addComponent<gui::UILabel>());
+    engine::GameObject* prompt = child(root, "Select");
+    panel->selectLabel = engine::Ref<gui::UILabel>(prompt->addComponent<gui::UILabel>());
     engine::GameObject* icon = child(root, "HeroIcon");
     auto* collider = icon->addComponent<engine::BoxCollider>();
     collider->setEnabled(false);
     icon->addComponent<gui::UIButton>();
     panel->iconSprite = engine::Ref<gui::UISprite>(icon->addComponent<gui::UISprite>());
     engine::Ref<UI_HeroTalentEditNode_v3> ref(panel);
-    gui::EventDelegate::set(icon->getComponent<gui::UIButton>()->onClick, gui::EventDelegate(panel, "onSelectHero", [ref] {
-                                if (ref) ref->onSelectHero();
-                            }));
+    // The hero slot: the prompt while no hero is shown (the icon cannot be tapped then), the
+    // icon afterwards.
+    prompt->addComponent<engine::BoxCollider>();
+    prompt->addComponent<gui::UIButton>();
+    for (engine::GameObject* slot : {prompt, icon})
+        gui::EventDelegate::set(slot->getComponent<gui::UIButton>()->onClick, gui::EventDelegate(panel, "onSelectHero", [ref] {
+                                    if (ref) ref->onSelectHero();
+                                }));
     engine::GameObject* slots = child(root, "Slots");
     for (int i = 0; i < kSlotCount; ++i) {
         engine::GameObject* slot = child(slots, ("Slot" + std::to_string(i + 1)).c_str());
