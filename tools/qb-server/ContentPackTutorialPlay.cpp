@@ -1,0 +1,109 @@
+// The tutorial's play content beyond the fixture's bundle: the story character of map 35,
+// the dialogs' speakers and emotion bubble, the tutorial battle's heroes and enemies, and
+// the effects, sounds, music and icon its maps, battles and reward screens play.
+#include <string>
+
+#include "TutorialPlayContent.h"
+#include "platform/engine/AssetBundle.h"
+#include "tutorial/onboarding/Tuto_MapSceneController.h"
+#include "ui/DialogPopupController.h"
+#include "BundleFixture.h"
+
+namespace qbserver {
+
+namespace {
+
+const char* const kTutorialPlayBundle = "tutorial_play";
+// The dialogs' speakers, the tutorial team's heroes and the lesson's enemies.
+const char* const kTutorialPlayModels[] = {"#npc_002-spine",  "#npc_003-spine",   "#hero_154-spine",
+                                           "#hero_157-spine", "#hero_163-spine",  "#enemy_2001-spine",
+                                           "#enemy_2002-spine"};
+const char* const kTutorialPlayEffects[] = {"#gfx_0000", "#gfx_0057", "#gfx_0063", "#gfx_0103", "#gfx_0104",
+                                            "#gfx_0106", "#gfx_0109", "#gfx_0117", "#gfx_0130", "#gfx_0182",
+                                            "#gfx_0400", "#gfx_0401"};
+const char* const kTutorialPlaySounds[] = {"#sfx_023",  "#sfx_027",  "#sfx_028",  "#sfx_029",  "#sfx_031",
+                                           "#sfx_035",  "#sfx_041",  "#sfx_1016", "#sfx_1017", "#sfx_1020",
+                                           "#sfx_1021", "#sfx_1022", "#sfx_1025", "#sfx_1026"};
+const char* const kTutorialPlayMusic[] = {"#bgm_4", "#bgm_5", "#bgm_6"};
+const char* const kTutorialPlayIcons[] = {"#hero_004-icon"};
+
+engine::SkeletonAnimationRecord tutorialPlayAnimation(const char* name, float duration,
+                                                      std::vector<std::pair<const char*, float>> events = {}) {
+    engine::SkeletonAnimationRecord r;
+    r.name = name;
+    r.duration = duration;
+    for (const auto& [n, t] : events) {
+        engine::SkeletonEventRecord e;
+        e.name = n;
+        e.time = t;
+        r.events.push_back(e);
+    }
+    return r;
+}
+
+// The story character: its effects follow the bone "Gfxhelper"; the map's story plays
+// "2.1" and "2.2" with their camera and effect events and waits in the loops.
+engine::SkeletonDataAsset tutorialStoryModel() {
+    engine::SkeletonDataAsset a;
+    a.name = Tuto_MapSceneController::StoryModelKey;
+    a.width = 100;
+    a.height = 200;
+    a.bones.push_back(engine::SkeletonBoneRecord{"root", -1});
+    engine::SkeletonBoneRecord helper{"Gfxhelper", 0};
+    helper.x = 10;
+    helper.y = 80;
+    a.bones.push_back(helper);
+    a.skins = {"default"};
+    a.animations.push_back(tutorialPlayAnimation("2.1", 2.0f,
+                                                 {{"event00_zoomout", 0.1f},
+                                                  {"play_gfx00", 0.2f},
+                                                  {"event01_cammove", 0.3f},
+                                                  {"event02_enemyicon", 0.4f},
+                                                  {"play_gfx01", 0.5f}}));
+    a.animations.push_back(tutorialPlayAnimation("2.1loop", 1.0f));
+    a.animations.push_back(tutorialPlayAnimation("2.2", 1.0f, {{"event03_cammove", 0.3f}, {"play_gfx04", 0.5f}}));
+    a.animations.push_back(tutorialPlayAnimation("2.2loop", 1.0f));
+    a.animations.push_back(tutorialPlayAnimation("2.5loop", 1.0f));
+    return a;
+}
+
+// The dialogs' emotion bubble: one animation per emotion.
+engine::SkeletonDataAsset tutorialEmotionBubble() {
+    engine::SkeletonDataAsset a = *qbtest::modelRecord(DialogPopupController::emotionBubbleAssetKey, 40, 40, false, 0);
+    for (const char* emo : {"emo_happy", "emo_scare", "emo_angry", "emo_sad", "emo_sweat", "emo_question", "emo_evil"})
+        a.animations.push_back(tutorialPlayAnimation(emo, 0.5f));
+    return a;
+}
+
+}  // namespace
+
+void addTutorialPlayAssetMappingRows(std::vector<Value>& rows, int firstId) {
+    Value assets = Value::object();
+    int n = 0;
+    auto put = [&](const std::string& name) {
+        assets[std::to_string(++n)] = Value{{"name", name}, {"bid", kTutorialPlayBundle}};
+    };
+    put(Tuto_MapSceneController::StoryModelKey);
+    put(DialogPopupController::emotionBubbleAssetKey);
+    for (const char* k : kTutorialPlayModels) put(k);
+    for (const char* k : kTutorialPlayEffects) put(k);
+    for (const char* k : kTutorialPlaySounds) put(k);
+    for (const char* k : kTutorialPlayMusic) put(k);
+    for (const char* k : kTutorialPlayIcons) put(k);
+    rows.push_back(Value{{"asset_mapping_id", firstId}, {"category", "gfx"}, {"key", kTutorialPlayBundle},
+                         {"asset_bundle_info", assets.dump()}});
+}
+
+void addTutorialPlayBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle) {
+    engine::AssetBundleWriter w;
+    w.add(tutorialStoryModel());
+    w.add(tutorialEmotionBubble());
+    for (const char* k : kTutorialPlayModels) w.add(*qbtest::modelRecord(k, 100, 200, true, 10));
+    for (const char* k : kTutorialPlayEffects) w.addParticleEffect(k, 0.5f, false);
+    for (const char* k : kTutorialPlaySounds) w.addAudioClip(k, 0.5f);
+    for (const char* k : kTutorialPlayMusic) w.addAudioClip(k, 60.0f);
+    for (const char* k : kTutorialPlayIcons) w.addTexture(k, 128, 128);
+    addBundle(kTutorialPlayBundle, w);
+}
+
+}  // namespace qbserver
