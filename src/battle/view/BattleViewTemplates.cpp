@@ -328,10 +328,17 @@ TemplatePtr hudTemplate() {
 }
 
 void defineBattleLayers() {
-    // Free slots of the layer table; a table that already names them keeps its numbers.
+    // Free slots of the layer table; a table that already names them keeps its numbers. A
+    // slot another layer holds (the star map's "Constellation") stays its own: renaming it
+    // would leave the star map's rays and cameras without their layer after a battle.
     const std::pair<int, const char*> layers[] = {{14, "Hero"}, {15, "Enemy"}, {16, "FX_Behind"}, {10, "FX_Beyond"}};
-    for (const auto& [layer, name] : layers)
-        if (engine::Layers::nameToLayer(name) < 0) engine::Layers::define(layer, name);
+    for (const auto& [preferred, name] : layers) {
+        if (engine::Layers::nameToLayer(name) >= 0) continue;
+        // Past the slots the battle and the mission themes prefer (up to 17).
+        int layer = preferred;
+        for (int spare = 18; !engine::Layers::layerToName(layer).empty() && spare < 32; ++spare) layer = spare;
+        if (engine::Layers::layerToName(layer).empty()) engine::Layers::define(layer, name);
+    }
 }
 
 namespace {
