@@ -248,7 +248,10 @@ void Dice::applyChestLook(bool isVirtual, float alpha) {
 
 Dice::FaceName Dice::diceTopFace() const {
     // One world rotation for the three axes: block searches ask every die in turn.
-    const Quaternion q = transform()->rotation();
+    return topFaceFor(transform()->rotation());
+}
+
+Dice::FaceName Dice::topFaceFor(const Quaternion& q) const {
     const Vector3 up = engine::math::up();
     const float f = glm::dot(q * engine::math::forward(), up), r = glm::dot(q * engine::math::right(), up),
                 u = glm::dot(q * engine::math::up(), up);
@@ -264,7 +267,12 @@ Dice::FaceName Dice::diceTopFace() const {
 
 Element::Type Dice::diceTopFaceElementType() const {
     if (!facesElement) return Element::Type::Other;
-    auto it = facesElement->find(diceTopFace());
+    return topFaceElementTypeFor(transform()->rotation());
+}
+
+Element::Type Dice::topFaceElementTypeFor(const Quaternion& worldRotation) const {
+    if (!facesElement) return Element::Type::Other;
+    auto it = facesElement->find(topFaceFor(worldRotation));
     return it == facesElement->end() ? Element::Type::Other : it->second.type();
 }
 

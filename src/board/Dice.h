@@ -74,6 +74,10 @@ public:
     // The face whose outward axis is within the 0.8 threshold of the world's up.
     FaceName diceTopFace() const;
     Element::Type diceTopFaceElementType() const;
+    // The same readings from the die's world rotation when the caller has it already (a pass
+    // over many dice under one parent reads the parent's rotation once, not once per die).
+    FaceName topFaceFor(const engine::Quaternion& worldRotation) const;
+    Element::Type topFaceElementTypeFor(const engine::Quaternion& worldRotation) const;
     int getNumOfElementOfDice() const { return _numOfElementOfDice; }
     virtual void updateCoordinate(QuorvelBrevint::Direction dir);
 

@@ -62,13 +62,13 @@ T neutralPartner(T t) {
 }
 
 Dice::FaceElementDictPtr faceMap(T up, T front, T right) {
+    // Filled in the map's key order (Front, Back, Up, Down, Left, Right) with end hints, so
+    // each entry goes in without a search.
     auto m = std::make_shared<Dice::FaceElementDict>();
-    (*m)[Dice::FaceName::Up] = Element(up);
-    (*m)[Dice::FaceName::Down] = Element(up);
-    (*m)[Dice::FaceName::Front] = Element(front);
-    (*m)[Dice::FaceName::Back] = Element(front);
-    (*m)[Dice::FaceName::Right] = Element(right);
-    (*m)[Dice::FaceName::Left] = Element(right);
+    for (auto [face, element] : {std::pair{Dice::FaceName::Front, front}, std::pair{Dice::FaceName::Back, front},
+                                 std::pair{Dice::FaceName::Up, up}, std::pair{Dice::FaceName::Down, up},
+                                 std::pair{Dice::FaceName::Left, right}, std::pair{Dice::FaceName::Right, right}})
+        m->emplace_hint(m->end(), face, Element(element));
     return m;
 }
 
@@ -545,6 +545,7 @@ public:
         const IntRect& zone = board_._activeZone;
         const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
         board_._passTops.assign(cells, {nullptr, T::Other});
+        board_._passParent = nullptr;
     }
     ~TopPass() { --board_._topPassDepth; }
     TopPass(const TopPass&) = delete;
@@ -560,8 +561,20 @@ T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
     if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height)
         return dice->diceTopFaceElementType();
     auto& known = _passTops[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
-    if (known.first != dice) known = {dice, dice->diceTopFaceElementType()};
+    if (known.first != dice) known = {dice, passTopRead(dice)};
     return known.second;
+}
+
+T DiceController::passTopRead(const Dice* dice) const {
+    const engine::Transform* t = dice->transform();
+    const engine::Transform* parent = t->parent();
+    if (!parent) return dice->diceTopFaceElementType();
+    if (parent != _passParent) {
+        _passParent = parent;
+        _passParentRotation = parent->rotation();
+    }
+    // Transform::rotation's own product, with the parent's part shared by the pass.
+    return dice->topFaceElementTypeFor(glm::normalize(_passParentRotation * t->localRotation()));
 }
 
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
@@ -874,12 +887,18 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
                 --twoLeft;
             }
         }
-        static const float kYaw[4] = {0, 90, 180, -90};
+        // The four turns a new die may stand at, made once: every refilled cell takes one.
+        static const std::array<engine::Quaternion, 4> kYawTurns = [] {
+            const float yaw[4] = {0, 90, 180, -90};
+            std::array<engine::Quaternion, 4> turns{};
+            for (size_t i = 0; i < 4; ++i) turns[i] = engine::math::euler(engine::Vector3(0, yaw[i], 0));
+            return turns;
+        }();
         int y = engine::Random::range(0, 4);
         if (y < 0 || y > 3) y = 0;
         const IntVector2 cell = candidates[static_cast<size_t>(chosen)].coor;
         if (GridInfo* g = gridAt(cell)) {
-            g->Ready(engine::math::euler(engine::Vector3(0, kYaw[y], 0)), faceMap(top, front, right));
+            g->Ready(kYawTurns[static_cast<size_t>(y)], faceMap(top, front, right));
             if (top == T::Chest) _chestExist = false;
         }
         candidates[static_cast<size_t>(chosen)].live = false;

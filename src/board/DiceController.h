@@ -208,7 +208,12 @@ private:
     class TopPass;
     mutable std::vector<std::pair<const Dice*, Element::Type>> _passTops;
     mutable int _topPassDepth = 0;
+    // The world rotation of the dice's common parent, read once per pass: a die's own world
+    // rotation is then one product away, as Transform::rotation computes it.
+    mutable const engine::Transform* _passParent = nullptr;
+    mutable engine::Quaternion _passParentRotation{1, 0, 0, 0};
     Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
+    Element::Type passTopRead(const Dice* dice) const;
     void checkBlockFrom(Dice* dice, Element::Type top, DiceList& blockList, DiceList& checkedList,
                         const InGameGlobalSkillEffectData* fx);
     void checkBlockForGridFrom(IntVector2 coor, Element::Type type, std::vector<IntVector2>& result) const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <unordered_map>
 
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
@@ -236,14 +238,36 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             UI_HeroIconNode* ib = heroTableIconOf(b);
             return cmp(ia ? ia->userHero().get() : nullptr, ib ? ib->userHero().get() : nullptr);
         };
+    // The sort below compares thousands of pairs, each looking up both icons' heroes; within
+    // this pass each icon's hero is looked up once. The grids keep the plain comparator for
+    // their later layouts, when an icon may show another hero.
+    std::unordered_map<engine::Transform*, const UserHero*> heroOfIcon;
+    std::function<int(engine::Transform*, engine::Transform*)> passSort;
+    if (cmp) {
+        heroOfIcon.reserve(items.size());
+        for (engine::Transform* t : items) {
+            UI_HeroIconNode* icon = heroTableIconOf(t);
+            heroOfIcon.emplace(t, icon ? icon->userHero().get() : nullptr);
+        }
+        passSort = [cmp, &heroOfIcon](engine::Transform* a, engine::Transform* b) {
+            auto heroAt = [&heroOfIcon](engine::Transform* t) -> const UserHero* {
+                if (auto it = heroOfIcon.find(t); it != heroOfIcon.end()) return it->second;
+                UI_HeroIconNode* icon = heroTableIconOf(t);
+                return icon ? icon->userHero().get() : nullptr;
+            };
+            return cmp(heroAt(a), heroAt(b));
+        };
+    }
     for (const auto& c : table->cells) {
         UI_HeroTableCell* cell = c.get();
         if (!cell) continue;
-        if (UIBetterGrid* g = heroTableGridOf(cell)) {
+        UIBetterGrid* g = heroTableGridOf(cell);
+        if (g) {
             g->sorting = UIBetterGrid::Sorting::Custom;
-            if (wrapped) g->onCustomSort = wrapped;
+            if (passSort) g->onCustomSort = passSort;
         }
         cell->Reposition();
+        if (g && wrapped) g->onCustomSort = wrapped;
     }
     auto t5 = HeroTableClock::now();
     heroTableLogStep("[Filter]removal extra Cells and sorting...", t4, t5);

@@ -157,15 +157,20 @@ Value TutorialFixture::storyMap35Reply() {
     return reply;
 }
 
+// The stage maps' battle districts fill a quarter of the lesson board (12 of its 49 cells), as
+// the scripted board does there; the battle scene, which plays stage_2's later districts,
+// plans its dice by this share, and without it would refill nothing.
+constexpr float kTutorialFixtureStageDiceShare = 0.25f;
+
 Value TutorialFixture::stageMap362Data() {
     Value districts = Value::object();
     districts["1"] = BattleFixture::district(1, Value::array({8}));
     districts["8"] = BattleFixture::district(
         3, Value::array({1, 13}),
-        Value{{"enemy", {{"4", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}});
+        Value{{"enemy", {{"4", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}, {"total_dice_max", kTutorialFixtureStageDiceShare}});
     districts["13"] = BattleFixture::district(
         10, Value::array({8, 20}),
-        Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}});
+        Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}, {"total_dice_max", kTutorialFixtureStageDiceShare}});
     districts["20"] = BattleFixture::district(2, Value::array({13}));
     Value links = Value::object();
     for (const char* link : {"1|8", "8|13", "13|20"})
@@ -179,11 +184,11 @@ Value TutorialFixture::stageMap363Data() {
     districts["1"] = BattleFixture::district(1, Value::array({8}));
     districts["8"] = BattleFixture::district(
         3, Value::array({1, 13}),
-        Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}});
+        Value{{"enemy", {{"3", BattleFixture::enemyEntry(2001)}}}, {"zone_id", kLessonZoneId}, {"total_dice_max", kTutorialFixtureStageDiceShare}});
     districts["13"] = BattleFixture::district(
         4, Value::array({8, 20}),
         Value{{"enemy", {{"2", BattleFixture::enemyEntry(2001)}, {"4", BattleFixture::enemyEntry(2001)}}},
-              {"zone_id", kLessonZoneId}});
+              {"zone_id", kLessonZoneId}, {"total_dice_max", kTutorialFixtureStageDiceShare}});
     districts["20"] = BattleFixture::district(2, Value::array({13}));
     Value links = Value::object();
     for (const char* link : {"1|8", "8|13", "13|20"})

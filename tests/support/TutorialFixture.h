@@ -15,7 +15,8 @@
 // - stage map 362: districts 1 (start) - 8 (battle, an enemy at position 4) - 13 (the chest
 //   district, an enemy at position 3) - 20 (end), with its game-start reply;
 // - stage map 363: districts 1 (start) - 8 (battle, an enemy at position 3) - 13 (battle, two
-//   enemies at positions 2 and 4) - 20 (end).
+//   enemies at positions 2 and 4) - 20 (end);
+// - the stage maps' battle districts plan dice on a quarter of the board ("total_dice_max").
 // The development server serves the same rows (lessonZoneRow, tutorialMapRow) and the stage
 // maps' graphs (stageMapData) as the game start's map, so canned and served content name the
 // same ids.

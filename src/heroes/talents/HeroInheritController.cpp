@@ -16,6 +16,7 @@
 #include "heroes/UI_StoneRequireIconNode.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/talents/TalentButtonDetail.h"
+#include "heroes/talents/TalentTabParts.h"
 #include "heroes/talents/UI_HeroTalentButton_v2.h"
 #include "heroes/talents/UI_HeroTalentEditNode_v2.h"
 #include "heroes/talents/UI_HeroTalentIcon_v2.h"
@@ -47,16 +48,6 @@
 
 namespace {
 
-std::string inheritText(const char* key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void inheritLabel(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void inheritButton(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (gui::UIButton* b = button.get()) b->setIsEnabled(enabled);
-}
-
 void inheritShow(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (engine::GameObject* g = go.get()) g->setActive(shown);
 }
@@ -64,10 +55,6 @@ void inheritShow(const engine::Ref<engine::GameObject>& go, bool shown) {
 int inheritGroup(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData ? t->group() : -1; }
 int inheritRate(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData ? t->rate() : 0; }
 
-const char* inheritSourceEffect(int rate) {
-    static const char* const effects[] = {"GFX0197", "GFX0198", "GFX0199", "GFX0200", "GFX0201"};
-    return rate >= 1 && rate <= 5 ? effects[rate - 1] : nullptr;
-}
 const char* inheritTargetEffect(int rate) {
     static const char* const effects[] = {"GFX0202", "GFX0203", "GFX0204", "GFX0205", "GFX0206"};
     return rate >= 1 && rate <= 5 ? effects[rate - 1] : nullptr;
@@ -116,7 +103,7 @@ void HeroInheritController::onEnable() {
         // Buttons of a hidden tab keep their state: the end of the result is shown now.
         finishedWhileHidden_ = false;
         refreshConfirmButton();
-        inheritButton(clearSelectedSwallowTalentBtn, false);
+        talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
     }
     PreSelectUserHeroToInherit();
 }
@@ -140,11 +127,11 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    inheritLabel(self->okLabel, inheritText("[[common_talent]]"));
-    inheritLabel(self->coinLabel, inheritText("[[common_required_coin]]"));
-    inheritLabel(self->stoneLabel_inherit, inheritText("[[common_required_stone_inherit]]"));
-    inheritLabel(self->talentDetailLabel, "");
-    inheritLabel(self->talentDetailLabel2, "");
+    talenttab::setLabel(self->okLabel, talenttab::text("[[common_talent]]"));
+    talenttab::setLabel(self->coinLabel, talenttab::text("[[common_required_coin]]"));
+    talenttab::setLabel(self->stoneLabel_inherit, talenttab::text("[[common_required_stone_inherit]]"));
+    talenttab::setLabel(self->talentDetailLabel, "");
+    talenttab::setLabel(self->talentDetailLabel2, "");
     {
         engine::Ref<HeroInheritController> me = self;
         if (UI_HeroTalentEditNode_v2* p = self->heroTalentEditNode1.get())
@@ -159,12 +146,9 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
     auto* store = InfoController::GetInstance();
     auto settings = store->getInstanceInfo<LocalSettingData>();
     auto heroes = store->getInstanceInfo<ModelList<UserHero>>(false);
-    auto items = store->getInstanceInfo<ModelList<UserItem>>(true);
     auto load = rx::startOnWorker([settings] {
                     auto out = std::make_shared<InheritSetupLoad>();
-                    if (settings && settings->itemList)
-                        for (const auto& i : *settings->itemList)
-                            if (i && i->type == static_cast<int>(Item::ItemType::Stone)) out->stones.push_back(i);
+                    if (settings) out->stones = talenttab::stonesOf(*settings);
                     return out;
                 })
                     .observeOnMainThread()
@@ -185,10 +169,7 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
     }
     c->_itemList = load->result()->stones;
     c->_userHeroList = heroes;
-    c->_userItemList.clear();
-    if (items)
-        for (const auto& i : *items)
-            if (i) c->_userItemList.push_back(i);
+    c->_userItemList = talenttab::ownedItems();
     c->_optionType = 0;
     c->calculateInheritCost();
     c->refreshConfirmButton();
@@ -200,7 +181,7 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
     if (generation != c->setupGeneration_) co_return;
     c->_is_ui_setup = true;
     ++c->setups;
-    inheritButton(c->clearSelectedSwallowTalentBtn, false);
+    talenttab::enableButton(c->clearSelectedSwallowTalentBtn, false);
     c->PreSelectUserHeroToInherit();
 }
 
@@ -317,8 +298,8 @@ void HeroInheritController::chooseTarget(const std::shared_ptr<UserHero>& hero) 
                 b->isSelected(false);
             }
     if (gui::UILabel* w = warningLabel.get()) w->gameObject()->setActive(false);
-    inheritLabel(talentDetailLabel, "");
-    inheritLabel(talentDetailLabel2, "");
+    talenttab::setLabel(talentDetailLabel, "");
+    talenttab::setLabel(talentDetailLabel2, "");
     if (source && source->isHeroSelected()) {
         inheritSourceCaption(source, false);
         inheritSourceTapArea(source, true);
@@ -342,8 +323,8 @@ void HeroInheritController::chooseSource(const std::shared_ptr<UserHero>& hero) 
     if (source) source->selectSwallowHero(hero);
     heroInUse_Node1 = hero;
     if (target && heroInUse_Node2) target->selectHero(heroInUse_Node2);
-    inheritLabel(talentDetailLabel, "");
-    inheritLabel(talentDetailLabel2, "");
+    talenttab::setLabel(talentDetailLabel, "");
+    talenttab::setLabel(talentDetailLabel2, "");
     dimmingPass(3);
 }
 
@@ -358,15 +339,18 @@ void HeroInheritController::dimmingPass(int type) {
         if (source && !groups.empty()) source->dimAllUnusedTalentRateIcon(groups);
         if (source && source->Node1TalentAvailable()) {
             if (type == 1 || type == 3) enableArrow(true);
-            if (type == 3) inheritLabel(talentDetailLabel, inheritText("[[common_talent_warning_3]]"));
+            if (type == 3)
+                talenttab::setLabel(talentDetailLabel, talenttab::text("[[common_talent_warning_3]]"));
         } else {
             if (source) source->dimNode1Icon(true);
-            if (type == 1 || type == 3) inheritLabel(talentDetailLabel2, inheritText("[[common_talent_warning]]"));
+            if (type == 1 || type == 3)
+                talenttab::setLabel(talentDetailLabel2, talenttab::text("[[common_talent_warning]]"));
         }
         return;
     }
     if (source) source->dimNode1Icon(true);
-    if (type == 1 || type == 3) inheritLabel(talentDetailLabel, inheritText("[[common_talent_warning_2]]"));
+    if (type == 1 || type == 3)
+        talenttab::setLabel(talentDetailLabel, talenttab::text("[[common_talent_warning_2]]"));
 }
 
 void HeroInheritController::enableArrow(bool on) {
@@ -401,7 +385,7 @@ void HeroInheritController::onPopupBtnClick(PopupBaseControllerV2* popupControll
                 chooseTarget(picked);
             _overrideTalentPairs.clear();
             _selectedTalentButton = nullptr;
-            inheritButton(clearSelectedSwallowTalentBtn, false);
+            talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
         }
         calculateInheritCost();
         _optionType = 0;
@@ -422,25 +406,27 @@ void HeroInheritController::onPopupBtnClick(PopupBaseControllerV2* popupControll
 // ---------------------------------------------------------------- pairing
 
 void HeroInheritController::onOverrideTalent(UI_HeroTalentButton_v2* button) {
-    inheritButton(clearSelectedSwallowTalentBtn, !_overrideTalentPairs.empty());
+    talenttab::enableButton(clearSelectedSwallowTalentBtn, !_overrideTalentPairs.empty());
     UI_HeroTalentEditNode_v2* source = heroTalentEditNode1.get();
     UI_HeroTalentEditNode_v2* target = heroTalentEditNode2.get();
     if (!button || !target || !target->isHeroSelected()) return;
     if (button->isSealed()) {
-        inheritLabel(talentDetailLabel, "");
+        talenttab::setLabel(talentDetailLabel, "");
         return;
     }
     clickedPlusBtn = false;
-    inheritLabel(talentDetailLabel, button->isEmpty() ? std::string() : TalentButtonDetail(button, false, "HeroInheritController"));
+    talenttab::setLabel(talentDetailLabel, button->isEmpty()
+                                               ? std::string()
+                                               : TalentButtonDetail(button, false, "HeroInheritController"));
     _selectedEmptyTalentButton = nullptr;
     target->unTweenAllButton();
     button->tweenBorder(true);
     if (!bothHeroesShown()) return;
     if (button->isEmpty() && source && source->Node1TalentAvailable()) {
         clickedPlusBtn = true;
-        inheritButton(clearSelectedSwallowTalentBtn, false);
+        talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
         _selectedEmptyTalentButton = engine::Ref<UI_HeroTalentButton_v2>(button);
-        inheritLabel(talentDetailLabel2, "");
+        talenttab::setLabel(talentDetailLabel2, "");
         source->updateNode1Toggle(true);
         const std::vector<int> groups = targetGroups();
         if (!groups.empty()) source->toggleArrowFalseForSameTalentGroup(groups);
@@ -448,7 +434,7 @@ void HeroInheritController::onOverrideTalent(UI_HeroTalentButton_v2* button) {
     }
     if (source) source->updateNode1Toggle(false);
     if (button->isEmpty())
-        inheritLabel(talentDetailLabel2, inheritText("[[common_talent_warning]]"));
+        talenttab::setLabel(talentDetailLabel2, talenttab::text("[[common_talent_warning]]"));
     else if (button->isOverrided())
         removePair(target->getTalentButtonIndex(button));
 }
@@ -458,13 +444,13 @@ void HeroInheritController::onSelectTalent(UI_HeroTalentButton_v2* button) {
     UI_HeroTalentEditNode_v2* target = heroTalentEditNode2.get();
     if (!button || !source || button->isSealed() || !button->currentTalent()) return;
     if (_selectedEmptyTalentButton && UI_HeroTalentEditNode_v2::isDimmed(button)) return;
-    inheritLabel(talentDetailLabel2, TalentButtonDetail(button, false, "HeroInheritController"));
+    talenttab::setLabel(talentDetailLabel2, TalentButtonDetail(button, false, "HeroInheritController"));
     const int index = source->getTalentButtonIndex(button);
     if (source->node1UnusedTalentSlotList) {
         const auto& unused = *source->node1UnusedTalentSlotList;
-        const std::string warning = inheritText("[[common_talent_warning_4]]");
+        const std::string warning = talenttab::text("[[common_talent_warning_4]]");
         if (std::find(unused.begin(), unused.end(), index) != unused.end()) {
-            inheritLabel(talentDetailLabel, warning);
+            talenttab::setLabel(talentDetailLabel, warning);
             if (target) target->unTweenAllButton();
         } else if (gui::UILabel* l = talentDetailLabel.get(); l && l->text() == warning) {
             l->setText("");
@@ -487,7 +473,7 @@ void HeroInheritController::onSelectTalent(UI_HeroTalentButton_v2* button) {
     calculateInheritCost();
     if (_optionType == 0) _optionType = 1;
     refreshConfirmButton();
-    inheritButton(clearSelectedSwallowTalentBtn, true);
+    talenttab::enableButton(clearSelectedSwallowTalentBtn, true);
     const size_t t = static_cast<size_t>(targetIndex);
     if (t < target->talentButtonLvContainerList.size())
         if (engine::GameObject* lv = target->talentButtonLvContainerList[t].get()) lv->setActive(true);
@@ -495,7 +481,7 @@ void HeroInheritController::onSelectTalent(UI_HeroTalentButton_v2* button) {
         if (gui::UILabel* l = target->swallowHeroTalentLvList[t].get())
             l->setText(UI_HeroTalentEditNode_v2::levelCaption(talent->talent_lv));
     target->enablePlusSprite(targetIndex, false);
-    inheritLabel(talentDetailLabel, TalentButtonDetail(slot, false, "HeroInheritController"));
+    talenttab::setLabel(talentDetailLabel, TalentButtonDetail(slot, false, "HeroInheritController"));
     dimmingPass(2);
     source->updateNode1Toggle(false);
     _selectedEmptyTalentButton = nullptr;
@@ -531,12 +517,12 @@ void HeroInheritController::removePair(int targetIndex) {
     _overrideTalentPairs.erase(it);
     UI_HeroTalentButton_v2* back =
         source ? source->removeNode1SwallowTalent(sourceSlot - 1, _overrideTalentPairs, targetGroups()) : nullptr;
-    inheritLabel(talentDetailLabel, "");
-    inheritLabel(talentDetailLabel2, TalentButtonDetail(back, false, "HeroInheritController"));
+    talenttab::setLabel(talentDetailLabel, "");
+    talenttab::setLabel(talentDetailLabel2, TalentButtonDetail(back, false, "HeroInheritController"));
     calculateInheritCost();
     refreshConfirmButton();
     if (source) source->dimNode1Icon(false);
-    if (_overrideTalentPairs.empty()) inheritButton(clearSelectedSwallowTalentBtn, false);
+    if (_overrideTalentPairs.empty()) talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
 }
 
 void HeroInheritController::onClearTalentEditNode(UI_HeroTalentEditNode_v2*) {
@@ -563,7 +549,7 @@ void HeroInheritController::clearSelectedSwallowTalent() {
     // No source shown (none chosen yet, or the one just consumed): only the pairs go.
     if (heroInUse_Node1) chooseSource(heroInUse_Node1);
     _overrideTalentPairs.clear();
-    inheritButton(clearSelectedSwallowTalentBtn, false);
+    talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
     _optionType = 0;
     calculateInheritCost();
     refreshConfirmButton();
@@ -571,10 +557,10 @@ void HeroInheritController::clearSelectedSwallowTalent() {
 
 void HeroInheritController::refreshConfirmButton() {
     if (bothHeroesShown() && !_overrideTalentPairs.empty()) {
-        if (_optionType == 1) inheritButton(confirmButton, true);
+        if (_optionType == 1) talenttab::enableButton(confirmButton, true);
         if (_optionType == 1 || _optionType == 2) return;
     }
-    inheritButton(confirmButton, false);
+    talenttab::enableButton(confirmButton, false);
 }
 
 void HeroInheritController::calculateInheritCost() {
@@ -639,14 +625,14 @@ void HeroInheritController::onInheritTalent() {
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = this;
-        p->setTitle(inheritText("[[popup_title]]"));
+        p->setTitle(talenttab::text("[[popup_title]]"));
         _confirmPopupController = engine::Ref<GeneralPopupController>(p);
     }
     GeneralPopupController* p = _confirmPopupController.get();
     if (_optionType == 2)
-        p->setDescription(StringFormat::format(inheritText("[[popup_inherit_talent_4]]"), _creditCost));
+        p->setDescription(StringFormat::format(talenttab::text("[[popup_inherit_talent_4]]"), _creditCost));
     else
-        p->setDescription(inheritText("[[popup_inherit_talent_3]]"));
+        p->setDescription(talenttab::text("[[popup_inherit_talent_3]]"));
     PopupGManager::ShowPopUp(p, true);
 }
 
@@ -676,10 +662,7 @@ void HeroInheritController::actionSuccess(ActionBase& action) {
         if (gameObject()->activeInHierarchy()) startRoutine("setupUI", setupUI(engine::Ref<HeroInheritController>(this)));
         return;
     }
-    _userItemList.clear();
-    if (auto items = store->getInstanceInfo<ModelList<UserItem>>(true))
-        for (const auto& i : *items)
-            if (i) _userItemList.push_back(i);
+    _userItemList = talenttab::ownedItems();
     // The talent map always exists, so a target with opened slots and no talents simply
     // gains its first entries.
     for (const auto& [from, to] : _overrideTalentPairs) {
@@ -714,7 +697,8 @@ engine::Routine HeroInheritController::playInheritResult(engine::Ref<HeroInherit
     UI_HeroTalentEditNode_v2* target = c->heroTalentEditNode2.get();
     for (const auto& [from, to] : pairs) {
         if (UI_HeroTalentButton_v2* b = source ? source->getTalentButton(from - 1) : nullptr)
-            if (const char* fx = inheritSourceEffect(inheritRate(b->currentTalent()))) FXLManager::playGFX(fx, b->gameObject(), layer);
+            if (const char* fx = talenttab::rateEffect(inheritRate(b->currentTalent())))
+                FXLManager::playGFX(fx, b->gameObject(), layer);
         if (UI_HeroTalentButton_v2* b = target ? target->getTalentButton(to - 1) : nullptr)
             if (const char* fx = inheritTargetEffect(inheritRate(b->overrideTalent()))) FXLManager::playGFX(fx, b->gameObject(), layer);
     }
@@ -747,7 +731,7 @@ void HeroInheritController::finishInheritResult() {
     if (source) source->updateTalentButtons();
     if (target) target->updateTalentButtons();
     _overrideTalentPairs.clear();
-    inheritLabel(talentDetailLabel2, "");
+    talenttab::setLabel(talentDetailLabel2, "");
     inheritShow(changeBtnB, false);
     enableArrow(false);
     inheritSourceCaption(source, true);
@@ -755,7 +739,7 @@ void HeroInheritController::finishInheritResult() {
     heroInUse_Node1.reset();
     _selectedTalentButton = nullptr;
     if (source) source->reset();
-    inheritButton(clearSelectedSwallowTalentBtn, false);
+    talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
     inheritSourceTapArea(source, false);
     if (source) source->dimNode1Icon(false);
     calculateInheritCost();
@@ -777,7 +761,7 @@ void HeroInheritController::PreSelectUserHeroToInherit() {
         _overrideTalentPairs.clear();
         _selectedTalentButton = nullptr;
         _selectedEmptyTalentButton = nullptr;
-        inheritButton(clearSelectedSwallowTalentBtn, false);
+        talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
         calculateInheritCost();
         _optionType = 0;
         refreshConfirmButton();

@@ -65,30 +65,7 @@ protected:
     // Opens the selector from the panel's hero slot and taps the hero (0: none); returns the
     // ids offered.
     std::vector<int> choose(HeroInheritController* c, UI_HeroTalentEditNode_v2* panel, int userHeroId) {
-        std::vector<int> offered;
-        panel->onSelectHero();
-        settlePopups();
-        HeroSingleSelectorPopupController* p = c->heroPicker();
-        if (!p) {
-            ADD_FAILURE() << "no selector";
-            return offered;
-        }
-        if (p->userHeroList)
-            for (const auto& h : *p->userHeroList) offered.push_back(h->userHeroId);
-        for (auto& icon : p->heroIconNodes)
-            if (icon && icon->userHero() && icon->userHero()->userHeroId == userHeroId) {
-                icon->onClick();
-                settlePopups();
-                if (shown(p)) {  // refused: the selector stays until closed
-                    PopupGManager::CloseAllPopups(false);
-                    settlePopups();
-                }
-                return offered;
-            }
-        if (userHeroId) ADD_FAILURE() << "no icon of hero " << userHeroId;
-        PopupGManager::CloseAllPopups(false);
-        settlePopups();
-        return offered;
+        return pickOn(c, panel, userHeroId, true);
     }
     HeroInheritController* openWith(int targetId, int sourceId) {
         HeroInheritController* c = openInherit();

@@ -10,6 +10,7 @@
 #include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/talents/TalentButtonDetail.h"
+#include "heroes/talents/TalentTabParts.h"
 #include "heroes/talents/UI_HeroTalentButton_v2.h"
 #include "heroes/talents/UI_HeroTalentEditNode_v3.h"
 #include "net/ActionTalentRemove.h"
@@ -35,21 +36,6 @@
 
 namespace {
 
-std::string talentRemoveText(const char* key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void talentRemoveLabel(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void talentRemoveConfirm(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (gui::UIButton* b = button.get()) b->setIsEnabled(enabled);
-}
-
-const char* talentRemoveEffect(int rate) {
-    static const char* const effects[] = {"GFX0197", "GFX0198", "GFX0199", "GFX0200", "GFX0201"};
-    return rate >= 1 && rate <= 5 ? effects[rate - 1] : nullptr;
-}
-
 }  // namespace
 
 void HeroRemoveTalentController::init(HeroTalentLayer* screen, LobbySceneController* lobby) {
@@ -74,10 +60,10 @@ engine::Routine HeroRemoveTalentController::setupUI(engine::Ref<HeroRemoveTalent
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    talentRemoveLabel(self->okLabel, talentRemoveText("[[common_remove_talent]]"));
-    talentRemoveLabel(self->changeLabel, talentRemoveText("[[common_change]]"));
-    talentRemoveLabel(self->stoneLabel, talentRemoveText("[[common_required_stone_talent]]"));
-    talentRemoveLabel(self->talentDetailLabel2, "");
+    talenttab::setLabel(self->okLabel, talenttab::text("[[common_remove_talent]]"));
+    talenttab::setLabel(self->changeLabel, talenttab::text("[[common_change]]"));
+    talenttab::setLabel(self->stoneLabel, talenttab::text("[[common_required_stone_talent]]"));
+    talenttab::setLabel(self->talentDetailLabel2, "");
     if (UI_HeroTalentEditNode_v3* p = self->heroTalentEditNode3.get()) {
         engine::Ref<HeroRemoveTalentController> me = self;
         p->init([me](UI_HeroTalentEditNode_v3* n) { if (me) me->onSelectRemoveHero(n); },
@@ -109,9 +95,9 @@ engine::Routine HeroRemoveTalentController::setupUI(engine::Ref<HeroRemoveTalent
     c->setupRunning_ = false;
     if (generation != c->setupGeneration_) co_return;
     c->_is_ui_setup = true;
-    talentRemoveConfirm(c->confirmButton, false);
+    talenttab::enableButton(c->confirmButton, false);
     c->selectedRemoveTalentButton_ = nullptr;
-    talentRemoveLabel(c->creditValueLabel, "0");
+    talenttab::setLabel(c->creditValueLabel, "0");
 }
 
 void HeroRemoveTalentController::reset() {
@@ -119,7 +105,7 @@ void HeroRemoveTalentController::reset() {
     stopAllRoutines();
     setupRunning_ = false;
     if (UI_HeroTalentEditNode_v3* p = heroTalentEditNode3.get()) p->reset();
-    talentRemoveLabel(talentDetailLabel2, "");
+    talenttab::setLabel(talentDetailLabel2, "");
     _creditCost = 0;
     priceKnown_ = false;
     if (gui::UILabel* l = creditValueLabel.get()) {
@@ -151,10 +137,10 @@ void HeroRemoveTalentController::onPopupBtnClick(PopupBaseControllerV2* popupCon
 }
 
 void HeroRemoveTalentController::showNoTalent() {
-    talentRemoveLabel(talentDetailLabel2, talentRemoveText("[[common_talent_warning]]"));
-    talentRemoveLabel(creditValueLabel, "0");
+    talenttab::setLabel(talentDetailLabel2, talenttab::text("[[common_talent_warning]]"));
+    talenttab::setLabel(creditValueLabel, "0");
     priceKnown_ = false;
-    talentRemoveConfirm(confirmButton, false);
+    talenttab::enableButton(confirmButton, false);
 }
 
 void HeroRemoveTalentController::selectHero(std::shared_ptr<UserHero> hero, UI_HeroTalentButton_v2* button) {
@@ -174,7 +160,7 @@ void HeroRemoveTalentController::selectHero(std::shared_ptr<UserHero> hero, UI_H
 void HeroRemoveTalentController::onSelectRemoveTalent(UI_HeroTalentButton_v2* button) {
     if (!button || button->isEmpty() || button->isSealed()) return;
     UI_HeroTalentEditNode_v3* node = heroTalentEditNode3.get();
-    talentRemoveLabel(talentDetailLabel2, getTalentDetailFromButton(button));
+    talenttab::setLabel(talentDetailLabel2, getTalentDetailFromButton(button));
     _removeTalentSlot = node ? node->getUpgradeTalentButtonIndex(button) : -1;
     if (button->currentTalent()) {
         if (node) node->clearToggle();
@@ -183,8 +169,8 @@ void HeroRemoveTalentController::onSelectRemoveTalent(UI_HeroTalentButton_v2* bu
         calculateRemoveCost();
         return;
     }
-    talentRemoveConfirm(confirmButton, false);
-    talentRemoveLabel(talentDetailLabel2, "");
+    talenttab::enableButton(confirmButton, false);
+    talenttab::setLabel(talentDetailLabel2, "");
     if (node) node->clearToggle();
 }
 
@@ -215,7 +201,7 @@ void HeroRemoveTalentController::calculateRemoveCost() {
             l->setText(kNoPrice);
             l->setColor(engine::Color(1, 1, 1, 1));
         }
-        talentRemoveConfirm(confirmButton, false);
+        talenttab::enableButton(confirmButton, false);
         return;
     }
     _creditCost = *price;
@@ -225,7 +211,7 @@ void HeroRemoveTalentController::calculateRemoveCost() {
         l->setText(std::to_string(_creditCost));
         l->setColor(user && user->credit >= _creditCost ? engine::Color(1, 1, 1, 1) : _redColor);
     }
-    talentRemoveConfirm(confirmButton, true);
+    talenttab::enableButton(confirmButton, true);
 }
 
 void HeroRemoveTalentController::showConfirmRemovePopup() {
@@ -240,8 +226,8 @@ void HeroRemoveTalentController::showConfirmRemovePopup() {
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = this;
-        p->setTitle(talentRemoveText("[[popup_title]]"));
-        p->setDescription(talentRemoveText("[[popup_remove_talent]]"));
+        p->setTitle(talenttab::text("[[popup_title]]"));
+        p->setDescription(talenttab::text("[[popup_remove_talent]]"));
         _confirmRemovePopupController = engine::Ref<GeneralPopupController>(p);
     }
     PopupGManager::ShowPopUp(_confirmRemovePopupController.get(), true);
@@ -256,7 +242,9 @@ void HeroRemoveTalentController::postRemoveTalentAPI() {
     _actionTalentRemove->send();
 }
 
-void HeroRemoveTalentController::updateRemoveConfirmButton() { talentRemoveConfirm(confirmButton, false); }
+void HeroRemoveTalentController::updateRemoveConfirmButton() {
+    talenttab::enableButton(confirmButton, false);
+}
 
 void HeroRemoveTalentController::actionSuccess(ActionBase& action) {
     if (action.actionName() != ActionName::ACTION_TALENT_REMOVE) return;
@@ -292,7 +280,7 @@ engine::Routine HeroRemoveTalentController::playRemoveResult(engine::Ref<HeroRem
     if (!c) co_return;
     if (engine::GameObject* b = c->blockPanel.get()) b->setActive(true);
     if (UI_HeroTalentButton_v2* b = c->selectedRemoveTalentButton_.get())
-        if (const char* fx = talentRemoveEffect(c->removedRate_))
+        if (const char* fx = talenttab::rateEffect(c->removedRate_))
             FXLManager::playGFX(fx, b->gameObject(), engine::Layers::nameToLayer("FX_Beyond"));
     SoundGManager::Play("#sfx_022", false);
     engine::WaitForSeconds wait(0.9f);
@@ -304,7 +292,7 @@ engine::Routine HeroRemoveTalentController::playRemoveResult(engine::Ref<HeroRem
         if (!c->_selectedTalentEditNode) c->_selectedTalentEditNode = engine::Ref<UI_HeroTalentEditNode_v3>(node);
         c->selectHero(node->userHero(), c->selectedRemoveTalentButton_.get());
     }
-    talentRemoveLabel(c->talentDetailLabel2, talentRemoveText("[[common_talent_removed]]"));
+    talenttab::setLabel(c->talentDetailLabel2, talenttab::text("[[common_talent_removed]]"));
     if (engine::GameObject* b = c->blockPanel.get()) b->setActive(false);
     if (HeroTalentLayer* screen = c->_heroTalentLayer.get()) screen->onDataUpdated(c);
 }

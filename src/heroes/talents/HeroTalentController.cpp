@@ -17,6 +17,7 @@
 #include "heroes/UI_StoneRequireIconNode.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/talents/TalentButtonDetail.h"
+#include "heroes/talents/TalentTabParts.h"
 #include "heroes/talents/UI_HeroTalentButton_v2.h"
 #include "heroes/talents/UI_HeroTalentEditNode_v3.h"
 #include "net/ActionTalentUpgrade.h"
@@ -55,24 +56,8 @@ namespace {
 const engine::Color kTalentUpgradeWhite{1, 1, 1, 1};
 const engine::Color kTalentUpgradeGreen{0, 1, 0, 1};
 
-std::string talentUpgradeText(const char* key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void talentUpgradeLabel(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void talentUpgradeButton(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (gui::UIButton* b = button.get()) b->setIsEnabled(enabled);
-}
-
 void talentUpgradeShow(const engine::Ref<gui::UIButton>& button, bool shown) {
     if (gui::UIButton* b = button.get()) b->gameObject()->setActive(shown);
-}
-
-// The result effect of a talent rate; none for another rate.
-const char* talentUpgradeResultEffect(int rate) {
-    static const char* const effects[] = {"GFX0197", "GFX0198", "GFX0199", "GFX0200", "GFX0201"};
-    return rate >= 1 && rate <= 5 ? effects[rate - 1] : nullptr;
 }
 
 // The rate of a button's talent; 0 without a talent or its row.
@@ -110,13 +95,13 @@ engine::Routine HeroTalentController::setupUI(engine::Ref<HeroTalentController> 
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    talentUpgradeLabel(self->okLabel, talentUpgradeText("[[common_upgrade]]"));
-    talentUpgradeLabel(self->changeLabel, talentUpgradeText("[[common_change]]"));
-    talentUpgradeLabel(self->coinLabel, talentUpgradeText("[[common_required_coin]]"));
-    talentUpgradeLabel(self->stoneLabel, talentUpgradeText("[[common_required_stone_talent]]"));
-    talentUpgradeLabel(self->stoneLabel_inherit, talentUpgradeText("[[common_required_stone_inherit]]"));
-    talentUpgradeLabel(self->talentDetailLabel2, "");
-    talentUpgradeLabel(self->talentOriginalDetailLabel, "");
+    talenttab::setLabel(self->okLabel, talenttab::text("[[common_upgrade]]"));
+    talenttab::setLabel(self->changeLabel, talenttab::text("[[common_change]]"));
+    talenttab::setLabel(self->coinLabel, talenttab::text("[[common_required_coin]]"));
+    talenttab::setLabel(self->stoneLabel, talenttab::text("[[common_required_stone_talent]]"));
+    talenttab::setLabel(self->stoneLabel_inherit, talenttab::text("[[common_required_stone_inherit]]"));
+    talenttab::setLabel(self->talentDetailLabel2, "");
+    talenttab::setLabel(self->talentOriginalDetailLabel, "");
     self->_cachedTalentDetailText.clear();
     if (UI_HeroTalentEditNode_v3* p = self->panel()) {
         engine::Ref<HeroTalentController> me = self;
@@ -129,13 +114,10 @@ engine::Routine HeroTalentController::setupUI(engine::Ref<HeroTalentController> 
     auto* store = InfoController::GetInstance();
     auto settings = store->getInstanceInfo<LocalSettingData>();
     auto heroes = store->getInstanceInfo<ModelList<UserHero>>(false);
-    auto items = store->getInstanceInfo<ModelList<UserItem>>(true);
     auto load = rx::startOnWorker([settings] {
                     auto out = std::make_shared<TalentUpgradeSetupLoad>();
                     if (!settings) return out;
-                    if (settings->itemList)
-                        for (const auto& i : *settings->itemList)
-                            if (i && i->type == static_cast<int>(Item::ItemType::Stone)) out->stones.push_back(i);
+                    out->stones = talenttab::stonesOf(*settings);
                     if (settings->heroTalentLevelDataList) out->price = TalentUpgradePrice(*settings->heroTalentLevelDataList);
                     return out;
                 })
@@ -158,10 +140,7 @@ engine::Routine HeroTalentController::setupUI(engine::Ref<HeroTalentController> 
     c->_itemList = load->result()->stones;
     c->price_ = load->result()->price;
     c->_userHeroList = heroes;
-    c->_userItemList.clear();
-    if (items)
-        for (const auto& i : *items)
-            if (i) c->_userItemList.push_back(i);
+    c->_userItemList = talenttab::ownedItems();
     c->_upgradeOptionType = 1;
     engine::NextFrame next;
     co_await next;
@@ -170,7 +149,7 @@ engine::Routine HeroTalentController::setupUI(engine::Ref<HeroTalentController> 
     c->setupRunning_ = false;
     if (generation != c->setupGeneration_) co_return;
     c->_is_ui_setup = true;
-    talentUpgradeButton(c->confirmUpgradeButton, false);
+    talenttab::enableButton(c->confirmUpgradeButton, false);
     if (UI_KeepPressingButton* up = c->continueLvUpBtnScript.get())
         up->OnUpgradeTick = [self] { if (self) self->lvUp(); };
     if (UI_KeepPressingButton* down = c->continueLvDownBtnScript.get())
@@ -183,8 +162,8 @@ void HeroTalentController::reset() {
     stopAllRoutines();
     setupRunning_ = false;
     if (UI_HeroTalentEditNode_v3* p = panel()) p->reset();
-    talentUpgradeLabel(talentDetailLabel2, "");
-    talentUpgradeLabel(talentOriginalDetailLabel, "");
+    talenttab::setLabel(talentDetailLabel2, "");
+    talenttab::setLabel(talentOriginalDetailLabel, "");
     _cachedTalentDetailText.clear();
     if (engine::GameObject* c = changeBtn.get()) c->setActive(false);
     enableArrow(false);
@@ -245,12 +224,12 @@ void HeroTalentController::selectHero(std::shared_ptr<UserHero> hero, UI_HeroTal
     resetLv();
     releaseStoneIcons();
     _upgradeCreditCost = 0;
-    talentUpgradeButton(confirmUpgradeButton, false);
+    talenttab::enableButton(confirmUpgradeButton, false);
     UI_HeroTalentButton_v2* chosen = node->preSelectBtn1.get();
     if (!chosen || chosen->isEmpty() || chosen->isSealed()) {
-        const std::string warning = talentUpgradeText("[[common_talent_warning]]");
-        talentUpgradeLabel(talentDetailLabel2, warning);
-        talentUpgradeLabel(talentOriginalDetailLabel, warning);
+        const std::string warning = talenttab::text("[[common_talent_warning]]");
+        talenttab::setLabel(talentDetailLabel2, warning);
+        talenttab::setLabel(talentOriginalDetailLabel, warning);
         _cachedTalentDetailText.clear();
         return;
     }
@@ -267,8 +246,8 @@ void HeroTalentController::onSelectUpgradeTalent(UI_HeroTalentButton_v2* button)
     UI_HeroTalentEditNode_v3* node = panel();
     _cachedTalentDetailText.clear();
     const std::string detail = getTalentDetailFromButton(button);
-    talentUpgradeLabel(talentDetailLabel2, detail);
-    talentUpgradeLabel(talentOriginalDetailLabel, detail);
+    talenttab::setLabel(talentDetailLabel2, detail);
+    talenttab::setLabel(talentOriginalDetailLabel, detail);
     _upgradeTalentSlot = node ? node->getUpgradeTalentButtonIndex(button) : -1;
     const auto& talent = button->currentTalent();
     if (!talent || !node || !node->userHero()) return;
@@ -287,14 +266,14 @@ void HeroTalentController::onSelectUpgradeTalent(UI_HeroTalentButton_v2* button)
     upgradeHeroType = row ? row->element : 0;
     selectedUpgradeTalentButton_ = engine::Ref<UI_HeroTalentButton_v2>(button);
     current_level = target_level = talent->talent_lv;
-    talentUpgradeLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
+    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
     showTarget(false);
     stopRoutine("waitToTween");
     node->resetAllLvLabelTweening();
     talentUpgradeShow(decreaseLvBtn, false);
     if (current_level >= kMaxLevel) {
         talentUpgradeShow(increaseLvBtn, false);
-        talentUpgradeButton(confirmUpgradeButton, false);
+        talenttab::enableButton(confirmUpgradeButton, false);
         calculateUpgradeCost();
         enableArrow(false);
         return;
@@ -302,7 +281,7 @@ void HeroTalentController::onSelectUpgradeTalent(UI_HeroTalentButton_v2* button)
     talentUpgradeShow(increaseLvBtn, true);
     startRoutine("waitToTween", waitToTween(engine::Ref<HeroTalentController>(this)));
     lvUp();
-    talentUpgradeButton(confirmUpgradeButton, true);
+    talenttab::enableButton(confirmUpgradeButton, true);
 }
 
 void HeroTalentController::onClearUpgradeTalentEditNode(UI_HeroTalentEditNode_v3* node) {
@@ -334,16 +313,16 @@ bool HeroTalentController::targetPulseOn() const {
 void HeroTalentController::lvUp() {
     if (target_level > kMaxLevel - 1) return;
     ++target_level;
-    talentUpgradeLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
+    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
     showTarget(true);
     if (target_level >= kMaxLevel) {
         talentUpgradeShow(increaseLvBtn, false);
         if (UI_KeepPressingButton* up = continueLvUpBtnScript.get()) up->pressed = false;
     }
     talentUpgradeShow(decreaseLvBtn, true);
-    talentUpgradeButton(confirmUpgradeButton, true);
+    talenttab::enableButton(confirmUpgradeButton, true);
     _cachedTalentDetailText = colouredDetail_;
-    talentUpgradeLabel(talentDetailLabel2, _cachedTalentDetailText);
+    talenttab::setLabel(talentDetailLabel2, _cachedTalentDetailText);
     enableArrow(true);
     calculateUpgradeCost();
 }
@@ -351,27 +330,27 @@ void HeroTalentController::lvUp() {
 void HeroTalentController::lvDown() {
     if (target_level <= current_level) return;
     --target_level;
-    talentUpgradeLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
+    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
     const bool atCurrent = target_level == current_level;
     showTarget(!atCurrent);
     if (atCurrent) talentUpgradeShow(decreaseLvBtn, false);
     if (target_level < kMaxLevel) talentUpgradeShow(increaseLvBtn, true);
     if (atCurrent) {
-        talentUpgradeButton(confirmUpgradeButton, false);
+        talenttab::enableButton(confirmUpgradeButton, false);
         if (UI_KeepPressingButton* down = continueLvDownBtnScript.get()) down->pressed = false;
         _cachedTalentDetailText.clear();
-        talentUpgradeLabel(talentDetailLabel2, plainDetail_);
+        talenttab::setLabel(talentDetailLabel2, plainDetail_);
         enableArrow(false);
     } else {
-        talentUpgradeButton(confirmUpgradeButton, true);
+        talenttab::enableButton(confirmUpgradeButton, true);
         _cachedTalentDetailText = colouredDetail_;
-        talentUpgradeLabel(talentDetailLabel2, _cachedTalentDetailText);
+        talenttab::setLabel(talentDetailLabel2, _cachedTalentDetailText);
     }
     calculateUpgradeCost();
 }
 
 void HeroTalentController::resetLv() {
-    talentUpgradeLabel(targetLvText, "");
+    talenttab::setLabel(targetLvText, "");
     current_level = target_level = 0;
     enableArrow(false);
     showTarget(false);
@@ -486,7 +465,7 @@ void HeroTalentController::tweeningLVvalue() {
         if (!c || !l || c->_cachedTalentDetailText.empty()) return;
         engine::Color colour = l->color();
         colour.a = l->alpha();
-        talentUpgradeLabel(c->talentDetailLabel2, recolourDetail(c->_cachedTalentDetailText, colour));
+        talenttab::setLabel(c->talentDetailLabel2, recolourDetail(c->_cachedTalentDetailText, colour));
     });
 }
 
@@ -502,12 +481,12 @@ void HeroTalentController::showConfirmUpgradePopup() {
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = this;
-        p->setTitle(talentUpgradeText("[[popup_title]]"));
+        p->setTitle(talenttab::text("[[popup_title]]"));
         _confirmUpgradePopupController = engine::Ref<GeneralPopupController>(p);
     }
     std::string text;
     if (_upgradeOptionType == 2) {
-        const std::string format = talentUpgradeText("[[popup_upgrade_talent_2]]");
+        const std::string format = talenttab::text("[[popup_upgrade_talent_2]]");
         try {
             text = StringFormat::format(format, _upgradeCreditCost);
         } catch (const std::exception& e) {
@@ -515,7 +494,7 @@ void HeroTalentController::showConfirmUpgradePopup() {
             text = format;
         }
     } else {
-        text = talentUpgradeText("[[popup_upgrade_talent]]");
+        text = talenttab::text("[[popup_upgrade_talent]]");
     }
     _confirmUpgradePopupController->setDescription(text);
     PopupGManager::ShowPopUp(_confirmUpgradePopupController.get(), true);
@@ -533,10 +512,7 @@ void HeroTalentController::postUpgradeTalentAPI() {
 void HeroTalentController::actionSuccess(ActionBase& action) {
     if (action.actionName() != ActionName::ACTION_TALENT_UPGRADE) return;
     auto* store = InfoController::GetInstance();
-    _userItemList.clear();
-    if (auto items = store->getInstanceInfo<ModelList<UserItem>>(true))
-        for (const auto& i : *items)
-            if (i) _userItemList.push_back(i);
+    _userItemList = talenttab::ownedItems();
     UI_HeroTalentEditNode_v3* node = panel();
     std::shared_ptr<UserHero> hero = node ? node->userHero() : nullptr;
     _userHeroList = store->getInstanceInfo<ModelList<UserHero>>(false);
@@ -561,7 +537,7 @@ void HeroTalentController::actionSuccess(ActionBase& action) {
     }
     if (LobbySceneController* lobby = _lobbySceneController.get()) lobby->updateTopBar();
     current_level = target_level;
-    talentUpgradeLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(current_level));
+    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(current_level));
     showTarget(false);
     talentUpgradeShow(decreaseLvBtn, false);
     releaseStoneIcons();
@@ -573,9 +549,9 @@ engine::Routine HeroTalentController::playUpgradeResult(engine::Ref<HeroTalentCo
     if (!c) co_return;
     if (engine::GameObject* b = c->blockPanel.get()) b->setActive(true);
     c->_cachedTalentDetailText.clear();
-    talentUpgradeLabel(c->talentDetailLabel2, "");
+    talenttab::setLabel(c->talentDetailLabel2, "");
     if (UI_HeroTalentButton_v2* b = c->selectedUpgradeTalentButton_.get())
-        if (const char* fx = talentUpgradeResultEffect(talentUpgradeRate(b)))
+        if (const char* fx = talenttab::rateEffect(talentUpgradeRate(b)))
             FXLManager::playGFX(fx, b->gameObject(), engine::Layers::nameToLayer("FX_Beyond"));
     SoundGManager::Play("#sfx_022", false);
     engine::WaitForSeconds wait(1.5f);
@@ -583,7 +559,7 @@ engine::Routine HeroTalentController::playUpgradeResult(engine::Ref<HeroTalentCo
     c = self.get();
     if (!c) co_return;
     UI_HeroTalentButton_v2* chosen = c->selectedUpgradeTalentButton_.get();
-    talentUpgradeLabel(c->talentOriginalDetailLabel, getTalentDetailFromButton(chosen));
+    talenttab::setLabel(c->talentOriginalDetailLabel, getTalentDetailFromButton(chosen));
     if (UI_HeroTalentEditNode_v3* node = c->panel()) node->resetAllLvLabelTweening();
     c->_upgradeRequireStones.clear();
     c->_upgradeOptionType = 1;
@@ -592,8 +568,8 @@ engine::Routine HeroTalentController::playUpgradeResult(engine::Ref<HeroTalentCo
     if (c->target_level >= kMaxLevel) {
         talentUpgradeShow(c->increaseLvBtn, false);
         c->_cachedTalentDetailText.clear();
-        talentUpgradeLabel(c->talentDetailLabel2, getTalentDetailFromButton(chosen));
-        talentUpgradeButton(c->confirmUpgradeButton, false);
+        talenttab::setLabel(c->talentDetailLabel2, getTalentDetailFromButton(chosen));
+        talenttab::enableButton(c->confirmUpgradeButton, false);
     }
     UI_HeroTalentEditNode_v3* node = c->panel();
     if (node && node->userHero()) {

@@ -17,6 +17,7 @@
 #include "heroes/UI_HeroTalentDetailNode.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/talents/TalentAwakeChance.h"
+#include "heroes/talents/TalentTabParts.h"
 #include "heroes/talents/UI_HeroTalentButton.h"
 #include "heroes/talents/UI_HeroTalentEditNode.h"
 #include "net/ActionBuyProduct.h"
@@ -55,14 +56,6 @@ namespace {
 
 constexpr const char* kWakeNoValue = "---";
 
-void wakeLabel(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void wakeButton(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (gui::UIButton* b = button.get()) b->setIsEnabled(enabled);
-}
-
 void wakeGradient(const engine::Ref<gui::UILabel>& label, const engine::Color& top, const engine::Color& bottom) {
     if (gui::UILabel* l = label.get()) {
         l->applyGradient = true;
@@ -92,7 +85,7 @@ struct WakeSetupLoad {
 void HeroWakeController::init(HeroTalentLayer* screen, LobbySceneController* lobby) {
     _heroTalentLayer = engine::Ref<HeroTalentLayer>(screen);
     _lobbySceneController = engine::Ref<LobbySceneController>(lobby);
-    wakeLabel(wakeTip1Label, LocalizationHelper::GetLocalizedString("[[common_wake_tips1]]"));
+    talenttab::setLabel(wakeTip1Label, LocalizationHelper::GetLocalizedString("[[common_wake_tips1]]"));
     _callingApi = false;
     _enhance_idx = 0;
     if (!talentLineTemplate) talentLineTemplate = UI_HeroTalentDetailNode::poolTemplate();
@@ -238,7 +231,7 @@ void HeroWakeController::updateAwakeRate() {
                 if (chance != byRarity->end() && chance->is_number()) {
                     const double value = chance->get<double>();
                     _startRate = static_cast<float>(value);
-                    wakeLabel(startRateValueLabel, TalentAwakeChance::F1(value * 100) + "%");
+                    talenttab::setLabel(startRateValueLabel, TalentAwakeChance::F1(value * 100) + "%");
                     found = true;
                 }
             }
@@ -247,21 +240,22 @@ void HeroWakeController::updateAwakeRate() {
             DebugHelper::LogError("HeroWakeController: \"hero_talent_awake_pool\" has no chance for rarity " +
                                   std::to_string(row ? row->rarity : 0) + ", slot " + std::to_string(hero->talentSlot + 1) +
                                   "; it counts as 0");
-            wakeLabel(startRateValueLabel, TalentAwakeChance::F1(0) + "%");
+            talenttab::setLabel(startRateValueLabel, TalentAwakeChance::F1(0) + "%");
         }
     } else {
-        wakeLabel(startRateValueLabel, "-");
-        wakeButton(awakeButton, false);
+        talenttab::setLabel(startRateValueLabel, "-");
+        talenttab::enableButton(awakeButton, false);
     }
     const bool paid = _creditBonus >= 1;
     for (const auto* l : {&totalRateValueLabel, &totalRatePercentLabel})
         wakeGradient(*l, paid ? paidTopColor : defaultTopColor, paid ? paidBottomColor : defaultBottomColor);
-    wakeLabel(failRateValueLabel, "+" + TalentAwakeChance::F1(_failureRate) + "%");
-    wakeLabel(totalRateValueLabel, TalentAwakeChance::F1(std::max(finalSuccessRate(), 0.0f)));
+    talenttab::setLabel(failRateValueLabel, "+" + TalentAwakeChance::F1(_failureRate) + "%");
+    talenttab::setLabel(totalRateValueLabel, TalentAwakeChance::F1(std::max(finalSuccessRate(), 0.0f)));
 }
 
 void HeroWakeController::updateButtonLabel() {
-    wakeLabel(coinValueLabel, _awakeCost < 0 ? std::string(kWakeNoValue) : std::to_string(_awakeCost));
+    talenttab::setLabel(coinValueLabel,
+                        _awakeCost < 0 ? std::string(kWakeNoValue) : std::to_string(_awakeCost));
     const float total = finalSuccessRate();
     std::string prices[3];
     if (_enhanceCost < 0) {
@@ -272,8 +266,9 @@ void HeroWakeController::updateButtonLabel() {
         prices[2] = total >= 100 ? std::string(kWakeNoValue)
                                  : std::to_string(static_cast<int>(std::ceil(100.0f - total)) * _enhanceCost);
     }
-    for (size_t i = 0; i < enhanceCostValueLabel.size() && i < 3; ++i) wakeLabel(enhanceCostValueLabel[i], prices[i]);
-    wakeLabel(creditValueLabel, prices[0]);
+    for (size_t i = 0; i < enhanceCostValueLabel.size() && i < 3; ++i)
+        talenttab::setLabel(enhanceCostValueLabel[i], prices[i]);
+    talenttab::setLabel(creditValueLabel, prices[0]);
 }
 
 void HeroWakeController::updateButtonState() {
@@ -291,9 +286,10 @@ void HeroWakeController::updateButtonState() {
         options[1] = buyable && credit >= 10 * _enhanceCost;
         options[2] = buyable && credit >= _enhanceCost * static_cast<int>(std::ceil(100.0f - total));
     }
-    wakeButton(awakeButton, awake);
-    wakeButton(enhanceButton, boost);
-    for (size_t i = 0; i < enhanceOptionList.size() && i < 3; ++i) wakeButton(enhanceOptionList[i], options[i]);
+    talenttab::enableButton(awakeButton, awake);
+    talenttab::enableButton(enhanceButton, boost);
+    for (size_t i = 0; i < enhanceOptionList.size() && i < 3; ++i)
+        talenttab::enableButton(enhanceOptionList[i], options[i]);
 }
 
 // ---------------------------------------------------------------- heroes

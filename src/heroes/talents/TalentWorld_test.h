@@ -255,13 +255,13 @@ protected:
         pump([c] { return c->_is_ui_setup; });
         return c;
     }
-    // Taps the hero slot of the panel and picks the hero in the picker; the ids offered are
-    // returned.
-    template <class Tab>
-    std::vector<int> pick(Tab* tab, int userHeroId) {
+    // Taps the hero slot of the panel and picks the hero in the picker (0: none); the ids
+    // offered are returned. With `closeLeftOpen`, a picker still open afterwards (the pick
+    // refused, or no hero picked) is closed.
+    template <class Tab, class Panel>
+    std::vector<int> pickOn(Tab* tab, Panel* panel, int userHeroId, bool closeLeftOpen) {
         std::vector<int> offered;
-        UI_HeroTalentEditNode_v3* node = tab->heroTalentEditNode3.get();
-        node->onSelectHero();
+        panel->onSelectHero();
         settlePopups();
         HeroSingleSelectorPopupController* p = tab->heroPicker();
         if (!p) {
@@ -270,14 +270,25 @@ protected:
         }
         if (p->userHeroList)
             for (const auto& h : *p->userHeroList) offered.push_back(h->userHeroId);
+        bool picked = false;
         for (auto& icon : p->heroIconNodes)
             if (icon && icon->userHero() && icon->userHero()->userHeroId == userHeroId) {
                 icon->onClick();
                 settlePopups();
-                return offered;
+                picked = true;
+                break;
             }
-        if (userHeroId) ADD_FAILURE() << "no icon of hero " << userHeroId;
+        if (!picked && userHeroId) ADD_FAILURE() << "no icon of hero " << userHeroId;
+        if (closeLeftOpen && (!picked || shown(p))) {
+            PopupGManager::CloseAllPopups(false);
+            settlePopups();
+        }
         return offered;
+    }
+    // The same on the tab's single panel.
+    template <class Tab>
+    std::vector<int> pick(Tab* tab, int userHeroId) {
+        return pickOn(tab, tab->heroTalentEditNode3.get(), userHeroId, false);
     }
     // Answers a shown popup with RIGHT through its owner.
     template <class Tab>

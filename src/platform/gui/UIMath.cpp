@@ -1,6 +1,9 @@
 #include "platform/gui/UIMath.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <typeinfo>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -19,6 +22,30 @@ engine::Matrix4x4 uiMathLocalMatrix(const engine::Transform* t) {
     return glm::scale(m, t->localScale());
 }
 
+// The component as a widget, or null: the same answer as a dynamic_cast, remembered per
+// component type. A walk meets a few types thousands of times, and a failed or successful
+// dynamic_cast walks the type's bases each time.
+UIWidget* uiMathWidgetOf(engine::Component* c) {
+    struct Seen {
+        const std::type_info* type = nullptr;
+        bool widget = false;
+    };
+    thread_local std::array<Seen, 32> seen{};
+    const std::type_info* type = &typeid(*c);
+    Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
+    if (slot.type != type) slot = {type, dynamic_cast<UIWidget*>(c) != nullptr};
+    // The type is known to derive from UIWidget, so the downcast is the dynamic_cast's result.
+    return slot.widget ? static_cast<UIWidget*>(c) : nullptr;
+}
+
+// Starts loading what the walk reads of an object before it gets there: a subtree of
+// thousands of objects is pointer chasing through memory the caches no longer hold, and
+// loads that wait on each other one by one are most of a walk's time.
+void uiMathPrefetchObject(const engine::Transform* t) {
+    __builtin_prefetch(t->gameObject());
+    __builtin_prefetch(t->liveness().get());
+}
+
 // Top-down over the subtree, carrying each object's world matrix down (the same products, in
 // the same order, as a walk up from every widget), so a subtree of thousands of widgets costs
 // one matrix product per object instead of several walks and inversions per widget.
@@ -26,8 +53,15 @@ void uiMathBoundsWalk(const engine::Transform* t, const engine::Matrix4x4& world
                       bool considerInactive, std::optional<UIBounds>& out) {
     const engine::GameObject* go = t->gameObject();
     if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return;
-    for (UIWidget* w : go->getComponents<UIWidget>()) {
-        if (!considerInactive && !w->isActiveAndEnabled()) continue;
+    // The object's own transform (its first component) is no widget: it is skipped unread.
+    const engine::Component* self = t;
+    const auto components = go->components();
+    for (engine::Component* c : components)
+        if (c != self) __builtin_prefetch(c->liveness().get());
+    for (engine::Component* c : components) {
+        if (c == self || !c->isAlive()) continue;
+        UIWidget* w = uiMathWidgetOf(c);
+        if (!w || (!considerInactive && !w->isActiveAndEnabled())) continue;
         for (Vector3 p : w->localCorners()) {
             p = engine::Vector3(world * engine::Vector4(p, 1.0f));
             if (toRelative) p = Vector3(*toRelative * engine::Vector4(p, 1.0f));
@@ -39,8 +73,19 @@ void uiMathBoundsWalk(const engine::Transform* t, const engine::Matrix4x4& world
             }
         }
     }
-    for (const engine::Transform* child : t->children())
+    const auto children = t->children();
+    const size_t n = children.size();
+    // Two children ahead: the transform; one ahead, its object and liveness (the transform
+    // has arrived by then).
+    if (n > 0) __builtin_prefetch(children[0]);
+    if (n > 1) __builtin_prefetch(children[1]);
+    if (n > 0) uiMathPrefetchObject(children[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n) __builtin_prefetch(children[i + 2]);
+        if (i + 1 < n) uiMathPrefetchObject(children[i + 1]);
+        const engine::Transform* child = children[i];
         uiMathBoundsWalk(child, world * uiMathLocalMatrix(child), toRelative, considerInactive, out);
+    }
 }
 
 std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform* content, bool considerInactive) {

@@ -156,10 +156,26 @@ void UIWidget::removeFromPanel() {
 
 void UIWidget::parentHasChanged() {
     if (!gameObject()) return;
-    if (isActiveAndEnabled())
-        createPanel();
-    else
+    if (!isActiveAndEnabled()) {
         removeFromPanel();
+        return;
+    }
+    // Still under its panel (a move within the panel, or the second notice of one move, which
+    // WidgetHelper::AddChild sends): it stays a member rather than leaving and joining again,
+    // two index updates per widget when a list moves thousands of icons. The panel's order of
+    // members does not matter (widgets() sorts); addWidget adds it if it was not one yet.
+    UIPanel* now = UIPanel::find(transform());
+    if (now && panel_.get() == now) {
+        drawCall_.reset();
+        now->addWidget(this);
+        UIPanel::markLayoutChanged();
+        return;
+    }
+    // createPanel, without looking the panel up a second time.
+    removeFromPanel();
+    panel_ = now;
+    if (now) now->addWidget(this);
+    UIPanel::markLayoutChanged();
 }
 
 void UIWidget::onEnable() {

@@ -20,10 +20,9 @@
 #include "platform/gui/UISprite.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tweens.h"
-#include "platform/tween/ValueTween.h"
 #include "shell/LobbySceneController.h"
-#include "shell/TopBarController.h"
 #include "shop/summon/HeroSummonLayer.h"
+#include "shop/summon/SummonResultScreen.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
@@ -32,26 +31,6 @@
 namespace {
 
 constexpr const char* kChipSummonRoutine = "PlaySummonAnimation";
-
-void chipSummonShow(engine::Component* c, bool show) {
-    if (c) c->gameObject()->setActive(show);
-}
-
-tween::TweenPtr chipSummonAlphaTween(gui::UIRect* rect, float to, float seconds) {
-    engine::Ref<gui::UIRect> ref(rect);
-    return tween::to<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                            [ref](const float& v) {
-                                if (ref) ref->setAlpha(v);
-                            },
-                            to, seconds)
-        ->setTarget(rect);
-}
-
-void chipSummonBars(LobbySceneController* lobby, bool shown) {
-    if (!lobby) return;
-    lobby->setBottomBarEnabled(shown);
-    if (auto* top = lobby->topBarController.get()) top->gameObject()->setActive(shown);
-}
 
 }  // namespace
 
@@ -90,8 +69,8 @@ void ChipSummonLayer::init(std::shared_ptr<LayerInfo> info) {
     summonedHero_ = typed->summonedHero;
     displayHeroData = summonedHero_ ? summonedHero_->heroData : nullptr;
     if (auto* b = summonButton.get()) b->setIsEnabled(false);
-    chipSummonShow(rarityLabel1.get(), false);
-    chipSummonShow(rarityLabel2.get(), false);
+    summonresult::show(rarityLabel1.get(), false);
+    summonresult::show(rarityLabel2.get(), false);
     if (auto* g = skeletonContainer.get()) g->setActive(false);
     if (auto* g = heroStand.get()) g->setActive(false);
     CheckCollection();
@@ -106,7 +85,7 @@ void ChipSummonLayer::Show() {
     Layer::Show();
     DebugHelper::Log("child:" + gameObject()->name() + " OnShow");
     if (auto* bg = BackGroundGManager::GetInstance()) bg->changeBackground(BGTag::SummonHero);
-    chipSummonBars(lobbySceneController.get(), false);
+    summonresult::showLobbyBars(lobbySceneController.get(), false);
     SetupUI();
     engine::Ref<ChipSummonLayer> self(this);
     auto shown = [self] {
@@ -117,7 +96,7 @@ void ChipSummonLayer::Show() {
     };
     if (auto* fade = fadePanel.get()) {
         fade->gameObject()->setActive(true);
-        chipSummonAlphaTween(fade, 0, 0.5f)->setEase(tween::Ease::Linear)->onComplete(shown);
+        summonresult::alphaTween(fade, 0, 0.5f)->setEase(tween::Ease::Linear)->onComplete(shown);
     } else {
         shown();
     }
@@ -199,35 +178,26 @@ engine::Routine ChipSummonLayer::PlaySummonAnimation(engine::Ref<ChipSummonLayer
         ChipSummonLayer* c = self.get();
         if (!c) return;
         DebugHelper::Log("Summon Completed");
-        chipSummonShow(c->fadePanel.get(), false);
+        summonresult::show(c->fadePanel.get(), false);
         c->ShowFirstTimeAppearPopUp();
     };
     if (auto* fade = l->fadePanel.get()) {
         fade->gameObject()->setActive(true);
-        chipSummonAlphaTween(fade, 1, 0.5f)->setEase(tween::Ease::Linear)->onComplete(done);
+        summonresult::alphaTween(fade, 1, 0.5f)->setEase(tween::Ease::Linear)->onComplete(done);
     } else {
         done();
     }
 }
 
 void ChipSummonLayer::releaseEffects() {
-    if (auto* fx = GFX0060.get()) fx->despanwnFXImmediately();
-    if (auto* fx = GFX0061.get()) fx->despanwnFXImmediately();
-    GFX0060.reset();
-    GFX0061.reset();
+    summonresult::releaseEffects(GFX0060, GFX0061);
 }
 
 void ChipSummonLayer::ShowFirstTimeAppearPopUp() {
     releaseEffects();
-    if (!_heroFirstTimeAppearPopupController) {
-        HeroFirstTimeAppearPopupController::registerTemplate();
-        auto* p = PopupGManager::Create<HeroFirstTimeAppearPopupController>("HeroFirstTimeAppearPopup");
-        if (p) {
-            p->popupName = PopupName::POPUP_HERO_FIRST_TIME_APPEAR;
-            p->popupCallBack = PopupCallBackRef(this);
-        }
-        _heroFirstTimeAppearPopupController = engine::Ref<HeroFirstTimeAppearPopupController>(p);
-    }
+    if (!_heroFirstTimeAppearPopupController)
+        _heroFirstTimeAppearPopupController = engine::Ref<HeroFirstTimeAppearPopupController>(
+            summonresult::createFirstTimeAppearPopup(PopupCallBackRef(this)));
     auto* popup = _heroFirstTimeAppearPopupController.get();
     if (!popup || !displayHeroData) {
         // Nothing to present: go on to the detail, so the screen never waits forever.
@@ -241,16 +211,9 @@ void ChipSummonLayer::ShowFirstTimeAppearPopUp() {
 }
 
 void ChipSummonLayer::SummonCompleted() {
-    if (!_heroDetailPopupController) {
-        HeroDetailPopupController::registerTemplate();
-        auto* p = PopupGManager::Create<HeroDetailPopupController>(HeroDetailPopupController::kTemplateName);
-        if (p) {
-            p->popupName = PopupName::POPUP_HERODETAIL;
-            p->popupCallBack = PopupCallBackRef(this);
-            p->enableLock(true);
-        }
-        _heroDetailPopupController = engine::Ref<HeroDetailPopupController>(p);
-    }
+    if (!_heroDetailPopupController)
+        _heroDetailPopupController =
+            engine::Ref<HeroDetailPopupController>(summonresult::createDetailPopup(PopupCallBackRef(this)));
     auto* popup = _heroDetailPopupController.get();
     if (!popup || !summonedHero_) {
         DebugHelper::LogError(popup ? "ChipSummonLayer: no summoned hero to detail; leaving"
@@ -278,22 +241,13 @@ void ChipSummonLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, Po
     // Back to the chip tab this summon came from (index 1 would be a special-summon tab).
     if (auto* host = LayerController::GetInstance()->GetLayer<HeroSummonLayer>()) host->tabIdx = kChipTabIdx;
     LayerController::GetInstance()->removeLayer();
-    engine::Ref<HeroDetailPopupController> ref = _heroDetailPopupController;
-    engine::Ref<ChipSummonLayer> self(this);
-    popupController->onPopupDidClose = [ref, self] {
-        // Clearing the callback ends this lambda's captures: work on copies from here.
-        engine::Ref<HeroDetailPopupController> popup = ref;
-        engine::Ref<ChipSummonLayer> screen = self;
-        if (auto* p = popup.get()) p->onPopupDidClose = nullptr;
-        if (auto* l = screen.get()) l->_heroDetailPopupController.reset();
-        if (popup) PopupGManager::DespawnPopup(popup);
-    };
+    summonresult::despawnDetailWhenClosed(popupController, this);
 }
 
 void ChipSummonLayer::Hide() {
     Layer::Hide();
     DebugHelper::Log("child:" + gameObject()->name() + " OnHide");
-    chipSummonBars(lobbySceneController.get(), true);
+    summonresult::showLobbyBars(lobbySceneController.get(), true);
     Layer::OnHideDone();
 }
 

@@ -106,13 +106,6 @@ protected:
                 if (i && i->itemId == itemId) return i->qty;
         return -1;
     }
-    static void addClip(const std::string& key) {
-        auto clip = std::make_shared<engine::AudioClipAsset>();
-        clip->name = key;
-        clip->length = 60;
-        QuorvelBrevint::AssetBundleManager::GetInstance()->RegisterAsset(key, {{"type", "sound"}});
-        QuorvelBrevint::AssetBundleManager::GetInstance()->AddCache(key, clip, true);
-    }
     // The summon screen on its chip tab, set up.
     // The item list is copied on a worker: on a loaded machine that takes longer than any fixed
     // number of frames, so the wait is bounded in real time.

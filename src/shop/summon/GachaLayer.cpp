@@ -29,9 +29,8 @@
 #include "platform/skeleton/SkeletonData.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
-#include "platform/tween/ValueTween.h"
 #include "shell/LobbySceneController.h"
-#include "shell/TopBarController.h"
+#include "shop/summon/SummonResultScreen.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
@@ -43,7 +42,7 @@ constexpr const char* kGachaPlayRoutine = "PlayGaChaAnimation";
 constexpr const char* kGachaChainRoutine = "ShowGachaChainResult";
 
 void gachaShow(engine::Component* c, bool show) {
-    if (c) c->gameObject()->setActive(show);
+    summonresult::show(c, show);
 }
 void gachaShow(engine::GameObject* go, bool show) {
     if (go) go->setActive(show);
@@ -52,16 +51,6 @@ void gachaShow(engine::GameObject* go, bool show) {
 void gachaPlayOnce(skeleton::SkeletonAnimation* anim, const std::string& name, bool loop) {
     if (!anim || !anim->valid() || name.empty()) return;
     anim->state().setAnimation(0, name, loop);
-}
-
-tween::TweenPtr gachaAlphaTween(gui::UIRect* rect, float to, float seconds) {
-    engine::Ref<gui::UIRect> ref(rect);
-    return tween::to<float>([ref] { return ref ? ref->alpha() : 0.0f; },
-                            [ref](const float& v) {
-                                if (ref) ref->setAlpha(v);
-                            },
-                            to, seconds)
-        ->setTarget(rect);
 }
 
 int gachaHighestTalentRate(const UserHero& hero) {
@@ -144,10 +133,7 @@ void GachaLayer::Show() {
     DebugHelper::Log("child:" + gameObject()->name() + " OnShow");
     if (auto* bg = BackGroundGManager::GetInstance())
         bg->changeBackground(type == GaChaType::Ten ? BGTag::StageMap : BGTag::SummonHero);
-    if (auto* lobby = lobbySceneController.get()) {
-        lobby->setBottomBarEnabled(false);
-        if (auto* top = lobby->topBarController.get()) top->gameObject()->setActive(false);
-    }
+    summonresult::showLobbyBars(lobbySceneController.get(), false);
     SetupUI();
     if (type == GaChaType::Ten) {
         gachaShow(uiPlanet.get(), true);
@@ -158,7 +144,7 @@ void GachaLayer::Show() {
     engine::Ref<GachaLayer> self(this);
     if (auto* fade = fadeScreen.get()) {
         fade->gameObject()->setActive(true);
-        gachaAlphaTween(fade, 0, 0.5f)->onComplete([self] {
+        summonresult::alphaTween(fade, 0, 0.5f)->onComplete([self] {
             GachaLayer* g = self.get();
             if (!g) return;
             if (auto* b = g->gachaButton.get()) b->setIsEnabled(true);
@@ -320,14 +306,16 @@ engine::Routine GachaLayer::PlayGaChaAnimation(engine::Ref<GachaLayer> self) {
     if (!(g = self.get())) co_return;
     tween::TweenPtr flash;
     if (auto* fade = g->fadeScreen.get()) {
-        flash = gachaAlphaTween(fade, 1, 0.5f)->setLoops(2, tween::LoopType::Yoyo)->onStepComplete([self] {
-            GachaLayer* l = self.get();
-            if (!l) return;
-            gachaShow(l->cube.get(), true);
-            l->ChangeCubeSkin();
-            gachaShow(l->floor.get(), false);
-            gachaShow(l->pongSprite.get(), false);
-        });
+        flash = summonresult::alphaTween(fade, 1, 0.5f)
+                    ->setLoops(2, tween::LoopType::Yoyo)
+                    ->onStepComplete([self] {
+                        GachaLayer* l = self.get();
+                        if (!l) return;
+                        gachaShow(l->cube.get(), true);
+                        l->ChangeCubeSkin();
+                        gachaShow(l->floor.get(), false);
+                        gachaShow(l->pongSprite.get(), false);
+                    });
     }
     auto flashDone = engine::waitFor(flash);
     co_await flashDone;
@@ -399,7 +387,7 @@ void GachaLayer::ShowGaChaResult() {
             g->ShowFirstTimeAppearPopUp(g->displayUserHeroData ? g->displayUserHeroData->heroData : nullptr);
         };
         if (fade)
-            gachaAlphaTween(fade, 1, 0.5f)->onComplete(done);
+            summonresult::alphaTween(fade, 1, 0.5f)->onComplete(done);
         else
             done();
         return;
@@ -409,7 +397,7 @@ void GachaLayer::ShowGaChaResult() {
         if (!g) return;
         if (auto* f = g->fadeScreen.get()) f->setAlpha(0);
         if (auto* p = g->uiPlanet.get()) {
-            gachaAlphaTween(p, 1, 0.5f);
+            summonresult::alphaTween(p, 1, 0.5f);
             tween::localMoveY(p->transform(), 0, 0.5f, true)->setTarget(p);
         }
         SoundGManager::Play("#sfx_019");
@@ -420,7 +408,7 @@ void GachaLayer::ShowGaChaResult() {
         stage();
         return;
     }
-    gachaAlphaTween(fade, 1, 0.5f)
+    summonresult::alphaTween(fade, 1, 0.5f)
         ->setLoops(2, tween::LoopType::Yoyo)
         ->onStepComplete([self] {
             GachaLayer* g = self.get();
@@ -517,27 +505,18 @@ void GachaLayer::GachaChainCompleted() {
     };
     if (auto* fade = fadeScreen.get()) {
         fade->gameObject()->setActive(true);
-        gachaAlphaTween(fade, 1, 0.5f)->onComplete(leave);
+        summonresult::alphaTween(fade, 1, 0.5f)->onComplete(leave);
     } else {
         leave();
     }
 }
 
 void GachaLayer::ShowFirstTimeAppearPopUp(const std::shared_ptr<HeroData>& heroData) {
-    if (auto* fx = GFX0060.get()) fx->despanwnFXImmediately();
-    if (auto* fx = GFX0061.get()) fx->despanwnFXImmediately();
-    GFX0060.reset();
-    GFX0061.reset();
+    summonresult::releaseEffects(GFX0060, GFX0061);
     _isFirstTimeAppearPopupClosed = false;
-    if (!_heroFirstTimeAppearPopupController) {
-        HeroFirstTimeAppearPopupController::registerTemplate();
-        auto* p = PopupGManager::Create<HeroFirstTimeAppearPopupController>("HeroFirstTimeAppearPopup");
-        if (p) {
-            p->popupName = PopupName::POPUP_HERO_FIRST_TIME_APPEAR;
-            p->popupCallBack = PopupCallBackRef(this);
-        }
-        _heroFirstTimeAppearPopupController = engine::Ref<HeroFirstTimeAppearPopupController>(p);
-    }
+    if (!_heroFirstTimeAppearPopupController)
+        _heroFirstTimeAppearPopupController = engine::Ref<HeroFirstTimeAppearPopupController>(
+            summonresult::createFirstTimeAppearPopup(PopupCallBackRef(this)));
     auto* popup = _heroFirstTimeAppearPopupController.get();
     if (!popup || !heroData) {
         // Nothing to present: go on as if it had been closed, so the timeline never waits forever.
@@ -551,16 +530,9 @@ void GachaLayer::ShowFirstTimeAppearPopUp(const std::shared_ptr<HeroData>& heroD
 }
 
 void GachaLayer::GachaCompleted() {
-    if (!_heroDetailPopupController) {
-        HeroDetailPopupController::registerTemplate();
-        auto* p = PopupGManager::Create<HeroDetailPopupController>(HeroDetailPopupController::kTemplateName);
-        if (p) {
-            p->popupName = PopupName::POPUP_HERODETAIL;
-            p->popupCallBack = PopupCallBackRef(this);
-            p->enableLock(true);
-        }
-        _heroDetailPopupController = engine::Ref<HeroDetailPopupController>(p);
-    }
+    if (!_heroDetailPopupController)
+        _heroDetailPopupController =
+            engine::Ref<HeroDetailPopupController>(summonresult::createDetailPopup(PopupCallBackRef(this)));
     auto* popup = _heroDetailPopupController.get();
     if (!popup) {
         DebugHelper::LogError("GachaLayer: no \"HeroDetailPopup\" template; leaving");
@@ -583,26 +555,14 @@ void GachaLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupBu
     }
     if (popupController == _heroDetailPopupController.get()) {
         LayerController::GetInstance()->removeLayer();
-        engine::Ref<HeroDetailPopupController> ref = _heroDetailPopupController;
-        engine::Ref<GachaLayer> self(this);
-        popupController->onPopupDidClose = [ref, self] {
-            // Clearing the callback ends this lambda's captures: work on copies from here.
-            engine::Ref<HeroDetailPopupController> popup = ref;
-            engine::Ref<GachaLayer> screen = self;
-            if (auto* p = popup.get()) p->onPopupDidClose = nullptr;
-            if (auto* g = screen.get()) g->_heroDetailPopupController.reset();
-            if (popup) PopupGManager::DespawnPopup(popup);
-        };
+        summonresult::despawnDetailWhenClosed(popupController, this);
     }
 }
 
 void GachaLayer::Hide() {
     Layer::Hide();
     DebugHelper::Log("child:" + gameObject()->name() + " OnHide");
-    if (auto* lobby = lobbySceneController.get()) {
-        lobby->setBottomBarEnabled(true);
-        if (auto* top = lobby->topBarController.get()) top->gameObject()->setActive(true);
-    }
+    summonresult::showLobbyBars(lobbySceneController.get(), true);
     Layer::OnHideDone();
 }
 
@@ -621,10 +581,7 @@ void GachaLayer::reset() {
     if (auto* a = gaChaAnim.get(); a && a->valid()) a->reset();
     if (auto* a = goddessAnim.get(); a && a->valid()) a->reset();
     gachaShow(summonStone.get(), false);
-    if (auto* fx = GFX0060.get()) fx->despanwnFXImmediately();
-    if (auto* fx = GFX0061.get()) fx->despanwnFXImmediately();
-    GFX0060.reset();
-    GFX0061.reset();
+    summonresult::releaseEffects(GFX0060, GFX0061);
     for (auto& fx : _loopingGfx)
         if (auto* f = fx.get()) f->despanwnFXImmediately();
     _loopingGfx.clear();

@@ -27,13 +27,6 @@ protected:
         gachaTemplate = GachaLayer::buildTemplate();
         HeroCollectionHelper::Clear();
     }
-    static void addClip(const std::string& key) {
-        auto clip = std::make_shared<engine::AudioClipAsset>();
-        clip->name = key;
-        clip->length = 60;
-        QuorvelBrevint::AssetBundleManager::GetInstance()->RegisterAsset(key, {{"type", "sound"}});
-        QuorvelBrevint::AssetBundleManager::GetInstance()->AddCache(key, clip, true);
-    }
     std::shared_ptr<UserHero> summoned(int userHeroId, int heroId, int talentRate = 0) {
         auto h = std::make_shared<UserHero>();
         h->userHeroId = userHeroId;

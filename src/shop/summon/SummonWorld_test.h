@@ -146,6 +146,14 @@ protected:
         settings->summonPromoDataList =
             InfoController::GetInstance()->getDBInfoList<SummonPromoData>(DatabaseGManager::QueryEnum::GetSummonPromoList);
     }
+    // A sound clip of 60 s under the key: a played sound stays countable through a timeline.
+    static void addClip(const std::string& key) {
+        auto clip = std::make_shared<engine::AudioClipAsset>();
+        clip->name = key;
+        clip->length = 60;
+        QuorvelBrevint::AssetBundleManager::GetInstance()->RegisterAsset(key, {{"type", "sound"}});
+        QuorvelBrevint::AssetBundleManager::GetInstance()->AddCache(key, clip, true);
+    }
     static void storeTutorial(int32_t steps) {
         auto t = std::make_shared<Tuto_Data>();
         t->tutor_step = steps;

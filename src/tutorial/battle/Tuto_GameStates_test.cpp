@@ -10,12 +10,15 @@
 #include "battle/view/DiceTimer.h"
 #include "board/DiceHelper.h"
 #include "board/Grid.h"
+#include "board/Indicator.h"
+#include "foundation/Direction.h"
 #include "board/ZoneController.h"
 #include "foundation/LocalSettingData.h"
 #include "platform/engine/SceneManager.h"
 #include "shell/TipsPopupController.h"
 #include "tutorial/Tuto_ArrowHelper.h"
 #include "tutorial/battle/TutoBattleSceneKit_test.h"
+#include "tutorial/battle/TutorialPlayer.h"
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 
@@ -724,6 +727,44 @@ TEST_F(TutoTurnEndCheck, ARightMoveDespawnsTheFingerAndAWrong3628_0Becomes3628_2
     ASSERT_TRUE(readDialog("move_fail"));
     ASSERT_TRUE(stepUntil([&] { return timeOf("dialog 362_8.2") >= 0; }, 200, 0.05f));
     EXPECT_GE(timeOf("turn 362_8.2"), 0) << "the repeated turn shows that lesson";
+}
+
+// The stage lesson's roll passes over a die. On the board of "362_8.2", the board input
+// dragged along that finger's cells (columns then rows, as the keys are "column|row") rolls
+// the Thunder die of (1,5) down to (1,3) beside (2,3), then, on the taken (1,2), catches its
+// Wood die and rolls it along row 1 to (4,1) beside (5,1): the four dice the check asks for.
+// A drag that lets go before the taken cell leaves (4,1) empty, a wrong move.
+TEST_F(TutoTurnEndCheck, The3628_2FingersPathDraggedOverTheTakenCellIsTheRightMove) {
+    for (bool overTheTakenCell : {true, false}) {
+        SCOPED_TRACE(overTheTakenCell ? "over the taken cell" : "letting go before it");
+        firstTurn();
+        board()->setActiveZone(false, "1.3");  // the first lesson's turn start narrowed the board
+        board()->resetAllDices();
+        TutorialProgress::setPhase("362_8.2");
+        parts.controller->startRoutine(board()->spawnDices(false, false, false, 0.01f));
+        step(40, 0.05f);
+        ASSERT_EQ(board()->activeDices_readyonly().size(), 12u);
+        board()->setActiveZone(true, "362_8.2");
+        const std::vector<std::string> cells = TutorialPlayer::cellsOf({"1|5", "1|3", "1|1", "5|1"});
+        Indicator* cursor = parts.input->indicator();
+        ASSERT_TRUE(cursor);
+        cursor->coordinate = IntVector2(1, 5);
+        parts.input->checkIfCatchDice();
+        for (size_t i = 1; i < cells.size(); ++i) {
+            if (!overTheTakenCell && cells[i] == "1|2") break;
+            const std::string& from = cells[i - 1];
+            const std::string& to = cells[i];
+            using D = QuorvelBrevint::Direction;
+            const D dir = to[0] > from[0] ? D(D::right) : to[0] < from[0] ? D(D::left) : to[2] > from[2] ? D(D::front) : D(D::back);
+            parts.input->moveIndicator(dir);
+            step(10, 0.05f);
+        }
+        step(20, 0.05f);
+        board()->setActiveZone(false, "362_8.2");
+        EXPECT_EQ(board()->checkIfInputValid("362_8.2"), overTheTakenCell);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(TutoTurnEndCheck, The36213CheckLiftsNoZone) {

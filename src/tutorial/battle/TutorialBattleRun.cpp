@@ -1,11 +1,13 @@
 #include "tutorial/battle/TutorialBattleRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <thread>
 #include <utility>
 
+#include "battle/BattleScene.h"
 #include "battle/GameController.h"
 #include "battle/InGameData.h"
 #include "battle/skills/InGameGlobalSkillEffectData.h"
@@ -19,6 +21,7 @@
 #include "net/ActionGameStart.h"
 #include "net/InfoController.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Workers.h"
 #include "tutorial/Tuto_Data.h"
@@ -36,6 +39,46 @@ class TutoRunCannedAnswer : public ActionCallBack {
 };
 
 constexpr std::chrono::seconds kTutoRunParseWait{30};
+constexpr const char* kTutoRunBattleScene = "GameScene";
+
+// The rest of a stage map in the battle scene: the run state the scripted scene left (moved
+// to the next district and saved by its win), the rules' stream where it stopped, and the
+// mission's automatic play (the scene shows no lesson to follow).
+BattleRunner::Plan tutoRunBattleScenePlan() {
+    BattleRunner::Plan p;
+    p.sceneName = kTutoRunBattleScene;
+    p.registerScene = [](bool nullPresenters, std::function<void(GameController*)> onController) {
+        const auto kind = nullPresenters ? BattleScene::PresenterKind::Null : BattleScene::PresenterKind::Real;
+        engine::SceneManager::registerScene(kTutoRunBattleScene, [kind, onController](const engine::Scene&) {
+            BattleScene::build(kind, [onController](engine::GameObject* go) -> GameController* {
+                auto* c = go->addComponent<GameController>();
+                onController(c);
+                return c;
+            });
+        });
+    };
+    auto run = InfoController::GetInstance()->getInstanceInfo<InGameData>();
+    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
+    const std::string randomState = engine::Random::saveState();
+    p.makeRunState = [run, tuto, randomState](std::string& error) {
+        if (!run) {
+            error = "the scripted scene left no run state for the battle scene";
+            return false;
+        }
+        // The runner seeds its streams for a new run; this one goes on.
+        if (!engine::Random::restoreState(randomState)) {
+            error = "the rules' stream could not be carried into the battle scene";
+            return false;
+        }
+        InfoController::GetInstance()->setInstanceInfo(run);
+        if (tuto) InfoController::GetInstance()->setInstanceInfo(tuto);
+        return true;
+    };
+    p.endScenes = {"LobbyScene"};
+    p.autoMode = true;
+    p.phase = [] { return tutoCurrentPhase(); };
+    return p;
+}
 
 }  // namespace
 
@@ -148,7 +191,9 @@ BattleRunner::Plan TutorialBattleRun::plan(const Start& start, std::shared_ptr<T
         SerializationGManager::GetInstance()->SerializeInGameData(run, true);
         return true;
     };
-    p.endScenes = {"Tuto_MapScene", "LobbyScene"};
+    // "GameScene": the next district once the stage battle's checkpoint is set (stage_2);
+    // run() plays it on.
+    p.endScenes = {"Tuto_MapScene", "LobbyScene", kTutoRunBattleScene};
     p.autoMode = false;
     (void)script;  // copied by run() as the controllers write it
     p.afterStep = [player](GameController& c) {
@@ -165,6 +210,22 @@ BattleRunner::Result TutorialBattleRun::run(BattleRunner& runner, const BattleRu
     TutorialProgress::phaseStored() = [&runner](const std::string& phase) { runner.notePhase(phase); };
     Tuto_GameController::scriptObserver() = [script](const std::string& line) { script->push_back(line); };
     BattleRunner::Result result = runner.run(player, plan(start, tutorialPlayer, runner.options().step, script));
+    if (result.ok && result.endScene == kTutoRunBattleScene) {
+        SerializationGManager::waitForInGameDataSaves();
+        BattleRunner::Result rest = runner.run(player, tutoRunBattleScenePlan());
+        // One run: the walk, the turns and the saves of both scenes.
+        rest.phaseWalk.insert(rest.phaseWalk.begin(), result.phaseWalk.begin(), result.phaseWalk.end());
+        if (rest.phaseWalk.size() > result.phaseWalk.size() && !result.phaseWalk.empty() &&
+            rest.phaseWalk[result.phaseWalk.size()].second == result.phaseWalk.back().second)
+            rest.phaseWalk.erase(rest.phaseWalk.begin() + static_cast<long>(result.phaseWalk.size()));
+        rest.trace.insert(rest.trace.begin(), result.trace.begin(), result.trace.end());
+        rest.roundEndSavesPerFight.insert(rest.roundEndSavesPerFight.begin(), result.roundEndSavesPerFight.begin(),
+                                          result.roundEndSavesPerFight.end());
+        rest.frames += result.frames;
+        rest.continues += result.continues;
+        rest.unitViews = std::max(rest.unitViews, result.unitViews);
+        result = std::move(rest);
+    }
     if (seen) {
         seen->player = tutorialPlayer;
         for (const auto& line : *script) {

@@ -12,7 +12,10 @@
 // at the map's start district, loads "Tuto_GameScene" with auto mode off and plays it with the
 // automatic tutorial player. It follows reloads of the scene for the next district of a
 // stage map and ends at "Tuto_MapScene" (the first battle's way out) or at "LobbyScene"
-// (a stage map's game end); any other scene fails the run, by name.
+// (a stage map's game end); any other scene fails the run, by name. When the scripted scene
+// hands the next district to "GameScene" (stage_2, whose checkpoint sends it there), the run
+// goes on in that scene with the run state it saved, the rules' stream where it stopped and
+// the mission's automatic play, to the lobby; the result holds both scenes' walk and trace.
 //
 // buildRunState is the one builder of the scripted battle's run state; the tutorial map
 // uses it too.

@@ -265,6 +265,109 @@ TEST_F(TutoBattleRunTest, ACannedStartThatDoesNotParseFailsAndStoresNoRunState) 
     EXPECT_TRUE(logs.contains("user_team", engine::LogLevel::Error)) << "the parser's message is logged";
 }
 
+// A stage map's run: the game start and the game end go to the loopback server, the phase
+// tags come from the stage-map rule at each district's scene start.
+class TutoBattleRunStage : public TutoBattleRunKit {
+  protected:
+    BattleRunner::Result playStage(int mapId, Presentation p = Presentation::Null, TutorialPlayer::Options options = {}) {
+        server->clear();
+        server->reply("*", GameServer::ok(GameServer::success()));
+        qbtest::TutorialFixture::serveStageMap(*server, mapId);
+        BattleRunner::Options o;
+        o.seed = 5;
+        o.presentation = p;
+        o.step = 1.0f / 60.0f;
+        o.frameLimit = 300000;
+        BattleRunner runner(o);
+        TutorialBattleRun::Start s;
+        s.serverStart = true;
+        s.mapId = mapId;
+        s.districtId = 0;  // the map's start: the route leads to district 8 first
+        s.teamId = 3;
+        s.tutorStep = qbtest::TutorialFixture::stageMapMask(mapId);
+        s.phase = "";
+        s.player = std::move(options);
+        BattleRunner::Start who = player();
+        who.playerInfo["us"]["tutor_step"] = s.tutorStep;
+        seen = TutorialBattleRun::Seen();
+        return TutorialBattleRun::run(runner, who, s, &seen);
+    }
+};
+
+const std::vector<std::string> kTutoRunStage1Walk = {"362_8", "362_8.01", "362_8.0", "362_8.4", "362_13", "362_13.1"};
+
+// The first stage map from the server's game start: district 8's lessons (the enemy pan and
+// the target, the short roll, then the roll that passes over a die and rolls it on), the
+// chest district 13, the route's end, the game end the server answers, and the lobby. A
+// wrong roll in "362_8.0" gives the "362_8.2" retry. The presenters change no phase, no
+// outcome and no draw of the rules' stream.
+TEST_F(TutoBattleRunStage, Stage1WalksDistrict8ThenDistrict13ToTheGameEndUnderEveryPresenter) {
+    struct Case {
+        Presentation p;
+        bool wrong;
+        const char* name;
+    };
+    const std::vector<Case> cases = {{Presentation::Null, false, "null"},
+                                     {Presentation::Real, false, "real"},
+                                     {Presentation::RealInstant, false, "instant"},
+                                     {Presentation::Null, true, "null, a wrong roll in 362_8.0"}};
+    std::vector<BattleRunner::Result> results;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!results.empty()) fresh();
+        TutorialPlayer::Options o;
+        if (c.wrong) o.wrongMovePhases = {"362_8.0"};
+        results.push_back(playStage(qbtest::TutorialFixture::kStageMapId, c.p, o));
+        const BattleRunner::Result& r = results.back();
+        ASSERT_TRUE(r.ok) << dump(r);
+        std::vector<std::string> walk = kTutoRunStage1Walk;
+        if (c.wrong) walk.insert(walk.begin() + 3, "362_8.2");
+        EXPECT_EQ(phases(r), walk) << dump(r);
+        EXPECT_EQ(scriptCount("dialog move_fail"), c.wrong ? 1 : 0) << dump(r);
+        EXPECT_EQ(scriptCount("load Tuto_GameScene"), 1) << "district 13 in the scripted scene again";
+        EXPECT_EQ(r.outcome, "win");
+        EXPECT_EQ(r.endScene, "LobbyScene");
+        ASSERT_EQ(server->requestCount("g/e"), 1) << dump(r);
+        for (const auto& req : server->requests())
+            if (req.route == "g/e") EXPECT_EQ(req.field("m"), "362");
+    }
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(outcome(results[i]), outcome(results[0]));
+        EXPECT_EQ(results[i].ruleDraws, results[0].ruleDraws);
+    }
+}
+
+// The second stage map, with the stage battle's checkpoint set: district 8's lesson ends at
+// any move, and its win leads to district 13 in the battle scene (the checkpoint's choice),
+// whose start still tags the phase "363_13"; the route's end sends the game end and the run
+// ends in the lobby. The rules' stream goes on across the two scenes, so the presenters
+// change no outcome and no draw.
+TEST_F(TutoBattleRunStage, Stage2WalksDistrict8InTheScriptedSceneThenDistrict13InTheBattleScene) {
+    const std::vector<std::pair<Presentation, const char*>> cases = {
+        {Presentation::Null, "null"}, {Presentation::Real, "real"}, {Presentation::RealInstant, "instant"}};
+    std::vector<BattleRunner::Result> results;
+    for (const auto& [p, name] : cases) {
+        SCOPED_TRACE(name);
+        if (!results.empty()) fresh();
+        results.push_back(playStage(qbtest::TutorialFixture::kStage2MapId, p));
+        const BattleRunner::Result& r = results.back();
+        ASSERT_TRUE(r.ok) << dump(r);
+        EXPECT_EQ(phases(r), (std::vector<std::string>{"363_8", "363_8_finish", "363_13"})) << dump(r);
+        EXPECT_TRUE(scriptHas("load GameScene")) << dump(r);
+        EXPECT_EQ(r.outcome, "win") << dump(r);
+        EXPECT_EQ(r.endScene, "LobbyScene");
+        ASSERT_EQ(server->requestCount("g/e"), 1) << dump(r);
+        for (const auto& req : server->requests())
+            if (req.route == "g/e") EXPECT_EQ(req.field("m"), "363");
+    }
+    for (size_t i = 1; i < results.size(); ++i) {
+        SCOPED_TRACE(cases[i].second);
+        EXPECT_EQ(outcome(results[i]), outcome(results[0]));
+        EXPECT_EQ(results[i].ruleDraws, results[0].ruleDraws);
+    }
+}
+
 TEST_F(TutorialPlayerTest, TheFingersWaypointsBecomeCellsAlongRowsAndColumns) {
     EXPECT_EQ(TutorialPlayer::cellsOf({"1|3", "5|3"}), (std::vector<std::string>{"1|3", "2|3", "3|3", "4|3", "5|3"}));
     EXPECT_EQ(TutorialPlayer::cellsOf({"1|5", "1|3", "3|3"}),

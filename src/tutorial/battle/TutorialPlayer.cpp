@@ -58,8 +58,10 @@ TipsPopupController* tutoPlayerTip() {
     return nullptr;
 }
 
-// Drags a die through the cells with the board input's touch steps; stops before a cell a
-// die already holds (the held die cannot roll into it). Ends by letting go.
+// Drags through the cells with the board input's touch steps, as a finger does: the held die
+// rolls into each free cell; on a cell another die holds, the held die stays where it is and
+// the input catches that die, which the rest of the path rolls on (the stage lessons' paths
+// pass over a die on purpose). Ends by letting go.
 engine::Routine tutoPlayerDrag(engine::Ref<GameController> controller, std::vector<IntVector2> cells, float interval,
                                std::shared_ptr<bool> done) {
     InputController* input = controller ? controller->inputController() : nullptr;
@@ -75,8 +77,6 @@ engine::Routine tutoPlayerDrag(engine::Ref<GameController> controller, std::vect
     for (size_t i = 1; i < cells.size(); ++i) {
         co_await engine::WaitForSeconds(interval);
         if (!in || !cursor) break;
-        DiceController* board = DiceController::GetInstance();
-        if (board && board->getTakenDice(cells[i])) break;
         in->moveIndicator(tutoPlayerDirection(cells[i - 1], cells[i]));
     }
     co_await engine::WaitForSeconds(interval);
@@ -150,6 +150,8 @@ bool TutorialPlayer::readPopups(double now) {
         }
         return true;
     }
+    // A player reads the board again after a popup closes: the lesson's finger may follow it.
+    if (popupSeenAt_ >= 0) popupGoneAt_ = now;
     popupSeenAt_ = -1;
     // The part-intro card closes by itself.
     for (const auto& p : PopupGManager::openPopups())
@@ -190,7 +192,7 @@ bool TutorialPlayer::playTurn(GameController& controller, double now, const std:
         turnSeenAt_ = now;
         return false;
     }
-    if (now - turnSeenAt_ < options_.settle) return false;
+    if (now - turnSeenAt_ < options_.settle || now - popupGoneAt_ < options_.afterPopup) return false;
     const Tuto_ArrowHelper::FingerView finger = Tuto_ArrowHelper::fingerView();
     engine::Ref<GameController> ref(&controller);
 

@@ -4,8 +4,8 @@
 // - taps each open story dialog through, one tap per sentence after a short settle, and
 //   closes each tips popup with its button; it waits out the part-intro card;
 // - drags the hint finger's board path through the board input's touch steps: it catches
-//   the die of the path's first cell, moves the indicator cell by cell and lets go (before
-//   a taken cell, where the die would stop);
+//   the die of the path's first cell, moves the indicator cell by cell (over a taken cell
+//   the input catches that cell's die, which then rolls on) and lets go at the path's end;
 // - presses a tap tag's control through the handler a tap reaches: "9.3.4" the leader's
 //   skill trigger on the HUD, "5.10" the HUD's enemy pan, "onPanEnemyCameraBtnClick" the
 //   target marker of the enemy at position 4;
@@ -37,6 +37,9 @@ class TutorialPlayer {
         std::string skipPhase;                  // a phase in which it presses skip
         float settle = 0.3f;                    // game seconds before each tap and move
         float stepInterval = 0.2f;              // game seconds between the touch steps of a drag
+        // Game seconds after a popup closes before a move: a lesson's finger can follow its
+        // dialog by up to half a second (the script looks for the close twice a second).
+        float afterPopup = 1.0f;
     };
 
     TutorialPlayer() = default;
@@ -60,6 +63,7 @@ class TutorialPlayer {
 
     Options options_;
     double popupSeenAt_ = -1;
+    double popupGoneAt_ = -1e9;  // when the last popup closed: moves wait a settle after it
     double lastTapAt_ = -1;
     double turnSeenAt_ = -1;
     std::weak_ptr<GameState> turnSeen_;  // the turn state the settle counts for

@@ -1,0 +1,38 @@
+#pragma once
+// Small pieces the talent screen's tabs (inherit, upgrade, removal, awake) share: setting
+// their labels and buttons, the result effect of a talent rate, and the lists they read
+// from the store.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace gui {
+class UIButton;
+class UILabel;
+}  // namespace gui
+class Item;
+class LocalSettingData;
+class UserItem;
+
+namespace talenttab {
+
+// The localized text of a key.
+std::string text(const char* key);
+
+// Sets a label's text or a button's state; nothing for a part the template lacks.
+void setLabel(const engine::Ref<gui::UILabel>& label, const std::string& text);
+void enableButton(const engine::Ref<gui::UIButton>& button, bool enabled);
+
+// The burst effect of a talent of rate 1 to 5; none for another rate.
+const char* rateEffect(int rate);
+
+// The stone items of the settings cache (safe on a worker: nothing writes the cache while
+// the lobby runs).
+std::vector<std::shared_ptr<Item>> stonesOf(const LocalSettingData& settings);
+
+// The player's stored items, without empty entries.
+std::vector<std::shared_ptr<UserItem>> ownedItems();
+
+}  // namespace talenttab
