@@ -143,6 +143,17 @@ bool Autoplay::playShop(long frame) {
         fail("an error popup says: " + general->description());
         return nullptr;
     };
+    // A success popup still up after its button was tapped (a tap that came while it was still
+    // opening goes nowhere on a loaded machine) is tapped again, as a player would; any other
+    // popup is an error. True while a popup is up.
+    auto popupInTheWay = [&]() -> bool {
+        if (!shown) return false;
+        if (GeneralPopupController* ok = expectPopup(false))
+            if (engine::Transform* center = ok->gameObject()->transform()->find("OkPanel/CenterButton"))
+                shopWalkClick(center->gameObject(), "the success popup's button again");
+        settle();
+        return true;
+    };
     auto shop = dynamic_cast<Shop2Layer*>(layer);
     // What the player sees reads as text: a key shown as such is content the server lacks.
     // (The home screen is the lobby walk's.)
@@ -169,7 +180,7 @@ bool Autoplay::playShop(long frame) {
         }
         case 2:
             lastSeen_ = "waiting for the shop screen";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             if (!shop || shop->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive()) return true;
             if (shop->tabs.size() < 7 || !shopWalkClick(shop->tabs[5]->gameObject(), "the shop's other-items tab")) return true;
             shopStep_ = 3;
@@ -177,7 +188,7 @@ bool Autoplay::playShop(long frame) {
             return true;
         case 3: {
             lastSeen_ = "the shop's other-items tab";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             ShopEtcController* etc = shop ? shop->shopEtcController.get() : nullptr;
             if (!etc || !etc->energyPackBtn || !shopWalkClick(etc->energyPackBtn->gameObject(), "the energy pack")) return true;
             shopStep_ = 4;
@@ -204,7 +215,7 @@ bool Autoplay::playShop(long frame) {
         }
         case 14: {
             lastSeen_ = "waiting for the currency purchase's credit";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             if (!user || user->credit <= shopWalkCreditBefore || Loading::IsActive()) return true;
             engine::Log::log("Play: currency purchase done");
             shopStep_ = 30;
@@ -224,14 +235,14 @@ bool Autoplay::playShop(long frame) {
         }
         case 10:
             lastSeen_ = "the shop screen after the energy pack";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             if (!shop || !shopWalkClick(shop->tabs[6]->gameObject(), "the shop's currency tab")) return true;
             shopStep_ = 11;
             settle();
             return true;
         case 11: {
             lastSeen_ = "the shop's currency tab";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             BuyQuorvelAndroidController* currency = shop ? shop->buyQuorvelAndroidController.get() : nullptr;
             if (!currency || !currency->isInitialized() || Loading::IsActive()) return true;
             // The cheapest currency product: the least credit among the listed cells.
@@ -253,7 +264,7 @@ bool Autoplay::playShop(long frame) {
         }
         case 30: {
             lastSeen_ = "the shop screen after the currency purchase";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             auto* lobby = engine::findObjectOfType<LobbySceneController>();
             if (!lobby) return true;
             // The gift-pack screen is the lobby's (the news page's package link opens it).
@@ -265,7 +276,7 @@ bool Autoplay::playShop(long frame) {
         }
         case 31: {
             lastSeen_ = "waiting for the gift-pack screen";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             auto* packs = dynamic_cast<BuyGiftPackLayer*>(layer);
             if (!packs || packs->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive()) return true;
             lastSeen_ = "the gift-pack screen";
@@ -317,7 +328,7 @@ bool Autoplay::playShop(long frame) {
         }
         case 50: {
             lastSeen_ = "the gift-pack screen after its purchase";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             auto* lobby = engine::findObjectOfType<LobbySceneController>();
             if (!lobby) return true;
             engine::Log::log("Play: open the summon screen");
@@ -330,7 +341,7 @@ bool Autoplay::playShop(long frame) {
         case 55: {
             const bool ten = shopStep_ == 55;
             lastSeen_ = "waiting for the summon screen";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             auto* summon = dynamic_cast<HeroSummonLayer*>(layer);
             if (!summon || summon->getLayerState() != Layer::LayerState::STATIC || Loading::IsActive()) return true;
             lastSeen_ = "the summon screen";
@@ -360,7 +371,7 @@ bool Autoplay::playShop(long frame) {
         case 52:
         case 56: {
             lastSeen_ = "waiting for the summon confirmation";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             auto* confirm = dynamic_cast<HeroSummonPopupController*>(popup);
             if (!confirm || !confirm->isShown() || confirm->getPopStatus() != PopupState::NORMAL) return true;
             engine::Transform* right = confirm->gameObject()->transform()->find(HeroSummonPopupController::kConfirmObjectName);
@@ -377,7 +388,7 @@ bool Autoplay::playShop(long frame) {
         case 57: {
             const bool ten = shopStep_ == 57;
             lastSeen_ = ten ? "the ten summon's result" : "the summon's result";
-            if (shown) return expectPopup(false), true;
+            if (popupInTheWay()) return true;
             // The result screen's popups: the first appearance of a hero, the hero's detail.
             if (popup && !dynamic_cast<LoadingPopupController*>(popup) && popup->isShown()) {
                 if (popup->getPopStatus() != PopupState::NORMAL) return true;

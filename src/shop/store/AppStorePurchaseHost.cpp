@@ -1,9 +1,6 @@
 #include "shop/store/AppStorePurchaseHost.h"
 
-#include <algorithm>
-
 #include "foundation/DebugHelper.h"
-#include "foundation/ObjectExtensions.h"
 #include "foundation/PoolHelper.h"
 #include "net/ActionPaymentProductList.h"
 #include "net/ActionVerifyReceipt.h"
@@ -14,6 +11,7 @@
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIScrollView.h"
+#include "shop/store/StoreProductLists.h"
 #include "shop/store/StorePurchaseCoordinator.h"
 #include "shop/store/UI_ShopItemListNode.h"
 #include "ui/Loading.h"
@@ -70,30 +68,12 @@ void AppStorePurchaseHost::getPaymentProduct() {
 }
 
 void AppStorePurchaseHost::onPaymentProducts(ActionBase& action) {
-    auto* list = dynamic_cast<ActionPaymentProductList*>(&action);
-    if (!list || !list->paymentProductList || !list->paymentProductList->is_array()) {
-        DebugHelper::LogError(std::string(hostClassName()) + ": the product list reply holds no \"pp\" list");
-        onProductListFailed();
+    auto products = readStoreProducts(action, hostClassName());
+    if (!products) {
+        onProductListFailed();  // what was shown stays
         return;
     }
-    std::vector<std::shared_ptr<ShopPaymentProduct>> products;
-    size_t index = 0;
-    for (const Value& entry : *list->paymentProductList) {
-        auto p = std::make_shared<ShopPaymentProduct>();
-        p->paymentProductDict = std::make_shared<Value>(entry);
-        try {
-            p->init(true);
-        } catch (const std::exception& e) {
-            // One broken entry refuses the whole list: what was shown stays.
-            DebugHelper::LogError(std::string(hostClassName()) + ": product list entry " + std::to_string(index) +
-                                  " is unusable, the list is refused: " + e.what());
-            onProductListFailed();
-            return;
-        }
-        products.push_back(std::move(p));
-        ++index;
-    }
-    onProducts(std::move(products));
+    onProducts(std::move(*products));
 }
 
 void AppStorePurchaseHost::onProducts(std::vector<std::shared_ptr<ShopPaymentProduct>> products) {
@@ -107,26 +87,7 @@ void AppStorePurchaseHost::onProducts(std::vector<std::shared_ptr<ShopPaymentPro
 
 std::vector<std::shared_ptr<ShopPaymentProduct>> AppStorePurchaseHost::appStoreProductsOrdered(
     const std::vector<std::shared_ptr<ShopPaymentProduct>>& products) const {
-    std::vector<std::shared_ptr<ShopPaymentProduct>> limited, unlimited;
-    for (const auto& p : products) {
-        if (!p) continue;
-        int32_t store = 0;
-        if (!ObjectExtensions::tryParseInt32(p->payment_store_id, store)) {
-            DebugHelper::LogWarning(std::string(hostClassName()) + ": product " + p->product_ID +
-                                    " has a store id that is no number; left out");
-            continue;
-        }
-        if (store != StorePurchaseCoordinator::kAppStoreId) continue;
-        if (p->purchase_limit_overall > 0)
-            limited.push_back(p);
-        else if (p->purchase_limit_overall == 0)
-            unlimited.push_back(p);
-    }
-    auto byOrder = [](const auto& a, const auto& b) { return a->order < b->order; };
-    std::stable_sort(limited.begin(), limited.end(), byOrder);
-    std::stable_sort(unlimited.begin(), unlimited.end(), byOrder);
-    limited.insert(limited.end(), unlimited.begin(), unlimited.end());
-    return limited;
+    return storeProductsInDisplayOrder(storeProductsOf(products, StorePurchaseCoordinator::kAppStoreId, hostClassName()));
 }
 
 void AppStorePurchaseHost::initInAppPurchase() {
@@ -146,12 +107,7 @@ void AppStorePurchaseHost::initInAppPurchase() {
     StorePurchaseCoordinator::GetInstance()->loadAppStore(*this, ids);
 }
 
-void AppStorePurchaseHost::removeShopItemNodes() {
-    UIBetterGrid* grid = shopGrid.get();
-    if (!grid) return;
-    for (engine::Transform* child : grid->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
-    for (engine::Transform* child : grid->GetChildList()) grid->RemoveChild(child);
-}
+void AppStorePurchaseHost::removeShopItemNodes() { clearStoreGrid(shopGrid.get()); }
 
 void AppStorePurchaseHost::updateQuorvelCellList() {
     removeShopItemNodes();

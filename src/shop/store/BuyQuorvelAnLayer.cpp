@@ -10,9 +10,8 @@
 #include "platform/services/Browser.h"
 #include "shell/AppDelegateGManager.h"
 #include "shell/LobbySceneController.h"
-#include "shop/ShopPanelParts.h"
 #include "shop/store/StorePurchaseCoordinator.h"
-#include "shop/store/UI_ShopItemListNode.h"
+#include "shop/store/StoreCellList.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/UIBetterGrid.h"
 
@@ -83,14 +82,7 @@ std::shared_ptr<engine::PoolTemplate> BuyQuorvelAnLayer::buildTemplate() {
         auto* layer = go->addComponent<BuyQuorvelAnLayer>();
         layer->titleLabel =
             engine::Ref<gui::UILabel>(engine::GameObject::create("Title", go->transform())->addComponent<gui::UILabel>());
-        auto* view = buildShopScrollView(go);
-        auto* grid = engine::GameObject::create("Grid", view->gameObject()->transform())->addComponent<UIBetterGrid>();
-        grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-        grid->cellWidth = 850;
-        grid->cellHeight = 160;
-        layer->scrollView = engine::Ref<gui::UIScrollView>(view);
-        layer->shopGrid = engine::Ref<UIBetterGrid>(grid);
-        layer->shopItemCellPref = UI_ShopItemListNode::buildTemplate();
+        buildStoreCellList(*layer, go);
         return go;
     });
 }

@@ -4,9 +4,8 @@
 #include "platform/gui/UIScrollView.h"
 #include "shell/LobbySceneController.h"
 #include "shop/Shop2Layer.h"
-#include "shop/ShopPanelParts.h"
 #include "shop/store/StorePurchaseCoordinator.h"
-#include "shop/store/UI_ShopItemListNode.h"
+#include "shop/store/StoreCellList.h"
 #include "ui/UIBetterGrid.h"
 
 bool BuyQuorvelAndroidController::IsInitialized() {
@@ -37,13 +36,6 @@ void BuyQuorvelAndroidController::onDisable() { unsubscribeStore(); }
 
 BuyQuorvelAndroidController* BuyQuorvelAndroidController::buildPanel(engine::GameObject* panel) {
     auto* c = panel->addComponent<BuyQuorvelAndroidController>();
-    auto* view = buildShopScrollView(panel);
-    auto* grid = engine::GameObject::create("Grid", view->gameObject()->transform())->addComponent<UIBetterGrid>();
-    grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-    grid->cellWidth = 850;
-    grid->cellHeight = 160;
-    c->scrollView = engine::Ref<gui::UIScrollView>(view);
-    c->shopGrid = engine::Ref<UIBetterGrid>(grid);
-    c->shopItemCellPref = UI_ShopItemListNode::buildTemplate();
+    buildStoreCellList(*c, panel);
     return c;
 }

@@ -20,6 +20,7 @@
 #include "shell/LobbySceneController.h"
 #include "shop/ShopChannel.h"
 #include "shop/ShopPanelParts.h"
+#include "shop/store/StoreProductLists.h"
 #include "shop/store/UI_ShopItemListNode.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
@@ -65,27 +66,12 @@ void BuyQuorvelCardLayer::Hide() {
 
 void BuyQuorvelCardLayer::actionSuccess(ActionBase& action) {
     if (action.actionName() == ActionName::ACTION_GET_PAYMENT_PRODUCT) {
-        auto* list = dynamic_cast<ActionPaymentProductList*>(&action);
-        if (!list || !list->paymentProductList || !list->paymentProductList->is_array()) {
-            DebugHelper::LogError("BuyQuorvelCardLayer: the product list reply holds no \"pp\" list");
+        auto products = readStoreProducts(action, "BuyQuorvelCardLayer");
+        if (!products) {
             Loading::Hide();
             return;
         }
-        auto products = std::make_shared<ModelList<ShopPaymentProduct>>();
-        for (const Value& entry : *list->paymentProductList) {
-            auto p = std::make_shared<ShopPaymentProduct>();
-            p->paymentProductDict = std::make_shared<Value>(entry);
-            try {
-                p->init(true);
-            } catch (const std::exception& e) {
-                DebugHelper::LogError(std::string("BuyQuorvelCardLayer: a product list entry is unusable, the list is refused: ") +
-                                      e.what());
-                Loading::Hide();
-                return;
-            }
-            products->push_back(std::move(p));
-        }
-        InfoController::GetInstance()->setInstanceInfo(products);
+        InfoController::GetInstance()->setInstanceInfo(std::make_shared<ModelList<ShopPaymentProduct>>(std::move(*products)));
         updateCellList();
         Loading::Hide();
         return;
@@ -97,12 +83,7 @@ void BuyQuorvelCardLayer::actionSuccess(ActionBase& action) {
     }
 }
 
-void BuyQuorvelCardLayer::removeShopItemNodes() {
-    UIBetterGrid* grid = shopGrid.get();
-    if (!grid) return;
-    for (engine::Transform* child : grid->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
-    for (engine::Transform* child : grid->GetChildList()) grid->RemoveChild(child);
-}
+void BuyQuorvelCardLayer::removeShopItemNodes() { clearStoreGrid(shopGrid.get()); }
 
 void BuyQuorvelCardLayer::updateCellList() {
     removeShopItemNodes();

@@ -2,16 +2,10 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
-#include "platform/engine/GameObject.h"
-#include "platform/gui/EventDelegate.h"
-#include "platform/gui/Localization.h"
-#include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
-#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
-#include "shop/ShopPanelParts.h"
+#include "shop/store/BuyQuorvelPopupParts.h"
 #include "shop/store/StorePurchaseCoordinator.h"
-#include "shop/store/UI_ShopItemListNode.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
@@ -21,7 +15,8 @@ bool BuyQuorvelIOSPopupController::IsInitialized() {
 }
 
 void BuyQuorvelIOSPopupController::init() {
-    if (auto* l = cancelBtnLabel.get()) l->setText(LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
+    if (auto* l = cancelBtnLabel.get())
+        l->setText(LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
 }
 
 void BuyQuorvelIOSPopupController::showPopUp() {
@@ -64,55 +59,30 @@ void BuyQuorvelIOSPopupController::onReceiptAccepted(ActionVerifyReceipt&) {
     _doingIAP = false;
 }
 
-void BuyQuorvelIOSPopupController::onReceiptRefused(ActionVerifyReceipt&, const std::string&, const std::string& errorMsg) {
+void BuyQuorvelIOSPopupController::onReceiptRefused(ActionVerifyReceipt&, const std::string&,
+                                                    const std::string& errorMsg) {
     closeLoading();
     showErrorPopup(errorMsg);
     _doingIAP = false;
 }
 
-GeneralPopupController* BuyQuorvelIOSPopupController::errorPopup() const { return _errorPopupController.get(); }
-
-void BuyQuorvelIOSPopupController::showErrorPopup(const std::string& message) {
-    if (!_errorPopupController) {
-        auto* popup = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
-        if (!popup) {
-            DebugHelper::LogError("BuyQuorvelIOSPopupController: no \"GeneralPopup\" template; the refusal is not shown");
-            return;
-        }
-        popup->popupName = PopupName::POPUP_GENERAL_OK;
-        popup->popupCallBack = PopupCallBackRef(this);
-        _errorPopupController = engine::Ref<GeneralPopupController>(popup);
-    }
-    if (!message.empty())
-        _errorPopupController->setDescription(gui::Localization::exists(message) ? LocalizationHelper::GetLocalizedString(message)
-                                                                                 : message);
-    PopupGManager::ShowPopUp(_errorPopupController.get(), true);
+GeneralPopupController* BuyQuorvelIOSPopupController::errorPopup() const {
+    return _errorPopupController.get();
 }
 
-void BuyQuorvelIOSPopupController::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {
+void BuyQuorvelIOSPopupController::showErrorPopup(const std::string& message) {
+    showBuyQuorvelErrorPopup(_errorPopupController, PopupCallBackRef(this), message,
+                             "BuyQuorvelIOSPopupController");
+}
+
+void BuyQuorvelIOSPopupController::onPopupBtnClick(PopupBaseControllerV2* popupController,
+                                                   PopupButton popupButton) {
     if (!popupController || popupController != _errorPopupController.get()) return;
     if (popupButton == PopupButton::CENTER || popupButton == PopupButton::BACK) paymentFail();
 }
 
 void BuyQuorvelIOSPopupController::buildTemplate(engine::GameObject* root) {
-    root->addComponent<gui::UIPanel>();
-    auto* popup = root->addComponent<BuyQuorvelIOSPopupController>();
-    auto* view = buildShopScrollView(root);
-    auto* grid = engine::GameObject::create("Grid", view->gameObject()->transform())->addComponent<UIBetterGrid>();
-    grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-    grid->cellWidth = 850;
-    grid->cellHeight = 160;
-    popup->scrollView = engine::Ref<gui::UIScrollView>(view);
-    popup->shopGrid = engine::Ref<UIBetterGrid>(grid);
-    popup->shopItemCellPref = UI_ShopItemListNode::buildTemplate();
-    auto* cancel = engine::GameObject::create("CancelBtn", root->transform());
-    auto* button = cancel->addComponent<gui::UIButton>();
-    popup->cancelBtnLabel =
-        engine::Ref<gui::UILabel>(engine::GameObject::create("Label", cancel->transform())->addComponent<gui::UILabel>());
-    engine::Ref<BuyQuorvelIOSPopupController> self(popup);
-    gui::EventDelegate::set(button->onClick, gui::EventDelegate([self] {
-                                if (auto* p = self.get()) p->onCancelBtnClick();
-                            }));
+    buildBuyQuorvelPopup<BuyQuorvelIOSPopupController>(root);
 }
 
 void BuyQuorvelIOSPopupController::registerTemplate() {

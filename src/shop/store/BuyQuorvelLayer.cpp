@@ -5,9 +5,8 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
 #include "shell/LobbySceneController.h"
-#include "shop/ShopPanelParts.h"
 #include "shop/store/StorePurchaseCoordinator.h"
-#include "shop/store/UI_ShopItemListNode.h"
+#include "shop/store/StoreCellList.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/UIBetterGrid.h"
 
@@ -64,14 +63,7 @@ std::shared_ptr<engine::PoolTemplate> BuyQuorvelLayer::buildTemplate() {
         auto* go = engine::GameObject::create("BuyQuorvelLayer", parent);
         go->addComponent<gui::UIPanel>();
         auto* layer = go->addComponent<BuyQuorvelLayer>();
-        auto* view = buildShopScrollView(go);
-        auto* grid = engine::GameObject::create("Grid", view->gameObject()->transform())->addComponent<UIBetterGrid>();
-        grid->arrangement = UIBetterGrid::Arrangement::Vertical;
-        grid->cellWidth = 850;
-        grid->cellHeight = 160;
-        layer->scrollView = engine::Ref<gui::UIScrollView>(view);
-        layer->shopGrid = engine::Ref<UIBetterGrid>(grid);
-        layer->shopItemCellPref = UI_ShopItemListNode::buildTemplate();
+        buildStoreCellList(*layer, go);
         return go;
     });
 }

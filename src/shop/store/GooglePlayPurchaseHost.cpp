@@ -1,10 +1,7 @@
 #include "shop/store/GooglePlayPurchaseHost.h"
 
-#include <algorithm>
-
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/ObjectExtensions.h"
 #include "foundation/PoolHelper.h"
 #include "net/ActionPaymentProductList.h"
 #include "net/ActionVerifyReceipt.h"
@@ -19,6 +16,7 @@
 #include "shell/GA_Contents.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "shell/LobbySceneController.h"
+#include "shop/store/StoreProductLists.h"
 #include "shop/store/StorePurchaseCoordinator.h"
 #include "shop/store/UI_ShopItemListNode.h"
 #include "ui/Loading.h"
@@ -77,57 +75,21 @@ void GooglePlayPurchaseHost::getPaymentProduct() {
 
 void GooglePlayPurchaseHost::onPaymentProducts(ActionBase& action) {
     auto* list = dynamic_cast<ActionPaymentProductList*>(&action);
-    if (!list || !list->paymentProductList || !list->paymentProductList->is_array()) {
-        DebugHelper::LogError(std::string(hostClassName()) + ": the product list reply holds no \"pp\" list");
+    auto products = readStoreProducts(action, hostClassName());
+    if (!products) {
+        // The stored list stays as it was; a list with a broken entry also takes the cells down.
+        if (list && list->paymentProductList && list->paymentProductList->is_array()) removeShopItemNodes();
         closeLoading();
         return;
     }
-    auto products = std::make_shared<ModelList<ShopPaymentProduct>>();
-    size_t index = 0;
-    for (const Value& entry : *list->paymentProductList) {
-        auto p = std::make_shared<ShopPaymentProduct>();
-        p->paymentProductDict = std::make_shared<Value>(entry);
-        try {
-            p->init(true);
-        } catch (const std::exception& e) {
-            // One broken entry refuses the whole list: the stored one stays as it was.
-            DebugHelper::LogError(std::string(hostClassName()) + ": product list entry " + std::to_string(index) +
-                                  " is unusable, the list is refused: " + e.what());
-            removeShopItemNodes();
-            closeLoading();
-            return;
-        }
-        products->push_back(std::move(p));
-        ++index;
-    }
-    InfoController::GetInstance()->setInstanceInfo(products);
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<ModelList<ShopPaymentProduct>>(std::move(*products)));
     initIAB();
 }
 
 void GooglePlayPurchaseHost::initIAB() {
-    _paymentList.clear();
-    auto stored = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopPaymentProduct>>(true);
-    std::vector<std::shared_ptr<ShopPaymentProduct>> limited, unlimited;
-    if (stored)
-        for (const auto& p : *stored) {
-            if (!p) continue;
-            int32_t store = 0;
-            if (!ObjectExtensions::tryParseInt32(p->payment_store_id, store)) {
-                DebugHelper::LogWarning(std::string(hostClassName()) + ": product " + p->payment_product_ID +
-                                        " has a store id that is no number; left out");
-                continue;
-            }
-            if (store != StorePurchaseCoordinator::kStoreId) continue;
-            if (p->purchase_limit_overall > 0)
-                limited.push_back(p);
-            else if (p->purchase_limit_overall == 0)
-                unlimited.push_back(p);
-        }
-    auto byOrder = [](const auto& a, const auto& b) { return a->order < b->order; };
-    std::stable_sort(limited.begin(), limited.end(), byOrder);
-    std::stable_sort(unlimited.begin(), unlimited.end(), byOrder);
-    _paymentList = limited;
-    _paymentList.insert(_paymentList.end(), unlimited.begin(), unlimited.end());
+    StoreProducts stored;
+    if (auto list = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopPaymentProduct>>(true)) stored = *list;
+    _paymentList = storeProductsInDisplayOrder(storeProductsOf(stored, StorePurchaseCoordinator::kStoreId, hostClassName()));
     if (classInitialized()) {
         updateQuorvelCellList(true);
         onAlreadyConnected();
@@ -138,12 +100,7 @@ void GooglePlayPurchaseHost::initIAB() {
     StorePurchaseCoordinator::GetInstance()->initIAB(*this, skus);
 }
 
-void GooglePlayPurchaseHost::removeShopItemNodes() {
-    UIBetterGrid* grid = shopGrid.get();
-    if (!grid) return;
-    for (engine::Transform* child : grid->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
-    for (engine::Transform* child : grid->GetChildList()) grid->RemoveChild(child);
-}
+void GooglePlayPurchaseHost::removeShopItemNodes() { clearStoreGrid(shopGrid.get()); }
 
 void GooglePlayPurchaseHost::updateQuorvelCellList(bool showPrice) {
     removeShopItemNodes();

@@ -34,10 +34,7 @@ TEST_F(GooglePlayPurchaseTest, OnePurchaseFromTapToRebuiltCells) {
         const int lists = requests("i:pp");
         const size_t hitsBefore = iab().size();
         const size_t eventsBefore = purchases().size();
-        std::vector<engine::AudioSource*> earlier;
-        for (const auto& src : SoundGManager::GetInstance()->sfxList)
-            if (src && src->clip && src->clip->name() == "#sfx_1014") earlier.push_back(src.get());
-        for (auto* src : earlier) SoundGManager::StopAndDestroy(src);
+        stopSounds("#sfx_1014");
         settle();
         const int soundsBefore = sounds("#sfx_1014");
 

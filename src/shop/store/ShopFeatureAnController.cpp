@@ -23,6 +23,8 @@
 #include "shell/LobbySceneController.h"
 #include "shop/Shop2Layer.h"
 #include "shop/ShopPanelParts.h"
+#include "shop/store/StoreProductLists.h"
+#include "shop/store/ShopFeatureRows.h"
 #include "shop/store/StorePurchaseCoordinator.h"
 #include "shop/store/UI_ShopLimitedFeatureNode.h"
 #include "shop/store/UI_ShopNewbieFeatureNode.h"
@@ -34,23 +36,6 @@ void shopFeatureAnEvent(const std::string& action, const std::string& label) {
     if (auto* ga = GoogleAnalyticsGManager::GetInstance()) ga->sendEventTracking(action, label, "", 0);
 }
 
-// Packs with a purchase limit first, then those without, each in ascending order; equal
-// orders keep the replies' order; a negative limit is shown nowhere.
-std::vector<std::shared_ptr<ShopPaymentProduct>> shopFeatureAnOrdered(
-    const std::vector<std::shared_ptr<ShopPaymentProduct>>& packs) {
-    std::vector<std::shared_ptr<ShopPaymentProduct>> limited, unlimited;
-    for (const auto& p : packs) {
-        if (p->purchase_limit_overall > 0)
-            limited.push_back(p);
-        else if (p->purchase_limit_overall == 0)
-            unlimited.push_back(p);
-    }
-    auto byOrder = [](const auto& a, const auto& b) { return a->order < b->order; };
-    std::stable_sort(limited.begin(), limited.end(), byOrder);
-    std::stable_sort(unlimited.begin(), unlimited.end(), byOrder);
-    limited.insert(limited.end(), unlimited.begin(), unlimited.end());
-    return limited;
-}
 }  // namespace
 
 bool ShopFeatureAnController::IsInitialized() {
@@ -152,29 +137,13 @@ void ShopFeatureAnController::onPackList(ActionPaymentProductList& action) {
         return;
     }
     pendingLists_.erase(it);
-    if (!action.paymentProductList || !action.paymentProductList->is_array()) {
-        DebugHelper::LogError("ShopFeatureAnController: the pack list reply holds no \"pp\" list");
+    // One broken entry refuses the reply, as for the other selling views.
+    auto received = readStoreProducts(action, "ShopFeatureAnController", "pack");
+    if (!received) {
         forgetPair();
         return;
     }
-    std::vector<std::shared_ptr<ShopPaymentProduct>> received;
-    size_t index = 0;
-    for (const Value& entry : *action.paymentProductList) {
-        auto p = std::make_shared<ShopPaymentProduct>();
-        p->paymentProductDict = std::make_shared<Value>(entry);
-        try {
-            p->init(true);
-        } catch (const std::exception& e) {
-            // One broken entry refuses the reply, as for the other selling views.
-            DebugHelper::LogError("ShopFeatureAnController: pack list entry " + std::to_string(index) +
-                                  " is unusable, the list is refused: " + e.what());
-            forgetPair();
-            return;
-        }
-        received.push_back(std::move(p));
-        ++index;
-    }
-    _paymentList.insert(_paymentList.end(), received.begin(), received.end());
+    _paymentList.insert(_paymentList.end(), received->begin(), received->end());
     InfoController::GetInstance()->setInstanceInfo(std::make_shared<ModelList<ShopPaymentProduct>>(_paymentList));
     ++loadProductTime;
     if (loadProductTime >= 2) {
@@ -199,8 +168,8 @@ void ShopFeatureAnController::initIAB() {
             else if (p->type == kNewbieType)
                 newbie.push_back(p);
         }
-    _limitedPaymentList = shopFeatureAnOrdered(limited);
-    _newbiePaymentList = shopFeatureAnOrdered(newbie);
+    _limitedPaymentList = storeProductsInDisplayOrder(limited);
+    _newbiePaymentList = storeProductsInDisplayOrder(newbie);
     if (IsInitialized()) {
         startBannerRoutine();
         closeLoading();
@@ -233,69 +202,22 @@ void ShopFeatureAnController::startBannerRoutine() {
 }
 
 void ShopFeatureAnController::removeShopItemNodes() {
-    for (auto& rowRef : _gridList) {
-        UIBetterGrid* row = rowRef.get();
-        if (!row) continue;
-        for (engine::Transform* banner : row->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, banner);
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, row->gameObject());
-    }
-    _gridList.clear();
-    if (auto* t = uiTable.get()) t->reposition();
-    if (auto* v = scrollView.get()) v->resetPosition();
+    clearShopFeatureRows(_gridList, uiTable.get(), scrollView.get());
 }
 
 void ShopFeatureAnController::layOut(const std::vector<std::shared_ptr<ShopPaymentProduct>>& packs, bool newbie) {
     const services::Inventory& inventory = services::GooglePlayBilling::get().inventory();
     const std::shared_ptr<engine::PoolTemplate>& bannerPref = newbie ? shopNewbieFeaturePref : shopLimitedFeaturePref;
     gui::UITable* table = uiTable.get();
+    const ShopFeatureRowPlace rows{shopGridPref, table ? table->transform() : transform(), _gridList, hostClassName()};
     engine::Ref<ShopFeatureAnController> self(this);
     UIBetterGrid* row = nullptr;
     for (const auto& pack : packs) {
-        std::optional<services::SkuDetails> details = inventory.getSkuDetails(pack->product_ID);
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, bannerPref, transform());
-        auto* banner = t ? t->gameObject()->getComponent<UI_ShopFeatureNode>() : nullptr;
-        if (!banner) {
-            DebugHelper::LogError("ShopFeatureAnController: the banner template has no banner node");
-            if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-            return;
-        }
-        banner->init(pack, details);
-        if (auto* b = banner->productBtn.get()) {
-            gui::EventDelegate click;
-            if (newbie) {
-                engine::Ref<UI_ShopNewbieFeatureNode> node(static_cast<UI_ShopNewbieFeatureNode*>(banner));
-                click = gui::EventDelegate([self, node] {
-                    if (auto* s = self.get()) s->onBuyNewbieBtnClick(node.get());
-                });
-            } else {
-                engine::Ref<UI_ShopLimitedFeatureNode> node(static_cast<UI_ShopLimitedFeatureNode*>(banner));
-                click = gui::EventDelegate([self, node] {
-                    if (auto* s = self.get()) s->onBuyLimitedBtnClick(node.get());
-                });
-            }
-            gui::EventDelegate::set(b->onClick, click);
-            if (auto* drag = b->gameObject()->getComponent<gui::UIDragScrollView>()) drag->scrollView = scrollView;
-        }
-        const int column = pack->column();
-        if (!row || row->maxPerLine != column || static_cast<int>(row->GetChildList().size()) >= column) {
-            engine::Transform* rt =
-                PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, shopGridPref, table ? table->transform() : transform());
-            row = rt ? rt->gameObject()->getComponent<UIBetterGrid>() : nullptr;
-            if (!row) {
-                DebugHelper::LogError("ShopFeatureAnController: the row template has no grid");
-                if (rt) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, rt);
-                PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                return;
-            }
-            row->maxPerLine = column;
-            if (auto* pic = banner->bannerTexture.get()) {
-                row->cellWidth = static_cast<float>(pic->width());
-                row->cellHeight = static_cast<float>(pic->height());
-            }
-            _gridList.emplace_back(row);
-        }
-        row->AddChild(t);
-        row->Reposition();
+        UI_ShopFeatureNode* banner = spawnShopFeatureBanner(bannerPref, transform(), hostClassName());
+        if (!banner) return;
+        banner->init(pack, inventory.getSkuDetails(pack->product_ID));
+        bindShopFeatureBanner(self, *banner, newbie, scrollView);
+        if (!placeShopFeatureBanner(*banner, pack->column(), row, rows)) return;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "shop/Shop2Layer.h"
 #include "shop/ShopPanelParts.h"
 #include "shop/store/ShopFeatureAnController.h"
+#include "shop/store/ShopFeatureRows.h"
 #include "shop/store/StorePurchaseCoordinator.h"
 #include "shop/store/UI_ShopLimitedFeatureNode.h"
 #include "shop/store/UI_ShopNewbieFeatureNode.h"
@@ -121,15 +122,7 @@ void ShopFeatureController::updateQuorvelCellList() {
 }
 
 void ShopFeatureController::removeShopItemNodes() {
-    for (auto& rowRef : _gridList) {
-        UIBetterGrid* row = rowRef.get();
-        if (!row) continue;
-        for (engine::Transform* banner : row->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, banner);
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, row->gameObject());
-    }
-    _gridList.clear();
-    if (auto* t = uiTable.get()) t->reposition();
-    if (auto* v = scrollView.get()) v->resetPosition();
+    clearShopFeatureRows(_gridList, uiTable.get(), scrollView.get());
     _paymentList.clear();
 }
 
@@ -137,54 +130,15 @@ void ShopFeatureController::layOut(const std::vector<std::shared_ptr<ShopPayment
     services::AppStorePurchases& store = services::AppStorePurchases::get();
     const std::shared_ptr<engine::PoolTemplate>& bannerPref = newbie ? shopNewbieFeaturePref : shopLimitedFeaturePref;
     gui::UITable* table = uiTable.get();
+    const ShopFeatureRowPlace rows{shopGridPref, table ? table->transform() : transform(), _gridList, hostClassName()};
     engine::Ref<ShopFeatureController> self(this);
     UIBetterGrid* row = nullptr;
     for (const auto& pack : packs) {
-        services::AppStoreProduct record = store.productRecord(pack->product_ID);
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, bannerPref, transform());
-        auto* banner = t ? t->gameObject()->getComponent<UI_ShopFeatureNode>() : nullptr;
-        if (!banner) {
-            DebugHelper::LogError("ShopFeatureController: the banner template has no banner node");
-            if (t) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-            return;
-        }
-        banner->init(pack, record);
-        if (auto* b = banner->productBtn.get()) {
-            gui::EventDelegate click;
-            if (newbie) {
-                engine::Ref<UI_ShopNewbieFeatureNode> node(static_cast<UI_ShopNewbieFeatureNode*>(banner));
-                click = gui::EventDelegate([self, node] {
-                    if (auto* s = self.get()) s->onBuyNewbieBtnClick(node.get());
-                });
-            } else {
-                engine::Ref<UI_ShopLimitedFeatureNode> node(static_cast<UI_ShopLimitedFeatureNode*>(banner));
-                click = gui::EventDelegate([self, node] {
-                    if (auto* s = self.get()) s->onBuyLimitedBtnClick(node.get());
-                });
-            }
-            gui::EventDelegate::set(b->onClick, click);
-            if (auto* drag = b->gameObject()->getComponent<gui::UIDragScrollView>()) drag->scrollView = scrollView;
-        }
-        const int column = pack->column();
-        if (!row || row->maxPerLine != column || static_cast<int>(row->GetChildList().size()) >= column) {
-            engine::Transform* rt =
-                PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, shopGridPref, table ? table->transform() : transform());
-            row = rt ? rt->gameObject()->getComponent<UIBetterGrid>() : nullptr;
-            if (!row) {
-                DebugHelper::LogError("ShopFeatureController: the row template has no grid");
-                if (rt) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, rt);
-                PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, t);
-                return;
-            }
-            row->maxPerLine = column;
-            if (auto* pic = banner->bannerTexture.get()) {
-                row->cellWidth = static_cast<float>(pic->width());
-                row->cellHeight = static_cast<float>(pic->height());
-            }
-            _gridList.emplace_back(row);
-        }
-        row->AddChild(t);
-        row->Reposition();
+        UI_ShopFeatureNode* banner = spawnShopFeatureBanner(bannerPref, transform(), hostClassName());
+        if (!banner) return;
+        banner->init(pack, store.productRecord(pack->product_ID));
+        bindShopFeatureBanner(self, *banner, newbie, scrollView);
+        if (!placeShopFeatureBanner(*banner, pack->column(), row, rows)) return;
     }
 }
 

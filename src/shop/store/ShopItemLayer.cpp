@@ -9,6 +9,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "shell/LobbySceneController.h"
 #include "shop/ShopPanelParts.h"
+#include "shop/store/StoreProductLists.h"
 #include "shop/store/StorePurchaseCoordinator.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
@@ -46,12 +47,7 @@ void ShopItemLayer::init(std::shared_ptr<LayerInfo> info) {
     updateShopItemCellList();
 }
 
-void ShopItemLayer::reset() {
-    UIBetterGrid* grid = shopGrid.get();
-    if (!grid) return;
-    for (engine::Transform* child : grid->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
-    for (engine::Transform* child : grid->GetChildList()) grid->RemoveChild(child);
-}
+void ShopItemLayer::reset() { clearStoreGrid(shopGrid.get()); }
 
 void ShopItemLayer::updateShopItemCellList() {
     reset();

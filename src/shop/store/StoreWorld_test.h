@@ -132,6 +132,13 @@ protected:
         return out;
     }
     static void tap(UI_ShopItemListNode* cell) { gui::UICamera::click(cell->productBtn->gameObject()); }
+    // Ends every playing sound of `key`, so that a later count sees only new ones.
+    static void stopSounds(const std::string& key) {
+        std::vector<engine::AudioSource*> playing;
+        for (const auto& src : SoundGManager::GetInstance()->sfxList)
+            if (src && src->clip && src->clip->name() == key) playing.push_back(src.get());
+        for (auto* src : playing) SoundGManager::StopAndDestroy(src);
+    }
     // The "IAB ..." hits, as "action|label".
     std::vector<std::string> iab() const {
         std::vector<std::string> out;
