@@ -768,7 +768,8 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
     // Another screen of the walk still stands (the way back from an extraction shows the
     // overview by itself): back home first, as the top bar's back button does.
     if (!home && layer && starsWalkStatic(layer) &&
-        (dynamic_cast<ConstellationLayer*>(layer) || dynamic_cast<FriendExtractLayer*>(layer))) {
+        (dynamic_cast<ConstellationLayer*>(layer) || dynamic_cast<FriendExtractLayer*>(layer) ||
+         dynamic_cast<ExtractionLayer*>(layer))) {
         starsWalkLeave(layer);
         settle(frame, kStarsWalkSettle);
         return true;
