@@ -766,10 +766,11 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
         return true;
     }
     // Another screen of the walk still stands (the way back from an extraction shows the
-    // overview by itself): back home first, as the top bar's back button does.
+    // overview by itself, unless the guided tour keeps the extraction screen and the star map
+    // under it): back home first, as the top bar's back button does.
     if (!home && layer && starsWalkStatic(layer) &&
         (dynamic_cast<ConstellationLayer*>(layer) || dynamic_cast<FriendExtractLayer*>(layer) ||
-         dynamic_cast<ExtractionLayer*>(layer))) {
+         dynamic_cast<ExtractionLayer*>(layer) || dynamic_cast<SelectConstellationLayer*>(layer))) {
         starsWalkLeave(layer);
         settle(frame, kStarsWalkSettle);
         return true;
