@@ -13,7 +13,7 @@ using namespace hudkit;
 using Data = InGameGlobalSkillEffectData;
 using T = Effect::EffectType;
 
-std::shared_ptr<Data::GeneralFixData> fix(float value, int duration = 2) {
+std::shared_ptr<Data::GeneralFixData> globalEffectFix(float value, int duration = 2) {
     auto f = std::make_shared<Data::GeneralFixData>();
     f->generalFix = value;
     f->duration = duration;
@@ -63,32 +63,32 @@ TEST_F(GlobalEffectNodeTest, LinesByEffectType) {
     const std::vector<Case> cases = {
         {"heal ratio fixes summing to 0", T::HealRatioChange,
          [](Data& d) {
-             d.healRatioFixList = {fix(0.5f), fix(-0.5f)};
+             d.healRatioFixList = {globalEffectFix(0.5f), globalEffectFix(-0.5f)};
          },
          {}},
-        {"heal ratio 1.5", T::HealRatioChange, [](Data& d) { d.healRatioFixList = {fix(0.5f)}; }, {"Heal 150%"}},
-        {"negative input time", T::InputTimeChange, [](Data& d) { d.inputTimeFixList = {fix(-3)}; }, {"Time -3s"}},
-        {"positive input time", T::InputTimeChange, [](Data& d) { d.inputTimeFixList = {fix(3)}; }, {"Time +3s"}},
-        {"fractional input time", T::InputTimeChange, [](Data& d) { d.inputTimeFixList = {fix(1.5f)}; },
+        {"heal ratio 1.5", T::HealRatioChange, [](Data& d) { d.healRatioFixList = {globalEffectFix(0.5f)}; }, {"Heal 150%"}},
+        {"negative input time", T::InputTimeChange, [](Data& d) { d.inputTimeFixList = {globalEffectFix(-3)}; }, {"Time -3s"}},
+        {"positive input time", T::InputTimeChange, [](Data& d) { d.inputTimeFixList = {globalEffectFix(3)}; }, {"Time +3s"}},
+        {"fractional input time", T::InputTimeChange, [](Data& d) { d.inputTimeFixList = {globalEffectFix(1.5f)}; },
          {"Time +1.5s"}},
         {"input time summing to 0", T::InputTimeChange,
          [](Data& d) {
-             d.inputTimeFixList = {fix(2), fix(-2)};
+             d.inputTimeFixList = {globalEffectFix(2), globalEffectFix(-2)};
          },
          {}},
-        {"heart drop x2", T::HeartDropChange, [](Data& d) { d.heartDropFixList = {fix(2)}; }, {"Hearts 200%"}},
+        {"heart drop x2", T::HeartDropChange, [](Data& d) { d.heartDropFixList = {globalEffectFix(2)}; }, {"Hearts 200%"}},
         {"no entries", T::HeartDropChange, [](Data&) {}, {}},
         {"regen pool: Fire up, Wood down", T::ElementRegenPoolChange,
          [](Data& d) {
              d.elementRegenPoolFixList = {pool(Element::Type::Wood, -2), pool(Element::Type::Fire, 3)};
          },
          {"Fire up", "Wood down"}},
-        {"full strike for 2 turns", T::FullStrikeTrigger, [](Data& d) { d.fullStrikeTriggerList = {fix(1, 2)}; },
+        {"full strike for 2 turns", T::FullStrikeTrigger, [](Data& d) { d.fullStrikeTriggerList = {globalEffectFix(1, 2)}; },
          {"Full strike x2"}},
         // Kept as the game has it: a lasting full strike counts -1 and shows no counter.
         {"lasting full strike", T::FullStrikeTrigger,
          [](Data& d) {
-             auto f = fix(1, -1);
+             auto f = globalEffectFix(1, -1);
              f->lastForever = true;
              d.fullStrikeTriggerList = {f};
          },
@@ -126,7 +126,7 @@ TEST_F(GlobalEffectNodeTest, TwoLinesTakeTurnsEverySecondFirstLineFirst) {
 
 TEST_F(GlobalEffectNodeTest, HideFadesOutThenDeactivatesAndShowFadesIn) {
     Data d;
-    d.heartDropFixList = {fix(2)};
+    d.heartDropFixList = {globalEffectFix(2)};
     UI_GlobalEffectNode* n = notice(T::HeartDropChange);
     n->update(d);
     n->bgSprite->setAlpha(0);
