@@ -8,6 +8,7 @@
 #include "tutorial/onboarding/Tuto_MapSceneController.h"
 #include "ui/DialogPopupController.h"
 #include "BundleFixture.h"
+#include "TutorialFixture.h"
 
 namespace qbserver {
 
@@ -51,32 +52,6 @@ engine::SkeletonAnimationRecord tutorialPlayAnimation(const char* name, float du
     return r;
 }
 
-// The story character: its effects follow the bone "Gfxhelper"; the map's story plays
-// "2.1" and "2.2" with their camera and effect events and waits in the loops.
-engine::SkeletonDataAsset tutorialStoryModel() {
-    engine::SkeletonDataAsset a;
-    a.name = Tuto_MapSceneController::StoryModelKey;
-    a.width = 100;
-    a.height = 200;
-    a.bones.push_back(engine::SkeletonBoneRecord{"root", -1});
-    engine::SkeletonBoneRecord helper{"Gfxhelper", 0};
-    helper.x = 10;
-    helper.y = 80;
-    a.bones.push_back(helper);
-    a.skins = {"default"};
-    a.animations.push_back(tutorialPlayAnimation("2.1", 2.0f,
-                                                 {{"event00_zoomout", 0.1f},
-                                                  {"play_gfx00", 0.2f},
-                                                  {"event01_cammove", 0.3f},
-                                                  {"event02_enemyicon", 0.4f},
-                                                  {"play_gfx01", 0.5f}}));
-    a.animations.push_back(tutorialPlayAnimation("2.1loop", 1.0f));
-    a.animations.push_back(tutorialPlayAnimation("2.2", 1.0f, {{"event03_cammove", 0.3f}, {"play_gfx04", 0.5f}}));
-    a.animations.push_back(tutorialPlayAnimation("2.2loop", 1.0f));
-    a.animations.push_back(tutorialPlayAnimation("2.5loop", 1.0f));
-    return a;
-}
-
 // The dialogs' emotion bubble: one animation per emotion.
 engine::SkeletonDataAsset tutorialEmotionBubble() {
     engine::SkeletonDataAsset a = *qbtest::modelRecord(DialogPopupController::emotionBubbleAssetKey, 40, 40, false, 0);
@@ -107,7 +82,7 @@ void addTutorialPlayAssetMappingRows(std::vector<Value>& rows, int firstId) {
 
 void addTutorialPlayBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle) {
     engine::AssetBundleWriter w;
-    w.add(tutorialStoryModel());
+    w.add(*qbtest::TutorialFixture::storyModelRecord());
     w.add(tutorialEmotionBubble());
     for (const char* k : kTutorialPlayModels) w.add(*qbtest::modelRecord(k, 100, 200, true, 10));
     for (const char* k : kTutorialPlayEffects) w.addParticleEffect(k, 0.5f, false);
