@@ -38,6 +38,9 @@ class InGameGlobalSkillEffectData;
 
 class DiceController : public InGameControllerBase<DiceController> {
 public:
+    DiceController();
+    ~DiceController() override;
+
     // The board snapshot: cell key -> saved cell.
     using SerializableGridInfoDict = std::map<std::string, std::shared_ptr<GridInfoForSerialization>>;
     // One block during a search (used within one frame).
@@ -212,8 +215,18 @@ private:
     // rotation is then one product away, as Transform::rotation computes it.
     mutable const engine::Transform* _passParent = nullptr;
     mutable engine::Quaternion _passParentRotation{1, 0, 0, 0};
+    // The run state's skill fixes, looked up once per pass (a block search asks for them at
+    // every die).
+    mutable InGameGlobalSkillEffectData* _passFx = nullptr;
     Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
     Element::Type passTopRead(const Dice* dice) const;
+    const InGameGlobalSkillEffectData* passSkillEffects() const;
+    // Buffers of the block search and the refill plan, kept between passes so that a pass
+    // allocates nothing per die or cell. A pass borrows them (moves them out and back), so
+    // a pass nested in another would only start with empty ones.
+    DiceList _searchBlock, _searchChecked;
+    struct RefillScratch;
+    std::unique_ptr<RefillScratch> _refillScratch;
     void checkBlockFrom(Dice* dice, Element::Type top, DiceList& blockList, DiceList& checkedList,
                         const InGameGlobalSkillEffectData* fx);
     void checkBlockForGridFrom(IntVector2 coor, Element::Type type, std::vector<IntVector2>& result) const;

@@ -3,6 +3,7 @@
 // the planned die's rotation and face elements. The board controller drives the
 // transitions (Free -> Ready -> Falling -> Taken -> Free, or Free -> Taken by a roll).
 #include <memory>
+#include <utility>
 
 #include "board/Dice.h"
 #include "board/GridInfoForSerialization.h"
@@ -31,6 +32,9 @@ public:
     Dice* dice() const { return _dice.get(); }
     engine::Quaternion localRotation() const { return _localRotation; }
     const Dice::FaceElementDictPtr& faceElementDict() const { return _faceElementDict; }
+    // Hands the face map over and leaves the cell without one (a refill reuses the map a
+    // freed cell still holds from its last die).
+    Dice::FaceElementDictPtr releaseFaceElementDict() { return std::move(_faceElementDict); }
 
     // The number of different element types among the face map's values.
     int getNumOfElementOfDice() const;
