@@ -72,16 +72,13 @@ Dice::FaceElementDictPtr faceMap(Dice::FaceElementDictPtr reuse, T up, T front, 
                                                   {Dice::FaceName::Up, up},       {Dice::FaceName::Down, up},
                                                   {Dice::FaceName::Left, right},  {Dice::FaceName::Right, right}};
     if (reuse && reuse.use_count() == 1 && reuse->size() == std::size(faces)) {
+        // Written while its keys are checked: a map with other keys is dropped anyway.
         auto it = reuse->begin();
         for (const auto& [face, element] : faces) {
             if (it->first != face) break;
-            ++it;
+            (it++)->second = Element(element);
         }
-        if (it == reuse->end()) {
-            it = reuse->begin();
-            for (const auto& [face, element] : faces) (it++)->second = Element(element);
-            return reuse;
-        }
+        if (it == reuse->end()) return reuse;
     }
     // Filled with end hints, so each entry goes in without a search.
     auto m = std::make_shared<Dice::FaceElementDict>();
@@ -143,6 +140,7 @@ struct RefillTops {
 };
 
 inline void removeAll(RefillTops& list, T t) {
+    if (!list.has(t)) return;  // asked of every neighbour: often there is nothing to take
     list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
                                      list.items.begin());
     list.held &= ~RefillTops::bitOf(t);
@@ -155,19 +153,25 @@ class RefillHolders {
 public:
     void reset(size_t candidates) {
         for (auto& set : sets_) set.assign((candidates + 63) / 64, 0);
+        counts_.fill(0);
     }
     void add(size_t candidate, T t) {
-        if (auto* set = setOf(t)) (*set)[candidate / 64] |= uint64_t{1} << (candidate % 64);
+        auto* set = setOf(t);
+        if (!set) return;
+        uint64_t& word = (*set)[candidate / 64];
+        const uint64_t bit = uint64_t{1} << (candidate % 64);
+        if (!(word & bit)) ++counts_[static_cast<size_t>(t)];
+        word |= bit;
     }
     void remove(size_t candidate, T t) {
-        if (auto* set = setOf(t)) (*set)[candidate / 64] &= ~(uint64_t{1} << (candidate % 64));
+        auto* set = setOf(t);
+        if (!set) return;
+        uint64_t& word = (*set)[candidate / 64];
+        const uint64_t bit = uint64_t{1} << (candidate % 64);
+        if (word & bit) --counts_[static_cast<size_t>(t)];
+        word &= ~bit;
     }
-    int count(T t) const {
-        int n = 0;
-        if (const auto* set = setOf(t))
-            for (uint64_t word : *set) n += std::popcount(word);
-        return n;
-    }
+    int count(T t) const { return setOf(t) ? counts_[static_cast<size_t>(t)] : 0; }
     // The candidate of the n-th holder (from 0) in the candidate order; n < count(t).
     size_t nth(T t, int n) const {
         const auto& set = *setOf(t);
@@ -195,6 +199,7 @@ private:
         return i < kKinds ? &sets_[i] : nullptr;
     }
     std::array<std::vector<uint64_t>, kKinds> sets_;
+    std::array<int, kKinds> counts_{};  // the bits set in each
 };
 
 // A Free cell the plan may fill and the tops it may still take. A candidate that takes a
@@ -637,9 +642,10 @@ public:
         if (board_._topPassDepth++ > 0) return;
         const IntRect& zone = board_._activeZone;
         const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
-        board_._passTops.assign(cells, {nullptr, T::Other});
+        board_._passCells.assign(cells, PassCell{});
         board_._passParent = nullptr;
         board_._passFx = nullptr;
+        board_._passChecked = nullptr;
     }
     ~TopPass() { --board_._topPassDepth; }
     TopPass(const TopPass&) = delete;
@@ -649,14 +655,49 @@ private:
     const DiceController& board_;
 };
 
-T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
+// The cell's entry of the running pass; none outside a pass or the zone's rectangle.
+DiceController::PassCell* DiceController::passCellAt(IntVector2 cell) const {
     const IntRect& zone = _activeZone;
     const int dx = cell.x - zone.xMin, dz = cell.z - zone.zMin;
-    if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height)
-        return dice->diceTopFaceElementType();
-    auto& known = _passTops[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
-    if (known.first != dice) known = {dice, passTopRead(dice)};
-    return known.second;
+    if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height) return nullptr;
+    return &_passCells[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
+}
+
+T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
+    PassCell* known = passCellAt(cell);
+    if (!known) return dice->diceTopFaceElementType();
+    if (known->topOf != dice) {
+        known->topOf = dice;
+        known->top = passTopRead(dice);
+    }
+    return known->top;
+}
+
+// Whether the die is in the checked list. The block search marks the dice of its own list on
+// their cells as the list grows, so a die is looked up there rather than in a list of up to
+// the whole board; any other list, or one changed behind the search's back, is looked through.
+bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList) const {
+    if (&checkedList == _passChecked && checkedList.size() == _passCheckedMarked)
+        if (const PassCell* cell = passCellAt(dice->coordinate)) return cell->checked == dice;
+    return holds(checkedList, dice);
+}
+
+// The die a flood fill may take in from a neighbouring cell: one Taken on a cell of the zone
+// and not rolling (a rolling die is in no block but its own). Each cell has up to four
+// neighbours asking, so a pass reads it once (cells do not change within a block search).
+Dice* DiceController::passFillDie(IntVector2 cell) const {
+    auto read = [&]() -> Dice* {
+        if (!_activeZone.Contains(cell)) return nullptr;
+        Dice* d = getTakenDice(cell);
+        return d && !_virtualDiceAssignDict.count(d) ? d : nullptr;
+    };
+    PassCell* known = passCellAt(cell);
+    if (!known) return read();
+    if (!known->fillRead) {
+        known->fillRead = true;
+        known->fillDie = read();
+    }
+    return known->fillDie;
 }
 
 T DiceController::passTopRead(const Dice* dice) const {
@@ -668,7 +709,7 @@ T DiceController::passTopRead(const Dice* dice) const {
         _passParentRotation = parent->rotation();
     }
     // Transform::rotation's own product, with the parent's part shared by the pass.
-    return dice->topFaceElementTypeFor(glm::normalize(_passParentRotation * t->localRotation()));
+    return dice->topFaceElementTypeUnder(_passParentRotation, t->localRotation());
 }
 
 const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
@@ -679,7 +720,7 @@ const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
 }
 
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
-    if (!dice || holds(blockList, dice) || holds(checkedList, dice)) return;
+    if (!dice || holds(blockList, dice) || isChecked(dice, checkedList)) return;
     TopPass pass(*this);
     checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, passSkillEffects());
 }
@@ -690,6 +731,10 @@ DiceController::ComboList DiceController::findComboBlocks() {
     ComboList comboList;
     DiceList block = std::move(_searchBlock), checked = std::move(_searchChecked);
     checked.clear();
+    // A search inside another pass (none today) could find an earlier search's marks on the
+    // cells: it looks through its list instead.
+    _passChecked = _topPassDepth == 1 ? &checked : nullptr;
+    _passCheckedMarked = 0;
     // By position rather than over a copy of the list: a search changes no die of it.
     for (size_t i = 0; i < _activeDices.size(); ++i) {
         Dice* d = _activeDices[i].get();
@@ -701,26 +746,41 @@ DiceController::ComboList DiceController::findComboBlocks() {
         block.clear();
         checkBlock(d, block, checked);
         checked.insert(checked.end(), block.begin(), block.end());
+        if (_passChecked && _passCheckedMarked + block.size() == checked.size()) {
+            for (const Dice* b : block) {
+                PassCell* cell = passCellAt(b->coordinate);
+                // A die off the zone's rectangle, or two dice on one cell: the list is looked through.
+                if (!cell || (cell->checked && cell->checked != b)) {
+                    _passChecked = nullptr;
+                    break;
+                }
+                cell->checked = b;
+            }
+            _passCheckedMarked = checked.size();
+        } else {
+            _passChecked = nullptr;
+        }
         if (static_cast<int>(block.size()) >= _blockSizeThreshold) comboList.emplace_back(block.begin(), block.end());
     }
+    _passChecked = nullptr;
     _searchBlock = std::move(block);
     _searchChecked = std::move(checked);
     return comboList;
 }
 
-// The flood fill of checkBlock, with the die's top already read (by its neighbour).
+// The flood fill of checkBlock, with the die's top already read (by its neighbour) and the
+// die in neither list (its caller looked).
 void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
                                     const InGameGlobalSkillEffectData* fx) {
-    if (holds(blockList, dice) || holds(checkedList, dice)) return;
     // A sealed die joins no block and does not join its neighbours.
     if (fx && fx->isDiceComboSealed(dice)) return;
     blockList.push_back(dice);
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
-        if (!_activeZone.Contains(n)) continue;
-        Dice* other = getTakenDice(n);
-        if (!other || _virtualDiceAssignDict.count(other)) continue;
-        if (const T otherTop = passTopOf(n, other); otherTop == top)
+        Dice* other = passFillDie(n);
+        if (!other) continue;
+        if (const T otherTop = passTopOf(n, other);
+            otherTop == top && !holds(blockList, other) && !isChecked(other, checkedList))
             checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }

@@ -209,7 +209,17 @@ private:
     // within a pass.
     // Each public entry opens a pass (TopPass); nested entries share the outer one.
     class TopPass;
-    mutable std::vector<std::pair<const Dice*, Element::Type>> _passTops;
+    struct PassCell {
+        const Dice* topOf = nullptr;  // the die whose top `top` is
+        Element::Type top = Element::Type::Other;
+        bool fillRead = false;        // `fillDie` is read
+        Dice* fillDie = nullptr;      // the die a flood fill may take in here (see passFillDie)
+        const Dice* checked = nullptr;  // the die here is in the search's checked list
+    };
+    mutable std::vector<PassCell> _passCells;
+    // The block search's checked list and how much of it is marked on the cells (see isChecked).
+    mutable const DiceList* _passChecked = nullptr;
+    mutable size_t _passCheckedMarked = 0;
     mutable int _topPassDepth = 0;
     // The world rotation of the dice's common parent, read once per pass: a die's own world
     // rotation is then one product away, as Transform::rotation computes it.
@@ -220,6 +230,9 @@ private:
     mutable InGameGlobalSkillEffectData* _passFx = nullptr;
     Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
     Element::Type passTopRead(const Dice* dice) const;
+    Dice* passFillDie(IntVector2 cell) const;
+    PassCell* passCellAt(IntVector2 cell) const;
+    bool isChecked(const Dice* dice, const DiceList& checkedList) const;
     const InGameGlobalSkillEffectData* passSkillEffects() const;
     // Buffers of the block search and the refill plan, kept between passes so that a pass
     // allocates nothing per die or cell. A pass borrows them (moves them out and back), so

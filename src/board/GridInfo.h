@@ -18,10 +18,24 @@ public:
     // From a saved cell: its state, its rotation when it has angles, the same face map object.
     explicit GridInfo(const GridInfoForSerialization& saved);
 
-    void Ready(const engine::Quaternion& rotation, Dice::FaceElementDictPtr faceMap);
-    void Falling(Dice* dice);
-    void Taken(Dice* dice);
-    void Free();
+    // Inline: a board pass makes these transitions for every cell it plans or clears.
+    void Ready(const engine::Quaternion& rotation, Dice::FaceElementDictPtr faceMap) {
+        _state = Grid_State::Ready;
+        _localRotation = rotation;
+        _faceElementDict = std::move(faceMap);
+    }
+    void Falling(Dice* dice) {
+        _state = Grid_State::Falling;
+        _dice = engine::Ref<Dice>(dice);
+    }
+    void Taken(Dice* dice) {
+        _state = Grid_State::Taken;
+        _dice = engine::Ref<Dice>(dice);
+    }
+    void Free() {
+        _state = Grid_State::Free;
+        _dice.reset();
+    }
 
     bool isReady() const { return _state == Grid_State::Ready; }
     bool isFalling() const { return _state == Grid_State::Falling; }

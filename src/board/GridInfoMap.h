@@ -94,7 +94,9 @@ private:
             const int32_t at = boxCells_[static_cast<size_t>(dx * boxH_ + dz)];
             if (at >= 0) return static_cast<size_t>(at);
         }
-        if (farPoints_.empty()) return kNone;
+        return farPoints_.empty() ? kNone : farPositionOf(cell);
+    }
+    size_t farPositionOf(IntVector2 cell) const {
         auto it = farPoints_.find(cell);
         return it == farPoints_.end() ? kNone : it->second;
     }
