@@ -28,16 +28,21 @@ public:
     // Frees the blocks' cells and takes their dice off the board, plans their refill, then
     // puts the board back as it was. (The harness finds cells by their point, as the board
     // does, keeps the full list of dice aside while the plan runs and restores only the cells
-    // the pass changed, so that its own share of the timing stays small.)
+    // the pass changed, so that its own share of the timing stays small. Every die is alive:
+    // an empty handle in the full list is a survivor's place.)
     void refillAndRestore(const ComboList& blocks) {
         for (const auto& b : blocks)
             for (const auto& d : b) _gridInfoDict.find(d->coordinate)->Free();
-        _survivors.clear();
-        for (const auto& d : _activeDices)
-            if (!_gridInfoDict.find(d->coordinate)->isFree()) _survivors.push_back(d);
-        std::swap(_activeDices, _survivors);
+        // The survivors are moved (not copied) into the board's list and back into their places.
+        std::swap(_activeDices, _full);
+        _activeDices.clear();
+        for (auto& d : _full)
+            if (!_gridInfoDict.find(d->coordinate)->isFree()) _activeDices.push_back(std::move(d));
         generateGridInfoMap(false, true);
-        std::swap(_activeDices, _survivors);
+        auto survivor = _activeDices.begin();
+        for (auto& d : _full)
+            if (!d) d = std::move(*survivor++);
+        std::swap(_activeDices, _full);
         for (auto& [key, g] : _gridInfoDict) {
             (void)key;
             if (g.isReady()) g.Free();
@@ -47,7 +52,7 @@ public:
     }
 
 private:
-    std::vector<engine::Ref<Dice>> _survivors;
+    std::vector<engine::Ref<Dice>> _full;
 };
 
 // Runs the pass (or, with searchOnly, its block search alone) on a full side x side board.

@@ -72,13 +72,17 @@ Dice::FaceElementDictPtr faceMap(Dice::FaceElementDictPtr reuse, T up, T front, 
                                                   {Dice::FaceName::Up, up},       {Dice::FaceName::Down, up},
                                                   {Dice::FaceName::Left, right},  {Dice::FaceName::Right, right}};
     if (reuse && reuse.use_count() == 1 && reuse->size() == std::size(faces)) {
-        // Written while its keys are checked: a map with other keys is dropped anyway.
-        auto it = reuse->begin();
+        // Written while its keys are looked up: a map with other keys is dropped anyway.
+        bool sixFaces = true;
         for (const auto& [face, element] : faces) {
-            if (it->first != face) break;
-            (it++)->second = Element(element);
+            auto it = reuse->find(face);
+            if (it == reuse->end()) {
+                sixFaces = false;
+                break;
+            }
+            it->second = Element(element);
         }
-        if (it == reuse->end()) return reuse;
+        if (sixFaces) return reuse;
     }
     // Filled with end hints, so each entry goes in without a search.
     auto m = std::make_shared<Dice::FaceElementDict>();
@@ -655,14 +659,6 @@ private:
     const DiceController& board_;
 };
 
-// The cell's entry of the running pass; none outside a pass or the zone's rectangle.
-DiceController::PassCell* DiceController::passCellAt(IntVector2 cell) const {
-    const IntRect& zone = _activeZone;
-    const int dx = cell.x - zone.xMin, dz = cell.z - zone.zMin;
-    if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height) return nullptr;
-    return &_passCells[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
-}
-
 T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
     PassCell* known = passCellAt(cell);
     if (!known) return dice->diceTopFaceElementType();
@@ -722,13 +718,19 @@ const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
     if (!dice || holds(blockList, dice) || isChecked(dice, checkedList)) return;
     TopPass pass(*this);
-    checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, passSkillEffects());
+    // Only a seal changes the fill; without one the fill asks nothing of the fixes.
+    const InGameGlobalSkillEffectData* fx = passSkillEffects();
+    if (fx && fx->diceComboSealList.empty()) fx = nullptr;
+    checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, fx);
 }
 
 DiceController::ComboList DiceController::findComboBlocks() {
     // One pass for the whole search: each die's top is read once, not once per block.
     TopPass pass(*this);
     ComboList comboList;
+    // Room for every block the board can hold (each has at least the threshold's dice, the
+    // key's chest one), so the list does not grow block by block.
+    comboList.reserve(_activeDices.size() / static_cast<size_t>(std::max(1, _blockSizeThreshold)) + 1);
     DiceList block = std::move(_searchBlock), checked = std::move(_searchChecked);
     checked.clear();
     // A search inside another pass (none today) could find an earlier search's marks on the

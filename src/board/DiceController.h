@@ -231,7 +231,14 @@ private:
     Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
     Element::Type passTopRead(const Dice* dice) const;
     Dice* passFillDie(IntVector2 cell) const;
-    PassCell* passCellAt(IntVector2 cell) const;
+    // The cell's entry of the running pass; none outside a pass or the zone's rectangle.
+    // (Inline: the flood fill asks it twice for every neighbour.)
+    PassCell* passCellAt(IntVector2 cell) const {
+        const int dx = cell.x - _activeZone.xMin, dz = cell.z - _activeZone.zMin;
+        if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= _activeZone.width || dz >= _activeZone.height)
+            return nullptr;
+        return &_passCells[static_cast<size_t>(dx) * static_cast<size_t>(_activeZone.height) + static_cast<size_t>(dz)];
+    }
     bool isChecked(const Dice* dice, const DiceList& checkedList) const;
     const InGameGlobalSkillEffectData* passSkillEffects() const;
     // Buffers of the block search and the refill plan, kept between passes so that a pass
