@@ -181,10 +181,14 @@ public:
         const auto& set = *setOf(t);
         for (size_t w = 0; w < set.size(); ++w) {
             uint64_t word = set[w];
-            const int here = std::popcount(word);
-            if (n >= here) {
-                n -= here;
-                continue;
+            // Words before the last are skipped whole when the holder lies further on (a
+            // board of up to 64 candidates has one word and counts nothing).
+            if (w + 1 < set.size()) {
+                const int here = std::popcount(word);
+                if (n >= here) {
+                    n -= here;
+                    continue;
+                }
             }
             for (; n > 0; --n) word &= word - 1;  // drops the lowest holders before it
             return w * 64 + static_cast<size_t>(std::countr_zero(word));
@@ -659,13 +663,11 @@ private:
     const DiceController& board_;
 };
 
-T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
+T DiceController::passTopFirstRead(IntVector2 cell, const Dice* dice) const {
     PassCell* known = passCellAt(cell);
     if (!known) return dice->diceTopFaceElementType();
-    if (known->topOf != dice) {
-        known->topOf = dice;
-        known->top = passTopRead(dice);
-    }
+    known->topOf = dice;
+    known->top = passTopRead(dice);
     return known->top;
 }
 

@@ -228,7 +228,12 @@ private:
     // The run state's skill fixes, looked up once per pass (a block search asks for them at
     // every die).
     mutable InGameGlobalSkillEffectData* _passFx = nullptr;
-    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
+    // The die's top, read once per pass (inline: most asks find it read).
+    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const {
+        if (const PassCell* known = passCellAt(cell); known && known->topOf == dice) return known->top;
+        return passTopFirstRead(cell, dice);
+    }
+    Element::Type passTopFirstRead(IntVector2 cell, const Dice* dice) const;
     Element::Type passTopRead(const Dice* dice) const;
     Dice* passFillDie(IntVector2 cell) const;
     // The cell's entry of the running pass; none outside a pass or the zone's rectangle.
