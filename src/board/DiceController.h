@@ -203,10 +203,10 @@ protected:
     engine::Ref<engine::Transform> _virtualDicesParent;
 
 private:
-    // The top elements of the dice during one synchronous pass (a block search, a refill
-    // plan), by cell of the active zone: a die's top comes from its world rotation, which
-    // is worth reading once per pass rather than once per neighbour. Dice do not move
-    // within a pass.
+    // What one synchronous pass (a block search, a refill plan) has read of each cell of the
+    // active zone: the top of its die (from the die's world rotation, worth reading once per
+    // pass rather than once per neighbour), the die a flood fill may take in, the search's
+    // checked mark. Dice do not move within a pass.
     // Each public entry opens a pass (TopPass); nested entries share the outer one.
     class TopPass;
     struct PassCell {
