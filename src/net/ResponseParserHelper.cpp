@@ -427,9 +427,8 @@ namespace {
 // rather than a node per stored star.
 class StarSlotIndex {
 public:
-    // The table is one buffer per thread, kept between merges: a merge then neither
-    // allocates nor frees a large block, whose free would make the allocator sweep every
-    // small block the merge has freed.
+    // The table is one buffer per thread, kept between merges (a few hundred kilobytes for
+    // thousands of stars), so a merge does not allocate and free a large block each time.
     explicit StarSlotIndex(size_t count) : slots_(scratch()) {
         size_t capacity = 16;
         shift_ = 60;
