@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -423,16 +424,17 @@ void ResponseParserHelper::updateShopProduct(const Value* sourceList) {
 
 namespace {
 // Star id -> position in the merged list: one flat table (linear probing over a power of
-// two, sized for every stored and every sent star), so building it costs one allocation
-// rather than a node per stored star.
+// two above the number of stored and sent stars together, so it always has a free slot; a
+// resent star takes no second one, so it is about half full), so building it costs one
+// allocation rather than a node per stored star, and it stays small enough to keep in cache.
 class StarSlotIndex {
 public:
-    // The table is one buffer per thread, kept between merges (a few hundred kilobytes for
+    // The table is one buffer per thread, kept between merges (tens of kilobytes for
     // thousands of stars), so a merge does not allocate and free a large block each time.
     explicit StarSlotIndex(size_t count) : slots_(scratch()) {
         size_t capacity = 16;
         shift_ = 60;
-        while (capacity < count * 2) {
+        while (capacity <= count) {
             capacity <<= 1;
             --shift_;
         }
@@ -440,19 +442,19 @@ public:
         mask_ = capacity - 1;
     }
     // The position under id; none when absent.
-    const uint32_t* find(int32_t id) const {
+    std::optional<size_t> find(int32_t id) const {
         for (size_t i = home(id);; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (!s.used) return nullptr;
-            if (s.id == id) return &s.position;
+            if (s.positionPlusOne == 0) return std::nullopt;
+            if (s.id == id) return s.positionPlusOne - 1;
         }
     }
     // Keeps the first position given for an id.
     void insert(int32_t id, size_t position) {
         for (size_t i = home(id);; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
-            if (!s.used) {
-                s = Slot{id, true, static_cast<uint32_t>(position)};
+            if (s.positionPlusOne == 0) {
+                s = Slot{id, static_cast<uint32_t>(position + 1)};
                 return;
             }
             if (s.id == id) return;
@@ -462,8 +464,7 @@ public:
 private:
     struct Slot {
         int32_t id = 0;
-        bool used = false;
-        uint32_t position = 0;
+        uint32_t positionPlusOne = 0;  // 0: a free slot
     };
     static std::vector<Slot>& scratch() {
         thread_local std::vector<Slot> slots;
@@ -494,7 +495,7 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
     for (auto& e : *block) {
         if (!DictReader::has(e, "star_id")) continue;
         const StarData::Block parsed = StarData::readBlock(e);
-        if (const uint32_t* position = index.find(parsed.starId)) {
+        if (const auto position = index.find(parsed.starId)) {
             std::shared_ptr<StarData>& current = (*list)[*position];
             if (!current->holds(parsed)) {
                 auto star = std::make_shared<StarData>(*current);
