@@ -1,5 +1,6 @@
 #include "foundation/HeroData.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "foundation/DebugHelper.h"
@@ -62,6 +63,9 @@ public:
         out = negative ? -v : v;
         return true;
     }
+    // Elements a list in the text can hold at most (one more than its commas): reserving
+    // that spares the growing vector its copies.
+    static size_t listRoom(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1; }
     // A list, each element read by item; an empty list is fine.
     template <typename Item>
     bool list(Item&& item) {
@@ -86,6 +90,7 @@ private:
 std::optional<std::vector<std::string>> heroFlatTextList(const std::string& json) {
     HeroFlatJsonReader r(json);
     std::vector<std::string> out;
+    out.reserve(HeroFlatJsonReader::listRoom(json));
     const bool read = r.list([&] {
         std::string_view t;
         if (!r.text(t)) return false;
@@ -192,6 +197,7 @@ void HeroData::init(bool forceInit) {
     if (!swallow_require_group.empty()) {
         HeroFlatJsonReader r(swallow_require_group);
         std::vector<int> groups;
+        groups.reserve(HeroFlatJsonReader::listRoom(swallow_require_group));
         const bool read = r.list([&] {
             int g = 0;
             if (!r.integer(g)) return false;
