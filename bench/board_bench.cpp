@@ -3,6 +3,7 @@
 // search alone, to show the two parts apart.
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 #include "board/DiceBoardKit_test.h"
@@ -24,24 +25,34 @@ public:
         for (const auto& b : blocks) dice += static_cast<int>(b.size());
         return dice;
     }
-    // Frees the blocks' cells, plans their refill, then puts the board back as it was.
-    // (The harness finds cells by their point, as the board does, so that its own share of
-    // the timing stays small.)
+    // Frees the blocks' cells and takes their dice off the board, plans their refill, then
+    // puts the board back as it was. (The harness finds cells by their point, as the board
+    // does, keeps the full list of dice aside while the plan runs and restores only the cells
+    // the pass changed, so that its own share of the timing stays small. Every die is alive:
+    // an empty handle in the full list is a survivor's place.)
     void refillAndRestore(const ComboList& blocks) {
-        const auto dice = _activeDices;
         for (const auto& b : blocks)
-            for (const auto& d : b) {
-                _gridInfoDict.find(d->coordinate)->Free();
-                _activeDices.erase(std::find(_activeDices.begin(), _activeDices.end(), d));
-            }
+            for (const auto& d : b) _gridInfoDict.find(d->coordinate)->Free();
+        // The survivors are moved (not copied) into the board's list and back into their places.
+        std::swap(_activeDices, _full);
+        _activeDices.clear();
+        for (auto& d : _full)
+            if (!_gridInfoDict.find(d->coordinate)->isFree()) _activeDices.push_back(std::move(d));
         generateGridInfoMap(false, true);
+        auto survivor = _activeDices.begin();
+        for (auto& d : _full)
+            if (!d) d = std::move(*survivor++);
+        std::swap(_activeDices, _full);
         for (auto& [key, g] : _gridInfoDict) {
             (void)key;
             if (g.isReady()) g.Free();
         }
-        _activeDices = dice;
-        for (const auto& d : _activeDices) _gridInfoDict.find(d->coordinate)->Taken(d.get());
+        for (const auto& b : blocks)
+            for (const auto& d : b) _gridInfoDict.find(d->coordinate)->Taken(d.get());
     }
+
+private:
+    std::vector<engine::Ref<Dice>> _full;
 };
 
 // Runs the pass (or, with searchOnly, its block search alone) on a full side x side board.

@@ -1,6 +1,7 @@
 #include "board/Dice.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "battle/cutscene/FXLManager.h"
 #include "board/BoardObjects.h"
@@ -251,7 +252,10 @@ Dice::FaceName Dice::diceTopFace() const {
     return topFaceFor(transform()->rotation());
 }
 
-Dice::FaceName Dice::topFaceFor(const Quaternion& q) const {
+// The face whose outward axis is within the 0.8 threshold of the world's up, none when the
+// die stands between faces.
+static std::optional<Dice::FaceName> diceTopFaceWithin(const Quaternion& q) {
+    using FaceName = Dice::FaceName;
     const Vector3 up = engine::math::up();
     const float f = glm::dot(q * engine::math::forward(), up), r = glm::dot(q * engine::math::right(), up),
                 u = glm::dot(q * engine::math::up(), up);
@@ -261,8 +265,35 @@ Dice::FaceName Dice::topFaceFor(const Quaternion& q) const {
     if (r <= -0.8f) return FaceName::Left;
     if (u >= 0.8f) return FaceName::Up;
     if (u <= -0.8f) return FaceName::Down;
+    return std::nullopt;
+}
+
+Dice::FaceName Dice::topFaceFor(const Quaternion& q) const {
+    if (auto face = diceTopFaceWithin(q)) return *face;
     DebugHelper::LogError("Cannot get valid Top Face: " + gameObject()->name());
     return FaceName::Up;
+}
+
+Element::Type Dice::topFaceElementTypeUnder(const Quaternion& parentRotation, const Quaternion& local) const {
+    if (!facesElement) return Element::Type::Other;
+    // The same bits in give the same face out; a bitwise match also tells -0 from 0.
+    const bool same = _lastTopReading &&
+                      std::memcmp(&_lastTopReading->parentRotation, &parentRotation, sizeof(Quaternion)) == 0 &&
+                      std::memcmp(&_lastTopReading->localRotation, &local, sizeof(Quaternion)) == 0;
+    FaceName face;
+    if (same) {
+        face = _lastTopReading->face;
+    } else {
+        const Quaternion world = glm::normalize(parentRotation * local);
+        if (auto found = diceTopFaceWithin(world)) {
+            face = *found;
+            _lastTopReading = TopReading{parentRotation, local, face};
+        } else {
+            face = topFaceFor(world);  // reports the die between faces at every reading
+        }
+    }
+    auto it = facesElement->find(face);
+    return it == facesElement->end() ? Element::Type::Other : it->second.type();
 }
 
 Element::Type Dice::diceTopFaceElementType() const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "board/Element.h"
@@ -78,6 +79,12 @@ public:
     // over many dice under one parent reads the parent's rotation once, not once per die).
     FaceName topFaceFor(const engine::Quaternion& worldRotation) const;
     Element::Type topFaceElementTypeFor(const engine::Quaternion& worldRotation) const;
+    // The same as topFaceElementTypeFor(normalize(parentRotation * localRotation)), the die's
+    // world rotation from its parent's and its own (the caller read them). The face is kept
+    // with the two rotations it was read from: a die that has not turned since (most dice,
+    // from one turn end's pass to the next) gives it again without the rotation arithmetic.
+    Element::Type topFaceElementTypeUnder(const engine::Quaternion& parentRotation,
+                                          const engine::Quaternion& localRotation) const;
     int getNumOfElementOfDice() const { return _numOfElementOfDice; }
     virtual void updateCoordinate(QuorvelBrevint::Direction dir);
 
@@ -121,6 +128,11 @@ protected:
     void setRenderQueuesOnce();
 
     int _numOfElementOfDice = 0;
+    struct TopReading {
+        engine::Quaternion parentRotation, localRotation;
+        FaceName face;
+    };
+    mutable std::optional<TopReading> _lastTopReading;  // a reading that found a face
     std::vector<engine::MaterialPtr> _usingMaterialList;
     engine::Ref<engine::Transform> _chestBoxTrans;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 
 #include "battle/GameController.h"
@@ -61,14 +63,30 @@ T neutralPartner(T t) {
     }
 }
 
-Dice::FaceElementDictPtr faceMap(T up, T front, T right) {
-    // Filled in the map's key order (Front, Back, Up, Down, Left, Right) with end hints, so
-    // each entry goes in without a search.
+// The face map of a planned die. A map the cell held before (its last die's) is filled
+// again in place when nothing else holds it and it has the six faces, so a refill
+// allocates nothing per cell; a map shared with anything else (a snapshot) is left alone.
+Dice::FaceElementDictPtr faceMap(Dice::FaceElementDictPtr reuse, T up, T front, T right) {
+    // In the map's key order.
+    const std::pair<Dice::FaceName, T> faces[] = {{Dice::FaceName::Front, front}, {Dice::FaceName::Back, front},
+                                                  {Dice::FaceName::Up, up},       {Dice::FaceName::Down, up},
+                                                  {Dice::FaceName::Left, right},  {Dice::FaceName::Right, right}};
+    if (reuse && reuse.use_count() == 1 && reuse->size() == std::size(faces)) {
+        // Written while its keys are looked up: a map with other keys is dropped anyway.
+        bool sixFaces = true;
+        for (const auto& [face, element] : faces) {
+            auto it = reuse->find(face);
+            if (it == reuse->end()) {
+                sixFaces = false;
+                break;
+            }
+            it->second = Element(element);
+        }
+        if (sixFaces) return reuse;
+    }
+    // Filled with end hints, so each entry goes in without a search.
     auto m = std::make_shared<Dice::FaceElementDict>();
-    for (auto [face, element] : {std::pair{Dice::FaceName::Front, front}, std::pair{Dice::FaceName::Back, front},
-                                 std::pair{Dice::FaceName::Up, up}, std::pair{Dice::FaceName::Down, up},
-                                 std::pair{Dice::FaceName::Left, right}, std::pair{Dice::FaceName::Right, right}})
-        m->emplace_hint(m->end(), face, Element(element));
+    for (const auto& [face, element] : faces) m->emplace_hint(m->end(), face, Element(element));
     return m;
 }
 
@@ -85,6 +103,15 @@ bool holds(const V& list, const X& x) {
 }
 
 void removeAll(std::vector<T>& list, T t) { list.erase(std::remove(list.begin(), list.end(), t), list.end()); }
+
+engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& obj) {
+    return obj ? obj->transform() : nullptr;
+}
+
+}  // namespace
+
+// The refill plan's own types (named, not file-local: the controller keeps a plan's buffers).
+namespace diceRefill {
 
 // The top elements a new die may show on a refill cell: at most the six kinds, kept in
 // their order in place, so a refill plan allocates nothing per cell. A bit per kind held
@@ -116,17 +143,96 @@ struct RefillTops {
     const T* end() const { return items.data() + count; }
 };
 
-void removeAll(RefillTops& list, T t) {
+inline void removeAll(RefillTops& list, T t) {
+    if (!list.has(t)) return;  // asked of every neighbour: often there is nothing to take
     list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
                                      list.items.begin());
     list.held &= ~RefillTops::bitOf(t);
 }
 
-engine::Transform* oscillatingTransform(const engine::Ref<engine::GameObject>& obj) {
-    return obj ? obj->transform() : nullptr;
-}
+// The live refill candidates that may still show each kind on top, as bit sets over the
+// candidate order: a round counts its target's candidates and finds the drawn one without
+// walking every candidate.
+class RefillHolders {
+public:
+    void reset(size_t candidates) {
+        for (auto& set : sets_) set.assign((candidates + 63) / 64, 0);
+        counts_.fill(0);
+    }
+    void add(size_t candidate, T t) {
+        auto* set = setOf(t);
+        if (!set) return;
+        uint64_t& word = (*set)[candidate / 64];
+        const uint64_t bit = uint64_t{1} << (candidate % 64);
+        if (!(word & bit)) ++counts_[static_cast<size_t>(t)];
+        word |= bit;
+    }
+    void remove(size_t candidate, T t) {
+        auto* set = setOf(t);
+        if (!set) return;
+        uint64_t& word = (*set)[candidate / 64];
+        const uint64_t bit = uint64_t{1} << (candidate % 64);
+        if (word & bit) --counts_[static_cast<size_t>(t)];
+        word &= ~bit;
+    }
+    int count(T t) const { return setOf(t) ? counts_[static_cast<size_t>(t)] : 0; }
+    // The candidate of the n-th holder (from 0) in the candidate order; n < count(t).
+    size_t nth(T t, int n) const {
+        const auto& set = *setOf(t);
+        for (size_t w = 0; w < set.size(); ++w) {
+            uint64_t word = set[w];
+            // Words before the last are skipped whole when the holder lies further on (a
+            // board of up to 64 candidates has one word and counts nothing).
+            if (w + 1 < set.size()) {
+                const int here = std::popcount(word);
+                if (n >= here) {
+                    n -= here;
+                    continue;
+                }
+            }
+            for (; n > 0; --n) word &= word - 1;  // drops the lowest holders before it
+            return w * 64 + static_cast<size_t>(std::countr_zero(word));
+        }
+        return 0;
+    }
 
-}  // namespace
+private:
+    static constexpr size_t kKinds = static_cast<size_t>(T::Other) + 1;
+    std::vector<uint64_t>* setOf(T t) {
+        const auto i = static_cast<size_t>(static_cast<int32_t>(t));
+        return i < kKinds ? &sets_[i] : nullptr;
+    }
+    const std::vector<uint64_t>* setOf(T t) const {
+        const auto i = static_cast<size_t>(static_cast<int32_t>(t));
+        return i < kKinds ? &sets_[i] : nullptr;
+    }
+    std::array<std::vector<uint64_t>, kKinds> sets_;
+    std::array<int, kKinds> counts_{};  // the bits set in each
+};
+
+// A Free cell the plan may fill and the tops it may still take. A candidate that takes a
+// die or loses its last top is marked dead rather than erased, and is found by its cell:
+// the rounds walk the live ones in their first order, as they would walk a list the dead
+// were erased from.
+struct Candidate {
+    IntVector2 coor;
+    RefillTops tops;
+    bool live = true;
+};
+
+}  // namespace diceRefill
+
+// The refill plan's buffers, kept by the controller between plans.
+struct DiceController::RefillScratch {
+    std::vector<diceRefill::Candidate> candidates;
+    std::vector<int> candidateIndex;  // by cell of the active zone, -1 for none
+    diceRefill::RefillHolders holders;
+    std::vector<int> untried;
+    std::vector<IntVector2> wouldBe;
+};
+
+DiceController::DiceController() = default;
+DiceController::~DiceController() = default;
 
 // Callbacks handed to dice are made outside the routines, and every routine awaited here
 // is made in a statement of its own before the wait: g++ 12 mishandles objects with
@@ -367,7 +473,7 @@ void DiceController::generateDiceAt(const std::string& key, T element, T front, 
         return;
     }
     g->Ready(engine::math::identity(),
-             faceMap(element, front == T::Other ? element : front, right == T::Other ? element : right));
+             faceMap(nullptr, element, front == T::Other ? element : front, right == T::Other ? element : right));
 }
 
 void DiceController::generateFirst4StageGridInfoMap() {
@@ -544,8 +650,10 @@ public:
         if (board_._topPassDepth++ > 0) return;
         const IntRect& zone = board_._activeZone;
         const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
-        board_._passTops.assign(cells, {nullptr, T::Other});
+        board_._passCells.assign(cells, PassCell{});
         board_._passParent = nullptr;
+        board_._passFx = nullptr;
+        board_._passChecked = nullptr;
     }
     ~TopPass() { --board_._topPassDepth; }
     TopPass(const TopPass&) = delete;
@@ -555,14 +663,39 @@ private:
     const DiceController& board_;
 };
 
-T DiceController::passTopOf(IntVector2 cell, const Dice* dice) const {
-    const IntRect& zone = _activeZone;
-    const int dx = cell.x - zone.xMin, dz = cell.z - zone.zMin;
-    if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= zone.width || dz >= zone.height)
-        return dice->diceTopFaceElementType();
-    auto& known = _passTops[static_cast<size_t>(dx) * static_cast<size_t>(zone.height) + static_cast<size_t>(dz)];
-    if (known.first != dice) known = {dice, passTopRead(dice)};
-    return known.second;
+T DiceController::passTopFirstRead(IntVector2 cell, const Dice* dice) const {
+    PassCell* known = passCellAt(cell);
+    if (!known) return dice->diceTopFaceElementType();
+    known->topOf = dice;
+    known->top = passTopRead(dice);
+    return known->top;
+}
+
+// Whether the die is in the checked list. The block search marks the dice of its own list on
+// their cells as the list grows, so a die is looked up there rather than in a list of up to
+// the whole board; any other list, or one changed behind the search's back, is looked through.
+bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList) const {
+    if (&checkedList == _passChecked && checkedList.size() == _passCheckedMarked)
+        if (const PassCell* cell = passCellAt(dice->coordinate)) return cell->checked == dice;
+    return holds(checkedList, dice);
+}
+
+// The die a flood fill may take in from a neighbouring cell: one Taken on a cell of the zone
+// and not rolling (a rolling die is in no block but its own). Each cell has up to four
+// neighbours asking, so a pass reads it once (cells do not change within a block search).
+Dice* DiceController::passFillDie(IntVector2 cell) const {
+    auto read = [&]() -> Dice* {
+        if (!_activeZone.Contains(cell)) return nullptr;
+        Dice* d = getTakenDice(cell);
+        return d && !_virtualDiceAssignDict.count(d) ? d : nullptr;
+    };
+    PassCell* known = passCellAt(cell);
+    if (!known) return read();
+    if (!known->fillRead) {
+        known->fillRead = true;
+        known->fillDie = read();
+    }
+    return known->fillDie;
 }
 
 T DiceController::passTopRead(const Dice* dice) const {
@@ -574,49 +707,84 @@ T DiceController::passTopRead(const Dice* dice) const {
         _passParentRotation = parent->rotation();
     }
     // Transform::rotation's own product, with the parent's part shared by the pass.
-    return dice->topFaceElementTypeFor(glm::normalize(_passParentRotation * t->localRotation()));
+    return dice->topFaceElementTypeUnder(_passParentRotation, t->localRotation());
+}
+
+const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
+    if (_topPassDepth == 0) return globalSkillEffectData();
+    // A scene without them is asked (and reports it) at each call, as outside a pass.
+    if (!_passFx) _passFx = globalSkillEffectData();
+    return _passFx;
 }
 
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
-    if (!dice || holds(blockList, dice) || holds(checkedList, dice)) return;
+    if (!dice || holds(blockList, dice) || isChecked(dice, checkedList)) return;
     TopPass pass(*this);
-    checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, globalSkillEffectData());
+    // Only a seal changes the fill; without one the fill asks nothing of the fixes.
+    const InGameGlobalSkillEffectData* fx = passSkillEffects();
+    if (fx && fx->diceComboSealList.empty()) fx = nullptr;
+    checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, fx);
 }
 
 DiceController::ComboList DiceController::findComboBlocks() {
     // One pass for the whole search: each die's top is read once, not once per block.
     TopPass pass(*this);
     ComboList comboList;
-    DiceList checked;
-    const std::vector<engine::Ref<Dice>> dice = _activeDices;
-    for (const auto& ref : dice) {
-        Dice* d = ref.get();
+    // Room for every block the board can hold (each has at least the threshold's dice, the
+    // key's chest one), so the list does not grow block by block.
+    comboList.reserve(_activeDices.size() / static_cast<size_t>(std::max(1, _blockSizeThreshold)) + 1);
+    DiceList block = std::move(_searchBlock), checked = std::move(_searchChecked);
+    checked.clear();
+    // A search inside another pass (none today) could find an earlier search's marks on the
+    // cells: it looks through its list instead.
+    _passChecked = _topPassDepth == 1 ? &checked : nullptr;
+    _passCheckedMarked = 0;
+    // By position rather than over a copy of the list: a search changes no die of it.
+    for (size_t i = 0; i < _activeDices.size(); ++i) {
+        Dice* d = _activeDices[i].get();
         if (!d) continue;
         if (passTopOf(d->coordinate, d) == T::Chest && d->coordinate == _keyCoor) {
-            comboList.insert(comboList.begin(), DiceRefList{ref});
+            comboList.insert(comboList.begin(), DiceRefList{_activeDices[i]});
             continue;
         }
-        DiceList block;
+        block.clear();
         checkBlock(d, block, checked);
         checked.insert(checked.end(), block.begin(), block.end());
+        if (_passChecked && _passCheckedMarked + block.size() == checked.size()) {
+            for (const Dice* b : block) {
+                PassCell* cell = passCellAt(b->coordinate);
+                // A die off the zone's rectangle, or two dice on one cell: the list is looked through.
+                if (!cell || (cell->checked && cell->checked != b)) {
+                    _passChecked = nullptr;
+                    break;
+                }
+                cell->checked = b;
+            }
+            _passCheckedMarked = checked.size();
+        } else {
+            _passChecked = nullptr;
+        }
         if (static_cast<int>(block.size()) >= _blockSizeThreshold) comboList.emplace_back(block.begin(), block.end());
     }
+    _passChecked = nullptr;
+    _searchBlock = std::move(block);
+    _searchChecked = std::move(checked);
     return comboList;
 }
 
-// The flood fill of checkBlock, with the die's top already read (by its neighbour).
+// The flood fill of checkBlock, with the die's top already read (by its neighbour) and the
+// die in neither list (its caller looked).
 void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
                                     const InGameGlobalSkillEffectData* fx) {
-    if (holds(blockList, dice) || holds(checkedList, dice)) return;
     // A sealed die joins no block and does not join its neighbours.
     if (fx && fx->isDiceComboSealed(dice)) return;
     blockList.push_back(dice);
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
-        if (!_activeZone.Contains(n)) continue;
-        Dice* other = getTakenDice(n);
-        if (!other || _virtualDiceAssignDict.count(other)) continue;
-        if (const T otherTop = passTopOf(n, other); otherTop == top)
+        Dice* other = passFillDie(n);
+        if (!other) continue;
+        if (const T otherTop = passTopOf(n, other);
+            otherTop == top && !holds(blockList, other) && !isChecked(other, checkedList))
             checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
@@ -725,16 +893,18 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     if (needed < 1) return;
 
     // Candidate map: Free cells and the top elements a new die may show there.
-    // A candidate that takes a die or loses its last top is marked dead rather than erased,
-    // and is found by its cell through candidateAt: the rounds walk the live ones in their
-    // first order, as they would walk a list the dead were erased from.
-    struct Candidate {
-        IntVector2 coor;
-        RefillTops tops;
-        bool live = true;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(_gridInfoDict.size());
+    using diceRefill::Candidate;
+    using diceRefill::RefillTops;
+    // The plan's buffers are the controller's, borrowed for the plan and given back at its end.
+    struct Borrowed {
+        std::unique_ptr<RefillScratch>& home;
+        std::unique_ptr<RefillScratch> scratch;
+        ~Borrowed() { home = std::move(scratch); }
+    } borrowed{_refillScratch, std::move(_refillScratch)};
+    if (!borrowed.scratch) borrowed.scratch = std::make_unique<RefillScratch>();
+    RefillScratch& scratch = *borrowed.scratch;
+    std::vector<Candidate>& candidates = scratch.candidates;
+    candidates.clear();
     for (size_t at = 0; at < _gridInfoDict.size(); ++at) {
         const auto& [key, g] = _gridInfoDict.at(at);
         if (!g.isFree()) continue;
@@ -755,18 +925,28 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     }
     int liveCount = static_cast<int>(candidates.size());
     const int zoneW = std::max(0, _activeZone.width), zoneH = std::max(0, _activeZone.height);
-    std::vector<int> candidateIndex(static_cast<size_t>(zoneW) * static_cast<size_t>(zoneH), -1);
+    std::vector<int>& candidateIndex = scratch.candidateIndex;
+    candidateIndex.assign(static_cast<size_t>(zoneW) * static_cast<size_t>(zoneH), -1);
     auto candidateAt = [&](IntVector2 n) -> Candidate* {
         const int dx = n.x - _activeZone.xMin, dz = n.z - _activeZone.zMin;
         if (dx < 0 || dz < 0 || dx >= zoneW || dz >= zoneH) return nullptr;
         const int i = candidateIndex[static_cast<size_t>(dx) * static_cast<size_t>(zoneH) + static_cast<size_t>(dz)];
         return i < 0 || !candidates[static_cast<size_t>(i)].live ? nullptr : &candidates[static_cast<size_t>(i)];
     };
+    diceRefill::RefillHolders& holders = scratch.holders;
+    holders.reset(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
         const IntVector2 c = candidates[i].coor;
         candidateIndex[static_cast<size_t>(c.x - _activeZone.xMin) * static_cast<size_t>(zoneH) +
                        static_cast<size_t>(c.z - _activeZone.zMin)] = static_cast<int>(i);
+        for (T t : candidates[i].tops) holders.add(i, t);
     }
+    // A candidate's end: it holds none of its tops any more.
+    auto retire = [&](Candidate& cand) {
+        cand.live = false;
+        --liveCount;
+        for (T t : cand.tops) holders.remove(static_cast<size_t>(&cand - candidates.data()), t);
+    };
     if (candidates.empty())
         DebugHelper::LogError("There are no any possible grid. Try check the algrithm is correct.");
 
@@ -802,8 +982,8 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
     if (rounds < 1) return;
     bool chestTried = false;
     // Scratch lists of the rounds, reused so that a round allocates nothing.
-    std::vector<int> untried, holding;
-    std::vector<IntVector2> wouldBe;
+    std::vector<int>& untried = scratch.untried;
+    std::vector<IntVector2>& wouldBe = scratch.wouldBe;
     for (int round = 0; round < rounds; ++round) {
         if (liveCount == 0) break;
         // The target: a pool ticket, unless the chest or a drawn heart comes first. The chest
@@ -855,15 +1035,12 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
                 continue;
             }
         } else {
-            holding.clear();
-            for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
-                const Candidate& cand = candidates[static_cast<size_t>(i)];
-                if (cand.live && cand.tops.has(target)) holding.push_back(i);
-            }
-            if (holding.empty()) continue;
-            int j = engine::Random::range(0, static_cast<int>(holding.size()));
-            if (j < 0 || j >= static_cast<int>(holding.size())) j = 0;
-            chosen = holding[static_cast<size_t>(j)];
+            // A draw among the live candidates that may take the target, in their order.
+            const int holding = holders.count(target);
+            if (holding == 0) continue;
+            int j = engine::Random::range(0, holding);
+            if (j < 0 || j >= holding) j = 0;
+            chosen = static_cast<int>(holders.nth(target, j));
             if (target != T::Heart && target != T::Chest) {
                 RefillTops normal = candidates[static_cast<size_t>(chosen)].tops;
                 removeAll(normal, T::Heart);
@@ -898,19 +1075,16 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         if (y < 0 || y > 3) y = 0;
         const IntVector2 cell = candidates[static_cast<size_t>(chosen)].coor;
         if (GridInfo* g = gridAt(cell)) {
-            g->Ready(kYawTurns[static_cast<size_t>(y)], faceMap(top, front, right));
+            g->Ready(kYawTurns[static_cast<size_t>(y)], faceMap(g->releaseFaceElementDict(), top, front, right));
             if (top == T::Chest) _chestExist = false;
         }
-        candidates[static_cast<size_t>(chosen)].live = false;
-        --liveCount;
+        retire(candidates[static_cast<size_t>(chosen)]);
         for (Direction::Side side : kSides) {
             Candidate* next = candidateAt(cell + Direction::vectorOf(side));
             if (!next) continue;
             removeAll(next->tops, top);
-            if (next->tops.empty()) {
-                next->live = false;
-                --liveCount;
-            }
+            holders.remove(static_cast<size_t>(next - candidates.data()), top);
+            if (next->tops.empty()) retire(*next);
         }
     }
 }

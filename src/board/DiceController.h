@@ -38,6 +38,9 @@ class InGameGlobalSkillEffectData;
 
 class DiceController : public InGameControllerBase<DiceController> {
 public:
+    DiceController();
+    ~DiceController() override;
+
     // The board snapshot: cell key -> saved cell.
     using SerializableGridInfoDict = std::map<std::string, std::shared_ptr<GridInfoForSerialization>>;
     // One block during a search (used within one frame).
@@ -200,20 +203,55 @@ protected:
     engine::Ref<engine::Transform> _virtualDicesParent;
 
 private:
-    // The top elements of the dice during one synchronous pass (a block search, a refill
-    // plan), by cell of the active zone: a die's top comes from its world rotation, which
-    // is worth reading once per pass rather than once per neighbour. Dice do not move
-    // within a pass.
+    // What one synchronous pass (a block search, a refill plan) has read of each cell of the
+    // active zone: the top of its die (from the die's world rotation, worth reading once per
+    // pass rather than once per neighbour), the die a flood fill may take in, the search's
+    // checked mark. Dice do not move within a pass.
     // Each public entry opens a pass (TopPass); nested entries share the outer one.
     class TopPass;
-    mutable std::vector<std::pair<const Dice*, Element::Type>> _passTops;
+    struct PassCell {
+        const Dice* topOf = nullptr;  // the die whose top `top` is
+        Element::Type top = Element::Type::Other;
+        bool fillRead = false;        // `fillDie` is read
+        Dice* fillDie = nullptr;      // the die a flood fill may take in here (see passFillDie)
+        const Dice* checked = nullptr;  // the die here is in the search's checked list
+    };
+    mutable std::vector<PassCell> _passCells;
+    // The block search's checked list and how much of it is marked on the cells (see isChecked).
+    mutable const DiceList* _passChecked = nullptr;
+    mutable size_t _passCheckedMarked = 0;
     mutable int _topPassDepth = 0;
     // The world rotation of the dice's common parent, read once per pass: a die's own world
     // rotation is then one product away, as Transform::rotation computes it.
     mutable const engine::Transform* _passParent = nullptr;
     mutable engine::Quaternion _passParentRotation{1, 0, 0, 0};
-    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const;
+    // The run state's skill fixes, looked up once per pass (a block search asks for them at
+    // every die).
+    mutable InGameGlobalSkillEffectData* _passFx = nullptr;
+    // The die's top, read once per pass (inline: most asks find it read).
+    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const {
+        if (const PassCell* known = passCellAt(cell); known && known->topOf == dice) return known->top;
+        return passTopFirstRead(cell, dice);
+    }
+    Element::Type passTopFirstRead(IntVector2 cell, const Dice* dice) const;
     Element::Type passTopRead(const Dice* dice) const;
+    Dice* passFillDie(IntVector2 cell) const;
+    // The cell's entry of the running pass; none outside a pass or the zone's rectangle.
+    // (Inline: the flood fill asks it twice for every neighbour.)
+    PassCell* passCellAt(IntVector2 cell) const {
+        const int dx = cell.x - _activeZone.xMin, dz = cell.z - _activeZone.zMin;
+        if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= _activeZone.width || dz >= _activeZone.height)
+            return nullptr;
+        return &_passCells[static_cast<size_t>(dx) * static_cast<size_t>(_activeZone.height) + static_cast<size_t>(dz)];
+    }
+    bool isChecked(const Dice* dice, const DiceList& checkedList) const;
+    const InGameGlobalSkillEffectData* passSkillEffects() const;
+    // Buffers of the block search and the refill plan, kept between passes so that a pass
+    // allocates nothing per die or cell. A pass borrows them (moves them out and back), so
+    // a pass nested in another would only start with empty ones.
+    DiceList _searchBlock, _searchChecked;
+    struct RefillScratch;
+    std::unique_ptr<RefillScratch> _refillScratch;
     void checkBlockFrom(Dice* dice, Element::Type top, DiceList& blockList, DiceList& checkedList,
                         const InGameGlobalSkillEffectData* fx);
     void checkBlockForGridFrom(IntVector2 coor, Element::Type type, std::vector<IntVector2>& result) const;

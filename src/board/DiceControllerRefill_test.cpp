@@ -24,6 +24,7 @@ public:
     using DiceController::_max_ActiveDices;
     using DiceController::_regenDicePool;
     using DiceController::generateGridInfoMap;
+    using DiceController::_gridInfoDict;
     std::vector<IntVector2> destroyedAt;
     void destroyStart(Dice* dice) override {
         if (dice) destroyedAt.push_back(dice->coordinate);
@@ -125,6 +126,30 @@ TEST_P(RefillTest, AChainedTargetAllowedNowhereLeavesThePoolAndPlacesNothing) {
     EXPECT_EQ(board()->regenDicePool().size(), 27u);
     EXPECT_TRUE(logs.contains("DiceGeneration Error: cannot spawn type:Fire for all situation. Please check if algorithm has bug.",
                               engine::LogLevel::Error));
+}
+
+TEST_P(RefillTest, ARefillWritesNoFaceMapThatSomethingElseHolds) {
+    engine::Random::seed(5);
+    emptyBoard(1, 1, 1);
+    // Plan, free, plan again: the cell's second plan must not write into a map held elsewhere
+    // (a snapshot's record shares its cell's map), only into one nobody else holds.
+    board()->generateGridInfoMap(false, false);
+    ASSERT_TRUE(cell({0, 0}).isReady());
+    const Dice::FaceElementDictPtr held = cell({0, 0}).faceElementDict();
+    auto typesOf = [](const Dice::FaceElementDict& m) {
+        std::vector<std::pair<Dice::FaceName, T>> out;
+        for (const auto& [face, element] : m) out.emplace_back(face, element.type());
+        return out;
+    };
+    const auto before = typesOf(*held);
+    for (int plan = 0; plan < 8; ++plan) {
+        board()->_gridInfoDict.find(IntVector2(0, 0))->Free();
+        board()->generateGridInfoMap(false, false);
+        ASSERT_TRUE(cell({0, 0}).isReady());
+        EXPECT_NE(cell({0, 0}).faceElementDict(), held);
+        EXPECT_EQ(cell({0, 0}).faceElementDict()->size(), 6u);
+    }
+    EXPECT_EQ(typesOf(*held), before);
 }
 
 TEST_P(RefillTest, AnEmptyPoolIsNeverDrawnFrom) {

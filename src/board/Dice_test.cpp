@@ -158,6 +158,30 @@ TEST_F(DiceTest, TiltedDieReportsUpAndLogs) {
     EXPECT_TRUE(logs.contains("Cannot get valid Top Face: Tilted"));
 }
 
+TEST_F(DiceTest, TheKeptTopReadingFollowsEveryTurnAndADieBetweenFacesLogsAtEachReading) {
+    using engine::math::euler;
+    Dice* d = standingDie(0, 0, boardtest::faces(T::Fire, T::Water, T::Wood));
+    const engine::Quaternion parents[] = {engine::math::identity(), euler(engine::Vector3(0, 90, 0))};
+    // Turns and turns back: a kept reading must never answer for a rotation it was not read from.
+    const engine::Vector3 locals[] = {{0, 0, 0},  {90, 0, 0}, {0, 0, -90}, {0, 0, 0},
+                                      {-90, 0, 0}, {0, 0, 90}, {180, 0, 0}, {90, 0, 0}};
+    for (const auto& parent : parents)
+        for (const auto& e : locals) {
+            const engine::Quaternion local = euler(e);
+            const T expected = d->topFaceElementTypeFor(glm::normalize(parent * local));
+            EXPECT_EQ(d->topFaceElementTypeUnder(parent, local), expected);
+            EXPECT_EQ(d->topFaceElementTypeUnder(parent, local), expected);  // from the kept reading
+        }
+    // The same die between faces: nothing is kept, every reading reports it.
+    const engine::Vector3 diagonal = glm::normalize(engine::Vector3(1, 1, 1));
+    const engine::Vector3 axis = glm::normalize(glm::cross(diagonal, engine::math::up()));
+    const engine::Quaternion tilt =
+        engine::math::angleAxis(glm::degrees(std::acos(glm::dot(diagonal, engine::math::up()))), axis);
+    d->gameObject()->setName("Tilted");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(d->topFaceElementTypeUnder(engine::math::identity(), tilt), T::Fire);
+    EXPECT_EQ(logs.count("Cannot get valid Top Face: Tilted"), 2);
+}
+
 TEST_F(DiceTest, ChestLookCoversEveryFaceAndCountsOneElementOnAReusedDie) {
     Dice* d = standingDie(0, 0, boardtest::faces(T::Fire, T::Water, T::Wood));
     ASSERT_EQ(d->getNumOfElementOfDice(), 3);

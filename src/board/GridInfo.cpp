@@ -7,27 +7,6 @@ GridInfo::GridInfo(const GridInfoForSerialization& saved) : _state(saved.state) 
     if (saved.faceElementDict) _faceElementDict = saved.faceElementDict;
 }
 
-void GridInfo::Ready(const engine::Quaternion& rotation, Dice::FaceElementDictPtr faceMap) {
-    _state = Grid_State::Ready;
-    _localRotation = rotation;
-    _faceElementDict = std::move(faceMap);
-}
-
-void GridInfo::Falling(Dice* dice) {
-    _state = Grid_State::Falling;
-    _dice = engine::Ref<Dice>(dice);
-}
-
-void GridInfo::Taken(Dice* dice) {
-    _state = Grid_State::Taken;
-    _dice = engine::Ref<Dice>(dice);
-}
-
-void GridInfo::Free() {
-    _state = Grid_State::Free;
-    _dice.reset();
-}
-
 int GridInfo::getNumOfElementOfDice() const {
     if (!_faceElementDict) return 0;
     std::vector<Element::Type> seen;

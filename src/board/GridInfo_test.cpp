@@ -1,4 +1,5 @@
 #include "board/GridInfo.h"
+#include "board/GridInfoMap.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,37 @@ TEST_F(GridInfoTest, TransitionsKeepThePlanAndDropTheDie) {
     cell.Taken(dice);
     engine::destroy(dice->gameObject());
     EXPECT_EQ(cell.dice(), nullptr);
+}
+
+TEST_F(GridInfoTest, CellMapFindsEveryPointNearAndFarAndAPointKeepsItsFirstKey) {
+    GridInfoMap map;
+    // Keys in no order, negative ones, one far off the others, a point named twice, a key
+    // that is no point: each found where it was put, through every growth of the table.
+    const std::vector<std::pair<std::string, IntVector2>> cells = {
+        {"2|3", {2, 3}}, {"0|0", {0, 0}}, {"-3|1", {-3, 1}}, {"5|-4", {5, -4}}, {"100000|-100000", {100000, -100000}},
+        {"4|4", {4, 4}}, {"-100000|7", {-100000, 7}}};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        GridInfo g;
+        g.Ready(euler(engine::Vector3(0, 90.0f * static_cast<float>(i), 0)), nullptr);
+        map.set(cells[i].first, g);
+    }
+    map.set("02|3", GridInfo());  // the point of "2|3" again
+    map.set("chest", GridInfo());
+    for (const auto& [key, point] : cells) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(map.find(point), nullptr);
+        EXPECT_EQ(map.find(point), map.find(key));
+    }
+    EXPECT_EQ(map.find(IntVector2(2, 3)), map.find("2|3"));
+    EXPECT_NE(map.find("02|3"), map.find("2|3"));
+    for (IntVector2 none : {IntVector2(1, 1), IntVector2(-3, 0), IntVector2(100000, -99999), IntVector2(3, 3)})
+        EXPECT_EQ(map.find(none), nullptr);
+    EXPECT_EQ(map.size(), cells.size() + 2);
+    EXPECT_FALSE(map.pointAt(map.size() - 1).has_value());
+    map.clear();
+    EXPECT_EQ(map.find(IntVector2(0, 0)), nullptr);
+    map.set("0|0", GridInfo());
+    EXPECT_EQ(map.find(IntVector2(0, 0)), map.find("0|0"));
 }
 
 }  // namespace

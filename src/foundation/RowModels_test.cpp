@@ -90,6 +90,95 @@ TEST_F(RowModelsTest, HeroDerivedMembers) {
     EXPECT_EQ(plain.heroRarityDisplay(), HeroData::HeroRarityDisplay::Gold);
 }
 
+// The JSON columns in every form: the plain forms content holds (read in place) and the
+// rest (read by the full parser), which must give what the full parser always gave.
+TEST_F(RowModelsTest, HeroJsonColumnsInEveryForm) {
+    using OptStrings = std::optional<Strings>;
+    struct ListCase {
+        const char* json;
+        OptStrings expected;
+    };
+    const ListCase lists[] = {
+        {R"(["a","b"])", Strings{"a", "b"}},
+        {" [ \"a\" ,\n\t\"b\" ] \r\n", Strings{"a", "b"}},
+        {"[]", Strings{}},
+        {R"(["",""])", Strings{"", ""}},
+        {R"(["a\"b","c\u0041"])", Strings{"a\"b", "cA"}},
+        {"[\"\xC3\xA9t\xC3\xA9\"]", Strings{"\xC3\xA9t\xC3\xA9"}},
+        {R"([1,"x",2.50,null,true,[1,2],{"k":"v"}])", Strings{"1", "x", "2.5", "null", "true", "[1,2]", R"({"k":"v"})"}},
+        {R"(["a",])", std::nullopt},
+        {R"(["a")", std::nullopt},
+        {R"(["a"] x)", std::nullopt},
+        {R"({"a":"b"})", std::nullopt},
+        {"[\"tab\tinside\"]", std::nullopt},  // a raw control character is not JSON
+        {"\"a\"", std::nullopt},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.json);
+        HeroData h;
+        h.merge_label = c.json;
+        h.sound_asset_key_list = c.json;
+        h.init(true);
+        EXPECT_EQ(h.mergeLabels, c.expected);
+        EXPECT_EQ(h.soundAssetKeyList, c.expected);
+    }
+
+    struct GroupCase {
+        const char* json;
+        std::optional<std::vector<int>> expected;
+        bool warned;
+    };
+    const GroupCase groups[] = {
+        {"[1,2,3]", std::vector<int>{1, 2, 3}, false},
+        {" [ -3 , 0 , 999999999 ] ", std::vector<int>{-3, 0, 999999999}, false},
+        {"[]", std::vector<int>{}, false},
+        {"[-0]", std::vector<int>{0}, false},
+        {"[1234567890]", std::vector<int>{1234567890}, false},  // ten digits: the general conversion
+        {R"(["7",8])", std::vector<int>{7, 8}, false},
+        {"[12345678901]", std::nullopt, true},  // beyond an int: logged, left unset
+        {R"(["x"])", std::nullopt, true},
+        {"[01]", std::nullopt, false},  // not JSON: left unset, as before
+        {"[1,]", std::nullopt, false},
+        {R"({"a":1})", std::nullopt, false},
+    };
+    for (const auto& c : groups) {
+        SCOPED_TRACE(c.json);
+        logs.clear();
+        HeroData h;
+        h.hero_id = 42;
+        h.swallow_require_group = c.json;
+        h.init(true);
+        EXPECT_EQ(h.swallowRequireGroupList, c.expected);
+        EXPECT_EQ(logs.contains("HeroData 42 swallow_require_group", LogLevel::Warning), c.warned);
+    }
+
+    using Opt = std::optional<std::string>;
+    struct BundleCase {
+        const char* json;
+        Opt activeSkill, activeVo, fullStrikeVo;
+    };
+    const BundleCase bundles[] = {
+        {R"({"active_skill":"sfx_1","active_skill_vo":["a","b"],"full_strike_vo":["c"]})", Opt("sfx_1"), Opt("a b"), Opt("c")},
+        {R"( { "other" : ["x"] , "active_skill_vo" : [ ] , "more" : "y" } )", std::nullopt, std::nullopt, std::nullopt},
+        {R"({"active_skill_vo":["","a",""]})", std::nullopt, Opt("a "), std::nullopt},
+        {R"({"active_skill":"x","active_skill":"y"})", Opt("y"), std::nullopt, std::nullopt},
+        {R"({"active_skill":5,"full_strike_vo":[1,"b"]})", Opt("5"), std::nullopt, Opt("1 b")},
+        {R"({"active_skill":"a\u0042","active_skill_vo":"not a list","n":{"deep":[1]}})", Opt("aB"), std::nullopt, std::nullopt},
+        {"{}", std::nullopt, std::nullopt, std::nullopt},
+        {R"({"active_skill":"x",})", std::nullopt, std::nullopt, std::nullopt},
+        {R"(["active_skill"])", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : bundles) {
+        SCOPED_TRACE(c.json);
+        HeroData h;
+        h.sound_asset_bundle_info = c.json;
+        h.init(true);
+        EXPECT_EQ(h.soundAssetBundleInfo_activeSkill, c.activeSkill);
+        EXPECT_EQ(h.soundAssetBundleInfo_activeSkill_VO_List_sep_by_space, c.activeVo);
+        EXPECT_EQ(h.soundAssetBundleInfo_fullStrike_VO_List_sep_by_space, c.fullStrikeVo);
+    }
+}
+
 TEST_F(RowModelsTest, HeroCodeTables) {
     struct Case {
         int curve;

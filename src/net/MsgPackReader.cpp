@@ -34,6 +34,22 @@ uint64_t msgPackKeyHash(std::string_view key) {
     return h ^ (h >> 32);
 }
 
+// Map keys are short; comparing them eight bytes at a time in line is much cheaper than a
+// call to memcmp per key, which the sibling check below makes for every entry.
+bool msgPackSameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Reads the body straight into the loose value in one pass (no intermediate object tree).
 // Every size is checked against the bytes left before anything is reserved, so a forged
 // size cannot allocate more than the body could hold.
@@ -43,16 +59,16 @@ public:
 
     bool atEnd() const { return p_ == end_; }
 
-    void parse(Value& out, size_t depth) {
+    void parse(Value& out, size_t depth, const Value* before = nullptr) {
         const uint8_t b = byte();
         if (b <= 0x7f) {
             out = static_cast<int64_t>(b);
         } else if (b <= 0x8f) {
-            parseMap(out, b & 0x0f, depth);
+            parseMap(out, b & 0x0f, depth, before);
         } else if (b <= 0x9f) {
             parseArray(out, b & 0x0f, depth);
         } else if (b <= 0xbf) {
-            out = text(b & 0x1f);
+            out = textView(b & 0x1f);
         } else if (b >= 0xe0) {
             out = static_cast<int64_t>(static_cast<int8_t>(b));
         } else {
@@ -60,9 +76,9 @@ public:
                 case 0xc0: out = nullptr; break;
                 case 0xc2: out = false; break;
                 case 0xc3: out = true; break;
-                case 0xc4: case 0xd9: out = text(bigEndian(1)); break;
-                case 0xc5: case 0xda: out = text(bigEndian(2)); break;
-                case 0xc6: case 0xdb: out = text(bigEndian(4)); break;
+                case 0xc4: case 0xd9: out = textView(bigEndian(1)); break;
+                case 0xc5: case 0xda: out = textView(bigEndian(2)); break;
+                case 0xc6: case 0xdb: out = textView(bigEndian(4)); break;
                 case 0xca: {
                     const auto bits = static_cast<uint32_t>(bigEndian(4));
                     float f;
@@ -92,8 +108,8 @@ public:
                 case 0xd3: out = static_cast<int64_t>(bigEndian(8)); break;
                 case 0xdc: parseArray(out, bigEndian(2), depth); break;
                 case 0xdd: parseArray(out, bigEndian(4), depth); break;
-                case 0xde: parseMap(out, bigEndian(2), depth); break;
-                case 0xdf: parseMap(out, bigEndian(4), depth); break;
+                case 0xde: parseMap(out, bigEndian(2), depth, before); break;
+                case 0xdf: parseMap(out, bigEndian(4), depth, before); break;
                 case 0xc7: case 0xc8: case 0xc9:
                 case 0xd4: case 0xd5: case 0xd6: case 0xd7: case 0xd8:
                     throw DecodeError("extension types are not part of a reply");
@@ -119,9 +135,9 @@ private:
         for (size_t i = 0; i < n; ++i) v = (v << 8) | at[i];
         return v;
     }
-    std::string text(uint64_t n) {
+    std::string_view textView(uint64_t n) {
         const auto* at = reinterpret_cast<const char*>(take(n));
-        return std::string(at, n);
+        return std::string_view(at, n);
     }
 
     void enter(size_t& depth) {
@@ -135,76 +151,119 @@ private:
         out = Value::array();
         auto& arr = out.get_ref<Value::array_t&>();
         arr.reserve(n);
-        for (uint64_t i = 0; i < n; ++i) parse(arr.emplace_back(), depth);
+        for (uint64_t i = 0; i < n; ++i) {
+            // The elements of a list of records mostly share their keys: the one before
+            // lets the next map skip its repeated-key search (the storage is reserved, so
+            // the pointer stays valid).
+            const Value* before = i > 0 ? &arr.back() : nullptr;
+            parse(arr.emplace_back(), depth, before);
+        }
     }
 
     // Map keys are text or integers (a server keyed by ids sends {5: 2}); integers become
-    // their decimal text.
-    std::string key() {
+    // their decimal text, written to buf. The key is a view into the body or into buf.
+    std::string_view key(char (&buf)[24]) {
         const uint8_t b = byte();
-        if (b >= 0xa0 && b <= 0xbf) return text(b & 0x1f);
-        char buf[24];
+        if (b >= 0xa0 && b <= 0xbf) return textView(b & 0x1f);
         std::to_chars_result r{};
+        char* const end = buf + sizeof buf;
         if (b <= 0x7f) {
-            r = std::to_chars(buf, buf + sizeof buf, b);
+            r = std::to_chars(buf, end, b);
         } else if (b >= 0xe0) {
-            r = std::to_chars(buf, buf + sizeof buf, static_cast<int8_t>(b));
+            r = std::to_chars(buf, end, static_cast<int8_t>(b));
         } else {
             switch (b) {
-                case 0xc4: case 0xd9: return text(bigEndian(1));
-                case 0xc5: case 0xda: return text(bigEndian(2));
-                case 0xc6: case 0xdb: return text(bigEndian(4));
-                case 0xcc: r = std::to_chars(buf, buf + sizeof buf, bigEndian(1)); break;
-                case 0xcd: r = std::to_chars(buf, buf + sizeof buf, bigEndian(2)); break;
-                case 0xce: r = std::to_chars(buf, buf + sizeof buf, bigEndian(4)); break;
-                case 0xcf: r = std::to_chars(buf, buf + sizeof buf, bigEndian(8)); break;
-                case 0xd0: r = std::to_chars(buf, buf + sizeof buf, static_cast<int8_t>(bigEndian(1))); break;
-                case 0xd1: r = std::to_chars(buf, buf + sizeof buf, static_cast<int16_t>(bigEndian(2))); break;
-                case 0xd2: r = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(bigEndian(4))); break;
-                case 0xd3: r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(bigEndian(8))); break;
+                case 0xc4: case 0xd9: return textView(bigEndian(1));
+                case 0xc5: case 0xda: return textView(bigEndian(2));
+                case 0xc6: case 0xdb: return textView(bigEndian(4));
+                case 0xcc: r = std::to_chars(buf, end, bigEndian(1)); break;
+                case 0xcd: r = std::to_chars(buf, end, bigEndian(2)); break;
+                case 0xce: r = std::to_chars(buf, end, bigEndian(4)); break;
+                case 0xcf: r = std::to_chars(buf, end, bigEndian(8)); break;
+                case 0xd0: r = std::to_chars(buf, end, static_cast<int8_t>(bigEndian(1))); break;
+                case 0xd1: r = std::to_chars(buf, end, static_cast<int16_t>(bigEndian(2))); break;
+                case 0xd2: r = std::to_chars(buf, end, static_cast<int32_t>(bigEndian(4))); break;
+                case 0xd3: r = std::to_chars(buf, end, static_cast<int64_t>(bigEndian(8))); break;
                 default: throw DecodeError("a map key is neither text nor an integer");
             }
         }
-        return std::string(buf, r.ptr);
+        return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
     }
 
-    void parseMap(Value& out, uint64_t n, size_t depth) {
+    // A repeated key keeps its first place and takes the last value, as a dictionary filled
+    // entry by entry would. Finding a repeat is what costs, so it is done the cheapest way
+    // that holds: while the keys so far are those of the map before (a sibling in a list of
+    // records, whose keys are known distinct when it kept all its entries) there is nothing
+    // to search; a small map is searched in full; a large one gets an open-addressing index
+    // (slot = entry + 1) in the parser's scratch space, so the ordered map is not searched
+    // key by key.
+    void parseMap(Value& out, uint64_t n, size_t depth, const Value* before) {
         enter(depth);
         // Every entry takes at least two bytes.
         if (n > left() / 2) throw DecodeError("malformed MessagePack: a map larger than the body");
         out = Value::object();
         auto& obj = out.get_ref<Value::object_t&>();
         obj.reserve(n);
-        // A repeated key keeps its first place and takes the last value, as a dictionary
-        // filled entry by entry would. The ordered map would look each key up one by one,
-        // so the entries get a small open-addressing index (slot = entry + 1) to stay linear.
-        size_t slots = 16;
-        while (slots < 2 * n) slots *= 2;
-        uint32_t onStack[16] = {};
-        std::vector<uint32_t> onHeap;
-        uint32_t* index = onStack;
-        if (slots > 16) {
-            onHeap.assign(slots, 0);
-            index = onHeap.data();
-        }
-        const size_t mask = slots - 1;
+        // The ordered map's own operator[] looks up keys; entries reads by place.
+        const auto entries = obj.begin();  // stays valid: the storage is reserved
+        const Value::object_t* like = nullptr;
+        if (before && before->is_object() && before->size() == n) like = &before->get_ref<const Value::object_t&>();
+        constexpr uint64_t kSearchInFull = 8;
+        const bool indexed = n > kSearchInFull;
+        const size_t base = scratch_.size();
+        size_t mask = 0;
+        auto indexEntry = [&](size_t entry) {
+            size_t s = msgPackKeyHash(entries[entry].first) & mask;
+            while (scratch_[base + s] != 0) s = (s + 1) & mask;
+            scratch_[base + s] = static_cast<uint32_t>(entry + 1);
+        };
+        auto startIndex = [&] {
+            size_t slots = 16;
+            while (slots < 2 * n) slots *= 2;
+            mask = slots - 1;
+            scratch_.resize(base + slots, 0);
+            for (size_t e = 0; e < obj.size(); ++e) indexEntry(e);
+        };
+        char buf[24];
         for (uint64_t i = 0; i < n; ++i) {
-            std::string k = key();
-            size_t s = msgPackKeyHash(k) & mask;
-            while (index[s] != 0 && (obj.begin() + index[s] - 1)->first != k) s = (s + 1) & mask;
-            if (index[s] == 0) {
-                index[s] = static_cast<uint32_t>(obj.size() + 1);
-                parse(obj.emplace_back(std::move(k), nullptr).second, depth);
+            const std::string_view k = key(buf);
+            size_t found = obj.size();  // none
+            if (like && msgPackSameKey((like->begin() + static_cast<std::ptrdiff_t>(i))->first, k)) {
+                // The same key as the sibling's at this place: distinct from every key so far.
+            } else {
+                if (like) {
+                    like = nullptr;
+                    if (indexed) startIndex();
+                }
+                if (!indexed) {
+                    for (size_t e = 0; e < obj.size(); ++e)
+                        if (msgPackSameKey(entries[e].first, k)) {
+                            found = e;
+                            break;
+                        }
+                } else {
+                    if (mask == 0) startIndex();
+                    size_t s = msgPackKeyHash(k) & mask;
+                    while (scratch_[base + s] != 0 && !msgPackSameKey(entries[scratch_[base + s] - 1].first, k)) s = (s + 1) & mask;
+                    if (scratch_[base + s] != 0) found = scratch_[base + s] - 1;
+                    else scratch_[base + s] = static_cast<uint32_t>(obj.size() + 1);
+                }
+            }
+            if (found == obj.size()) {
+                parse(obj.emplace_back(std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple()).second, depth);
             } else {
                 Value v;
                 parse(v, depth);
-                (obj.begin() + index[s] - 1)->second = std::move(v);
+                entries[found].second = std::move(v);
             }
         }
+        scratch_.resize(base);
     }
 
     const uint8_t* p_;
     const uint8_t* end_;
+    // The repeated-key indexes of the maps being read, one above the other.
+    std::vector<uint32_t> scratch_;
 };
 
 }  // namespace

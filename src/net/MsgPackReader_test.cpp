@@ -65,6 +65,49 @@ TEST(MsgPackReader, KeepsKeyOrderAndTakesTheLastOfARepeatedKey) {
     }
 }
 
+// Records in a list mostly share their keys, which the reader uses; a record that repeats a
+// key, or has other keys, or as many keys as the one before but not the same, is still read
+// entry by entry.
+TEST(MsgPackReader, ReadsListsOfRecordsWhateverTheirKeys) {
+    for (int n : {3, 20}) {  // small maps and indexed large maps
+        msgpack::sbuffer buf;
+        msgpack::packer<msgpack::sbuffer> pk(buf);
+        auto key = [&](int i) { pk.pack("field_with_a_long_name_" + std::to_string(i)); };
+        pk.pack_array(5);
+        pk.pack_map(n);  // 0: the shape
+        for (int i = 0; i < n; ++i) key(i), pk.pack(i);
+        pk.pack_map(n);  // 1: the same keys
+        for (int i = 0; i < n; ++i) key(i), pk.pack(100 + i);
+        pk.pack_map(n);  // 2: as many entries, the last repeating the first key
+        for (int i = 0; i < n - 1; ++i) key(i), pk.pack(200 + i);
+        key(0), pk.pack(-2);
+        pk.pack_map(n);  // 3: as many entries as 0 again (2 kept fewer), keys in another order
+        for (int i = n - 1; i >= 0; --i) key(i), pk.pack(300 + i);
+        pk.pack_map(n);  // 4: the keys of 3 with the middle one repeated at the end
+        for (int i = n - 1; i >= 1; --i) key(i), pk.pack(400 + i);
+        key(n / 2), pk.pack(-4);
+        std::string error;
+        auto v = MsgPackReader::decode(bytesOf(buf), &error);
+        ASSERT_TRUE(v) << error;
+        const Value& list = *v;
+        ASSERT_EQ(list.size(), 5u);
+        const std::string k0 = "field_with_a_long_name_0", kLast = "field_with_a_long_name_" + std::to_string(n - 1),
+                          kMid = "field_with_a_long_name_" + std::to_string(n / 2);
+        EXPECT_EQ(list[1].size(), static_cast<size_t>(n));
+        EXPECT_EQ(list[1][kLast], 100 + n - 1);
+        EXPECT_EQ(list[2].size(), static_cast<size_t>(n - 1));
+        EXPECT_EQ(list[2].begin().key(), k0);
+        EXPECT_EQ(list[2][k0], -2);
+        EXPECT_EQ(list[3].size(), static_cast<size_t>(n));
+        EXPECT_EQ(list[3].begin().key(), kLast);
+        EXPECT_EQ(list[3][k0], 300);
+        EXPECT_EQ(list[4].size(), static_cast<size_t>(n - 1));
+        EXPECT_EQ(list[4][kMid], -4);
+        EXPECT_EQ(list[4].begin().key(), kLast);
+        EXPECT_FALSE(list[4].contains(k0));
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string hexBytes;

@@ -1,8 +1,9 @@
 #include "net/ResponseParserHelper.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/Exceptions.h"
@@ -421,35 +422,94 @@ void ResponseParserHelper::updateShopProduct(const Value* sourceList) {
     replaceList<ShopProduct>(sourceList, "shop_product_list", &ShopProduct::productDict);
 }
 
+namespace {
+// Star id -> position in the merged list: one flat table (linear probing over a power of
+// two above the number of stored and sent stars together, so it always has a free slot; a
+// resent star takes no second one, so it is about half full), so building it costs one
+// allocation rather than a node per stored star, and it stays small enough to keep in cache.
+class StarSlotIndex {
+public:
+    // The table is one buffer per thread, kept between merges (tens of kilobytes for
+    // thousands of stars), so a merge does not allocate and free a large block each time.
+    explicit StarSlotIndex(size_t count) : slots_(scratch()) {
+        size_t capacity = 16;
+        shift_ = 60;
+        while (capacity <= count) {
+            capacity <<= 1;
+            --shift_;
+        }
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+    }
+    // The position under id; none when absent.
+    std::optional<size_t> find(int32_t id) const {
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.positionPlusOne == 0) return std::nullopt;
+            if (s.id == id) return s.positionPlusOne - 1;
+        }
+    }
+    // Keeps the first position given for an id.
+    void insert(int32_t id, size_t position) {
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.positionPlusOne == 0) {
+                s = Slot{id, static_cast<uint32_t>(position + 1)};
+                return;
+            }
+            if (s.id == id) return;
+        }
+    }
+
+private:
+    struct Slot {
+        int32_t id = 0;
+        uint32_t positionPlusOne = 0;  // 0: a free slot
+    };
+    static std::vector<Slot>& scratch() {
+        thread_local std::vector<Slot> slots;
+        return slots;
+    }
+    // Fibonacci hashing: the product's top bits, so ids in a run spread over the table.
+    size_t home(int32_t id) const {
+        return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    std::vector<Slot>& slots_;
+    size_t mask_ = 0;
+    int shift_ = 60;
+};
+}  // namespace
+
 std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(Value& sourceDict) {
     Value* block = firstOf(sourceDict, "st", "star_list");
     if (!block || !block->is_array()) return std::make_shared<ModelList<StarData>>();
-    // A new list over the stored stars (shared, not copied): a star that the block names
-    // is replaced by a parsed copy, so the stored list and its stars stay as they were
-    // until the whole block has parsed, and a bad element leaves the store untouched.
+    // A new list over the stored stars (shared, not copied): a star that the block changes
+    // is replaced by a copy with the block written into it, so the stored list and its stars
+    // stay as they were, and a bad element (which throws, naming its key) leaves the store
+    // untouched. A star the block sends again unchanged stays the stored star itself.
     auto stored = store()->getInstanceInfo<ModelList<StarData>>();
     auto list = stored ? std::make_shared<ModelList<StarData>>(*stored) : std::make_shared<ModelList<StarData>>();
-    std::unordered_map<int32_t, size_t> indexById;
-    indexById.reserve(list->size() + block->size());
+    StarSlotIndex index(list->size() + block->size());
     for (size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i]) indexById.try_emplace((*list)[i]->starId, i);
+        if ((*list)[i]) index.insert((*list)[i]->starId, i);
     for (auto& e : *block) {
         if (!DictReader::has(e, "star_id")) continue;
-        int32_t starId = StarData::requiredInt(e, "star_id");
-        auto found = indexById.find(starId);
-        std::shared_ptr<StarData> star;
-        if (found == indexById.end()) {
-            star = std::make_shared<StarData>();
-            indexById.emplace(starId, list->size());
-            list->push_back(star);
+        const StarData::Block parsed = StarData::readBlock(e);
+        if (const auto position = index.find(parsed.starId)) {
+            std::shared_ptr<StarData>& current = (*list)[*position];
+            if (!current->holds(parsed)) {
+                auto star = std::make_shared<StarData>(*current);
+                star->write(parsed);
+                current = std::move(star);
+            }
         } else {
-            star = std::make_shared<StarData>(*(*list)[found->second]);
-            (*list)[found->second] = star;
+            auto star = std::make_shared<StarData>();
+            star->write(parsed);
+            index.insert(parsed.starId, list->size());
+            list->push_back(std::move(star));
         }
-        // The element moves into its star: a consumed block is left empty, as the other
-        // parsers leave theirs. The store's forced init parses the new blocks before
-        // anything is stored.
-        star->starDict = std::make_shared<Value>(std::move(e));
+        // A consumed block is left empty, as the other parsers leave theirs. The store's
+        // forced init then derives every star's timestamps before anything is stored.
         e = Value::object();
     }
     store()->setInstanceInfo(list);

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "foundation/DateTimeHelper.h"
+#include "foundation/Exceptions.h"
+#include "foundation/ObjectExtensions.h"
 #include "net/DictReader.h"
 #include "net/Reward.h"
 
@@ -78,56 +81,180 @@ std::shared_ptr<StarData> Clone<StarData>(const std::shared_ptr<StarData>& sourc
     return source ? source->deepCopy() : nullptr;
 }
 
-void StarData::parseBlock(Value& d) {
-    // Every read that can refuse the block comes first, into locals; only then is the record
-    // written, so a refused block leaves it as it was without parsing into a copy. The block
-    // is dropped after the parse, so its requirement and reward move into the record.
-    const int32_t newStarId = requiredInt(d, "star_id");
-    const int32_t newConstellationId = requiredInt(d, "constellation_id");
-    const int32_t newType = requiredInt(d, "type");
-    const int32_t newRate = requiredInt(d, "rate");
-    const int32_t newX = requiredInt(d, "x");
-    const int32_t newY = requiredInt(d, "y");
-    const int32_t newChipRate = requiredInt(d, "reward_chip_rate");
-    auto req = d.find("requirement");
-    const bool hasRequirement = req != d.end();
-    const bool requirementUsable = hasRequirement && req->is_object();
-    std::optional<int32_t> newPower;
-    if (requirementUsable && DictReader::has(*req, "power")) newPower = DictReader::toInt(*req, "power");
-    const int32_t newExtractCount = requiredInt(d, "extract_count");
-    const int32_t newExtractLimit = requiredInt(d, "extract_limit");
-    const Value& extraValue = DictReader::require(d, "extra");
-    std::optional<std::string> newExtra;
-    if (!extraValue.is_null()) newExtra = ObjectExtensions::ToString(extraValue);
-    std::string newValidFrom = DictReader::text(d, "valid_from");
-    std::string newValidTo = DictReader::text(d, "valid_to");
-
-    starId = newStarId;
-    constellationId = newConstellationId;
-    type = newType;
-    starType = static_cast<StarType>(type);
-    rate = newRate;
-    x = newX;
-    y = newY;
-    reward_chip_rate = newChipRate;
-    if (hasRequirement) {
-        requirement = requirementUsable ? std::make_shared<Value>(std::move(*req)) : nullptr;
-        if (newPower) power = *newPower;
+namespace {
+// Equal in type as well as content (1 and 1.0, or a signed and an unsigned 1, differ), so
+// a value kept because it is the same reads exactly as the new one would.
+bool starDataSameValue(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (i.key() != j.key() || !starDataSameValue(*i, *j)) return false;
+        return true;
     }
-    if (auto rw = d.find("reward"); rw != d.end()) {
-        if (rw->is_object()) {
-            // One dictionary behind both, as readReward makes it.
-            reward = std::make_shared<Value>(std::move(*rw));
-            starReward = std::make_shared<Reward>(reward);
-        } else {
-            reward = nullptr;  // starReward keeps what it had
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!starDataSameValue(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+bool starDataSameText(const std::string& text, const Value& v) {
+    return v.is_string() ? text == v.get_ref<const std::string&>() : text == ObjectExtensions::ToString(v);
+}
+
+// The value's text form, moved out of the block when it is a text (and not the same).
+void starDataTakeText(std::string& into, Value& v) {
+    if (v.is_string()) {
+        if (into != v.get_ref<const std::string&>()) into = std::move(v.get_ref<std::string&>());
+    } else {
+        into = ObjectExtensions::ToString(v);
+    }
+}
+
+// A block's keys found in the order the server sends them: each lookup tries the entry
+// after the previous one first, so a block in its usual order costs one comparison a key
+// (any other order falls back to the whole search).
+class StarDataKeys {
+public:
+    explicit StarDataKeys(Value& d) : d_(d) {}
+    Value* find(std::string_view key) {
+        if (!d_.is_object()) return nullptr;
+        // The object's entries as the vector they are (its own operator[] takes keys).
+        auto& object = d_.get_ref<Value::object_t&>();
+        auto* entries = object.data();
+        const size_t count = object.size();
+        if (next_ < count && entries[next_].first == key) return &entries[next_++].second;
+        for (size_t i = 0; i < count; ++i)
+            if (entries[i].first == key) {
+                next_ = i + 1;
+                return &entries[i].second;
+            }
+        return nullptr;
+    }
+    // requiredInt over the key found: a whole number in range is taken as it is; anything
+    // else takes requiredInt's own way, with its errors.
+    int32_t requiredInt(const char* key) {
+        if (const Value* v = find(key); v && v->is_number_integer()) {
+            if (v->is_number_unsigned()) {
+                uint64_t u = v->get<uint64_t>();
+                if (u <= static_cast<uint64_t>(INT32_MAX)) return static_cast<int32_t>(u);
+            } else {
+                int64_t n = v->get<int64_t>();
+                if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<int32_t>(n);
+            }
+        }
+        return StarData::requiredInt(d_, key);
+    }
+    // DictReader::require and DictReader::text, with the same errors, on a block the
+    // record may take values out of.
+    Value& require(const char* key) {
+        if (Value* v = find(key)) return *v;
+        throw KeyNotFoundException(std::string("The given key '") + key + "' was not present in the dictionary.");
+    }
+    Value& text(const char* key) {
+        Value& v = require(key);
+        if (v.is_null()) throw NullReferenceException(std::string("The value of '") + key + "' is null.");
+        return v;
+    }
+
+private:
+    Value& d_;
+    size_t next_ = 0;
+};
+}  // namespace
+
+StarData::Block StarData::readBlock(Value& d) {
+    StarDataKeys keys(d);
+    Block b;
+    b.starId = keys.requiredInt("star_id");
+    b.constellationId = keys.requiredInt("constellation_id");
+    b.type = keys.requiredInt("type");
+    b.rate = keys.requiredInt("rate");
+    b.x = keys.requiredInt("x");
+    b.y = keys.requiredInt("y");
+    b.rewardChipRate = keys.requiredInt("reward_chip_rate");
+    if (Value* req = keys.find("requirement")) {
+        b.requirement = req;
+        if (req->is_object() && DictReader::has(*req, "power")) b.power = DictReader::toInt(*req, "power");
+    }
+    b.reward = keys.find("reward");  // optional, so its place among the reads is free
+    b.extractCount = keys.requiredInt("extract_count");
+    b.extractLimit = keys.requiredInt("extract_limit");
+    b.extra = &keys.require("extra");
+    b.validFrom = &keys.text("valid_from");
+    b.validTo = &keys.text("valid_to");
+    return b;
+}
+
+bool StarData::holds(const Block& b) const {
+    if (starDict || starId != b.starId || constellationId != b.constellationId || type != b.type ||
+        starType != static_cast<StarType>(b.type) || rate != b.rate || x != b.x || y != b.y ||
+        reward_chip_rate != b.rewardChipRate || extract_count != b.extractCount || extract_limit != b.extractLimit)
+        return false;
+    if (b.requirement) {
+        if (b.requirement->is_object() ? !(requirement && starDataSameValue(*requirement, *b.requirement))
+                                       : requirement != nullptr)
+            return false;
+        if (b.power && power != *b.power) return false;
+    }
+    if (b.reward) {
+        if (b.reward->is_object()) {
+            // A new dictionary would come with a new starReward over it.
+            if (!reward || !starReward || starReward->rewardDict != reward || starReward->OnClaimRewardSuccessCallback ||
+                !starDataSameValue(*reward, *b.reward))
+                return false;
+        } else if (reward) {
+            return false;
         }
     }
-    extract_count = newExtractCount;
-    extract_limit = newExtractLimit;
-    if (newExtra) extra = std::move(newExtra);
-    valid_from = std::move(newValidFrom);
-    valid_to = std::move(newValidTo);
+    if (!b.extra->is_null() && !(extra && starDataSameText(*extra, *b.extra))) return false;
+    return starDataSameText(valid_from, *b.validFrom) && starDataSameText(valid_to, *b.validTo);
+}
+
+void StarData::write(const Block& b) {
+    starId = b.starId;
+    constellationId = b.constellationId;
+    type = b.type;
+    starType = static_cast<StarType>(type);
+    rate = b.rate;
+    x = b.x;
+    y = b.y;
+    reward_chip_rate = b.rewardChipRate;
+    if (b.requirement) {
+        if (!b.requirement->is_object())
+            requirement = nullptr;
+        else if (!requirement || !starDataSameValue(*requirement, *b.requirement))
+            requirement = std::make_shared<Value>(std::move(*b.requirement));
+        if (b.power) power = *b.power;
+    }
+    if (b.reward) {
+        if (!b.reward->is_object()) {
+            reward = nullptr;  // starReward keeps what it had
+        } else if (!reward || !starReward || starReward->rewardDict != reward || starReward->OnClaimRewardSuccessCallback ||
+                   !starDataSameValue(*reward, *b.reward)) {
+            // One dictionary behind both, as readReward makes it.
+            reward = std::make_shared<Value>(std::move(*b.reward));
+            starReward = std::make_shared<Reward>(reward);
+        }
+    }
+    extract_count = b.extractCount;
+    extract_limit = b.extractLimit;
+    if (!b.extra->is_null()) {
+        if (!extra) extra.emplace();
+        starDataTakeText(*extra, *b.extra);
+    }
+    starDataTakeText(valid_from, *b.validFrom);
+    starDataTakeText(valid_to, *b.validTo);
+}
+
+void StarData::parseBlock(Value& d) {
+    // Every read that can refuse the block comes first; only then is the record written, so
+    // a refused block leaves it as it was without parsing into a copy. The block is dropped
+    // after the parse, so its requirement, reward and texts move into the record.
+    write(readBlock(d));
 }
 
 void StarData::init(bool forceInit) {

@@ -73,6 +73,35 @@ public:
     // A required 32-bit integer: a whole number is taken as it is, anything else (texts
     // included) goes through ObjectExtensions, with its errors naming the key.
     static int32_t requiredInt(const Value& block, const char* key);
+    // A block's fields, read and checked before any of them is written: what a merge
+    // compares with the stored star and then writes. The pointers name values in the block.
+    struct Block {
+        int32_t starId = 0;
+        int32_t constellationId = 0;
+        int32_t type = 0;
+        int32_t rate = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t rewardChipRate = 0;
+        int32_t extractCount = 0;
+        int32_t extractLimit = 0;
+        Value* requirement = nullptr;  // absent key: none
+        std::optional<int32_t> power;
+        Value* reward = nullptr;  // absent key: none
+        Value* extra = nullptr;
+        Value* validFrom = nullptr;
+        Value* validTo = nullptr;
+    };
+    // Every read that can refuse the block, in the record's key order; a missing required
+    // key or a value that is not an integer throws, naming the key. The block is not changed.
+    static Block readBlock(Value& d);
+    // True when writing the block would leave this record as it is, so a merge can keep
+    // the stored star itself rather than a copy.
+    bool holds(const Block& b) const;
+    // Writes the block's fields. Its requirement, reward and texts move out of the block,
+    // unless the record already holds the same value (then the record's own is kept, with
+    // the starReward built over it).
+    void write(const Block& b);
     // A copy whose dictionaries and reward are its own (what the model store hands out).
     std::shared_ptr<StarData> deepCopy() const;
     // "yyyy-MM-dd HH:mm:ss" of Unix seconds, UTC.

@@ -3,12 +3,17 @@
 // the tutorial builders and the model store's copies.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "FixedNow.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LocalSettingData.h"
 #include "net/InfoController.h"
+#include "net/ResponseParserHelper.h"
 #include "net/Reward.h"
 #include "net/StarBlocks_test.h"
 #include "net/StarData.h"
@@ -304,6 +309,98 @@ TEST_F(StarRecordsTest, TheExtractionsStarAndTheStoresCopies) {
     EXPECT_EQ(copied.power, 3);
     (*copied.reward)["coin"] = 1;
     EXPECT_EQ((*stars->at(0)->reward)["coin"], 50) << "the stored star is untouched";
+}
+
+// The merge of an "st" reply over stored stars: a star sent again unchanged stays the stored
+// star itself; a changed one is a new star (the stored one untouched) that keeps the stored
+// dictionaries the block sends again as they were, and takes new ones otherwise.
+TEST_F(StarRecordsTest, AMergeKeepsWhatTheReplyLeavesAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(Value&)> change;  // applied to the resent block
+        bool sameStar;
+        bool sameReward;  // the reward dictionary and the starReward over it
+        bool sameRequirement;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](Value&) {}, true, true, true},
+        {"the same keys in reverse order", [](Value& b) {
+             std::vector<std::string> keys;
+             for (auto it = b.begin(); it != b.end(); ++it) keys.push_back(it.key());
+             Value reversed = Value::object();
+             for (auto k = keys.rbegin(); k != keys.rend(); ++k) reversed[*k] = b[*k];
+             b = reversed;
+         },
+         true, true, true},
+        {"a new extraction count", [](Value& b) { b["extract_count"] = 3; }, false, true, true},
+        {"a new validity end", [](Value& b) { b["valid_to"] = "2028-01-01 00:00:00"; }, false, true, true},
+        {"a new reward", [](Value& b) { b["reward"] = Value{{"coin", 51}}; }, false, false, true},
+        {"the reward's number as a float", [](Value& b) { b["reward"] = Value{{"coin", 50.0}}; }, false, false, true},
+        {"a new power", [](Value& b) { b["requirement"] = Value{{"power", 4}}; }, false, true, false},
+        {"no requirement and no reward", [](Value& b) {
+             b.erase("requirement");
+             b.erase("reward");
+         },
+         true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfoController::GetInstance()->resetInstanceInfo<ModelList<StarData>>();
+        Value first{{"st", Value::array({starblocks::star(1, 2), starblocks::star(2, 2)})}};
+        ResponseParserHelper::updateSystemStarData(first);
+        auto before = InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>();
+        ASSERT_TRUE(before && before->size() == 2);
+        const auto old = before->at(0);
+        const auto oldReward = old->reward;
+        const auto oldStarReward = old->starReward;
+        const auto oldRequirement = old->requirement;
+        const int64_t oldValidTo = old->validTo;
+
+        Value block = starblocks::star(1, 2);
+        c.change(block);
+        Value again{{"st", Value::array({block})}};
+        auto merged = ResponseParserHelper::updateSystemStarData(again);
+        EXPECT_TRUE(again["st"][0].empty()) << "the consumed block is emptied";
+        ASSERT_EQ(merged->size(), 2u);
+        EXPECT_EQ(merged->at(1), before->at(1)) << "a star the reply does not name stays";
+        const auto& star = merged->at(0);
+        EXPECT_EQ(star == old, c.sameStar);
+        EXPECT_EQ(star->reward == oldReward && star->starReward == oldStarReward, c.sameReward);
+        EXPECT_EQ(star->requirement == oldRequirement, c.sameRequirement);
+        ASSERT_TRUE(star->starReward);
+        EXPECT_EQ(star->starReward->rewardDict, star->reward);
+        // What the merged star reads is the block's, or what the stored star held.
+        EXPECT_EQ(star->extract_count, block.contains("extract_count") ? block["extract_count"].get<int>() : 0);
+        EXPECT_EQ(star->power, block.contains("requirement") ? block["requirement"]["power"].get<int>() : 3);
+        const Value sentReward = block.contains("reward") ? block["reward"] : Value{{"coin", 50}};
+        EXPECT_EQ(*star->reward, sentReward);
+        EXPECT_EQ(star->validTo, StarData::dateSeconds(block["valid_to"].get<std::string>()));
+        // The stored star is as it was.
+        EXPECT_EQ(old->extract_count, 0);
+        EXPECT_EQ(old->power, 3);
+        EXPECT_EQ(old->validTo, oldValidTo);
+        EXPECT_EQ(old->reward, oldReward);
+        EXPECT_EQ(*old->reward, (Value{{"coin", 50}}));
+    }
+}
+
+// A star whose reward grew in place (a determination merged into starReward) no longer holds
+// what the server sends: the merge takes the server's reward.
+TEST_F(StarRecordsTest, AMergeReplacesARewardThatGrewInPlace) {
+    InfoController::GetInstance()->resetInstanceInfo<ModelList<StarData>>();
+    Value first{{"st", Value::array({starblocks::star(1, 2)})}};
+    ResponseParserHelper::updateSystemStarData(first);
+    auto stored = InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>();
+    ASSERT_TRUE(stored && stored->size() == 1);
+    const auto old = stored->at(0);
+    (*old->starReward->rewardDict)["coin"] = 80;
+    Value again{{"st", Value::array({starblocks::star(1, 2)})}};
+    auto merged = ResponseParserHelper::updateSystemStarData(again);
+    ASSERT_EQ(merged->size(), 1u);
+    EXPECT_NE(merged->at(0), old);
+    EXPECT_EQ((*merged->at(0)->reward)["coin"], 50);
+    EXPECT_EQ(merged->at(0)->starReward->rewardDict, merged->at(0)->reward);
+    EXPECT_EQ((*old->reward)["coin"], 80) << "the stored star is untouched";
 }
 
 TEST_F(StarRecordsTest, TutorialStar) {
