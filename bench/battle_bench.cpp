@@ -2,7 +2,7 @@
 // automatic player against the loopback game server:
 //   BM_SeededMission/60   at a device's frame (1/60 s), the default step;
 //   BM_SeededMission/10   at 0.1 s frames.
-// Counters: game_s_per_wall_s (game seconds played per wall second, target >= 1000 at the
+// Counters: game_s_per_wall_s (game seconds played per wall second, target >= 10000 at the
 // default step), frames and turns per mission. Each iteration prepares a fresh engine and
 // content outside the timing.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BattleFixtureMission.h"
+#include "LoopbackServer.h"
 #include "battle/BattleRunner.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Log.h"
@@ -19,6 +20,9 @@
 namespace {
 
 std::string benchFolder(const char* name) {
+    // The loopback server answers without its delayed-acknowledgement stall (40 ms a reply),
+    // which is the test host's and not the client's (as in battle_view_bench).
+    qbtest::HttpsTestHost::setRepliesWithoutDelay(true);
     return (std::filesystem::temp_directory_path() / (std::string("qb-bench-") + name)).string();
 }
 

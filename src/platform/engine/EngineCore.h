@@ -131,6 +131,52 @@ public:
     std::vector<Hook> hooks;
     std::vector<std::pair<int, std::function<void()>>> resetHooks;
     std::vector<Source> sources;
+    // The hooks and time sources as a walk over them sees them: a copy made again only
+    // after a change (a callback may add or remove one while the walk runs), so a frame
+    // does not copy every callback several times a deadline. A removed callback's copy
+    // is let go once no walk uses it; a walk begun inside another makes its own copy.
+    struct Walked {
+        uint64_t version = 0;  // counts changes to the live list
+        uint64_t copied = ~uint64_t{0};
+        int walking = 0;
+    };
+    std::vector<Hook> walkedHooks;
+    std::vector<Source> walkedSources;
+    Walked hooksWalk, sourcesWalk;
+    template <typename T, typename F>
+    static void walk(const std::vector<T>& live, std::vector<T>& copy, Walked& w, F&& each) {
+        if (w.walking > 0) {
+            std::vector<T> own = live;
+            for (auto& x : own) each(x);
+            return;
+        }
+        if (w.copied != w.version) {
+            copy = live;
+            w.copied = w.version;
+        }
+        struct Leave {
+            std::vector<T>& copy;
+            Walked& w;
+            ~Leave() {
+                if (--w.walking == 0 && w.copied != w.version) dropCopy(copy, w);
+            }
+        } leave{copy, w};
+        ++w.walking;
+        for (auto& x : copy) each(x);
+    }
+    template <typename T>
+    static void dropCopy(std::vector<T>& copy, Walked& w) {
+        copy.clear();
+        w.copied = ~uint64_t{0};
+    }
+    // After a change to a live list: a removed callback is let go now when no walk uses it.
+    template <typename T>
+    static void changed(std::vector<T>& copy, Walked& w) {
+        ++w.version;
+        if (w.walking == 0) dropCopy(copy, w);
+    }
+    // Scratch lists of the frame's waits, kept for their capacity.
+    std::vector<std::shared_ptr<RoutineState>> waitersRun, waitersKept;
     int nextHookId = 1;
     bool inStep = false;
     bool inDeadlines = false;
@@ -153,14 +199,19 @@ public:
     // A component callback, caught and logged at exception level.
     template <typename F>
     static void call(const Component* c, const char* what, F&& f) {
+        callNamed(c, what, nullptr, std::forward<F>(f));
+    }
+    // The same, with the callback's name in two parts (joined only for the log line).
+    template <typename F>
+    static void callNamed(const Component* c, const char* what, const std::string* name, F&& f) {
         try {
             f();
         } catch (const std::exception& e) {
-            Log::exception(std::string("Exception in ") + shortTypeName(typeid(*c)) + "." + what + " on '" +
-                           c->name() + "': " + e.what());
+            Log::exception(std::string("Exception in ") + shortTypeName(typeid(*c)) + "." + what +
+                           (name ? *name : std::string()) + " on '" + c->name() + "': " + e.what());
         } catch (...) {
-            Log::exception(std::string("Exception in ") + shortTypeName(typeid(*c)) + "." + what + " on '" +
-                           c->name() + "'");
+            Log::exception(std::string("Exception in ") + shortTypeName(typeid(*c)) + "." + what +
+                           (name ? *name : std::string()) + " on '" + c->name() + "'");
         }
     }
 

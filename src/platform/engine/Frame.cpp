@@ -15,9 +15,9 @@
 namespace engine {
 
 void EngineCore::runHooks(FramePhase phase) {
-    auto snapshot = hooks;
-    for (auto& h : snapshot)
+    walk(hooks, walkedHooks, hooksWalk, [phase](const Hook& h) {
         if (h.phase == phase) Engine::guarded("frame hook", h.fn);
+    });
 }
 
 void EngineCore::step(float dt, float realDt) {
@@ -196,24 +196,30 @@ int Engine::addFrameHook(FramePhase phase, std::function<void()> hook) {
     auto& core = EngineCore::get();
     int id = core.nextHookId++;
     core.hooks.push_back({id, phase, std::move(hook)});
+    EngineCore::changed(core.walkedHooks, core.hooksWalk);
     return id;
 }
 
 void Engine::removeFrameHook(int id) {
-    auto& h = EngineCore::get().hooks;
+    auto& core = EngineCore::get();
+    auto& h = core.hooks;
     h.erase(std::remove_if(h.begin(), h.end(), [id](auto& x) { return x.id == id; }), h.end());
+    EngineCore::changed(core.walkedHooks, core.hooksWalk);
 }
 
 int Engine::addTimeSource(TimeSource source) {
     auto& core = EngineCore::get();
     int id = core.nextHookId++;
     core.sources.push_back({id, std::move(source)});
+    EngineCore::changed(core.walkedSources, core.sourcesWalk);
     return id;
 }
 
 void Engine::removeTimeSource(int id) {
-    auto& s = EngineCore::get().sources;
+    auto& core = EngineCore::get();
+    auto& s = core.sources;
     s.erase(std::remove_if(s.begin(), s.end(), [id](auto& x) { return x.id == id; }), s.end());
+    EngineCore::changed(core.walkedSources, core.sourcesWalk);
 }
 
 const Engine::FrameSpan& Engine::frameSpan() { return EngineCore::get().span; }

@@ -309,9 +309,12 @@ bool EngineCore::checkCondition(const std::shared_ptr<RoutineState>& s) {
 
 void EngineCore::runFrameWaiters() {
     int64_t frame = Time::frameCount();
-    auto list = std::move(frameWaiters);
+    // Scratch lists kept for their capacity: no allocation in a frame like the last.
+    auto& list = waitersRun;
+    auto& keep = waitersKept;
+    list.swap(frameWaiters);
     frameWaiters.clear();
-    std::vector<std::shared_ptr<RoutineState>> keep;
+    keep.clear();
     for (auto& s : list) {
         if (s->done || (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition)) continue;
         if (ownerGone(*s)) {
@@ -331,8 +334,10 @@ void EngineCore::runFrameWaiters() {
     }
     // Waits begun while these ran were appended to frameWaiters; the kept ones go first.
     keep.insert(keep.end(), frameWaiters.begin(), frameWaiters.end());
-    frameWaiters = std::move(keep);
+    frameWaiters.swap(keep);
+    keep.clear();
     runReady();
+    list.clear();  // after the ready ones ran, as the records of this frame's walk were held
 }
 
 void EngineCore::recheckConditions() {
@@ -341,7 +346,9 @@ void EngineCore::recheckConditions() {
     for (auto& s : frameWaiters)
         if (!s->done && s->wait == WaitKind::Condition && s->tickStamp < tick) any = true;
     if (!any) return;
-    auto list = frameWaiters;
+    // runFrameWaiters is not running here (deadlines come after it): its scratch list is free.
+    auto& list = waitersRun;
+    list.assign(frameWaiters.begin(), frameWaiters.end());
     for (auto& s : list) {
         if (s->done || s->wait != WaitKind::Condition || s->tickStamp >= tick || ownerGone(*s)) continue;
         if (checkCondition(s)) resume(s);
@@ -352,12 +359,18 @@ void EngineCore::recheckConditions() {
                                                  (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition);
                                       }),
                        frameWaiters.end());
-    // A record may have been put back by its resume: keep one entry each.
-    std::vector<std::shared_ptr<RoutineState>> unique;
-    for (auto& s : frameWaiters)
-        if (std::find(unique.begin(), unique.end(), s) == unique.end()) unique.push_back(s);
-    frameWaiters = std::move(unique);
+    // A record may have been put back by its resume: keep one entry each (in place).
+    size_t kept = 0;
+    for (size_t i = 0; i < frameWaiters.size(); ++i) {
+        if (std::find(frameWaiters.begin(), frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept), frameWaiters[i]) !=
+            frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept))
+            continue;
+        if (kept != i) frameWaiters[kept] = std::move(frameWaiters[i]);
+        ++kept;
+    }
+    frameWaiters.resize(kept);
     runReady();
+    list.clear();
 }
 
 void EngineCore::runReady() {
@@ -456,8 +469,8 @@ void EngineCore::handleTimed() {
         list.erase(std::remove(list.begin(), list.end(), inv), list.end());
     }
     ++activity;
-    auto fn = inv->fn;  // the call may cancel and drop its own record
-    call(c, ("invoke " + inv->name).c_str(), [&] { fn(); });
+    // The call may cancel and drop its own record from the owner's list: `t` holds it.
+    callNamed(c, "invoke ", &inv->name, [&] { inv->fn(); });
 }
 
 void EngineCore::runDeadlines() {
@@ -474,11 +487,11 @@ void EngineCore::runDeadlines() {
     for (;;) {
         double fe = nextTimedFraction();
         double fs = kNever;
-        for (auto& src : std::vector<Source>(sources)) {
+        walk(sources, walkedSources, sourcesWalk, [&fs](const Source& src) {
             double f = kNever;
             Engine::guarded("a time source", [&] { f = src.source.nextDue ? src.source.nextDue() : kNever; });
             if (f < fs) fs = f;
-        }
+        });
         double f = std::min(fe, fs);
         if (!(f <= 1.0)) break;
         if (++handled > kMaxDeadlinesPerStep) {
@@ -492,8 +505,9 @@ void EngineCore::runDeadlines() {
                         span.real0 + f * (span.real1 - span.real0));
         // Everything is moved to this moment first, so what the deadline's handler
         // reads is current.
-        for (auto& src : std::vector<Source>(sources))
+        walk(sources, walkedSources, sourcesWalk, [f](const Source& src) {
             if (src.source.advanceTo) Engine::guarded("a time source", [&] { src.source.advanceTo(f); });
+        });
         if (fe <= fs) handleTimed();
         ++tick;
         runReady();
@@ -501,8 +515,9 @@ void EngineCore::runDeadlines() {
     }
     fraction = 1.0;
     Time::setClocks(span.game1, span.unscaled1, span.real1);
-    for (auto& src : std::vector<Source>(sources))
+    walk(sources, walkedSources, sourcesWalk, [](const Source& src) {
         if (src.source.advanceTo) Engine::guarded("a time source", [&] { src.source.advanceTo(1.0); });
+    });
     ++tick;
     runReady();
     recheckConditions();
@@ -516,11 +531,11 @@ double EngineCore::secondsToNextDeadline() {
     float scale = Time::timeScale();
     if (!gameQueue.empty() && scale > 0) best = std::min(best, (gameQueue.front().due - Time::time()) / scale);
     if (!realQueue.empty()) best = std::min(best, realQueue.front().due - Time::realtimeSinceStartup());
-    for (auto& src : std::vector<Source>(sources)) {
+    walk(sources, walkedSources, sourcesWalk, [&best](const Source& src) {
         double s = kNever;
         if (src.source.idleSeconds) Engine::guarded("a time source", [&] { s = src.source.idleSeconds(); });
         best = std::min(best, s);
-    }
+    });
     return best < 0 ? 0 : best;
 }
 

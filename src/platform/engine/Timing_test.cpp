@@ -457,3 +457,71 @@ TEST_F(TimingTest, StuckTimeSourceCannotHoldTheFrame) {
     EXPECT_EQ(later, 1);  // the waiting call runs by the next frame
     EXPECT_EQ(logs.count("deadlines in one frame"), 1);
 }
+
+// The frame walks its hooks and time sources over a copy it makes again only after a change.
+TEST_F(TimingTest, HooksChangedInsideAPhaseTakeEffectFromTheNextWalk) {
+    std::vector<std::string> calls;
+    int removed = Engine::addFrameHook(FramePhase::Input, [&calls] { calls.push_back("removed"); });
+    int added = 0;
+    int changer = Engine::addFrameHook(FramePhase::Input, [&] {
+        calls.push_back("changer");
+        if (added) return;
+        Engine::removeFrameHook(removed);
+        added = Engine::addFrameHook(FramePhase::Input, [&calls] { calls.push_back("added"); });
+    });
+    // Moved in front of the changer: it was there when the walk began, so it still runs.
+    Engine::removeFrameHook(removed);
+    removed = Engine::addFrameHook(FramePhase::Input, [&calls] { calls.push_back("removed"); });
+    Engine::step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"changer", "removed"}));
+    calls.clear();
+    Engine::step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"changer", "added"}));
+    Engine::removeFrameHook(changer);
+    Engine::removeFrameHook(added);
+    calls.clear();
+    Engine::step(0.1f);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(TimingTest, ARemovedHookOrTimeSourceLetsGoOfWhatItHoldsAtOnce) {
+    auto held = std::make_shared<int>(0);
+    int hook = Engine::addFrameHook(FramePhase::EndOfFrame, [held] { ++*held; });
+    Engine::TimeSource source;
+    source.advanceTo = [held](double) {};
+    int id = Engine::addTimeSource(std::move(source));
+    Engine::step(0.1f);  // both walked: the walks' copies hold them too
+    EXPECT_EQ(*held, 1);
+    Engine::removeFrameHook(hook);
+    Engine::removeTimeSource(id);
+    EXPECT_EQ(held.use_count(), 1);
+    // Removed while its own walk runs: let go when the walk ends.
+    int self = 0;
+    self = Engine::addFrameHook(FramePhase::EndOfFrame, [held, &self] { Engine::removeFrameHook(self); });
+    EXPECT_EQ(held.use_count(), 2);
+    Engine::step(0.1f);
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST_F(TimingTest, ATimeSourceAskingForTheNextDeadlineInsideItsAdvanceSeesEverySource) {
+    // The nested walk (the engine's next deadline, asked for inside a source's advance) has
+    // a copy of its own, with a source added a moment before.
+    std::vector<double> seen;
+    Engine::TimeSource later;
+    later.idleSeconds = [] { return 2.0; };
+    int laterId = 0;
+    Engine::TimeSource asker;
+    asker.advanceTo = [&](double f) {
+        if (f < 1.0) return;
+        if (!laterId) laterId = Engine::addTimeSource(later);
+        seen.push_back(Engine::nextDeadline() - Time::time());
+    };
+    int askerId = Engine::addTimeSource(std::move(asker));
+    Engine::step(0.5f);
+    Engine::step(0.5f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0], 2.0, 1e-9);
+    EXPECT_NEAR(seen[1], 2.0, 1e-9);
+    Engine::removeTimeSource(askerId);
+    Engine::removeTimeSource(laterId);
+}
