@@ -26,6 +26,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "ui/RenderQueueModifier.h"
 
 namespace {
@@ -80,8 +81,13 @@ MapScene::TemplatePtr MapScene::zoneCursorTemplate() {
     return engine::PoolTemplate::fromFactory("ZoneCursor", [](engine::Transform* parent) {
         auto* go = engine::GameObject::create("ZoneCursor", parent);
         go->addComponent<RenderQueueModifier>();
-        // The cursor's model and its "ani00"/"ani01" animations come with the content.
-        engine::GameObject::create("CursorModel", go->transform())->addComponent<skeleton::SkeletonAnimation>();
+        // The cursor's model: its appearance "ani00", then the looping "ani01". Built here, as
+        // no content serves it; a model without data would log an empty model at its start.
+        auto data = std::make_shared<skeleton::SkeletonData>();
+        data->addBone("root");
+        data->addAnimation("ani00", 0.5f);
+        data->addAnimation("ani01", 0.5f);
+        engine::GameObject::create("CursorModel", go->transform())->addComponent<skeleton::SkeletonAnimation>()->initialize(data);
         return go;
     });
 }

@@ -9,6 +9,7 @@
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "net/UserHeroTeam.h"
+#include "tutorial/onboarding/Tuto_MapSceneController.h"
 
 namespace qbtest {
 
@@ -248,6 +249,42 @@ bool TutorialFixture::installViewAssets(const std::string& folder) {
     const std::string error = openBundle(w, folder, "tutorial_views.bundle");
     if (!error.empty()) DebugHelper::LogError("[TutorialFixture] " + error);
     return error.empty();
+}
+
+std::shared_ptr<engine::SkeletonDataAsset> TutorialFixture::storyModelRecord() {
+    auto animation = [](const char* name, float duration, std::vector<std::pair<const char*, float>> events = {}) {
+        engine::SkeletonAnimationRecord r;
+        r.name = name;
+        r.duration = duration;
+        for (const auto& [n, t] : events) {
+            engine::SkeletonEventRecord e;
+            e.name = n;
+            e.time = t;
+            r.events.push_back(e);
+        }
+        return r;
+    };
+    auto a = std::make_shared<engine::SkeletonDataAsset>();
+    a->name = Tuto_MapSceneController::StoryModelKey;
+    a->width = 100;
+    a->height = 200;
+    a->bones.push_back(engine::SkeletonBoneRecord{"root", -1});
+    engine::SkeletonBoneRecord helper{"Gfxhelper", 0};
+    helper.x = 10;
+    helper.y = 80;
+    a->bones.push_back(helper);
+    a->skins = {"default"};
+    a->animations.push_back(animation("2.1", 2.0f,
+                                      {{"event00_zoomout", 0.1f},
+                                       {"play_gfx00", 0.2f},
+                                       {"event01_cammove", 0.3f},
+                                       {"event02_enemyicon", 0.4f},
+                                       {"play_gfx01", 0.5f}}));
+    a->animations.push_back(animation("2.1loop", 1.0f));
+    a->animations.push_back(animation("2.2", 1.0f, {{"event03_cammove", 0.3f}, {"play_gfx04", 0.5f}}));
+    a->animations.push_back(animation("2.2loop", 1.0f));
+    a->animations.push_back(animation("2.5loop", 1.0f));
+    return a;
 }
 
 }  // namespace qbtest

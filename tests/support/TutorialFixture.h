@@ -97,6 +97,10 @@ class TutorialFixture {
     // portraits "#hero_<id>-portrait" of kStartHeroChoice and kStartHeroPortraitIds) into a
     // bundle; the names written are added to `names` when given.
     static void addTutorialAssets(engine::AssetBundleWriter& w, std::vector<std::string>* names = nullptr);
+    // The story character of map 35 as its bundle carries it: the bone "Gfxhelper" its effects
+    // follow, and the animations "2.1" and "2.2" (with their camera and effect events) and the
+    // loops the story waits in.
+    static std::shared_ptr<engine::SkeletonDataAsset> storyModelRecord();
 
     BattleFixture& battle() { return battle_; }
 

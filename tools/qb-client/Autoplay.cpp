@@ -82,6 +82,20 @@
 #include "shell/TopBarController.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "social/UI_FriendNode.h"
+#include "shell/TipsPopupController.h"
+#include "tutorial/Tuto_Data.h"
+#include "tutorial/TutorialProgress.h"
+#include "tutorial/battle/Tuto_GameScene.h"
+#include "tutorial/onboarding/ChooseStartHeroLayer.h"
+#include "tutorial/onboarding/CreateUserLayer.h"
+#include "tutorial/onboarding/Tuto_GachaLayer.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
+#include "ui/DialogPopupController.h"
+#include "ui/GeneralImagePopupController.h"
+#include "ui/PopupQueueController.h"
+#include "platform/gui/UIWidget.h"
+#include <cmath>
+#include <cstdlib>
 
 namespace qbclient {
 
@@ -122,6 +136,35 @@ bool type(engine::GameObject* root, const std::string& path, const std::string& 
 
 std::string setting(const char* key) { return engine::Settings::get(key, ""); }
 
+// The screen of type T on the stack and on screen, or none.
+template <typename T>
+T* autoplayShownLayer() {
+    LayerController* layers = LayerController::GetInstance();
+    T* l = layers ? layers->GetLayer<T>() : nullptr;
+    return l && l->gameObject()->activeInHierarchy() ? l : nullptr;
+}
+
+// The lost battle's continue popup while the tour's first stage makes it free, or none.
+GeneralImagePopupController* autoplayFreeContinuePopup() {
+    auto* game = engine::findObjectOfType<GameController>();  // quietly none outside a battle
+    auto* lose = game ? dynamic_cast<GameLose_GameState*>(game->gameState.get()) : nullptr;
+    if (!lose) return nullptr;
+    auto* prefs = UserDefaultGManager::GetInstance();
+    const std::string progress =
+        prefs ? prefs->Load<std::string>("tuto_stage_progress", UserDefaultGManager::FileType::UserDefault, "") : "";
+    if (progress != "7" && progress != "7.5") return nullptr;
+    GeneralImagePopupController* popup = lose->tutoContinuePopup();
+    return popup && popup->isShown() ? popup : nullptr;
+}
+
+bool autoplayFreeContinueComing() {
+    auto* prefs = UserDefaultGManager::GetInstance();
+    const std::string progress =
+        prefs ? prefs->Load<std::string>("tuto_stage_progress", UserDefaultGManager::FileType::UserDefault, "") : "";
+    auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
+    return (progress == "7" || progress == "7.5") && !(tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE));
+}
+
 }  // namespace
 
 bool Autoplay::wait(long frame, long frames) {
@@ -141,6 +184,11 @@ void Autoplay::limitReached(long, const std::string& reason) {
 
 void Autoplay::tick(long frame) {
     if (finished()) return;
+    if (const std::string& scene = engine::SceneManager::activeScene().name; scene != sceneSeen_) {
+        sceneSeen_ = scene;
+        engine::Log::log("Play: scene " + scene);
+    }
+    if (answerTourPopups(frame)) return;
     if (mode_ == Mode::Shop && shopStep_ > 0 && playShop(frame)) return;
     PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
     LayerController* layers = LayerController::GetInstance();
@@ -154,6 +202,7 @@ void Autoplay::tick(long frame) {
             return;
         }
     }
+    if (playTutorial()) return;
     if (auto* lobby = dynamic_cast<LobbyLayer*>(layer);
         lobby && lobby->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive() &&
         engine::SceneManager::activeScene().name == "LobbyScene") {
@@ -162,7 +211,11 @@ void Autoplay::tick(long frame) {
             fail("the lobby is shown without a player");
             return;
         }
-        if (missionStep_ == 0 && !rewardsWalk_.started()) engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+        if (!lobbyLogged_) {
+            if (waitTourFirstStep()) return;
+            engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
+            lobbyLogged_ = true;
+        }
         if (mode_ == Mode::Lobby) {
             finish(0);
             return;
@@ -173,7 +226,8 @@ void Autoplay::tick(long frame) {
         }
     }
     if (mode_ == Mode::Mission && playMission(frame)) return;
-    if ((mode_ == Mode::Rewards || mode_ == Mode::Constellation || mode_ == Mode::Stars) &&
+    // The rewards walk counts its frames from its first call: it begins once the lobby is reached.
+    if ((mode_ == Mode::Rewards || mode_ == Mode::Constellation || mode_ == Mode::Stars) && lobbyLogged_ &&
         playRewards(frame, dynamic_cast<LobbyLayer*>(layer)))
         return;
     if (wait(frame, 1)) return;
@@ -243,6 +297,137 @@ void Autoplay::tick(long frame) {
         return;
     }
     if (layer) lastSeen_ = "the screen " + layer->gameObject()->name();
+}
+
+bool Autoplay::playTutorial() {
+    const std::string scene = engine::SceneManager::activeScene().name;
+    logTutorialStages(scene);
+    if (finished()) return true;
+    const bool tutorialScene = scene.rfind("Tuto_", 0) == 0;
+    const bool screen = autoplayShownLayer<Tuto_GachaLayer>() || autoplayShownLayer<ChooseStartHeroLayer>() || autoplayShownLayer<CreateUserLayer>();
+    auto* queue = PopupQueueController::GetInstance();
+    const bool dialog = queue && dynamic_cast<DialogPopupController*>(queue->getCurrentPopup());
+    if (!tutorialScene && !screen && !dialog) return false;
+    // A hero shown for the first time is closed as everywhere else.
+    if (dynamic_cast<HeroFirstTimeAppearPopupController*>(PopupGManager::getLatestPopup())) return false;
+    if (!onboarding_) {
+        TutoOnboardingPlayer::Options options;
+        options.name = engine::Settings::get("PLAY_PLAYER_NAME", "Player");
+        if (options.name.empty()) options.name = "Player";
+        const std::string hero = engine::Settings::get("PLAY_START_HERO", "1");
+        char* end = nullptr;
+        const long id = std::strtol(hero.c_str(), &end, 10);
+        if (hero.empty() || *end != '\0' || (id != 1 && id != 5 && id != 9 && id != 13)) {
+            fail("the setting PLAY_START_HERO must be one of 1, 5, 9 and 13, not \"" + hero + "\"");
+            return true;
+        }
+        options.heroId = static_cast<int32_t>(id);
+        options.gender = CreateUserLayer::Gender::Male;              // gender 1
+        options.zodiac = CreateUserLayer::horoscropeNames().front();  // zodiac sign 1
+        onboarding_ = std::make_unique<TutoOnboardingPlayer>(options);
+    }
+    lastSeen_ = dialog ? "a story dialog" : screen ? "a tutorial screen" : "the scene " + scene;
+    onboarding_->afterStep(scene == Tuto_GameScene::SceneName ? engine::findObjectOfType<GameController>() : nullptr);
+    return true;
+}
+
+void Autoplay::logTutorialStages(const std::string& scene) {
+    const bool tutorialScene = scene.rfind("Tuto_", 0) == 0;
+    if (tutorialScene && !tutorialSeen_) tutorialStart_ = engine::Time::time();
+    if (tutorialScene) tutorialSeen_ = true;
+    if (!tutorialSeen_ || tutorialStage_ >= 7) return;
+    if (auto* chooser = autoplayShownLayer<ChooseStartHeroLayer>(); chooser && chooser->selectedNewbieHeroId != 0)
+        chosenHero_ = chooser->selectedNewbieHeroId;
+    auto next = [this](const std::string& line) {
+        engine::Log::log("Play: " + line);
+        ++tutorialStage_;
+    };
+    switch (tutorialStage_) {
+    case 0:
+        if (scene == Tuto_GameScene::SceneName) next("map 41 done");
+        break;
+    case 1:
+        if (scene != Tuto_GameScene::SceneName) next("first battle done");
+        break;
+    case 2:
+        if (autoplayShownLayer<Tuto_GachaLayer>()) next("story done");
+        break;
+    case 3:
+        if (autoplayShownLayer<ChooseStartHeroLayer>()) next("first summon done");
+        break;
+    case 4:
+        if (autoplayShownLayer<CreateUserLayer>()) next("start hero " + std::to_string(chosenHero_) + " done");
+        break;
+    case 5:
+        if (auto tuto = TutorialProgress::read(); tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_BATTLE))
+            next("player created");
+        break;
+    case 6:
+        if (!tutorialScene) {
+            next("map 35 done");
+            engine::Log::log("Play: the tutorial took " + std::to_string(static_cast<int>(engine::Time::time() - tutorialStart_)) +
+                             " s of game time");
+        }
+        break;
+    }
+}
+
+bool Autoplay::answerTourPopups(long frame) {
+    PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
+    auto* tips = dynamic_cast<TipsPopupController*>(popup);
+    GeneralImagePopupController* revive = autoplayFreeContinuePopup();
+    if (!(tips && tips->isShown()) && !revive) {
+        tourPopupSeenAt_ = -1;
+        return false;
+    }
+    PopupBaseControllerV2* shown = revive ? static_cast<PopupBaseControllerV2*>(revive) : tips;
+    lastSeen_ = revive ? "the free continue" : "a tips popup";
+    const double now = engine::Time::time();
+    if (shown->getPopStatus() != PopupState::NORMAL) return true;
+    if (tourPopupSeenAt_ < 0) tourPopupSeenAt_ = now;
+    if (now - tourPopupSeenAt_ < 0.3 || frame < nextFrame_) return true;
+    if (revive) {
+        engine::Log::log("Play: take the free continue");
+        tap(revive->gameObject(), "OkPanel/CenterButton");
+    } else {
+        engine::Log::log("Play: close the tips");
+        tips->onCenterBtnClick();
+    }
+    tourPopupSeenAt_ = -1;
+    nextFrame_ = frame + kSettleFrames;
+    return true;
+}
+
+bool Autoplay::waitTourFirstStep() {
+    if (tourRead_) return false;
+    auto* tour = engine::findObjectOfType<Tuto_Part2Controller>();
+    if (!tour) {
+        tourRead_ = true;  // the tutorial is over: no tour
+        return false;
+    }
+    const double now = engine::Time::time();
+    if (tourWaitFrom_ < 0) tourWaitFrom_ = now;
+    lastSeen_ = "the guided tour's first step";
+    // The finger and the panel of "7.1", on the bottom bar's battle button.
+    const Tuto_Part2Controller::StepRow* row = Tuto_Part2Controller::stepRow("7.1");
+    gui::UIWidget* finger = Tuto_Part2Controller::_arrow.get();
+    engine::Transform* panel = tour->_blockTouchPanelTrans.get();
+    const bool fingerThere = row && finger && finger->gameObject()->activeInHierarchy() &&
+                             std::abs(finger->transform()->localPosition().x - row->x) < 0.5f &&
+                             std::abs(finger->transform()->localPosition().y - row->y) < 0.5f;
+    const bool panelThere = row && panel && panel->gameObject()->activeInHierarchy() &&
+                            panel->gameObject()->name().find(row->panelTemplate) != std::string::npos;
+    if (tour->currentDialogPopupTag == "7.1" && fingerThere && panelThere) {
+        engine::Log::log("Play: guided tour started at 7.1");
+        tourRead_ = true;
+        return false;
+    }
+    if (now - tourWaitFrom_ > 20) {
+        engine::Log::warning("Play: the guided tour shows no first step (at \"" + tour->currentDialogPopupTag + "\")");
+        tourRead_ = true;
+        return false;
+    }
+    return true;
 }
 
 // A map already won on this device (the completion file the result keeps).
@@ -446,7 +631,8 @@ bool Autoplay::playMission(long frame) {
     Layer* layer = layers ? layers->getCurrentLayer() : nullptr;
     const std::string scene = engine::SceneManager::activeScene().name;
     if (missionStep_ == 0) {
-        if (!dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
+        // The walk begins once the lobby is reached (the tour's first step read).
+        if (!lobbyLogged_ || !dynamic_cast<LobbyLayer*>(layer) || scene != "LobbyScene") return false;
         missionStep_ = 1;
     }
     if (frame < nextFrame_) return true;
@@ -651,6 +837,16 @@ bool Autoplay::playMission(long frame) {
         settle();
         return true;
     }
+    // The guided tour's return to the home screen closes the screen the walk is on: the walk
+    // opens the missions again.
+    if (missionStep_ == 41 || missionStep_ == 42) {
+        if (auto* home = dynamic_cast<LobbyLayer*>(layer); home && home->getLayerState() == Layer::LayerState::STATIC) {
+            engine::Log::log("Play: back at the home screen; open the missions again");
+            missionStep_ = 4;
+            settle();
+            return true;
+        }
+    }
     if (missionStep_ == 41) {
         auto* helpers = dynamic_cast<FriendDetailLayer*>(layer);
         if (!helpers) {
@@ -692,7 +888,7 @@ bool Autoplay::playMission(long frame) {
             if (!inBattle_) battleStart_ = engine::Time::time();
             inBattle_ = true;
             auto* game = GameController::GetInstance();
-            if (game && dynamic_cast<GameLose_GameState*>(game->gameState.get())) {
+            if (game && dynamic_cast<GameLose_GameState*>(game->gameState.get()) && !autoplayFreeContinueComing()) {
                 fail("the battle was lost");
                 return true;
             }

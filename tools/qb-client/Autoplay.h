@@ -3,10 +3,15 @@
 // taps what a player would, by raising clicks through the gui event system on buttons
 // found by name: start on the title menu; for a new player the game-account choice, the
 // create-account form (settings PLAY_ACCOUNT_NAME / PLAY_ACCOUNT_PASSWORD) and the
-// start-game popup; with login, the login button and the account-login form. It ends the
-// run with 0 at the lobby's home screen ("Play: lobby reached as <account_id>"), and with
-// 1 on an error popup or when the frame limit passes first.
+// start-game popup; with login, the login button and the account-login form. While a
+// tutorial scene, a tutorial screen or a story dialog is up, the automatic tutorial player
+// plays (settings PLAY_PLAYER_NAME, PLAY_START_HERO), with one "Play: ..." line per stage.
+// At the lobby it reads the guided tour's first step through; in the later walks it reads
+// the tour's dialogs, closes its tips and takes the free continue of its first stage. It
+// ends the run with 0 at the lobby's home screen ("Play: lobby reached as <account_id>"),
+// and with 1 on an error popup or when the frame limit passes first.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "AutoplayStars.h"
 #include "foundation/Direction.h"
 #include "platform/engine/Transform.h"
+#include "tutorial/onboarding/TutoOnboardingPlayer.h"
 
 class Layer;
 class LobbyLayer;
@@ -41,6 +47,24 @@ public:
 private:
     void fail(const std::string& reason);
     bool wait(long frame, long frames);
+    // The tutorial: true while it takes the frame (a tutorial scene, screen or dialog is up).
+    bool playTutorial();
+    // One "Play: ..." line per tutorial stage reached.
+    void logTutorialStages(const std::string& scene);
+    // The tour's tips and the free continue of its first stage; true while one is up.
+    bool answerTourPopups(long frame);
+    // At the lobby: true until the tour shows its first step (or there is no tour).
+    bool waitTourFirstStep();
+    std::string sceneSeen_;
+    std::unique_ptr<TutoOnboardingPlayer> onboarding_;
+    bool tutorialSeen_ = false;
+    int tutorialStage_ = 0;
+    double tutorialStart_ = 0;
+    int32_t chosenHero_ = 0;
+    bool tourRead_ = false;
+    bool lobbyLogged_ = false;
+    double tourWaitFrom_ = -1;
+    double tourPopupSeenAt_ = -1;
     // The mission walk from the lobby's home screen; true once it took over the frame.
     bool playMission(long frame);
     // The mission walk's team step: the gift's hero into team 1's first empty member slot

@@ -580,12 +580,19 @@ bool StarsRewardsWalk::walkBackToOverview(long frame, LobbyLayer* home) {
     Layer* layer = LayerController::GetInstance()->getCurrentLayer();
     auto* overview = dynamic_cast<ConstellationLayer*>(layer);
     const bool onOverview = overview && starsWalkStatic(overview);
-    if (!onOverview && !(home && starsWalkStatic(home) && frame - stepStart_ > 5 * kStarsWalkSettle)) return true;
+    // After the single lesson's completion the guided tour keeps the extraction screen and
+    // leads on to the friends' requests from the bottom bar, which the next stage opens anyway.
+    auto* extraction = dynamic_cast<ExtractionLayer*>(layer);
+    const bool keptByTour = kind_ == kTutorialSingle && extraction && starsWalkStatic(extraction) &&
+                            frame - stepStart_ > 5 * kStarsWalkSettle;
+    if (!onOverview && !keptByTour && !(home && starsWalkStatic(home) && frame - stepStart_ > 5 * kStarsWalkSettle))
+        return true;
     const char* what = kind_ == kTutorialSingle   ? "constellation tutorial"
                        : kind_ == kTutorialGroup  ? "group tutorial"
                        : kind_ == kRealExtraction ? "real extraction"
                                                   : "joining";
-    engine::Log::log(std::string("Play: ") + what + " done (back on the " + (onOverview ? "overview)" : "lobby)"));
+    engine::Log::log(std::string("Play: ") + what + " done (back on the " +
+                     (onOverview ? "overview)" : keptByTour ? "extraction screen, where the tour keeps it)" : "lobby)"));
     switch (kind_) {
         case kTutorialSingle: stage_ = kGroupStage; break;
         case kTutorialGroup:
@@ -759,9 +766,11 @@ bool StarsRewardsWalk::walkBarScreen(long frame, LobbyLayer* home, const char* b
         return true;
     }
     // Another screen of the walk still stands (the way back from an extraction shows the
-    // overview by itself): back home first, as the top bar's back button does.
+    // overview by itself, unless the guided tour keeps the extraction screen and the star map
+    // under it): back home first, as the top bar's back button does.
     if (!home && layer && starsWalkStatic(layer) &&
-        (dynamic_cast<ConstellationLayer*>(layer) || dynamic_cast<FriendExtractLayer*>(layer))) {
+        (dynamic_cast<ConstellationLayer*>(layer) || dynamic_cast<FriendExtractLayer*>(layer) ||
+         dynamic_cast<ExtractionLayer*>(layer) || dynamic_cast<SelectConstellationLayer*>(layer))) {
         starsWalkLeave(layer);
         settle(frame, kStarsWalkSettle);
         return true;

@@ -14,9 +14,10 @@
 #include "shell/DownloadSceneController.h"
 #include "shell/MainMenuLayer.h"
 #include "shell/StartupSceneController.h"
-#include "tutorial/Tuto_MapSceneStandIn.h"
 #include "tutorial/Tuto_Templates.h"
 #include "tutorial/battle/Tuto_GameScene.h"
+#include "tutorial/onboarding/Tuto_MapSceneController.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
 
 namespace qbclient {
 
@@ -41,10 +42,11 @@ private:
         finish(0);
     }
 };
-// The tutorial's map finishes the tutorial at once (a stand-in); its scripted battle scene
-// is the tutorial's own, with the real presenters.
-void registerTutorialStandInScenes() {
-    if (!engine::SceneManager::hasScene("Tuto_MapScene")) Tuto_MapSceneStandIn::registerScene();
+// The tutorial's scenes: the district map with its three onboarding screens and its story
+// character (the served model), and the scripted battle, both with the real presenters.
+void registerTutorialScenes() {
+    if (!engine::SceneManager::hasScene(Tuto_MapSceneController::SceneName))
+        Tuto_MapSceneController::registerScene(MapScene::HudKind::Real);
     if (!engine::SceneManager::hasScene(Tuto_GameScene::SceneName))
         Tuto_GameScene::registerScene(BattleScene::PresenterKind::Real);
 }
@@ -80,7 +82,7 @@ void registerScenes() {
         engine::Log::log("StartupScene: quit");
         finish(0);
     };
-    registerTutorialStandInScenes();
+    registerTutorialScenes();
     // The battle, with the real presenters; it starts from the run state the mission
     // detail screen stored.
     if (!engine::SceneManager::hasScene("GameScene"))
@@ -88,11 +90,13 @@ void registerScenes() {
             BattleScene::build(BattleScene::PresenterKind::Real);
         });
     Tuto_Templates::registerFactories();
+    // The guided tour's finger and panels, for the lobby's tour to take by name.
+    Tuto_Part2Controller::registerTemplates();
 }
 
 std::string defaultScene() { return "StartupScene"; }
 
-std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "BattleDemo", "LobbyScene", "Tuto_MapScene"}; }
+std::vector<std::string> sceneNames() { return {"StartupScene", "DownloadScene", "BootScene", "BoardDemo", "BattleDemo", "LobbyScene", "Tuto_MapScene", "Tuto_GameScene"}; }
 
 void setStopAtTitleMenu(bool stop) { stopAtTitleMenu = stop; }
 

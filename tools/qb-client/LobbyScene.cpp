@@ -48,6 +48,7 @@
 #include "social/InviteFriendLayer.h"
 #include "social/NotificationLayer.h"
 #include "social/SearchFriendLayer.h"
+#include "tutorial/onboarding/Tuto_Part2Controller.h"
 
 namespace qbclient {
 
@@ -84,6 +85,8 @@ void registerLobbyScene() {
         // Every screen the lobby routes to, from the screens' own templates.
         lobby->topBarTemplate = built("TopBar", &TopBarController::buildTemplate);
         lobby->botBarTemplate = built("BotBar", &BotBarController::buildTemplate);
+        // The guided tour, which the lobby makes while a tutorial checkpoint is open.
+        lobby->tuto_Part2ControllerTemplate = Tuto_Part2Controller::poolTemplate();
         // The home screen's mission and daily-mission buttons open the real mission screens.
         auto missionLayerTemplate = MissionLayer::makeTemplate();
         auto dailyMissionTemplate = DailyMissionLayer::makeTemplate();

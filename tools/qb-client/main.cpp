@@ -73,7 +73,8 @@ void usage() {
                  "                the mission screen's tabs, the daily-mission, side-mission and lucky-draw screens,\n"
                  "                stars both. Exits 0 at the end, 1 with the reason\n"
                  "  --limit S     with --autoplay: the game seconds the run may take, not counting\n"
-                 "                waits for replies (default 120 for lobby, 1800 for mission)\n"
+                 "                waits for replies (default 240 for lobby, which takes a new player\n"
+                 "                through the tutorial, 1800 for the walks)\n"
                  "  --wall-limit S  with --autoplay: the wall-clock seconds the run may take (default 900)\n"
                  "  --login       with --autoplay: log in with PLAY_ACCOUNT_NAME / PLAY_ACCOUNT_PASSWORD\n"
                  "  --seed N      seeds both random streams (BattleDemo: the mission's seed, default 1)\n"
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     if (autoplay) {
         qbclient::setStopAtTitleMenu(false);
         player = std::make_unique<qbclient::Autoplay>(login, mode);
-        if (gameLimit <= 0) gameLimit = mode == qbclient::Autoplay::Mode::Lobby ? 120 : 1800;
+        if (gameLimit <= 0) gameLimit = mode == qbclient::Autoplay::Mode::Lobby ? 240 : 1800;
     }
     if (!engine::SceneManager::hasScene(scene)) {
         std::cerr << "qb-client: unknown scene " << scene << "\n";

@@ -3,6 +3,7 @@
 #include "ContentPackStars.h"
 #include "ChipContent.h"
 #include "TalentContent.h"
+#include "TutorialPlayContent.h"
 #include "ShopContent.h"
 
 #include <algorithm>
@@ -697,6 +698,7 @@ void ContentPack::build(const std::string& folder) {
     addShopAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     addChipAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     addTalentAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
+    addTutorialPlayAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
@@ -745,6 +747,7 @@ void ContentPack::build(const std::string& folder) {
     addShopBundles(addBundle);
     addChipBundles(addBundle);
     addTalentBundles(addBundle);
+    addTutorialPlayBundles(addBundle);
     {
         // One atlas of every hero's icon, stored with the template the client loads it by.
         engine::AtlasAsset atlas;

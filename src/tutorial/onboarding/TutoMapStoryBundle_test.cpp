@@ -27,42 +27,6 @@ using tutomapkit::TutoMapSceneTest;
 
 namespace {
 
-// The story model as the downloaded bundle carries it.
-std::shared_ptr<engine::SkeletonDataAsset> tutoMapBundleStoryRecord() {
-    auto a = std::make_shared<engine::SkeletonDataAsset>();
-    a->name = Tuto_MapSceneController::StoryModelKey;
-    a->width = 100;
-    a->height = 200;
-    a->bones.push_back(engine::SkeletonBoneRecord{"root", -1});
-    engine::SkeletonBoneRecord helper{"Gfxhelper", 0};
-    helper.x = 10;
-    helper.y = 80;
-    a->bones.push_back(helper);
-    auto anim = [](const char* name, float duration, std::vector<std::pair<const char*, float>> events) {
-        engine::SkeletonAnimationRecord r;
-        r.name = name;
-        r.duration = duration;
-        for (const auto& [n, t] : events) {
-            engine::SkeletonEventRecord e;
-            e.name = n;
-            e.time = t;
-            r.events.push_back(e);
-        }
-        return r;
-    };
-    a->animations.push_back(anim("2.1", 2.0f,
-                                 {{"event00_zoomout", 0.1f},
-                                  {"play_gfx00", 0.2f},
-                                  {"event01_cammove", 0.3f},
-                                  {"event02_enemyicon", 0.4f},
-                                  {"play_gfx01", 0.5f}}));
-    a->animations.push_back(anim("2.1loop", 1.0f, {}));
-    a->animations.push_back(anim("2.2", 1.0f, {{"event03_cammove", 0.3f}, {"play_gfx04", 0.5f}}));
-    a->animations.push_back(anim("2.2loop", 1.0f, {}));
-    a->animations.push_back(anim("2.5loop", 1.0f, {}));
-    return a;
-}
-
 bool tutoMapBundleLoaded(const std::string& name) {
     for (const auto& l : Loading::sceneLoads())
         if (l.sceneName == name) return true;
@@ -78,7 +42,7 @@ protected:
     // The story model and the story's effects in one bundle, opened as the game opens its own.
     void openStoryBundle(bool withModel = true) {
         engine::AssetBundleWriter w;
-        if (withModel) ASSERT_TRUE(w.add(*tutoMapBundleStoryRecord()));
+        if (withModel) ASSERT_TRUE(w.add(*qbtest::TutorialFixture::storyModelRecord()));
         for (const char* fx : {"GFX0063", "GFX0066", "GFX0067", "GFX0060", "GFX0061"})
             w.addParticleEffect(FXLManager::assetKeyOf(fx), 0.5f);
         ASSERT_EQ(qbtest::openBundle(w, tempDir(), "tuto_story.bundle"), "");
