@@ -2,6 +2,8 @@
 // Game objects: a name, an active flag, a render layer, a Transform and components.
 // The engine owns every object; a parent's destruction destroys its children. Keep
 // Ref<GameObject> (never a bare pointer) across frames.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -14,20 +16,29 @@
 
 namespace engine {
 
-// A component as T, or null. A failed dynamic_cast walks the component type's bases and
-// compares type names, and lookups up a hierarchy fail on nearly every component they meet,
-// so the types found not to be a T are remembered (per thread: lookups also run on workers).
+// A component as T, or null. A dynamic_cast walks the component type's bases and compares
+// type names, and lookups up a hierarchy and per-frame lookups of one type meet the same few
+// types again and again. The answer depends on the component's type alone: where in an object
+// of that type its T part sits (or that it has none). A few slots remember it per type (per
+// thread: lookups also run on workers); a type that finds its slot taken is looked up anew.
 template <typename T>
 T* componentAs(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
-        thread_local std::unordered_set<const std::type_info*> notT;
+        constexpr std::ptrdiff_t notT = PTRDIFF_MIN;
+        struct Seen {
+            const std::type_info* type;
+            std::ptrdiff_t offset;  // from the component to its T part, or notT
+        };
+        thread_local Seen seen[16] = {};
         const std::type_info* type = &typeid(*c);
-        if (notT.count(type)) return nullptr;
-        T* t = dynamic_cast<T*>(c);
-        if (!t) notT.insert(type);
-        return t;
+        Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 16];
+        if (slot.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            slot = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : notT};
+        }
+        return slot.offset == notT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
     }
 }
 

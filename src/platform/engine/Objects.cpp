@@ -129,6 +129,7 @@ void EngineCore::queueDestroy(GameObject* go) {
         for (Transform* t : o->transform_->children_) todo.push_back(t->gameObject());
     }
     for (GameObject* o : tree) o->activeInHierarchy_ = false;
+    go->transform_->subtreeChanged();
     destroyedObjects.push_back(go);
     for (GameObject* o : tree)
         for (auto& c : o->components_)
@@ -139,6 +140,7 @@ void EngineCore::queueDestroy(Component* c) {
     if (c->destroyQueued_) return;
     c->destroyQueued_ = true;
     c->markDestroyed();
+    if (c->gameObject_) c->gameObject_->transform_->subtreeChanged();
     destroyedComponents.push_back(c);
     stopAll(c);
 }
@@ -236,6 +238,7 @@ const std::string& Component::name() const {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    if (gameObject_) gameObject_->transform()->subtreeChanged();
     if (!isAlive() || !gameObject_ || !gameObject_->activeInHierarchy()) return;
     if (e)
         EngineCore::get().enableComponent(this);
@@ -272,6 +275,7 @@ GameObject* GameObject::create(const std::string& name, Transform* parent) {
     if (parent && parent->isAlive()) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
+        parent->childrenChanged();
         raw->scene_ = parent->gameObject()->scene();
         raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
     }
@@ -282,6 +286,7 @@ void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy_;
     activeSelf_ = active;
+    transform_->subtreeChanged();
     EngineCore::refreshActive(this);
     bool after = activeInHierarchy_;
     if (before == after) return;
@@ -292,6 +297,7 @@ void GameObject::setActive(bool active) {
 
 void GameObject::setActiveInternal(bool active) {
     activeSelf_ = active;
+    transform_->subtreeChanged();
     EngineCore::refreshActive(this);
 }
 
@@ -306,6 +312,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     if (!isAlive()) raw->markDestroyed();
     components_.push_back(std::move(c));
+    transform_->subtreeChanged();
     if (isAlive() && activeInHierarchy()) EngineCore::get().enableComponent(raw);
 }
 

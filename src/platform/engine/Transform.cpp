@@ -7,6 +7,12 @@
 
 namespace engine {
 
+namespace {
+// Main thread only, as the transforms themselves (a worker that touches them does so while the
+// main thread waits for it).
+uint64_t transformWorldStamps = 0;  // the last world-matrix stamp given out
+uint64_t transformStampEra = 1;     // what a subtree change stamps now
+}  // namespace
 
 namespace math {
 
@@ -98,6 +104,7 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    parent_->childrenChanged();
 }
 
 void Transform::setAsLastSibling() {
@@ -114,16 +121,58 @@ void Transform::detachFromParent() {
     if (!parent_) return;
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    parent_->childrenChanged();
     parent_ = nullptr;
+    localDirty_ = true;
 }
 
+void Transform::subtreeChanged() {
+    // Every ancestor of a subtree stamped in this era is stamped already (a move under a new
+    // parent stamps from the parent up), so the walk ends at the first one.
+    for (Transform* t = this; t && t->subtreeStamp_ != transformStampEra; t = t->parent_)
+        t->subtreeStamp_ = transformStampEra;
+}
+
+uint64_t Transform::beginStampEra() { return transformStampEra++; }
+
+void Transform::localChanged() {
+    localDirty_ = true;
+    // A subtree's own placement is no part of what a walk of it reads (the walk starts from
+    // its world matrix): the subtrees above it changed.
+    if (parent_) parent_->subtreeChanged();
+}
+
+// The lists are copied (a callback may change them) onto one stack that the nested calls
+// share, each using the part above where it began: no two vectors per object of a moved
+// subtree (a hero icon has a dozen).
+namespace {
+std::vector<Component*> transformNoticeComponents;
+std::vector<Transform*> transformNoticeChildren;
+
+template <typename T>
+struct TransformNoticeFrame {
+    std::vector<T*>& stack;
+    const size_t begin = stack.size();
+    ~TransformNoticeFrame() { stack.resize(begin); }
+};
+}  // namespace
+
 static void notifyParentChanged(Transform* t) {
-    std::vector<Component*> comps;
-    for (Component* c : t->gameObject()->components()) comps.push_back(c);
-    for (Component* c : comps)
-        if (c->isAlive()) EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
-    std::vector<Transform*> kids = t->children();
-    for (Transform* k : kids) notifyParentChanged(k);
+    {
+        TransformNoticeFrame<Component> frame{transformNoticeComponents};
+        auto& comps = frame.stack;
+        for (Component* c : t->gameObject()->components()) comps.push_back(c);
+        const size_t end = comps.size();
+        for (size_t i = frame.begin; i < end; ++i) {
+            Component* c = comps[i];
+            if (c->isAlive()) EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
+        }
+    }
+    TransformNoticeFrame<Transform> frame{transformNoticeChildren};
+    auto& kids = frame.stack;
+    for (Transform* k : t->children()) kids.push_back(k);
+    const size_t end = kids.size();
+    for (size_t i = frame.begin; i < end; ++i) notifyParentChanged(kids[i]);
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -152,6 +201,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
+        localDirty_ = true;
+        parent->childrenChanged();
     } else {
         go->scene_ = scene;
     }
@@ -161,6 +212,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         Vector3 ps = parent ? parent->lossyScale() : Vector3(1);
         auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
         localScale_ = Vector3(div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z));
+        localChanged();
     }
     EngineCore::refreshActive(go);
     bool after = go->activeInHierarchy();
@@ -171,7 +223,12 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     notifyParentChanged(this);
 }
 
-void Transform::setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+void Transform::setLocalRotation(const Quaternion& q) {
+    const Quaternion n = glm::normalize(q);
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    localChanged();
+}
 
 Matrix4x4 Transform::localMatrix() const {
     // Translation × rotation × scale written out: the same numbers as the three products for
@@ -185,16 +242,43 @@ Matrix4x4 Transform::localMatrix() const {
     return m;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+const Matrix4x4& Transform::world() const {
+    // The same products, in the same order, as a walk from the root down: the cached matrix
+    // is exactly what a fresh computation gives.
+    if (parent_) {
+        const Transform* p = parent_;
+        p->world();
+        if (localDirty_ || parentStampSeen_ != p->worldStamp_) {
+            world_ = p->world_ * localMatrix();
+            parentStampSeen_ = p->worldStamp_;
+            worldStamp_ = ++transformWorldStamps;
+            localDirty_ = false;
+        }
+    } else if (localDirty_ || parentStampSeen_ != 0) {
+        world_ = localMatrix();
+        parentStampSeen_ = 0;
+        worldStamp_ = ++transformWorldStamps;
+        localDirty_ = false;
+    }
+    return world_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    const Matrix4x4& w = world();
+    if (inverseStamp_ != worldStamp_) {
+        worldInverse_ = glm::inverse(w);
+        inverseStamp_ = worldStamp_;
+    }
+    return worldInverse_;
+}
 
 Vector3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 void Transform::setPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    const Vector3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
+    if (sameBits(local, localPosition_)) return;
+    localPosition_ = local;
+    localChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -202,7 +286,10 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::setRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    const Quaternion local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    if (sameBits(local, localRotation_)) return;
+    localRotation_ = local;
+    localChanged();
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }

@@ -3,6 +3,8 @@
 // Euler angles are in degrees, applied z first, then x, then y, and read back in [0, 360).
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,11 +57,21 @@ public:
     bool isChildOf(const Transform* other) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    // Setting the value a transform already holds (bit for bit) changes nothing: layouts set
+    // every position on each pass, and most stay where they were.
+    void setLocalPosition(const Vector3& p) {
+        if (sameBits(p, localPosition_)) return;
+        localPosition_ = p;
+        localChanged();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    void setLocalScale(const Vector3& s) {
+        if (sameBits(s, localScale_)) return;
+        localScale_ = s;
+        localChanged();
+    }
     Vector3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
     void setLocalEulerAngles(const Vector3& e) { setLocalRotation(math::euler(e)); }
 
@@ -75,7 +87,9 @@ public:
     Vector3 right() const { return rotation() * math::right(); }
     Vector3 up() const { return rotation() * math::up(); }
 
-    Matrix4x4 localToWorldMatrix() const;
+    // Both are kept from one call to the next until this transform or one above it changes
+    // (UI layout reads them for every widget it meets, most of which stand still).
+    Matrix4x4 localToWorldMatrix() const { return world(); }
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 transformPoint(const Vector3& p) const;
     Vector3 inverseTransformPoint(const Vector3& p) const;
@@ -90,10 +104,32 @@ public:
     void translate(const Vector3& delta, Space space = Space::Self);
     void lookAt(const Vector3& worldPoint, const Vector3& worldUp = math::up());
 
+    // A stamp that moves on whenever something in this subtree changes that a walk over its
+    // widgets reads: a local position, rotation or scale below this transform, the children
+    // or their order, an object's activity, components added, enabled, disabled or destroyed,
+    // and whatever a component reports with subtreeChanged (a widget's size). Equal stamps at
+    // two times mean the subtree is as it was. This transform's own placement and everything
+    // above it are not covered: a walk starts from the world matrix, compared on its own.
+    uint64_t subtreeStamp() const { return subtreeStamp_; }
+    // Reports a change on this object that walks of its subtree and its ancestors' read.
+    void subtreeChanged();
+    // Starts a new era for subtreeStamp(): a change after this call gives every subtree it is
+    // in a stamp greater than the value returned, so a result remembered with that value stays
+    // good while the stamp of its subtree is below it.
+    static uint64_t beginStampEra();
+
 private:
     friend class GameObject;
     friend class EngineCore;
     Matrix4x4 localMatrix() const;
+    // The world matrix, brought up to date from the parent's.
+    const Matrix4x4& world() const;
+    void localChanged();
+    template <typename V>
+    static bool sameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
+    void childrenChanged() { subtreeChanged(); }
     void detachFromParent();
 
     Transform* parent_ = nullptr;
@@ -101,6 +137,18 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+
+    // The cached world matrix is good while the local values are as they were (localDirty_
+    // false) and the parent's matrix is the one it was made from: every recomputation gets a
+    // new worldStamp_, so a child compares the parent's stamp with the one it saw. Checking
+    // walks up the ancestors comparing numbers; a change costs nothing below it.
+    mutable Matrix4x4 world_{1.0f};
+    mutable Matrix4x4 worldInverse_{1.0f};
+    mutable uint64_t worldStamp_ = 0;
+    mutable uint64_t parentStampSeen_ = 0;
+    mutable uint64_t inverseStamp_ = 0;  // the worldStamp_ worldInverse_ was made from
+    mutable bool localDirty_ = true;
+    uint64_t subtreeStamp_ = 0;
 };
 
 }  // namespace engine

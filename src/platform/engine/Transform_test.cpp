@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
 
@@ -109,4 +113,97 @@ TEST_F(TransformTest, SiblingOrder) {
     EXPECT_EQ(p->transform()->getChild(2), a->transform());
     EXPECT_EQ(b->transform()->getSiblingIndex(), 1);
     EXPECT_EQ(p->transform()->getChild(3), nullptr);
+}
+
+// The world matrix a transform keeps between calls is, bit for bit, the product walked down
+// from the root, after every kind of change above, at or below it.
+namespace {
+Matrix4x4 transformTestLocal(const Transform* t) {
+    const glm::mat3 r = glm::mat3_cast(t->localRotation());
+    const Vector3 s = t->localScale();
+    Matrix4x4 m;
+    m[0] = Vector4(r[0] * s.x, 0.0f);
+    m[1] = Vector4(r[1] * s.y, 0.0f);
+    m[2] = Vector4(r[2] * s.z, 0.0f);
+    m[3] = Vector4(t->localPosition(), 1.0f);
+    return m;
+}
+Matrix4x4 transformTestFresh(const Transform* t) {
+    return t->parent() ? transformTestFresh(t->parent()) * transformTestLocal(t) : transformTestLocal(t);
+}
+bool transformTestSameBits(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+TEST_F(TransformTest, KeptWorldMatricesMatchAFreshProductAfterEveryChange) {
+    GameObject* a = GameObject::create("a");
+    GameObject* b = GameObject::create("b", a->transform());
+    GameObject* c = GameObject::create("c", b->transform());
+    GameObject* d = GameObject::create("d", c->transform());
+    GameObject* other = GameObject::create("other");
+    other->transform()->setLocalPosition({-3.25f, 7.5f, 1});
+    std::vector<Transform*> all{a->transform(), b->transform(), c->transform(), d->transform(), other->transform()};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"root moved", [&] { a->transform()->setLocalPosition({10.3f, -2, 0.7f}); }},
+        {"middle rotated", [&] { b->transform()->setLocalEulerAngles({10, 33, 71}); }},
+        {"middle scaled", [&] { c->transform()->setLocalScale({1.5f, 0.3f, 2}); }},
+        {"leaf moved in world space", [&] { d->transform()->setPosition({1, 2, 3}); }},
+        {"middle turned in world space", [&] { c->transform()->setRotation(math::euler(5, 6, 7)); }},
+        {"rotated about a point", [&] { b->transform()->rotateAround({1, 0, 0}, {0, 0, 1}, 17); }},
+        {"translated", [&] { c->transform()->translate({0.1f, 0.2f, 0.3f}); }},
+        {"re-parented keeping the world place", [&] { c->transform()->setParent(other->transform()); }},
+        {"re-parented without keeping it", [&] { b->transform()->setParent(other->transform(), false); }},
+        {"made a root", [&] { c->transform()->setParent(nullptr); }},
+        {"back under its first parent", [&] { c->transform()->setParent(b->transform(), false); }},
+        {"new root moved", [&] { other->transform()->setLocalPosition({0.5f, 0.25f, -9}); }},
+        {"looked at a point", [&] { d->transform()->lookAt({4, -4, 4}); }},
+    };
+    for (const Step& s : steps) {
+        for (Transform* t : all) (void)t->localToWorldMatrix();  // all of them kept, then the change
+        s.change();
+        for (Transform* t : all) {
+            EXPECT_TRUE(transformTestSameBits(t->localToWorldMatrix(), transformTestFresh(t))) << s.what << ", " << t->name();
+            EXPECT_TRUE(transformTestSameBits(t->worldToLocalMatrix(), glm::inverse(transformTestFresh(t))))
+                << s.what << ", " << t->name();
+        }
+    }
+}
+
+TEST_F(TransformTest, SubtreeStampMovesOnChangesBelowAndNotOnChangesBeside) {
+    GameObject* root = GameObject::create("root");
+    GameObject* left = GameObject::create("left", root->transform());
+    GameObject* leaf = GameObject::create("leaf", left->transform());
+    GameObject* right = GameObject::create("right", root->transform());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool rootMoves, leftMoves, rightMoves;
+    };
+    const std::vector<Step> steps{
+        {"leaf moved", [&] { leaf->transform()->setLocalPosition({1, 0, 0}); }, true, true, false},
+        {"right scaled (its own placement)", [&] { right->transform()->setLocalScale({2, 2, 2}); }, true, false, false},
+        {"leaf deactivated", [&] { leaf->setActive(false); }, true, true, false},
+        {"component added to leaf", [&] { leaf->addComponent<Behaviour>(); }, true, true, false},
+        {"component disabled", [&] { leaf->getComponent<Behaviour>()->setEnabled(false); }, true, true, false},
+        {"child created under right", [&] { GameObject::create("new", right->transform()); }, true, false, true},
+        {"leaf moved to right", [&] { leaf->transform()->setParent(right->transform()); }, true, true, true},
+        {"siblings reordered", [&] { left->transform()->setAsLastSibling(); }, true, false, false},
+        {"left's component destroyed", [&] { destroy(left->addComponent<Behaviour>()); }, true, true, false},
+        {"root moved (its own placement)", [&] { root->transform()->setLocalPosition({0, 5, 0}); }, false, false, false},
+        {"leaf set where it is", [&] { leaf->transform()->setLocalPosition(leaf->transform()->localPosition()); }, false,
+         false, false},
+    };
+    for (const Step& s : steps) {
+        const uint64_t era = Transform::beginStampEra();
+        const uint64_t r0 = root->transform()->subtreeStamp(), l0 = left->transform()->subtreeStamp(),
+                       g0 = right->transform()->subtreeStamp();
+        s.change();
+        EXPECT_EQ(root->transform()->subtreeStamp() > era, s.rootMoves) << s.what;
+        EXPECT_EQ(left->transform()->subtreeStamp() != l0, s.leftMoves) << s.what;
+        EXPECT_EQ(right->transform()->subtreeStamp() != g0, s.rightMoves) << s.what;
+        EXPECT_GE(root->transform()->subtreeStamp(), r0) << s.what;
+    }
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -46,24 +48,123 @@ void uiMathPrefetchObject(const engine::Transform* t) {
     __builtin_prefetch(t->liveness().get());
 }
 
-// Top-down over the subtree, carrying each object's world matrix down (the same products, in
-// the same order, as a walk up from every widget), so a subtree of thousands of widgets costs
-// one matrix product per object instead of several walks and inversions per widget.
-void uiMathBoundsWalk(const engine::Transform* t, const engine::Matrix4x4& world, const engine::Matrix4x4* toRelative,
-                      bool considerInactive, std::optional<UIBounds>& out) {
+// What a walk of one subtree reads, in the order it reads it: for each object it enters, its
+// depth, its own matrix and the corners of its widgets. Replaying it gives the walk's answer
+// bit for bit (the same products and comparisons in the same order) for any starting matrix
+// and relative space, from a few contiguous arrays instead of thousands of scattered objects.
+// It stays good while the subtree's stamp is not past the era it was taken in: the content's
+// own placement and everything above it are inputs of the replay, not part of the shape.
+// A walk that meets a child with a good shape of its own copies it instead of entering it,
+// so after a change only the changed parts of a big table are walked again.
+struct UIMathShapeNode {
+    engine::Matrix4x4 local{1.0f};  // unused for the first node: the replay starts there
+    uint32_t depth = 0;
+    uint32_t cornerEnd = 0;  // this node's corners end here (they begin where the previous node's end)
+};
+
+struct UIMathShape {
+    uint64_t contentId = 0;
+    uint64_t era = 0;
+    uint32_t maxDepth = 0;
+    std::vector<UIMathShapeNode> nodes;
+    std::vector<Vector3> corners;
+};
+
+struct UIMathShapeKey {
+    const engine::Transform* content;
+    bool considerInactive;
+    bool operator==(const UIMathShapeKey&) const = default;
+};
+
+struct UIMathShapeHash {
+    size_t operator()(const UIMathShapeKey& k) const {
+        return std::hash<const void*>{}(k.content) * 2 + (k.considerInactive ? 1 : 0);
+    }
+};
+
+// Main thread only, as the UI. Shapes of freed objects are told apart by instance id; all are
+// dropped when they grow large.
+struct UIMathShapes {
+    std::unordered_map<UIMathShapeKey, UIMathShape, UIMathShapeHash> byContent;
+    size_t nodes = 0;
+};
+UIMathShapes& uiMathShapes() {
+    static UIMathShapes shapes;
+    return shapes;
+}
+constexpr size_t kUIMathMaxShapeNodes = 400000;
+
+// The shape of t's subtree if one is kept and still good (t alive and entered by the walk).
+const UIMathShape* uiMathGoodShape(const engine::Transform* t, bool considerInactive) {
+    auto& all = uiMathShapes().byContent;
+    auto it = all.find(UIMathShapeKey{t, considerInactive});
+    if (it == all.end()) return nullptr;
+    const UIMathShape& s = it->second;
+    if (s.contentId != t->instanceId() || t->subtreeStamp() > s.era) return nullptr;
+    return &s;
+}
+
+// Top-down over the subtree, writing down each object's own matrix and its widgets' corners
+// (the replay carries the world matrix down: the same products, in the same order, as a walk
+// up from every widget, one matrix product per object).
+void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInactive, UIMathShape& out) {
     const engine::GameObject* go = t->gameObject();
     if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return;
-    // The object's own transform (its first component) is no widget: it is skipped unread.
-    const engine::Component* self = t;
+    if (depth > 0)
+        if (const UIMathShape* kept = uiMathGoodShape(t, considerInactive)) {
+            const uint32_t cornerBase = static_cast<uint32_t>(out.corners.size());
+            const size_t first = out.nodes.size();
+            out.nodes.insert(out.nodes.end(), kept->nodes.begin(), kept->nodes.end());
+            out.corners.insert(out.corners.end(), kept->corners.begin(), kept->corners.end());
+            for (size_t i = first; i < out.nodes.size(); ++i) {
+                out.nodes[i].depth += depth;
+                out.nodes[i].cornerEnd += cornerBase;
+            }
+            out.nodes[first].local = uiMathLocalMatrix(t);
+            out.maxDepth = std::max(out.maxDepth, kept->maxDepth + depth);
+            return;
+        }
+    const size_t self = out.nodes.size();
+    out.nodes.push_back(UIMathShapeNode{depth > 0 ? uiMathLocalMatrix(t) : engine::Matrix4x4(1.0f), depth, 0});
+    out.maxDepth = std::max(out.maxDepth, depth);
+    const engine::Component* own = t;
     const auto components = go->components();
     for (engine::Component* c : components)
-        if (c != self) __builtin_prefetch(c->liveness().get());
+        if (c != own) __builtin_prefetch(c->liveness().get());
     for (engine::Component* c : components) {
-        if (c == self || !c->isAlive()) continue;
+        if (c == own || !c->isAlive()) continue;
         UIWidget* w = uiMathWidgetOf(c);
         if (!w || (!considerInactive && !w->isActiveAndEnabled())) continue;
-        for (Vector3 p : w->localCorners()) {
-            p = engine::Vector3(world * engine::Vector4(p, 1.0f));
+        for (const Vector3& p : w->localCorners()) out.corners.push_back(p);
+    }
+    out.nodes[self].cornerEnd = static_cast<uint32_t>(out.corners.size());
+    const auto children = t->children();
+    const size_t n = children.size();
+    if (n > 0) __builtin_prefetch(children[0]);
+    if (n > 1) __builtin_prefetch(children[1]);
+    if (n > 0) uiMathPrefetchObject(children[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n) __builtin_prefetch(children[i + 2]);
+        if (i + 1 < n) uiMathPrefetchObject(children[i + 1]);
+        uiMathRecord(children[i], depth + 1, considerInactive, out);
+    }
+    // An object with no widget at or below it adds nothing to any answer.
+    if (depth > 0 && out.nodes.size() == self + 1 && (self == 0 || out.nodes[self - 1].cornerEnd == out.nodes[self].cornerEnd))
+        out.nodes.pop_back();
+}
+
+// The bounds from a shape: each object's world matrix is its parent's times its own, each
+// corner goes through it (and into the relative space), in the order the walk met them.
+void uiMathReplay(const UIMathShape& shape, const engine::Matrix4x4& start, const engine::Matrix4x4* toRelative,
+                  std::optional<UIBounds>& out) {
+    static std::vector<engine::Matrix4x4> worlds;
+    if (worlds.size() < shape.maxDepth + 1) worlds.resize(shape.maxDepth + 1);
+    uint32_t corner = 0;
+    for (const UIMathShapeNode& n : shape.nodes) {
+        engine::Matrix4x4& world = worlds[n.depth];
+        world = n.depth == 0 ? start : worlds[n.depth - 1] * n.local;
+        for (; corner < n.cornerEnd; ++corner) {
+            Vector3 p = engine::Vector3(world * engine::Vector4(shape.corners[corner], 1.0f));
             if (toRelative) p = Vector3(*toRelative * engine::Vector4(p, 1.0f));
             if (!out) {
                 out = UIBounds{p, p};
@@ -73,27 +174,98 @@ void uiMathBoundsWalk(const engine::Transform* t, const engine::Matrix4x4& world
             }
         }
     }
-    const auto children = t->children();
-    const size_t n = children.size();
-    // Two children ahead: the transform; one ahead, its object and liveness (the transform
-    // has arrived by then).
-    if (n > 0) __builtin_prefetch(children[0]);
-    if (n > 1) __builtin_prefetch(children[1]);
-    if (n > 0) uiMathPrefetchObject(children[0]);
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 2 < n) __builtin_prefetch(children[i + 2]);
-        if (i + 1 < n) uiMathPrefetchObject(children[i + 1]);
-        const engine::Transform* child = children[i];
-        uiMathBoundsWalk(child, world * uiMathLocalMatrix(child), toRelative, considerInactive, out);
+}
+
+// The shape of content's subtree, kept or walked now (content alive and entered by the walk).
+const UIMathShape& uiMathShapeOf(const engine::Transform* content, bool considerInactive) {
+    if (const UIMathShape* kept = uiMathGoodShape(content, considerInactive)) return *kept;
+    UIMathShape fresh;
+    fresh.contentId = content->instanceId();
+    uiMathRecord(content, 0, considerInactive, fresh);
+    fresh.era = engine::Transform::beginStampEra();
+    auto& shapes = uiMathShapes();
+    if (shapes.nodes + fresh.nodes.size() > kUIMathMaxShapeNodes) {
+        shapes.byContent.clear();
+        shapes.nodes = 0;
     }
+    UIMathShape& slot = shapes.byContent[UIMathShapeKey{content, considerInactive}];
+    shapes.nodes -= std::min(shapes.nodes, slot.nodes.size());
+    shapes.nodes += fresh.nodes.size();
+    slot = std::move(fresh);
+    return slot;
+}
+
+// The last answer for one (content, relativeTo, considerInactive): the answer again while
+// the content's shape is good and the replay would start from the same numbers (the
+// content's world matrix and the relative space's inverse). A layout pass asks the same
+// question of a big table several times between changes (scroll bars, restriction, both
+// axes).
+struct UIMathBoundsMemo {
+    uint64_t contentId = 0;
+    uint64_t relativeId = 0;
+    uint64_t era = 0;
+    engine::Matrix4x4 start{1.0f};
+    engine::Matrix4x4 toRelative{1.0f};
+    std::optional<UIBounds> result;
+};
+
+struct UIMathMemoKey {
+    const engine::Transform* content;
+    const engine::Transform* relativeTo;
+    bool considerInactive;
+    bool operator==(const UIMathMemoKey&) const = default;
+};
+
+struct UIMathMemoHash {
+    size_t operator()(const UIMathMemoKey& k) const {
+        auto h = std::hash<const void*>{};
+        return h(k.content) * 31 + h(k.relativeTo) * 2 + (k.considerInactive ? 1 : 0);
+    }
+};
+
+std::unordered_map<UIMathMemoKey, UIMathBoundsMemo, UIMathMemoHash>& uiMathMemos() {
+    static std::unordered_map<UIMathMemoKey, UIMathBoundsMemo, UIMathMemoHash> memos;
+    return memos;
+}
+constexpr size_t kUIMathMaxMemos = 8192;
+
+bool uiMathSameMatrix(const engine::Matrix4x4& a, const engine::Matrix4x4& b) {
+    return std::memcmp(&a, &b, sizeof(engine::Matrix4x4)) == 0;  // bit for bit (NaN, -0)
 }
 
 std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform* content, bool considerInactive) {
     if (!content) return std::nullopt;
-    std::optional<UIBounds> out;
+    const engine::GameObject* go = content->gameObject();
+    if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return std::nullopt;
+    const engine::Matrix4x4 start = content->localToWorldMatrix();
     engine::Matrix4x4 toRelative(1.0f);
     if (relativeTo) toRelative = relativeTo->worldToLocalMatrix();
-    uiMathBoundsWalk(content, content->localToWorldMatrix(), relativeTo ? &toRelative : nullptr, considerInactive, out);
+
+    auto& memos = uiMathMemos();
+    const UIMathMemoKey key{content, relativeTo, considerInactive};
+    auto it = memos.find(key);
+    if (it != memos.end()) {
+        const UIMathBoundsMemo& m = it->second;
+        if (m.contentId == content->instanceId() && m.relativeId == (relativeTo ? relativeTo->instanceId() : 0) &&
+            content->subtreeStamp() <= m.era && uiMathSameMatrix(m.start, start) &&
+            uiMathSameMatrix(m.toRelative, toRelative))
+            return m.result;
+    }
+
+    const UIMathShape& shape = uiMathShapeOf(content, considerInactive);
+    std::optional<UIBounds> out;
+    uiMathReplay(shape, start, relativeTo ? &toRelative : nullptr, out);
+    if (it == memos.end()) {
+        if (memos.size() >= kUIMathMaxMemos) memos.clear();
+        it = memos.emplace(key, UIMathBoundsMemo{}).first;
+    }
+    UIMathBoundsMemo& m = it->second;
+    m.contentId = content->instanceId();
+    m.relativeId = relativeTo ? relativeTo->instanceId() : 0;
+    m.era = shape.era;
+    m.start = start;
+    m.toRelative = toRelative;
+    m.result = out;
     return out;
 }
 }  // namespace

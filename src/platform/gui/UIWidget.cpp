@@ -41,8 +41,15 @@ void UIWidget::setDepth(int d) {
 }
 
 void UIWidget::setDimensionsRaw(int w, int h) {
+    if (w == width_ && h == height_) return;
     width_ = w;
     height_ = h;
+    noteCornersChanged();
+}
+
+void UIWidget::noteCornersChanged() {
+    // Remembered bounds of the subtrees this widget is in are stale now.
+    if (gameObject()) transform()->subtreeChanged();
 }
 
 void UIWidget::setDimensions(int w, int h) {
@@ -55,6 +62,7 @@ void UIWidget::setDimensions(int w, int h) {
     if (w == width_ && h == height_) return;
     width_ = w;
     height_ = h;
+    noteCornersChanged();
     markAsChanged();
     onDimensionsChanged();
     if (onChange) {
@@ -79,6 +87,7 @@ void UIWidget::setPivot(Pivot p) {
     Vector2 before = gui::pivotOffset(pivot_);
     Vector2 after = gui::pivotOffset(p);
     pivot_ = p;
+    noteCornersChanged();
     if (gameObject()) {
         engine::Vector3 s = transform()->localScale();
         engine::Vector3 pos = transform()->localPosition();

@@ -103,6 +103,8 @@ protected:
 
 private:
     friend class UIPanel;
+    // The size or pivot changed: tells the transform (bounds of subtrees above are stale).
+    void noteCornersChanged();
     Color color_ = colors::white;
     int depth_ = 0;
     int width_ = 100;
