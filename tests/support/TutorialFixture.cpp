@@ -251,19 +251,21 @@ bool TutorialFixture::installViewAssets(const std::string& folder) {
     return error.empty();
 }
 
+engine::SkeletonAnimationRecord TutorialFixture::animationRecord(const char* name, float duration,
+                                                                const std::vector<std::pair<const char*, float>>& events) {
+    engine::SkeletonAnimationRecord r;
+    r.name = name;
+    r.duration = duration;
+    for (const auto& [n, t] : events) {
+        engine::SkeletonEventRecord e;
+        e.name = n;
+        e.time = t;
+        r.events.push_back(e);
+    }
+    return r;
+}
+
 std::shared_ptr<engine::SkeletonDataAsset> TutorialFixture::storyModelRecord() {
-    auto animation = [](const char* name, float duration, std::vector<std::pair<const char*, float>> events = {}) {
-        engine::SkeletonAnimationRecord r;
-        r.name = name;
-        r.duration = duration;
-        for (const auto& [n, t] : events) {
-            engine::SkeletonEventRecord e;
-            e.name = n;
-            e.time = t;
-            r.events.push_back(e);
-        }
-        return r;
-    };
     auto a = std::make_shared<engine::SkeletonDataAsset>();
     a->name = Tuto_MapSceneController::StoryModelKey;
     a->width = 100;
@@ -274,16 +276,16 @@ std::shared_ptr<engine::SkeletonDataAsset> TutorialFixture::storyModelRecord() {
     helper.y = 80;
     a->bones.push_back(helper);
     a->skins = {"default"};
-    a->animations.push_back(animation("2.1", 2.0f,
-                                      {{"event00_zoomout", 0.1f},
-                                       {"play_gfx00", 0.2f},
-                                       {"event01_cammove", 0.3f},
-                                       {"event02_enemyicon", 0.4f},
-                                       {"play_gfx01", 0.5f}}));
-    a->animations.push_back(animation("2.1loop", 1.0f));
-    a->animations.push_back(animation("2.2", 1.0f, {{"event03_cammove", 0.3f}, {"play_gfx04", 0.5f}}));
-    a->animations.push_back(animation("2.2loop", 1.0f));
-    a->animations.push_back(animation("2.5loop", 1.0f));
+    a->animations.push_back(animationRecord("2.1", 2.0f,
+                                            {{"event00_zoomout", 0.1f},
+                                             {"play_gfx00", 0.2f},
+                                             {"event01_cammove", 0.3f},
+                                             {"event02_enemyicon", 0.4f},
+                                             {"play_gfx01", 0.5f}}));
+    a->animations.push_back(animationRecord("2.1loop", 1.0f));
+    a->animations.push_back(animationRecord("2.2", 1.0f, {{"event03_cammove", 0.3f}, {"play_gfx04", 0.5f}}));
+    a->animations.push_back(animationRecord("2.2loop", 1.0f));
+    a->animations.push_back(animationRecord("2.5loop", 1.0f));
     return a;
 }
 

@@ -26,6 +26,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleBuilder.h"
@@ -101,6 +102,9 @@ class TutorialFixture {
     // follow, and the animations "2.1" and "2.2" (with their camera and effect events) and the
     // loops the story waits in.
     static std::shared_ptr<engine::SkeletonDataAsset> storyModelRecord();
+    // A skeleton animation of the given length with its events (name, time).
+    static engine::SkeletonAnimationRecord animationRecord(const char* name, float duration,
+                                                           const std::vector<std::pair<const char*, float>>& events = {});
 
     BattleFixture& battle() { return battle_; }
 

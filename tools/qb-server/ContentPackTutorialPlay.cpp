@@ -38,25 +38,11 @@ const char* const kTutorialPlayIcons[] = {"#hero_004-icon", "#enemy_2002-icon"};
 // The lesson enemy's skill: its graph holder's template.
 const char* const kTutorialPlayEnemySkill = "pcs_enemy_skill_7";
 
-engine::SkeletonAnimationRecord tutorialPlayAnimation(const char* name, float duration,
-                                                      std::vector<std::pair<const char*, float>> events = {}) {
-    engine::SkeletonAnimationRecord r;
-    r.name = name;
-    r.duration = duration;
-    for (const auto& [n, t] : events) {
-        engine::SkeletonEventRecord e;
-        e.name = n;
-        e.time = t;
-        r.events.push_back(e);
-    }
-    return r;
-}
-
 // The dialogs' emotion bubble: one animation per emotion.
 engine::SkeletonDataAsset tutorialEmotionBubble() {
     engine::SkeletonDataAsset a = *qbtest::modelRecord(DialogPopupController::emotionBubbleAssetKey, 40, 40, false, 0);
     for (const char* emo : {"emo_happy", "emo_scare", "emo_angry", "emo_sad", "emo_sweat", "emo_question", "emo_evil"})
-        a.animations.push_back(tutorialPlayAnimation(emo, 0.5f));
+        a.animations.push_back(qbtest::TutorialFixture::animationRecord(emo, 0.5f));
     return a;
 }
 
