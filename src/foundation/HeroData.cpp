@@ -56,8 +56,10 @@ public:
         if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
         const char* start = p_;
         int v = 0;
-        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') v = v * 10 + (*p_++ - '0');
-        const size_t digits = static_cast<size_t>(p_ - start);
+        size_t digits = 0;
+        // Digits past the ninth are only counted: adding them in could overflow the int.
+        for (; p_ != end_ && *p_ >= '0' && *p_ <= '9'; ++p_, ++digits)
+            if (digits < 9) v = v * 10 + (*p_ - '0');
         if (digits > 9 || (digits > 1 && *start == '0')) return false;
         if (p_ != end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
         out = negative ? -v : v;

@@ -328,12 +328,13 @@ TEST_F(HeroSellTest, AFailedSaleKeepsTheHeroesAndItsRetryResendsTheSameIds) {
 
 class HeroDictionaryTest : public HeroTabsWorld {
 protected:
-    // Kinds 2001 and 2002 released an hour ago, 2003 one second after now, 2004 unreadable.
+    // Kinds 2001 and 2002 released an hour ago, 2003 in an hour (a slow build still opens the tab
+    // before it), 2004 unreadable.
     void release() {
         const int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
         rowOf(2001)->show_ts = rowOf(2002)->show_ts = rowOf(2003)->show_ts = "set";
         rowOf(2001)->show_timestamp = rowOf(2002)->show_timestamp = now - 3600;
-        rowOf(2003)->show_timestamp = now + 1;
+        rowOf(2003)->show_timestamp = now + 3600;
         rowOf(2004)->show_ts = "not a date";
         rowOf(2004)->show_timestamp = -1;
     }

@@ -200,6 +200,10 @@ TEST_F(ShopFeatureAnTest, AnAcceptedPurchaseAsksForBothListsAndRebuildsOnlyWhenB
     const int sfx = sounds("#sfx_1014");
     gui::UICamera::click(banner("l1")->productBtn->gameObject());
     ASSERT_TRUE(pump([&] { return tab()->loadProductTime == 1; })) << logs.dump();
+    EXPECT_EQ(banners().size(), 2u) << "nothing is rebuilt on one reply";
+    // Both lists were asked for at once, but on a loaded machine the second request can reach
+    // the server after the first reply is in.
+    ASSERT_TRUE(pump([&] { return packRequests(listsBefore).size() >= 2; })) << logs.dump();
     EXPECT_EQ(packRequests(listsBefore).size(), 2u);
     EXPECT_EQ(storeCalls("purchase").back(), "purchase l1 pl-9");
     EXPECT_EQ(storeCalls("consume").back(), "consume l1");
@@ -208,7 +212,6 @@ TEST_F(ShopFeatureAnTest, AnAcceptedPurchaseAsksForBothListsAndRebuildsOnlyWhenB
     EXPECT_EQ(purchases().back().values.at("af_revenue"), "9.99");
     EXPECT_EQ(sounds("#sfx_1014"), sfx + 1);
     EXPECT_EQ(topBarCredit(), "555");
-    EXPECT_EQ(banners().size(), 2u) << "nothing is rebuilt on one reply";
     ASSERT_TRUE(pump([&] { return tab()->loadProductTime == 0 && banners().size() == 3u; })) << logs.dump();
     settle();
     EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"N:n1"}, {"L:l1"}, {"L:l2"}}));
