@@ -89,7 +89,7 @@ TEST_F(DevServerTutorialTest, TheCheckpointMaskIsOredAndAWouldBeClearIsLoggedWit
     EXPECT_TRUE(logged("checkpoint mask 1; stored 1"));
     ASSERT_TRUE(devTutoSendMask(p, 4));
     EXPECT_EQ(devTutoMask(p), 5);
-    // A client whose model lost bit 4 sends 1 again (stand-in for digest-E2's stale model):
+    // A client whose stale model lost bit 4 sends 1 again:
     // the stored bits stay, and the line names both masks.
     const size_t from = devTutoLogSize();
     ASSERT_TRUE(devTutoSendMask(p, 3));
