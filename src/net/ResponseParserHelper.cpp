@@ -567,7 +567,17 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
         takeAll();
         return index.find(id);
     };
-    for (auto& e : *block) {
+    Value::array_t& elements = block->get_ref<Value::array_t&>();
+    const size_t sent = elements.size();
+    for (size_t i = 0; i < sent; ++i) {
+        Value& e = elements[i];
+        // The next elements' entries, asked for ahead: first the container, then the entries.
+        if (i + 8 < sent && elements[i + 8].is_object()) __builtin_prefetch(elements[i + 8].get_ptr<const Value::object_t*>());
+        if (i + 4 < sent && elements[i + 4].is_object()) {
+            const auto& entries = elements[i + 4].get_ref<const Value::object_t&>();
+            const char* bytes = reinterpret_cast<const char*>(entries.data());
+            for (size_t off = 0; off < entries.size() * sizeof(*entries.data()); off += 64) __builtin_prefetch(bytes + off);
+        }
         // The stored stars the next elements will most likely name, asked for ahead: the
         // star itself (its share count with it), then what it points to.
         if (taken + 8 < storedCount) starFetchStored(old[taken + 8].get(), 1);
