@@ -4,7 +4,10 @@
 
 #include <msgpack.hpp>
 
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "net/JsonWriter.h"
 
@@ -63,6 +66,53 @@ TEST(MsgPackReader, KeepsKeyOrderAndTakesTheLastOfARepeatedKey) {
         EXPECT_EQ(v->begin().value(), -1);
         EXPECT_EQ((--v->end()).key(), "1");
     }
+}
+
+// A 32-bit float becomes the double its shortest text reads as. The reader finds that
+// double without the text where it can, so every kind of float is checked against the text:
+// a sweep over every binade of both signs, the edges of the shortcut and awkward values.
+double msgPackFloatByText(float f) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
+
+TEST(MsgPackReader, ReadsA32BitFloatAsTheDoubleOfItsShortestText) {
+    std::vector<float> floats = {0.1f,     0.05f,       0.15f,       1.5f,        0.001f,   0.00099999f, 1e-3f,
+                                 8388607.5f, 8388608.f, 8388609.f,  16777217.f,  1e10f,    3.4028235e38f, 1e-45f,
+                                 1.17549435e-38f, 0.f,  123456.789f, 0.333333f,  2.675f,   1.0000001f,  7.006492e-3f};
+    for (uint32_t bits = 0; bits < 0x7f800000u; bits += 16411) {  // a prime stride reaches every binade
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        floats.push_back(f);
+    }
+    const size_t positives = floats.size();
+    for (size_t i = 0; i < positives; ++i) floats.push_back(-floats[i]);
+    // Written byte by byte: the packer writes a float with an integer's value as an integer.
+    std::vector<uint8_t> body = {0xdd};
+    auto bigEndian32 = [&body](uint32_t u) {
+        for (int shift = 24; shift >= 0; shift -= 8) body.push_back(static_cast<uint8_t>(u >> shift));
+    };
+    bigEndian32(static_cast<uint32_t>(floats.size()));
+    for (float f : floats) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        body.push_back(0xca);
+        bigEndian32(bits);
+    }
+    auto v = MsgPackReader::decode(body);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->size(), floats.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < floats.size(); ++i) {
+        const double want = msgPackFloatByText(floats[i]);
+        const double got = (*v)[i].get<double>();
+        if (std::memcmp(&want, &got, sizeof want) != 0 && wrong++ < 5)
+            ADD_FAILURE() << std::hexfloat << floats[i] << " read as " << got << ", its text as " << want;
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 // Records in a list mostly share their keys, which the reader uses; a record that repeats a
