@@ -66,20 +66,32 @@ uint64_t msgPackKeyHash(std::string_view key) {
     return h ^ (h >> 32);
 }
 
-// Map keys are short; comparing them eight bytes at a time in line is much cheaper than a
-// call to memcmp per key, which the sibling check below makes for every entry.
+// Map keys are short; comparing them a word at a time in line is much cheaper than a call
+// to memcmp per key, which the sibling check below makes for every entry. The last word
+// (or half word, or the first, middle and last byte of a key under four) overlaps the ones
+// before, so no key is compared byte by byte.
+uint64_t msgPackLoad64(const char* at) {
+    uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+uint32_t msgPackLoad32(const char* at) {
+    uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
 bool msgPackSameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y) return false;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (msgPackLoad64(x + i) != msgPackLoad64(y + i)) return false;
+        return msgPackLoad64(x + n - 8) == msgPackLoad64(y + n - 8);
     }
-    for (; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    if (n >= 4) return msgPackLoad32(x) == msgPackLoad32(y) && msgPackLoad32(x + n - 4) == msgPackLoad32(y + n - 4);
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
 // Reads the body straight into the loose value in one pass (no intermediate object tree).

@@ -158,6 +158,43 @@ TEST(MsgPackReader, ReadsListsOfRecordsWhateverTheirKeys) {
     }
 }
 
+// The sibling check compares keys a word at a time: keys of every length up to three words
+// that differ from the sibling's key (or an earlier key of the record) in any one place are
+// told apart. Each case is a record {k: 1, other: 2}, which keeps both, followed by
+// {other: 3, other: 4}, which must keep one entry.
+TEST(MsgPackReader, TellsASiblingsKeyFromOneDifferingAnywhere) {
+    msgpack::sbuffer buf;
+    msgpack::packer<msgpack::sbuffer> pk(buf);
+    std::vector<std::string> others;
+    for (size_t length = 1; length <= 24; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string k;
+            for (size_t i = 0; i < length; ++i) k.push_back(static_cast<char>('a' + i % 26));
+            std::string other = k;
+            other[at] = '_';
+            others.push_back(other);
+        }
+    }
+    pk.pack_array(static_cast<uint32_t>(2 * others.size()));
+    for (const std::string& other : others) {
+        std::string k = other;
+        for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>('a' + i % 26);
+        pk.pack_map(2), pk.pack(k), pk.pack(1), pk.pack(other), pk.pack(2);
+        pk.pack_map(2), pk.pack(other), pk.pack(3), pk.pack(other), pk.pack(4);
+    }
+    std::string error;
+    auto v = MsgPackReader::decode(bytesOf(buf), &error);
+    ASSERT_TRUE(v) << error;
+    for (size_t c = 0; c < others.size(); ++c) {
+        const Value& first = (*v)[2 * c];
+        EXPECT_EQ(first.size(), 2u) << others[c];
+        EXPECT_EQ(first.value(others[c], 0), 2) << others[c];
+        const Value& second = (*v)[2 * c + 1];
+        EXPECT_EQ(second.size(), 1u) << others[c];
+        EXPECT_EQ(second.value(others[c], 0), 4) << others[c];
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string hexBytes;
