@@ -28,8 +28,12 @@ inline constexpr int kDestroyRecursion = 64;
 // children through their destructors, one pass, and only below kDestroyRecursion levels
 // (deeper than any reply; text can nest without limit) are the remaining children moved onto a
 // heap stack the library's way. The outcome is the library's: every node handed back once.
+// Numbers, booleans and null hold nothing to free; that check comes first so that it is
+// made in line by every value's destructor and assignment (most values of a reply are
+// numbers), and only containers and texts call the rest.
 template <>
 inline void Value::json_value::destroy(Value::value_t t) {
+    if (t != value_t::object && t != value_t::array && t != value_t::string && t != value_t::binary) [[likely]] return;
     switch (t) {
         case value_t::object:
         case value_t::array: {

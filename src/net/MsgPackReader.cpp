@@ -1,6 +1,8 @@
 #include "net/MsgPackReader.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -11,12 +13,42 @@ struct DecodeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-double floatAsDouble(float f) {
+// The double of the float's shortest decimal text: what a reader of the text written from
+// the float gets.
+double floatAsDoubleByText(float f) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     double d = f;
     std::from_chars(buf, res.ptr, d);
     return d;
+}
+
+// The same double without writing the text, where that is cheap and sure (writing and
+// reading the text was a tenth of a large reply's decoding). For a float of ordinary size
+// the shortest text has the fewest decimal places k at which f * 10^k, rounded, reads back
+// as f; both that integer and 10^k are exact doubles, so digits / 10^k rounds as reading the
+// text does. Whatever this cannot settle (digits halfway, a quotient on a float's rounding
+// midpoint, large, tiny or odd values) goes through the text. Checked against the text for
+// every float once; the reader's tests sweep a sample of them.
+double floatAsDouble(float f) {
+    const double a = std::fabs(static_cast<double>(f));
+    // Below 2^23 floats are no more than half a unit apart, so no text with fewer digits
+    // than the integer part reads back as f unless it has f's own value.
+    if (!(a >= 1e-3 && a < 8388608.0)) return floatAsDoubleByText(f);
+    static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    for (double scale : kPow10) {
+        const double scaled = a * scale;  // exact: 24 bits times 5^12 fit in 53
+        const double digits = std::nearbyint(scaled);
+        if (std::fabs(scaled - digits) == 0.5) break;
+        const double d = digits / scale;
+        if (static_cast<float>(d) == static_cast<float>(a)) {
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            if ((bits & 0x1FFFFFFFu) == 0x10000000u) break;  // halfway between two floats
+            return f < 0 ? -d : d;
+        }
+    }
+    return floatAsDoubleByText(f);
 }
 
 // A cheap hash of a map key for the repeated-key check: keys are short texts, so the
@@ -34,20 +66,32 @@ uint64_t msgPackKeyHash(std::string_view key) {
     return h ^ (h >> 32);
 }
 
-// Map keys are short; comparing them eight bytes at a time in line is much cheaper than a
-// call to memcmp per key, which the sibling check below makes for every entry.
+// Map keys are short; comparing them a word at a time in line is much cheaper than a call
+// to memcmp per key, which the sibling check below makes for every entry. The last word
+// (or half word, or the first, middle and last byte of a key under four) overlaps the ones
+// before, so no key is compared byte by byte.
+uint64_t msgPackLoad64(const char* at) {
+    uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+uint32_t msgPackLoad32(const char* at) {
+    uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
 bool msgPackSameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y) return false;
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (msgPackLoad64(x + i) != msgPackLoad64(y + i)) return false;
+        return msgPackLoad64(x + n - 8) == msgPackLoad64(y + n - 8);
     }
-    for (; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    if (n >= 4) return msgPackLoad32(x) == msgPackLoad32(y) && msgPackLoad32(x + n - 4) == msgPackLoad32(y + n - 4);
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
 // Reads the body straight into the loose value in one pass (no intermediate object tree).
@@ -128,11 +172,24 @@ private:
         return at;
     }
     uint8_t byte() { return *take(1); }
-    // A big-endian unsigned integer of n bytes.
+    // A big-endian unsigned integer of n bytes, n being 1, 2, 4 or 8.
     uint64_t bigEndian(size_t n) {
-        const uint8_t* at = take(n);
-        uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v = (v << 8) | at[i];
+        switch (n) {
+            case 1: return *take(1);
+            case 2: return fixedBigEndian<uint16_t>();
+            case 4: return fixedBigEndian<uint32_t>();
+            default: return fixedBigEndian<uint64_t>();
+        }
+    }
+    template <class U>
+    U fixedBigEndian() {
+        U v;
+        std::memcpy(&v, take(sizeof v), sizeof v);
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (sizeof v == 2) v = __builtin_bswap16(v);
+            else if constexpr (sizeof v == 4) v = __builtin_bswap32(v);
+            else v = __builtin_bswap64(v);
+        }
         return v;
     }
     std::string_view textView(uint64_t n) {
@@ -148,7 +205,7 @@ private:
         enter(depth);
         // Every element takes at least one byte.
         if (n > left()) throw DecodeError("malformed MessagePack: an array larger than the body");
-        out = Value::array();
+        out = Value(Value::value_t::array);
         auto& arr = out.get_ref<Value::array_t&>();
         arr.reserve(n);
         for (uint64_t i = 0; i < n; ++i) {
@@ -201,7 +258,7 @@ private:
         enter(depth);
         // Every entry takes at least two bytes.
         if (n > left() / 2) throw DecodeError("malformed MessagePack: a map larger than the body");
-        out = Value::object();
+        out = Value(Value::value_t::object);
         auto& obj = out.get_ref<Value::object_t&>();
         obj.reserve(n);
         // The ordered map's own operator[] looks up keys; entries reads by place.

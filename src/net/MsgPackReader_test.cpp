@@ -4,7 +4,10 @@
 
 #include <msgpack.hpp>
 
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "net/JsonWriter.h"
 
@@ -65,6 +68,53 @@ TEST(MsgPackReader, KeepsKeyOrderAndTakesTheLastOfARepeatedKey) {
     }
 }
 
+// A 32-bit float becomes the double its shortest text reads as. The reader finds that
+// double without the text where it can, so every kind of float is checked against the text:
+// a sweep over every binade of both signs, the edges of the shortcut and awkward values.
+double msgPackFloatByText(float f) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
+
+TEST(MsgPackReader, ReadsA32BitFloatAsTheDoubleOfItsShortestText) {
+    std::vector<float> floats = {0.1f,     0.05f,       0.15f,       1.5f,        0.001f,   0.00099999f, 1e-3f,
+                                 8388607.5f, 8388608.f, 8388609.f,  16777217.f,  1e10f,    3.4028235e38f, 1e-45f,
+                                 1.17549435e-38f, 0.f,  123456.789f, 0.333333f,  2.675f,   1.0000001f,  7.006492e-3f};
+    for (uint32_t bits = 0; bits < 0x7f800000u; bits += 16411) {  // a prime stride reaches every binade
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        floats.push_back(f);
+    }
+    const size_t positives = floats.size();
+    for (size_t i = 0; i < positives; ++i) floats.push_back(-floats[i]);
+    // Written byte by byte: the packer writes a float with an integer's value as an integer.
+    std::vector<uint8_t> body = {0xdd};
+    auto bigEndian32 = [&body](uint32_t u) {
+        for (int shift = 24; shift >= 0; shift -= 8) body.push_back(static_cast<uint8_t>(u >> shift));
+    };
+    bigEndian32(static_cast<uint32_t>(floats.size()));
+    for (float f : floats) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        body.push_back(0xca);
+        bigEndian32(bits);
+    }
+    auto v = MsgPackReader::decode(body);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->size(), floats.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < floats.size(); ++i) {
+        const double want = msgPackFloatByText(floats[i]);
+        const double got = (*v)[i].get<double>();
+        if (std::memcmp(&want, &got, sizeof want) != 0 && wrong++ < 5)
+            ADD_FAILURE() << std::hexfloat << floats[i] << " read as " << got << ", its text as " << want;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 // Records in a list mostly share their keys, which the reader uses; a record that repeats a
 // key, or has other keys, or as many keys as the one before but not the same, is still read
 // entry by entry.
@@ -105,6 +155,43 @@ TEST(MsgPackReader, ReadsListsOfRecordsWhateverTheirKeys) {
         EXPECT_EQ(list[4][kMid], -4);
         EXPECT_EQ(list[4].begin().key(), kLast);
         EXPECT_FALSE(list[4].contains(k0));
+    }
+}
+
+// The sibling check compares keys a word at a time: keys of every length up to three words
+// that differ from the sibling's key (or an earlier key of the record) in any one place are
+// told apart. Each case is a record {k: 1, other: 2}, which keeps both, followed by
+// {other: 3, other: 4}, which must keep one entry.
+TEST(MsgPackReader, TellsASiblingsKeyFromOneDifferingAnywhere) {
+    msgpack::sbuffer buf;
+    msgpack::packer<msgpack::sbuffer> pk(buf);
+    std::vector<std::string> others;
+    for (size_t length = 1; length <= 24; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string k;
+            for (size_t i = 0; i < length; ++i) k.push_back(static_cast<char>('a' + i % 26));
+            std::string other = k;
+            other[at] = '_';
+            others.push_back(other);
+        }
+    }
+    pk.pack_array(static_cast<uint32_t>(2 * others.size()));
+    for (const std::string& other : others) {
+        std::string k = other;
+        for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>('a' + i % 26);
+        pk.pack_map(2), pk.pack(k), pk.pack(1), pk.pack(other), pk.pack(2);
+        pk.pack_map(2), pk.pack(other), pk.pack(3), pk.pack(other), pk.pack(4);
+    }
+    std::string error;
+    auto v = MsgPackReader::decode(bytesOf(buf), &error);
+    ASSERT_TRUE(v) << error;
+    for (size_t c = 0; c < others.size(); ++c) {
+        const Value& first = (*v)[2 * c];
+        EXPECT_EQ(first.size(), 2u) << others[c];
+        EXPECT_EQ(first.value(others[c], 0), 2) << others[c];
+        const Value& second = (*v)[2 * c + 1];
+        EXPECT_EQ(second.size(), 1u) << others[c];
+        EXPECT_EQ(second.value(others[c], 0), 4) << others[c];
     }
 }
 
