@@ -9,6 +9,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/gui/UITypeCache.h"
 #include "platform/gui/UIWidget.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,21 +25,8 @@ engine::Matrix4x4 uiMathLocalMatrix(const engine::Transform* t) {
     return glm::scale(m, t->localScale());
 }
 
-// The component as a widget, or null: the same answer as a dynamic_cast, remembered per
-// component type. A walk meets a few types thousands of times, and a failed or successful
-// dynamic_cast walks the type's bases each time.
-UIWidget* uiMathWidgetOf(engine::Component* c) {
-    struct Seen {
-        const std::type_info* type = nullptr;
-        bool widget = false;
-    };
-    thread_local std::array<Seen, 32> seen{};
-    const std::type_info* type = &typeid(*c);
-    Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
-    if (slot.type != type) slot = {type, dynamic_cast<UIWidget*>(c) != nullptr};
-    // The type is known to derive from UIWidget, so the downcast is the dynamic_cast's result.
-    return slot.widget ? static_cast<UIWidget*>(c) : nullptr;
-}
+// The component as a widget, or null (a walk meets a few types thousands of times).
+UIWidget* uiMathWidgetOf(engine::Component* c) { return uiTypeCast<UIWidget>(c); }
 
 // Starts loading what the walk reads of an object before it gets there: a subtree of
 // thousands of objects is pointer chasing through memory the caches no longer hold, and
