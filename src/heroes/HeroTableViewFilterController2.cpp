@@ -262,7 +262,10 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             return cmp(heroAt(a), heroAt(b));
         };
     }
-    for (size_t i = 0; i < table->cells.size(); ++i) {
+    // Last section first: a section whose title bar comes on lays the whole table out in its
+    // expand, and then finds the sections after it laid out already (their measures are kept
+    // for the table's layout below). Each section's layout depends on its own icons only.
+    for (size_t i = table->cells.size(); i-- > 0;) {
         UI_HeroTableCell* cell = table->cells[i].get();
         if (!cell) continue;
         UIBetterGrid* g = heroTableGridOf(cell);
