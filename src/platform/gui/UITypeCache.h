@@ -3,7 +3,7 @@
 // widget trees (panel lookups, bounds) meet a dozen types thousands of times, and each
 // dynamic_cast walks the type's bases. The table keeps every type it has seen (a type never
 // pushes another out, so a few types that hash alike do not keep asking again); once full, the
-// types it has no room for are asked with dynamic_cast each time. Main thread only, as the UI.
+// types it has no room for are asked with dynamic_cast each time. One table per thread.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ T* uiTypeCast(engine::Component* c) {
         const std::type_info* type = nullptr;
         bool is = false;
     };
-    static std::array<Slot, 128> slots{};
+    thread_local std::array<Slot, 128> slots{};
     const std::type_info* type = &typeid(*c);
     // Fibonacci hashing of the type's address: neighbouring type records spread over the table.
     size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 57);
