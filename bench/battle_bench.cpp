@@ -3,7 +3,8 @@
 //   BM_SeededMission/60   at a device's frame (1/60 s), the default step;
 //   BM_SeededMission/10   at 0.1 s frames.
 // Counters: game_s_per_wall_s (game seconds played per wall second, target >= 10000 at the
-// default step), frames and turns per mission. Each iteration prepares a fresh engine and
+// default step), frames and turns per mission, server_wait_ms (wall time a mission spends
+// waiting for the game server's replies: the game start's TLS handshake and reply, the game end). Each iteration prepares a fresh engine and
 // content outside the timing.
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ void BM_SeededMission(benchmark::State& state) {
     qbtest::SeededMission mission(benchFolder("battle"));
     BattleRunner::Options options;
     options.step = 1.0f / static_cast<float>(state.range(0));
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, serverWaitSeconds = 0;
     long frames = 0;
     int turns = 0, missions = 0;
     for (auto _ : state) {
@@ -48,6 +49,7 @@ void BM_SeededMission(benchmark::State& state) {
             break;
         }
         gameSeconds += r.gameSeconds;
+        serverWaitSeconds += r.serverWaitWallSeconds;
         frames += r.frames;
         turns += r.turnCount;
         ++missions;
@@ -58,6 +60,7 @@ void BM_SeededMission(benchmark::State& state) {
         state.counters["frames"] = static_cast<double>(frames) / missions;
         state.counters["turns"] = static_cast<double>(turns) / missions;
         state.counters["game_s"] = gameSeconds / missions;
+        state.counters["server_wait_ms"] = 1000.0 * serverWaitSeconds / missions;
     }
 }
 BENCHMARK(BM_SeededMission)->Arg(60)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);

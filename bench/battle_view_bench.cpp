@@ -6,7 +6,9 @@
 //   BM_RealInstant       the real views at the instant pace;
 //   BM_Null              the null presenters.
 // Counter wall_per_paced_game_s: wall seconds per second of the paced run's game time
-// (target at most 1/1000 = 0.001 for the instant and the null runs).
+// (target at most 1/1000 = 0.001 for the instant and the null runs); paced_game_s_per_wall_s
+// is its inverse (target at least 5000 for the instant run). server_wait_ms: the wall time
+// of a mission spent waiting for the game server's replies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +29,7 @@ double pacedGameSeconds = 0;  // the paced run's game time, measured first
 struct Run {
     double wall = 0;
     double game = 0;
+    double serverWait = 0;
     bool ok = false;
     std::string error;
 };
@@ -45,6 +48,7 @@ Run playOnce(qbtest::SeededMission& mission, BattleRunner::Presentation p, float
     Run out;
     out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     out.game = r.gameSeconds;
+    out.serverWait = r.serverWaitWallSeconds;
     out.ok = r.ok;
     out.error = r.error;
     return out;
@@ -89,7 +93,7 @@ void presenterRun(benchmark::State& state, BattleRunner::Presentation p) {
         state.SkipWithError("the paced reference run failed");
         return;
     }
-    double wall = 0, game = 0;
+    double wall = 0, game = 0, serverWait = 0;
     int n = 0;
     for (auto _ : state) {
         Run r = playOnce(mission, p, 1.0f / 60.0f);
@@ -99,9 +103,12 @@ void presenterRun(benchmark::State& state, BattleRunner::Presentation p) {
         }
         wall += r.wall;
         game += r.game;
+        serverWait += r.serverWait;
         ++n;
     }
     state.counters["paced_game_s"] = pacedGameSeconds;
+    state.counters["paced_game_s_per_wall_s"] = pacedGameSeconds / (wall / n);
+    state.counters["server_wait_ms"] = 1000.0 * serverWait / n;
     state.counters["ms_per_mission"] = 1000.0 * wall / n;
     state.counters["wall_per_paced_game_s"] = (wall / n) / pacedGameSeconds;
     state.counters["game_s"] = game / n;

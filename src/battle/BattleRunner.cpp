@@ -308,6 +308,8 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
         networkSeconds_ += options_.step;
         std::this_thread::yield();
     }
+    result_.serverWaitWallSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
     if (answer->failure || !answer->succeeded) {
         error = answer->failure ? *answer->failure : "no answer to the game start from the game server";
         return false;
@@ -422,13 +424,16 @@ BattleRunner::Result BattleRunner::loop() {
     std::optional<std::chrono::steady_clock::time_point> waitingSince;
     while (!done_ && result_.frames < options_.frameLimit) {
         const bool waiting = waitsForServer();
+        const auto stepStart = waiting ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         engine::Engine::step(options_.step, options_.step);
         if (waiting) {
             // A frame waiting for the server's reply: not counted, bounded in wall time.
             networkSeconds_ += options_.step;
             std::this_thread::yield();
-            if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
-            if (std::chrono::steady_clock::now() - *waitingSince > kNetworkWait) {
+            const auto now = std::chrono::steady_clock::now();
+            result_.serverWaitWallSeconds += std::chrono::duration<double>(now - stepStart).count();
+            if (!waitingSince) waitingSince = now;
+            if (now - *waitingSince > kNetworkWait) {
                 fail("no reply from the game server");
                 break;
             }

@@ -91,6 +91,9 @@ public:
         std::vector<std::pair<std::string, std::string>> gameEndFields;  // own fields of the game-end request
         long frames = 0;          // counted frames (waits for the server's replies left out)
         double gameSeconds = 0;   // game time played (waits for the server left out)
+        // Wall time spent waiting for the game server's replies (the game start's TLS
+        // handshake and reply, the game end's), which no client work can shorten.
+        double serverWaitWallSeconds = 0;
         int unitViews = 0;        // the most hero and enemy views with a model at a turn's start
         // The round-end saves of each fight this run played, by the fight's index in the run
         // (a resumed run counts from its first fight on).

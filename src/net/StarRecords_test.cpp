@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -381,6 +383,66 @@ TEST_F(StarRecordsTest, AMergeKeepsWhatTheReplyLeavesAsItWas) {
         EXPECT_EQ(old->validTo, oldValidTo);
         EXPECT_EQ(old->reward, oldReward);
         EXPECT_EQ(*old->reward, (Value{{"coin", 50}}));
+    }
+}
+
+// The merge finds each named star whatever the order of the reply: the stored order, another
+// order, a new star among them, a star named twice, a stored list holding an id twice (the
+// first one is merged into) or an empty place. Stored stars have rate 2; each sent star
+// carries its own rate, and the list is read back as (id, rate) pairs, 0 for an empty place.
+TEST_F(StarRecordsTest, AMergeFindsEachStarWhateverTheOrder) {
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> stored;  // ids in stored order; 0 an empty place
+        Pairs sent;                   // (id, rate) in the reply's order
+        Pairs expected;
+    };
+    const std::vector<Case> cases = {
+        {"the stored order", {1, 2, 3}, {{1, 5}, {2, 6}, {3, 7}}, {{1, 5}, {2, 6}, {3, 7}}},
+        {"the reverse order", {1, 2, 3}, {{3, 7}, {2, 6}, {1, 5}}, {{1, 5}, {2, 6}, {3, 7}}},
+        {"a new star among them", {1, 2, 3}, {{1, 5}, {9, 8}, {2, 6}}, {{1, 5}, {2, 6}, {3, 2}, {9, 8}}},
+        {"only the later stars", {1, 2, 3}, {{2, 6}, {3, 7}}, {{1, 2}, {2, 6}, {3, 7}}},
+        {"a star named twice", {1, 2, 3}, {{1, 5}, {1, 6}, {2, 7}}, {{1, 6}, {2, 7}, {3, 2}}},
+        {"a new star named twice", {1}, {{1, 5}, {4, 6}, {4, 7}}, {{1, 5}, {4, 7}}},
+        {"an id stored twice", {1, 2, 1, 3}, {{1, 5}, {2, 6}, {1, 7}, {3, 8}}, {{1, 7}, {2, 6}, {1, 2}, {3, 8}}},
+        {"an empty place", {1, 0, 2}, {{1, 5}, {2, 6}}, {{1, 5}, {0, 0}, {2, 6}}},
+        {"nothing stored", {}, {{2, 6}, {1, 5}}, {{2, 6}, {1, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = std::make_shared<ModelList<StarData>>();
+        for (int32_t id : c.stored) {
+            if (id == 0) {
+                stored->push_back(nullptr);
+                continue;
+            }
+            auto star = std::make_shared<StarData>();
+            star->starDict = std::make_shared<Value>(starblocks::star(id, 1));
+            stored->push_back(star);
+        }
+        InfoController::GetInstance()->resetInstanceInfo<ModelList<StarData>>();
+        if (!c.stored.empty()) InfoController::GetInstance()->setInstanceInfo(stored);
+        const ModelList<StarData> before = *stored;
+
+        Value list = Value::array();
+        for (const auto& [id, rate] : c.sent) {
+            Value b = starblocks::star(id, 1);
+            b["rate"] = rate;
+            list.push_back(b);
+        }
+        Value reply{{"st", list}};
+        auto merged = ResponseParserHelper::updateSystemStarData(reply);
+        Pairs read;
+        for (const auto& star : *merged) read.emplace_back(star ? star->starId : 0, star ? star->rate : 0);
+        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>(), merged);
+        // The stored stars are as they were, and a star the reply leaves out is the same star.
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (!before[i]) continue;
+            EXPECT_EQ(before[i]->rate, 2);
+            if (i < read.size() && read[i].second == 2) EXPECT_EQ(merged->at(i), before[i]);
+        }
     }
 }
 

@@ -143,7 +143,10 @@ void FXLManager::init() {
 }
 
 void FXLManager::start() { init(); }
-void FXLManager::onSpawned() { init(); }
+void FXLManager::onSpawned() {
+    notFromPool_ = false;  // a pool's spawn: asked again once its play is over
+    init();
+}
 
 void FXLManager::playFX(PlayType playType, OnFXEnd onFXEnd) {
     init();
@@ -184,11 +187,15 @@ bool FXLManager::cameFromPool() const {
 }
 
 void FXLManager::update() {
+    if (notFromPool_) return;
     engine::ParticleSystem* head = ps_head_.get();
     if (!head || waitingForEnd_) return;
     if (head->isPlaying() || head->isPaused() || head->isAlive(true)) return;
     // An effect placed in a scene by hand is not the pool's to take.
-    if (!cameFromPool()) return;
+    if (!cameFromPool()) {
+        notFromPool_ = true;
+        return;
+    }
     PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, transform());
 }
 

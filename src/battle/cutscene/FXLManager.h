@@ -85,6 +85,10 @@ private:
     engine::Ref<engine::ParticleSystem> ps_head_;
     float duration_ = 0;
     bool waitingForEnd_ = false;
+    // Found not to be a spawned instance of the effects' pool: a pool takes back only the
+    // instances it made, so such an effect never becomes one, and its finished play is no
+    // longer looked up every frame.
+    bool notFromPool_ = false;
     OnFXEnd _onFXEnd;
     // Keyed by the renderer's object id: the order it had when first seen.
     std::map<uint64_t, int> sortingOrderCache;

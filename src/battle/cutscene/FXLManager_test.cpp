@@ -161,6 +161,37 @@ TEST_F(FXLManagerTest, ReusedInstanceAndImmediateDespawn) {
     EXPECT_TRUE(again->ps_head()->isPlaying());
 }
 
+TEST_F(FXLManagerTest, AnEffectPlacedByHandStaysOnceOverWhileThePoolsOnesGoBackEachTime) {
+    registerEffect("Template_GFX_0008", 0.5f, false);
+    GameObject* parent = GameObject::create("parent");
+    GameObject* placed = engine::Templates::instantiate("Template_GFX_0008", parent->transform());
+    ASSERT_NE(placed, nullptr);
+    FXLManager* placedFx = placed->getComponent<FXLManager>();
+    ASSERT_NE(placedFx, nullptr);
+    placedFx->playFX(FXLManager::PlayType::Default, nullptr);
+    step(120, 1.0f / 60);  // well past its 0.5 s
+    EXPECT_TRUE(placed->isAlive());
+    EXPECT_TRUE(placed->activeSelf());
+    EXPECT_EQ(placed->transform()->parent(), parent->transform());
+    EXPECT_FALSE(fxPool()->contains(placed->transform()));
+
+    // The pool's instance of the same effect goes back when over, and again after a respawn;
+    // the placed one still stays, played again or not.
+    FXLManager* pooled = FXLManager::playGFX("GFX0008", parent, -1);
+    ASSERT_NE(pooled, nullptr);
+    placedFx->playFX(FXLManager::PlayType::Default, nullptr);
+    step(60, 1.0f / 60);
+    EXPECT_FALSE(fxPool()->isSpawned(pooled->transform()));
+    FXLManager* again = FXLManager::playGFX("GFX0008", parent, -1);
+    ASSERT_EQ(again, pooled);
+    EXPECT_TRUE(fxPool()->isSpawned(again->transform()));
+    step(60, 1.0f / 60);
+    EXPECT_FALSE(fxPool()->isSpawned(again->transform()));
+    EXPECT_EQ(fxPool()->instanceCount("Template_GFX_0008"), 1);
+    EXPECT_TRUE(placed->isAlive());
+    EXPECT_EQ(placed->transform()->parent(), parent->transform());
+}
+
 TEST_F(FXLManagerTest, RelativeSortingOrderIsMeasuredFromTheFirstSeenOrders) {
     registerEffect("Template_GFX_0005", 2.0f, true);
     GameObject* parent = GameObject::create("parent");

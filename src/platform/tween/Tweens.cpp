@@ -63,32 +63,37 @@ void eraseUnder(const TweenId& key, uint64_t order) {
     if (list.empty()) index.erase(it);
 }
 
-// The tween's time per unit of frame fraction in the current frame.
-double rateOf(const Tween& t) {
+// The tweens' time per unit of frame fraction in the current frame, scaled and unscaled.
+struct FrameRates {
+    double scaled;
+    double unscaled;
+    double of(const Tween& t) const { return t.ignoresTimeScale() ? unscaled : scaled; }
+};
+
+FrameRates frameRates() {
     const auto& span = engine::Engine::frameSpan();
-    double d = t.ignoresTimeScale() ? span.unscaled1 - span.unscaled0 : span.game1 - span.game0;
-    return d;
+    return FrameRates{span.game1 - span.game0, span.unscaled1 - span.unscaled0};
 }
 
 }  // namespace
 
 // Within a frame each tween's time is current at its own fraction of the frame.
-double Tweens::baseOf(Tween& t) {
-    if (t.frameOf_ != engine::Time::frameCount()) {
-        t.frameOf_ = engine::Time::frameCount();
+double Tweens::baseOf(Tween& t, int64_t frame) {
+    if (t.frameOf_ != frame) {
+        t.frameOf_ = frame;
         t.frameBase_ = 0;
     }
     return t.frameBase_;
 }
 
-double Tweens::dueOf(Tween& t, double& endTime) {
+double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate) {
     endTime = t.nextEndTime();
     if (!(endTime < kNever)) return kNever;
-    double base = baseOf(t);
+    double base = baseOf(t, frame);
     if (endTime <= t.elapsed_ || !t.started_) {
         if (endTime <= t.elapsed_) return base;
     }
-    double rate = rateOf(t) * t.timeScale_;
+    double rate = frameRate * t.timeScale_;
     if (!(rate > 0)) return kNever;
     return base + (endTime - t.elapsed_) / rate;
 }
@@ -96,10 +101,12 @@ double Tweens::dueOf(Tween& t, double& endTime) {
 double Tweens::nextDue() {
     auto& m = manager();
     double best = kNever;
+    const int64_t frame = engine::Time::frameCount();
+    const FrameRates rates = frameRates();
     for (auto& t : m.running) {
         if (!t->isActive() || t->isNested()) continue;
         double end;
-        double f = dueOf(*t, end);
+        double f = dueOf(*t, end, frame, rates.of(*t));
         if (f < best) best = f;
     }
     return best;
@@ -111,16 +118,20 @@ void Tweens::advanceTo(double f) {
     m.updating = true;
     size_t count = m.running.size();
     bool dropped = false;
+    // No callback steps the engine: the frame and its rates hold for the whole pass.
+    const int64_t frame = engine::Time::frameCount();
+    const FrameRates rates = frameRates();
     for (size_t i = 0; i < count; ++i) {
         TweenPtr t = m.running[i];
         if (!t->isActive() || t->isNested()) {
             dropped = true;
             continue;
         }
+        const double rate = rates.of(*t);
         double end;
-        double due = dueOf(*t, end);
-        double base = baseOf(*t);
-        double target = t->elapsed_ + (f - base) * rateOf(*t) * t->timeScale_;
+        double due = dueOf(*t, end, frame, rate);
+        double base = baseOf(*t, frame);
+        double target = t->elapsed_ + (f - base) * rate * t->timeScale_;
         // Its own end is reached exactly, whatever the rounding of the fractions.
         if (due <= f + 1e-12 && end > target) target = end;
         t->frameBase_ = std::max(base, f);

@@ -56,8 +56,10 @@ private:
     static double nextDue();
     static void advanceTo(double fraction);
     static double idleSeconds();
-    static double baseOf(Tween& t);
-    static double dueOf(Tween& t, double& endTime);
+    // The frame's count and the tween's time per unit of frame fraction are read once a
+    // pass (they hold for the whole frame), not once a tween.
+    static double baseOf(Tween& t, int64_t frame);
+    static double dueOf(Tween& t, double& endTime, int64_t frame, double rate);
     static void prune();
     static void hookOnce();
 };
