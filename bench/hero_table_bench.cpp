@@ -17,6 +17,7 @@
 #include "foundation/HeroData.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
+#include "foundation/UIAtlasManager.h"
 #include "heroes/FilterViewController.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/HeroTableViewFilterController2.h"
@@ -24,8 +25,10 @@
 #include "heroes/UI_HeroMultipleSelectorTableCell.h"
 #include "net/InfoController.h"
 #include "net/UserHero.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/gui/UIAtlas.h"
 #include "platform/gui/UIRoot.h"
 
 namespace {
@@ -64,6 +67,19 @@ struct HeroTableBenchWorld {
         std::map<int, std::shared_ptr<HeroData>> byId;
         if (list)
             for (const auto& r : *list) byId[r->hero_id] = r;
+
+        // The icon atlas, as the game's asset bundles give it: every kind's icon is found, so
+        // the icons are drawn as in a real table and no lookup fails.
+        engine::AtlasAsset atlas;
+        atlas.name = "hero_table_bench_icons";
+        for (int k = 1; k <= kind; ++k) {
+            engine::AtlasSpriteRecord r;
+            r.name = "#hero_" + std::to_string(k) + "-atlasicon";
+            r.width = r.height = 96;
+            atlas.sprites.push_back(r);
+        }
+        QuorvelBrevint::UIAtlasManager::GetInstance()->RemoveAll();  // the previous world's atlas died with it
+        QuorvelBrevint::UIAtlasManager::GetInstance()->SaveAtlas(atlas.name, gui::UIAtlas::create(atlas));
 
         auto* root = engine::GameObject::create("UI Root");
         root->addComponent<gui::UIRoot>();

@@ -134,13 +134,15 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
     // 1. The parked icons whose hero matches again.
     auto t0 = HeroTableClock::now();
     std::vector<engine::Transform*> items;
+    size_t itemCount = holder ? holder->transform()->children().size() : 0;
+    for (const auto& c : table->cells)
+        if (UIBetterGrid* g = heroTableGridOf(c.get())) itemCount += g->transform()->children().size();
+    items.reserve(itemCount);
     if (holder)
-        for (engine::Transform* t : holder->transform()->children()) {
+        for (engine::Transform* t : holder->transform()->children()) {  // each child once: no duplicates to skip
             UI_HeroIconNode* icon = heroTableIconOf(t);
             const UserHero* h = icon ? icon->userHero().get() : nullptr;
-            if (h && h->heroData && MatchElement(elements, h->heroData->real_element.type()) &&
-                std::find(items.begin(), items.end(), t) == items.end())
-                items.push_back(t);
+            if (h && h->heroData && MatchElement(elements, h->heroData->real_element.type())) items.push_back(t);
         }
     auto t1 = HeroTableClock::now();
     heroTableLogStep("[Filter]store filtered heroes into itemList ", t0, t1);
@@ -163,7 +165,9 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
         auto* cell = table->GetCell<UI_HeroMultipleSelectorTableCell>(i);
         if (!cell) continue;
         const HeroTableSectionPlan::Section& s = layout[static_cast<size_t>(i)];
-        cell->ToggleTitleBar(s.titleBar);
+        // The title bar is switched in step 6, once the section holds its icons: showing it
+        // measures the section for its expand, and a measure of the icons that are about
+        // to leave would be thrown away.
         if (!s.titleBar) continue;
         if (gui::UILabel* l = cell->titleLabel.get())
             l->setText(s.titleKey.empty() ? std::string() : LocalizationHelper::GetLocalizedString(s.titleKey));
@@ -258,13 +262,25 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             return cmp(heroAt(a), heroAt(b));
         };
     }
-    for (const auto& c : table->cells) {
-        UI_HeroTableCell* cell = c.get();
+    // Last section first: a section whose title bar comes on lays the whole table out in its
+    // expand, and then finds the sections after it laid out already (their measures are kept
+    // for the table's layout below). Each section's layout depends on its own icons only.
+    for (size_t i = table->cells.size(); i-- > 0;) {
+        UI_HeroTableCell* cell = table->cells[i].get();
         if (!cell) continue;
         UIBetterGrid* g = heroTableGridOf(cell);
         if (g) {
             g->sorting = UIBetterGrid::Sorting::Custom;
             if (passSort) g->onCustomSort = passSort;
+        }
+        if (auto* sectioned = dynamic_cast<UI_HeroMultipleSelectorTableCell*>(cell); sectioned && i < layout.size()) {
+            const bool titled = layout[i].titleBar;
+            engine::GameObject* bar = sectioned->titleBar.get();
+            if (!bar || bar->activeSelf() != titled) {
+                // Its icons in their places first: the expand measures them.
+                if (g) g->Reposition();
+                sectioned->ToggleTitleBar(titled);
+            }
         }
         cell->Reposition();
         if (g && wrapped) g->onCustomSort = wrapped;

@@ -117,12 +117,25 @@ void UI_HeroMultipleSelectorTableCell::Reposition() {
     gui::UITable* t = uiTable.get();
     if (t) t->reposition();
     if (expand && panel && t) {
-        auto b = gui::UIMath::calculateRelativeWidgetBounds(transform(), t->transform(), true);
-        const gui::Vector3 size = b ? b->size() : gui::Vector3(0, 0, 0);
+        const gui::Vector3 size = contentSize();
         panel->setClipping(gui::UIPanel::Clipping::SoftClip);
         panel->setClipSoftness({0, 0});
         panel->setBaseClipRegion({0, -size.y / 2, size.x, size.y});
     }
+}
+
+gui::Vector3 UI_HeroMultipleSelectorTableCell::contentSize() const {
+    gui::UITable* t = uiTable.get();
+    if (!t) return {0, 0, 0};
+    engine::Transform* content = t->transform();
+    // Content only shifted under the cell (as built) has the size in its own space that it has
+    // in the cell's: measured there, the box is the one the expand measures too (kept once).
+    const bool shiftedOnly = content->parent() == transform() &&
+                             content->localRotation() == engine::Quaternion(1, 0, 0, 0) &&
+                             content->localScale() == engine::Vector3(1, 1, 1);
+    auto b = shiftedOnly ? gui::UIMath::calculateRelativeWidgetBounds(content, true)
+                         : gui::UIMath::calculateRelativeWidgetBounds(transform(), content, true);
+    return b ? b->size() : gui::Vector3(0, 0, 0);
 }
 
 engine::Routine UI_HeroMultipleSelectorTableCell::UpdateExpand(engine::Ref<UI_HeroMultipleSelectorTableCell> self,

@@ -8,6 +8,7 @@
 
 #include "heroes/UI_HeroTableCell.h"
 #include "platform/engine/Routine.h"
+#include "platform/gui/UIMath.h"
 
 namespace engine {
 class GameObject;
@@ -75,4 +76,6 @@ public:
 
 private:
     void startExpand(float duration);
+    // The size of the content table's widgets, inactive ones too, in the cell's space.
+    gui::Vector3 contentSize() const;
 };

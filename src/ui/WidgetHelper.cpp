@@ -42,11 +42,14 @@ void WidgetHelper::AddChild(engine::GameObject* parent, engine::GameObject* inst
 void WidgetHelper::AddChild(engine::GameObject* parent, engine::GameObject* instance, int layer) {
     if (!parent || !instance) return;
     engine::Transform* t = instance->transform();
+    const bool wasChild = t->parent() == parent->transform();
     t->setParent(parent->transform(), false);
     t->setLocalPosition({0, 0, 0});
     t->setLocalRotation(engine::Quaternion(1, 0, 0, 0));
     t->setLocalScale({1, 1, 1});
-    gui::UIRect::markParentAsChanged(instance);
+    // A move has already told every widget below (onTransformParentChanged runs the same
+    // parentHasChanged); a second round would look every panel up again for nothing.
+    if (wasChild || t->parent() != parent->transform()) gui::UIRect::markParentAsChanged(instance);
     if (layer != -1) setLayerRecursively(t, layer);
 }
 

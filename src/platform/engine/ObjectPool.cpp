@@ -96,26 +96,49 @@ void ObjectPool::setHolderParent(Transform* parent) {
     if (holder_ && holder_->transform()->parent() != parent) holder_->transform()->setParent(parent, false);
 }
 
-void ObjectPool::prune() {
-    for (auto& g : groups_)
-        g.instances.erase(std::remove_if(g.instances.begin(), g.instances.end(),
-                                         [](const Instance& i) { return !i.transform; }),
-                          g.instances.end());
+void ObjectPool::prune(size_t group) {
+    auto& list = groups_[group].instances;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Instance& inst = list[i];
+        auto at = places_.find(inst.key);
+        const bool indexedHere = at != places_.end() && at->second.group == group && at->second.instance == i;
+        if (!inst.transform) {
+            if (indexedHere) places_.erase(at);
+            continue;
+        }
+        if (indexedHere) at->second.instance = kept;
+        if (kept != i) list[kept] = std::move(inst);
+        ++kept;
+    }
+    list.resize(kept);
 }
 
-ObjectPool::Group& ObjectPool::groupFor(const std::shared_ptr<PoolTemplate>& tpl) {
-    for (auto& g : groups_)
-        if (g.tpl == tpl) return g;
+void ObjectPool::prune() {
+    for (size_t g = 0; g < groups_.size(); ++g) prune(g);
+}
+
+size_t ObjectPool::groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl) {
+    for (size_t g = 0; g < groups_.size(); ++g)
+        if (groups_[g].tpl == tpl) return g;
     groups_.push_back({tpl, {}});
-    return groups_.back();
+    return groups_.size() - 1;
+}
+
+void ObjectPool::addInstance(size_t group, Transform* t, bool spawned) {
+    auto& list = groups_[group].instances;
+    list.push_back({Ref<Transform>(t), spawned, t});
+    places_[t] = Place{group, list.size() - 1};
 }
 
 ObjectPool::Instance* ObjectPool::findInstance(const Transform* t) {
     if (!t) return nullptr;
-    for (auto& g : groups_)
-        for (auto& i : g.instances)
-            if (i.transform == t) return &i;
-    return nullptr;
+    auto at = places_.find(t);
+    if (at == places_.end()) return nullptr;
+    const Place& p = at->second;
+    if (p.group >= groups_.size() || p.instance >= groups_[p.group].instances.size()) return nullptr;
+    Instance& i = groups_[p.group].instances[p.instance];
+    return i.transform == t ? &i : nullptr;
 }
 
 const ObjectPool::Instance* ObjectPool::findInstance(const Transform* t) const {
@@ -128,10 +151,11 @@ Transform* ObjectPool::spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform
         return nullptr;
     }
     GameObject* h = holder();
-    prune();
-    Group& g = groupFor(tpl);
+    // Only this template's instances: the others' are pruned when they are spawned.
+    const size_t gi = groupIndexFor(tpl);
+    prune(gi);
     Transform* t = nullptr;
-    for (auto& i : g.instances)
+    for (auto& i : groups_[gi].instances)
         if (!i.spawned && i.transform) {
             i.spawned = true;
             t = i.transform.get();
@@ -141,8 +165,8 @@ Transform* ObjectPool::spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform
         GameObject* go = tpl->instantiate(h->transform());
         if (!go) return nullptr;
         t = go->transform();
-        // groupFor may have been invalidated if a factory spawned into this pool.
-        groupFor(tpl).instances.push_back({Ref<Transform>(t), true});
+        // Looked up again: a factory that spawned into this pool may have added groups.
+        addInstance(groupIndexFor(tpl), t, true);
     }
     Ref<Transform> ref(t);
     if (parent && t->parent() != parent) t->setParent(parent, false);
@@ -190,12 +214,12 @@ bool ObjectPool::despawn(Transform* instance) {
 void ObjectPool::preload(const std::shared_ptr<PoolTemplate>& tpl, int count) {
     if (!tpl) return;
     GameObject* h = holder();
-    prune();
+    prune(groupIndexFor(tpl));
     while (static_cast<int>(groupFor(tpl).instances.size()) < count) {
         GameObject* go = tpl->instantiate(h->transform());
         if (!go) return;
         go->setActive(false);
-        groupFor(tpl).instances.push_back({Ref<Transform>(go->transform()), false});
+        addInstance(groupIndexFor(tpl), go->transform(), false);
     }
 }
 

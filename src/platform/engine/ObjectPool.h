@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -64,14 +65,23 @@ private:
     struct Instance {
         Ref<Transform> transform;
         bool spawned = false;
+        const Transform* key = nullptr;  // the address it is indexed under
     };
     struct Group {
         std::shared_ptr<PoolTemplate> tpl;
         std::vector<Instance> instances;
     };
-    Group& groupFor(const std::shared_ptr<PoolTemplate>& tpl);
+    struct Place {
+        size_t group = 0;
+        size_t instance = 0;
+    };
+    size_t groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl);
+    Group& groupFor(const std::shared_ptr<PoolTemplate>& tpl) { return groups_[groupIndexFor(tpl)]; }
+    void addInstance(size_t group, Transform* t, bool spawned);
     Instance* findInstance(const Transform* t);
     const Instance* findInstance(const Transform* t) const;
+    // Forgets the instances that died (with their scene or on their own), in one group or all.
+    void prune(size_t group);
     void prune();
     int count(const std::string& templateName, int which) const;
 
@@ -79,6 +89,9 @@ private:
     Ref<GameObject> holder_;
     Ref<Transform> holderParent_;
     std::vector<Group> groups_;
+    // Where each instance is, so a despawn or an isSpawned among thousands of icons is no
+    // search; an address a freed instance leaves behind reads as none (its handle is dead).
+    std::unordered_map<const Transform*, Place> places_;
     std::map<std::string, std::shared_ptr<PoolTemplate>> registeredTemplates_;
 };
 

@@ -120,7 +120,8 @@ bool Transform::isChildOf(const Transform* other) const {
 void Transform::detachFromParent() {
     if (!parent_) return;
     auto& s = parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    // A child is listed once: stop at it (a list's icons leave from its front, one by one).
+    if (auto it = std::find(s.begin(), s.end(), this); it != s.end()) s.erase(it);
     parent_->childrenChanged();
     parent_ = nullptr;
     localDirty_ = true;

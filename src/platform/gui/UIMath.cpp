@@ -9,6 +9,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/gui/UITypeCache.h"
 #include "platform/gui/UIWidget.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,28 +18,21 @@
 namespace gui {
 
 namespace {
-// The transform's own matrix, computed exactly as the transform computes it.
+// The transform's own matrix, computed as the transform computes it: translation × rotation
+// × scale written out, the same numbers as the three products for finite values.
 engine::Matrix4x4 uiMathLocalMatrix(const engine::Transform* t) {
-    engine::Matrix4x4 m = glm::translate(engine::Matrix4x4(1.0f), t->localPosition());
-    m = m * glm::mat4_cast(t->localRotation());
-    return glm::scale(m, t->localScale());
+    const glm::mat3 r = glm::mat3_cast(t->localRotation());
+    const engine::Vector3 s = t->localScale();
+    engine::Matrix4x4 m;
+    m[0] = engine::Vector4(r[0] * s.x, 0.0f);
+    m[1] = engine::Vector4(r[1] * s.y, 0.0f);
+    m[2] = engine::Vector4(r[2] * s.z, 0.0f);
+    m[3] = engine::Vector4(t->localPosition(), 1.0f);
+    return m;
 }
 
-// The component as a widget, or null: the same answer as a dynamic_cast, remembered per
-// component type. A walk meets a few types thousands of times, and a failed or successful
-// dynamic_cast walks the type's bases each time.
-UIWidget* uiMathWidgetOf(engine::Component* c) {
-    struct Seen {
-        const std::type_info* type = nullptr;
-        bool widget = false;
-    };
-    thread_local std::array<Seen, 32> seen{};
-    const std::type_info* type = &typeid(*c);
-    Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
-    if (slot.type != type) slot = {type, dynamic_cast<UIWidget*>(c) != nullptr};
-    // The type is known to derive from UIWidget, so the downcast is the dynamic_cast's result.
-    return slot.widget ? static_cast<UIWidget*>(c) : nullptr;
-}
+// The component as a widget, or null (a walk meets a few types thousands of times).
+UIWidget* uiMathWidgetOf(engine::Component* c) { return uiTypeCast<UIWidget>(c); }
 
 // Starts loading what the walk reads of an object before it gets there: a subtree of
 // thousands of objects is pointer chasing through memory the caches no longer hold, and
@@ -237,9 +231,13 @@ std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform*
     if (!content) return std::nullopt;
     const engine::GameObject* go = content->gameObject();
     if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return std::nullopt;
-    const engine::Matrix4x4 start = content->localToWorldMatrix();
+    // A subtree measured in its own space (every table child, a scroll view's content) needs
+    // no world matrix: the local products alone give it, without the round trip through world
+    // space and back, and the answer stays good wherever the content itself is moved.
+    const bool ownSpace = relativeTo == content;
+    const engine::Matrix4x4 start = ownSpace ? engine::Matrix4x4(1.0f) : content->localToWorldMatrix();
     engine::Matrix4x4 toRelative(1.0f);
-    if (relativeTo) toRelative = relativeTo->worldToLocalMatrix();
+    if (relativeTo && !ownSpace) toRelative = relativeTo->worldToLocalMatrix();
 
     auto& memos = uiMathMemos();
     const UIMathMemoKey key{content, relativeTo, considerInactive};
@@ -254,7 +252,7 @@ std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform*
 
     const UIMathShape& shape = uiMathShapeOf(content, considerInactive);
     std::optional<UIBounds> out;
-    uiMathReplay(shape, start, relativeTo ? &toRelative : nullptr, out);
+    uiMathReplay(shape, start, relativeTo && !ownSpace ? &toRelative : nullptr, out);
     if (it == memos.end()) {
         if (memos.size() >= kUIMathMaxMemos) memos.clear();
         it = memos.emplace(key, UIMathBoundsMemo{}).first;

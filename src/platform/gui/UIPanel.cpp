@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/gui/UIMath.h"
 #include "platform/gui/UIRoot.h"
+#include "platform/gui/UITypeCache.h"
 #include "platform/gui/UIWidget.h"
 
 namespace gui {
@@ -182,25 +183,16 @@ std::vector<UIPanel*> UIPanel::list() {
     return out;
 }
 
-// Every widget of a moved tree looks up its panel (twice when WidgetHelper::AddChild moves it),
+// Every widget of a moved tree looks up its panel,
 // over every component of every object above it: whether a component type is a panel is
 // remembered per type instead of asked of the type's bases each time, and the objects' own
 // transforms (never panels) are passed over. The answer is getComponent<UIPanel>'s.
 UIPanel* UIPanel::find(engine::Transform* t) {
-    struct Seen {
-        const std::type_info* type = nullptr;
-        bool panel = false;
-    };
-    thread_local std::array<Seen, 32> seen{};
     for (; t; t = t->parent()) {
         const engine::Component* self = t;
         for (engine::Component* c : t->gameObject()->components()) {
             if (c == self || !c->isAlive()) continue;
-            const std::type_info* type = &typeid(*c);
-            Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
-            if (slot.type != type) slot = {type, dynamic_cast<UIPanel*>(c) != nullptr};
-            // The type is known to derive from UIPanel, so the downcast is the dynamic_cast's.
-            if (slot.panel) return static_cast<UIPanel*>(c);
+            if (UIPanel* p = uiTypeCast<UIPanel>(c)) return p;
         }
     }
     return nullptr;
