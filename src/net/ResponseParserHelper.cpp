@@ -478,54 +478,6 @@ private:
     size_t mask_ = 0;
     int shift_ = 60;
 };
-
-// How many stars ahead a sweep over the stored stars asks for their memory. Taking or
-// dropping a share of a star is an atomic count in the star's own block, and an atomic
-// operation waits for its line: one cold star after another, those waits add up in series
-// once the list outgrows the caches. Asked for in advance, they overlap.
-constexpr size_t kStarSweepAhead = 16;
-
-void starSweepFetch(const std::shared_ptr<StarData>& star) {
-    // The count sits just before the star in the block make_shared made.
-    if (star) __builtin_prefetch(reinterpret_cast<const char*>(star.get()) - 16, 1);
-}
-
-// Asks for a stored star's memory a level at a time, each level read from the one above it
-// (asked for by an earlier call, so in the cache by then): 1 the star itself, 2 its
-// dictionaries' values, its reward and its texts' characters, 3 the dictionaries' entries.
-void starFetchStored(const StarData* star, int level) {
-    if (!star) return;
-    if (level == 1) {
-        const char* bytes = reinterpret_cast<const char*>(star);
-        __builtin_prefetch(bytes - 16, 1);  // the share count, which the new list takes
-        for (size_t off = 0; off < sizeof(StarData); off += 64) __builtin_prefetch(bytes + off);
-    } else if (level == 2) {
-        if (star->requirement) __builtin_prefetch(star->requirement.get());
-        if (star->reward) __builtin_prefetch(star->reward.get());
-        if (star->starReward) __builtin_prefetch(star->starReward.get());
-        __builtin_prefetch(star->valid_from.data());
-        __builtin_prefetch(star->valid_to.data());
-    } else {
-        for (const auto* dict : {star->requirement.get(), star->reward.get()})
-            if (dict && dict->is_object()) __builtin_prefetch(dict->get_ptr<const Value::object_t*>());
-    }
-}
-
-// Drops the replaced list's shares when nothing else holds it (what its destructor would do,
-// a star at a time, with the lines asked for ahead).
-void starReleaseList(std::shared_ptr<ModelList<StarData>>& stored) {
-    if (!stored || stored.use_count() != 1) {
-        stored = nullptr;
-        return;
-    }
-    ModelList<StarData>& old = *stored;
-    const size_t count = old.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kStarSweepAhead < count) starSweepFetch(old[i + kStarSweepAhead]);
-        old[i] = nullptr;
-    }
-    stored = nullptr;
-}
 }  // namespace
 
 std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(Value& sourceDict) {
@@ -536,56 +488,14 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
     // stay as they were, and a bad element (which throws, naming its key) leaves the store
     // untouched. A star the block sends again unchanged stays the stored star itself.
     auto stored = store()->getInstanceInfo<ModelList<StarData>>();
-    static const ModelList<StarData> kNoStars;
-    const ModelList<StarData>& old = stored ? *stored : kNoStars;
-    const size_t storedCount = old.size();
-    auto list = std::make_shared<ModelList<StarData>>();
-    list->reserve(storedCount);
-    StarSlotIndex index(storedCount + block->size());
-    // The server names the stars in the order they are stored, so the list and its index are
-    // built as the merge reaches each stored star (while it is in the cache) rather than in
-    // sweeps of their own: the first `taken` stored stars are in both. An element naming the
-    // next stored star takes it, unless an earlier one has its id (the index knows those);
-    // any other element first completes the list and the index, and then looks its star up.
-    size_t taken = 0;
-    auto take = [&](size_t position) {
-        list->push_back(old[position]);
-        if (old[position]) index.insert(old[position]->starId, position);
-    };
-    auto takeAll = [&] {
-        for (; taken < storedCount; ++taken) {
-            if (taken + kStarSweepAhead < storedCount) starSweepFetch(old[taken + kStarSweepAhead]);
-            take(taken);
-        }
-    };
-    auto positionOf = [&](int32_t id) -> std::optional<size_t> {
-        if (taken < storedCount && old[taken] && old[taken]->starId == id) {
-            if (const auto earlier = index.find(id)) return earlier;
-            take(taken);
-            return taken++;
-        }
-        takeAll();
-        return index.find(id);
-    };
-    Value::array_t& elements = block->get_ref<Value::array_t&>();
-    const size_t sent = elements.size();
-    for (size_t i = 0; i < sent; ++i) {
-        Value& e = elements[i];
-        // The next elements' entries, asked for ahead: first the container, then the entries.
-        if (i + 8 < sent && elements[i + 8].is_object()) __builtin_prefetch(elements[i + 8].get_ptr<const Value::object_t*>());
-        if (i + 4 < sent && elements[i + 4].is_object()) {
-            const auto& entries = elements[i + 4].get_ref<const Value::object_t&>();
-            const char* bytes = reinterpret_cast<const char*>(entries.data());
-            for (size_t off = 0; off < entries.size() * sizeof(*entries.data()); off += 64) __builtin_prefetch(bytes + off);
-        }
-        // The stored stars the next elements will most likely name, asked for ahead: the
-        // star itself (its share count with it), then what it points to.
-        if (taken + 8 < storedCount) starFetchStored(old[taken + 8].get(), 1);
-        if (taken + 4 < storedCount) starFetchStored(old[taken + 4].get(), 2);
-        if (taken + 2 < storedCount) starFetchStored(old[taken + 2].get(), 3);
+    auto list = stored ? std::make_shared<ModelList<StarData>>(*stored) : std::make_shared<ModelList<StarData>>();
+    StarSlotIndex index(list->size() + block->size());
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i]) index.insert((*list)[i]->starId, i);
+    for (auto& e : *block) {
         if (!DictReader::has(e, "star_id")) continue;
         const StarData::Block parsed = StarData::readBlock(e);
-        if (const auto position = positionOf(parsed.starId)) {
+        if (const auto position = index.find(parsed.starId)) {
             std::shared_ptr<StarData>& current = (*list)[*position];
             if (!current->holds(parsed)) {
                 auto star = std::make_shared<StarData>(*current);
@@ -602,9 +512,7 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
         // forced init then derives every star's timestamps before anything is stored.
         e = Value::object();
     }
-    takeAll();
     store()->setInstanceInfo(list);
-    starReleaseList(stored);
     return list;
 }
 
