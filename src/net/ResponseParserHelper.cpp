@@ -483,37 +483,52 @@ private:
 std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(Value& sourceDict) {
     Value* block = firstOf(sourceDict, "st", "star_list");
     if (!block || !block->is_array()) return std::make_shared<ModelList<StarData>>();
-    // A new list over the stored stars (shared, not copied): a star that the block changes
-    // is replaced by a copy with the block written into it, so the stored list and its stars
-    // stay as they were, and a bad element (which throws, naming its key) leaves the store
-    // untouched. A star the block sends again unchanged stays the stored star itself.
+    // The stored list and its stars are only read. The first star the block changes or adds
+    // makes a new list over the stored stars (shared, not copied), and a changed star is
+    // replaced there by a copy with the block written into it; a bad element (which throws,
+    // naming its key) thus leaves the store untouched. A block that only sends the stored
+    // stars again, as the regular refresh does, changes nothing: the stored list stays, with
+    // no list built, no star initialised again and no old list released.
     auto stored = store()->getInstanceInfo<ModelList<StarData>>();
-    auto list = stored ? std::make_shared<ModelList<StarData>>(*stored) : std::make_shared<ModelList<StarData>>();
-    StarSlotIndex index(list->size() + block->size());
-    for (size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i]) index.insert((*list)[i]->starId, i);
+    const ModelList<StarData> none;
+    const ModelList<StarData>& base = stored ? *stored : none;
+    std::shared_ptr<ModelList<StarData>> changed;
+    auto change = [&]() -> ModelList<StarData>& {
+        if (!changed) changed = std::make_shared<ModelList<StarData>>(base);
+        return *changed;
+    };
+    StarSlotIndex index(base.size() + block->size());
+    for (size_t i = 0; i < base.size(); ++i)
+        if (base[i]) index.insert(base[i]->starId, i);
     for (auto& e : *block) {
         if (!DictReader::has(e, "star_id")) continue;
         const StarData::Block parsed = StarData::readBlock(e);
         if (const auto position = index.find(parsed.starId)) {
-            std::shared_ptr<StarData>& current = (*list)[*position];
-            if (!current->holds(parsed)) {
-                auto star = std::make_shared<StarData>(*current);
+            // A position past the stored stars is an added star, which only changed holds.
+            const StarData& current = changed ? *(*changed)[*position] : *base[*position];
+            if (!current.holds(parsed)) {
+                auto star = std::make_shared<StarData>(current);
                 star->write(parsed);
-                current = std::move(star);
+                change()[*position] = std::move(star);
             }
         } else {
             auto star = std::make_shared<StarData>();
             star->write(parsed);
-            index.insert(parsed.starId, list->size());
-            list->push_back(std::move(star));
+            ModelList<StarData>& list = change();
+            index.insert(parsed.starId, list.size());
+            list.push_back(std::move(star));
         }
-        // A consumed block is left empty, as the other parsers leave theirs. The store's
-        // forced init then derives every star's timestamps before anything is stored.
+        // A consumed block is left empty, as the other parsers leave theirs.
         e = Value::object();
     }
-    store()->setInstanceInfo(list);
-    return list;
+    if (!changed) {
+        if (stored) return stored;
+        changed = std::make_shared<ModelList<StarData>>();  // nothing stored yet: the empty list is stored
+    }
+    // The store's forced init derives the written stars' timestamps before anything is
+    // stored; for a star kept as it was it derives the same ones again from the same texts.
+    store()->setInstanceInfo(changed);
+    return changed;
 }
 
 // --- load balancer ---

@@ -465,6 +465,70 @@ TEST_F(StarRecordsTest, AMergeReplacesARewardThatGrewInPlace) {
     EXPECT_EQ((*old->reward)["coin"], 80) << "the stored star is untouched";
 }
 
+// A reply that sends every stored star again unchanged (the regular refresh) keeps the stored
+// list itself; one that changes a star stores a new list, the stored one left as it was, with
+// the written star's timestamps derived and every other star the stored one, its own as they
+// were. Nothing stored and an empty reply stores an empty list.
+TEST_F(StarRecordsTest, AMergeOfAnUnchangedReplyKeepsTheStoredList) {
+    auto reply = [](std::vector<Value> blocks) {
+        Value list = Value::array();
+        for (auto& b : blocks) list.push_back(std::move(b));
+        return Value{{"st", list}};
+    };
+    InfoController::GetInstance()->resetInstanceInfo<ModelList<StarData>>();
+    Value nothing = reply({});
+    auto empty = ResponseParserHelper::updateSystemStarData(nothing);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>(), empty);
+
+    Value first = reply({starblocks::star(1, 2), starblocks::star(2, 2), starblocks::star(3, 2)});
+    ResponseParserHelper::updateSystemStarData(first);
+    const auto stored = InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>();
+    ASSERT_TRUE(stored && stored->size() == 3);
+    const ModelList<StarData> storedStars = *stored;
+    const int64_t from = StarData::dateSeconds("2026-01-01 00:00:00");
+    const int64_t to = StarData::dateSeconds("2027-01-01 00:00:00");
+    for (const auto& star : storedStars) {
+        EXPECT_EQ(star->validFrom, from);
+        EXPECT_EQ(star->validTo, to);
+    }
+
+    Value again = reply({starblocks::star(1, 2), starblocks::star(2, 2), starblocks::star(3, 2)});
+    auto merged = ResponseParserHelper::updateSystemStarData(again);
+    EXPECT_EQ(merged, stored) << "the stored list itself";
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>(), stored);
+    EXPECT_EQ(*merged, storedStars);
+    for (const auto& e : again["st"]) EXPECT_TRUE(e.empty()) << "each consumed block is emptied";
+    EXPECT_EQ(merged->at(1)->validTo, to);
+
+    Value later = starblocks::star(2, 2);
+    later["valid_from"] = "2026-06-01 12:00:00";
+    later["valid_to"] = "2028-01-01 00:00:00";
+    Value added = starblocks::star(4, 2);
+    added["valid_to"] = "2029-01-01 00:00:00";
+    Value changing = reply({starblocks::star(1, 2), later, starblocks::star(3, 2), added});
+    auto replaced = ResponseParserHelper::updateSystemStarData(changing);
+    EXPECT_NE(replaced, stored);
+    EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>(), replaced);
+    ASSERT_EQ(replaced->size(), 4u);
+    EXPECT_EQ(replaced->at(0), storedStars[0]);
+    EXPECT_EQ(replaced->at(2), storedStars[2]);
+    EXPECT_NE(replaced->at(1), storedStars[1]);
+    EXPECT_EQ(replaced->at(1)->validFrom, StarData::dateSeconds("2026-06-01 12:00:00"));
+    EXPECT_EQ(replaced->at(1)->validTo, StarData::dateSeconds("2028-01-01 00:00:00"));
+    EXPECT_EQ(replaced->at(3)->starId, 4);
+    EXPECT_EQ(replaced->at(3)->validTo, StarData::dateSeconds("2029-01-01 00:00:00"));
+    for (const auto i : {0, 2}) {
+        EXPECT_EQ(replaced->at(i)->validFrom, from);
+        EXPECT_EQ(replaced->at(i)->validTo, to);
+    }
+    // The list stored before is as it was.
+    EXPECT_EQ(*stored, storedStars);
+    EXPECT_EQ(storedStars[1]->validTo, to);
+    EXPECT_EQ(storedStars[1]->valid_to, "2027-01-01 00:00:00");
+}
+
 TEST_F(StarRecordsTest, TutorialStar) {
     auto star = StarData::createStarDataForTutorial();
     EXPECT_FALSE(star->isDetermined());
