@@ -84,9 +84,25 @@ private:
     std::vector<char*> chunks_;
 };
 
+// Blocks above kMaxPooled (a long list's element storage, a large map's entries) are
+// ordinary heap blocks, but a thread keeps a few freed ones of each power-of-two size for
+// its next reply. Asking the heap for a large block makes it first sort every small block
+// freed since (a reply frees thousands of long texts), which cost a tenth of decoding a
+// large reply; taken from here, the heap is asked only for texts.
+inline constexpr std::size_t kLargeClasses = 10;  // 2 KiB .. 1 MiB
+inline constexpr std::size_t kLargeKept = 2;       // per class and thread
+constexpr std::size_t largeBytes(std::size_t c) { return std::size_t{2048} << c; }
+constexpr std::size_t largeClassOf(std::size_t bytes) {
+    std::size_t c = 0;
+    while (c < kLargeClasses && largeBytes(c) < bytes) ++c;
+    return c;  // kLargeClasses: too large to keep
+}
+
 // Trivially constructed and destroyed, so reaching it costs no initialisation check; the
 // exit hook below hands it back when the thread ends.
 struct ThreadCache {
+    void* large[kLargeClasses][kLargeKept];  // zero-initialised: thread_local storage
+    std::uint8_t largeCount[kLargeClasses];
     FreeList active[kClasses];
     FreeList spare[kClasses];  // one full batch kept back before the depot gets any
     char* cut = nullptr;       // the unused rest of this thread's current chunk
@@ -100,6 +116,10 @@ struct ThreadExitHook {
     ~ThreadExitHook() {
         ThreadCache& t = threadCache;
         Depot& depot = Depot::instance();
+        for (std::size_t c = 0; c < kLargeClasses; ++c) {
+            for (std::size_t i = 0; i < t.largeCount[c]; ++i) ::operator delete(t.large[c][i]);
+            t.largeCount[c] = 0;
+        }
         for (std::size_t c = 0; c < kClasses; ++c) {
             depot.give(c, t.active[c]);
             depot.give(c, t.spare[c]);
@@ -167,8 +187,30 @@ inline void hookThreadExit(ThreadCache& t) {
     ++active.count;
 }
 
+[[gnu::noinline]] inline void* allocateLarge(std::size_t bytes) {
+    const std::size_t c = largeClassOf(bytes);
+    if (c == kLargeClasses) return ::operator new(bytes);
+    ThreadCache& t = threadCache;
+    if (t.largeCount[c] > 0) return t.large[c][--t.largeCount[c]];
+    if (!t.hooked && !t.gone) hookThreadExit(t);
+    return ::operator new(largeBytes(c));
+}
+
+[[gnu::noinline]] inline void deallocateLarge(void* p, std::size_t bytes) noexcept {
+    const std::size_t c = largeClassOf(bytes);
+    ThreadCache& t = threadCache;
+    if (!t.hooked && !t.gone) hookThreadExit(t);
+    // An ending thread keeps nothing: its exit hook has already handed its blocks back.
+    if (c < kLargeClasses && !t.gone && t.largeCount[c] < kLargeKept) {
+        t.large[c][t.largeCount[c]++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
 inline void* allocate(std::size_t bytes) {
-    if (!QB_VALUE_POOL || bytes > kMaxPooled) return ::operator new(bytes);
+    if (!QB_VALUE_POOL) return ::operator new(bytes);
+    if (bytes > kMaxPooled) return allocateLarge(bytes);
     const std::size_t c = classOf(bytes);
     FreeList& list = threadCache.active[c];
     if (FreeNode* n = list.head) {
@@ -180,8 +222,12 @@ inline void* allocate(std::size_t bytes) {
 }
 
 inline void deallocate(void* p, std::size_t bytes) noexcept {
-    if (!QB_VALUE_POOL || bytes > kMaxPooled) {
+    if (!QB_VALUE_POOL) {
         ::operator delete(p);
+        return;
+    }
+    if (bytes > kMaxPooled) {
+        deallocateLarge(p, bytes);
         return;
     }
     const std::size_t c = classOf(bytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -85,4 +86,52 @@ TEST(ValueAllocator, ADeeplyNestedValueIsFreedWithoutExhaustingTheStack) {
     deep = nullptr;
     deepObjects = nullptr;
     EXPECT_TRUE(deepObjects.is_null());
+}
+
+TEST(ValueAllocator, LargeBlocksAreKeptByTheirSizeAndNeverHandedOutTooSmall) {
+    if (!QB_VALUE_POOL) GTEST_SKIP() << "the pool is off under AddressSanitizer";
+    // Each block is freed, asked for again at a size, and written through its whole length.
+    struct Case {
+        std::size_t freed;
+        std::size_t asked;
+        bool same;  // the freed block comes back
+    };
+    const Case cases[] = {
+        {1025, 2048, true},           // the smallest kept size holds every size above the pooled ones
+        {2048, 2049, false},          // one byte over: the next size up
+        {3000, 4096, true},           // a size is kept as its power of two
+        {5000, 3000, false},          // a larger block is not handed to a smaller size
+        {1 << 20, (1 << 20) - 7, true},
+        {(1 << 20) + 1, (1 << 20) + 1, false},  // above the largest kept size: straight to the heap
+    };
+    for (const Case& c : cases) {
+        void* p = value_pool::allocate(c.freed);
+        std::memset(p, 0x5A, c.freed);
+        value_pool::deallocate(p, c.freed);
+        void* q = value_pool::allocate(c.asked);
+        std::memset(q, 0xA5, c.asked);
+        if (c.same) EXPECT_EQ(q, p) << c.freed << " then " << c.asked;
+        else if (c.freed <= (1u << 20)) EXPECT_NE(q, p) << c.freed << " then " << c.asked;
+        value_pool::deallocate(q, c.asked);
+    }
+}
+
+TEST(ValueAllocator, LongListsBuiltAgainAndAgainStayWhole) {
+    // A long list's storage is a kept large block: rebuilding lists of every length up to
+    // past the largest kept size, on two threads, must give back exactly what was built.
+    for (int round = 0; round < 3; ++round) {
+        for (int n : {65, 130, 1000, 40000, 70000}) {
+            Value built;
+            std::thread maker([&] {
+                built = Value::array();
+                for (int i = 0; i < n; ++i) built.push_back(i * 3 + round);
+            });
+            maker.join();
+            Value copy = built;  // made on this thread, from its own kept blocks
+            built = nullptr;     // freed here: the maker's blocks join this thread's
+            ASSERT_EQ(copy.size(), static_cast<std::size_t>(n));
+            for (int i = 0; i < n; i += 97) ASSERT_EQ(copy[static_cast<std::size_t>(i)], i * 3 + round);
+            EXPECT_EQ(copy.back(), (n - 1) * 3 + round);
+        }
+    }
 }
