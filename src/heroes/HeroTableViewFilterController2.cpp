@@ -179,12 +179,18 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
     // 4. Each icon to its section or to the holder.
     UIBetterGrid* firstGrid = heroTableGridOf(table->GetCell<UI_HeroTableCell>(0));
     const int sectionCount = std::min(wanted, table->cellCount());
+    // Each item's icon and each section's grid, looked up once for the steps below.
+    std::vector<UI_HeroIconNode*> icons;
+    icons.reserve(items.size());
+    for (engine::Transform* t : items) icons.push_back(heroTableIconOf(t));
+    std::vector<UIBetterGrid*> sectionGrids;
+    for (int i = 0; i < std::max(sectionCount, 1); ++i)
+        sectionGrids.push_back(heroTableGridOf(table->GetCell<UI_HeroTableCell>(i)));
     if (!items.empty()) {
-        auto emptySlot = std::find_if(items.begin(), items.end(), [](engine::Transform* t) {
-            UI_HeroIconNode* icon = heroTableIconOf(t);
-            return icon && !icon->userHero();
-        });
-        if (emptySlot != items.end()) {
+        auto emptyIcon = std::find_if(icons.begin(), icons.end(),
+                                      [](UI_HeroIconNode* icon) { return icon && !icon->userHero(); });
+        if (emptyIcon != icons.end()) {
+            const auto emptySlot = items.begin() + (emptyIcon - icons.begin());
             engine::Transform* t = *emptySlot;
             if (firstGrid && t->parent() != firstGrid->transform())
                 WidgetHelper::AddChild(firstGrid->gameObject(), t->gameObject());
@@ -192,10 +198,12 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             t->setLocalPosition({-10000, -10000, 0});
             if (firstGrid) firstGrid->Reposition();
             items.erase(emptySlot);
+            icons.erase(emptyIcon);
         }
         bool warnedRange = false, warnedRow = false;
-        for (engine::Transform* t : items) {
-            UI_HeroIconNode* icon = heroTableIconOf(t);
+        for (size_t k = 0; k < items.size(); ++k) {
+            engine::Transform* t = items[k];
+            UI_HeroIconNode* icon = icons[k];
             const UserHero* h = icon ? icon->userHero().get() : nullptr;
             if (!h) {
                 // Not a hero icon: it must not leave with a dropped section.
@@ -223,7 +231,7 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
                 continue;
             }
             const int index = std::clamp(place.section, 0, std::max(sectionCount - 1, 0));
-            UIBetterGrid* grid = heroTableGridOf(table->GetCell<UI_HeroTableCell>(index));
+            UIBetterGrid* grid = sectionGrids[static_cast<size_t>(index)];
             // Re-parented only: every section is laid out once below.
             if (grid && t->parent() != grid->transform()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
             icon->ShowInfo(place.info);
@@ -249,9 +257,9 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
     std::function<int(engine::Transform*, engine::Transform*)> passSort;
     if (cmp) {
         heroOfIcon.reserve(items.size());
-        for (engine::Transform* t : items) {
-            UI_HeroIconNode* icon = heroTableIconOf(t);
-            heroOfIcon.emplace(t, icon ? icon->userHero().get() : nullptr);
+        for (size_t k = 0; k < items.size(); ++k) {
+            UI_HeroIconNode* icon = icons[k];
+            heroOfIcon.emplace(items[k], icon ? icon->userHero().get() : nullptr);
         }
         passSort = [cmp, &heroOfIcon](engine::Transform* a, engine::Transform* b) {
             auto heroAt = [&heroOfIcon](engine::Transform* t) -> const UserHero* {

@@ -85,7 +85,11 @@ void EngineCore::disableComponent(Component* c) {
 
 void EngineCore::refreshActive(GameObject* go) {
     Transform* p = go->transform_->parent_;
-    go->activeInHierarchy_ = go->isAlive() && go->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
+    const bool now = go->isAlive() && go->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
+    // Every object's flag is its own state and its parent's flag: one that stays as it was
+    // leaves its whole subtree as it was (a re-parented icon under an active list).
+    if (now == go->activeInHierarchy_) return;
+    go->activeInHierarchy_ = now;
     for (Transform* t : go->transform_->children_) refreshActive(t->gameObject());
 }
 

@@ -195,9 +195,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     GameObject* go = gameObject();
     bool before = go->activeInHierarchy();
     int scene = go->scene();
-    Vector3 wp = position();
-    Quaternion wr = rotation();
-    Vector3 ws = lossyScale();
+    // The world placement to keep, read only when it is kept (each read walks the ancestors).
+    Vector3 wp{0, 0, 0}, ws{1, 1, 1};
+    Quaternion wr{1, 0, 0, 0};
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
     detachFromParent();
     if (parent) {
         parent_ = parent;
