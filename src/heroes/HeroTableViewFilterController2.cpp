@@ -177,7 +177,6 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
     heroTableLogStep("[Filter]handles table cells", t2, t3);
 
     // 4. Each icon to its section or to the holder.
-    UIBetterGrid* firstGrid = heroTableGridOf(table->GetCell<UI_HeroTableCell>(0));
     const int sectionCount = std::min(wanted, table->cellCount());
     // Each item's icon and each section's grid, looked up once for the steps below.
     std::vector<UI_HeroIconNode*> icons;
@@ -186,6 +185,7 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
     std::vector<UIBetterGrid*> sectionGrids;
     for (int i = 0; i < std::max(sectionCount, 1); ++i)
         sectionGrids.push_back(heroTableGridOf(table->GetCell<UI_HeroTableCell>(i)));
+    UIBetterGrid* firstGrid = sectionGrids.front();
     if (!items.empty()) {
         auto emptyIcon = std::find_if(icons.begin(), icons.end(),
                                       [](UI_HeroIconNode* icon) { return icon && !icon->userHero(); });
