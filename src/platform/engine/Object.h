@@ -12,6 +12,12 @@ namespace engine {
 
 class Object;
 
+// Moves on whenever an object is made or destroyed, a component is attached or removed, or a
+// transform's parent changes: an answer read from the shape of the hierarchy (which objects and
+// components there are, and under which parents) holds while this number stays the same.
+uint64_t structureVersion();
+void structureChanged();
+
 struct Liveness {
     Object* object = nullptr;  // none once destroyed
 };
@@ -29,7 +35,10 @@ public:
 
 protected:
     // Marks the object dead for every handle; the owner frees it later.
-    void markDestroyed() { liveness_->object = nullptr; }
+    void markDestroyed() {
+        liveness_->object = nullptr;
+        structureChanged();
+    }
 
 private:
     uint64_t id_;

@@ -125,6 +125,7 @@ void Transform::detachFromParent() {
     parent_->childrenChanged();
     parent_ = nullptr;
     localDirty_ = true;
+    structureChanged();
 }
 
 void Transform::subtreeChanged() {
@@ -209,6 +210,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent->children_.push_back(this);
         localDirty_ = true;
         parent->childrenChanged();
+        structureChanged();
     } else {
         go->scene_ = scene;
     }
