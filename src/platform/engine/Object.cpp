@@ -20,6 +20,7 @@ Object::Object() : id_(nextId++), liveness_(std::make_shared<Liveness>()) {
 }
 
 Object::~Object() {
+    alive_ = false;
     liveness_->object = nullptr;
     structureChanged();
 }
