@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <tuple>
 
 #include "EngineFixture.h"
 #include "platform/engine/Engine.h"
@@ -67,6 +69,38 @@ public:
 }  // namespace
 
 class GameObjectTest : public qbtest::EngineTest {};
+
+// Answers read from the hierarchy's shape are kept against structureVersion: every change of
+// which objects, components and parents there are moves it on; changes of anything else leave it.
+TEST_F(GameObjectTest, StructureVersionMovesOnWithEveryChangeOfTheHierarchyOnly) {
+    auto* a = GameObject::create("a");
+    auto* b = GameObject::create("b", a->transform());
+    auto* c = GameObject::create("c");
+    Behaviour* probe = nullptr;
+    const std::vector<std::tuple<std::string, std::function<void()>, bool>> steps = {
+        {"object made", [&] { GameObject::create("d"); }, true},
+        {"object made under a parent", [&] { GameObject::create("e", b->transform()); }, true},
+        {"component attached", [&] { probe = c->addComponent<Probe>(std::make_shared<Journal>()); }, true},
+        {"parent changed", [&] { c->transform()->setParent(b->transform()); }, true},
+        {"moved out", [&] { c->transform()->setParent(nullptr); }, true},
+        {"component destroyed", [&] { destroy(probe); }, true},
+        {"destroyed component freed", [&] { Engine::step(1.0f / 60); }, true},
+        {"object destroyed", [&] { destroy(c); }, true},
+        {"destroyed object freed", [&] { Engine::step(1.0f / 60); }, true},
+        {"same parent again", [&] { b->transform()->setParent(a->transform()); }, false},
+        {"moved and switched off", [&] {
+             b->transform()->setLocalPosition({1, 2, 3});
+             b->setActive(false);
+             b->setActive(true);
+         }, false},
+        {"a frame with nothing made or freed", [&] { Engine::step(1.0f / 60); }, false},
+    };
+    for (const auto& [what, change, moves] : steps) {
+        const uint64_t before = structureVersion();
+        change();
+        EXPECT_EQ(structureVersion() != before, moves) << what;
+    }
+}
 
 TEST_F(GameObjectTest, LifecycleOrderAcrossFrames) {
     auto j = std::make_shared<Journal>();

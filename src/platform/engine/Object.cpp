@@ -6,10 +6,23 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> nextId{1};
+// Objects are made on workers too; the answers kept against it are read on the main thread.
+std::atomic<uint64_t> objectStructureVersion{1};
+}  // namespace
+
+uint64_t structureVersion() { return objectStructureVersion.load(std::memory_order_relaxed); }
+
+void structureChanged() { objectStructureVersion.fetch_add(1, std::memory_order_relaxed); }
+
+Object::Object() : id_(nextId++), liveness_(std::make_shared<Liveness>()) {
+    liveness_->object = this;
+    structureChanged();  // a new object may take a freed one's address
 }
 
-Object::Object() : id_(nextId++), liveness_(std::make_shared<Liveness>()) { liveness_->object = this; }
-
-Object::~Object() { liveness_->object = nullptr; }
+Object::~Object() {
+    alive_ = false;
+    liveness_->object = nullptr;
+    structureChanged();
+}
 
 }  // namespace engine

@@ -12,6 +12,12 @@ namespace engine {
 
 class Object;
 
+// Moves on whenever an object is made or destroyed, a component is attached or removed, or a
+// transform's parent changes: an answer read from the shape of the hierarchy (which objects and
+// components there are, and under which parents) holds while this number stays the same.
+uint64_t structureVersion();
+void structureChanged();
+
 struct Liveness {
     Object* object = nullptr;  // none once destroyed
 };
@@ -24,15 +30,22 @@ public:
     Object& operator=(const Object&) = delete;
 
     uint64_t instanceId() const { return id_; }
-    bool isAlive() const { return liveness_->object != nullptr; }
+    // Read from the object itself (walks over thousands of objects ask it of every component):
+    // the same answer as the liveness record's, which handles read.
+    bool isAlive() const { return alive_; }
     const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
 
 protected:
     // Marks the object dead for every handle; the owner frees it later.
-    void markDestroyed() { liveness_->object = nullptr; }
+    void markDestroyed() {
+        alive_ = false;
+        liveness_->object = nullptr;
+        structureChanged();
+    }
 
 private:
     uint64_t id_;
+    bool alive_ = true;  // liveness_->object != nullptr, kept beside the object's other fields
     std::shared_ptr<Liveness> liveness_;
 };
 

@@ -163,6 +163,7 @@ void EngineCore::freeComponent(Component* c) {
     dropInvokes(c);
     auto& list = c->gameObject_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    structureChanged();
 }
 
 void EngineCore::freeObject(GameObject* go) {
@@ -280,6 +281,7 @@ GameObject* GameObject::create(const std::string& name, Transform* parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
         parent->childrenChanged();
+        structureChanged();
         raw->scene_ = parent->gameObject()->scene();
         raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
     }
@@ -317,6 +319,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     if (!isAlive()) raw->markDestroyed();
     components_.push_back(std::move(c));
     transform_->subtreeChanged();
+    structureChanged();
     if (isAlive() && activeInHierarchy()) EngineCore::get().enableComponent(raw);
 }
 

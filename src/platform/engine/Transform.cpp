@@ -125,6 +125,7 @@ void Transform::detachFromParent() {
     parent_->childrenChanged();
     parent_ = nullptr;
     localDirty_ = true;
+    structureChanged();
 }
 
 void Transform::subtreeChanged() {
@@ -162,7 +163,10 @@ static void notifyParentChanged(Transform* t) {
     {
         TransformNoticeFrame<Component> frame{transformNoticeComponents};
         auto& comps = frame.stack;
-        for (Component* c : t->gameObject()->components()) comps.push_back(c);
+        for (Component* c : t->gameObject()->components()) {
+            __builtin_prefetch(c);  // each is read below; loaded together rather than one by one
+            comps.push_back(c);
+        }
         const size_t end = comps.size();
         for (size_t i = frame.begin; i < end; ++i) {
             Component* c = comps[i];
@@ -171,9 +175,15 @@ static void notifyParentChanged(Transform* t) {
     }
     TransformNoticeFrame<Transform> frame{transformNoticeChildren};
     auto& kids = frame.stack;
-    for (Transform* k : t->children()) kids.push_back(k);
+    for (Transform* k : t->children()) {
+        __builtin_prefetch(k);
+        kids.push_back(k);
+    }
     const size_t end = kids.size();
-    for (size_t i = frame.begin; i < end; ++i) notifyParentChanged(kids[i]);
+    for (size_t i = frame.begin; i < end; ++i) {
+        if (i + 1 < end) __builtin_prefetch(kids[i + 1]->gameObject());
+        notifyParentChanged(kids[i]);
+    }
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -209,6 +219,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent->children_.push_back(this);
         localDirty_ = true;
         parent->childrenChanged();
+        structureChanged();
     } else {
         go->scene_ = scene;
     }

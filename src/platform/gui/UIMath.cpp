@@ -39,7 +39,6 @@ UIWidget* uiMathWidgetOf(engine::Component* c) { return uiTypeCast<UIWidget>(c);
 // loads that wait on each other one by one are most of a walk's time.
 void uiMathPrefetchObject(const engine::Transform* t) {
     __builtin_prefetch(t->gameObject());
-    __builtin_prefetch(t->liveness().get());
 }
 
 // What a walk of one subtree reads, in the order it reads it: for each object it enters, its
@@ -124,7 +123,7 @@ void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInact
     const engine::Component* own = t;
     const auto components = go->components();
     for (engine::Component* c : components)
-        if (c != own) __builtin_prefetch(c->liveness().get());
+        if (c != own) __builtin_prefetch(c);
     for (engine::Component* c : components) {
         if (c == own || !c->isAlive()) continue;
         UIWidget* w = uiMathWidgetOf(c);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "platform/gui/UIMath.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UIWidget.h"
 
 using engine::GameObject;
 using namespace gui;
@@ -107,6 +110,110 @@ TEST_F(UIMathBoundsTest, AnInactiveSubtreeCountsWhenAskedToAndNotOtherwise) {
         uiMathExpectBox(UIMath::calculateRelativeWidgetBounds(content->transform(), false), std::nullopt, "inactive left out");
         uiMathExpectBox(UIMath::calculateRelativeWidgetBounds(content->transform(), true), UIMathTestBox{-5, -5, 5, 5},
                         "inactive counted");
+    }
+}
+
+// The bounds as a plain walk over the objects gives them, with nothing remembered.
+std::optional<UIBounds> uiMathReferenceBounds(engine::Transform* relativeTo, engine::Transform* content, bool inactive) {
+    std::optional<UIBounds> out;
+    std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
+        GameObject* go = t->gameObject();
+        if (!go->isAlive() || (!inactive && !go->activeInHierarchy())) return;
+        for (UIWidget* w : go->getComponents<UIWidget>()) {
+            if (!inactive && !w->isActiveAndEnabled()) continue;
+            for (Vector3 p : w->worldCorners()) {
+                p = relativeTo->inverseTransformPoint(p);
+                if (!out) out = UIBounds{p, p};
+                out->min = glm::min(out->min, p);
+                out->max = glm::max(out->max, p);
+            }
+        }
+        for (engine::Transform* k : t->children()) walk(k);
+    };
+    walk(content);
+    return out;
+}
+
+// A section as the hero table has it (content: a title bar and a grid of icons whose marks are
+// mostly inactive), measured with and without inactive widgets in changing orders: the shapes
+// kept by one question are reused by later walks of the section, its content or the list above
+// it. Every answer is the plain walk's, after every kind of change.
+TEST_F(UIMathBoundsTest, KeptShapesGiveThePlainWalksAnswersInAnyOrderOfAsking) {
+    GameObject* list = GameObject::create("list");
+    GameObject* cell = GameObject::create("cell", list->transform());
+    GameObject* content = GameObject::create("content", cell->transform());
+    GameObject* bar = GameObject::create("bar", content->transform());
+    uiMathTestSprite("barSprite", bar->transform(), {0, 0, 0}, 600, 50);
+    GameObject* grid = GameObject::create("grid", content->transform());
+    grid->transform()->setLocalPosition({0, -100, 0});
+    std::vector<GameObject*> icons;
+    std::vector<UISprite*> marks;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* icon = GameObject::create("icon" + std::to_string(i), grid->transform());
+        icon->transform()->setLocalPosition({static_cast<float>(100 * (i % 4)), static_cast<float>(-100 * (i / 4)), 0});
+        icon->addComponent<UISprite>()->setDimensions(80, 80);
+        uiMathTestSprite("face", icon->transform(), {0, 0, 0}, 60, 60);
+        // A large inactive mark and a disabled one: they count only with inactive widgets.
+        UISprite* mark = uiMathTestSprite("mark", icon->transform(), {0, static_cast<float>(-30 - 10 * i), 0}, 200, 20);
+        mark->gameObject()->setActive(false);
+        UISprite* off = uiMathTestSprite("off", icon->transform(), {static_cast<float>(50 + i), 0, 0}, 10, 10);
+        off->setEnabled(false);
+        icons.push_back(icon);
+        marks.push_back(mark);
+    }
+    GameObject* other = GameObject::create("otherCell", list->transform());
+    other->transform()->setLocalPosition({0, -800, 0});
+    uiMathTestSprite("otherSprite", other->transform(), {0, 0, 0}, 30, 30);
+
+    struct Question {
+        engine::Transform* relativeTo;
+        engine::Transform* content;
+        bool inactive;
+        const char* name;
+    };
+    const std::vector<Question> questions = {
+        {grid->transform(), grid->transform(), false, "grid"},
+        {content->transform(), content->transform(), true, "content with inactive"},
+        {cell->transform(), cell->transform(), false, "cell"},
+        {list->transform(), list->transform(), false, "list"},
+        {content->transform(), content->transform(), false, "content"},
+        {grid->transform(), grid->transform(), true, "grid with inactive"},
+        {list->transform(), cell->transform(), true, "cell in the list with inactive"},
+        {list->transform(), list->transform(), true, "list with inactive"},
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"as built", [] {}},
+        {"a mark shown", [&] { marks[3]->gameObject()->setActive(true); }},
+        {"an icon moved", [&] { icons[5]->transform()->setLocalPosition({900, 40, 0}); }},
+        {"the grid laid out elsewhere", [&] { grid->transform()->setLocalPosition({10, -120, 0}); }},
+        {"the grid switched off", [&] { grid->setActive(false); }},
+        {"the grid on again", [&] { grid->setActive(true); }},
+        {"the cell switched off and on", [&] {
+             cell->setActive(false);
+             cell->setActive(true);
+         }},
+        {"an icon moved to the other cell", [&] { icons[0]->transform()->setParent(other->transform(), false); }},
+        {"a mark hidden again", [&] { marks[3]->gameObject()->setActive(false); }},
+        {"the title bar hidden", [&] { bar->setActive(false); }},
+        {"a mark resized", [&] { marks[7]->setDimensions(500, 20); }},
+        {"an icon destroyed", [&] { engine::destroy(icons[8]); }},
+        {"the title bar shown", [&] { bar->setActive(true); }},
+    };
+    for (size_t step = 0; step < steps.size(); ++step) {
+        steps[step].second();
+        // Each step asks in another order, twice (the second answers are the remembered ones).
+        for (size_t round = 0; round < 2 * questions.size(); ++round) {
+            const Question& q = questions[(round * (step + 1) + step) % questions.size()];
+            const std::string what = steps[step].first + ", " + q.name;
+            const auto got = UIMath::calculateRelativeWidgetBounds(q.relativeTo, q.content, q.inactive);
+            const auto want = q.content->gameObject()->activeInHierarchy() || q.inactive
+                                  ? uiMathReferenceBounds(q.relativeTo, q.content, q.inactive)
+                                  : std::nullopt;
+            ASSERT_EQ(got.has_value(), want.has_value()) << what;
+            if (!want) continue;
+            EXPECT_EQ(got->min, want->min) << what;
+            EXPECT_EQ(got->max, want->max) << what;
+        }
     }
 }
 

@@ -187,15 +187,50 @@ std::vector<UIPanel*> UIPanel::list() {
 // over every component of every object above it: whether a component type is a panel is
 // remembered per type instead of asked of the type's bases each time, and the objects' own
 // transforms (never panels) are passed over. The answer is getComponent<UIPanel>'s.
+//
+// The objects the last full lookup passed on its way up, and the panel it found: each of them
+// has that answer while no object, component or parent has come or gone since (the engine's
+// structure version), so a lookup that reaches one of them stops there. The widgets of a moved
+// icon share everything from the icon up to its panel.
+namespace {
+struct PanelFindMemo {
+    static constexpr size_t kSize = 8;
+    uint64_t version = 0;
+    size_t count = 0;
+    std::array<const engine::Transform*, kSize> passed{};
+    UIPanel* found = nullptr;
+};
+}  // namespace
+
 UIPanel* UIPanel::find(engine::Transform* t) {
+    thread_local PanelFindMemo memo;
+    const uint64_t version = engine::structureVersion();
+    const bool usable = memo.version == version;
+    std::array<const engine::Transform*, PanelFindMemo::kSize> passed;
+    size_t count = 0, seen = 0;
+    UIPanel* found = nullptr;
     for (; t; t = t->parent()) {
+        if (usable)
+            for (size_t i = 0; i < memo.count; ++i)
+                if (memo.passed[i] == t) return memo.found;
+        // The last ones passed are kept: the nearer the panel, the more lookups go through them.
+        passed[seen++ % PanelFindMemo::kSize] = t;
         const engine::Component* self = t;
         for (engine::Component* c : t->gameObject()->components()) {
             if (c == self || !c->isAlive()) continue;
-            if (UIPanel* p = uiTypeCast<UIPanel>(c)) return p;
+            if (UIPanel* p = uiTypeCast<UIPanel>(c)) {
+                found = p;
+                break;
+            }
         }
+        if (found) break;
     }
-    return nullptr;
+    count = std::min(seen, PanelFindMemo::kSize);
+    memo.version = version;
+    memo.count = count;
+    for (size_t i = 0; i < count; ++i) memo.passed[i] = passed[(seen - count + i) % PanelFindMemo::kSize];
+    memo.found = found;
+    return found;
 }
 
 void UIPanel::markLayoutChanged() { ++panelState().layoutVersion; }
@@ -241,29 +276,28 @@ void UIPanel::buildDrawCalls(int& runningQueue) {
     if (!drawCalls_.empty()) runningQueue = last + 1;
 }
 
-// Membership is kept in an index beside the list, so that moving many widgets between panels
-// (a list re-sorting thousands of icons into sections) costs constant time per widget. The
-// list's order does not matter: widgets() sorts.
+// Membership is kept as each widget's position in the list, so that moving many widgets between
+// panels (a list re-sorting thousands of icons into sections) costs constant time per widget. A
+// widget is listed by one panel at most: it joins a panel only after leaving the one it had
+// (removeFromPanel), and a panel that died with widgets listed is never asked about them again.
+// The list's order does not matter: widgets() sorts.
 void UIPanel::addWidget(UIWidget* w) {
-    auto it = widgetIndex_.find(w);
-    if (it != widgetIndex_.end() && it->second < widgets_.size() && widgets_[it->second].get() == w) return;
-    widgetIndex_[w] = widgets_.size();
-    widgets_.push_back(w);
+    const size_t at = w->panelSlot_;
+    if (at < widgets_.size() && widgets_[at].get() == w) return;
+    w->panelSlot_ = widgets_.size();
+    widgets_.emplace_back(w);
     markLayoutChanged();
 }
 
 void UIPanel::removeWidget(UIWidget* w) {
-    auto it = widgetIndex_.find(w);
-    if (it != widgetIndex_.end()) {
-        const size_t i = it->second;
-        widgetIndex_.erase(it);
-        if (i < widgets_.size() && widgets_[i].get() == w) {
-            if (i + 1 != widgets_.size()) {
-                widgets_[i] = widgets_.back();
-                if (UIWidget* moved = widgets_[i].get()) widgetIndex_[moved] = i;
-            }
-            widgets_.pop_back();
+    const size_t i = w->panelSlot_;
+    if (i < widgets_.size() && widgets_[i].get() == w) {
+        w->panelSlot_ = SIZE_MAX;
+        if (i + 1 != widgets_.size()) {
+            widgets_[i] = std::move(widgets_.back());
+            if (UIWidget* moved = widgets_[i].get()) moved->panelSlot_ = i;
         }
+        widgets_.pop_back();
     }
     markLayoutChanged();
 }
@@ -271,8 +305,7 @@ void UIPanel::removeWidget(UIWidget* w) {
 void UIPanel::dropDeadWidgets() {
     widgets_.erase(std::remove_if(widgets_.begin(), widgets_.end(), [](const engine::Ref<UIWidget>& w) { return !w; }),
                    widgets_.end());
-    widgetIndex_.clear();
-    for (size_t i = 0; i < widgets_.size(); ++i) widgetIndex_[widgets_[i].get()] = i;
+    for (size_t i = 0; i < widgets_.size(); ++i) widgets_[i]->panelSlot_ = i;
 }
 
 void UIPanel::resetForTests() {
@@ -304,7 +337,6 @@ void UIPanel::onDisable() {
 void UIPanel::onDestroy() {
     drawCalls_.clear();
     widgets_.clear();
-    widgetIndex_.clear();
     markLayoutChanged();
 }
 

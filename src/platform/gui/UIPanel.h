@@ -122,8 +122,8 @@ private:
     Vector4 baseClipRegion_{0, 0, 300, 200};
     Vector2 clipOffset_{0, 0};
     Vector2 clipSoftness_{4, 4};
+    // Each listed widget keeps its position here (UIWidget::panelSlot_).
     std::vector<engine::Ref<UIWidget>> widgets_;
-    std::unordered_map<const UIWidget*, size_t> widgetIndex_;  // position in widgets_
     std::vector<std::shared_ptr<UIDrawCall>> drawCalls_;
 };
 

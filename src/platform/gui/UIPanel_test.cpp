@@ -2,7 +2,11 @@
 // clipping and anchors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/gui/UIAtlas.h"
@@ -77,6 +81,119 @@ TEST_F(PanelTest, MarkParentAsChangedRefindsThePanelOfTheWholeTree) {
     UIRect::markParentAsChanged(child);
     EXPECT_EQ(l->panel(), inner);
     EXPECT_TRUE(a->widgets().empty());
+}
+
+// The nearest panel as the plain walk up finds it, with nothing remembered.
+UIPanel* panelLookupReference(engine::Transform* t) {
+    for (; t; t = t->parent())
+        if (auto* p = t->gameObject()->getComponent<UIPanel>()) return p;
+    return nullptr;
+}
+
+// Lookups remember the objects they passed; every change to the hierarchy in between (a panel
+// added, destroyed or freed, a parent changed, an object made at a freed one's address) must
+// give the answer a fresh walk gives, for every object, in every order of asking.
+TEST_F(PanelTest, PanelLookupFollowsEveryChangeOfTheHierarchy) {
+    UIPanel* a = panel("A", 0);
+    UIPanel* c = panel("C", 1);
+    auto* mid = GameObject::create("mid", a->transform());
+    auto* icon = GameObject::create("icon", mid->transform());
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 3; ++i) parts.push_back(GameObject::create("part" + std::to_string(i), icon->transform()));
+    auto* other = GameObject::create("other", a->transform());
+    GameObject* extraPanelObject = nullptr;
+    UIPanel* midPanel = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"as built", [] {}},
+        {"a panel added between", [&] { midPanel = mid->addComponent<UIPanel>(); }},
+        {"that panel destroyed", [&] { engine::destroy(midPanel); }},
+        {"the destroyed panel freed", [&] { engine::Engine::step(1.0f / 60); }},
+        {"the icon moved under another panel", [&] { icon->transform()->setParent(c->transform()); }},
+        {"a part moved out of every panel", [&] { parts[1]->transform()->setParent(nullptr); }},
+        {"a part moved back", [&] { parts[1]->transform()->setParent(icon->transform()); }},
+        {"a panel object made under the icon", [&] {
+             extraPanelObject = GameObject::create("extra", icon->transform());
+             extraPanelObject->addComponent<UIPanel>();
+             parts[2]->transform()->setParent(extraPanelObject->transform());
+         }},
+        {"the panel object destroyed and freed", [&] {
+             parts[2]->transform()->setParent(icon->transform());
+             engine::destroy(extraPanelObject);
+             engine::Engine::step(1.0f / 60);
+         }},
+        {"an object made where one was freed", [&] {
+             auto* again = GameObject::create("again", icon->transform());
+             again->addComponent<UIPanel>();
+             parts[0]->transform()->setParent(again->transform());
+         }},
+        {"the top panel destroyed", [&] {
+             engine::destroy(c);
+             engine::Engine::step(1.0f / 60);
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        change();
+        std::vector<engine::Transform*> all = {icon->transform(), mid->transform(), other->transform(),
+                                               a->transform()};
+        for (GameObject* part : parts) all.push_back(part->transform());
+        const size_t own = all.size();
+        for (size_t k = 0; k < own; ++k) all.push_back(all[k]->parent());
+        // Leaves first (a lookup from the bottom remembers what is above), then every object
+        // again in the other order.
+        for (int round = 0; round < 2; ++round)
+            for (size_t k = 0; k < all.size(); ++k) {
+                engine::Transform* t = all[round == 0 ? k : all.size() - 1 - k];
+                if (!t) continue;
+                EXPECT_EQ(UIPanel::find(t), panelLookupReference(t)) << what << ": " << t->gameObject()->name();
+            }
+    }
+}
+
+// Panels list their widgets by each widget's place in the list; moving widgets one by one
+// between panels in any order, switching them off and on and destroying some must leave each
+// panel listing exactly the live, active widgets whose nearest panel it is.
+TEST_F(PanelTest, WidgetsMovedBetweenPanelsAreListedByTheirPanelOnly) {
+    std::vector<UIPanel*> panels = {panel("P0", 0), panel("P1", 1), panel("P2", 2)};
+    auto* loose = GameObject::create("loose");
+    std::vector<UILabel*> labels;
+    for (int i = 0; i < 24; ++i) {
+        auto* holder = GameObject::create("holder" + std::to_string(i), panels[static_cast<size_t>(i % 3)]->transform());
+        labels.push_back(label("label" + std::to_string(i), holder->transform(), i));
+        label("inner" + std::to_string(i), labels.back()->transform(), i);
+    }
+    auto check = [&](const std::string& when) {
+        for (UIPanel* p : panels) {
+            std::vector<UIWidget*> want;
+            for (UIWidget* w : engine::findObjectsOfType<UIWidget>(true))
+                if (w->isActiveAndEnabled() && panelLookupReference(w->transform()) == p) want.push_back(w);
+            std::vector<UIWidget*> got = p->widgets();
+            std::sort(want.begin(), want.end());
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, want) << when << ", panel " << p->gameObject()->name();
+        }
+    };
+    check("as built");
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int move = 0; move < 200; ++move) {
+        UILabel* l = labels[next(static_cast<unsigned>(labels.size()))];
+        engine::Transform* holder = l->transform()->parent();
+        switch (next(5)) {
+            case 0: holder->setParent(loose->transform()); break;
+            case 1: l->gameObject()->setActive(!l->gameObject()->activeSelf()); break;
+            case 2: l->transform()->setParent(panels[next(3)]->transform()); break;
+            default: holder->setParent(panels[next(3)]->transform()); break;
+        }
+        if (move % 50 == 49) {
+            engine::destroy(labels.back()->gameObject());
+            labels.pop_back();
+            engine::Engine::step(1.0f / 60);
+        }
+        check("move " + std::to_string(move));
+    }
 }
 
 TEST_F(PanelTest, InactiveWidgetsAreNotDrawn) {

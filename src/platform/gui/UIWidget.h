@@ -114,6 +114,9 @@ private:
     float aspectRatio_ = 1;
     int changeCount_ = 0;
     mutable engine::Ref<UIPanel> panel_;
+    // Where this widget stands in the list of the panel that holds it (a panel checks that the
+    // entry there is this widget: a widget is listed by one panel at most, see UIPanel).
+    size_t panelSlot_ = SIZE_MAX;
     std::weak_ptr<UIDrawCall> drawCall_;  // owned by the panel; valid for the layout version below
     uint64_t drawCallVersion_ = 0;
 };
