@@ -121,9 +121,10 @@ void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInact
                   std::vector<UIMathWalkedChild>* walked) {
     const engine::GameObject* go = t->gameObject();
     if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return;
-    // A leaf is walked as fast as its kept shape is found (most objects of a table are leaves,
-    // and the store of shapes is too big for the caches).
-    if (depth > 0 && !t->children().empty())
+    // An object with fewer than two children is walked about as fast as its kept shape is
+    // found (most objects of a table are leaves or hold one, and the store of shapes is too
+    // big for the caches): only branching objects are looked up.
+    if (depth > 0 && t->children().size() >= 2)
         if (const UIMathShape* kept = uiMathGoodShape(t, considerInactive)) {
             const uint32_t cornerBase = static_cast<uint32_t>(out.corners.size());
             const size_t first = out.nodes.size();
