@@ -97,13 +97,34 @@ const UIMathShape* uiMathGoodShape(const engine::Transform* t, bool considerInac
     return &s;
 }
 
+// A walked subtree below the content of this many nodes is kept as a shape of its own as
+// well: when a table's section changes, the next walk of it copies every icon that did not
+// change instead of entering its dozen objects again (a section of a thousand icons is walked
+// by several measures of one layout pass). Small subtrees only: they are what a walk waits
+// on (scattered objects), and a big one is kept when it is measured itself; keeping every
+// level of a big table would fill the store several times over.
+constexpr size_t kUIMathKeptChildMinNodes = 4;
+constexpr size_t kUIMathKeptChildMaxNodes = 256;
+
+// The subtrees a walk passed that are kept once the walk's era is known: (content, nodes from,
+// corners from) into the walk's shape.
+struct UIMathWalkedChild {
+    const engine::Transform* t;
+    size_t firstNode;
+    uint32_t firstCorner;
+};
+
 // Top-down over the subtree, writing down each object's own matrix and its widgets' corners
 // (the replay carries the world matrix down: the same products, in the same order, as a walk
 // up from every widget, one matrix product per object).
-void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInactive, UIMathShape& out) {
+void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInactive, UIMathShape& out,
+                  std::vector<UIMathWalkedChild>* walked) {
     const engine::GameObject* go = t->gameObject();
     if (!go->isAlive() || (!considerInactive && !go->activeInHierarchy())) return;
-    if (depth > 0)
+    // An object with fewer than two children is walked about as fast as its kept shape is
+    // found (most objects of a table are leaves or hold one, and the store of shapes is too
+    // big for the caches): only branching objects are looked up.
+    if (depth > 0 && t->children().size() >= 2)
         if (const UIMathShape* kept = uiMathGoodShape(t, considerInactive)) {
             const uint32_t cornerBase = static_cast<uint32_t>(out.corners.size());
             const size_t first = out.nodes.size();
@@ -118,6 +139,7 @@ void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInact
             return;
         }
     const size_t self = out.nodes.size();
+    const uint32_t firstCorner = static_cast<uint32_t>(out.corners.size());
     out.nodes.push_back(UIMathShapeNode{depth > 0 ? uiMathLocalMatrix(t) : engine::Matrix4x4(1.0f), depth, 0});
     out.maxDepth = std::max(out.maxDepth, depth);
     const engine::Component* own = t;
@@ -139,11 +161,34 @@ void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInact
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 < n) __builtin_prefetch(children[i + 2]);
         if (i + 1 < n) uiMathPrefetchObject(children[i + 1]);
-        uiMathRecord(children[i], depth + 1, considerInactive, out);
+        uiMathRecord(children[i], depth + 1, considerInactive, out, walked);
     }
     // An object with no widget at or below it adds nothing to any answer.
     if (depth > 0 && out.nodes.size() == self + 1 && (self == 0 || out.nodes[self - 1].cornerEnd == out.nodes[self].cornerEnd))
         out.nodes.pop_back();
+    else if (depth > 0 && walked && out.nodes.size() - self >= kUIMathKeptChildMinNodes &&
+             out.nodes.size() - self <= kUIMathKeptChildMaxNodes)
+        walked->push_back({t, self, firstCorner});
+}
+
+// The part of a walk's shape from one walked subtree, as a walk started there writes it: the
+// same nodes and corners, depths and corner ends counted from the subtree.
+UIMathShape uiMathSubShape(const UIMathShape& walk, const UIMathWalkedChild& child, size_t nodeEnd) {
+    UIMathShape sub;
+    sub.contentId = child.t->instanceId();
+    sub.era = walk.era;
+    const uint32_t base = walk.nodes[child.firstNode].depth;
+    const uint32_t cornerEnd = walk.nodes[nodeEnd - 1].cornerEnd;
+    sub.nodes.assign(walk.nodes.begin() + static_cast<std::ptrdiff_t>(child.firstNode),
+                     walk.nodes.begin() + static_cast<std::ptrdiff_t>(nodeEnd));
+    sub.corners.assign(walk.corners.begin() + child.firstCorner, walk.corners.begin() + cornerEnd);
+    for (UIMathShapeNode& n : sub.nodes) {
+        n.depth -= base;
+        n.cornerEnd -= child.firstCorner;
+        sub.maxDepth = std::max(sub.maxDepth, n.depth);
+    }
+    sub.nodes.front().local = engine::Matrix4x4(1.0f);  // a walk from the subtree starts there
+    return sub;
 }
 
 // The bounds from a shape: each object's world matrix is its parent's times its own, each
@@ -174,18 +219,30 @@ const UIMathShape& uiMathShapeOf(const engine::Transform* content, bool consider
     if (const UIMathShape* kept = uiMathGoodShape(content, considerInactive)) return *kept;
     UIMathShape fresh;
     fresh.contentId = content->instanceId();
-    uiMathRecord(content, 0, considerInactive, fresh);
+    static std::vector<UIMathWalkedChild> walked;
+    walked.clear();
+    uiMathRecord(content, 0, considerInactive, fresh, &walked);
     fresh.era = engine::Transform::beginStampEra();
     auto& shapes = uiMathShapes();
-    if (shapes.nodes + fresh.nodes.size() > kUIMathMaxShapeNodes) {
-        shapes.byContent.clear();
-        shapes.nodes = 0;
+    auto keep = [&shapes, considerInactive](const engine::Transform* t, UIMathShape&& shape) -> UIMathShape& {
+        if (shapes.nodes + shape.nodes.size() > kUIMathMaxShapeNodes) {
+            shapes.byContent.clear();
+            shapes.nodes = 0;
+        }
+        UIMathShape& slot = shapes.byContent[UIMathShapeKey{t, considerInactive}];
+        shapes.nodes -= std::min(shapes.nodes, slot.nodes.size());
+        shapes.nodes += shape.nodes.size();
+        slot = std::move(shape);
+        return slot;
+    };
+    // Each walked subtree's nodes end where the next node at its depth or above begins.
+    for (const UIMathWalkedChild& child : walked) {
+        const uint32_t depth = fresh.nodes[child.firstNode].depth;
+        size_t end = child.firstNode + 1;
+        while (end < fresh.nodes.size() && fresh.nodes[end].depth > depth) ++end;
+        keep(child.t, uiMathSubShape(fresh, child, end));
     }
-    UIMathShape& slot = shapes.byContent[UIMathShapeKey{content, considerInactive}];
-    shapes.nodes -= std::min(shapes.nodes, slot.nodes.size());
-    shapes.nodes += fresh.nodes.size();
-    slot = std::move(fresh);
-    return slot;
+    return keep(content, std::move(fresh));
 }
 
 // The last answer for one (content, relativeTo, considerInactive): the answer again while

@@ -217,4 +217,65 @@ TEST_F(UIMathBoundsTest, KeptShapesGiveThePlainWalksAnswersInAnyOrderOfAsking) {
     }
 }
 
+// A walk keeps each small subtree it walked (an icon, a row of marks inside it) as a shape of
+// its own, and a later walk of the section copies the ones still good instead of entering
+// them. The icons here have rows nested inside them, so kept subtrees sit at several depths
+// and inside each other; each change below touches one icon or a row inside one, and only
+// the walk of the whole section or list is asked for: every answer is the plain walk's.
+TEST_F(UIMathBoundsTest, SubtreesKeptByAWalkOfTheirSectionGiveThePlainWalksAnswers) {
+    GameObject* list = GameObject::create("list");
+    GameObject* section = GameObject::create("section", list->transform());
+    section->transform()->setLocalPosition({5, -40, 0});
+    std::vector<GameObject*> icons, rows;
+    std::vector<UISprite*> stars;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* icon = GameObject::create("icon" + std::to_string(i), section->transform());
+        icon->transform()->setLocalPosition({static_cast<float>(130 * i), static_cast<float>(-20 * (i % 2)), 0});
+        icon->addComponent<UISprite>()->setDimensions(120, 120);
+        uiMathTestSprite("face", icon->transform(), {0, 0, 0}, 100, 100);
+        UISprite* label = uiMathTestSprite("label", icon->transform(), {0, -70, 0}, 90, 20);
+        label->gameObject()->setActive(i % 2 == 0);
+        GameObject* row = GameObject::create("row", icon->transform());
+        row->transform()->setLocalPosition({-40, 50, 0});
+        for (int k = 0; k < 5; ++k)
+            stars.push_back(uiMathTestSprite("star", row->transform(), {static_cast<float>(20 * k), 0, 0}, 16, 16));
+        icons.push_back(icon);
+        rows.push_back(row);
+    }
+    uiMathTestSprite("footer", list->transform(), {0, -400, 0}, 700, 30);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"as built", [] {}},
+        {"a star inside an icon resized", [&] { stars[7]->setDimensions(60, 60); }},
+        {"an icon moved within the section", [&] { icons[3]->transform()->setLocalPosition({40, 300, 0}); }},
+        {"a row moved inside its icon", [&] { rows[4]->transform()->setLocalPosition({-90, 140, 0}); }},
+        {"an icon's label shown", [&] { icons[1]->transform()->find("label")->gameObject()->setActive(true); }},
+        {"a row switched off", [&] { rows[2]->setActive(false); }},
+        {"a star moved to another icon's row", [&] { stars[26]->transform()->setParent(rows[0]->transform(), false); }},
+        {"an icon turned and scaled", [&] {
+             icons[5]->transform()->setLocalRotation(engine::math::euler(0, 0, 30));
+             icons[5]->transform()->setLocalScale({2, 0.5f, 1});
+         }},
+        {"the section moved", [&] { section->transform()->setLocalPosition({-30, 10, 0}); }},
+        {"an icon destroyed", [&] { engine::destroy(icons[0]); }},
+        {"the row on again", [&] { rows[2]->setActive(true); }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        // The section first (it keeps the icons and rows), then the list above it, which copies
+        // them; both flavours, each asked twice.
+        for (int round = 0; round < 2; ++round)
+            for (bool inactive : {true, false})
+                for (engine::Transform* content : {section->transform(), list->transform()}) {
+                    const std::string what = name + (inactive ? ", with inactive, " : ", ") + content->name();
+                    const auto got = UIMath::calculateRelativeWidgetBounds(list->transform(), content, inactive);
+                    const auto want = uiMathReferenceBounds(list->transform(), content, inactive);
+                    ASSERT_EQ(got.has_value(), want.has_value()) << what;
+                    if (!want) continue;
+                    EXPECT_EQ(got->min, want->min) << what;
+                    EXPECT_EQ(got->max, want->max) << what;
+                }
+    }
+}
+
 }  // namespace
