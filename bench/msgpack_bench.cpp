@@ -2,6 +2,7 @@
 // loose value, against msgpack-cxx's bare unpack of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <msgpack.hpp>
 
 #include <string>
@@ -102,4 +103,18 @@ void BM_BareUnpack(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeIntoValue)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareUnpack)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// glibc hands the top of its heap back to the system once 128 KiB there is free, and faults
+// it in again page by page at the next request. The bare unpack frees its whole zone after
+// every round, so its figure held those page faults or not depending on whether an earlier
+// benchmark had left a block above the zone: 1.6 or 5.2 ms for the same work, and the
+// decode's ratio with it. Fixed thresholds give every figure here the heap of a client that
+// has been running a while, whatever ran before it.
+int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
