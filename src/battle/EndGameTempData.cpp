@@ -57,7 +57,7 @@ std::shared_ptr<EndGameTempData> EndGameTempData::storeWonMission(const InGameDa
     record->highest_totalDamageInOneTurn = run.highest_totalDamageInOneTurn;
     InfoController::GetInstance()->setInstanceInfo(record);
     DebugHelper::Log("gainedReward: " + (end.gainedReward && end.gainedReward->rewardDict
-                                             ? end.gainedReward->rewardDict->dump()
+                                             ? std::string(end.gainedReward->rewardDict->dump())
                                              : std::string("null")));
     if (end.gainedReward) record->gainedReward = end.gainedReward;
     return record;

@@ -20,7 +20,7 @@ void DialogData::init(bool forceInit) {
         // A line whose emotion is not a number is kept with no emotion, so the lists stay paired.
         std::string sentence;
         auto s = line.find("sentence");
-        if (s != line.end()) sentence = s->is_string() ? s->get<std::string>() : s->dump();
+        if (s != line.end()) sentence = s->is_string() ? s->get<std::string>() : std::string(s->dump());
         Emotion emotion = Emotion::None;
         auto e = line.find("emotion");
         if (e != line.end())

@@ -109,7 +109,7 @@ std::optional<std::vector<std::string>> textList(const std::string& json) {
     if (!v || !v->is_array()) return std::nullopt;
     std::vector<std::string> out;
     out.reserve(v->size());
-    for (const auto& e : *v) out.push_back(e.is_string() ? e.get<std::string>() : e.dump());
+    for (const auto& e : *v) out.push_back(e.is_string() ? e.get<std::string>() : std::string(e.dump()));
     return out;
 }
 
@@ -118,7 +118,7 @@ std::optional<std::string> joinTexts(const Value& list) {
     std::string out;
     for (const auto& e : list) {
         if (!out.empty()) out += ' ';
-        out += e.is_string() ? e.get<std::string>() : e.dump();
+        out += e.is_string() ? e.get<std::string>() : std::string(e.dump());
     }
     return out;
 }
@@ -230,7 +230,7 @@ void HeroData::init(bool forceInit) {
             if (flat->hasFullStrikeVo) soundAssetBundleInfo_fullStrike_VO_List_sep_by_space = std::move(flat->fullStrikeVo);
         } else if (auto v = parseJson(sound_asset_bundle_info); v && v->is_object()) {
             if (auto it = v->find("active_skill"); it != v->end())
-                soundAssetBundleInfo_activeSkill = it->is_string() ? it->get<std::string>() : it->dump();
+                soundAssetBundleInfo_activeSkill = it->is_string() ? it->get<std::string>() : std::string(it->dump());
             if (auto it = v->find("active_skill_vo"); it != v->end())
                 soundAssetBundleInfo_activeSkill_VO_List_sep_by_space = joinTexts(*it);
             if (auto it = v->find("full_strike_vo"); it != v->end())

@@ -37,7 +37,7 @@ void readCategory(const std::string& category, const std::string& path, std::map
     std::string duplicate;
     Value::parser_callback_t cb = [&](int depth, Value::parse_event_t event, Value& parsed) {
         if (event == Value::parse_event_t::key && depth == 1 && parsed.is_string()) {
-            const std::string& k = parsed.get_ref<const std::string&>();
+            const auto& k = parsed.get_ref<const Value::string_t&>();
             if (!seen.insert(k).second && duplicate.empty()) duplicate = k;
         }
         return true;

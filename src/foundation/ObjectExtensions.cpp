@@ -193,7 +193,7 @@ std::string ObjectExtensions::ToString(const Value& obj) {
         case Value::value_t::number_float:
             return ToString(obj.get<double>());
         case Value::value_t::string:
-            return obj.get_ref<const std::string&>();
+            return obj.get_ref<const Value::string_t&>();
         case Value::value_t::object:
             return "System.Collections.Generic.Dictionary`2[System.String,System.Object]";
         case Value::value_t::array:

@@ -22,10 +22,10 @@ class EntryRefs {
 public:
     struct Ref {
         std::string_view name;
-        const std::string* type;
+        std::string_view type;
         const Value* value;
     };
-    void add(std::string_view name, const std::string* type, const Value* value) {
+    void add(std::string_view name, std::string_view type, const Value* value) {
         refs_.push_back({name, type, value});
         index_.try_emplace(name, refs_.size() - 1);
     }
@@ -48,7 +48,7 @@ private:
 EntryRefs refsOf(const SerializationEntries& entries) {
     EntryRefs out;
     out.reserve(entries.size());
-    for (auto& e : entries.entries()) out.add(e.name, &e.type, &e.value);
+    for (auto& e : entries.entries()) out.add(e.name, e.type, &e.value);
     return out;
 }
 
@@ -64,7 +64,7 @@ EntryRefs refsOfTree(const Value& tree, std::string* className) {
     for (auto& item : *e) {
         if (!item.is_array() || item.size() != 3 || !item[0].is_string() || !item[1].is_string())
             fail("malformed entry in a saved " + c->get<std::string>());
-        out.add(item[0].get_ref<const std::string&>(), &item[1].get_ref<const std::string&>(), &item[2]);
+        out.add(item[0].get_ref<const Value::string_t&>(), item[1].get_ref<const Value::string_t&>(), &item[2]);
     }
     return out;
 }
@@ -247,8 +247,8 @@ const EntryRefs::Ref& require(const EntryRefs& entries, const std::string& name,
 }
 
 Value typedValue(const EntryRefs::Ref& e, const TypeDesc& d, const std::string& where) {
-    if (*e.type == "null") return Value();
-    if (*e.type != typeNameOf(d)) fail(where + ": saved as " + *e.type + ", expected " + typeNameOf(d));
+    if (e.type == "null") return Value();
+    if (e.type != typeNameOf(d)) fail(where + ": saved as " + std::string(e.type) + ", expected " + typeNameOf(d));
     return decodePayload(d, *e.value, where);
 }
 
@@ -398,7 +398,7 @@ public:
             case Value::value_t::number_integer: integer(v.get<int64_t>()); break;
             case Value::value_t::number_unsigned: unsignedInteger(v.get<uint64_t>()); break;
             case Value::value_t::number_float: number(v.get<double>()); break;
-            case Value::value_t::string: text(v.get_ref<const std::string&>()); break;
+            case Value::value_t::string: text(v.get_ref<const Value::string_t&>()); break;
             case Value::value_t::binary: binary(v.get_binary()); break;
             case Value::value_t::array:
                 arrayHeader(v.size());
@@ -519,7 +519,7 @@ void packObject(PackWriter& w, const MemberTableBase& table, const Value& v, con
                 w.text({info.name, "+Item", index, "+k"});
                 w.text(typeNameOf(*map.key));
                 if (byObject) packPayload(w, *map.key, k);
-                else w.value(encodeKey(*map.key, k.get_ref<const std::string&>()));
+                else w.value(encodeKey(*map.key, k.get_ref<const Value::string_t&>()));
                 w.arrayHeader(3);
                 w.text({info.name, "+Item", index, "+v"});
                 w.text(val.is_null() ? std::string_view("null") : std::string_view(typeNameOf(*map.element)));
@@ -672,7 +672,7 @@ Value readRefs(const MemberTableBase& table, const EntryRefs& entries) {
         if (d.isLooseDictionary()) {
             const auto& e = require(entries, info.name + "+json", cls);
             if (!e.value->is_string()) fail(where + ": the dictionary text is not text");
-            Value parsed = Value::parse(e.value->get_ref<const std::string&>(), nullptr, false);
+            Value parsed = Value::parse(e.value->get_ref<const Value::string_t&>(), nullptr, false);
             items.emplace_back(info.name, parsed.is_object() ? std::move(parsed) : Value());
         } else if (isDictionary(d)) {
             const TypeDesc& m = mapDescOf(d);
@@ -686,7 +686,7 @@ Value readRefs(const MemberTableBase& table, const EntryRefs& entries) {
                 std::string item = info.name + "+Item" + std::to_string(i);
                 const auto& k = require(entries, item + "+k", cls);
                 const auto& v = require(entries, item + "+v", cls);
-                if (*k.type != typeNameOf(*m.key)) fail(where + ": key saved as " + *k.type);
+                if (k.type != typeNameOf(*m.key)) fail(where + ": key saved as " + std::string(k.type));
                 if (byObject) {
                     // Built by moves: a braced list would copy both trees.
                     Value pair = Value::array();
@@ -886,7 +886,7 @@ void writeEntries(const MemberTableBase& table, const Value& objectValue, Serial
             for (auto& [k, val] : pairs) {
                 std::string item = info.name + "+Item" + std::to_string(i++);
                 if (objectKeyed(m)) out.add(item + "+k", typeNameOf(*m.key), encodePayload(*m.key, *k));
-                else out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k->get_ref<const std::string&>()));
+                else out.add(item + "+k", typeNameOf(*m.key), encodeKey(*m.key, k->get_ref<const Value::string_t&>()));
                 out.add(item + "+v", val->is_null() ? "null" : typeNameOf(*m.element), encodePayload(*m.element, *val));
             }
         } else {

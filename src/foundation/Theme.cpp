@@ -82,7 +82,7 @@ void Theme::SetSpecialPeriod(const std::vector<std::shared_ptr<Value>>& periods,
         int64_t start = 0, end = 0;
         if (!span("start", start) || !span("end", end)) {
             engine::Log::error("Theme " + std::to_string(theme_id) + ": a special period is not two time spans (" +
-                               (p ? p->dump() : std::string("null")) + "); left out");
+                               (p ? std::string(p->dump()) : std::string("null")) + "); left out");
             continue;
         }
         periodList->push_back(Period{midnight + start, midnight + end});

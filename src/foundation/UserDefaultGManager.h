@@ -24,6 +24,10 @@ public:
     void Save(const T& param, const std::string& tag, FileType fileType) {
         saveValue(MemberCodec<T>::toValue(param), tag, fileType);
     }
+    // A value's text (what dump() gives) is saved as a text.
+    void Save(const Value::string_t& param, const std::string& tag, FileType fileType) {
+        saveValue(Value(param), tag, fileType);
+    }
     void Save(const char* param, const std::string& tag, FileType fileType) {
         saveValue(Value(std::string(param)), tag, fileType);
     }

@@ -2,8 +2,8 @@
 // The loose value type: what replies, JSON columns and files carry before they are read
 // into typed models. Key order is kept, since several rules read "in the object's order".
 // It is the library's ordered JSON value with two changes for large replies, neither
-// visible to its users: its nodes come from a pool (ValueAllocator.h), and a tree is freed
-// in one pass (below).
+// visible to its users: its nodes and texts come from a pool (ValueAllocator.h, ValueText.h),
+// and a tree is freed in one pass (below).
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "foundation/ValueAllocator.h"
+#include "foundation/ValueText.h"
 
-using Value = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
+using Value = nlohmann::basic_json<nlohmann::ordered_map, std::vector, ValueText, bool, std::int64_t, std::uint64_t, double,
                                    ValueAllocator>;
 
 namespace value_detail {

@@ -1,6 +1,6 @@
 #pragma once
 // The allocator of the loose value's nodes. A decoded reply is tens of thousands of small
-// blocks (each object, array and text node, each object's entry vector), made in one burst
+// blocks (each object, array and text node, entry vector and long text), made in one burst
 // and handed back in another; the general-purpose heap spends more time on them than the
 // decoding itself. Blocks up to 1 KiB come from per-thread free lists of 16-byte size
 // classes instead, cut from 64 KiB chunks. A thread's list hands whole batches to a shared
@@ -87,8 +87,8 @@ private:
 // Blocks above kMaxPooled (a long list's element storage, a large map's entries) are
 // ordinary heap blocks, but a thread keeps a few freed ones of each power-of-two size for
 // its next reply. Asking the heap for a large block makes it first sort every small block
-// freed since (a reply frees thousands of long texts), which cost a tenth of decoding a
-// large reply; taken from here, the heap is asked only for texts.
+// freed since (a reply freed thousands of long texts before they came from the pool), which
+// cost a tenth of decoding a large reply; taken from here, a reply seldom asks the heap.
 inline constexpr std::size_t kLargeClasses = 10;  // 2 KiB .. 1 MiB
 inline constexpr std::size_t kLargeKept = 2;       // per class and thread
 constexpr std::size_t largeBytes(std::size_t c) { return std::size_t{2048} << c; }

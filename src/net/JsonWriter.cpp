@@ -119,7 +119,7 @@ void JsonWriter::write(std::string& out, const Value& value) {
             out += ']';
             break;
         }
-        case Value::value_t::string: writeString(out, value.get_ref<const std::string&>()); break;
+        case Value::value_t::string: writeString(out, value.get_ref<const Value::string_t&>()); break;
         case Value::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
         case Value::value_t::number_integer: out += std::to_string(value.get<int64_t>()); break;
         case Value::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); break;

@@ -62,7 +62,7 @@ void MessageData::init(bool forceInit) {
     if (DictReader::hasValue(d, "extra")) {
         const Value& e = d["extra"];
         // An object instead of its text is taken as the object itself.
-        extra = e.is_object() ? e.dump() : ObjectExtensions::ToString(e);
+        extra = e.is_object() ? std::string(e.dump()) : ObjectExtensions::ToString(e);
     }
     if (!extra.empty()) {
         auto parsed = parseJsonObject(extra);

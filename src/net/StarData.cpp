@@ -102,13 +102,14 @@ bool starDataSameValue(const Value& a, const Value& b) {
 }
 
 bool starDataSameText(const std::string& text, const Value& v) {
-    return v.is_string() ? text == v.get_ref<const std::string&>() : text == ObjectExtensions::ToString(v);
+    return v.is_string() ? text == v.get_ref<const Value::string_t&>() : text == ObjectExtensions::ToString(v);
 }
 
-// The value's text form, moved out of the block when it is a text (and not the same).
+// The value's text form, copied out of the block when it is a text (and not the same).
 void starDataTakeText(std::string& into, Value& v) {
     if (v.is_string()) {
-        if (into != v.get_ref<const std::string&>()) into = std::move(v.get_ref<std::string&>());
+        const auto& text = v.get_ref<const Value::string_t&>();
+        if (into != text) into.assign(text.data(), text.size());
     } else {
         into = ObjectExtensions::ToString(v);
     }

@@ -147,7 +147,7 @@ void OptionLayer::init(std::shared_ptr<LayerInfo> info) {
         list->clear();
         if (settings_ && settings_->availableLanguageDict && settings_->availableLanguageDict->is_object()) {
             for (auto& [code, shown] : settings_->availableLanguageDict->items()) {
-                list->addItem(shown.is_string() ? shown.get<std::string>() : shown.dump());
+                list->addItem(shown.is_string() ? shown.get<std::string>() : std::string(shown.dump()));
                 languageCodes_.push_back(code);
             }
         }

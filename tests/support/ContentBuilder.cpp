@@ -33,7 +33,7 @@ void bindCell(sqlite3_stmt* stmt, int index, const Value& v) {
     else if (v.is_number_integer()) sqlite3_bind_int64(stmt, index, v.get<int64_t>());
     else if (v.is_number_float()) sqlite3_bind_double(stmt, index, v.get<double>());
     else if (v.is_string()) {
-        const auto& s = v.get_ref<const std::string&>();
+        const auto& s = v.get_ref<const Value::string_t&>();
         sqlite3_bind_text(stmt, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     } else if (v.is_binary()) {
         const auto& b = v.get_binary();

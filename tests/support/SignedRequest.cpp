@@ -93,7 +93,7 @@ void packValue(msgpack::packer<msgpack::sbuffer>& pk, const Value& v) {
         case Value::value_t::object:
             pk.pack_map(static_cast<uint32_t>(v.size()));
             for (auto it = v.begin(); it != v.end(); ++it) {
-                pk.pack(it.key());
+                pk.pack(std::string_view(it.key()));
                 packValue(pk, it.value());
             }
             break;

@@ -422,7 +422,7 @@ Value paymentProductList(int storeId, int type, bool feature, const std::vector<
         Value e{{"payment_product_id", std::to_string(p.paymentProductId)}, {"payment_store_id", std::to_string(p.storeId)},
                 {"product_id", p.sku}, {"product_type", p.type}, {"type", p.type}, {"name", key + "_name]]"},
                 {"reward", p.reward.dump()}, {"order", p.paymentProductId}, {"description", key + "_description]]"},
-                {"extra", p.feature ? Value{{"banner", {{"column", 1}}}}.dump() : std::string()},
+                {"extra", p.feature ? std::string(Value{{"banner", {{"column", 1}}}}.dump()) : std::string()},
                 {"purchase_limit_overall", p.purchaseLimit}, {"purchase_count_overall", count}};
         if (!p.saleReward.is_null()) e["sale_reward"] = p.saleReward.dump();
         list.push_back(e);
