@@ -239,7 +239,11 @@ TEST_F(TutoBattleRunTest, ThePresentersAndTheStepGiveTheSameWalkAndOutcome) {
         if (!results.empty()) fresh();
         results.push_back(play(c.p, c.step));
         ASSERT_TRUE(results.back().ok) << dump(results.back());
-        lessonTimes.push_back(timeBetween("cinematic", "cells destroyed"));
+        // Up to the checkpoint's request: the wait for its reply is game time as well, but it
+        // is polled until the loopback server answers, so its length follows how fast the
+        // server was (a loaded machine once gave it 0.9 s more under one presenter).
+        lessonTimes.push_back(timeBetween("cinematic", "checkpoint sent"));
+        EXPECT_GE(timeBetween("checkpoint sent", "cells destroyed"), 0);
     }
     for (size_t i = 1; i < results.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -248,7 +252,7 @@ TEST_F(TutoBattleRunTest, ThePresentersAndTheStepGiveTheSameWalkAndOutcome) {
         EXPECT_EQ(results[i].ruleDraws, results[0].ruleDraws);
     }
     // The lessons' own steps take the same game time under null and real presenters; the
-    // instant pace shortens only their displays (the checkpoint's wait stays).
+    // instant pace shortens only their displays.
     EXPECT_NEAR(lessonTimes[1], lessonTimes[0], 1e-6);
     EXPECT_GT(lessonTimes[0], 0);
     EXPECT_GE(lessonTimes[2], 0);
