@@ -429,6 +429,10 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
     if (ts < clock - kFreshnessWindowSeconds || ts > clock + kFreshnessWindowSeconds)
         return refuse(403, "ts " + std::to_string(ts) + " is more than " + std::to_string(kFreshnessWindowSeconds / 3600) +
                                " hours from the server's clock " + std::to_string(clock));
+    // An information request only reads, and two of them with equal fields in one second (two
+    // screens asking for the same list around a claim) sign alike: each is answered from the
+    // state as it is now, or the second would show what the first saw.
+    if (request.route.rfind("i:", 0) == 0) return dispatchGuarded(request);
     // The signature covers every field, "ts" included: the same signature is the same request.
     const std::string key = request.field("zz");
     std::shared_ptr<Seen> entry;
@@ -469,12 +473,7 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
         seen_.emplace(key, entry);
         seenByTs_.emplace(ts, key);
     }
-    Answer a;
-    try {
-        a = dispatch(request);
-    } catch (...) {
-        a = Answer{500, "server error", "text/plain"};
-    }
+    Answer a = dispatchGuarded(request);
     {
         std::lock_guard<std::mutex> lock(seenMutex_);
         entry->answer = a;
@@ -482,6 +481,14 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
     }
     seenDone_.notify_all();
     return a;
+}
+
+DevServer::Answer DevServer::dispatchGuarded(const qbtest::GameRequest& request) {
+    try {
+        return dispatch(request);
+    } catch (...) {
+        return Answer{500, "server error", "text/plain"};
+    }
 }
 
 DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {

@@ -171,6 +171,8 @@ private:
 
     void log(const std::string& line) const;
     Answer refuse(int status, const std::string& why) const;
+    // dispatch, with anything it lets escape answered as a server error.
+    Answer dispatchGuarded(const qbtest::GameRequest& request);
     Answer dispatch(const qbtest::GameRequest& request);
     Value envelope() const;
     Value failure(const std::string& code, const std::string& message) const;

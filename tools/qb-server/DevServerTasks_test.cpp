@@ -60,6 +60,32 @@ TEST_F(QbServerTasksTest, DailyMissionsCountServedRequestsAndResetAtTheDailyRese
     EXPECT_EQ(noticeOf(p)["q"], 1);
 }
 
+TEST_F(QbServerTasksTest, EqualListRequestsInOneSecondEachReadTheStateAsItIsButAClaimSentAgainPaysOnce) {
+    Player p = newPlayer("Vega");
+    // Two screens asking for the day's missions in one second sign alike, around a claim.
+    const GameFields list = signedFields({{"i", R"({"up":{"type":1},"um":[]})"}}, p.token);
+    GameReply before = postSigned(list);
+    ASSERT_TRUE(before.ok()) << before.text;
+    EXPECT_EQ(mission(before.body["i"]["um"], "mission_id", 1)["claimed"], 0);
+    const int64_t coins = coinOf(p);
+    const GameFields claim = signedFields({{"c", "q"}, {"a", "g"}, {"v", "1"}}, p.token);
+    GameReply paid = postSigned(claim);
+    ASSERT_TRUE(paid.ok()) << paid.text;
+    clearLog();
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        GameReply after = postSigned(list);
+        ASSERT_TRUE(after.ok()) << after.status << " " << after.text;
+        EXPECT_EQ(mission(after.body["i"]["um"], "mission_id", 1)["claimed"], 1);
+    }
+    EXPECT_FALSE(logged("request i:")) << logText();
+    // The claim's re-send is the client's own, for a reply it lost: the first reply, paid once.
+    GameReply again = postSigned(claim);
+    EXPECT_EQ(again.text, paid.text);
+    EXPECT_TRUE(logged("request q/g sent again: answered with its first reply")) << logText();
+    EXPECT_EQ(coinOf(p), coins + paid.body["reward"]["reward"].value("coin", 0));
+}
+
 TEST_F(QbServerTasksTest, ThePaymentBonusIsOpenOnceAndClaimedOnce) {
     Player p = newPlayer("Vega");
     const Value up = info(p.token, R"({"up":{"type":1},"um":[]})")["up"];

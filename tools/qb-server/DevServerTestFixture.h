@@ -93,13 +93,28 @@ protected:
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
+    std::string logText() {
+        std::lock_guard<std::mutex> lock(logMutex);
+        std::string out;
+        for (const auto& l : serverLog) out += l + "\n";
+        return out;
+    }
+    void clearLog() {
+        std::lock_guard<std::mutex> lock(logMutex);
+        serverLog.clear();
+    }
 
     // A raw signed post (JSON reply), each with its own "ts" near the server's clock.
-    GameReply call(const GameFields& own, const std::string& token) {
+    GameReply call(const GameFields& own, const std::string& token) { return postSigned(signedFields(own, token)); }
+    // The fields of one signed request, so that it can be posted again byte for byte.
+    GameFields signedFields(const GameFields& own, const std::string& token) {
         GameFields f = {{"d", "device-raw"}, {"e", "j"}, {"ts", std::to_string(clockNow + 1000 + tsStep++ % 3000)}};
         if (!token.empty()) f.emplace_back("t", token);
         f.insert(f.end(), own.begin(), own.end());
         f.emplace_back("zz", qbtest::RequestCheck(QB_Setting::SECRET_SALT(), QB_Setting::SECRET_TS_DIFF()).signatureOf(f));
+        return f;
+    }
+    GameReply postSigned(const GameFields& f) {
         httplib::SSLClient client("127.0.0.1", server->port());
         client.set_ca_cert_path(server->certificate().certPath.c_str());
         client.enable_server_certificate_verification(true);
