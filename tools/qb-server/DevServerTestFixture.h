@@ -15,6 +15,7 @@
 
 #include "DevServer.h"
 #include "EngineFixture.h"
+#include "ServerLogRecorder.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/UserDefaultGManager.h"
@@ -52,7 +53,7 @@ struct GameHeard : ActionCallBack {
     void actionSuccess(ActionBase&) override { ++successes; }
 };
 
-class QbServerGameTest : public qbtest::EngineTest {
+class QbServerGameTest : public qbtest::EngineTest, protected qbservertest::ServerLogRecorder {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -69,10 +70,7 @@ protected:
     void startServer() {
         qbserver::ServerOptions o;
         o.dataDir = dataDir;
-        o.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            serverLog.push_back(line);
-        };
+        o.log = [this](const std::string& line) { record(line); };
         o.clock = [this] { return clockNow.load(); };
         o.seed = seed;
         o.reducedTutorialDownload = reducedTutorialDownload;
@@ -86,22 +84,6 @@ protected:
     void restartServer() {
         server.reset();
         startServer();
-    }
-    bool logged(const std::string& text) {
-        std::lock_guard<std::mutex> lock(logMutex);
-        for (const auto& l : serverLog)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::string logText() {
-        std::lock_guard<std::mutex> lock(logMutex);
-        std::string out;
-        for (const auto& l : serverLog) out += l + "\n";
-        return out;
-    }
-    void clearLog() {
-        std::lock_guard<std::mutex> lock(logMutex);
-        serverLog.clear();
     }
 
     // A raw signed post (JSON reply), each with its own "ts" near the server's clock.
@@ -261,8 +243,6 @@ protected:
     int tsStep = 0;
     std::string dataDir;
     std::unique_ptr<qbserver::DevServer> server;
-    std::mutex logMutex;
-    std::vector<std::string> serverLog;
 };
 
 

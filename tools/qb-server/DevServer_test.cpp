@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "ServerLogRecorder.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionCreateUser.h"
@@ -37,7 +38,7 @@ struct Reply {
     std::string text;
 };
 
-class DevServerTest : public qbtest::EngineTest {
+class DevServerTest : public qbtest::EngineTest, protected qbservertest::ServerLogRecorder {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -52,29 +53,10 @@ protected:
     void startServer() {
         qbserver::ServerOptions o;
         o.dataDir = dataDir;
-        o.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex);
-            serverLog.push_back(line);
-        };
+        o.log = [this](const std::string& line) { record(line); };
         o.clock = [this] { return clockNow.load(); };
         server = std::make_unique<qbserver::DevServer>(o);
         server->start();
-    }
-    bool logged(const std::string& text) {
-        std::lock_guard<std::mutex> lock(logMutex);
-        for (const auto& l : serverLog)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::string logText() {
-        std::lock_guard<std::mutex> lock(logMutex);
-        std::string out;
-        for (const auto& l : serverLog) out += l + "\n";
-        return out;
-    }
-    void clearLog() {
-        std::lock_guard<std::mutex> lock(logMutex);
-        serverLog.clear();
     }
 
     // The envelope as the client makes it (reply format JSON, to read replies here); each
@@ -128,8 +110,6 @@ protected:
     int tsStep = 0;
     std::string dataDir;
     std::unique_ptr<qbserver::DevServer> server;
-    std::mutex logMutex;
-    std::vector<std::string> serverLog;
 };
 
 TEST_F(DevServerTest, RefusesAnEnvelopeOutOfOrderOrWronglySignedWith403AndALogLine) {
