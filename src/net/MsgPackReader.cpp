@@ -80,7 +80,7 @@ uint32_t msgPackLoad32(const char* at) {
     std::memcpy(&v, at, sizeof v);
     return v;
 }
-bool msgPackSameKey(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool msgPackSameKey(std::string_view a, std::string_view b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char* x = a.data();
@@ -94,6 +94,20 @@ bool msgPackSameKey(std::string_view a, std::string_view b) {
     return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
+// Makes a null value (a just-added entry) x, built in its place: a null holds nothing to
+// free, and assigning a temporary over it (a swap and the temporary's destruction) was a
+// good part of reading an entry. A construction that fails part way (a text or a container
+// whose storage cannot be had) leaves a null again, so the tree it is in can be freed.
+template <class T>
+[[gnu::always_inline]] inline void msgPackSet(Value& null, T&& x) {
+    try {
+        ::new (static_cast<void*>(&null)) Value(std::forward<T>(x));
+    } catch (...) {
+        ::new (static_cast<void*>(&null)) Value();
+        throw;
+    }
+}
+
 // Reads the body straight into the loose value in one pass (no intermediate object tree).
 // Every size is checked against the bytes left before anything is reserved, so a forged
 // size cannot allocate more than the body could hold.
@@ -103,53 +117,54 @@ public:
 
     bool atEnd() const { return p_ == end_; }
 
+    // Reads one value into out, which is null (a new entry, or a value of the caller's).
     void parse(Value& out, size_t depth, const Value* before = nullptr) {
         const uint8_t b = byte();
         if (b <= 0x7f) {
-            out = static_cast<int64_t>(b);
+            msgPackSet(out, static_cast<int64_t>(b));
         } else if (b <= 0x8f) {
             parseMap(out, b & 0x0f, depth, before);
         } else if (b <= 0x9f) {
             parseArray(out, b & 0x0f, depth);
         } else if (b <= 0xbf) {
-            out = textView(b & 0x1f);
+            msgPackSet(out, textView(b & 0x1f));
         } else if (b >= 0xe0) {
-            out = static_cast<int64_t>(static_cast<int8_t>(b));
+            msgPackSet(out, static_cast<int64_t>(static_cast<int8_t>(b)));
         } else {
             switch (b) {
-                case 0xc0: out = nullptr; break;
-                case 0xc2: out = false; break;
-                case 0xc3: out = true; break;
-                case 0xc4: case 0xd9: out = textView(bigEndian(1)); break;
-                case 0xc5: case 0xda: out = textView(bigEndian(2)); break;
-                case 0xc6: case 0xdb: out = textView(bigEndian(4)); break;
+                case 0xc0: msgPackSet(out, nullptr); break;
+                case 0xc2: msgPackSet(out, false); break;
+                case 0xc3: msgPackSet(out, true); break;
+                case 0xc4: case 0xd9: msgPackSet(out, textView(bigEndian(1))); break;
+                case 0xc5: case 0xda: msgPackSet(out, textView(bigEndian(2))); break;
+                case 0xc6: case 0xdb: msgPackSet(out, textView(bigEndian(4))); break;
                 case 0xca: {
                     const auto bits = static_cast<uint32_t>(bigEndian(4));
                     float f;
                     std::memcpy(&f, &bits, sizeof f);
-                    out = floatAsDouble(f);
+                    msgPackSet(out, floatAsDouble(f));
                     break;
                 }
                 case 0xcb: {
                     const uint64_t bits = bigEndian(8);
                     double d;
                     std::memcpy(&d, &bits, sizeof d);
-                    out = d;
+                    msgPackSet(out, d);
                     break;
                 }
-                case 0xcc: out = static_cast<int64_t>(bigEndian(1)); break;
-                case 0xcd: out = static_cast<int64_t>(bigEndian(2)); break;
-                case 0xce: out = static_cast<int64_t>(bigEndian(4)); break;
+                case 0xcc: msgPackSet(out, static_cast<int64_t>(bigEndian(1))); break;
+                case 0xcd: msgPackSet(out, static_cast<int64_t>(bigEndian(2))); break;
+                case 0xce: msgPackSet(out, static_cast<int64_t>(bigEndian(4))); break;
                 case 0xcf: {
                     const uint64_t u = bigEndian(8);
-                    if (u <= static_cast<uint64_t>(INT64_MAX)) out = static_cast<int64_t>(u);
-                    else out = u;
+                    if (u <= static_cast<uint64_t>(INT64_MAX)) msgPackSet(out, static_cast<int64_t>(u));
+                    else msgPackSet(out, u);
                     break;
                 }
-                case 0xd0: out = static_cast<int64_t>(static_cast<int8_t>(bigEndian(1))); break;
-                case 0xd1: out = static_cast<int64_t>(static_cast<int16_t>(bigEndian(2))); break;
-                case 0xd2: out = static_cast<int64_t>(static_cast<int32_t>(bigEndian(4))); break;
-                case 0xd3: out = static_cast<int64_t>(bigEndian(8)); break;
+                case 0xd0: msgPackSet(out, static_cast<int64_t>(static_cast<int8_t>(bigEndian(1)))); break;
+                case 0xd1: msgPackSet(out, static_cast<int64_t>(static_cast<int16_t>(bigEndian(2)))); break;
+                case 0xd2: msgPackSet(out, static_cast<int64_t>(static_cast<int32_t>(bigEndian(4)))); break;
+                case 0xd3: msgPackSet(out, static_cast<int64_t>(bigEndian(8))); break;
                 case 0xdc: parseArray(out, bigEndian(2), depth); break;
                 case 0xdd: parseArray(out, bigEndian(4), depth); break;
                 case 0xde: parseMap(out, bigEndian(2), depth, before); break;
@@ -164,6 +179,38 @@ public:
 
 private:
     size_t left() const { return static_cast<size_t>(end_ - p_); }
+
+    // Most of a reply's values are small scalars. One of those is given to `make` (which
+    // builds the entry's value from it) without entering parse, whose frame was a good part
+    // of reading an entry; for anything else nothing is read and parse is left to do it. A
+    // scalar the body cuts short is refused as parse refuses it.
+    template <class Make>
+    [[gnu::always_inline]] bool scalar(Make&& make) {
+        if (p_ == end_) return false;
+        const uint8_t b = *p_;
+        if (b <= 0x7f) {
+            ++p_;
+            make(static_cast<int64_t>(b));
+        } else if (b >= 0xe0) {
+            ++p_;
+            make(static_cast<int64_t>(static_cast<int8_t>(b)));
+        } else if (b >= 0xa0 && b <= 0xbf) {
+            ++p_;
+            make(textView(b & 0x1f));
+        } else {
+            switch (b) {
+                case 0xc0: ++p_; make(nullptr); break;
+                case 0xc2: ++p_; make(false); break;
+                case 0xc3: ++p_; make(true); break;
+                case 0xcc: ++p_; make(static_cast<int64_t>(bigEndian(1))); break;
+                case 0xcd: ++p_; make(static_cast<int64_t>(fixedBigEndian<uint16_t>())); break;
+                case 0xce: ++p_; make(static_cast<int64_t>(fixedBigEndian<uint32_t>())); break;
+                case 0xd9: ++p_; make(textView(bigEndian(1))); break;
+                default: return false;
+            }
+        }
+        return true;
+    }
 
     const uint8_t* take(size_t n) {
         if (n > left()) throw DecodeError("malformed MessagePack: the body ends early");
@@ -205,7 +252,7 @@ private:
         enter(depth);
         // Every element takes at least one byte.
         if (n > left()) throw DecodeError("malformed MessagePack: an array larger than the body");
-        out = Value(Value::value_t::array);
+        msgPackSet(out, Value::value_t::array);
         auto& arr = out.get_ref<Value::array_t&>();
         arr.reserve(n);
         for (uint64_t i = 0; i < n; ++i) {
@@ -213,7 +260,8 @@ private:
             // lets the next map skip its repeated-key search (the storage is reserved, so
             // the pointer stays valid).
             const Value* before = i > 0 ? &arr.back() : nullptr;
-            parse(arr.emplace_back(), depth, before);
+            Value& slot = arr.emplace_back();
+            if (!scalar([&slot](auto&& v) { msgPackSet(slot, std::forward<decltype(v)>(v)); })) parse(slot, depth, before);
         }
     }
 
@@ -258,7 +306,7 @@ private:
         enter(depth);
         // Every entry takes at least two bytes.
         if (n > left() / 2) throw DecodeError("malformed MessagePack: a map larger than the body");
-        out = Value(Value::value_t::object);
+        msgPackSet(out, Value::value_t::object);
         auto& obj = out.get_ref<Value::object_t&>();
         obj.reserve(n);
         // The ordered map's own operator[] looks up keys; entries reads by place.
@@ -283,7 +331,15 @@ private:
         };
         char buf[24];
         for (uint64_t i = 0; i < n; ++i) {
-            const std::string_view k = key(buf);
+            // A short text key (nearly every key) is read here; key() reads the rest.
+            std::string_view k;
+            if (p_ != end_ && (*p_ & 0xe0) == 0xa0 && static_cast<size_t>(*p_ & 0x1f) < left()) {
+                const size_t length = *p_ & 0x1f;
+                k = std::string_view(reinterpret_cast<const char*>(p_ + 1), length);
+                p_ += length + 1;
+            } else {
+                k = key(buf);
+            }
             size_t found = obj.size();  // none
             if (like && msgPackSameKey((like->begin() + static_cast<std::ptrdiff_t>(i))->first, k)) {
                 // The same key as the sibling's at this place: distinct from every key so far.
@@ -307,7 +363,8 @@ private:
                 }
             }
             if (found == obj.size()) {
-                parse(obj.emplace_back(std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple()).second, depth);
+                Value& slot = obj.emplace_back(std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple()).second;
+                if (!scalar([&slot](auto&& v) { msgPackSet(slot, std::forward<decltype(v)>(v)); })) parse(slot, depth);
             } else {
                 Value v;
                 parse(v, depth);

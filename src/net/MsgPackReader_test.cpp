@@ -218,6 +218,53 @@ TEST(MsgPackReader, RefusesMalformedBodiesWithAReason) {
     }
 }
 
+TEST(MsgPackReader, ReadsEachScalarInAMapAndAListAndRefusesEveryBodyCutShort) {
+    // Each scalar kind, as a map's value and as a list's element, with a float among them; a
+    // body cut anywhere (inside a key, a size or a value) is refused, never misread.
+    msgpack::sbuffer buf;
+    msgpack::packer<msgpack::sbuffer> pk(buf);
+    const std::string x40(40, 'x');
+    auto value = [&](int i) {
+        switch (i) {
+            case 0: pk.pack(7); break;
+            case 1: pk.pack(-3); break;
+            case 2: pk.pack(200); break;
+            case 3: pk.pack(60000); break;
+            case 4: pk.pack(4000000000u); break;
+            case 5: pk.pack(int64_t{-200}); break;
+            case 6: pk.pack(std::string("short")); break;
+            case 7: pk.pack(x40); break;
+            case 8: pk.pack_nil(); break;
+            case 9: pk.pack(true); break;
+            case 10: pk.pack(false); break;
+            default: pk.pack(0.5f); break;
+        }
+    };
+    pk.pack_map(3);
+    pk.pack(std::string("m"));
+    pk.pack_map(12);
+    for (int i = 0; i < 12; ++i) pk.pack(std::string(1, static_cast<char>('a' + i))), value(i);
+    pk.pack(std::string("list"));
+    pk.pack_array(12);
+    for (int i = 0; i < 12; ++i) value(i);
+    pk.pack(std::string("z")), pk.pack(1);
+    const std::string expected = R"({"m":{"a":7,"b":-3,"c":200,"d":60000,"e":4000000000,"f":-200,"g":"short","h":")" + x40 +
+                                 R"(","i":null,"j":true,"k":false,"l":0.5},"list":[7,-3,200,60000,4000000000,-200,"short",")" +
+                                 x40 + R"(",null,true,false,0.5],"z":1})";
+    const std::vector<uint8_t> body = bytesOf(buf);
+    std::string error;
+    auto whole = MsgPackReader::decode(body, &error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(JsonWriter::Serialize(*whole), expected);
+    EXPECT_TRUE((*whole)["m"]["e"].is_number_integer());
+    for (size_t cut = 1; cut < body.size(); ++cut) {
+        std::string why;
+        EXPECT_FALSE(MsgPackReader::decode(std::vector<uint8_t>(body.begin(), body.begin() + static_cast<long>(cut)), &why))
+            << "cut at " << cut;
+        EXPECT_FALSE(why.empty()) << "cut at " << cut;
+    }
+}
+
 TEST(MsgPackReader, RefusesNestingDeeperThanTheLimit) {
     std::vector<uint8_t> deep(MsgPackReader::kMaxDepth + 10, 0x91);  // [[[[...
     deep.push_back(0xc0);
