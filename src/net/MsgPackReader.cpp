@@ -119,23 +119,15 @@ public:
 
     // Reads one value into out, which is null (a new entry, or a value of the caller's).
     void parse(Value& out, size_t depth, const Value* before = nullptr) {
+        if (scalar([&out](auto&& v) { msgPackSet(out, std::forward<decltype(v)>(v)); })) return;
         const uint8_t b = byte();
-        if (b <= 0x7f) {
-            msgPackSet(out, static_cast<int64_t>(b));
-        } else if (b <= 0x8f) {
+        if (b >= 0x80 && b <= 0x8f) {
             parseMap(out, b & 0x0f, depth, before);
-        } else if (b <= 0x9f) {
+        } else if (b >= 0x90 && b <= 0x9f) {
             parseArray(out, b & 0x0f, depth);
-        } else if (b <= 0xbf) {
-            msgPackSet(out, textView(b & 0x1f));
-        } else if (b >= 0xe0) {
-            msgPackSet(out, static_cast<int64_t>(static_cast<int8_t>(b)));
         } else {
             switch (b) {
-                case 0xc0: msgPackSet(out, nullptr); break;
-                case 0xc2: msgPackSet(out, false); break;
-                case 0xc3: msgPackSet(out, true); break;
-                case 0xc4: case 0xd9: msgPackSet(out, textView(bigEndian(1))); break;
+                case 0xc4: msgPackSet(out, textView(bigEndian(1))); break;
                 case 0xc5: case 0xda: msgPackSet(out, textView(bigEndian(2))); break;
                 case 0xc6: case 0xdb: msgPackSet(out, textView(bigEndian(4))); break;
                 case 0xca: {
@@ -152,9 +144,6 @@ public:
                     msgPackSet(out, d);
                     break;
                 }
-                case 0xcc: msgPackSet(out, static_cast<int64_t>(bigEndian(1))); break;
-                case 0xcd: msgPackSet(out, static_cast<int64_t>(bigEndian(2))); break;
-                case 0xce: msgPackSet(out, static_cast<int64_t>(bigEndian(4))); break;
                 case 0xcf: {
                     const uint64_t u = bigEndian(8);
                     if (u <= static_cast<uint64_t>(INT64_MAX)) msgPackSet(out, static_cast<int64_t>(u));
@@ -267,7 +256,20 @@ private:
 
     // Map keys are text or integers (a server keyed by ids sends {5: 2}); integers become
     // their decimal text, written to buf. The key is a view into the body or into buf.
-    std::string_view key(char (&buf)[24]) {
+    // A short text key the body holds whole (nearly every key) is read in the map's loop;
+    // keySlow reads the rest, and refuses a key the body cuts short.
+    [[gnu::always_inline]] std::string_view key(char (&buf)[24]) {
+        if (p_ != end_ && (*p_ & 0xe0) == 0xa0) {
+            const size_t length = *p_ & 0x1f;
+            if (length < left()) {
+                const auto* at = reinterpret_cast<const char*>(p_ + 1);
+                p_ += length + 1;
+                return std::string_view(at, length);
+            }
+        }
+        return keySlow(buf);
+    }
+    [[gnu::noinline]] std::string_view keySlow(char (&buf)[24]) {
         const uint8_t b = byte();
         if (b >= 0xa0 && b <= 0xbf) return textView(b & 0x1f);
         std::to_chars_result r{};
@@ -331,15 +333,7 @@ private:
         };
         char buf[24];
         for (uint64_t i = 0; i < n; ++i) {
-            // A short text key (nearly every key) is read here; key() reads the rest.
-            std::string_view k;
-            if (p_ != end_ && (*p_ & 0xe0) == 0xa0 && static_cast<size_t>(*p_ & 0x1f) < left()) {
-                const size_t length = *p_ & 0x1f;
-                k = std::string_view(reinterpret_cast<const char*>(p_ + 1), length);
-                p_ += length + 1;
-            } else {
-                k = key(buf);
-            }
+            const std::string_view k = key(buf);
             size_t found = obj.size();  // none
             if (like && msgPackSameKey((like->begin() + static_cast<std::ptrdiff_t>(i))->first, k)) {
                 // The same key as the sibling's at this place: distinct from every key so far.
