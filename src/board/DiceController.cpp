@@ -72,15 +72,17 @@ Dice::FaceElementDictPtr faceMap(Dice::FaceElementDictPtr reuse, T up, T front, 
                                                   {Dice::FaceName::Up, up},       {Dice::FaceName::Down, up},
                                                   {Dice::FaceName::Left, right},  {Dice::FaceName::Right, right}};
     if (reuse && reuse.use_count() == 1 && reuse->size() == std::size(faces)) {
-        // Written while its keys are looked up: a map with other keys is dropped anyway.
+        // A map of six entries holds the six faces exactly when its keys, walked in order, are
+        // the list's: one walk instead of a search per face. Written as it is walked: a map
+        // with other keys is dropped anyway.
         bool sixFaces = true;
+        auto it = reuse->begin();
         for (const auto& [face, element] : faces) {
-            auto it = reuse->find(face);
-            if (it == reuse->end()) {
+            if (it->first != face) {
                 sixFaces = false;
                 break;
             }
-            it->second = Element(element);
+            (it++)->second = Element(element);
         }
         if (sixFaces) return reuse;
     }
@@ -684,18 +686,17 @@ bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList) co
 // and not rolling (a rolling die is in no block but its own). Each cell has up to four
 // neighbours asking, so a pass reads it once (cells do not change within a block search).
 Dice* DiceController::passFillDie(IntVector2 cell) const {
-    auto read = [&]() -> Dice* {
-        if (!_activeZone.Contains(cell)) return nullptr;
-        Dice* d = getTakenDice(cell);
-        return d && !_virtualDiceAssignDict.count(d) ? d : nullptr;
-    };
     PassCell* known = passCellAt(cell);
-    if (!known) return read();
-    if (!known->fillRead) {
-        known->fillRead = true;
-        known->fillDie = read();
-    }
-    return known->fillDie;
+    if (!known) return fillDieRead(cell);
+    return passFillDieOn(*known, cell);
+}
+
+Dice* DiceController::fillDieRead(IntVector2 cell) const {
+    if (!_activeZone.Contains(cell)) return nullptr;
+    // The cell's own state, as getTakenDice answers it.
+    const GridInfo* g = gridAt(cell);
+    Dice* d = g && g->isTaken() ? g->dice() : nullptr;
+    return d && !_virtualDiceAssignDict.count(d) ? d : nullptr;
 }
 
 T DiceController::passTopRead(const Dice* dice) const {
@@ -781,11 +782,17 @@ void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, Dice
     blockList.push_back(dice);
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
-        Dice* other = passFillDie(n);
+        // The neighbour's pass entry is found once and read for its die, its top and its mark.
+        PassCell* cell = passCellAt(n);
+        Dice* other = cell ? passFillDieOn(*cell, n) : fillDieRead(n);
         if (!other) continue;
-        if (const T otherTop = passTopOf(n, other);
-            otherTop == top && !holds(blockList, other) && !isChecked(other, checkedList))
-            checkBlockFrom(other, otherTop, blockList, checkedList, fx);
+        const T otherTop = cell && cell->topOf == other ? cell->top : passTopFirstRead(n, other);
+        if (otherTop != top || holds(blockList, other)) continue;
+        const bool checked = cell && other->coordinate == n && &checkedList == _passChecked &&
+                                     checkedList.size() == _passCheckedMarked
+                                 ? cell->checked == other
+                                 : isChecked(other, checkedList);
+        if (!checked) checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 
@@ -918,8 +925,13 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             if (!_activeZone.Contains(n)) continue;
             const GridInfo* ng = gridAt(n);
             if (!ng) continue;
-            if (ng->isTaken() && ng->dice()) removeAll(tops, passTopOf(n, ng->dice()));
-            else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
+            if (ng->isTaken() && ng->dice()) {
+                const Dice* d = ng->dice();
+                const PassCell* known = passCellAt(n);
+                removeAll(tops, known && known->topOf == d ? known->top : passTopFirstRead(n, d));
+            } else if (ng->isReady()) {
+                removeAll(tops, plannedUp(*ng));
+            }
         }
         if (!tops.empty()) candidates.push_back({c, tops});
     }
@@ -1042,12 +1054,19 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             if (j < 0 || j >= holding) j = 0;
             chosen = static_cast<int>(holders.nth(target, j));
             if (target != T::Heart && target != T::Chest) {
-                RefillTops normal = candidates[static_cast<size_t>(chosen)].tops;
-                removeAll(normal, T::Heart);
-                removeAll(normal, T::Chest);
-                int k = engine::Random::range(0, static_cast<int>(normal.size()));
-                if (k < 0 || k >= static_cast<int>(normal.size())) k = 0;
-                top = normal.empty() ? target : normal[static_cast<size_t>(k)];
+                // A draw among the candidate's tops other than the heart and the chest, in
+                // their order (counted and found in place rather than in a filtered copy).
+                const RefillTops& tops = candidates[static_cast<size_t>(chosen)].tops;
+                auto normal = [](T t) { return t != T::Heart && t != T::Chest; };
+                const int normals = static_cast<int>(std::count_if(tops.begin(), tops.end(), normal));
+                int k = engine::Random::range(0, normals);
+                if (k < 0 || k >= normals) k = 0;
+                top = target;
+                for (T t : tops)
+                    if (normal(t) && k-- == 0) {
+                        top = t;
+                        break;
+                    }
             }
         }
 

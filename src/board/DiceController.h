@@ -236,6 +236,15 @@ private:
     Element::Type passTopFirstRead(IntVector2 cell, const Dice* dice) const;
     Element::Type passTopRead(const Dice* dice) const;
     Dice* passFillDie(IntVector2 cell) const;
+    // The same on the cell's entry of the running pass (inline: asked for every neighbour).
+    Dice* passFillDieOn(PassCell& known, IntVector2 cell) const {
+        if (!known.fillRead) {
+            known.fillRead = true;
+            known.fillDie = fillDieRead(cell);
+        }
+        return known.fillDie;
+    }
+    Dice* fillDieRead(IntVector2 cell) const;
     // The cell's entry of the running pass; none outside a pass or the zone's rectangle.
     // (Inline: the flood fill asks it twice for every neighbour.)
     PassCell* passCellAt(IntVector2 cell) const {

@@ -88,7 +88,8 @@ private:
     // when the rectangle grows over it later.
     static constexpr int64_t kMaxBoxCells = 1 << 16;
 
-    size_t positionOf(IntVector2 cell) const {
+    // Inline (the far points' search stays out of line): every board pass asks it per neighbour.
+    [[gnu::always_inline]] size_t positionOf(IntVector2 cell) const {
         const int64_t dx = int64_t{cell.x} - boxX_, dz = int64_t{cell.z} - boxZ_;
         if (dx >= 0 && dz >= 0 && dx < boxW_ && dz < boxH_) {
             const int32_t at = boxCells_[static_cast<size_t>(dx * boxH_ + dz)];
@@ -96,7 +97,7 @@ private:
         }
         return farPoints_.empty() ? kNone : farPositionOf(cell);
     }
-    size_t farPositionOf(IntVector2 cell) const {
+    [[gnu::noinline]] size_t farPositionOf(IntVector2 cell) const {
         auto it = farPoints_.find(cell);
         return it == farPoints_.end() ? kNone : it->second;
     }

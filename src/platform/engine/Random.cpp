@@ -1,15 +1,37 @@
 #include "platform/engine/Random.h"
 
+#include <atomic>
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/engine/Log.h"
 
 namespace engine {
 
+namespace {
+
+// The stream's lock. A draw holds it for a few dozen instructions and the streams are all but
+// never drawn from two threads at once (the rules' stream makes a board refill's hundred draws
+// in a row), so an uncontended take is one exchange rather than a mutex's call pair; a
+// contended one yields its turn until the holder is done.
+class DrawLock {
+public:
+    void lock() {
+        while (held_.exchange(true, std::memory_order_acquire))
+            while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
+}  // namespace
+
 struct RandomStream::Impl {
-    mutable std::mutex mutex;
+    mutable DrawLock mutex;
     std::mt19937 rng{12345};
     std::deque<double> forced;
     uint64_t drawCount = 0;
@@ -27,12 +49,12 @@ RandomStream::RandomStream() : impl_(std::make_unique<Impl>()) {}
 RandomStream::~RandomStream() = default;
 
 void RandomStream::seed(uint32_t s) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     impl_->rng.seed(s);
 }
 
 int RandomStream::range(int lo, int hi) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     double f;
     if (impl_->takeForced(f)) return static_cast<int>(f);
     if (hi <= lo) return lo;
@@ -41,7 +63,7 @@ int RandomStream::range(int lo, int hi) {
 }
 
 float RandomStream::range(float lo, float hi) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     double f;
     if (impl_->takeForced(f)) return static_cast<float>(f);
     // Draw on a 2^24 grid over [0, 1] so both ends can come out.
@@ -53,32 +75,32 @@ float RandomStream::range(float lo, float hi) {
 float RandomStream::value() { return range(0.0f, 1.0f); }
 
 void RandomStream::script(std::initializer_list<double> values) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     for (double v : values) impl_->forced.push_back(v);
 }
 
 void RandomStream::pushScripted(double v) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     impl_->forced.push_back(v);
 }
 
 size_t RandomStream::scriptedLeft() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     return impl_->forced.size();
 }
 
 void RandomStream::clearScript() {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     impl_->forced.clear();
 }
 
 uint64_t RandomStream::draws() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     return impl_->drawCount;
 }
 
 std::string RandomStream::state() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     std::ostringstream out;
     out << "mt19937 " << impl_->drawCount << ' ' << impl_->rng;
     return out.str();
@@ -92,14 +114,14 @@ bool RandomStream::restore(const std::string& text) {
     if (!(in >> kind) || kind != "mt19937" || !(in >> count) || !(in >> rng)) return false;
     std::string rest;
     if (in >> rest) return false;  // trailing words: not a text we wrote
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     impl_->rng = rng;
     impl_->drawCount = count;
     return true;
 }
 
 void RandomStream::resetForTests(uint32_t s) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<DrawLock> lock(impl_->mutex);
     impl_->rng.seed(s);
     impl_->forced.clear();
     impl_->drawCount = 0;
