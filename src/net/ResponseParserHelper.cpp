@@ -478,6 +478,77 @@ private:
     size_t mask_ = 0;
     int shift_ = 60;
 };
+
+// A reply of thousands of stars and the stored stars it is compared with do not fit in the
+// cache, and each star is a chain of small blocks (the element's entries, its long keys and
+// texts, its requirement and reward trees; the stored star, its texts and trees), each one
+// known only once the one above it has arrived. Merged one by one, every block is a wait
+// of its own. So the merge asks for the stars a few elements ahead, one pointer step
+// deeper for each element nearer, and the blocks of a star arrive while the ones before
+// it are merged.
+class StarPrefetch {
+public:
+    StarPrefetch(const Value::array_t& elements, const ModelList<StarData>& stored, const StarSlotIndex& index)
+        : elements_(elements), stored_(stored), index_(index) {}
+
+    // Called before element i is merged.
+    void ahead(size_t i) const {
+        // Element i + k gets the blocks kElementSteps - k steps below it.
+        for (size_t k = 1; k <= kElementSteps; ++k)
+            if (i + k < elements_.size()) value(elements_[i + k], static_cast<int>(kElementSteps - k));
+        // Its entries were asked for two elements earlier: the stored star it names is next.
+        for (size_t k = 1; k <= kStoredSteps; ++k)
+            if (i + k < elements_.size()) storedStar(elements_[i + k], static_cast<int>(kStoredSteps - k));
+    }
+
+private:
+    static constexpr size_t kElementSteps = 4;  // down to the texts and the requirement's and reward's entries
+    static constexpr size_t kStoredSteps = 4;
+
+    static void range(const void* data, size_t bytes) {
+        const char* p = static_cast<const char*>(data);
+        for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+    }
+    // The blocks `depth` steps below v; the ones above were asked for before.
+    static void value(const Value& v, int depth) {
+        if (const auto* object = v.get_ptr<const Value::object_t*>()) {
+            if (depth == 0) return __builtin_prefetch(object);
+            if (depth == 1) return range(object->data(), object->size() * sizeof(*object->data()));
+            for (const auto& [key, child] : *object) {
+                if (depth == 2 && key.size() > 15) __builtin_prefetch(key.data());  // not held inline
+                value(child, depth - 2);
+            }
+        } else if (const auto* text = v.get_ptr<const Value::string_t*>()) {
+            if (depth == 0) return __builtin_prefetch(text);
+            if (depth == 1 && text->size() > 15) __builtin_prefetch(text->data());
+        }
+    }
+    static void sharedValue(const std::shared_ptr<Value>& v, int depth) {
+        if (v) depth == 0 ? __builtin_prefetch(v.get()) : value(*v, depth - 1);
+    }
+    // The stored star an element names, `depth` steps below it.
+    void storedStar(const Value& element, int depth) const {
+        const auto* object = element.get_ptr<const Value::object_t*>();
+        if (!object || object->empty() || object->front().first != "star_id") return;  // a hint only
+        const Value& id = object->front().second;
+        if (!id.is_number_integer()) return;
+        const auto position = index_.find(static_cast<int32_t>(id.get<int64_t>()));
+        if (!position || *position >= stored_.size() || !stored_[*position]) return;
+        const StarData& star = *stored_[*position];
+        if (depth == 0) return range(&star, sizeof(StarData));
+        if (depth == 1) {
+            __builtin_prefetch(star.valid_from.data());
+            __builtin_prefetch(star.valid_to.data());
+            if (star.starReward) __builtin_prefetch(star.starReward.get());
+        }
+        sharedValue(star.requirement, depth - 1);
+        sharedValue(star.reward, depth - 1);
+    }
+
+    const Value::array_t& elements_;
+    const ModelList<StarData>& stored_;
+    const StarSlotIndex& index_;
+};
 }  // namespace
 
 std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(Value& sourceDict) {
@@ -500,7 +571,11 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
     StarSlotIndex index(base.size() + block->size());
     for (size_t i = 0; i < base.size(); ++i)
         if (base[i]) index.insert(base[i]->starId, i);
-    for (auto& e : *block) {
+    auto& elements = block->get_ref<Value::array_t&>();
+    const StarPrefetch prefetch(elements, base, index);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        prefetch.ahead(i);
+        Value& e = elements[i];
         if (!DictReader::has(e, "star_id")) continue;
         const StarData::Block parsed = StarData::readBlock(e);
         if (const auto position = index.find(parsed.starId)) {

@@ -1,6 +1,7 @@
 #include "net/StarData.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,30 +116,28 @@ void starDataTakeText(std::string& into, Value& v) {
     }
 }
 
-// A block's keys found in the order the server sends them: each lookup tries the entry
-// after the previous one first, so a block in its usual order costs one comparison a key
-// (any other order falls back to the whole search).
+// A block's keys, found in one sweep over its entries: each entry is read once, in memory
+// order, rather than searched for key by key (a reply of thousands of stars does not fit
+// in the cache, so every extra pass over an element's entries costs a fetch of them).
+// Keys the record does not read are passed over; the object's keys are unique, so the
+// entry taken for a key is the one a search would find.
 class StarDataKeys {
 public:
-    explicit StarDataKeys(Value& d) : d_(d) {}
-    Value* find(std::string_view key) {
-        if (!d_.is_object()) return nullptr;
-        // The object's entries as the vector they are (its own operator[] takes keys).
-        auto& object = d_.get_ref<Value::object_t&>();
-        auto* entries = object.data();
-        const size_t count = object.size();
-        if (next_ < count && entries[next_].first == key) return &entries[next_++].second;
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].first == key) {
-                next_ = i + 1;
-                return &entries[i].second;
-            }
-        return nullptr;
+    enum Key { StarId, ConstellationId, Type, Rate, X, Y, RewardChipRate, Requirement, Reward, ExtractCount,
+               ExtractLimit, Extra, ValidFrom, ValidTo, Count };
+
+    explicit StarDataKeys(Value& d) : d_(d) {
+        if (!d.is_object()) return;
+        for (auto& entry : d.get_ref<Value::object_t&>()) {
+            const Key k = keyOf(entry.first);
+            if (k != Count) found_[k] = &entry.second;
+        }
     }
+    Value* find(Key k) const { return found_[k]; }
     // requiredInt over the key found: a whole number in range is taken as it is; anything
     // else takes requiredInt's own way, with its errors.
-    int32_t requiredInt(const char* key) {
-        if (const Value* v = find(key); v && v->is_number_integer()) {
+    int32_t requiredInt(Key k) const {
+        if (const Value* v = found_[k]; v && v->is_number_integer()) {
             if (v->is_number_unsigned()) {
                 uint64_t u = v->get<uint64_t>();
                 if (u <= static_cast<uint64_t>(INT32_MAX)) return static_cast<int32_t>(u);
@@ -147,46 +146,73 @@ public:
                 if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<int32_t>(n);
             }
         }
-        return StarData::requiredInt(d_, key);
+        return StarData::requiredInt(d_, kNames[k]);
     }
     // DictReader::require and DictReader::text, with the same errors, on a block the
     // record may take values out of.
-    Value& require(const char* key) {
-        if (Value* v = find(key)) return *v;
-        throw KeyNotFoundException(std::string("The given key '") + key + "' was not present in the dictionary.");
+    Value& require(Key k) const {
+        if (Value* v = found_[k]) return *v;
+        throw KeyNotFoundException(std::string("The given key '") + kNames[k] + "' was not present in the dictionary.");
     }
-    Value& text(const char* key) {
-        Value& v = require(key);
-        if (v.is_null()) throw NullReferenceException(std::string("The value of '") + key + "' is null.");
+    Value& text(Key k) const {
+        Value& v = require(k);
+        if (v.is_null()) throw NullReferenceException(std::string("The value of '") + kNames[k] + "' is null.");
         return v;
     }
 
 private:
+    static constexpr const char* kNames[Count] = {"star_id",       "constellation_id", "type",          "rate",
+                                                  "x",             "y",                "reward_chip_rate",
+                                                  "requirement",   "reward",           "extract_count",
+                                                  "extract_limit", "extra",            "valid_from",    "valid_to"};
+    // The length picks the candidates, so most keys cost one comparison of known length
+    // (which the compiler makes a few loads, not a call).
+    template <size_t N>
+    static bool is(std::string_view key, const char (&name)[N]) {
+        return std::memcmp(key.data(), name, N - 1) == 0;
+    }
+    static Key keyOf(std::string_view key) {
+        switch (key.size()) {
+            case 1: return is(key, "x") ? X : is(key, "y") ? Y : Count;
+            case 4: return is(key, "type") ? Type : is(key, "rate") ? Rate : Count;
+            case 5: return is(key, "extra") ? Extra : Count;
+            case 6: return is(key, "reward") ? Reward : Count;
+            case 7: return is(key, "star_id") ? StarId : Count;
+            case 8: return is(key, "valid_to") ? ValidTo : Count;
+            case 10: return is(key, "valid_from") ? ValidFrom : Count;
+            case 11: return is(key, "requirement") ? Requirement : Count;
+            case 13: return is(key, "extract_count") ? ExtractCount : is(key, "extract_limit") ? ExtractLimit : Count;
+            case 16: return is(key, "constellation_id") ? ConstellationId : is(key, "reward_chip_rate") ? RewardChipRate : Count;
+            default: return Count;
+        }
+    }
     Value& d_;
-    size_t next_ = 0;
+    Value* found_[Count] = {};
 };
 }  // namespace
 
 StarData::Block StarData::readBlock(Value& d) {
-    StarDataKeys keys(d);
+    using K = StarDataKeys;
+    const StarDataKeys keys(d);
     Block b;
-    b.starId = keys.requiredInt("star_id");
-    b.constellationId = keys.requiredInt("constellation_id");
-    b.type = keys.requiredInt("type");
-    b.rate = keys.requiredInt("rate");
-    b.x = keys.requiredInt("x");
-    b.y = keys.requiredInt("y");
-    b.rewardChipRate = keys.requiredInt("reward_chip_rate");
-    if (Value* req = keys.find("requirement")) {
+    b.starId = keys.requiredInt(K::StarId);
+    b.constellationId = keys.requiredInt(K::ConstellationId);
+    b.type = keys.requiredInt(K::Type);
+    b.rate = keys.requiredInt(K::Rate);
+    b.x = keys.requiredInt(K::X);
+    b.y = keys.requiredInt(K::Y);
+    b.rewardChipRate = keys.requiredInt(K::RewardChipRate);
+    if (Value* req = keys.find(K::Requirement)) {
         b.requirement = req;
-        if (req->is_object() && DictReader::has(*req, "power")) b.power = DictReader::toInt(*req, "power");
+        // requiredInt takes a whole number as it is and leaves every other value to toInt.
+        if (req->is_object() && req->contains("power")) b.power = requiredInt(*req, "power");
     }
-    b.reward = keys.find("reward");  // optional, so its place among the reads is free
-    b.extractCount = keys.requiredInt("extract_count");
-    b.extractLimit = keys.requiredInt("extract_limit");
-    b.extra = &keys.require("extra");
-    b.validFrom = &keys.text("valid_from");
-    b.validTo = &keys.text("valid_to");
+    b.reward = keys.find(K::Reward);  // optional, so its place among the reads is free
+    b.extractCount = keys.requiredInt(K::ExtractCount);
+    b.extractLimit = keys.requiredInt(K::ExtractLimit);
+    b.extra = &keys.require(K::Extra);
+    b.validFrom = &keys.text(K::ValidFrom);
+    b.validTo = &keys.text(K::ValidTo);
     return b;
 }
 
