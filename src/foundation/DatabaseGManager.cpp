@@ -47,6 +47,11 @@ std::string DBRow::getText(int column) const {
     int n = sqlite3_column_bytes(stmtOf(stmt_), column);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string();
 }
+std::string_view DBRow::getTextView(int column) const {
+    const unsigned char* t = sqlite3_column_text(stmtOf(stmt_), column);
+    int n = sqlite3_column_bytes(stmtOf(stmt_), column);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string_view();
+}
 Bytes DBRow::getBlob(int column) const {
     const void* b = sqlite3_column_blob(stmtOf(stmt_), column);
     int n = sqlite3_column_bytes(stmtOf(stmt_), column);
@@ -225,8 +230,10 @@ bool DatabaseGManager::runQuery(QueryEnum queryEnum, const std::string& classNam
     }
     const std::string path = folder + fileIt->second;
 
+    // The connection lives only in this call, on this thread: it needs no mutex of its own,
+    // which in serialized mode every column read would otherwise take and release.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         logError("Open database FAIL for table " + table + " (" + path + "): " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);

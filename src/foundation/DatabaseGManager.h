@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/DBFileNames.h"
@@ -60,6 +61,8 @@ public:
     int getInt(int column) const;
     double getDouble(int column) const;
     std::string getText(int column) const;
+    // The text in place: valid until the next step or another read of the column.
+    std::string_view getTextView(int column) const;
     Bytes getBlob(int column) const;
 
 private:
@@ -212,6 +215,42 @@ void setFromColumn(const MemberEntry<T>& e, ColumnSet how, T& object, const DBRo
     }
 }
 
+// Sets a field of exactly the column's type at its address: the member table's typed access
+// (a type check and an indirect call per cell) is resolved once per statement instead.
+// Texts are copied straight from the statement into the member, with no temporary string.
+inline void setFieldFromColumn(ColumnSet how, void* field, const DBRow& row, int column) {
+    switch (how) {
+        case ColumnSet::Int: *static_cast<int32_t*>(field) = row.getInt(column); break;
+        case ColumnSet::Float: *static_cast<float*>(field) = static_cast<float>(row.getDouble(column)); break;
+        case ColumnSet::Double: *static_cast<double*>(field) = row.getDouble(column); break;
+        case ColumnSet::Text: static_cast<std::string*>(field)->assign(row.getTextView(column)); break;
+        case ColumnSet::Blob: *static_cast<Bytes*>(field) = row.getBlob(column); break;
+        case ColumnSet::OptInt: *static_cast<std::optional<int32_t>*>(field) = row.getInt(column); break;
+        case ColumnSet::OptFloat: *static_cast<std::optional<float>*>(field) = static_cast<float>(row.getDouble(column)); break;
+        case ColumnSet::OptDouble: *static_cast<std::optional<double>*>(field) = row.getDouble(column); break;
+        case ColumnSet::OptText: static_cast<std::optional<std::string>*>(field)->emplace(row.getTextView(column)); break;
+        case ColumnSet::OptBlob: *static_cast<std::optional<Bytes>*>(field) = row.getBlob(column); break;
+    }
+}
+
+// The address of e's member in object when it is a field of the type `how` sets, else null.
+template <typename T>
+void* fieldFor(const MemberEntry<T>& e, ColumnSet how, T& object) {
+    switch (how) {
+        case ColumnSet::Int: return e.template ptr<int32_t>(object);
+        case ColumnSet::Float: return e.template ptr<float>(object);
+        case ColumnSet::Double: return e.template ptr<double>(object);
+        case ColumnSet::Text: return e.template ptr<std::string>(object);
+        case ColumnSet::Blob: return e.template ptr<Bytes>(object);
+        case ColumnSet::OptInt: return e.template ptr<std::optional<int32_t>>(object);
+        case ColumnSet::OptFloat: return e.template ptr<std::optional<float>>(object);
+        case ColumnSet::OptDouble: return e.template ptr<std::optional<double>>(object);
+        case ColumnSet::OptText: return e.template ptr<std::optional<std::string>>(object);
+        case ColumnSet::OptBlob: return e.template ptr<std::optional<Bytes>>(object);
+    }
+    return nullptr;
+}
+
 }  // namespace database_detail
 
 template <typename T>
@@ -222,11 +261,16 @@ std::vector<std::shared_ptr<T>> DatabaseGManager::getDataFromDB(QueryEnum queryE
         const MemberEntry<T>* entry;
         ColumnSet how;
         int column;
+        // The field's place in a T (the same in every object), or -1 for a member that is
+        // set through its entry (a property, or a type the column does not set directly).
+        std::ptrdiff_t offset;
     };
     std::vector<Mapped> mapping;
     bool mapped = false;
     std::vector<std::shared_ptr<T>> out;
     const bool ok = runQuery(queryEnum, table.className(), paramList.empty() ? nullptr : &paramList, [&](const DBRow& row) {
+        auto model = std::make_shared<T>();
+        char* const base = reinterpret_cast<char*>(model.get());
         if (!mapped) {
             // Column names are the same for every row of a statement: match them once.
             mapped = true;
@@ -235,14 +279,16 @@ std::vector<std::shared_ptr<T>> DatabaseGManager::getDataFromDB(QueryEnum queryE
             for (const auto& e : table.entries()) {
                 auto it = columns.find(e.name());
                 ColumnSet how;
-                if (it != columns.end() && columnSetFor(e, how)) mapping.push_back({&e, how, it->second});
+                if (it == columns.end() || !columnSetFor(e, how)) continue;
+                void* field = fieldFor(e, how, *model);
+                mapping.push_back({&e, how, it->second, field ? static_cast<char*>(field) - base : -1});
             }
         }
-        auto model = std::make_shared<T>();
         for (const auto& m : mapping) {
             if (row.isNull(m.column)) continue;
             try {
-                setFromColumn(*m.entry, m.how, *model, row, m.column);
+                if (m.offset >= 0) setFieldFromColumn(m.how, base + m.offset, row, m.column);
+                else setFromColumn(*m.entry, m.how, *model, row, m.column);
             } catch (const std::exception& ex) {
                 logMemberError(ex.what());
             }
