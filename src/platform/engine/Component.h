@@ -31,7 +31,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Kept beside the object pointer: the UI asks for it several times per widget and frame.
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
 
     virtual void awake() {}
@@ -74,6 +75,7 @@ private:
     friend class EngineCore;
     friend class PhaseList;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's transform, set with gameObject_
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

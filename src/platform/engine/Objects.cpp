@@ -233,8 +233,6 @@ void EngineCore::runDestruction() {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::name() const {
     static const std::string none;
     return gameObject_ ? gameObject_->name() : none;
@@ -261,6 +259,7 @@ bool Component::isActiveAndEnabled() const {
 GameObject::GameObject(const std::string& name) : name_(name) {
     auto t = std::unique_ptr<Transform>(new Transform());
     t->gameObject_ = this;
+    t->transform_ = t.get();
     t->awoken_ = true;
     t->live_ = true;
     t->skipsUpdate_ = true;
@@ -316,6 +315,7 @@ int GameObject::scene() const {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     if (!isAlive()) raw->markDestroyed();
     components_.push_back(std::move(c));
     transform_->subtreeChanged();

@@ -260,23 +260,32 @@ Matrix4x4 Transform::localMatrix() const {
 }
 
 const Matrix4x4& Transform::world() const {
+    // Most calls find every matrix on the way up current: a plain loop over the ancestors says
+    // so, without the recursion that brings stale ones up to date.
+    for (const Transform* t = this; !t->localDirty_; t = t->parent_) {
+        const Transform* p = t->parent_;
+        if (t->parentStampSeen_ != (p ? p->worldStamp_ : 0)) break;
+        if (!p) return world_;
+    }
     // The same products, in the same order, as a walk from the root down: the cached matrix
     // is exactly what a fresh computation gives.
-    if (parent_) {
-        const Transform* p = parent_;
-        p->world();
-        if (localDirty_ || parentStampSeen_ != p->worldStamp_) {
-            world_ = p->world_ * localMatrix();
-            parentStampSeen_ = p->worldStamp_;
-            worldStamp_ = ++transformWorldStamps;
-            localDirty_ = false;
+    auto update = [](auto& self, const Transform* t) -> void {
+        if (const Transform* p = t->parent_) {
+            self(self, p);
+            if (t->localDirty_ || t->parentStampSeen_ != p->worldStamp_) {
+                t->world_ = p->world_ * t->localMatrix();
+                t->parentStampSeen_ = p->worldStamp_;
+                t->worldStamp_ = ++transformWorldStamps;
+                t->localDirty_ = false;
+            }
+        } else if (t->localDirty_ || t->parentStampSeen_ != 0) {
+            t->world_ = t->localMatrix();
+            t->parentStampSeen_ = 0;
+            t->worldStamp_ = ++transformWorldStamps;
+            t->localDirty_ = false;
         }
-    } else if (localDirty_ || parentStampSeen_ != 0) {
-        world_ = localMatrix();
-        parentStampSeen_ = 0;
-        worldStamp_ = ++transformWorldStamps;
-        localDirty_ = false;
-    }
+    };
+    update(update, this);
     return world_;
 }
 

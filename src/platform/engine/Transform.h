@@ -90,6 +90,12 @@ public:
     // Both are kept from one call to the next until this transform or one above it changes
     // (UI layout reads them for every widget it meets, most of which stand still).
     Matrix4x4 localToWorldMatrix() const { return world(); }
+    // Moves on whenever the world matrix is recomputed, never otherwise: equal versions mean
+    // the same matrix, so what was made from it (a widget's world corners) is still good.
+    uint64_t worldVersion() const {
+        world();
+        return worldStamp_;
+    }
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 transformPoint(const Vector3& p) const;
     Vector3 inverseTransformPoint(const Vector3& p) const;

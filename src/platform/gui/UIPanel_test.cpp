@@ -444,6 +444,21 @@ TEST_F(PanelTest, AnchorsRecomputeOnlyWhenTheirTargetOrTheirOwnRectChanged) {
              twin->setAnchor(other->transform(), 2, 2, -2, -2);
          }},
         {"the new target moves", [&] { other->transform()->setLocalPosition({-100, 0, 0}); }},
+        // Sides on different targets, one of them a plain object (a point).
+        {"one side takes another target",
+         [&] {
+             w->rightAnchor.target = target->transform();
+             twin->rightAnchor.target = target->transform();
+         }},
+        {"that side's target is resized", [&] { target->setDimensions(260, 90); }},
+        {"the other sides' target is resized", [&] { other->setDimensions(80, 50); }},
+        {"a side takes a target without a rect",
+         [&] {
+             w->topAnchor.target = group->transform();
+             twin->topAnchor.target = group->transform();
+         }},
+        {"the point target moves", [&] { group->transform()->setLocalPosition({-20, 40, 0}); }},
+        {"two sides' target is destroyed", [&] { engine::destroy(other->gameObject()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,6 +60,30 @@ void UIRect::readAnchorInputs(AnchorInputs& in) const {
     readOwnRect(in);
 }
 
+bool UIRect::inputsUnchanged() const {
+    // The same comparisons as AnchorInputs::operator== on a fresh read, made as each input is
+    // read and stopping at the first difference: most rects in most frames have nothing to do,
+    // and a full read is a copy of every target's corners and of the parent's matrix.
+    const AnchorInputs& last = lastInputs_;
+    const AnchorPoint* points[4] = {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor};
+    for (size_t i = 0; i < 4; ++i)
+        if (points[i]->target.get() != last.targets[i] || !(points[i]->relative == last.settings[2 * i]) ||
+            !(points[i]->absolute == last.settings[2 * i + 1]))
+            return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const engine::Transform* t = last.targets[i];
+        if (!t) continue;  // none then and now: both hold Corners{}
+        // A target seen in an earlier slot: both reads copy that slot's corners, compared there.
+        size_t same = 0;
+        while (same < i && last.targets[same] != t) ++same;
+        if (same < i) continue;
+        if (!(targetWorldCorners(t) == last.targetCorners[i])) return false;
+    }
+    engine::Transform* parent = transform()->parent();
+    if (!((parent ? parent->localToWorldMatrix() : glm::mat4(1.0f)) == last.space)) return false;
+    return transform()->localPosition() == last.ownPosition && localCorners() == last.ownCorners;
+}
+
 void UIRect::readOwnRect(AnchorInputs& in) const {
     in.ownPosition = transform()->localPosition();
     in.ownCorners = localCorners();
@@ -102,10 +126,8 @@ void UIRect::updateAnchors() {
 
 bool UIRect::updateAnchorsIfChanged() {
     if (!isAnchored() || !gameObject()) return false;
-    AnchorInputs now;
-    readAnchorInputs(now);
-    if (anchorsApplied_ && now == lastInputs_) return false;
-    lastInputs_ = now;
+    if (anchorsApplied_ && inputsUnchanged()) return false;
+    readAnchorInputs(lastInputs_);
     applyAnchors(lastInputs_);
     if (gameObject()) readOwnRect(lastInputs_);
     anchorsApplied_ = true;

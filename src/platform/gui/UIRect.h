@@ -120,6 +120,8 @@ private:
     };
     // Reads the inputs; the targets' world corners are computed once per distinct target.
     void readAnchorInputs(AnchorInputs& in) const;
+    // True when reading the inputs now would give lastInputs_ (each compared where it is).
+    bool inputsUnchanged() const;
     void readOwnRect(AnchorInputs& in) const;
     void applyAnchors(const AnchorInputs& in);
 

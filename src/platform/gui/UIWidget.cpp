@@ -48,7 +48,9 @@ void UIWidget::setDimensionsRaw(int w, int h) {
 }
 
 void UIWidget::noteCornersChanged() {
-    // Remembered bounds of the subtrees this widget is in are stale now.
+    // Remembered bounds of the subtrees this widget is in, and its own world corners, are
+    // stale now.
+    worldCornersVersion_ = 0;
     if (gameObject()) transform()->subtreeChanged();
 }
 
@@ -110,12 +112,16 @@ Corners UIWidget::localCorners() const {
 }
 
 Corners UIWidget::worldCorners() const {
-    Corners c = localCorners();
-    if (gameObject()) {
+    if (!gameObject()) return localCorners();
+    const uint64_t version = transform()->worldVersion();
+    if (version != worldCornersVersion_) {
+        Corners c = localCorners();
         engine::Matrix4x4 m = transform()->localToWorldMatrix();  // one walk up, not four
         for (auto& p : c) p = engine::Vector3(m * engine::Vector4(p, 1.0f));
+        worldCorners_ = c;
+        worldCornersVersion_ = version;
     }
-    return c;
+    return worldCorners_;
 }
 
 UIPanel* UIWidget::panel() const {

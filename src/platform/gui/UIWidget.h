@@ -59,6 +59,8 @@ public:
     Vector2 pivotOffset() const { return gui::pivotOffset(pivot_); }
 
     Corners localCorners() const override;
+    // Kept from one call to the next while the world matrix and the size and pivot are as
+    // they were (anchors and panels read them for every widget in every frame).
     Corners worldCorners() const override;
     // (left, bottom, right, top) of the rect in local space.
     Vector4 drawingDimensions() const;
@@ -119,6 +121,8 @@ private:
     size_t panelSlot_ = SIZE_MAX;
     std::weak_ptr<UIDrawCall> drawCall_;  // owned by the panel; valid for the layout version below
     uint64_t drawCallVersion_ = 0;
+    mutable Corners worldCorners_{};
+    mutable uint64_t worldCornersVersion_ = 0;  // the world-matrix version they were made with; 0 none
 };
 
 }  // namespace gui

@@ -2,6 +2,8 @@
 // and textures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UIPanel.h"
@@ -75,6 +77,43 @@ TEST_F(WidgetTest, CornersFollowThePivot) {
     Corners after = s->worldCorners();
     EXPECT_FLOAT_EQ(before[0].x, after[0].x);
     EXPECT_FLOAT_EQ(before[2].y, after[2].y);
+}
+
+TEST_F(WidgetTest, WorldCornersFollowEveryChangeAfterARead) {
+    // Each change comes after the corners were read (and kept): the next read must show it.
+    auto* top = GameObject::create("top");
+    auto* mid = GameObject::create("mid", top->transform());
+    UISprite* s = GameObject::create("sprite", mid->transform())->addComponent<UISprite>();
+    s->setDimensions(100, 40);
+    auto expected = [&] {
+        engine::Matrix4x4 m = s->transform()->localToWorldMatrix();
+        Corners c = s->localCorners();
+        for (auto& p : c) p = engine::Vector3(m * engine::Vector4(p, 1.0f));
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"resized", [&] { s->setDimensions(60, 30); }},
+        {"pivot", [&] { s->setPivot(Pivot::TopRight); }},
+        {"moved", [&] { s->transform()->setLocalPosition({7, -3, 0}); }},
+        {"parent moved", [&] { mid->transform()->setLocalPosition({20, 5, 0}); }},
+        {"top scaled", [&] { top->transform()->setLocalScale({2, 0.5f, 1}); }},
+        {"top turned", [&] { top->transform()->setLocalEulerAngles({0, 0, 30}); }},
+        {"parent changed", [&] { mid->transform()->setParent(nullptr, false); }},
+    };
+    s->worldCorners();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Corners now = s->worldCorners();
+        Corners want = expected();
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(now[i].x, want[i].x);
+            EXPECT_FLOAT_EQ(now[i].y, want[i].y);
+        }
+    }
 }
 
 TEST_F(WidgetTest, SpriteTakesItsSizeFromTheAtlas) {
