@@ -90,13 +90,19 @@ void UIRect::applyAnchors(const AnchorInputs& in) {
     onAnchor(l, b, r, t);
 }
 
+UIRect::AnchorInputs& UIRect::lastInputs() {
+    if (!lastInputs_) lastInputs_ = std::make_unique<AnchorInputs>();
+    return *lastInputs_;
+}
+
 void UIRect::updateAnchors() {
     if (!isAnchored() || !gameObject()) return;
-    readAnchorInputs(lastInputs_);
-    applyAnchors(lastInputs_);
+    AnchorInputs& last = lastInputs();
+    readAnchorInputs(last);
+    applyAnchors(last);
     if (!gameObject()) return;
     // What the next pass compares with is this rect as the anchors left it.
-    readOwnRect(lastInputs_);
+    readOwnRect(last);
     anchorsApplied_ = true;
 }
 
@@ -104,10 +110,11 @@ bool UIRect::updateAnchorsIfChanged() {
     if (!isAnchored() || !gameObject()) return false;
     AnchorInputs now;
     readAnchorInputs(now);
-    if (anchorsApplied_ && now == lastInputs_) return false;
-    lastInputs_ = now;
-    applyAnchors(lastInputs_);
-    if (gameObject()) readOwnRect(lastInputs_);
+    if (anchorsApplied_ && lastInputs_ && now == *lastInputs_) return false;
+    AnchorInputs& last = lastInputs();
+    last = now;
+    applyAnchors(last);
+    if (gameObject()) readOwnRect(last);
     anchorsApplied_ = true;
     return true;
 }
