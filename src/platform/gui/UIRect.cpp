@@ -64,7 +64,8 @@ bool UIRect::inputsUnchanged() const {
     // The same comparisons as AnchorInputs::operator== on a fresh read, made as each input is
     // read and stopping at the first difference: most rects in most frames have nothing to do,
     // and a full read is a copy of every target's corners and of the parent's matrix.
-    const AnchorInputs& last = lastInputs_;
+    if (!lastInputs_) return false;  // never applied: nothing to compare with
+    const AnchorInputs& last = *lastInputs_;
     const AnchorPoint* points[4] = {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor};
     for (size_t i = 0; i < 4; ++i)
         if (points[i]->target.get() != last.targets[i] || !(points[i]->relative == last.settings[2 * i]) ||
@@ -114,22 +115,29 @@ void UIRect::applyAnchors(const AnchorInputs& in) {
     onAnchor(l, b, r, t);
 }
 
+UIRect::AnchorInputs& UIRect::lastInputs() {
+    if (!lastInputs_) lastInputs_ = std::make_unique<AnchorInputs>();
+    return *lastInputs_;
+}
+
 void UIRect::updateAnchors() {
     if (!isAnchored() || !gameObject()) return;
-    readAnchorInputs(lastInputs_);
-    applyAnchors(lastInputs_);
+    AnchorInputs& last = lastInputs();
+    readAnchorInputs(last);
+    applyAnchors(last);
     if (!gameObject()) return;
     // What the next pass compares with is this rect as the anchors left it.
-    readOwnRect(lastInputs_);
+    readOwnRect(last);
     anchorsApplied_ = true;
 }
 
 bool UIRect::updateAnchorsIfChanged() {
     if (!isAnchored() || !gameObject()) return false;
     if (anchorsApplied_ && inputsUnchanged()) return false;
-    readAnchorInputs(lastInputs_);
-    applyAnchors(lastInputs_);
-    if (gameObject()) readOwnRect(lastInputs_);
+    AnchorInputs& last = lastInputs();
+    readAnchorInputs(last);
+    applyAnchors(last);
+    if (gameObject()) readOwnRect(last);
     anchorsApplied_ = true;
     return true;
 }

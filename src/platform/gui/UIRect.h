@@ -18,6 +18,7 @@
 // Subclasses that override start, update or onEnable call the base version, which
 // applies the anchors. Main thread only, as all of the UI.
 #include <array>
+#include <memory>
 #include <glm/glm.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -125,9 +126,14 @@ private:
     void readOwnRect(AnchorInputs& in) const;
     void applyAnchors(const AnchorInputs& in);
 
+    // The last application's inputs. Held apart, made when the anchors are first applied:
+    // most rects have no anchors, and a widget is walked by every layout pass over its list,
+    // so its own fields stay few and close together (a list of icons holds thousands).
+    AnchorInputs& lastInputs();
+
     bool started_ = false;
     bool anchorsApplied_ = false;
-    AnchorInputs lastInputs_;
+    std::unique_ptr<AnchorInputs> lastInputs_;
 };
 
 }  // namespace gui
