@@ -676,9 +676,9 @@ T DiceController::passTopFirstRead(IntVector2 cell, const Dice* dice) const {
 // Whether the die is in the checked list. The block search marks the dice of its own list on
 // their cells as the list grows, so a die is looked up there rather than in a list of up to
 // the whole board; any other list, or one changed behind the search's back, is looked through.
-bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList) const {
+bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList, const PassCell* known) const {
     if (&checkedList == _passChecked && checkedList.size() == _passCheckedMarked)
-        if (const PassCell* cell = passCellAt(dice->coordinate)) return cell->checked == dice;
+        if (const PassCell* cell = known ? known : passCellAt(dice->coordinate)) return cell->checked == dice;
     return holds(checkedList, dice);
 }
 
@@ -693,9 +693,8 @@ Dice* DiceController::passFillDie(IntVector2 cell) const {
 
 Dice* DiceController::fillDieRead(IntVector2 cell) const {
     if (!_activeZone.Contains(cell)) return nullptr;
-    // The cell's own state, as getTakenDice answers it.
-    const GridInfo* g = gridAt(cell);
-    Dice* d = g && g->isTaken() ? g->dice() : nullptr;
+    // The cell's own state (no subclass answers it otherwise): a direct call, not a virtual one.
+    Dice* d = DiceController::getTakenDice(cell);
     return d && !_virtualDiceAssignDict.count(d) ? d : nullptr;
 }
 
@@ -786,13 +785,10 @@ void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, Dice
         PassCell* cell = passCellAt(n);
         Dice* other = cell ? passFillDieOn(*cell, n) : fillDieRead(n);
         if (!other) continue;
-        const T otherTop = cell && cell->topOf == other ? cell->top : passTopFirstRead(n, other);
+        const T otherTop = passTopOn(cell, n, other);
         if (otherTop != top || holds(blockList, other)) continue;
-        const bool checked = cell && other->coordinate == n && &checkedList == _passChecked &&
-                                     checkedList.size() == _passCheckedMarked
-                                 ? cell->checked == other
-                                 : isChecked(other, checkedList);
-        if (!checked) checkBlockFrom(other, otherTop, blockList, checkedList, fx);
+        if (!isChecked(other, checkedList, other->coordinate == n ? cell : nullptr))
+            checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 
@@ -925,13 +921,8 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             if (!_activeZone.Contains(n)) continue;
             const GridInfo* ng = gridAt(n);
             if (!ng) continue;
-            if (ng->isTaken() && ng->dice()) {
-                const Dice* d = ng->dice();
-                const PassCell* known = passCellAt(n);
-                removeAll(tops, known && known->topOf == d ? known->top : passTopFirstRead(n, d));
-            } else if (ng->isReady()) {
-                removeAll(tops, plannedUp(*ng));
-            }
+            if (ng->isTaken() && ng->dice()) removeAll(tops, passTopOf(n, ng->dice()));
+            else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
         }
         if (!tops.empty()) candidates.push_back({c, tops});
     }

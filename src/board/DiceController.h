@@ -229,8 +229,10 @@ private:
     // every die).
     mutable InGameGlobalSkillEffectData* _passFx = nullptr;
     // The die's top, read once per pass (inline: most asks find it read).
-    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const {
-        if (const PassCell* known = passCellAt(cell); known && known->topOf == dice) return known->top;
+    Element::Type passTopOf(IntVector2 cell, const Dice* dice) const { return passTopOn(passCellAt(cell), cell, dice); }
+    // The same with the cell's pass entry (or none) already found.
+    Element::Type passTopOn(const PassCell* known, IntVector2 cell, const Dice* dice) const {
+        if (known && known->topOf == dice) return known->top;
         return passTopFirstRead(cell, dice);
     }
     Element::Type passTopFirstRead(IntVector2 cell, const Dice* dice) const;
@@ -253,7 +255,8 @@ private:
             return nullptr;
         return &_passCells[static_cast<size_t>(dx) * static_cast<size_t>(_activeZone.height) + static_cast<size_t>(dz)];
     }
-    bool isChecked(const Dice* dice, const DiceList& checkedList) const;
+    // `known`: the pass entry of the die's own cell, when the caller has found it.
+    bool isChecked(const Dice* dice, const DiceList& checkedList, const PassCell* known = nullptr) const;
     const InGameGlobalSkillEffectData* passSkillEffects() const;
     // Buffers of the block search and the refill plan, kept between passes so that a pass
     // allocates nothing per die or cell. A pass borrows them (moves them out and back), so
