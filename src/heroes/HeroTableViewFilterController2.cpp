@@ -13,6 +13,7 @@
 #include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_HeroMultipleSelectorTableCell.h"
 #include "net/UserHero.h"
+#include "platform/engine/ChildOrder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UILabel.h"
@@ -200,6 +201,70 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             items.erase(emptySlot);
             icons.erase(emptyIcon);
         }
+        // Where each icon goes, as the loop below decides it (null: it stays where it is).
+        std::vector<HeroTableSectionPlan::Placement> places(items.size());
+        std::vector<engine::Transform*> leavingTo(items.size(), nullptr);
+        for (size_t k = 0; k < items.size(); ++k) {
+            engine::Transform* t = items[k];
+            const UserHero* h = icons[k] ? icons[k]->userHero().get() : nullptr;
+            engine::Transform* p = t->parent();
+            if (!h) {
+                for (UI_HeroTableCell* d : dropped)
+                    if (UIBetterGrid* g = heroTableGridOf(d); g && p == g->transform() && firstGrid)
+                        leavingTo[k] = firstGrid->transform();
+                continue;
+            }
+            const bool matches = h->heroData && MatchElement(elements, h->heroData->real_element.type());
+            places[k] = HeroTableSectionPlan::place(sortMode, *h, matches);
+            engine::Transform* to = nullptr;
+            if (places[k].parked) {
+                to = holder ? holder->transform() : nullptr;
+            } else {
+                const int index = std::clamp(places[k].section, 0, std::max(sectionCount - 1, 0));
+                UIBetterGrid* grid = sectionGrids[static_cast<size_t>(index)];
+                to = grid ? grid->transform() : nullptr;
+            }
+            if (to && to != p) leavingTo[k] = to;
+        }
+        // The icons leave their lists one by one in this order, most from near the front of a
+        // list of thousands: each leaving shifts the rest of the list. Put first in the order
+        // that lets each leave from the back (the ones that stay first, then the leaving ones
+        // last to first); once all have left, the lists are put back as the moves one by one
+        // leave them.
+        struct Reordered {
+            engine::Transform* list;
+            std::vector<engine::Transform*> before;
+        };
+        std::vector<Reordered> reordered;
+        {
+            std::vector<std::pair<engine::Transform*, std::vector<engine::Transform*>>> leaversOf;  // a few lists
+            for (size_t k = 0; k < items.size(); ++k) {
+                engine::Transform* list = leavingTo[k] ? items[k]->parent() : nullptr;
+                if (!list) continue;
+                auto it = std::find_if(leaversOf.begin(), leaversOf.end(), [list](const auto& e) { return e.first == list; });
+                if (it == leaversOf.end()) it = leaversOf.insert(leaversOf.end(), {list, {}});
+                it->second.push_back(items[k]);
+            }
+            constexpr size_t kReorderMinLeaving = 64;  // below this the shifting costs little
+            for (auto& [list, leaving] : leaversOf) {
+                // The whole list leaving front to back shifts it little less: reordering pays
+                // where a good part of it stays.
+                if (leaving.size() < kReorderMinLeaving || leaving.size() == list->children().size()) continue;
+                std::vector<engine::Transform*> before(list->children().begin(), list->children().end());
+                // The items were taken in each list's order: the leaving ones are a subsequence of it.
+                std::vector<engine::Transform*> order;
+                order.reserve(before.size());
+                size_t next = 0;
+                for (engine::Transform* t : before)
+                    if (next < leaving.size() && leaving[next] == t)
+                        ++next;
+                    else
+                        order.push_back(t);
+                if (next != leaving.size()) continue;
+                order.insert(order.end(), leaving.rbegin(), leaving.rend());
+                if (engine::setChildOrder(list, order)) reordered.push_back({list, std::move(before)});
+            }
+        }
         bool warnedRange = false, warnedRow = false;
         for (size_t k = 0; k < items.size(); ++k) {
             engine::Transform* t = items[k];
@@ -213,8 +278,7 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
                         WidgetHelper::AddChild(firstGrid->gameObject(), t->gameObject());
                 continue;
             }
-            const bool matches = h->heroData && MatchElement(elements, h->heroData->real_element.type());
-            const HeroTableSectionPlan::Placement place = HeroTableSectionPlan::place(sortMode, *h, matches);
+            const HeroTableSectionPlan::Placement& place = places[k];
             if (place.missingRow && !warnedRow) {
                 DebugHelper::LogWarning("HeroTableViewFilterController2: hero " + std::to_string(h->heroId) +
                                         " has no content row; it stays in the first section");
@@ -235,6 +299,22 @@ void HeroTableViewFilterController2::Filter(ElementType elements, SortMode sortM
             // Re-parented only: every section is laid out once below.
             if (grid && t->parent() != grid->transform()) WidgetHelper::AddChild(grid->gameObject(), t->gameObject());
             icon->ShowInfo(place.info);
+        }
+        // Each reordered list as the moves one by one leave it: the children it had that stayed,
+        // in their order, then the ones that came since, in the order they came.
+        for (const Reordered& r : reordered) {
+            std::vector<engine::Transform*> stayed;
+            for (engine::Transform* t : r.before)
+                if (t->parent() == r.list) stayed.push_back(t);
+            const auto now = r.list->children();
+            // As planned, every leaving one has left: the list is the ones that stayed, then the
+            // ones that came (children are listed once, so none of those is one that stayed).
+            if (now.size() >= stayed.size() && std::equal(stayed.begin(), stayed.end(), now.begin())) continue;
+            std::vector<engine::Transform*> order = stayed;
+            for (engine::Transform* t : now)
+                if (t->parent() == r.list && std::find(r.before.begin(), r.before.end(), t) == r.before.end())
+                    order.push_back(t);
+            engine::setChildOrder(r.list, order);
         }
     }
     auto t4 = HeroTableClock::now();

@@ -449,6 +449,63 @@ TEST_F(HeroTableViewTest, WaterOnlyParksTheRestAndAllElementsBringsThemBack) {
     EXPECT_EQ(holder->childCount(), 0);
 }
 
+// A table of a few hundred icons, most of them leaving the first section: every list of icons
+// ends as moving the icons one by one in the table's order leaves it, those that stayed in
+// their order and those that came in the order they came.
+TEST_F(HeroTableViewTest, AManyIconPassLeavesEveryListInTheOrderOfTheMoves) {
+    std::vector<std::shared_ptr<UserHero>> heroes;
+    for (int i = 0; i < 280; ++i) heroes.push_back(hero(i + 1, 1 + (i * 3) % 7, 1 + i % 40));
+    auto icons = fill(heroes);
+    engine::Transform* holder = filter->filteredObjectsContainer->transform();
+    auto childrenOf = [](engine::Transform* list) {
+        std::vector<engine::Transform*> out;
+        for (engine::Transform* t : list->children()) out.push_back(t);
+        return out;
+    };
+    // The icons under `list` now: those that were there, then those that came, each in the
+    // order given.
+    auto inOrder = [](const std::vector<std::pair<UI_HeroIconNode*, engine::Transform*>>& order, engine::Transform* list) {
+        std::vector<engine::Transform*> out;
+        for (bool stayed : {true, false})
+            for (const auto& [i, was] : order)
+                if (i->transform()->parent() == list && (was == list) == stayed) out.push_back(i->transform());
+        return out;
+    };
+    struct Pass {
+        const char* what;
+        FilterViewController::ElementType elements;
+        HeroTableMode mode;
+        int sections;
+    };
+    const std::vector<Pass> passes{
+        {"into rarity", heroTableBits(kHeroTableAll), HeroTableMode::Rarity, 7},
+        {"into type", heroTableBits(kHeroTableAll), HeroTableMode::Type, 4},
+        {"back to one section", heroTableBits(kHeroTableAll), HeroTableMode::Order, 1},
+        {"water only", heroTableBits(kHeroTableWater), HeroTableMode::Order, 1},
+        {"all again, by rarity", heroTableBits(kHeroTableAll), HeroTableMode::Rarity, 7},
+    };
+    for (const Pass& p : passes) {
+        // The order the pass takes the icons in: the parked ones, then each section's.
+        std::vector<std::pair<UI_HeroIconNode*, engine::Transform*>> before;
+        std::vector<engine::Transform*> lists{holder};
+        for (int s = 0; s < table->cellCount(); ++s) lists.push_back(cell(s)->uiGrid->transform());
+        for (engine::Transform* list : lists)
+            for (engine::Transform* t : list->children())
+                before.emplace_back(t->gameObject()->getComponent<UI_HeroIconNode>(), list);
+        ASSERT_EQ(before.size(), icons.size()) << p.what;
+        filter->Filter(p.elements, p.mode);
+        ASSERT_EQ(table->cellCount(), p.sections) << p.what;
+        size_t placed = holder->childCount();
+        EXPECT_EQ(childrenOf(holder), inOrder(before, holder)) << p.what << ": the holder";
+        for (int s = 0; s < p.sections; ++s) {
+            engine::Transform* grid = cell(s)->uiGrid->transform();
+            EXPECT_EQ(childrenOf(grid), inOrder(before, grid)) << p.what << ": section " << s;
+            placed += grid->children().size();
+        }
+        EXPECT_EQ(placed, icons.size()) << p.what;
+    }
+}
+
 TEST_F(HeroTableViewTest, TheEmptySlotStaysFirstInSectionZeroUnderEverySort) {
     table->InitWithNumCells(1);
     UI_HeroIconNode* empty = spawnIcon();

@@ -228,6 +228,7 @@ public:
     void runDestruction();
     static void setScene(GameObject* go, int scene) { go->scene_ = scene; }
     static void detach(Transform* t);
+    static bool setChildOrder(Transform* parent, const std::vector<Transform*>& order);
     static void dropInvokes(Component* c);
 
     // routines and timers (Routines.cpp)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine/ChildOrder.h"
 #include "platform/engine/EngineCore.h"
 
 namespace engine {
@@ -120,13 +121,41 @@ bool Transform::isChildOf(const Transform* other) const {
 void Transform::detachFromParent() {
     if (!parent_) return;
     auto& s = parent_->children_;
-    // A child is listed once: stop at it (a list's icons leave from its front, one by one).
-    if (auto it = std::find(s.begin(), s.end(), this); it != s.end()) s.erase(it);
+    // A child is listed once: look from both ends and stop at it (a list's icons leave from its
+    // front one by one, or from its back when put in that order to spare shifting the list).
+    for (size_t front = 0, back = s.size(); front < back; ++front) {
+        if (s[front] == this) {
+            s.erase(s.begin() + static_cast<std::ptrdiff_t>(front));
+            break;
+        }
+        if (s[--back] == this) {
+            s.erase(s.begin() + static_cast<std::ptrdiff_t>(back));
+            break;
+        }
+    }
     parent_->childrenChanged();
     parent_ = nullptr;
     localDirty_ = true;
     structureChanged();
 }
+
+bool EngineCore::setChildOrder(Transform* parent, const std::vector<Transform*>& order) {
+    if (!parent) return false;
+    auto& s = parent->children_;
+    if (order == s) return true;
+    std::vector<Transform*> have(s), want(order);
+    std::sort(have.begin(), have.end());
+    std::sort(want.begin(), want.end());
+    if (have != want) {
+        Log::error("Cannot reorder the children of '" + parent->name() + "': the order given is not of its children");
+        return false;
+    }
+    s = order;
+    parent->childrenChanged();
+    return true;
+}
+
+bool setChildOrder(Transform* parent, const std::vector<Transform*>& order) { return EngineCore::setChildOrder(parent, order); }
 
 void Transform::subtreeChanged() {
     // Every ancestor of a subtree stamped in this era is stamped already (a move under a new

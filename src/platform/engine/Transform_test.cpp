@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "platform/engine/ChildOrder.h"
 #include "platform/engine/GameObject.h"
 
 using namespace engine;
@@ -113,6 +115,78 @@ TEST_F(TransformTest, SiblingOrder) {
     EXPECT_EQ(p->transform()->getChild(2), a->transform());
     EXPECT_EQ(b->transform()->getSiblingIndex(), 1);
     EXPECT_EQ(p->transform()->getChild(3), nullptr);
+}
+
+namespace {
+std::vector<std::string> transformTestNames(const Transform* p) {
+    std::vector<std::string> out;
+    for (Transform* t : p->children()) out.push_back(t->name());
+    return out;
+}
+}  // namespace
+
+// Children leaving from the front, the back or the middle of a list leave the others in their
+// order, whichever end of the list they are nearer.
+TEST_F(TransformTest, ChildrenLeavingAnywhereKeepTheOthersInOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> leaving;  // indices into the list of six, in the order they leave
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases{
+        {"front", {0, 1}, {"c2", "c3", "c4", "c5"}},
+        {"back", {5, 4}, {"c0", "c1", "c2", "c3"}},
+        {"middle", {3, 2}, {"c0", "c1", "c4", "c5"}},
+        {"both ends", {0, 5, 1}, {"c2", "c3", "c4"}},
+        {"all, back to front", {5, 4, 3, 2, 1, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        auto* p = GameObject::create("p");
+        auto* elsewhere = GameObject::create("elsewhere");
+        std::vector<GameObject*> kids;
+        for (int i = 0; i < 6; ++i) kids.push_back(GameObject::create("c" + std::to_string(i), p->transform()));
+        std::vector<std::string> moved;
+        for (int i : c.leaving) {
+            kids[static_cast<size_t>(i)]->transform()->setParent(elsewhere->transform(), false);
+            moved.push_back("c" + std::to_string(i));
+        }
+        EXPECT_EQ(transformTestNames(p->transform()), c.left) << c.what;
+        EXPECT_EQ(transformTestNames(elsewhere->transform()), moved) << c.what;
+        for (int i : c.leaving) EXPECT_EQ(kids[static_cast<size_t>(i)]->transform()->parent(), elsewhere->transform()) << c.what;
+    }
+}
+
+// A new order of every child is taken at once and moves the subtree's stamp on; anything but
+// the children each once is refused and leaves the list as it was.
+TEST_F(TransformTest, ChildOrderTakesAPermutationOfTheChildrenOnly) {
+    auto* p = GameObject::create("p");
+    auto* a = GameObject::create("a", p->transform());
+    auto* b = GameObject::create("b", p->transform());
+    auto* c = GameObject::create("c", p->transform());
+    auto* stranger = GameObject::create("stranger");
+    Transform *ta = a->transform(), *tb = b->transform(), *tc = c->transform();
+    const uint64_t era = Transform::beginStampEra();
+    ASSERT_TRUE(setChildOrder(p->transform(), {tc, ta, tb}));
+    EXPECT_EQ(transformTestNames(p->transform()), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_GT(p->transform()->subtreeStamp(), era);
+    EXPECT_EQ(tc->getSiblingIndex(), 0);
+    EXPECT_EQ(tb->getSiblingIndex(), 2);
+    struct Bad {
+        const char* what;
+        std::vector<Transform*> order;
+    };
+    const std::vector<Bad> bad{
+        {"one missing", {ta, tb}},
+        {"one twice", {ta, ta, tb}},
+        {"one twice for another", {ta, tb, tb}},
+        {"a stranger", {ta, tb, stranger->transform()}},
+        {"one extra", {tc, ta, tb, stranger->transform()}},
+    };
+    for (const Bad& x : bad) {
+        EXPECT_FALSE(setChildOrder(p->transform(), x.order)) << x.what;
+        EXPECT_EQ(transformTestNames(p->transform()), (std::vector<std::string>{"c", "a", "b"})) << x.what;
+    }
+    EXPECT_EQ(stranger->transform()->parent(), nullptr);
 }
 
 // The world matrix a transform keeps between calls is, bit for bit, the product walked down
