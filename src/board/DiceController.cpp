@@ -723,7 +723,13 @@ void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& check
     // Only a seal changes the fill; without one the fill asks nothing of the fixes.
     const InGameGlobalSkillEffectData* fx = passSkillEffects();
     if (fx && fx->diceComboSealList.empty()) fx = nullptr;
+    // A list that starts empty holds only the fill's own dice: they are marked on their cells
+    // as they join, so a neighbour is looked up there rather than in the list.
+    const DiceList* outerBlock = _passBlock;
+    _passBlock = blockList.empty() ? &blockList : nullptr;
+    ++_passFill;
     checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, fx);
+    _passBlock = outerBlock;
 }
 
 DiceController::ComboList DiceController::findComboBlocks() {
@@ -773,22 +779,43 @@ DiceController::ComboList DiceController::findComboBlocks() {
 }
 
 // The flood fill of checkBlock, with the die's top already read (by its neighbour) and the
-// die in neither list (its caller looked).
+// die in neither list (its caller looked). It runs within checkBlock's pass.
 void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
                                     const InGameGlobalSkillEffectData* fx) {
     // A sealed die joins no block and does not join its neighbours.
     if (fx && fx->isDiceComboSealed(dice)) return;
     blockList.push_back(dice);
+    if (_passBlock == &blockList) {
+        PassCell* own = passCellAt(dice->coordinate);
+        // A die off the zone's rectangle, or two dice on one cell: the list is looked through.
+        if (!own || (own->fill == _passFill && own->inBlock != dice)) {
+            _passBlock = nullptr;
+        } else {
+            own->fill = _passFill;
+            own->inBlock = dice;
+        }
+    }
+    const bool checkedMarked = &checkedList == _passChecked && checkedList.size() == _passCheckedMarked;
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
-        // The neighbour's pass entry is found once and read for its die, its top and its mark.
+        // The neighbour's pass entry is found once and read for its die, its top and its marks.
+        // A cell off the zone's rectangle has none and is no cell of the zone: no die joins from it.
         PassCell* cell = passCellAt(n);
-        Dice* other = cell ? passFillDieOn(*cell, n) : fillDieRead(n);
+        if (!cell) continue;
+        Dice* other = passFillDieOn(*cell, n);
         if (!other) continue;
         const T otherTop = passTopOn(cell, n, other);
-        if (otherTop != top || holds(blockList, other)) continue;
-        if (!isChecked(other, checkedList, other->coordinate == n ? cell : nullptr))
-            checkBlockFrom(other, otherTop, blockList, checkedList, fx);
+        if (otherTop != top) continue;
+        // The marks are on the die's own cell (the one it was found on, but for a die whose
+        // coordinate is not its cell's).
+        const PassCell* home = other->coordinate == n ? cell : passCellAt(other->coordinate);
+        if (_passBlock == &blockList) {
+            if (home && home->fill == _passFill && home->inBlock == other) continue;
+        } else if (holds(blockList, other)) {
+            continue;
+        }
+        const bool checked = checkedMarked && home ? home->checked == other : isChecked(other, checkedList, home);
+        if (!checked) checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 

@@ -11,6 +11,7 @@
 // are protected. Routines returned here are unstarted; callers run them (usually on this
 // controller) and wait for them. They hold the controller by handle and end quietly if
 // it is destroyed while they wait.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -215,11 +216,18 @@ private:
         bool fillRead = false;        // `fillDie` is read
         Dice* fillDie = nullptr;      // the die a flood fill may take in here (see passFillDie)
         const Dice* checked = nullptr;  // the die here is in the search's checked list
+        // The die here is in the running fill's block when `fill` is that fill's number (see checkBlock).
+        const Dice* inBlock = nullptr;
+        uint32_t fill = 0;
     };
     mutable std::vector<PassCell> _passCells;
     // The block search's checked list and how much of it is marked on the cells (see isChecked).
     mutable const DiceList* _passChecked = nullptr;
     mutable size_t _passCheckedMarked = 0;
+    // The running flood fill's block list while its dice are marked on their cells (none when
+    // the list is looked through instead), and the fill's number the marks carry.
+    const DiceList* _passBlock = nullptr;
+    uint32_t _passFill = 0;
     mutable int _topPassDepth = 0;
     // The world rotation of the dice's common parent, read once per pass: a die's own world
     // rotation is then one product away, as Transform::rotation computes it.
