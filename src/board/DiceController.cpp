@@ -147,8 +147,11 @@ struct RefillTops {
 
 inline void removeAll(RefillTops& list, T t) {
     if (!list.has(t)) return;  // asked of every neighbour: often there is nothing to take
-    list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
-                                     list.items.begin());
+    // At most six items: compacted in place, keeping their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < list.count; ++i)
+        if (list.items[i] != t) list.items[kept++] = list.items[i];
+    list.count = kept;
     list.held &= ~RefillTops::bitOf(t);
 }
 
@@ -651,13 +654,18 @@ public:
     explicit TopPass(const DiceController& board) : board_(board) {
         if (board_._topPassDepth++ > 0) return;
         const IntRect& zone = board_._activeZone;
-        const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
-        board_._passCells.assign(cells, PassCell{});
+        board_._passX0 = zone.xMin;
+        board_._passZ0 = zone.zMin;
+        board_._passW = static_cast<uint32_t>(std::max(0, zone.width));
+        board_._passH = static_cast<uint32_t>(std::max(0, zone.height));
+        board_._passCells.assign(static_cast<size_t>(board_._passW) * board_._passH, PassCell{});
         board_._passParent = nullptr;
         board_._passFx = nullptr;
         board_._passChecked = nullptr;
     }
-    ~TopPass() { --board_._topPassDepth; }
+    ~TopPass() {
+        if (--board_._topPassDepth == 0) board_._passW = board_._passH = 0;
+    }
     TopPass(const TopPass&) = delete;
     TopPass& operator=(const TopPass&) = delete;
 
