@@ -27,6 +27,8 @@ using T = Element::Type;
 namespace {
 
 const Direction::Side kSides[] = {Direction::front, Direction::back, Direction::left, Direction::right};
+// The steps of kSides, in its order (the refill plan walks them for every cell it scans or fills).
+const IntVector2 kSideSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 // The flood fills walk x + 1, x - 1, z + 1, z - 1.
 const IntVector2 kFillOrder[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
@@ -726,7 +728,13 @@ const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
 }
 
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
-    if (!dice || holds(blockList, dice) || isChecked(dice, checkedList)) return;
+    if (!dice || holds(blockList, dice)) return;
+    // The search asks this of every die: its checked mark is read here, isChecked being the
+    // general answer.
+    const PassCell* home = &checkedList == _passChecked && checkedList.size() == _passCheckedMarked
+                               ? passCellAt(dice->coordinate)
+                               : nullptr;
+    if (home ? home->checked == dice : isChecked(dice, checkedList)) return;
     TopPass pass(*this);
     // Only a seal changes the fill; without one the fill asks nothing of the fixes.
     const InGameGlobalSkillEffectData* fx = passSkillEffects();
@@ -951,13 +959,18 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         if (!_activeZone.Contains(c)) continue;
         RefillTops tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
         if (_chestExist && c != _keyCoor) tops.push_back(T::Chest);
-        for (Direction::Side side : kSides) {
-            const IntVector2 n = c + Direction::vectorOf(side);
+        for (IntVector2 step : kSideSteps) {
+            const IntVector2 n = c + step;
             if (!_activeZone.Contains(n)) continue;
             const GridInfo* ng = gridAt(n);
             if (!ng) continue;
-            if (ng->isTaken() && ng->dice()) removeAll(tops, passTopOf(n, ng->dice()));
-            else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
+            if (ng->isTaken()) {
+                if (const Dice* d = ng->dice()) {
+                    removeAll(tops, passTopOf(n, d));
+                    continue;
+                }
+            }
+            if (ng->isReady()) removeAll(tops, plannedUp(*ng));
         }
         if (!tops.empty()) candidates.push_back({c, tops});
     }
@@ -1124,8 +1137,8 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             if (top == T::Chest) _chestExist = false;
         }
         retire(candidates[static_cast<size_t>(chosen)]);
-        for (Direction::Side side : kSides) {
-            Candidate* next = candidateAt(cell + Direction::vectorOf(side));
+        for (IntVector2 step : kSideSteps) {
+            Candidate* next = candidateAt(cell + step);
             if (!next) continue;
             removeAll(next->tops, top);
             holders.remove(static_cast<size_t>(next - candidates.data()), top);
