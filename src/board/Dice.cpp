@@ -204,6 +204,7 @@ void Dice::applyFaceLook(const Element& up, const Element& front, const Element&
     (*faces)[FaceName::Left] = right;
     (*faces)[FaceName::Right] = right;
     facesElement = faces;
+    _lastTopReading.reset();  // it holds the old faces' top element
 
     engine::Renderer* renderer = diceRenderer();
     std::vector<engine::MaterialPtr> slots = renderer ? renderer->materials() : std::vector<engine::MaterialPtr>{};
@@ -228,6 +229,7 @@ void Dice::applyChestLook(bool isVirtual, float alpha) {
         (*faces)[face] = Element(Element::Type::Chest);
     }
     facesElement = faces;
+    _lastTopReading.reset();  // it holds the old faces' top element
     // A chest carries one element; a reused die must not keep the count of its old faces.
     _numOfElementOfDice = 1;
 
@@ -280,20 +282,14 @@ Element::Type Dice::topFaceElementTypeUnder(const Quaternion& parentRotation, co
     const bool same = _lastTopReading &&
                       std::memcmp(&_lastTopReading->parentRotation, &parentRotation, sizeof(Quaternion)) == 0 &&
                       std::memcmp(&_lastTopReading->localRotation, &local, sizeof(Quaternion)) == 0;
-    FaceName face;
-    if (same) {
-        face = _lastTopReading->face;
-    } else {
-        const Quaternion world = glm::normalize(parentRotation * local);
-        if (auto found = diceTopFaceWithin(world)) {
-            face = *found;
-            _lastTopReading = TopReading{parentRotation, local, face};
-        } else {
-            face = topFaceFor(world);  // reports the die between faces at every reading
-        }
-    }
+    if (same) return _lastTopReading->element;
+    const Quaternion world = glm::normalize(parentRotation * local);
+    const std::optional<FaceName> found = diceTopFaceWithin(world);
+    const FaceName face = found ? *found : topFaceFor(world);  // reports the die between faces at every reading
     auto it = facesElement->find(face);
-    return it == facesElement->end() ? Element::Type::Other : it->second.type();
+    const Element::Type element = it == facesElement->end() ? Element::Type::Other : it->second.type();
+    if (found) _lastTopReading = TopReading{parentRotation, local, element};
+    return element;
 }
 
 Element::Type Dice::diceTopFaceElementType() const {

@@ -80,9 +80,11 @@ public:
     FaceName topFaceFor(const engine::Quaternion& worldRotation) const;
     Element::Type topFaceElementTypeFor(const engine::Quaternion& worldRotation) const;
     // The same as topFaceElementTypeFor(normalize(parentRotation * localRotation)), the die's
-    // world rotation from its parent's and its own (the caller read them). The face is kept
-    // with the two rotations it was read from: a die that has not turned since (most dice,
-    // from one turn end's pass to the next) gives it again without the rotation arithmetic.
+    // world rotation from its parent's and its own (the caller read them). The top's element
+    // is kept with the two rotations it was read from: a die that has not turned since (most
+    // dice, from one turn end's pass to the next) gives it again without the rotation
+    // arithmetic or the face search. The die's looks replace facesElement whole and drop the
+    // kept reading; nothing writes the map it points to in place.
     Element::Type topFaceElementTypeUnder(const engine::Quaternion& parentRotation,
                                           const engine::Quaternion& localRotation) const;
     int getNumOfElementOfDice() const { return _numOfElementOfDice; }
@@ -130,7 +132,7 @@ protected:
     int _numOfElementOfDice = 0;
     struct TopReading {
         engine::Quaternion parentRotation, localRotation;
-        FaceName face;
+        Element::Type element;  // of the face found on top, Other when facesElement lacks it
     };
     mutable std::optional<TopReading> _lastTopReading;  // a reading that found a face
     std::vector<engine::MaterialPtr> _usingMaterialList;

@@ -27,6 +27,8 @@ using T = Element::Type;
 namespace {
 
 const Direction::Side kSides[] = {Direction::front, Direction::back, Direction::left, Direction::right};
+// The steps of kSides, in its order (the refill plan walks them for every cell it scans or fills).
+const IntVector2 kSideSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 // The flood fills walk x + 1, x - 1, z + 1, z - 1.
 const IntVector2 kFillOrder[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
@@ -147,8 +149,11 @@ struct RefillTops {
 
 inline void removeAll(RefillTops& list, T t) {
     if (!list.has(t)) return;  // asked of every neighbour: often there is nothing to take
-    list.count = static_cast<size_t>(std::remove(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(list.count), t) -
-                                     list.items.begin());
+    // At most six items: compacted in place, keeping their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < list.count; ++i)
+        if (list.items[i] != t) list.items[kept++] = list.items[i];
+    list.count = kept;
     list.held &= ~RefillTops::bitOf(t);
 }
 
@@ -651,13 +656,18 @@ public:
     explicit TopPass(const DiceController& board) : board_(board) {
         if (board_._topPassDepth++ > 0) return;
         const IntRect& zone = board_._activeZone;
-        const size_t cells = static_cast<size_t>(std::max(0, zone.width)) * static_cast<size_t>(std::max(0, zone.height));
-        board_._passCells.assign(cells, PassCell{});
+        board_._passX0 = zone.xMin;
+        board_._passZ0 = zone.zMin;
+        board_._passW = static_cast<uint32_t>(std::max(0, zone.width));
+        board_._passH = static_cast<uint32_t>(std::max(0, zone.height));
+        board_._passCells.assign(static_cast<size_t>(board_._passW) * board_._passH, PassCell{});
         board_._passParent = nullptr;
         board_._passFx = nullptr;
         board_._passChecked = nullptr;
     }
-    ~TopPass() { --board_._topPassDepth; }
+    ~TopPass() {
+        if (--board_._topPassDepth == 0) board_._passW = board_._passH = 0;
+    }
     TopPass(const TopPass&) = delete;
     TopPass& operator=(const TopPass&) = delete;
 
@@ -718,12 +728,24 @@ const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
 }
 
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
-    if (!dice || holds(blockList, dice) || isChecked(dice, checkedList)) return;
+    if (!dice || holds(blockList, dice)) return;
+    // The search asks this of every die: its checked mark is read here, isChecked being the
+    // general answer.
+    const PassCell* home = &checkedList == _passChecked && checkedList.size() == _passCheckedMarked
+                               ? passCellAt(dice->coordinate)
+                               : nullptr;
+    if (home ? home->checked == dice : isChecked(dice, checkedList)) return;
     TopPass pass(*this);
     // Only a seal changes the fill; without one the fill asks nothing of the fixes.
     const InGameGlobalSkillEffectData* fx = passSkillEffects();
     if (fx && fx->diceComboSealList.empty()) fx = nullptr;
+    // A list that starts empty holds only the fill's own dice: they are marked on their cells
+    // as they join, so a neighbour is looked up there rather than in the list.
+    const DiceList* outerBlock = _passBlock;
+    _passBlock = blockList.empty() ? &blockList : nullptr;
+    ++_passFill;
     checkBlockFrom(dice, passTopOf(dice->coordinate, dice), blockList, checkedList, fx);
+    _passBlock = outerBlock;
 }
 
 DiceController::ComboList DiceController::findComboBlocks() {
@@ -773,22 +795,43 @@ DiceController::ComboList DiceController::findComboBlocks() {
 }
 
 // The flood fill of checkBlock, with the die's top already read (by its neighbour) and the
-// die in neither list (its caller looked).
+// die in neither list (its caller looked). It runs within checkBlock's pass.
 void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, DiceList& checkedList,
                                     const InGameGlobalSkillEffectData* fx) {
     // A sealed die joins no block and does not join its neighbours.
     if (fx && fx->isDiceComboSealed(dice)) return;
     blockList.push_back(dice);
+    if (_passBlock == &blockList) {
+        PassCell* own = passCellAt(dice->coordinate);
+        // A die off the zone's rectangle, or two dice on one cell: the list is looked through.
+        if (!own || (own->fill == _passFill && own->inBlock != dice)) {
+            _passBlock = nullptr;
+        } else {
+            own->fill = _passFill;
+            own->inBlock = dice;
+        }
+    }
+    const bool checkedMarked = &checkedList == _passChecked && checkedList.size() == _passCheckedMarked;
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
-        // The neighbour's pass entry is found once and read for its die, its top and its mark.
+        // The neighbour's pass entry is found once and read for its die, its top and its marks.
+        // A cell off the zone's rectangle has none and is no cell of the zone: no die joins from it.
         PassCell* cell = passCellAt(n);
-        Dice* other = cell ? passFillDieOn(*cell, n) : fillDieRead(n);
+        if (!cell) continue;
+        Dice* other = passFillDieOn(*cell, n);
         if (!other) continue;
         const T otherTop = passTopOn(cell, n, other);
-        if (otherTop != top || holds(blockList, other)) continue;
-        if (!isChecked(other, checkedList, other->coordinate == n ? cell : nullptr))
-            checkBlockFrom(other, otherTop, blockList, checkedList, fx);
+        if (otherTop != top) continue;
+        // The marks are on the die's own cell (the one it was found on, but for a die whose
+        // coordinate is not its cell's).
+        const PassCell* home = other->coordinate == n ? cell : passCellAt(other->coordinate);
+        if (_passBlock == &blockList) {
+            if (home && home->fill == _passFill && home->inBlock == other) continue;
+        } else if (holds(blockList, other)) {
+            continue;
+        }
+        const bool checked = checkedMarked && home ? home->checked == other : isChecked(other, checkedList, home);
+        if (!checked) checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 
@@ -916,13 +959,18 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
         if (!_activeZone.Contains(c)) continue;
         RefillTops tops{T::Fire, T::Wood, T::Water, T::Thunder, T::Heart};
         if (_chestExist && c != _keyCoor) tops.push_back(T::Chest);
-        for (Direction::Side side : kSides) {
-            const IntVector2 n = c + Direction::vectorOf(side);
+        for (IntVector2 step : kSideSteps) {
+            const IntVector2 n = c + step;
             if (!_activeZone.Contains(n)) continue;
             const GridInfo* ng = gridAt(n);
             if (!ng) continue;
-            if (ng->isTaken() && ng->dice()) removeAll(tops, passTopOf(n, ng->dice()));
-            else if (ng->isReady()) removeAll(tops, plannedUp(*ng));
+            if (ng->isTaken()) {
+                if (const Dice* d = ng->dice()) {
+                    removeAll(tops, passTopOf(n, d));
+                    continue;
+                }
+            }
+            if (ng->isReady()) removeAll(tops, plannedUp(*ng));
         }
         if (!tops.empty()) candidates.push_back({c, tops});
     }
@@ -1089,8 +1137,8 @@ void DiceController::generateGridInfoMap(bool allowChain, bool genHeartEnabled) 
             if (top == T::Chest) _chestExist = false;
         }
         retire(candidates[static_cast<size_t>(chosen)]);
-        for (Direction::Side side : kSides) {
-            Candidate* next = candidateAt(cell + Direction::vectorOf(side));
+        for (IntVector2 step : kSideSteps) {
+            Candidate* next = candidateAt(cell + step);
             if (!next) continue;
             removeAll(next->tops, top);
             holders.remove(static_cast<size_t>(next - candidates.data()), top);

@@ -11,6 +11,7 @@
 // are protected. Routines returned here are unstarted; callers run them (usually on this
 // controller) and wait for them. They hold the controller by handle and end quietly if
 // it is destroyed while they wait.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -215,11 +216,20 @@ private:
         bool fillRead = false;        // `fillDie` is read
         Dice* fillDie = nullptr;      // the die a flood fill may take in here (see passFillDie)
         const Dice* checked = nullptr;  // the die here is in the search's checked list
+        // The die here is in the running fill's block when `fill` is that fill's number (see checkBlock).
+        const Dice* inBlock = nullptr;
+        uint32_t fill = 0;
     };
     mutable std::vector<PassCell> _passCells;
+    mutable int32_t _passX0 = 0, _passZ0 = 0;
+    mutable uint32_t _passW = 0, _passH = 0;  // 0 outside a pass
     // The block search's checked list and how much of it is marked on the cells (see isChecked).
     mutable const DiceList* _passChecked = nullptr;
     mutable size_t _passCheckedMarked = 0;
+    // The running flood fill's block list while its dice are marked on their cells (none when
+    // the list is looked through instead), and the fill's number the marks carry.
+    const DiceList* _passBlock = nullptr;
+    uint32_t _passFill = 0;
     mutable int _topPassDepth = 0;
     // The world rotation of the dice's common parent, read once per pass: a die's own world
     // rotation is then one product away, as Transform::rotation computes it.
@@ -248,12 +258,13 @@ private:
     }
     Dice* fillDieRead(IntVector2 cell) const;
     // The cell's entry of the running pass; none outside a pass or the zone's rectangle.
-    // (Inline: the flood fill asks it twice for every neighbour.)
+    // (Inline: the flood fill asks it twice for every neighbour. The pass keeps the rectangle's
+    // corner and size, sizes 0 outside a pass, so that one unsigned comparison per axis answers.)
     PassCell* passCellAt(IntVector2 cell) const {
-        const int dx = cell.x - _activeZone.xMin, dz = cell.z - _activeZone.zMin;
-        if (_topPassDepth == 0 || dx < 0 || dz < 0 || dx >= _activeZone.width || dz >= _activeZone.height)
-            return nullptr;
-        return &_passCells[static_cast<size_t>(dx) * static_cast<size_t>(_activeZone.height) + static_cast<size_t>(dz)];
+        const uint32_t dx = static_cast<uint32_t>(cell.x) - static_cast<uint32_t>(_passX0);
+        const uint32_t dz = static_cast<uint32_t>(cell.z) - static_cast<uint32_t>(_passZ0);
+        if (dx >= _passW || dz >= _passH) return nullptr;
+        return &_passCells[static_cast<size_t>(dx) * _passH + dz];
     }
     // `known`: the pass entry of the die's own cell, when the caller has found it.
     bool isChecked(const Dice* dice, const DiceList& checkedList, const PassCell* known = nullptr) const;

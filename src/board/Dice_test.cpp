@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "board/BoardObjects.h"
@@ -180,6 +181,43 @@ TEST_F(DiceTest, TheKeptTopReadingFollowsEveryTurnAndADieBetweenFacesLogsAtEachR
     d->gameObject()->setName("Tilted");
     for (int i = 0; i < 2; ++i) EXPECT_EQ(d->topFaceElementTypeUnder(engine::math::identity(), tilt), T::Fire);
     EXPECT_EQ(logs.count("Cannot get valid Top Face: Tilted"), 2);
+}
+
+// A die whose look changes while it stands still: the kept top reading was taken from its
+// old faces and must not answer for the new ones.
+TEST_F(DiceTest, TheKeptTopReadingFollowsEveryChangeOfTheFaces) {
+    using engine::math::euler;
+    const engine::Quaternion parent = euler(engine::Vector3(0, 90, 0));
+    // Up, front and right each on top in turn.
+    const engine::Vector3 locals[] = {{0, 0, 0}, {-90, 0, 0}, {0, 0, 90}};
+    struct Change {
+        const char* name;
+        std::function<void(Dice*)> apply;
+    };
+    const Change changes[] = {
+        {"single element", [](Dice* d) { d->changeDiceToSingleElement(T::Heart); }},
+        {"two elements", [](Dice* d) { d->changeDiceToMultiRandomElements(2); }},
+        {"three elements", [](Dice* d) { d->changeDiceToMultiRandomElements(3); }},
+        {"new look", [](Dice* d) { d->setDiceAppearance(boardtest::faces(T::Thunder, T::Heart, T::Fire), false, 1); }},
+        {"chest look", [](Dice* d) { d->setDiceAppearance(boardtest::faces(T::Chest, T::Water, T::Wood), false, 1); }},
+        {"virtual copy", [this](Dice* d) {
+             Dice* real = standingDie(3, 3, boardtest::faces(T::Wood, T::Thunder, T::Heart));
+             d->setVirtualDiceWithRealDiceStatus(real);
+         }},
+    };
+    for (const auto& e : locals)
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.name);
+            engine::Random::seed(11);
+            Dice* d = standingDie(0, 0, boardtest::faces(T::Fire, T::Water, T::Wood));
+            const engine::Quaternion local = euler(e);
+            const T before = d->topFaceElementTypeUnder(parent, local);
+            ASSERT_EQ(before, d->topFaceElementTypeFor(glm::normalize(parent * local)));
+            change.apply(d);
+            const T after = d->topFaceElementTypeFor(glm::normalize(parent * local));
+            EXPECT_EQ(d->topFaceElementTypeUnder(parent, local), after);
+            EXPECT_EQ(d->topFaceElementTypeUnder(parent, local), after);  // the reading kept since
+        }
 }
 
 TEST_F(DiceTest, ChestLookCoversEveryFaceAndCountsOneElementOnAReusedDie) {

@@ -127,10 +127,15 @@ void RandomStream::resetForTests(uint32_t s) {
     impl_->drawCount = 0;
 }
 
-RandomStream& Random::rules() {
+namespace {
+// The rules' stream, inline into the static draws: a board refill makes a hundred of them in a row.
+inline RandomStream& rulesStream() {
     static RandomStream stream;
     return stream;
 }
+}  // namespace
+
+RandomStream& Random::rules() { return rulesStream(); }
 
 RandomStream& Random::presentation() {
     static RandomStream stream;
@@ -139,10 +144,10 @@ RandomStream& Random::presentation() {
     return stream;
 }
 
-void Random::seed(uint32_t s) { rules().seed(s); }
-int Random::range(int lo, int hi) { return rules().range(lo, hi); }
-float Random::range(float lo, float hi) { return rules().range(lo, hi); }
-float Random::value() { return rules().value(); }
+void Random::seed(uint32_t s) { rulesStream().seed(s); }
+int Random::range(int lo, int hi) { return rulesStream().range(lo, hi); }
+float Random::range(float lo, float hi) { return rulesStream().range(lo, hi); }
+float Random::value() { return rulesStream().value(); }
 void Random::script(std::initializer_list<double> values) { rules().script(values); }
 void Random::pushScripted(double v) { rules().pushScripted(v); }
 size_t Random::scriptedLeft() { return rules().scriptedLeft(); }
