@@ -449,6 +449,8 @@ public:
             if (s.id == id) return s.positionPlusOne - 1;
         }
     }
+    // Asks for the line where a lookup of id starts.
+    void prefetch(int32_t id) const { __builtin_prefetch(&slots_[home(id)]); }
     // Keeps the first position given for an id.
     void insert(int32_t id, size_t position) {
         for (size_t i = home(id);; i = (i + 1) & mask_) {
@@ -486,6 +488,13 @@ private:
 // of its own. So the merge asks for the stars a few elements ahead, one pointer step
 // deeper for each element nearer, and the blocks of a star arrive while the ones before
 // it are merged.
+//
+// The stored star an element names is only known once the element's id has arrived and
+// been looked up, a chain of its own as long again. The server sends the stars in the
+// stored order, so the stored star asked for is the one that follows, in the stored list,
+// the star the last element was merged into: its chain starts with the element's, and a
+// reply in another order only loses the hint. The id's slot in the table is asked for as
+// soon as the id is there, so the lookup itself does not wait either.
 class StarPrefetch {
 public:
     StarPrefetch(const Value::array_t& elements, const ModelList<StarData>& stored, const StarSlotIndex& index)
@@ -493,21 +502,34 @@ public:
 
     // Called before element i is merged.
     void ahead(size_t i) const {
-        // Element i + k gets the blocks kElementSteps - k steps below it.
-        for (size_t k = 1; k <= kElementSteps; ++k)
-            if (i + k < elements_.size()) value(elements_[i + k], static_cast<int>(kElementSteps - k));
-        // Its entries were asked for two elements earlier: the stored star it names is next.
-        for (size_t k = 1; k <= kStoredSteps; ++k)
-            if (i + k < elements_.size()) storedStar(elements_[i + k], static_cast<int>(kStoredSteps - k));
+        // Element i + k (and the stored star guessed for it) gets the blocks kAhead - k
+        // steps below it; the ones above were asked for on the elements before.
+        for (size_t k = 1; k <= kAhead; ++k) {
+            const size_t j = i + k;
+            const int depth = static_cast<int>(kAhead - k);
+            if (j < elements_.size()) {
+                value(elements_[j], depth);
+                if (depth == kSlotDepth) slot(elements_[j]);
+            }
+            const size_t guess = j + offset_;  // wraps to a large number below 0: no star
+            if (guess < stored_.size() && stored_[guess]) storedStar(*stored_[guess], depth);
+        }
     }
+    // Element i was merged into the stored star at position: the next elements are
+    // guessed to name the stars after it.
+    void merged(size_t i, size_t position) { offset_ = position - i; }
 
 private:
-    static constexpr size_t kElementSteps = 4;  // down to the texts and the requirement's and reward's entries
-    static constexpr size_t kStoredSteps = 4;
+    // Down to the texts and the requirement's and reward's entries.
+    static constexpr size_t kAhead = 4;
+    // The element's entries (depth 1) arrived a step before: its id can be read.
+    static constexpr int kSlotDepth = 2;
 
+    // Every line of the bytes, the last one included when they do not start on a line.
     static void range(const void* data, size_t bytes) {
-        const char* p = static_cast<const char*>(data);
-        for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+        const uintptr_t first = reinterpret_cast<uintptr_t>(data) & ~uintptr_t{63};
+        const uintptr_t end = reinterpret_cast<uintptr_t>(data) + bytes;
+        for (uintptr_t at = first; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
     }
     // The blocks `depth` steps below v; the ones above were asked for before.
     static void value(const Value& v, int depth) {
@@ -526,20 +548,20 @@ private:
     static void sharedValue(const std::shared_ptr<Value>& v, int depth) {
         if (v) depth == 0 ? __builtin_prefetch(v.get()) : value(*v, depth - 1);
     }
-    // The stored star an element names, `depth` steps below it.
-    void storedStar(const Value& element, int depth) const {
+    // The id's slot in the table, when the element starts with a whole-number id.
+    void slot(const Value& element) const {
         const auto* object = element.get_ptr<const Value::object_t*>();
         if (!object || object->empty() || object->front().first != "star_id") return;  // a hint only
         const Value& id = object->front().second;
-        if (!id.is_number_integer()) return;
-        const auto position = index_.find(static_cast<int32_t>(id.get<int64_t>()));
-        if (!position || *position >= stored_.size() || !stored_[*position]) return;
-        const StarData& star = *stored_[*position];
+        if (id.is_number_integer()) index_.prefetch(static_cast<int32_t>(id.get<int64_t>()));
+    }
+    // The blocks `depth` steps below a stored star.
+    static void storedStar(const StarData& star, int depth) {
         if (depth == 0) return range(&star, sizeof(StarData));
         if (depth == 1) {
             __builtin_prefetch(star.valid_from.data());
             __builtin_prefetch(star.valid_to.data());
-            if (star.starReward) __builtin_prefetch(star.starReward.get());
+            if (star.starReward) range(star.starReward.get(), sizeof(Reward));
         }
         sharedValue(star.requirement, depth - 1);
         sharedValue(star.reward, depth - 1);
@@ -548,6 +570,7 @@ private:
     const Value::array_t& elements_;
     const ModelList<StarData>& stored_;
     const StarSlotIndex& index_;
+    size_t offset_ = 0;  // guessed stored position - element index
 };
 }  // namespace
 
@@ -572,13 +595,14 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
     for (size_t i = 0; i < base.size(); ++i)
         if (base[i]) index.insert(base[i]->starId, i);
     auto& elements = block->get_ref<Value::array_t&>();
-    const StarPrefetch prefetch(elements, base, index);
+    StarPrefetch prefetch(elements, base, index);
     for (size_t i = 0; i < elements.size(); ++i) {
         prefetch.ahead(i);
         Value& e = elements[i];
         if (!DictReader::has(e, "star_id")) continue;
         const StarData::Block parsed = StarData::readBlock(e);
         if (const auto position = index.find(parsed.starId)) {
+            prefetch.merged(i, *position);
             // A position past the stored stars is an added star, which only changed holds.
             const StarData& current = changed ? *(*changed)[*position] : *base[*position];
             if (!current.holds(parsed)) {
