@@ -339,7 +339,9 @@ TEST_F(HeroTableViewTest, SectionPlanOfEachLayout) {
         auto h = hero(1, p.heroId, 12);
         auto got = HeroTableSectionPlan::place(p.mode, *h, p.matches);
         EXPECT_EQ(got.parked, p.parked);
-        if (!p.parked) EXPECT_EQ(got.section, p.section);
+        if (!p.parked) {
+            EXPECT_EQ(got.section, p.section);
+        }
         EXPECT_EQ(got.outOfRange, p.outOfRange);
         EXPECT_EQ(got.missingRow, p.missingRow);
         EXPECT_EQ(got.info, p.info);
