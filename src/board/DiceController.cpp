@@ -686,7 +686,8 @@ T DiceController::passTopFirstRead(IntVector2 cell, const Dice* dice) const {
 // Whether the die is in the checked list. The block search marks the dice of its own list on
 // their cells as the list grows, so a die is looked up there rather than in a list of up to
 // the whole board; any other list, or one changed behind the search's back, is looked through.
-bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList, const PassCell* known) const {
+// (Inline: the search asks it of every die and neighbour, and only this file asks it.)
+inline bool DiceController::isChecked(const Dice* dice, const DiceList& checkedList, const PassCell* known) const {
     if (&checkedList == _passChecked && checkedList.size() == _passCheckedMarked)
         if (const PassCell* cell = known ? known : passCellAt(dice->coordinate)) return cell->checked == dice;
     return holds(checkedList, dice);
@@ -728,13 +729,7 @@ const InGameGlobalSkillEffectData* DiceController::passSkillEffects() const {
 }
 
 void DiceController::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedList) {
-    if (!dice || holds(blockList, dice)) return;
-    // The search asks this of every die: its checked mark is read here, isChecked being the
-    // general answer.
-    const PassCell* home = &checkedList == _passChecked && checkedList.size() == _passCheckedMarked
-                               ? passCellAt(dice->coordinate)
-                               : nullptr;
-    if (home ? home->checked == dice : isChecked(dice, checkedList)) return;
+    if (!dice || holds(blockList, dice) || isChecked(dice, checkedList)) return;
     TopPass pass(*this);
     // Only a seal changes the fill; without one the fill asks nothing of the fixes.
     const InGameGlobalSkillEffectData* fx = passSkillEffects();
@@ -811,7 +806,6 @@ void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, Dice
             own->inBlock = dice;
         }
     }
-    const bool checkedMarked = &checkedList == _passChecked && checkedList.size() == _passCheckedMarked;
     for (IntVector2 step : kFillOrder) {
         const IntVector2 n = dice->coordinate + step;
         // The neighbour's pass entry is found once and read for its die, its top and its marks.
@@ -830,8 +824,7 @@ void DiceController::checkBlockFrom(Dice* dice, T top, DiceList& blockList, Dice
         } else if (holds(blockList, other)) {
             continue;
         }
-        const bool checked = checkedMarked && home ? home->checked == other : isChecked(other, checkedList, home);
-        if (!checked) checkBlockFrom(other, otherTop, blockList, checkedList, fx);
+        if (!isChecked(other, checkedList, home)) checkBlockFrom(other, otherTop, blockList, checkedList, fx);
     }
 }
 
