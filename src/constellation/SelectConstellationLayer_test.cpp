@@ -853,8 +853,11 @@ TEST_F(StarMapScreenTest, TheTemplatesButtonsCallTheirHandlersAndTheJoystickWait
     map->userStarExtract->user_star_extract_id = 902;
     ASSERT_TRUE(click("InstantCompleteGroupButton"));
     ASSERT_TRUE(pump([this] { return requestsOn("s/i") == 1; }));
-    for (auto& r : server->requests())
-        if (r.route == "s/i") EXPECT_EQ(r.field("g"), "1");
+    for (auto& r : server->requests()) {
+        if (r.route == "s/i") {
+            EXPECT_EQ(r.field("g"), "1");
+        }
+    }
 }
 
 }  // namespace

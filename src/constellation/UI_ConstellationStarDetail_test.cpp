@@ -114,7 +114,9 @@ TEST_F(StarDetailTest, TheButtonMatrix) {
         EXPECT_EQ(on(panel->determineButton), c.determine);
         EXPECT_EQ(on(panel->extractButton), c.extract);
         EXPECT_EQ(panel->extractControl->activeSelf(), c.extracted != 0);
-        if (!c.table) EXPECT_EQ(text(panel->determineCostLabel), "---");
+        if (!c.table) {
+            EXPECT_EQ(text(panel->determineCostLabel), "---");
+        }
         LayerController::GetInstance()->removeLayer();
         step(40, 0.05f);
     }
