@@ -596,6 +596,7 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
         if (base[i]) index.insert(base[i]->starId, i);
     auto& elements = block->get_ref<Value::array_t&>();
     StarPrefetch prefetch(elements, base, index);
+    StarData::SharedTrees trees;
     for (size_t i = 0; i < elements.size(); ++i) {
         prefetch.ahead(i);
         Value& e = elements[i];
@@ -608,11 +609,13 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
             if (!current.holds(parsed)) {
                 auto star = std::make_shared<StarData>(current);
                 star->write(parsed);
+                trees.share(*star, &current);
                 change()[*position] = std::move(star);
             }
         } else {
             auto star = std::make_shared<StarData>();
             star->write(parsed);
+            trees.share(*star, nullptr);
             ModelList<StarData>& list = change();
             index.insert(parsed.starId, list.size());
             list.push_back(std::move(star));

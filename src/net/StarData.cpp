@@ -191,6 +191,34 @@ private:
 };
 }  // namespace
 
+const StarData::SharedTrees::Tree* StarData::SharedTrees::find(const std::vector<Tree>& trees, size_t hash,
+                                                               const Value& dict) {
+    for (const auto& t : trees)
+        if (t.hash == hash && starDataSameValue(*t.dict, dict)) return &t;
+    return nullptr;
+}
+
+void StarData::SharedTrees::share(StarData& star, const StarData* before) {
+    if (star.requirement && !(before && before->requirement == star.requirement)) {
+        const size_t hash = std::hash<Value>{}(*star.requirement);
+        if (const Tree* t = find(requirements_, hash, *star.requirement))
+            star.requirement = t->dict;
+        else if (requirements_.size() < kMaxTrees)
+            requirements_.push_back(Tree{hash, star.requirement, nullptr});
+    }
+    // Only a reward with a starReward of its own over it, as a merge writes one, is shared.
+    if (star.reward && star.starReward && star.starReward->rewardDict == star.reward &&
+        !star.starReward->OnClaimRewardSuccessCallback && !(before && before->reward == star.reward)) {
+        const size_t hash = std::hash<Value>{}(*star.reward);
+        if (const Tree* t = find(rewards_, hash, *star.reward)) {
+            star.reward = t->dict;
+            star.starReward = t->reward;
+        } else if (rewards_.size() < kMaxTrees) {
+            rewards_.push_back(Tree{hash, star.reward, star.starReward});
+        }
+    }
+}
+
 StarData::Block StarData::readBlock(Value& d) {
     using K = StarDataKeys;
     const StarDataKeys keys(d);

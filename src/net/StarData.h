@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Clone.h"
 #include "foundation/DataModelBase.h"
@@ -102,6 +103,32 @@ public:
     // unless the record already holds the same value (then the record's own is kept, with
     // the starReward built over it).
     void write(const Block& b);
+    // Equal requirements and rewards of the stars one merge writes, held once. A sky's stars
+    // name a few requirements and rewards between them, and each star's own trees were most
+    // of the bytes a refresh reads of the stored stars. Stored stars are never written in
+    // place (a merge replaces a changed star by a copy; the model store hands out deep
+    // copies), so the stored ones can share. Only trees the merge made itself are shared: one
+    // the star already held before it was written may be held elsewhere too.
+    class SharedTrees {
+    public:
+        // Replaces star's requirement, and its reward with the starReward over it, by an
+        // equal one an earlier star of this merge holds; before: the stored star it was
+        // copied from, if any.
+        void share(StarData& star, const StarData* before);
+
+    private:
+        struct Tree {
+            size_t hash;
+            std::shared_ptr<Value> dict;
+            std::shared_ptr<Reward> reward;  // over dict; none for a requirement
+        };
+        // Past this many distinct trees a sky is not one of few rewards: new ones are no
+        // longer kept, so a merge never pays more than this per written star.
+        static constexpr size_t kMaxTrees = 32;
+        static const Tree* find(const std::vector<Tree>& trees, size_t hash, const Value& dict);
+        std::vector<Tree> requirements_;
+        std::vector<Tree> rewards_;
+    };
     // A copy whose dictionaries and reward are its own (what the model store hands out).
     std::shared_ptr<StarData> deepCopy() const;
     // "yyyy-MM-dd HH:mm:ss" of Unix seconds, UTC.

@@ -441,7 +441,9 @@ TEST_F(StarRecordsTest, AMergeFindsEachStarWhateverTheOrder) {
         for (size_t i = 0; i < before.size(); ++i) {
             if (!before[i]) continue;
             EXPECT_EQ(before[i]->rate, 2);
-            if (i < read.size() && read[i].second == 2) EXPECT_EQ(merged->at(i), before[i]);
+            if (i < read.size() && read[i].second == 2) {
+                EXPECT_EQ(merged->at(i), before[i]);
+            }
         }
     }
 }
@@ -527,6 +529,56 @@ TEST_F(StarRecordsTest, AMergeOfAnUnchangedReplyKeepsTheStoredList) {
     EXPECT_EQ(*stored, storedStars);
     EXPECT_EQ(storedStars[1]->validTo, to);
     EXPECT_EQ(storedStars[1]->valid_to, "2027-01-01 00:00:00");
+}
+
+// The stars one merge writes hold equal requirements and rewards once; each copy the store
+// hands out owns its trees, and a later merge that changes one star's reward leaves the stars
+// that shared it as they were. A tree a stored star already held is not handed to others.
+TEST_F(StarRecordsTest, AMergeSharesEqualTreesAmongTheStarsItWrites) {
+    InfoController::GetInstance()->resetInstanceInfo<ModelList<StarData>>();
+    const Value chip{{"item", {{"501", 1}}}};
+    Value first{{"st", Value::array({starblocks::star(1, 2, 1, chip), starblocks::star(2, 2, 1, chip),
+                                     starblocks::star(3, 2, 1, Value{{"coin", 70}}),
+                                     starblocks::star(4, 2, 1, chip, Value{{"power", 5}})})}};
+    auto stored = ResponseParserHelper::updateSystemStarData(first);
+    ASSERT_TRUE(stored && stored->size() == 4);
+    const auto& s = *stored;
+    EXPECT_EQ(s[0]->reward, s[1]->reward);
+    EXPECT_EQ(s[0]->starReward, s[1]->starReward);
+    EXPECT_EQ(s[1]->starReward->rewardDict, s[1]->reward);
+    EXPECT_NE(s[0]->reward, s[2]->reward);
+    EXPECT_EQ(s[3]->reward, s[0]->reward);
+    EXPECT_EQ(s[0]->requirement, s[2]->requirement);
+    EXPECT_NE(s[3]->requirement, s[0]->requirement);
+    EXPECT_EQ(s[3]->power, 5);
+    EXPECT_EQ(s[2]->power, 3);
+
+    auto copies = InfoController::GetInstance()->getInstanceInfo<ModelList<StarData>>(true);
+    ASSERT_EQ(copies->size(), 4u);
+    (*copies->at(0)->starReward->rewardDict)["coin"] = 80;
+    (*copies->at(0)->requirement)["power"] = 9;
+    EXPECT_FALSE(copies->at(1)->reward->contains("coin"));
+    EXPECT_EQ((*copies->at(2)->requirement)["power"], 3);
+    EXPECT_FALSE(s[1]->reward->contains("coin")) << "the stored stars are untouched";
+    EXPECT_EQ((*s[2]->requirement)["power"], 3);
+
+    // Star 1 changes its reward, star 2 its extraction count (keeping its reward) and star 4
+    // nothing; star 5 is new, with their reward.
+    Value counted = starblocks::star(2, 2, 1, chip);
+    counted["extract_count"] = 1;
+    Value again{{"st", Value::array({starblocks::star(1, 2, 1, Value{{"coin", 90}}), counted,
+                                     starblocks::star(4, 2, 1, chip, Value{{"power", 5}}),
+                                     starblocks::star(5, 2, 1, chip)})}};
+    auto merged = ResponseParserHelper::updateSystemStarData(again);
+    ASSERT_EQ(merged->size(), 5u);
+    EXPECT_EQ((*merged->at(0)->reward)["coin"], 90);
+    EXPECT_EQ(merged->at(3), s[3]) << "an unchanged star is the stored one";
+    EXPECT_EQ(merged->at(1)->extract_count, 1);
+    EXPECT_EQ(merged->at(1)->reward, s[1]->reward) << "a written star keeps a tree it holds";
+    EXPECT_EQ(*s[0]->reward, chip) << "the list stored before is as it was";
+    EXPECT_EQ(*merged->at(4)->reward, chip);
+    EXPECT_NE(merged->at(4)->reward, s[1]->reward) << "a tree stored before stays with the stars that held it";
+    EXPECT_EQ(merged->at(4)->starReward->rewardDict, merged->at(4)->reward);
 }
 
 TEST_F(StarRecordsTest, TutorialStar) {
