@@ -451,15 +451,15 @@ public:
     }
     // Asks for the line where a lookup of id starts.
     void prefetch(int32_t id) const { __builtin_prefetch(&slots_[home(id)]); }
-    // Keeps the first position given for an id.
-    void insert(int32_t id, size_t position) {
+    // Keeps the first position given for an id: false when the id was there already.
+    bool insert(int32_t id, size_t position) {
         for (size_t i = home(id);; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
             if (s.positionPlusOne == 0) {
                 s = Slot{id, static_cast<uint32_t>(position + 1)};
-                return;
+                return true;
             }
-            if (s.id == id) return;
+            if (s.id == id) return false;
         }
     }
 
@@ -592,8 +592,20 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
         return *changed;
     };
     StarSlotIndex index(base.size() + block->size());
-    for (size_t i = 0; i < base.size(); ++i)
-        if (base[i]) index.insert(base[i]->starId, i);
+    // The stored stars enter the index in the stored order, as the elements reach them: a
+    // reply in that order (as the server sends it) finds each star at the next place, with
+    // no pass over every stored star before the merge (one more fetch of each, as they do
+    // not all stay in the cache). An element found elsewhere completes the index first, so
+    // a star is always found at the first place that holds its id, and a star is new only
+    // when no stored star has its id.
+    size_t indexed = 0;  // base[0, indexed) are in the index
+    auto locate = [&](int32_t id) -> std::optional<size_t> {
+        if (indexed < base.size() && base[indexed] && base[indexed]->starId == id && index.insert(id, indexed))
+            return indexed++;
+        for (; indexed < base.size(); ++indexed)
+            if (base[indexed]) index.insert(base[indexed]->starId, indexed);
+        return index.find(id);
+    };
     auto& elements = block->get_ref<Value::array_t&>();
     StarPrefetch prefetch(elements, base, index);
     StarData::SharedTrees trees;
@@ -602,7 +614,7 @@ std::shared_ptr<ModelList<StarData>> ResponseParserHelper::updateSystemStarData(
         Value& e = elements[i];
         if (!DictReader::has(e, "star_id")) continue;
         const StarData::Block parsed = StarData::readBlock(e);
-        if (const auto position = index.find(parsed.starId)) {
+        if (const auto position = locate(parsed.starId)) {
             prefetch.merged(i, *position);
             // A position past the stored stars is an added star, which only changed holds.
             const StarData& current = changed ? *(*changed)[*position] : *base[*position];

@@ -406,6 +406,8 @@ TEST_F(StarRecordsTest, AMergeFindsEachStarWhateverTheOrder) {
         {"a star named twice", {1, 2, 3}, {{1, 5}, {1, 6}, {2, 7}}, {{1, 6}, {2, 7}, {3, 2}}},
         {"a new star named twice", {1}, {{1, 5}, {4, 6}, {4, 7}}, {{1, 5}, {4, 7}}},
         {"an id stored twice", {1, 2, 1, 3}, {{1, 5}, {2, 6}, {1, 7}, {3, 8}}, {{1, 7}, {2, 6}, {1, 2}, {3, 8}}},
+        {"an id stored twice, ahead of the walk", {1, 2, 2, 3}, {{1, 5}, {2, 6}, {3, 7}, {2, 8}},
+         {{1, 5}, {2, 8}, {2, 2}, {3, 7}}},
         {"an empty place", {1, 0, 2}, {{1, 5}, {2, 6}}, {{1, 5}, {0, 0}, {2, 6}}},
         {"nothing stored", {}, {{2, 6}, {1, 5}}, {{2, 6}, {1, 5}}},
     };
