@@ -110,8 +110,11 @@ TEST(ValueAllocator, LargeBlocksAreKeptByTheirSizeAndNeverHandedOutTooSmall) {
         value_pool::deallocate(p, c.freed);
         void* q = value_pool::allocate(c.asked);
         std::memset(q, 0xA5, c.asked);
-        if (c.same) EXPECT_EQ(q, p) << c.freed << " then " << c.asked;
-        else if (c.freed <= (1u << 20)) EXPECT_NE(q, p) << c.freed << " then " << c.asked;
+        if (c.same) {
+            EXPECT_EQ(q, p) << c.freed << " then " << c.asked;
+        } else if (c.freed <= (1u << 20)) {
+            EXPECT_NE(q, p) << c.freed << " then " << c.asked;
+        }
         value_pool::deallocate(q, c.asked);
     }
 }

@@ -198,8 +198,9 @@ TEST_P(FriendDetailVisitTest, ATapRecordsTheMapOnceRefreshesTheBadgeAndOpensTheM
     EXPECT_EQ(detail->layerInfo->userFriend, cell->userFriend);
     EXPECT_EQ(detail->layerInfo->mapNode.get(), screen->_mapNode.get());
     EXPECT_EQ(detail->layerInfo->missionThemeType, MissionThemeType::TimeLimit_Locked);
-    if (std::string(c.stored).find('x') != std::string::npos)
+    if (std::string(c.stored).find('x') != std::string::npos) {
         EXPECT_TRUE(logs.contains("the visited map \"x\" is no number", engine::LogLevel::Warning));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Visits, FriendDetailVisitTest,

@@ -167,7 +167,9 @@ TEST_F(HeroSummonChipFilterTest, PlanPlacesByMaskRarityAndType) {
         auto p = ChipFilterPlan::place(c.mode, chipBits(c.mask), row(c.heroId));
         EXPECT_EQ(p.hidden, c.hidden) << c.heroId;
         EXPECT_EQ(p.outOfRange, c.outOfRange) << c.heroId;
-        if (!c.hidden) EXPECT_EQ(p.cell, c.cell) << c.heroId;
+        if (!c.hidden) {
+            EXPECT_EQ(p.cell, c.cell) << c.heroId;
+        }
     }
     auto missing = ChipFilterPlan::place(ChipMode::Rarity, chipBits(0), nullptr);
     EXPECT_TRUE(missing.missingRow);
@@ -187,7 +189,9 @@ TEST_F(HeroSummonChipFilterTest, ComparersAreConsistentOrders) {
             for (const HeroData* b : all) {
                 int ab = cmp(a, b), ba = cmp(b, a);
                 EXPECT_EQ((ab > 0) - (ab < 0), -((ba > 0) - (ba < 0))) << static_cast<int>(m);
-                if (a && !b) EXPECT_LT(ab, 0) << "a missing row sorts last";
+                if (a && !b) {
+                    EXPECT_LT(ab, 0) << "a missing row sorts last";
+                }
             }
     }
     for (ChipMode m : {ChipMode::None, ChipMode::MergeMaterial, ChipMode::User_Level, ChipMode::User_LastPlay})

@@ -327,7 +327,9 @@ TEST_F(HeroSummonTabTest, RefusedOrEmptySummonOpensNoResultScreen) {
         settle();
         EXPECT_EQ(current<HeroSummonLayer>(), s) << c.what;
         EXPECT_FALSE(Loading::IsActive()) << c.what;
-        if (std::string(c.what) == "refused") EXPECT_NE(shownPopup(), nullptr) << "the request's error shows";
+        if (std::string(c.what) == "refused") {
+            EXPECT_NE(shownPopup(), nullptr) << "the request's error shows";
+        }
         PopupGManager::CloseAllPopups(false);
         settle();
     }

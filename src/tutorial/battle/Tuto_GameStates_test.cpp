@@ -206,7 +206,9 @@ TEST_F(TutoStartGameTest, TheHooksRunInOrderAroundTheFirstDiceIn13) {
     EXPECT_FALSE(board()->activeDices_readyonly().empty());
     for (const auto& [key, grid] : ZoneController::GetInstance()->__Tuto__grids()) {
         auto* collider = grid->gridBody ? grid->gridBody->gameObject()->getComponent<engine::Collider>() : nullptr;
-        if (collider) EXPECT_FALSE(collider->enabled()) << key;
+        if (collider) {
+            EXPECT_FALSE(collider->enabled()) << key;
+        }
     }
     step(200, 0.05f);
     EXPECT_FALSE(parts.controller->isInGameState<TurnStart_GameState>()) << "the dialog holds the start";

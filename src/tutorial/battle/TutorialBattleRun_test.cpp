@@ -156,8 +156,11 @@ TEST_F(TutoBattleRunTest, TheFirstBattleWalksItsPhasesToTheMap) {
     for (const auto& req : server->requests())
         if (req.route == "u/c") {
             checkpoint = true;
-            for (const auto& [key, value] : req.fields)
-                if (key == "s") EXPECT_EQ(value, "1");
+            for (const auto& [key, value] : req.fields) {
+                if (key == "s") {
+                    EXPECT_EQ(value, "1");
+                }
+            }
         }
     EXPECT_TRUE(checkpoint) << dump(r);
 }
@@ -332,8 +335,11 @@ TEST_F(TutoBattleRunStage, Stage1WalksDistrict8ThenDistrict13ToTheGameEndUnderEv
         EXPECT_EQ(r.outcome, "win");
         EXPECT_EQ(r.endScene, "LobbyScene");
         ASSERT_EQ(server->requestCount("g/e"), 1) << dump(r);
-        for (const auto& req : server->requests())
-            if (req.route == "g/e") EXPECT_EQ(req.field("m"), "362");
+        for (const auto& req : server->requests()) {
+            if (req.route == "g/e") {
+                EXPECT_EQ(req.field("m"), "362");
+            }
+        }
     }
     for (size_t i = 1; i < 3; ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -362,8 +368,11 @@ TEST_F(TutoBattleRunStage, Stage2WalksDistrict8InTheScriptedSceneThenDistrict13I
         EXPECT_EQ(r.outcome, "win") << dump(r);
         EXPECT_EQ(r.endScene, "LobbyScene");
         ASSERT_EQ(server->requestCount("g/e"), 1) << dump(r);
-        for (const auto& req : server->requests())
-            if (req.route == "g/e") EXPECT_EQ(req.field("m"), "363");
+        for (const auto& req : server->requests()) {
+            if (req.route == "g/e") {
+                EXPECT_EQ(req.field("m"), "363");
+            }
+        }
     }
     for (size_t i = 1; i < results.size(); ++i) {
         SCOPED_TRACE(cases[i].second);
