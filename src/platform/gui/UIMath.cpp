@@ -22,11 +22,22 @@
 namespace gui {
 
 namespace {
+const engine::Quaternion kUIMathNoTurn(1, 0, 0, 0);
+const engine::Vector3 kUIMathUnitScale(1, 1, 1);
+
 // The transform's own matrix, computed as the transform computes it: translation × rotation
 // × scale written out, the same numbers as the three products for finite values.
 engine::Matrix4x4 uiMathLocalMatrix(const engine::Transform* t) {
-    const glm::mat3 r = glm::mat3_cast(t->localRotation());
+    const engine::Quaternion q = t->localRotation();
     const engine::Vector3 s = t->localScale();
+    // Most UI objects are only moved: for the identity rotation and unit scale, bit for bit,
+    // the products are exactly the identity's ones and zeros (all +0), so they are skipped.
+    if (std::memcmp(&q, &kUIMathNoTurn, sizeof q) == 0 && std::memcmp(&s, &kUIMathUnitScale, sizeof s) == 0) {
+        engine::Matrix4x4 m(1.0f);
+        m[3] = engine::Vector4(t->localPosition(), 1.0f);
+        return m;
+    }
+    const glm::mat3 r = glm::mat3_cast(q);
     engine::Matrix4x4 m;
     m[0] = engine::Vector4(r[0] * s.x, 0.0f);
     m[1] = engine::Vector4(r[1] * s.y, 0.0f);

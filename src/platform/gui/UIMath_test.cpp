@@ -319,7 +319,7 @@ std::optional<UIBounds> uiMathTopDownBounds(engine::Transform* relativeTo, engin
     return out;
 }
 
-// Turned, scaled and mirrored objects at every level, measured in their own space and in
+// Turned, scaled, mirrored and only moved objects at every level, measured in their own space and in
 // another turned one, with and without inactive widgets: every answer is the top-down
 // products' bit for bit (signs of zero included), asked first and asked again.
 TEST_F(UIMathBoundsTest, TurnedAndScaledSubtreesGiveTheTopDownProductsBitForBit) {
@@ -329,6 +329,8 @@ TEST_F(UIMathBoundsTest, TurnedAndScaledSubtreesGiveTheTopDownProductsBitForBit)
         // Some positions exactly zero, one of them negative zero, as layouts give them.
         const float x = rng() % 5 == 0 ? -0.0f : coord(rng);
         go->transform()->setLocalPosition({x, rng() % 4 == 0 ? 0.0f : coord(rng), 0});
+        // A third only moved (no turn, unit scale), as most of a table's objects are.
+        if (rng() % 3 == 0) return;
         if (rng() % 3) go->transform()->setLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
         go->transform()->setLocalScale({scale(rng) * (rng() % 4 == 0 ? -1.0f : 1.0f), scale(rng), scale(rng)});
     };
