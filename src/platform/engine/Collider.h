@@ -2,6 +2,8 @@
 // The base of the shapes that ray casts hit. A collider takes part while it is enabled
 // and its object is active in the hierarchy; its shape follows the object's transform
 // (position, rotation and scale).
+#include <cstddef>
+
 #include "platform/engine/Physics.h"
 
 namespace engine {
@@ -30,6 +32,10 @@ protected:
         (void)radius2;
         return false;
     }
+
+private:
+    friend class Physics;
+    size_t physicsSlot_ = SIZE_MAX;  // its place in the ray casts' list while it is in it
 };
 
 }  // namespace engine

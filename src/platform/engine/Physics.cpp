@@ -11,15 +11,23 @@
 namespace engine {
 
 namespace {
+// The colliders in the order they came (ray casts keep that order between equal distances).
+// One leaving leaves a gap rather than shifting the list: a list of thousands of icons, each
+// with a collider, turns most of them off in one filter change. The gaps are closed, in order,
+// once they are the most of the list.
 struct Registry {
-    std::vector<Collider*> colliders;  // onEnable delivered, onDisable not since
+    std::vector<Collider*> colliders;  // onEnable delivered, onDisable not since; null: a gap
+    size_t gaps = 0;
     bool installed = false;
 };
 Registry& registry() {
     static Registry r;
     if (!r.installed) {
         r.installed = true;
-        Engine::addResetHook([] { registry().colliders.clear(); });
+        Engine::addResetHook([] {
+            registry().colliders.clear();
+            registry().gaps = 0;
+        });
     }
     return r;
 }
@@ -33,20 +41,37 @@ Ray::Ray(const Vector3& o, const Vector3& d) : origin(o) {
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 
+// A collider's slot is its place in the list only while the list holds it there: one left
+// from before a reset, or from before the gaps were closed, is told apart by what the slot holds.
 void Physics::add(Collider* c) {
-    auto& v = registry().colliders;
-    if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+    auto& r = registry();
+    if (c->physicsSlot_ < r.colliders.size() && r.colliders[c->physicsSlot_] == c) return;
+    c->physicsSlot_ = r.colliders.size();
+    r.colliders.push_back(c);
 }
 
 void Physics::remove(Collider* c) {
-    auto& v = registry().colliders;
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    auto& r = registry();
+    auto& v = r.colliders;
+    if (c->physicsSlot_ >= v.size() || v[c->physicsSlot_] != c) return;
+    v[c->physicsSlot_] = nullptr;
+    c->physicsSlot_ = SIZE_MAX;
+    ++r.gaps;
+    if (r.gaps * 2 <= v.size()) return;
+    size_t kept = 0;
+    for (Collider* k : v)
+        if (k) {
+            k->physicsSlot_ = kept;
+            v[kept++] = k;
+        }
+    v.resize(kept);
+    r.gaps = 0;
 }
 
 size_t Physics::colliderCount() {
     size_t n = 0;
     for (Collider* c : registry().colliders)
-        if (c->isAlive() && c->isActiveAndEnabled()) ++n;
+        if (c && c->isAlive() && c->isActiveAndEnabled()) ++n;
     return n;
 }
 
@@ -55,7 +80,7 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, u
     if (!(maxDistance >= 0)) return hits;
     auto snapshot = registry().colliders;
     for (Collider* c : snapshot) {
-        if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->isAlive() || !c->isActiveAndEnabled()) continue;
         int layer = c->gameObject()->layer();
         if (layer < 0 || layer > 31 || !((layerMask >> layer) & 1u)) continue;
         RaycastHit h;

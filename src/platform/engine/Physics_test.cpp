@@ -268,4 +268,43 @@ TEST_F(PhysicsTest, DestroyedCollidersAreNotHitAndHitsReadNoneAfterwards) {
     EXPECT_EQ(Physics::colliderCount(), 0u);
 }
 
+// Shapes at one distance come back in the order they were turned on, however many were turned
+// off and on between (by the component or by its object) and however often the list was tidied.
+TEST_F(PhysicsTest, EqualDistancesKeepTheOrderTheCollidersCameIn) {
+    constexpr int kShapes = 48;
+    std::vector<BoxCollider*> shapes;
+    std::vector<std::string> model;  // the order they came in, as the casts must give it
+    for (int i = 0; i < kShapes; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        shapes.push_back(box(name.c_str(), {0, 0, 5}));
+        model.push_back(name);
+    }
+    const Ray r({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(names(Physics::raycastAll(r)), model);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 400; ++round) {
+        const int i = static_cast<int>(rng() % kShapes);
+        BoxCollider* b = shapes[static_cast<size_t>(i)];
+        const std::string& name = b->gameObject()->name();
+        const bool on = std::find(model.begin(), model.end(), name) != model.end();
+        // Most rounds turn one off: long runs of leaving, as a filter change gives.
+        const bool turnOn = !on && rng() % 4 == 0;
+        if (on == turnOn) continue;
+        if (rng() % 2)
+            b->setEnabled(turnOn);
+        else
+            b->gameObject()->setActive(turnOn);
+        // The other switch stays on, so each shape is in the casts exactly when its last switch was on.
+        if (turnOn) {
+            b->setEnabled(true);
+            b->gameObject()->setActive(true);
+            model.push_back(name);
+        } else {
+            model.erase(std::find(model.begin(), model.end(), name));
+        }
+        ASSERT_EQ(names(Physics::raycastAll(r)), model) << "round " << round;
+        ASSERT_EQ(Physics::colliderCount(), model.size()) << "round " << round;
+    }
+}
+
 }  // namespace

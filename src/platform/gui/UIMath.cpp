@@ -7,6 +7,10 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UITypeCache.h"
@@ -18,11 +22,22 @@
 namespace gui {
 
 namespace {
+const engine::Quaternion kUIMathNoTurn(1, 0, 0, 0);
+const engine::Vector3 kUIMathUnitScale(1, 1, 1);
+
 // The transform's own matrix, computed as the transform computes it: translation × rotation
 // × scale written out, the same numbers as the three products for finite values.
 engine::Matrix4x4 uiMathLocalMatrix(const engine::Transform* t) {
-    const glm::mat3 r = glm::mat3_cast(t->localRotation());
+    const engine::Quaternion q = t->localRotation();
     const engine::Vector3 s = t->localScale();
+    // Most UI objects are only moved: for the identity rotation and unit scale, bit for bit,
+    // the products are exactly the identity's ones and zeros (all +0), so they are skipped.
+    if (std::memcmp(&q, &kUIMathNoTurn, sizeof q) == 0 && std::memcmp(&s, &kUIMathUnitScale, sizeof s) == 0) {
+        engine::Matrix4x4 m(1.0f);
+        m[3] = engine::Vector4(t->localPosition(), 1.0f);
+        return m;
+    }
+    const glm::mat3 r = glm::mat3_cast(q);
     engine::Matrix4x4 m;
     m[0] = engine::Vector4(r[0] * s.x, 0.0f);
     m[1] = engine::Vector4(r[1] * s.y, 0.0f);
@@ -193,6 +208,72 @@ UIMathShape uiMathSubShape(const UIMathShape& walk, const UIMathWalkedChild& chi
 
 // The bounds from a shape: each object's world matrix is its parent's times its own, each
 // corner goes through it (and into the relative space), in the order the walk met them.
+// Written with four-wide operations in the order glm's products take them (a matrix product
+// sums its four terms left to right, a matrix times a point sums them in pairs; min and max
+// pick as glm's do), so the answer is the same bit for bit; the box is kept in registers
+// rather than in the optional the caller passed (a shape of a big table has 200 000 corners).
+#if defined(__SSE2__)
+struct UIMathMatrix4 {
+    __m128 c[4];
+};
+
+UIMathMatrix4 uiMathLoad(const engine::Matrix4x4& m) {
+    return {{_mm_loadu_ps(&m[0][0]), _mm_loadu_ps(&m[1][0]), _mm_loadu_ps(&m[2][0]), _mm_loadu_ps(&m[3][0])}};
+}
+
+// a × b, glm's order: each column ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
+UIMathMatrix4 uiMathProduct(const UIMathMatrix4& a, const engine::Matrix4x4& b) {
+    UIMathMatrix4 r;
+    for (int j = 0; j < 4; ++j) {
+        __m128 sum = _mm_add_ps(_mm_mul_ps(a.c[0], _mm_set1_ps(b[j][0])), _mm_mul_ps(a.c[1], _mm_set1_ps(b[j][1])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a.c[2], _mm_set1_ps(b[j][2])));
+        r.c[j] = _mm_add_ps(sum, _mm_mul_ps(a.c[3], _mm_set1_ps(b[j][3])));
+    }
+    return r;
+}
+
+// m × (x, y, z, 1), glm's order: (m0 x + m1 y) + (m2 z + m3 1); the fourth lane is not used.
+__m128 uiMathPoint(const UIMathMatrix4& m, __m128 x, __m128 y, __m128 z) {
+    const __m128 a0 = _mm_add_ps(_mm_mul_ps(m.c[0], x), _mm_mul_ps(m.c[1], y));
+    const __m128 a1 = _mm_add_ps(_mm_mul_ps(m.c[2], z), _mm_mul_ps(m.c[3], _mm_set1_ps(1.0f)));
+    return _mm_add_ps(a0, a1);
+}
+
+void uiMathReplay(const UIMathShape& shape, const engine::Matrix4x4& start, const engine::Matrix4x4* toRelative,
+                  std::optional<UIBounds>& out) {
+    static std::vector<UIMathMatrix4> worlds;
+    if (worlds.size() < shape.maxDepth + 1) worlds.resize(shape.maxDepth + 1);
+    const UIMathMatrix4 relative = uiMathLoad(toRelative ? *toRelative : engine::Matrix4x4(1.0f));
+    bool any = out.has_value();
+    __m128 lo = any ? _mm_setr_ps(out->min.x, out->min.y, out->min.z, 0) : _mm_setzero_ps();
+    __m128 hi = any ? _mm_setr_ps(out->max.x, out->max.y, out->max.z, 0) : _mm_setzero_ps();
+    const Vector3* corners = shape.corners.data();
+    uint32_t corner = 0;
+    for (const UIMathShapeNode& n : shape.nodes) {
+        UIMathMatrix4& world = worlds[n.depth];
+        world = n.depth == 0 ? uiMathLoad(start) : uiMathProduct(worlds[n.depth - 1], n.local);
+        for (; corner < n.cornerEnd; ++corner) {
+            const Vector3& c = corners[corner];
+            __m128 p = uiMathPoint(world, _mm_set1_ps(c.x), _mm_set1_ps(c.y), _mm_set1_ps(c.z));
+            if (toRelative)
+                p = uiMathPoint(relative, _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0)),
+                                _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)), _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2)));
+            if (!any) {
+                lo = hi = p;
+                any = true;
+            } else {
+                lo = _mm_min_ps(p, lo);  // p < lo ? p : lo, as glm::min(lo, p)
+                hi = _mm_max_ps(p, hi);  // hi < p ? p : hi, as glm::max(hi, p)
+            }
+        }
+    }
+    if (!any) return;
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, lo);
+    _mm_store_ps(h, hi);
+    out = UIBounds{Vector3(l[0], l[1], l[2]), Vector3(h[0], h[1], h[2])};
+}
+#else
 void uiMathReplay(const UIMathShape& shape, const engine::Matrix4x4& start, const engine::Matrix4x4* toRelative,
                   std::optional<UIBounds>& out) {
     static std::vector<engine::Matrix4x4> worlds;
@@ -213,6 +294,7 @@ void uiMathReplay(const UIMathShape& shape, const engine::Matrix4x4& start, cons
         }
     }
 }
+#endif
 
 // The shape of content's subtree, kept or walked now (content alive and entered by the walk).
 const UIMathShape& uiMathShapeOf(const engine::Transform* content, bool considerInactive) {

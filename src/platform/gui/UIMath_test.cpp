@@ -3,13 +3,16 @@
 // gives the new box.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/UIMath.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
@@ -276,6 +279,94 @@ TEST_F(UIMathBoundsTest, SubtreesKeptByAWalkOfTheirSectionGiveThePlainWalksAnswe
                     EXPECT_EQ(got->max, want->max) << what;
                 }
     }
+}
+
+// The bounds as the products from the content down give them: each object's matrix is its
+// parent's times its own (translation, rotation and scale written out), each corner goes
+// through it and then into the relative space, in glm's arithmetic.
+std::optional<UIBounds> uiMathTopDownBounds(engine::Transform* relativeTo, engine::Transform* content, bool inactive) {
+    const bool ownSpace = relativeTo == content;
+    const engine::Matrix4x4 start = ownSpace ? engine::Matrix4x4(1.0f) : content->localToWorldMatrix();
+    const engine::Matrix4x4 toRelative = relativeTo->worldToLocalMatrix();
+    auto local = [](const engine::Transform* t) {
+        const glm::mat3 r = glm::mat3_cast(t->localRotation());
+        const Vector3 s = t->localScale();
+        engine::Matrix4x4 m;
+        m[0] = Vector4(r[0] * s.x, 0.0f);
+        m[1] = Vector4(r[1] * s.y, 0.0f);
+        m[2] = Vector4(r[2] * s.z, 0.0f);
+        m[3] = Vector4(t->localPosition(), 1.0f);
+        return m;
+    };
+    std::optional<UIBounds> out;
+    std::function<void(engine::Transform*, const engine::Matrix4x4&)> walk = [&](engine::Transform* t,
+                                                                                const engine::Matrix4x4& world) {
+        GameObject* go = t->gameObject();
+        if (!go->isAlive() || (!inactive && !go->activeInHierarchy())) return;
+        for (UIWidget* w : go->getComponents<UIWidget>()) {
+            if (!inactive && !w->isActiveAndEnabled()) continue;
+            for (const Vector3& c : w->localCorners()) {
+                Vector3 p = Vector3(world * Vector4(c, 1.0f));
+                if (!ownSpace) p = Vector3(toRelative * Vector4(p, 1.0f));
+                if (!out) out = UIBounds{p, p};
+                out->min = glm::min(out->min, p);
+                out->max = glm::max(out->max, p);
+            }
+        }
+        for (engine::Transform* k : t->children()) walk(k, world * local(k));
+    };
+    walk(content, start);
+    return out;
+}
+
+// Turned, scaled, mirrored and only moved objects at every level, measured in their own space and in
+// another turned one, with and without inactive widgets: every answer is the top-down
+// products' bit for bit (signs of zero included), asked first and asked again.
+TEST_F(UIMathBoundsTest, TurnedAndScaledSubtreesGiveTheTopDownProductsBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-300, 300), angle(0, 360), scale(0.25f, 3);
+    auto place = [&](GameObject* go) {
+        // Some positions exactly zero, one of them negative zero, as layouts give them.
+        const float x = rng() % 5 == 0 ? -0.0f : coord(rng);
+        go->transform()->setLocalPosition({x, rng() % 4 == 0 ? 0.0f : coord(rng), 0});
+        // A third only moved (no turn, unit scale), as most of a table's objects are.
+        if (rng() % 3 == 0) return;
+        if (rng() % 3) go->transform()->setLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
+        go->transform()->setLocalScale({scale(rng) * (rng() % 4 == 0 ? -1.0f : 1.0f), scale(rng), scale(rng)});
+    };
+    GameObject* frame = GameObject::create("frame");
+    place(frame);
+    GameObject* content = GameObject::create("content", frame->transform());
+    place(content);
+    GameObject* viewer = GameObject::create("viewer");
+    place(viewer);
+    std::vector<GameObject*> level = {content};
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<GameObject*> next;
+        for (GameObject* parent : level)
+            for (int k = 0; k < 3; ++k) {
+                UISprite* s = uiMathTestSprite("s", parent->transform(), {0, 0, 0}, 10 + static_cast<int>(rng() % 90),
+                                               10 + static_cast<int>(rng() % 90));
+                place(s->gameObject());
+                if (rng() % 5 == 0) s->gameObject()->setActive(false);
+                next.push_back(s->gameObject());
+            }
+        level = next;
+    }
+    auto sameBits = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; };
+    for (engine::Transform* relativeTo : {content->transform(), viewer->transform(), frame->transform()})
+        for (bool inactive : {false, true})
+            for (int ask = 0; ask < 2; ++ask) {
+                const std::string what = relativeTo->name() + (inactive ? ", with inactive" : "") + ", ask " +
+                                         std::to_string(ask);
+                const auto got = UIMath::calculateRelativeWidgetBounds(relativeTo, content->transform(), inactive);
+                const auto want = uiMathTopDownBounds(relativeTo, content->transform(), inactive);
+                ASSERT_TRUE(got.has_value() && want.has_value()) << what;
+                EXPECT_TRUE(sameBits(got->min, want->min) && sameBits(got->max, want->max))
+                    << what << ": (" << got->min.x << ", " << got->min.y << ", " << got->min.z << ")-(" << got->max.x
+                    << ", " << got->max.y << ", " << got->max.z << ") against (" << want->min.x << ", " << want->min.y
+                    << ", " << want->min.z << ")-(" << want->max.x << ", " << want->max.y << ", " << want->max.z << ")";
+            }
 }
 
 }  // namespace
