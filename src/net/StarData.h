@@ -105,10 +105,11 @@ public:
     void write(const Block& b);
     // Equal requirements and rewards of the stars one merge writes, held once. A sky's stars
     // name a few requirements and rewards between them, and each star's own trees were most
-    // of the bytes a refresh reads of the stored stars. Stored stars are never written in
-    // place (a merge replaces a changed star by a copy; the model store hands out deep
-    // copies), so the stored ones can share. Only trees the merge made itself are shared: one
-    // the star already held before it was written may be held elsewhere too.
+    // of the bytes a refresh reads of the stored stars. A merge never writes a stored star in
+    // place (it replaces a changed one by a copy), and the model store hands out deep copies,
+    // so trees the merge made itself can be shared. A screen does grow its stars' rewards in
+    // place (a determination) and may store its list back: a tree a star held before it was
+    // written may be such a screen's, and is left to the stars that held it.
     class SharedTrees {
     public:
         // Replaces star's requirement, and its reward with the starReward over it, by an
