@@ -521,27 +521,23 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
     const bool group = kind_ == kTutorialGroup;
     if (sub_ == 0) {
         if (!screen || !starsWalkStatic(screen)) return true;
-        const bool awaitsNaturalEnd = kind_ == kJoinedExtraction || awaitEnd_;
-        if (!screen->userStarExtract && awaitsNaturalEnd) {
-            // Its end came while the screen settled (the partners shorten it on the server's
-            // clock, and a slowed run settles late): the natural end's reward popup follows.
-            engine::Log::log(std::string("Play: extraction screen") + (awaitEnd_ ? "" : " with its companions") +
-                             " done (the extraction ended as the screen opened)");
-            waitStarted_ = wallNow();
-            sub_ = 2;
-            return true;
-        }
-        if (!screen->userStarExtract) {
-            fail("the extraction screen shows no running extraction");
-            return true;
-        }
-        if (awaitsNaturalEnd) {
+        const UserStarExtract* running = screen->userStarExtract.get();
+        if (kind_ == kJoinedExtraction || awaitEnd_) {
+            // No running extraction means its end came while the screen settled (the partners
+            // shorten it on the server's clock, and a slowed run settles late): the natural
+            // end's reward popup follows either way.
+            const std::string state =
+                running ? std::to_string(running->user_count) + " participants, the end in " +
+                              std::to_string(running->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true)) + " s"
+                        : std::string("the extraction ended as the screen opened");
             engine::Log::log(std::string("Play: extraction screen") + (awaitEnd_ ? "" : " with its companions") + " done (" +
-                             std::to_string(screen->userStarExtract->user_count) + " participants, the end in " +
-                             std::to_string(screen->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true)) +
-                             " s)");
+                             state + ")");
             waitStarted_ = wallNow();
             sub_ = 2;
+            return true;
+        }
+        if (!running) {
+            fail("the extraction screen shows no running extraction");
             return true;
         }
         const char* name = group ? "InstantGroupExtractButton" : "InstantExtractButton";
