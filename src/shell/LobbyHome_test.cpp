@@ -468,8 +468,9 @@ TEST_F(ShortcutTest, EachButtonOpensItsScreenWithTheLobbyAndTracksWhereTheTableS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         analytics->clearSentHits();
-        // std::invoke, not (home->*c.press)(): g++ 12 under UBSan reads the object of a
-        // non-virtual member-pointer call through a fixture member from an unset stack slot.
+        // std::invoke, not (home->*c.press)(): under -fsanitize=vptr g++ 12 converts `this` to
+        // the base fixture that holds `home` only on the virtual-function path of a member-pointer
+        // call, so a press of a non-virtual method reads that converted pointer unset.
         std::invoke(c.press, home);
         step(40, 0.02f);
         LobbyScreenInfo* info = c.info(current());
