@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "FixedNow.h"
 #include "LoopbackFixture_test.h"
 #include "foundation/QB_Setting.h"
 #include "battle/InGame_Enemy.h"
@@ -15,6 +16,7 @@
 #include "net/Reward.h"
 #include "net/User.h"
 #include "net/UserHero.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/Localization.h"
 #include "platform/services/LocalNotifications.h"
 #include "shell/NotificationGManager.h"
@@ -30,6 +32,9 @@ class ActionGameStartTest : public nettest::LoopbackTest<> {
 protected:
     void SetUp() override {
         LoopbackTest::SetUp();
+        // An hour before the profile's energy refill instant (qbtest::kNow), whatever the date:
+        // the energy reminder is only for a refill still to come.
+        engine::Clock::setFixed((qbtest::kNow - 3600) * 1000);
         QB_Setting::SHOW_DEBUG_LOG = true;
         fixture = std::make_unique<BattleFixture>(this->tempDir() + "/db");
         gui::Localization::set("English", {{"[[notification_1_msg]]", "Energy is full"},

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "FixedNow.h"
 #include "RewardsFixture_test.h"
 #include "battle/cutscene/FXLManager.h"
 #include "foundation/DateTimeHelper.h"
@@ -52,7 +53,7 @@ class LoginBonusTest : public RewardsTest {
 protected:
     void SetUp() override {
         RewardsTest::SetUp();
-        nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        nowSeconds = qbtest::kNow;  // a fixed instant: the claims' days do not follow the run's date
         engine::Clock::setFixed(nowSeconds * 1000, 120);
         DateTimeHelper::localServerTimeDiff = 0;
         gui::Localization::loadCSV(kLoginBonusTexts);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "FixedNow.h"
 #include "GameServer.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
@@ -166,7 +167,7 @@ Value BattleFixture::heroBlock(int userHeroId, int heroId, bool friendHero) {
 Value BattleFixture::profileBlock(int energy, int maxEnergy, int tutorStep) {
     return Value{{"account_id", 7001}, {"name", "Mira"}, {"credit", 100}, {"coin", 2000}, {"level", 12},
                  {"exp", 340}, {"level_up_exp", 500}, {"energy", energy}, {"max_energy", maxEnergy},
-                 {"energy_refill_ts", 1800000000}, {"power", 5}, {"max_power", 10}, {"power_refill_ts", 1800000000},
+                 {"energy_refill_ts", kNow}, {"power", 5}, {"max_power", 10}, {"power_refill_ts", kNow},
                  {"gender", 1}, {"zodiac", 3}, {"hero_limit", 50}, {"friend_limit", 20}, {"language", "en"},
                  {"referral_code", "R7"}, {"referral_count", 0}, {"referred", 0}, {"last_constellation_id", 0},
                  {"last_star_id", 0}, {"last_map_id", 4}, {"facebook_id", ""}, {"password", 0},

@@ -650,6 +650,7 @@ TEST_F(QbServerBattleRunTest, TheHeadlessRunnerWinsTheFirstMapWithANewAccountsBl
     // A new start of the application with the server's content on the device.
     const std::string app = tempDir() + "/app";
     qbtest::SeededMission::restartApplication(app);
+    deviceClockAtServer();
     SerializationGManager::setupStaticParams();
     const std::string settingsFile = tempDir() + "/client/settings.ini";
     server->writeClientSettings(settingsFile);

@@ -196,12 +196,12 @@ TEST_F(QbServerTasksTest, TheLuckyDrawIsFreeOnceADayThenPricedAndCountsTheRunOfD
     ASSERT_TRUE(first.ok()) << first.text;
     EXPECT_EQ(first.body["today_draw_count"], 1);
     EXPECT_EQ(first.body["next_requirement"], (Value{{"credit", 5}}));
-    EXPECT_EQ(first.body["i"]["us"]["credit"], 10) << "the day's first draw is free";
+    // A drawn prize may be credit itself: the first draw costs nothing, whatever it won.
+    int64_t won = first.body["reward"].value("credit", int64_t{0});
+    EXPECT_EQ(first.body["i"]["us"]["credit"], 10 + won) << "the day's first draw is free";
     const int index = first.body["reward_index"].get<int>();
     EXPECT_EQ(first.body["reward_asset"], ul["asset"][index]);
     EXPECT_EQ(info(p.token, R"({"ul":[]})")["ul"]["consecutive_day"], 1);
-    // A drawn prize may be credit itself.
-    int64_t won = first.body["reward"].value("credit", int64_t{0});
     for (int i = 0; i < 2; ++i) {
         GameReply again = call({{"c", "u"}, {"a", "d"}, {"k", today}}, p.token);
         ASSERT_TRUE(again.ok()) << again.text;

@@ -15,6 +15,7 @@
 
 #include "DevServer.h"
 #include "EngineFixture.h"
+#include "FixedNow.h"
 #include "ServerLogRecorder.h"
 #include "foundation/DateTimeHelper.h"
 #include "foundation/QB_Setting.h"
@@ -25,6 +26,7 @@
 #include "net/ResponseParserHelper.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Time.h"
 
 namespace qbservertest {
 
@@ -58,8 +60,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         dataDir = tempDir() + "/server";
-        // The client's first request goes out on its own clock.
-        clockNow = static_cast<int64_t>(std::time(nullptr));
+        // A fixed instant, the same on every run: the draws, resets and day counts the tests
+        // check follow the date. The device clock is set to it too, since the client's first
+        // request (before any reply has told it the server's time) goes out on its own clock.
+        clockNow = qbtest::kNow;
+        engine::Clock::setFixed(qbtest::kNow * 1000);
         startServer();
     }
     void TearDown() override {
@@ -81,6 +86,9 @@ protected:
         ASSERT_TRUE(engine::Settings::load(settings));
         engine::Device::setDeviceUniqueIdentifier("device-game-1");
     }
+    // An application restart in a test (Engine::resetForTests) puts the device back on the
+    // machine's clock; a device's clock goes on across a restart, so it is set to the server's.
+    void deviceClockAtServer() { engine::Clock::setFixed(clockNow.load() * 1000); }
     void restartServer() {
         server.reset();
         startServer();

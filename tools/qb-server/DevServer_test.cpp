@@ -27,6 +27,7 @@
 #include "net/ActionGetLoadBalancerInfo.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Time.h"
 
 namespace {
 
@@ -325,7 +326,8 @@ struct Heard : ActionCallBack {
 };
 
 TEST_F(DevServerTest, TheClientsRequestsTalkToTheServerWithTheWrittenSettings) {
-    clockNow = static_cast<int64_t>(std::time(nullptr));  // the client's first request goes out on its own clock
+    // The client's first request goes out on its own clock: the device's is set to the server's.
+    engine::Clock::setFixed(clockNow.load() * 1000);
     const std::string settings = tempDir() + "/client/settings.ini";
     server->writeClientSettings(settings);
     EXPECT_EQ(std::filesystem::status(settings).permissions() & std::filesystem::perms::group_read, std::filesystem::perms::none);

@@ -80,6 +80,7 @@ class TutoServerStageTest : public QbServerGameTest {
     void stageRestartWith(const Player& p) {
         const std::string app = tempDir() + "/app";
         qbtest::SeededMission::restartApplication(app);
+        deviceClockAtServer();
         SerializationGManager::setupStaticParams();
         const std::string settingsFile = tempDir() + "/client/settings.ini";
         server->writeClientSettings(settingsFile);
