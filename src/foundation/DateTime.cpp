@@ -86,9 +86,22 @@ std::string_view standardPattern(std::string_view f) {
     }
 }
 
-int offsetMinutesOf(const DateTime& dt) {
-    return dt.kind() == DateTimeKind::Local ? engine::Clock::localOffsetMinutes() : 0;
+// Seconds since the epoch of ticks read as UTC (for a local time, its wall clock).
+int64_t epochSecondsOf(int64_t ticks) {
+    const int64_t t = ticks - DateTime::UnixEpochTicks;
+    return t >= 0 ? t / DateTime::TicksPerSecond : -((-t + DateTime::TicksPerSecond - 1) / DateTime::TicksPerSecond);
 }
+
+// The device's offset in force at the instant a local wall-clock time names. The offset at
+// the wall time read as UTC is off by at most one daylight-saving change; a second look at
+// the instant that guess gives settles it.
+int localOffsetOfWall(int64_t ticks) {
+    const int64_t wall = epochSecondsOf(ticks);
+    const int guess = engine::Clock::localOffsetMinutesAt(wall);
+    return engine::Clock::localOffsetMinutesAt(wall - int64_t{guess} * 60);
+}
+
+int offsetMinutesOf(const DateTime& dt) { return dt.kind() == DateTimeKind::Local ? localOffsetOfWall(dt.ticks()) : 0; }
 
 std::string offsetText(int minutes, int style) {  // style 1 "+0", 2 "+00", 3 "+00:00"
     char sign = minutes < 0 ? '-' : '+';
@@ -162,12 +175,13 @@ DateTime DateTime::addDays(double days) const { return addSeconds(days * 86400.0
 
 DateTime DateTime::toUniversalTime() const {
     if (kind_ == DateTimeKind::Utc) return *this;
-    return addTicks(-static_cast<int64_t>(engine::Clock::localOffsetMinutes()) * 60 * TicksPerSecond).withKind(DateTimeKind::Utc);
+    return addTicks(-static_cast<int64_t>(localOffsetOfWall(ticks_)) * 60 * TicksPerSecond).withKind(DateTimeKind::Utc);
 }
 
 DateTime DateTime::toLocalTime() const {
     if (kind_ == DateTimeKind::Local) return *this;
-    return addTicks(static_cast<int64_t>(engine::Clock::localOffsetMinutes()) * 60 * TicksPerSecond).withKind(DateTimeKind::Local);
+    return addTicks(static_cast<int64_t>(engine::Clock::localOffsetMinutesAt(epochSecondsOf(ticks_))) * 60 * TicksPerSecond)
+        .withKind(DateTimeKind::Local);
 }
 
 std::string DateTime::toString(std::string_view format) const {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "foundation/Exceptions.h"
 #include "platform/engine/Time.h"
 
@@ -71,6 +77,58 @@ TEST(DateTimeTest, LocalTimesCarryTheDeviceOffset) {
     engine::Clock::setFixed(1700000000000LL, -5 * 60);
     EXPECT_EQ(DateTime::Now().toString("HH:mm z zz"), "17:13 -5 -05");
     engine::Clock::useSystem();
+}
+
+// The device's own zone (the system clock's), set by the test: each conversion takes the
+// offset in force at its own instant, not the offset of the moment it runs.
+class DeviceZone {
+public:
+    explicit DeviceZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+        engine::Clock::useSystem();
+    }
+    ~DeviceZone() {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(DateTimeTest, LocalTimesTakeTheOffsetOfTheirOwnInstantAcrossAClockChange) {
+    struct Case {
+        const char* zone;
+        int64_t utcSeconds;
+        const char* local;
+        bool repeatedHour;  // an autumn wall time that names two instants
+    };
+    const std::vector<Case> cases = {
+        {"America/New_York", 1805007590, "2027-03-14 01:59:50 -05:00", false},  // 10 s before the spring change
+        {"America/New_York", 1805007610, "2027-03-14 03:00:10 -04:00", false},  // 10 s after it
+        {"America/New_York", 1825567190, "2027-11-07 01:59:50 -04:00", true},
+        {"America/New_York", 1825567210, "2027-11-07 01:00:10 -05:00", true},
+        {"Europe/London", 1824944390, "2027-10-31 01:59:50 +01:00", true},
+        {"Europe/London", 1824944410, "2027-10-31 01:00:10 +00:00", true},
+        {"Europe/London", 1805007590, "2027-03-14 06:59:50 +00:00", false},
+        {"Pacific/Kiritimati", 1813060800, "2027-06-16 02:00:00 +14:00", false},
+        {"Pacific/Pago_Pago", 1813060800, "2027-06-15 01:00:00 -11:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.local);
+        DeviceZone zone(c.zone);
+        const DateTime utc(DateTime::UnixEpochTicks + c.utcSeconds * DateTime::TicksPerSecond, DateTimeKind::Utc);
+        const DateTime local = utc.toLocalTime();
+        // A repeated hour's wall time names two instants, so its offset text is one of two.
+        if (c.repeatedHour) EXPECT_EQ(local.toString("yyyy-MM-dd HH:mm:ss"), std::string(c.local).substr(0, 19));
+        else EXPECT_EQ(local.toString("yyyy-MM-dd HH:mm:ss zzz"), c.local);
+        // Back to UTC: the same instant, or for a repeated hour one of the two it names.
+        if (!c.repeatedHour) EXPECT_EQ(local.toUniversalTime(), utc);
+        EXPECT_EQ(local.toUniversalTime().toLocalTime().toString("yyyy-MM-dd HH:mm:ss"), local.toString("yyyy-MM-dd HH:mm:ss"));
+    }
 }
 
 TEST(DateTimeTest, ParseExactTable) {

@@ -61,11 +61,13 @@ int64_t Clock::utcNowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int Clock::localOffsetMinutes() {
+int Clock::localOffsetMinutes() { return localOffsetMinutesAt(utcNowMs() / 1000); }
+
+int Clock::localOffsetMinutesAt(int64_t utcSeconds) {
     if (fixedClock || gameClock) return fixedOffset;
-    std::time_t now = std::time(nullptr);
+    const std::time_t at = static_cast<std::time_t>(utcSeconds);
     std::tm local{};
-    localtime_r(&now, &local);
+    if (!localtime_r(&at, &local)) return 0;
     return static_cast<int>(local.tm_gmtoff / 60);
 }
 

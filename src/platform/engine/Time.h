@@ -28,8 +28,11 @@ public:
 class Clock {
 public:
     static int64_t utcNowMs();
-    // Local time offset from UTC in minutes (the device's time zone).
+    // Local time offset from UTC in minutes (the device's time zone), now.
     static int localOffsetMinutes();
+    // The offset in force at an instant (seconds since the epoch): across a daylight-saving
+    // change it differs from now's. A fixed or game clock keeps its one offset.
+    static int localOffsetMinutesAt(int64_t utcSeconds);
     static void setFixed(int64_t utcMs, int offsetMinutes = 0);
     static void advanceFixed(int64_t ms);
     // Headless runs: UTC now is utcMsAtZero plus the game time (Time::time()), so dates
