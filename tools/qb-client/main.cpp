@@ -80,6 +80,7 @@ void usage() {
                  "  --seed N      seeds both random streams (BattleDemo: the mission's seed, default 1)\n"
                  "  --step S      BattleDemo: the fixed game-time step in seconds (default 1/60)\n"
                  "  --presenters P  BattleDemo: null (default), real or instant\n"
+                 "  --clock-offset S  the wall clock moved by S seconds (as qb-server's --clock-offset)\n"
                  "scenes:";
     for (auto& s : qbclient::sceneNames()) std::cout << " " << s;
     std::cout << "\n";
@@ -126,7 +127,18 @@ int main(int argc, char** argv) {
         }
         else if (a == "--step") battle.step = std::strtof(next().c_str(), nullptr);
         else if (a == "--presenters") battle.presenters = next();
-        else if (a == "--quiet") engine::Log::setVerbose(false);
+        else if (a == "--clock-offset") {
+            // The wall clock moved by whole seconds, as the development server's --clock-offset:
+            // a walk at an instant a test chooses.
+            const std::string v = next();
+            char* end = nullptr;
+            const long long s = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end || s < -(1LL << 40) || s > (1LL << 40)) {
+                std::cerr << "qb-client: --clock-offset needs whole seconds, not " << v << "\n";
+                return 2;
+            }
+            engine::Clock::shiftSystem(s * 1000);
+        } else if (a == "--quiet") engine::Log::setVerbose(false);
         else if (a == "--debug-log") QB_Setting::SHOW_DEBUG_LOG = true;
         else if (a == "--help" || a == "-h") {
             usage();

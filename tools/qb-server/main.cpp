@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -20,11 +21,14 @@ namespace {
 int usage(const char* why) {
     std::cerr << "qb-server: " << why << "\n"
               << "usage: qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]\n"
+              << "                 [--clock-offset S]\n"
               << "  --data DIR              data folder (key, certificate, content, players); default qb-server-data\n"
               << "  --port N                port on 127.0.0.1 (default: a free one)\n"
               << "  --client-settings FILE  write the client's settings file there on start\n"
               << "  --seed N                seed of the server's draws (default 1)\n"
               << "  --tutorial-download     answer a new player's first download with the tutorial's bundles only\n"
+              << "  --clock-offset S        the server's clock moved by S seconds (qb-client takes the same\n"
+              << "                          option): a walk at an instant a test chooses, a daily reset on cue\n"
               << "The signing values are the client's settings SECRET_SALT and SECRET_TS_DIFF\n"
               << "(environment QB_SECRET_SALT, QB_SECRET_TS_DIFF, or the file $QB_SETTINGS_FILE).\n";
     return 2;
@@ -58,6 +62,13 @@ int main(int argc, char** argv) {
             unsigned long seed = v ? std::strtoul(v, &end, 10) : 0;
             if (!v || !*v || *end || seed > 0xffffffffUL) return usage("--seed needs a whole number from 0 to 4294967295");
             options.seed = static_cast<uint32_t>(seed);
+        } else if (a == "--clock-offset") {
+            const char* v = value();
+            char* end = nullptr;
+            const long long shift = v ? std::strtoll(v, &end, 10) : 0;
+            if (!v || !*v || *end || shift < -(1LL << 40) || shift > (1LL << 40))
+                return usage("--clock-offset needs whole seconds");
+            options.clock = [shift] { return static_cast<int64_t>(std::time(nullptr)) + shift; };
         } else if (a == "--tutorial-download") {
             options.reducedTutorialDownload = true;
         } else if (a == "--help" || a == "-h") {

@@ -17,6 +17,7 @@ std::atomic<bool> gameClock{false};
 std::atomic<double> gameTimeForClock{0};
 std::atomic<int64_t> fixedMs{0};
 std::atomic<int> fixedOffset{0};
+std::atomic<int64_t> systemShiftMs{0};
 }  // namespace
 
 float Time::deltaTime() { return dtScaled; }
@@ -52,13 +53,14 @@ void Time::resetForTests() {
     frames = 0;
     gameTimeForClock = 0;
     Clock::useSystem();
+    systemShiftMs = 0;
 }
 
 int64_t Clock::utcNowMs() {
     if (gameClock) return fixedMs + static_cast<int64_t>(std::llround(gameTimeForClock.load() * 1000.0));
     if (fixedClock) return fixedMs;
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + systemShiftMs.load();
 }
 
 int Clock::localOffsetMinutes() { return localOffsetMinutesAt(utcNowMs() / 1000); }
@@ -88,6 +90,8 @@ void Clock::followGameTime(int64_t utcMsAtZero, int offsetMinutes) {
 bool Clock::followsGameTime() { return gameClock; }
 
 void Clock::advanceFixed(int64_t ms) { fixedMs += ms; }
+
+void Clock::shiftSystem(int64_t ms) { systemShiftMs = ms; }
 
 void Clock::useSystem() {
     fixedClock = false;

@@ -40,6 +40,9 @@ public:
     static void followGameTime(int64_t utcMsAtZero, int offsetMinutes = 0);
     static bool followsGameTime();
     static void useSystem();
+    // The system clock moved by a constant (a development run at a chosen instant, its
+    // server moved alike); Time::resetForTests takes the shift away.
+    static void shiftSystem(int64_t ms);
 };
 
 }  // namespace engine
