@@ -33,17 +33,12 @@
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
 #include "platform/engine/Time.h"
+#include "board/BoardTouch.h"
 #include "board/Dice.h"
 #include "board/Grid.h"
-#include "platform/engine/MeshCollider.h"
-#include "platform/engine/BoxCollider.h"
 #include "board/DiceController.h"
 #include "board/DiceHelper.h"
-#include "board/Indicator.h"
 #include "board/InputController.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Physics.h"
-#include "platform/engine/Screen.h"
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -438,29 +433,6 @@ static bool playMapCompleted(int32_t mapId) {
 
 namespace {
 
-// Where on the screen a finger touches what the board reads: the first point, scanning the
-// screen as the eye would, whose hits pass the test (the board reads every hit of its ray).
-bool findOnScreen(const std::function<bool(const std::vector<engine::RaycastHit>&)>& test, engine::Vector2& out,
-                  int x0 = 4, int y0 = 4, int x1 = -1, int y1 = -1, int pitch = 8) {
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) return false;
-    const int w = x1 < 0 ? engine::Screen::width() : x1, h = y1 < 0 ? engine::Screen::height() : y1;
-    for (int y = y0; y < h; y += pitch)
-        for (int x = x0; x < w; x += pitch) {
-            auto hits = engine::Physics::raycastAll(camera->screenPointToRay({float(x), float(y), 0}), InputController::c_rayLength);
-            if (!hits.empty() && test(hits)) {
-                out = {float(x), float(y)};
-                return true;
-            }
-        }
-    return false;
-}
-
-std::string hitName(const engine::RaycastHit& hit) {
-    engine::GameObject* go = hit.gameObject();
-    return go ? go->name() : std::string();
-}
-
 // The rolls that take the die next to a partner it matches, as the board's hint finds them;
 // empty when no die has one.
 std::vector<QuorvelBrevint::Direction> planRolls(DiceController& board, DiceHelper& helper, engine::Ref<Dice>& picked,
@@ -540,30 +512,11 @@ void Autoplay::playBoard() {
             fingerDown_ = false;
             return;
         }
-        // The finger crosses the cursor's side toward the next cell.
         const auto dir = rolls_.front();
         rolls_.erase(rolls_.begin());
         // The finger crosses the cursor's side collider toward the next cell.
-        Indicator* cursor = input->indicator();
-        engine::MeshCollider* side = nullptr;
-        switch (dir.side()) {
-            case QuorvelBrevint::Direction::front: side = cursor->mc_front.get(); break;
-            case QuorvelBrevint::Direction::back: side = cursor->mc_back.get(); break;
-            case QuorvelBrevint::Direction::left: side = cursor->mc_left.get(); break;
-            case QuorvelBrevint::Direction::right: side = cursor->mc_right.get(); break;
-            default: break;
-        }
-        // The sides are small beside the cursor's body: found near the finger, pixel by pixel.
         engine::Vector2 at;
-        const int fx = static_cast<int>(finger_.x), fy = static_cast<int>(finger_.y);
-        const bool found = side && findOnScreen([side](const std::vector<engine::RaycastHit>& hits) {
-            bool mine = false;
-            for (const auto& hit : hits) {
-                if (hitName(hit).find("body") != std::string::npos) return false;
-                if (hit.collider.get() == side) mine = true;
-            }
-            return mine;
-        }, at, fx - 80, fy - 80, fx + 80, fy + 80, 1);
+        const bool found = BoardTouch::sidePoint(*input->indicator(), dir, at);
         if (!found) {
             engine::Log::log("Play: the cursor's side toward the next cell is not on the screen");
             rolls_.clear();
@@ -582,19 +535,8 @@ void Autoplay::playBoard() {
     // input: the player tries again, a few times.
     if (turn->inputStarted() || drags_ >= 4 || !input->acceptInput()) return;
     ++drags_;
-    // The cells a finger can touch: for each screen point, the cell the board reads there.
-    std::map<std::pair<int, int>, engine::Vector2> cells;
-    findOnScreen([&cells](const std::vector<engine::RaycastHit>& hits) {
-        for (const auto& hit : hits) {
-            if (hitName(hit) != "HitDetector") continue;
-            engine::Transform* cell = hit.transform() ? hit.transform()->parent() : nullptr;
-            if (Grid* grid = cell ? cell->gameObject()->getComponent<Grid>() : nullptr) {
-                cells.emplace(std::make_pair(grid->coordinate().x, grid->coordinate().z), engine::Vector2{0, 0});
-            }
-            break;
-        }
-        return false;
-    }, finger_);
+    // The cells a finger can touch, and where.
+    const auto cells = BoardTouch::touchableCells();
     engine::Ref<Dice> dice;
     rolls_ = planRolls(*board, *game->diceHelper, dice,
                        [&cells](IntVector2 c) { return cells.count(std::make_pair(c.x, c.z)) > 0; });
@@ -605,22 +547,13 @@ void Autoplay::playBoard() {
     engine::Log::log("Play: drag the die at " + std::to_string(dice->coordinate.x) + "," +
                      std::to_string(dice->coordinate.z) + " over " + std::to_string(rolls_.size()) + " cells");
     const IntVector2 target = dice->coordinate;
-    engine::Vector2 at;
-    const bool found = findOnScreen([target](const std::vector<engine::RaycastHit>& hits) {
-        for (const auto& hit : hits) {
-            if (hitName(hit) != "HitDetector") continue;
-            engine::Transform* cell = hit.transform() ? hit.transform()->parent() : nullptr;
-            Grid* grid = cell ? cell->gameObject()->getComponent<Grid>() : nullptr;
-            return grid && grid->coordinate().x == target.x && grid->coordinate().z == target.z;
-        }
-        return false;
-    }, at);
-    if (!found) {
+    const auto cell = cells.find(std::make_pair(target.x, target.z));
+    if (cell == cells.end()) {
         engine::Log::log("Play: the die at " + std::to_string(target.x) + "," + std::to_string(target.z) + " is not on the screen");
         rolls_.clear();
         return;
     }
-    finger_ = at;
+    finger_ = cell->second;
     engine::Input::injectTouch(engine::TouchPhase::Began, finger_);
     fingerDown_ = true;
 }

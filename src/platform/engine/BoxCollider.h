@@ -12,6 +12,12 @@ public:
 protected:
     bool intersectLocal(const Vector3& origin, const Vector3& direction, float& t, Vector3& normal) const override;
     bool localBounds(Vector3& centre, float& radius2) const override;
+    bool localBox(Vector3& lo, Vector3& hi) const override {
+        const Vector3 half = glm::abs(size) * 0.5f;
+        lo = center - half;
+        hi = center + half;
+        return true;
+    }
 };
 
 }  // namespace engine

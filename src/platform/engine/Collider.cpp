@@ -57,4 +57,17 @@ bool Collider::raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
+bool Collider::bounds(Vector3& lo, Vector3& hi) const {
+    Vector3 a, b;
+    if (!localBox(a, b)) return false;
+    const Matrix4x4 m = transform()->localToWorldMatrix();
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z};
+        const Vector3 w = Vector3(m * Vector4(corner, 1));
+        lo = i == 0 ? w : glm::min(lo, w);
+        hi = i == 0 ? w : glm::max(hi, w);
+    }
+    return true;
+}
+
 }  // namespace engine

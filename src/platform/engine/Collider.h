@@ -15,6 +15,10 @@ public:
     // Intersects a world ray with this shape; on a hit within maxDistance fills the hit
     // (collider included) and returns true.
     bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+    // The smallest box along the world axes that holds the shape as its transform places it
+    // (lo and hi corners), so a caller can find where the shape is without casting for it;
+    // false when the shape is empty (a mesh collider without a triangle).
+    virtual bool bounds(Vector3& lo, Vector3& hi) const;
 
     void onEnable() override;
     void onDisable() override;
@@ -30,6 +34,14 @@ protected:
     virtual bool localBounds(Vector3& centre, float& radius2) const {
         (void)centre;
         (void)radius2;
+        return false;
+    }
+
+    // The shape's box in local space, whose corners bounds() takes through the transform;
+    // false when there is none.
+    virtual bool localBox(Vector3& lo, Vector3& hi) const {
+        (void)lo;
+        (void)hi;
         return false;
     }
 

@@ -17,6 +17,26 @@ void MeshCollider::setSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
 }
 
+bool MeshCollider::bounds(Vector3& lo, Vector3& hi) const {
+    if (!mesh_) return false;
+    const auto& v = mesh_->vertices;
+    const int n = static_cast<int>(v.size());
+    const Matrix4x4 m = transform()->localToWorldMatrix();
+    bool any = false;
+    // Only the corners of whole triangles in range count, as for the ray casts.
+    const auto& tri = mesh_->triangles;
+    for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+        if (tri[i] < 0 || tri[i + 1] < 0 || tri[i + 2] < 0 || tri[i] >= n || tri[i + 1] >= n || tri[i + 2] >= n) continue;
+        for (size_t k = i; k < i + 3; ++k) {
+            const Vector3 w = Vector3(m * Vector4(v[tri[k]], 1));
+            lo = any ? glm::min(lo, w) : w;
+            hi = any ? glm::max(hi, w) : w;
+            any = true;
+        }
+    }
+    return any;
+}
+
 bool MeshCollider::intersectLocal(const Vector3& o, const Vector3& d, float& t, Vector3& normal) const {
     // The mesh may have been edited after it was set: check each index again.
     if (!mesh_) return false;

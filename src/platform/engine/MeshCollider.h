@@ -14,6 +14,9 @@ public:
     // A mesh with bad indices is refused (logged) and leaves the collider without a mesh.
     void setSharedMesh(std::shared_ptr<Mesh> mesh);
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    // The box of the triangles' corners as placed in the world (tighter than the turned
+    // corners of the mesh's local box).
+    bool bounds(Vector3& lo, Vector3& hi) const override;
 
 protected:
     bool intersectLocal(const Vector3& origin, const Vector3& direction, float& t, Vector3& normal) const override;

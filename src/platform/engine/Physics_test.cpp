@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -251,6 +252,113 @@ TEST_F(PhysicsTest, TheBoundingSphereRefusesOnlyRaysThatMissTheShape) {
         for (Transform* p : parents) destroyImmediate(p->gameObject());
         for (const Ref<Collider>& c : shapes)
             if (c) destroyImmediate(c->gameObject());
+    }
+    EXPECT_GT(hits, 1000) << "the rays must reach the shapes often enough to mean something";
+}
+
+TEST_F(PhysicsTest, BoundsHoldEachShapeAsItsTransformPlacesIt) {
+    auto expectBox = [](const Collider& c, Vector3 lo, Vector3 hi) {
+        Vector3 a, b;
+        ASSERT_TRUE(c.bounds(a, b)) << c.gameObject()->name();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(a[i], lo[i], 1e-4f) << c.gameObject()->name() << " lo " << i;
+            EXPECT_NEAR(b[i], hi[i], 1e-4f) << c.gameObject()->name() << " hi " << i;
+        }
+    };
+    // A box off its object's centre, stretched by its own scale and turned by its parent's
+    // yaw (+z turns towards +x).
+    auto* parent = GameObject::create("parent");
+    parent->transform()->setPosition({10, 0, 0});
+    parent->transform()->setEulerAngles({0, 90, 0});
+    auto* b = box("box", {0, 0, 0}, {2, 1, 0.2f}, parent->transform());
+    b->center = {0, 0, 1};
+    b->transform()->setLocalScale({1, 2, 1});
+    expectBox(*b, {10.9f, -1, -1}, {11.1f, 1, 1});
+    // A negative size measures as its magnitude, as the ray casts take it.
+    b->size = {-2, 1, 0.2f};
+    expectBox(*b, {10.9f, -1, -1}, {11.1f, 1, 1});
+
+    auto* ball = GameObject::create("ball");
+    ball->transform()->setPosition({0, 0, 10});
+    ball->addComponent<SphereCollider>()->radius = 2;
+    expectBox(*ball->getComponent<SphereCollider>(), {-2, -2, 8}, {2, 2, 12});
+
+    // A triangle's box holds its corners, not the turned corners of the mesh's local box,
+    // and a vertex no triangle uses is left out.
+    auto* tri = GameObject::create("tri");
+    tri->transform()->setEulerAngles({0, 45, 0});
+    tri->transform()->setLocalScale(Vector3(2));
+    auto mesh = cornerTriangle();
+    mesh->vertices.push_back({5, 5, 5});
+    auto* mc = tri->addComponent<MeshCollider>();
+    mc->setSharedMesh(mesh);
+    const float r = std::sqrt(2.0f);
+    expectBox(*mc, {0, 0, -r}, {r, 0, r});
+
+    // Empty shapes have no box.
+    Vector3 lo, hi;
+    auto* empty = GameObject::create("empty")->addComponent<MeshCollider>();
+    EXPECT_FALSE(empty->bounds(lo, hi));
+    auto none = std::make_shared<Mesh>();
+    none->vertices = {{1, 2, 3}};
+    empty->setSharedMesh(none);
+    EXPECT_FALSE(empty->bounds(lo, hi));
+}
+
+TEST_F(PhysicsTest, EveryHitLiesInsideTheBoundsOfItsShape) {
+    // Shapes of random position, rotation and (also non-uniform) scale under a random parent;
+    // every point a ray hits must lie in the shape's box, and rays aimed at the box's centre
+    // of a box or sphere must hit (their centre is inside them).
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1, 1);
+    auto v = [&](float k) { return Vector3(u(rng) * k, u(rng) * k, u(rng) * k); };
+    int hits = 0;
+    for (int shape = 0; shape < 30; ++shape) {
+        auto* parent = GameObject::create("parent");
+        parent->transform()->setPosition(v(4));
+        parent->transform()->setEulerAngles(v(180));
+        parent->transform()->setLocalScale(Vector3(0.3f) + glm::abs(v(2)));
+        auto* go = GameObject::create("shape", parent->transform());
+        go->transform()->setLocalPosition(v(1));
+        go->transform()->setLocalEulerAngles(v(180));
+        go->transform()->setLocalScale(Vector3(0.5f) + glm::abs(v(1.5f)));
+        Collider* c = nullptr;
+        if (shape % 3 == 0) {
+            auto* bc = go->addComponent<BoxCollider>();
+            bc->center = v(0.5f);
+            bc->size = Vector3(0.2f) + glm::abs(v(2));
+            c = bc;
+        } else if (shape % 3 == 1) {
+            auto* sc = go->addComponent<SphereCollider>();
+            sc->center = v(0.5f);
+            sc->radius = 0.2f + std::fabs(u(rng));
+            c = sc;
+        } else {
+            auto* m = go->addComponent<MeshCollider>();
+            auto mesh = cornerTriangle();
+            mesh->triangles = {0, 2, 1, 0, 1, 2};  // both faces, so rays from either side hit
+            m->setSharedMesh(mesh);
+            c = m;
+        }
+        Vector3 lo, hi;
+        ASSERT_TRUE(c->bounds(lo, hi));
+        const Vector3 mid = (lo + hi) * 0.5f, slack(1e-3f);
+        for (int r = 0; r < 200; ++r) {
+            const Vector3 origin = mid + v(12);
+            const Ray ray(origin, (mid + v(1.5f)) - origin);
+            RaycastHit h;
+            if (!c->raycast(ray, h, 100)) continue;
+            ++hits;
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(h.point, lo - slack)) &&
+                        glm::all(glm::lessThanEqual(h.point, hi + slack)))
+                << "shape " << shape << " ray " << r;
+        }
+        if (shape % 3 != 2) {
+            const Vector3 origin = mid + Vector3(0, 50, 0);
+            RaycastHit h;
+            EXPECT_TRUE(c->raycast(Ray(origin, mid - origin), h, 100)) << "shape " << shape;
+        }
+        destroyImmediate(parent);
     }
     EXPECT_GT(hits, 1000) << "the rays must reach the shapes often enough to mean something";
 }

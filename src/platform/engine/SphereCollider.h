@@ -1,6 +1,8 @@
 #pragma once
 // A sphere in the object's local space; under a non-uniform scale it stretches with
 // the object.
+#include <cmath>
+
 #include "platform/engine/Collider.h"
 
 namespace engine {
@@ -15,6 +17,12 @@ protected:
     bool localBounds(Vector3& centre, float& radius2) const override {
         centre = center;
         radius2 = radius * radius;
+        return true;
+    }
+    bool localBox(Vector3& lo, Vector3& hi) const override {
+        const Vector3 r(std::fabs(radius));
+        lo = center - r;
+        hi = center + r;
         return true;
     }
 };
