@@ -51,6 +51,8 @@
 #include "foundation/UserDefaultGManager.h"
 #include "map/Map.h"
 #include "map/MissionCompleteLayer.h"
+#include "foundation/LocalSettingData.h"
+#include "foundation/ObjectExtensions.h"
 #include "missions/MainMissionLayer.h"
 #include "missions/MissionDetailLayer.h"
 #include "missions/UI_MapNode.h"
@@ -431,6 +433,21 @@ static bool playMapCompleted(int32_t mapId) {
     return prefs && prefs->Load<bool>(std::to_string(mapId), UserDefaultGManager::FileType::MapCompletion, false, true);
 }
 
+// A theme the settings' tutorial ids name ("theme_1", "theme_2", ...).
+static bool playTutorialTheme(int themeId) {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!settings || !settings->tutorialIDInfoDict || !settings->tutorialIDInfoDict->is_object()) return false;
+    for (const auto& [key, id] : settings->tutorialIDInfoDict->items()) {
+        if (key.rfind("theme_", 0) != 0) continue;
+        try {
+            if (ObjectExtensions::ToInt(id) == themeId) return true;
+        } catch (const std::exception&) {
+            // An unreadable id names no theme.
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // The rolls that take the die next to a partner it matches, as the board's hint finds them;
@@ -736,20 +753,35 @@ bool Autoplay::playMission(long frame) {
             settle();
             return true;
         }
+        // The tutorial's themes hold its stage maps, lessons with scripted battles the guided
+        // tour leads to, which this walk does not follow.
+        auto playable = [](const UI_MapNode& node) { return !playTutorialTheme(node.map->theme_id); };
         UI_MapNode* chosen = nullptr;
         for (const auto& node : missions->mapNodeList) {
-            if (!node || !node->map || !node->gameObject()->activeInHierarchy()) continue;
-            if (!playMapCompleted(node->map->map_id)) {
+            if (!node || !node->map || !node->gameObject()->activeInHierarchy() || !playable(*node)) continue;
+            if (replaying_ || !playMapCompleted(node->map->map_id)) {
                 chosen = node.get();
                 break;
             }
         }
-        if (!chosen && islandsTried_ < 6 && missions->rightArrow &&
-            missions->rightArrow->gameObject()->activeInHierarchy()) {
+        auto shown = [](const engine::Ref<gui::UIPanel>& arrow) { return arrow && arrow->gameObject()->activeInHierarchy(); };
+        if (!chosen && !replaying_ && islandsTried_ < 6 && shown(missions->rightArrow)) {
             // This island's open maps are all completed: on to the next island.
             ++islandsTried_;
             engine::Log::log("Play: the island's maps are completed; tap the next island");
             gui::UICamera::click(missions->rightArrow->gameObject());
+            settle();
+            return true;
+        }
+        if (!chosen && !replaying_) {
+            // Every open map is won: the walk plays a won map again (the nearest island back
+            // with one), as a player replays a map, so it goes on working run after run.
+            replaying_ = true;
+            engine::Log::log("Play: every open map is completed; play one again");
+        }
+        if (!chosen && replaying_ && islandsTried_ > 0 && shown(missions->leftArrow)) {
+            --islandsTried_;
+            gui::UICamera::click(missions->leftArrow->gameObject());
             settle();
             return true;
         }
@@ -764,7 +796,7 @@ bool Autoplay::playMission(long frame) {
             return true;
         }
         playedMap_ = chosen->map->map_id;
-        engine::Log::log("Play: tap map " + std::to_string(playedMap_));
+        engine::Log::log("Play: tap map " + std::to_string(playedMap_) + (replaying_ ? " (won before)" : ""));
         gui::UICamera::click(chosen->gameObject());
         missionStep_ = 41;
         settle();

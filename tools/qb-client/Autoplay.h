@@ -88,6 +88,7 @@ private:
     bool shownResult_ = false;
     bool declinedFriend_ = false;
     int islandsTried_ = 0;
+    bool replaying_ = false;  // every open map is won: a completed one is played again
     bool mailDone_ = false, claimedGift_ = false;
     std::vector<int32_t> claimedIds_;
     bool mailPaused_ = false;
