@@ -540,9 +540,30 @@ std::optional<int> devServerShopType(const Value& names) {
 
 }  // namespace
 
+void DevServer::checkBlockFilters(const Value& names) {
+    (void)devServerShopType(names);
+    (void)paymentListFilter(names);
+    PlayerStore::checkBlockFilters(names);
+    StarStore::checkBlockFilters(names);
+}
+
+Value DevServer::requestBlockNames(const qbtest::GameRequest& r) {
+    Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
+    if (!names.is_object()) throw BadInput("field i is not an object");
+    if (names.size() > kDevServerMaxEntries) throw BadInput("field i names more than 100 blocks");
+    // Opening a message is a change of its own, which an information request makes.
+    if (names.contains("mi")) throw BadInput("block mi is read by an information request only");
+    checkBlockFilters(names);
+    return names;
+}
+
 Value DevServer::blocks(int64_t accountId, const Value& names) {
-    // The shop's products are the content's, of the type the block names; its filter is
-    // checked before the store reads (opening a message marks it read).
+    // Every filter, and the message "mi" opens, are checked before any reader runs: the
+    // readers settle the schedule, grant a finished extraction and mark a message read.
+    checkBlockFilters(names);
+    if (names.contains("mi") && !players_->ownsMessage(accountId, PlayerStore::messageIdOf(names["mi"])))
+        throw Refused("message " + std::to_string(PlayerStore::messageIdOf(names["mi"])) + " is not yours");
+    // The shop's products are the content's, of the type the block names.
     std::optional<int> type = devServerShopType(names);
     // The shop's blocks check their filters before the store reads too.
     Value shop = shopBlocks(accountId, names, type);
@@ -577,12 +598,8 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         if (!account) throw BadInput("the request needs an access token");
         return *account;
     };
-    // The blocks a request names, read before anything is stored, so bad input changes nothing.
-    auto blockNames = [&]() {
-        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
-        if (!names.is_object()) throw BadInput("field i is not an object");
-        return names;
-    };
+    // The blocks a request names, read and checked before anything is stored, so bad input changes nothing.
+    auto blockNames = [&]() { return requestBlockNames(r); };
     Value reply = envelope();
     // The client fetches only its own language's text archive, yet its title menu wants
     // every listed archive on the device before it starts: the list names the language
@@ -731,11 +748,7 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
 // is read and checked before the store changes anything.
 bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& reply) {
     const std::string& route = r.route;
-    auto blockNames = [&]() {
-        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
-        if (!names.is_object()) throw BadInput("field i is not an object");
-        return names;
-    };
+    auto blockNames = [&]() { return requestBlockNames(r); };
     auto withBlocks = [&](const Value& names) {
         if (!names.empty()) reply["i"] = blocks(id, names);
     };
@@ -885,11 +898,7 @@ const MapRule& devServerMap(int mapId) {
 
 bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& reply) {
     const std::string& route = r.route;
-    auto blockNames = [&]() {
-        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
-        if (!names.is_object()) throw BadInput("field i is not an object");
-        return names;
-    };
+    auto blockNames = [&]() { return requestBlockNames(r); };
     auto withBlocks = [&](const Value& names) {
         if (!names.empty()) reply["i"] = blocks(id, names);
     };

@@ -186,6 +186,12 @@ private:
     Value shopRequest(const qbtest::GameRequest& request, int64_t accountId, const PlayerStore::AppliedKey& key);
     // "sp" (of the type, when named), "pp" and "ab" of the names.
     Value shopBlocks(int64_t accountId, const Value& names, std::optional<int> spType);
+    // The store and product type "pp" names (none when it is not named).
+    struct PaymentListFilter {
+        int storeId = 2, productType = 0;
+        bool feature = false;
+    };
+    static std::optional<PaymentListFilter> paymentListFilter(const Value& names);
     void openTestStore();
     std::string testStoreSettings(const std::string& settingsPath) const;
     std::string testStoreKeyPem_, testStorePublicKey_;
@@ -199,6 +205,12 @@ private:
     int drawIndex(int64_t userGameId, int count) const;
     // The player's blocks a request named, the shop's products among them.
     Value blocks(int64_t accountId, const Value& names);
+    // Throws BadInput for any filter a block reader would refuse, reading nothing.
+    static void checkBlockFilters(const Value& names);
+    // The blocks a request that changes the player's state names ("i"), read and checked
+    // whole before anything is applied, so that no reply block can fail after the change:
+    // a failure reply always means nothing changed.
+    Value requestBlockNames(const qbtest::GameRequest& request);
     void serveContent(const httplib::Request& req, httplib::Response& res);
 };
 

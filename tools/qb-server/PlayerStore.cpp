@@ -469,6 +469,12 @@ Value PlayerStore::teams(int64_t accountId) {
     return list;
 }
 
+void PlayerStore::checkBlockFilters(const Value& names) {
+    if (names.contains("uf")) (void)friendFilterOf(names["uf"]);
+    if (names.contains("ml")) (void)messageFilterOf(names["ml"]);
+    if (names.contains("mi")) (void)messageIdOf(names["mi"]);
+}
+
 Value PlayerStore::blocks(int64_t accountId, const Value& names) {
     std::lock_guard<std::mutex> lock(mutex_);
     // One read transaction, so the blocks agree with each other.
@@ -505,10 +511,7 @@ Value PlayerStore::blocks(int64_t accountId, const Value& names) {
         } else if (k == "ml") {
             out[k] = messageList(accountId, it.value());
         } else if (k == "mi") {
-            const Value& f = it.value();
-            if (!f.is_object() || !f.contains("user_message_id") || !f["user_message_id"].is_number_integer())
-                throw BadInput("block mi names no user_message_id");
-            const int64_t id = f["user_message_id"].get<int64_t>();
+            const int64_t id = messageIdOf(it.value());
             Value m = messageRecord(accountId, id, true);
             Stmt(db_, "UPDATE message SET read = 1 WHERE user_message_id = ?").bind(1, id).run();
             m["read"] = 1;

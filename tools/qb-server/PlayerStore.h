@@ -180,6 +180,12 @@ public:
     // with the filters some blocks take ("uf", "ml", "mi", "ua"). Opening a message ("mi")
     // marks it read.
     Value blocks(int64_t accountId, const Value& names);
+    // Throws BadInput for a filter of these blocks that blocks() would refuse; reads nothing.
+    static void checkBlockFilters(const Value& names);
+    // Whether the message is the player's (the "mi" block opens only the player's own).
+    bool ownsMessage(int64_t accountId, int64_t messageId);
+    // The message id the "mi" block names.
+    static int64_t messageIdOf(const Value& filter);
     // The lobby's badge counters: unread mail ("m") and a waiting friend request ("f").
     Value notice(int64_t accountId);
 
@@ -334,6 +340,16 @@ private:
     // Pays a bundle into the account; the changed items and the new heroes are appended.
     void pay(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
     Value friendEntry(int64_t viewer, int64_t other, int status, bool withLeader);
+    // The filters of "uf", "ml" and "mi", read as their blocks read them.
+    struct FriendFilter {
+        bool randomUsers = false, leader = true;
+        std::optional<int> status;
+    };
+    static FriendFilter friendFilterOf(const Value& filters);
+    struct MessageFilter {
+        int64_t lastId = 0, lastTs = 0, type = 0, limit = 10;
+    };
+    static MessageFilter messageFilterOf(const Value& filters);
     Value friendList(int64_t accountId, const Value& filters);
     int relationOf(int64_t viewer, int64_t other);
     int friendCount(int64_t accountId);

@@ -472,9 +472,8 @@ Value PlayerStore::friendEntry(int64_t viewer, int64_t other, int status, bool w
     return e;
 }
 
-Value PlayerStore::friendList(int64_t accountId, const Value& filters) {
-    bool randomUsers = false, leader = true;
-    std::optional<int> status;
+PlayerStore::FriendFilter PlayerStore::friendFilterOf(const Value& filters) {
+    FriendFilter out;
     if (filters.is_object()) {
         auto flag = [&](const char* key, bool fallback) {
             if (!filters.contains(key)) return fallback;
@@ -483,17 +482,24 @@ Value PlayerStore::friendList(int64_t accountId, const Value& filters) {
             if (v.is_number_integer() && (v == 0 || v == 1)) return v == 1;
             throw BadInput(std::string("filter uf.") + key + " is not true or false");
         };
-        randomUsers = flag("r", false);
-        leader = flag("l", true);
+        out.randomUsers = flag("r", false);
+        out.leader = flag("l", true);
         (void)flag("e", false);
         if (filters.contains("s")) {
             if (!filters["s"].is_number_integer()) throw BadInput("filter uf.s is not a whole number");
-            status = filters["s"].get<int>();
+            out.status = filters["s"].get<int>();
         }
         if (filters.contains("g") && !filters["g"].is_number_integer()) throw BadInput("filter uf.g is not a whole number");
     } else if (!filters.is_array()) {
         throw BadInput("block uf is neither a list nor filters");
     }
+    return out;
+}
+
+Value PlayerStore::friendList(int64_t accountId, const Value& filters) {
+    const FriendFilter parsed = friendFilterOf(filters);
+    const bool randomUsers = parsed.randomUsers, leader = parsed.leader;
+    const std::optional<int> status = parsed.status;
     Value list = Value::array();
     Stmt f(db_, "SELECT low_id, high_id FROM friend WHERE low_id = ? OR high_id = ? ORDER BY ts, low_id, high_id");
     f.bind(1, accountId).bind(2, accountId);
@@ -668,22 +674,41 @@ Value PlayerStore::messageRecord(int64_t accountId, int64_t messageId, bool with
     return d;
 }
 
-Value PlayerStore::messageList(int64_t accountId, const Value& filters) {
-    int64_t lastId = 0, lastTs = 0, type = 0, limit = 10;
+PlayerStore::MessageFilter PlayerStore::messageFilterOf(const Value& filters) {
+    MessageFilter f;
     if (filters.is_object()) {
         auto number = [&](const char* key, int64_t& out) {
             if (!filters.contains(key)) return;
             if (!filters[key].is_number_integer()) throw BadInput(std::string("filter ml.") + key + " is not a whole number");
             out = filters[key].get<int64_t>();
         };
-        number("last_user_message_id", lastId);
-        number("last_message_ts", lastTs);
-        number("type", type);
-        number("limit", limit);
+        number("last_user_message_id", f.lastId);
+        number("last_message_ts", f.lastTs);
+        number("type", f.type);
+        number("limit", f.limit);
     } else if (!filters.is_array()) {
         throw BadInput("block ml is neither a list nor filters");
     }
-    limit = std::clamp<int64_t>(limit, 0, 100);
+    f.limit = std::clamp<int64_t>(f.limit, 0, 100);
+    return f;
+}
+
+int64_t PlayerStore::messageIdOf(const Value& f) {
+    if (!f.is_object() || !f.contains("user_message_id") || !f["user_message_id"].is_number_integer())
+        throw BadInput("block mi names no user_message_id");
+    return f["user_message_id"].get<int64_t>();
+}
+
+bool PlayerStore::ownsMessage(int64_t accountId, int64_t messageId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stmt m(db_, "SELECT 1 FROM message WHERE user_message_id = ? AND account_id = ?");
+    m.bind(1, messageId).bind(2, accountId);
+    return m.step();
+}
+
+Value PlayerStore::messageList(int64_t accountId, const Value& filters) {
+    const MessageFilter parsed = messageFilterOf(filters);
+    const int64_t lastId = parsed.lastId, lastTs = parsed.lastTs, type = parsed.type, limit = parsed.limit;
     // Newest first; a later page starts after the last message shown.
     Stmt m(db_,
            "SELECT user_message_id FROM message WHERE account_id = ? AND valid_to >= ? AND (? = 0 OR type = ?) AND "

@@ -535,7 +535,13 @@ Value StarStore::extractionPage(int64_t accountId, bool invitations, const Value
     return page;
 }
 
-Value StarStore::starList(int64_t accountId, const Value& filter) {
+namespace {
+
+struct StarsListFilter {
+    int type = 1, constellation = 0, starId = 0;
+};
+
+StarsListFilter starsListFilterOf(const Value& filter) {
     if (!filter.is_object() || !filter.contains("type") || !filter["type"].is_number_integer())
         throw BadInput("filter st.type is not a whole number");
     auto intOf = [&](const char* key) -> int {
@@ -544,10 +550,28 @@ Value StarStore::starList(int64_t accountId, const Value& filter) {
             throw BadInput(std::string("filter st.") + key + " is not a whole number from 0");
         return filter[key].get<int>();
     };
-    const int type = filter["type"].get<int>();
-    const int constellation = intOf("constellation_id");
-    const int starId = intOf("star_id");
+    const int64_t type = filter["type"].get<int64_t>();
     if (type != 1 && type != 2) throw BadInput("filter st.type is neither 1 nor 2");
+    StarsListFilter out;
+    out.type = static_cast<int>(type);
+    out.constellation = intOf("constellation_id");
+    out.starId = intOf("star_id");
+    return out;
+}
+
+}  // namespace
+
+void StarStore::checkBlockFilters(const Value& names) {
+    if (names.contains("st")) (void)starsListFilterOf(names["st"]);
+    if (names.contains("fe")) (void)starsOffsetOf(names["fe"], "fe");
+    if (names.contains("ie")) (void)starsOffsetOf(names["ie"], "ie");
+}
+
+Value StarStore::starList(int64_t accountId, const Value& filter) {
+    const StarsListFilter parsed = starsListFilterOf(filter);
+    const int type = parsed.type;
+    const int constellation = parsed.constellation;
+    const int starId = parsed.starId;
     Value list = Value::array();
     for (const auto& s : starcontent::stars()) {
         if (s.type != type || (constellation > 0 && s.constellationId != constellation) || (starId > 0 && s.starId != starId))
