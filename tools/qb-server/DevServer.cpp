@@ -447,17 +447,8 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
         auto it = seen_.find(key);
         if (it != seen_.end()) {
             std::shared_ptr<Seen> first = it->second;  // kept while waiting, even if forgotten meanwhile
-            // The shop's requests are answered from their first reply at every repeat (the
-            // client's re-send and the network popup's); others once.
-            static const char* const kAnswerEveryRepeat[] = {"b/b", "p/p", "p/d", "p/v", "h/c", "h/a", "h/i", "h/p", "h/r"};
-            const bool everyRepeat = std::any_of(std::begin(kAnswerEveryRepeat), std::end(kAnswerEveryRepeat),
-                                                 [&](const char* k) { return request.route == k; });
-            if (first->copies >= 2 && !everyRepeat) {
-                lock.unlock();
-                return refuse(403, "request " + request.route + " replayed");
-            }
-            // The client's one re-send of a request whose reply it lost: the first reply again.
-            first->copies = 2;
+            // Every copy gets the first reply: the client's own re-send of a request whose
+            // reply it lost, and the network popup's retry after it, send the same bytes.
             seenDone_.wait(lock, [&] { return first->done; });
             Answer again = first->answer;
             lock.unlock();

@@ -113,9 +113,8 @@ public:
         std::string body;
         std::string contentType = "text/plain";
     };
-    // Refuses a request the check refused (403), whose "ts" is outside the freshness window
-    // or that was seen before (403; the first repeat gets the first answer again), else
-    // answers it. Callable in process: the fuzz target's way in after the check.
+    // Refuses a request the check refused (403) or whose "ts" is outside the freshness window
+    // (403); a request seen before gets its first answer again; else answers it. Callable in process: the fuzz target's way in after the check.
     Answer answer(const qbtest::GameRequest& request);
     // The whole path of a post in process: the form's limits, the request check with this
     // server's signing values, then answer(). answerForm takes the fields already split.
@@ -160,7 +159,6 @@ private:
     // Requests seen within the freshness window, by signature.
     struct Seen {
         int64_t ts = 0;
-        int copies = 1;
         bool done = false;
         Answer answer;
     };
