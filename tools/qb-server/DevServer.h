@@ -114,7 +114,9 @@ public:
         std::string contentType = "text/plain";
     };
     // Refuses a request the check refused (403) or whose "ts" is outside the freshness window
-    // (403); a request seen before gets its first answer again; else answers it. Callable in process: the fuzz target's way in after the check.
+    // (403); a request applied before (the player store's record, kept as long as that
+    // window) or under way gets its first answer again; else answers it and, when it
+    // succeeded, records it with its reply. Callable in process: the fuzz target's way in after the check.
     Answer answer(const qbtest::GameRequest& request);
     // The whole path of a post in process: the form's limits, the request check with this
     // server's signing values, then answer(). answerForm takes the fields already split.
@@ -134,10 +136,8 @@ public:
     // A request's "ts" further than this from the server's clock is refused. Hours, since a
     // re-send keeps its first "ts" and the client's first request (the load balancer's)
     // goes out on the device's own clock, before a reply has told it the server's time.
-    static constexpr int64_t kFreshnessWindowSeconds = 2 * 3600;
-    // At most this many requests are remembered for replay refusal; more within the window
-    // are refused until the old ones leave it.
-    static constexpr size_t kMaxRemembered = 20000;
+    // The record of applied requests lives exactly as long.
+    static constexpr int64_t kFreshnessWindowSeconds = PlayerStore::kRequestWindowSeconds;
     // Handshake, first byte and each further read of a connection wait at most this long;
     // the worker pool grows to this many threads, so idle connections cannot starve it.
     static constexpr int kReadTimeoutSeconds = 2;
@@ -156,22 +156,31 @@ private:
     int32_t tsDiff_ = 0;
     LoginThrottle logins_;
 
-    // Requests seen within the freshness window, by signature.
-    struct Seen {
-        int64_t ts = 0;
+    // Requests being answered now, by signature: a copy that arrives meanwhile waits for
+    // the first one's answer. Only while under way; the applied ones are in the store.
+    struct UnderWay {
         bool done = false;
         Answer answer;
     };
-    std::mutex seenMutex_;
-    std::condition_variable seenDone_;
-    std::unordered_map<std::string, std::shared_ptr<Seen>> seen_;
-    std::multimap<int64_t, std::string> seenByTs_;
+    std::mutex underWayMutex_;
+    std::condition_variable underWayDone_;
+    std::unordered_map<std::string, std::shared_ptr<UnderWay>> underWay_;
+    // The first answer of an applied request, or it answered (and recorded when applied).
+    Answer answerOnce(const qbtest::GameRequest& request, const PlayerStore::AppliedKey& key);
+    // A request's "ts" (checked by answer() before any handler runs).
+    static int64_t requestTs(const qbtest::GameRequest& request);
 
     void log(const std::string& line) const;
     Answer refuse(int status, const std::string& why) const;
+    // An answer with the reply it encodes and the player it was answered for.
+    struct Dispatched {
+        Answer answer;
+        Value reply;
+        std::optional<int64_t> account;
+    };
     // dispatch, with anything it lets escape answered as a server error.
-    Answer dispatchGuarded(const qbtest::GameRequest& request);
-    Answer dispatch(const qbtest::GameRequest& request);
+    Dispatched dispatchGuarded(const qbtest::GameRequest& request);
+    Dispatched dispatch(const qbtest::GameRequest& request);
     Value envelope() const;
     Value failure(const std::string& code, const std::string& message) const;
     // The reply to a checked request; `account` is the player it was answered for.

@@ -152,20 +152,11 @@ Value DevServer::shopBlocks(int64_t accountId, const Value& names, std::optional
 
 bool DevServer::handleShop(const qbtest::GameRequest& r, int64_t id, Value& reply) {
     if (!shopChanges(r.route)) return false;
-    const PlayerStore::AppliedKey key{r.route, r.field("ts"), r.field("zz")};
-    // A request this account had applied: its first reply, nothing applied again.
-    if (std::optional<std::string> stored = players_->appliedReply(id, key)) {
-        log("account " + std::to_string(id) + ": repeat of an applied request " + r.route + "; answered with its first reply");
-        if (!stored->empty()) {
-            try {
-                reply = Value::parse(*stored);
-                reply.erase("notice");
-                return true;
-            } catch (const std::exception&) {
-                log("the stored reply of " + r.route + " does not read; the current state is answered");
-            }
-        }
-        // Applied, but its reply was never kept: the player's state as it is now.
+    const PlayerStore::AppliedKey key{r.route, requestTs(r), r.field("zz")};
+    // Applied, but its reply was never kept (answer() answers the kept ones): the player's
+    // state as it is now, nothing applied again.
+    if (players_->applied(key)) {
+        log("account " + std::to_string(id) + ": repeat of an applied request " + r.route + "; answered with the state as it is");
         Value names = requestBlockNames(r);
         if (!names.empty()) reply["i"] = blocks(id, names);
         return true;
@@ -178,7 +169,6 @@ bool DevServer::handleShop(const qbtest::GameRequest& r, int64_t id, Value& repl
         reply = failure(ex.code, ex.key);
         return true;
     }
-    players_->keepAppliedReply(id, key, reply.dump());
     return true;
 }
 

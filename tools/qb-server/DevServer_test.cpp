@@ -620,12 +620,21 @@ TEST_F(DevServerTest, RefusesAStaleTsAndAnswersEveryCopyOfARequestWithItsFirstRe
     const int64_t before = accountCount(dataDir);
     Reply first = post(create);
     ASSERT_EQ(first.body.value("suc", 0), 1) << first.text;
+    // Tokens are kept as their hash only, so a copy's reply brings a new token of that account.
+    auto withoutToken = [](Value reply) {
+        reply.erase("access_token");
+        return reply;
+    };
     for (int copy = 2; copy <= 3; ++copy) {
         clearLog();
         Reply again = post(create);
-        EXPECT_EQ(again.status, 200) << "copy " << copy;
-        EXPECT_EQ(again.text, first.text) << "copy " << copy;
+        ASSERT_EQ(again.status, 200) << "copy " << copy;
+        EXPECT_EQ(withoutToken(again.body), withoutToken(first.body)) << "copy " << copy;
         EXPECT_TRUE(logged("request u/r sent again: answered with its first reply")) << logText();
+        const std::string token = again.body.value("access_token", "");
+        Reply mine = call({{"i", R"({"us":[]})"}}, token);
+        ASSERT_EQ(mine.body.value("suc", 0), 1) << mine.text;
+        EXPECT_EQ(mine.body["i"]["us"]["account_id"], before + 1) << "copy " << copy;
     }
     EXPECT_EQ(accountCount(dataDir), before + 1);
 

@@ -221,6 +221,14 @@ Session PlayerStore::createAccount(const std::string& deviceId, const std::strin
     return s;
 }
 
+std::string PlayerStore::addToken(int64_t accountId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    std::string token = newToken(accountId);
+    tx.commit();
+    return token;
+}
+
 Session PlayerStore::login(const std::string& deviceId, const std::string& loginName, const std::string& password) {
     if (loginName.empty() || password.empty()) throw Refused("the login needs a login name and a password");
     // The same answer for an unknown name and a wrong password.

@@ -257,16 +257,28 @@ public:
     // Energy below its maximum grows by `amount` every `seconds` after it was first spent.
     void setEnergyRefill(int amount, int64_t seconds);
 
-    // The shop, store purchases, summons and talents (PlayerStoreShop.cpp). Each refusal
-    // changes nothing; each change is one transaction that also logs the request as applied.
+    // The record of applied requests, one table for every kind that changes the player's
+    // state, by signature: a request is kept while its "ts" is accepted (within
+    // kRequestWindowSeconds of the clock), so that every copy of it within that window,
+    // after a restart too, is answered with its first reply and never applied again.
+    static constexpr int64_t kRequestWindowSeconds = 2 * 3600;
     struct AppliedKey {
-        std::string route, ts, zz;
+        std::string route;
+        int64_t ts = 0;  // the request's "ts"
+        std::string zz;  // its signature
     };
-    // The stored reply of a request this account had applied within the last ten minutes
-    // ("" while its reply is still being made); none when it was not applied.
-    std::optional<std::string> appliedReply(int64_t accountId, const AppliedKey& key);
-    void keepAppliedReply(int64_t accountId, const AppliedKey& key, const std::string& reply);
-    static constexpr int64_t kAppliedKeepSeconds = 600;
+    struct Applied {
+        std::optional<int64_t> accountId;
+        std::optional<std::string> reply;  // none: applied, its reply not kept (yet)
+    };
+    std::optional<Applied> applied(const AppliedKey& key);
+    // Keeps the reply of an applied request (recording the request too when its change did not).
+    void keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& reply);
+    // A further access token of the account (its others stay valid).
+    std::string addToken(int64_t accountId);
+
+    // The shop, store purchases, summons and talents (PlayerStoreShop.cpp). Each refusal
+    // changes nothing; each change is one transaction that also records the request as applied.
     Value shopBuy(int64_t accountId, const ShopProductRow& product, int quantity, int energyMaximum, int heroMaximum,
                   int friendMaximum, const AppliedKey& key);  // the reward block
     Value awakeBonus(int64_t accountId);  // "ab"
@@ -382,6 +394,7 @@ private:
     void shopWelcome(int64_t accountId, int64_t startHeroId);
     void addTalentFields(Value& heroRecord);
     void logApplied(int64_t accountId, const AppliedKey& key);
+    void createAppliedTable();
     void payShopBundle(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
 };
 
