@@ -190,7 +190,8 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         if (!product) throw Refused("product " + std::to_string(productId) + " is not sold here");
         out["reward"] = players_->shopBuy(id, *product, quantity, ContentPack::settingInt("user_max_energy", 120),
                                           ContentPack::settingInt("user_max_hero_limit", 200),
-                                          ContentPack::settingInt("user_max_friend_limit", 50), key);
+                                          ContentPack::settingInt("user_max_friend_limit", 50),
+                                          ContentPack::settingInt("hero_talent_awake_bonus_max", 100) / 100.0, key);
         log(who + " bought product " + std::to_string(productId) + " x" + std::to_string(quantity));
         withBlocks(names);
         return out;
@@ -232,6 +233,14 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
             if (!data.is_object() || !data.contains("purchaseToken") || !data["purchaseToken"].is_string() ||
                 !data.contains("productId") || !data["productId"].is_string())
                 throw ReceiptRefused(kReceiptBadSignature, "the signed purchase data has no token or product");
+            // Only a paid purchase is credited: the store says 0; the test store's data says
+            // nothing, as its purchases are paid when made.
+            if (data.contains("purchaseState") && data["purchaseState"] != 0) {
+                const std::string state = data["purchaseState"].dump();
+                if (data["purchaseState"] == 1)
+                    throw ReceiptRefused(kReceiptNotPurchased, "the purchase data's purchaseState 1 says it was cancelled");
+                throw ReceiptRefused(kReceiptPending, "the purchase data's purchaseState " + state + " is not a paid purchase yet");
+            }
             creditKey = "play:" + data["purchaseToken"].get<std::string>();
             receiptSku = data["productId"].get<std::string>();
             payload = data.value("developerPayload", "");

@@ -279,8 +279,9 @@ public:
 
     // The shop, store purchases, summons and talents (PlayerStoreShop.cpp). Each refusal
     // changes nothing; each change is one transaction that also records the request as applied.
+    // `awakeBonusMaximum`: the most chance the paid awake bonus may add (1: certain).
     Value shopBuy(int64_t accountId, const ShopProductRow& product, int quantity, int energyMaximum, int heroMaximum,
-                  int friendMaximum, const AppliedKey& key);  // the reward block
+                  int friendMaximum, double awakeBonusMaximum, const AppliedKey& key);  // the reward block
     Value awakeBonus(int64_t accountId);  // "ab"
     std::vector<std::pair<int, int>> purchaseCounts(int64_t accountId);
     std::string openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key);

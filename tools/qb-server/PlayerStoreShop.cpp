@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -197,7 +198,7 @@ void PlayerStore::payShopBundle(int64_t accountId, const Value& bundle, Value& c
 }
 
 Value PlayerStore::shopBuy(int64_t accountId, const ShopProductRow& product, int quantity, int energyMaximum, int heroMaximum,
-                           int friendMaximum, const AppliedKey& key) {
+                           int friendMaximum, double awakeBonusMaximum, const AppliedKey& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
     refillEnergy(accountId);
@@ -234,6 +235,15 @@ Value PlayerStore::shopBuy(int64_t accountId, const ShopProductRow& product, int
         throw Refused("the hero_limit would pass its maximum of " + std::to_string(heroMaximum));
     if (reward.contains("friend_limit") && friendLimit + reward["friend_limit"].get<int64_t>() > friendMaximum)
         throw Refused("the friend_limit would pass its maximum of " + std::to_string(friendMaximum));
+    if (reward.contains("awake_bonus")) {
+        Stmt b(db_, "SELECT shop FROM shop_awake_bonus WHERE account_id = ?");
+        b.bind(1, accountId);
+        const double held = b.step() ? b.real(0, "paid bonus") : 0.0;
+        const double added = static_cast<double>(reward["awake_bonus"].get<int64_t>()) * shopRules().awakeShopStep;
+        // A hundredth of a unit's slack: the sum of hundredths is not exact in binary.
+        if (held + added > awakeBonusMaximum + shopRules().awakeShopStep / 100)
+            throw Refused("the awake bonus would pass its maximum of " + std::to_string(std::lround(awakeBonusMaximum * 100)) + "%");
+    }
     if (reward.contains("hero")) {
         Stmt n(db_, "SELECT COUNT(*) FROM hero WHERE account_id = ?");
         n.bind(1, accountId);
