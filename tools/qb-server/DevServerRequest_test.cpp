@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DevServerTestFixture.h"
+#include "net/User.h"
 
 namespace {
 
@@ -70,6 +71,53 @@ TEST_F(DevServerRequestTest, ABadReplyBlockFilterRefusesTheWholeRequestBeforeAny
         GameReply good = call(fields, p.token);
         EXPECT_TRUE(good.ok()) << good.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The player's blocks carry balances and counts as 32-bit whole numbers, and the client
+// refuses a block it cannot read (a player locked out at every start): a grant that would pass
+// 2^31-1 is refused whole, whichever request pays it, and one that reaches it exactly is paid.
+TEST_F(DevServerRequestTest, AGrantPastTheRangeOfThePlayersBlocksIsRefusedAndOneUpToItIsPaid) {
+    constexpr int64_t kMost = 2147483647;
+    Player p = newPlayer("Rich");
+    struct Case {
+        std::string setup;  // the profile or the stone count before the request
+        GameFields fields;
+        const char* message;
+    };
+    const std::string stones = "UPDATE item SET qty = " + std::to_string(kMost) + " WHERE item_id = 200003 AND account_id = " +
+                               std::to_string(p.id);
+    const std::vector<Case> cases = {
+        {"coin = 2147483000, credit = 100", {{"c", "b"}, {"a", "b"}, {"p", "21"}, {"q", "1"}}, "the coin balance would pass 2147483647"},
+        {"coin = " + std::to_string(kMost - 10), {{"c", "q"}, {"a", "g"}, {"v", "1"}}, "the coin balance would pass 2147483647"},
+        {"coin = " + std::to_string(kMost - 50), {{"c", "u"}, {"a", "g"}}, "the coin balance would pass 2147483647"},
+        {"coin = 0, credit = " + std::to_string(kMost), {{"c", "r"}, {"a", "g"}, {"v", "QBWELCOME"}},
+         "the credit balance would pass 2147483647"},
+        {"coin = 1000", {{"c", "b"}, {"a", "b"}, {"p", "33"}, {"q", "1"}}, "an item count would pass 2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        setProfile(p, c.setup);
+        if (std::string(c.message).find("item") != std::string::npos) sql(stones);
+        const std::string before = storeDump();
+        GameReply r = call(c.fields, p.token);
+        ASSERT_EQ(r.status, 200) << r.text;
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        EXPECT_NE(r.body.value("err_msg", "").find(c.message), std::string::npos) << r.text;
+        EXPECT_TRUE(logged(c.message)) << logText();
+        EXPECT_TRUE(storeDump() == before) << "a refused grant changed the store";
+    }
+    // Up to the most exactly: paid, and the client reads the player it serves.
+    setProfile(p, "coin = " + std::to_string(kMost - 2000) + ", credit = 100");
+    GameReply paid = call({{"c", "b"}, {"a", "b"}, {"p", "21"}, {"q", "1"}, {"i", R"({"us":[]})"}}, p.token);
+    ASSERT_TRUE(paid.ok()) << paid.text;
+    EXPECT_EQ(paid.body["i"]["us"]["coin"], kMost);
+    playAs(p);
+    ASSERT_TRUE(stored<User>());
+    EXPECT_EQ(stored<User>()->coin, kMost);
 }
 
 }  // namespace

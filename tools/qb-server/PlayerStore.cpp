@@ -159,6 +159,44 @@ PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
         achievement_id INTEGER NOT NULL, claimed INTEGER NOT NULL, PRIMARY KEY (account_id, achievement_id)))");
     migrate();
     createShopTables();
+    createRangeGuards();
+}
+
+std::string PlayerStore::rangeRefusal(const std::string& what) {
+    return what + " would pass " + std::to_string(kMostInABlock) + ", the most the player's blocks carry: the grant is refused";
+}
+
+void PlayerStore::createRangeGuards() {
+    // The columns every version's file has (a later one's could be dropped from under a trigger).
+    struct Guarded {
+        const char* table;
+        const char* column;
+        const char* what;
+    };
+    static const Guarded guarded[] = {
+        {"profile", "coin", "the coin balance"},          {"profile", "credit", "the credit balance"},
+        {"profile", "exp", "the player's exp"},           {"profile", "level", "the player's level"},
+        {"profile", "energy", "the energy"},              {"profile", "max_energy", "the energy maximum"},
+        {"hero", "level", "a hero's level"},              {"hero", "exp", "a hero's exp"},
+        {"hero", "attack", "a hero's attack"},            {"hero", "hp", "a hero's hp"},
+        {"hero", "critical", "a hero's critical"},        {"hero", "active_skill_level", "a hero's skill level"},
+        {"hero", "active_skill_exp", "a hero's skill exp"}, {"item", "qty", "an item count"},
+    };
+    for (const auto& g : guarded) {
+        const std::string message = rangeRefusal(g.what);
+        std::string literal;  // the message as an SQL text literal
+        for (char c : message) literal += c == '\'' ? std::string("''") : std::string(1, c);
+        const std::string name = std::string("range_") + g.table + "_" + g.column;
+        // Only a raise is refused: a row already past (written by an older version) can still fall.
+        exec(("CREATE TRIGGER IF NOT EXISTS " + name + "_update BEFORE UPDATE OF " + g.column + " ON " + g.table +
+              " WHEN typeof(NEW." + g.column + ") IN ('integer', 'real') AND NEW." + g.column + " > 2147483647 AND NEW." +
+              g.column + " > OLD." + g.column +
+              " BEGIN SELECT RAISE(ABORT, '" + literal + "'); END")
+                 .c_str());
+        exec(("CREATE TRIGGER IF NOT EXISTS " + name + "_insert BEFORE INSERT ON " + g.table + " WHEN typeof(NEW." + g.column +
+              ") IN ('integer', 'real') AND NEW." + g.column + " > 2147483647 BEGIN SELECT RAISE(ABORT, '" + literal + "'); END")
+                 .c_str());
+    }
 }
 
 PlayerStore::~PlayerStore() { sqlite3_close(db_); }

@@ -392,6 +392,11 @@ private:
     int64_t heroOwnedKind(int64_t accountId, int64_t userHeroId);
     // The shop's tables and a new player's talents, spare heroes, stones and chips.
     void createShopTables();
+    // Triggers that refuse any raise of a balance, count or amount past 2^31-1, the range the
+    // player's blocks carry (the client cannot read a player past it): whichever request pays.
+    void createRangeGuards();
+    static constexpr int64_t kMostInABlock = 2147483647;
+    static std::string rangeRefusal(const std::string& what);
     void shopWelcome(int64_t accountId, int64_t startHeroId);
     void addTalentFields(Value& heroRecord);
     void logApplied(int64_t accountId, const AppliedKey& key);

@@ -69,16 +69,21 @@ struct StoreGameProfileField {
     const char* key;
     const char* raise;
     const char* read;
+    const char* what;  // as a refusal names it
 };
 const StoreGameProfileField kStoreGameProfileFields[] = {
-    {"coin", "UPDATE profile SET coin = coin + ? WHERE account_id = ?", "SELECT coin FROM profile WHERE account_id = ?"},
-    {"credit", "UPDATE profile SET credit = credit + ? WHERE account_id = ?", "SELECT credit FROM profile WHERE account_id = ?"},
-    {"exp", "UPDATE profile SET exp = exp + ? WHERE account_id = ?", "SELECT exp FROM profile WHERE account_id = ?"},
-    {"energy", "UPDATE profile SET energy = energy + ? WHERE account_id = ?", "SELECT energy FROM profile WHERE account_id = ?"},
+    {"coin", "UPDATE profile SET coin = coin + ? WHERE account_id = ?", "SELECT coin FROM profile WHERE account_id = ?",
+     "the coin balance"},
+    {"credit", "UPDATE profile SET credit = credit + ? WHERE account_id = ?", "SELECT credit FROM profile WHERE account_id = ?",
+     "the credit balance"},
+    {"exp", "UPDATE profile SET exp = exp + ? WHERE account_id = ?", "SELECT exp FROM profile WHERE account_id = ?",
+     "the player's exp"},
+    {"energy", "UPDATE profile SET energy = energy + ? WHERE account_id = ?", "SELECT energy FROM profile WHERE account_id = ?",
+     "the energy"},
     {"friend_limit", "UPDATE profile SET friend_limit = friend_limit + ? WHERE account_id = ?",
-     "SELECT friend_limit FROM profile WHERE account_id = ?"},
+     "SELECT friend_limit FROM profile WHERE account_id = ?", "the friend_limit"},
     {"hero_limit", "UPDATE profile SET hero_limit = hero_limit + ? WHERE account_id = ?",
-     "SELECT hero_limit FROM profile WHERE account_id = ?"},
+     "SELECT hero_limit FROM profile WHERE account_id = ?", "the hero_limit"},
 };
 
 const StoreGameProfileField* storeGameProfileField(const std::string& key) {
@@ -310,7 +315,14 @@ void PlayerStore::pay(int64_t accountId, const Value& bundle, Value& changedItem
     for (auto it = bundle.begin(); it != bundle.end(); ++it) {
         const std::string& key = it.key();
         if (const StoreGameProfileField* field = storeGameProfileField(key)) {
-            Stmt(db_, field->raise).bind(1, amountOf(it.value(), key)).bind(2, accountId).run();
+            const int64_t amount = amountOf(it.value(), key);
+            // The limits are columns of later versions, which no range trigger can name
+            // (an older file's columns come and go): every field is checked here too.
+            Stmt now(db_, field->read);
+            now.bind(1, accountId);
+            if (!now.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no profile");
+            if (now.integer(0, key.c_str()) + amount > kMostInABlock) throw Refused(rangeRefusal(field->what));
+            Stmt(db_, field->raise).bind(1, amount).bind(2, accountId).run();
         } else if (key == "item") {
             if (!it.value().is_object()) throw CorruptRecord("the stored reward's items are not an object");
             for (auto item = it.value().begin(); item != it.value().end(); ++item) {
