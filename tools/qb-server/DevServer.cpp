@@ -119,6 +119,17 @@ const char* const kDevServerRoutes[] = {"u/r", "u/l", "u/t", "u/c", "u/f", "t/a"
                                         "g/s", "g/e", "g/r", "g/c", "a/g", "h/u", "h/e", "h/w", "h/m",
                                         "p/p", "p/d", "p/v", "h/c", "h/a", "h/i", "h/p", "h/r"};
 
+}  // namespace
+
+std::vector<std::string> DevServer::servedRoutes() {
+    std::vector<std::string> out(std::begin(kDevServerRoutes), std::end(kDevServerRoutes));
+    for (const auto& r : starRoutes())
+        if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    return out;
+}
+
+namespace {
+
 bool isUserBlock(const std::string& k) {
     return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "ContentPack.h"
 #include "LoopbackServer.h"
@@ -131,6 +132,8 @@ public:
     const std::string& testStorePrivateKey() const { return testStoreKeyPem_; }
     const std::string& testStorePublicKey() const { return testStorePublicKey_; }
 
+    // Every request kind served besides the information requests ("i:..."), as "c/a".
+    static std::vector<std::string> servedRoutes();
     static const char* const kNotServedCode;
     static const char* const kBadInputCode;
     // A request's "ts" further than this from the server's clock is refused. Hours, since a
@@ -206,6 +209,7 @@ private:
     std::mt19937_64 shopDraw_;
     // The constellation, task and daily-reward requests and blocks (DevServerStars.cpp).
     static bool servesStars(const std::string& route);
+    static std::vector<std::string> starRoutes();
     bool handleStars(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
     void starBlocks(int64_t accountId, const Value& names, Value& state);
     // The turn-limit reward's index for a game: the same for one seed and game.

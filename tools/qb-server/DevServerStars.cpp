@@ -60,6 +60,8 @@ std::vector<int32_t> devStarsIdList(const qbtest::GameRequest& r, const char* na
 
 }  // namespace
 
+std::vector<std::string> DevServer::starRoutes() { return {std::begin(kDevStarsRoutes), std::end(kDevStarsRoutes)}; }
+
 bool DevServer::servesStars(const std::string& route) {
     return std::any_of(std::begin(kDevStarsRoutes), std::end(kDevStarsRoutes), [&](const char* s) { return route == s; });
 }
