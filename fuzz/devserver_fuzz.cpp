@@ -11,6 +11,9 @@
 // harness keeps logged in. The rest is the request as sent. The HTTP reader bounds a body
 // at 1 MiB (the server's payload limit, set here as the server sets it); the run bounds
 // the input with libFuzzer's -max_len.
+//
+// The seeds (DevServerSeeds.h, written by fuzz_seeds) hold requests of every kind the server
+// serves, with ids a fresh store holds once the kept account has finished the tutorial.
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <arpa/inet.h>
 #include <httplib.h>

@@ -15,6 +15,7 @@
 #include "BattleFixtureMission.h"
 #include "ContentBuilder.h"
 #include "ContentTables.h"
+#include "DevServerSeeds.h"
 #include "FuzzSupport.h"
 #include "GameServer.h"
 #include "GraphPlay.h"
@@ -318,18 +319,8 @@ void serverSeeds() {
         fields.emplace_back("zz", check.signatureOf(fields));
         return fields;
     };
-    const std::vector<std::pair<std::string, qbtest::FormFields>> requests = {
-        {"register-device", {{"c", "u"}, {"a", "r"}, {"l", "en"}}},
-        {"register-name", {{"c", "u"}, {"a", "r"}, {"l", "en"}, {"o", "seedname"}, {"p", "seed-password"}}},
-        {"login", {{"c", "u"}, {"a", "l"}, {"o", qbfuzz::kServerLoginName}, {"p", qbfuzz::kServerPassword}, {"i", "{\"us\":0,\"uh\":0}"}}},
-        {"tutorial", {{"t", "@"}, {"c", "u"}, {"a", "t"}, {"n", "Seed"}, {"g", "1"}, {"z", "3"}, {"h", "1"}, {"i", "{\"us\":0,\"uh\":0,\"ut\":0}"}}},
-        {"tutorial-step", {{"t", "@"}, {"c", "u"}, {"a", "c"}, {"s", "4"}}},
-        {"track", {{"c", "t"}, {"a", "a"}, {"x", "device_newbie_step"}, {"p", "{\"s\":2}"}}},
-        {"notification", {{"t", "@"}, {"c", "n"}, {"a", "n"}, {"n", "push-token"}, {"y", "[1,2]"}, {"r", "3"}}},
-        {"information", {{"t", "@"}, {"i", "{\"us\":0,\"text\":0,\"data\":0}"}}},
-        {"not-served", {{"t", "@"}, {"c", "g"}, {"a", "s"}}},
-    };
-    for (const auto& [name, fields] : requests) {
+    // Every kind the server serves (DevServerSeeds.h, which the server's tests hold to that).
+    for (const auto& [name, fields] : qbfuzz::devServerSeedRequests()) {
         const qbtest::FormFields all = signedFields(fields);
         const std::string body = formBody(all);
         seed("devserver", name, {3}, post("application/x-www-form-urlencoded", body));

@@ -479,6 +479,16 @@ Value contentZodiacHeroes() {
 }
 
 // The settings rows the client's settings cache and shell read.
+std::vector<Value> settingRows();
+
+// Every settings row of the content, the shop's among them: what the client reads is what
+// the server's rules read.
+std::vector<Value> gameSettingRows() {
+    std::vector<Value> settings = settingRows();
+    addShopSettingRows(settings, static_cast<int>(settings.size()) + 1);
+    return settings;
+}
+
 std::vector<Value> settingRows() {
     int id = 1;
     std::vector<Value> rows = {
@@ -691,9 +701,7 @@ void ContentPack::build(const std::string& folder) {
     std::vector<Value> heroes;
     for (const auto& h : kStartHeroes) heroes.push_back(heroRow(h));
     content.rows("tbl_hero", heroes);
-    std::vector<Value> settings = settingRows();
-    addShopSettingRows(settings, static_cast<int>(settings.size()) + 1);
-    content.rows("tbl_game_setting", settings);
+    content.rows("tbl_game_setting", gameSettingRows());
     std::vector<Value> mappings = assetMappingRows();
     addShopAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     addChipAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
@@ -920,7 +928,7 @@ const ThemeRow* ContentPack::theme(int themeId) {
 }
 
 int ContentPack::settingInt(const std::string& key, int fallback) {
-    for (const auto& row : settingRows()) {
+    for (const auto& row : gameSettingRows()) {
         if (row["key"] != key) continue;
         const std::string text = row["value"].get<std::string>();
         int v = 0;

@@ -323,6 +323,8 @@ void addShopSettingRows(std::vector<Value>& rows, int firstId) {
     };
     row("hero_talent_awake_pool", pool.dump());
     row("hero_talent_awake_requirement", Value{{"coin", r.awakeCoin}}.dump());
+    // The most chance, in percent, the paid bonus may add: below a certain success.
+    row("hero_talent_awake_bonus_max", std::to_string(r.awakeShopMaxPercent));
     row("hero_talent_inherit_requirement", Value{{"1", inheritStones}, {"2", inheritCredit}}.dump());
     row("hero_talent_remove_requirement", remove.dump());
 }

@@ -119,6 +119,17 @@ const char* const kDevServerRoutes[] = {"u/r", "u/l", "u/t", "u/c", "u/f", "t/a"
                                         "g/s", "g/e", "g/r", "g/c", "a/g", "h/u", "h/e", "h/w", "h/m",
                                         "p/p", "p/d", "p/v", "h/c", "h/a", "h/i", "h/p", "h/r"};
 
+}  // namespace
+
+std::vector<std::string> DevServer::servedRoutes() {
+    std::vector<std::string> out(std::begin(kDevServerRoutes), std::end(kDevServerRoutes));
+    for (const auto& r : starRoutes())
+        if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    return out;
+}
+
+namespace {
+
 bool isUserBlock(const std::string& k) {
     return std::any_of(std::begin(kUserBlocks), std::end(kUserBlocks), [&](const char* b) { return k == b; });
 }
@@ -432,70 +443,98 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
     // An information request only reads, and two of them with equal fields in one second (two
     // screens asking for the same list around a claim) sign alike: each is answered from the
     // state as it is now, or the second would show what the first saw.
-    if (request.route.rfind("i:", 0) == 0) return dispatchGuarded(request);
+    if (request.route.rfind("i:", 0) == 0) return dispatchGuarded(request).answer;
     // The signature covers every field, "ts" included: the same signature is the same request.
-    const std::string key = request.field("zz");
-    std::shared_ptr<Seen> entry;
+    // Every copy gets the first reply: the client's own re-send of a request whose reply it
+    // lost, and the network popup's retry after it, send the same bytes.
+    const PlayerStore::AppliedKey key{request.route, ts, request.field("zz")};
+    std::shared_ptr<UnderWay> entry;
     {
-        std::unique_lock<std::mutex> lock(seenMutex_);
-        // A request whose "ts" left the window is refused by its age: it can be forgotten.
-        while (!seenByTs_.empty() && seenByTs_.begin()->first < clock - kFreshnessWindowSeconds) {
-            auto old = seen_.find(seenByTs_.begin()->second);
-            if (old != seen_.end() && old->second->ts == seenByTs_.begin()->first) seen_.erase(old);
-            seenByTs_.erase(seenByTs_.begin());
-        }
-        auto it = seen_.find(key);
-        if (it != seen_.end()) {
-            std::shared_ptr<Seen> first = it->second;  // kept while waiting, even if forgotten meanwhile
-            // The shop's requests are answered from their first reply at every repeat (the
-            // client's re-send and the network popup's); others once.
-            static const char* const kAnswerEveryRepeat[] = {"b/b", "p/p", "p/d", "p/v", "h/c", "h/a", "h/i", "h/p", "h/r"};
-            const bool everyRepeat = std::any_of(std::begin(kAnswerEveryRepeat), std::end(kAnswerEveryRepeat),
-                                                 [&](const char* k) { return request.route == k; });
-            if (first->copies >= 2 && !everyRepeat) {
-                lock.unlock();
-                return refuse(403, "request " + request.route + " replayed");
-            }
-            // The client's one re-send of a request whose reply it lost: the first reply again.
-            first->copies = 2;
-            seenDone_.wait(lock, [&] { return first->done; });
+        std::unique_lock<std::mutex> lock(underWayMutex_);
+        auto it = underWay_.find(key.zz);
+        if (it != underWay_.end()) {
+            std::shared_ptr<UnderWay> first = it->second;  // kept while waiting, even if removed meanwhile
+            underWayDone_.wait(lock, [&] { return first->done; });
             Answer again = first->answer;
             lock.unlock();
             log("request " + request.route + " sent again: answered with its first reply");
             return again;
         }
-        if (seen_.size() >= kMaxRemembered) {
-            lock.unlock();
-            return refuse(503, "too many recent requests to remember");
-        }
-        entry = std::make_shared<Seen>();
-        entry->ts = ts;
-        seen_.emplace(key, entry);
-        seenByTs_.emplace(ts, key);
+        entry = std::make_shared<UnderWay>();
+        underWay_.emplace(key.zz, entry);
     }
-    Answer a = dispatchGuarded(request);
+    Answer a;
+    try {
+        a = answerOnce(request, key);
+    } catch (const std::exception& ex) {
+        log("request " + request.route + " failed: " + ex.what());
+        a = Answer{500, "server error", "text/plain"};
+    }
     {
-        std::lock_guard<std::mutex> lock(seenMutex_);
+        // Removed once answered: the store holds the applied ones from here on.
+        std::lock_guard<std::mutex> lock(underWayMutex_);
         entry->answer = a;
         entry->done = true;
+        underWay_.erase(key.zz);
     }
-    seenDone_.notify_all();
+    underWayDone_.notify_all();
     return a;
 }
 
-DevServer::Answer DevServer::dispatchGuarded(const qbtest::GameRequest& request) {
+int64_t DevServer::requestTs(const qbtest::GameRequest& request) {
+    int64_t ts = 0;
+    const std::string text = request.field("ts");
+    std::from_chars(text.data(), text.data() + text.size(), ts);
+    return ts;
+}
+
+DevServer::Answer DevServer::answerOnce(const qbtest::GameRequest& request, const PlayerStore::AppliedKey& key) {
+    if (std::optional<PlayerStore::Applied> done = players_->applied(key); done && done->reply) {
+        Answer a;
+        Value reply;
+        try {
+            reply = Value::parse(*done->reply);
+        } catch (const std::exception&) {
+            // Never applied again: a failure the client can show, the store as it is.
+            log("request " + request.route + " sent again: its stored first reply does not read");
+            a.body = qbtest::encodeReply(failure(kServerErrorCode, "server error"), request.field("e"), a.contentType);
+            return a;
+        }
+        // The first reply's token is kept as its hash only: the copy brings a new one.
+        if (reply.contains("access_token") && done->accountId) reply["access_token"] = players_->addToken(*done->accountId);
+        log("request " + request.route + " sent again: answered with its first reply, as a repeat of an applied request");
+        a.body = qbtest::encodeReply(reply, request.field("e"), a.contentType);
+        return a;
+    }
+    Dispatched d = dispatchGuarded(request);
+    if (d.reply.is_object() && d.reply.value("suc", 0) == 1) {
+        Value kept = d.reply;
+        if (kept.contains("access_token")) kept["access_token"] = "";
+        try {
+            players_->keepApplied(key, d.account, kept.dump());
+        } catch (const std::exception& ex) {
+            log("request " + request.route + " was applied, but its reply cannot be kept: " + ex.what());
+        }
+    }
+    return d.answer;
+}
+
+DevServer::Dispatched DevServer::dispatchGuarded(const qbtest::GameRequest& request) {
     try {
         return dispatch(request);
     } catch (...) {
-        return Answer{500, "server error", "text/plain"};
+        Dispatched d;
+        d.answer = Answer{500, "server error", "text/plain"};
+        return d;
     }
 }
 
-DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
-    Answer a;
-    Value reply;
+DevServer::Dispatched DevServer::dispatch(const qbtest::GameRequest& request) {
+    Dispatched out;
+    Answer& a = out.answer;
+    Value& reply = out.reply;
     try {
-        std::optional<int64_t> account;
+        std::optional<int64_t>& account = out.account;
         reply = handle(request, account);
         // Every answer carries the badge counters, read after the request's change.
         if (reply.value("suc", 0) == 1) {
@@ -520,7 +559,7 @@ DevServer::Answer DevServer::dispatch(const qbtest::GameRequest& request) {
         reply = failure(kServerErrorCode, "server error");
     }
     a.body = qbtest::encodeReply(reply, request.field("e"), a.contentType);
-    return a;
+    return out;
 }
 
 namespace {
@@ -540,9 +579,30 @@ std::optional<int> devServerShopType(const Value& names) {
 
 }  // namespace
 
+void DevServer::checkBlockFilters(const Value& names) {
+    (void)devServerShopType(names);
+    (void)paymentListFilter(names);
+    PlayerStore::checkBlockFilters(names);
+    StarStore::checkBlockFilters(names);
+}
+
+Value DevServer::requestBlockNames(const qbtest::GameRequest& r) {
+    Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
+    if (!names.is_object()) throw BadInput("field i is not an object");
+    if (names.size() > kDevServerMaxEntries) throw BadInput("field i names more than 100 blocks");
+    // Opening a message is a change of its own, which an information request makes.
+    if (names.contains("mi")) throw BadInput("block mi is read by an information request only");
+    checkBlockFilters(names);
+    return names;
+}
+
 Value DevServer::blocks(int64_t accountId, const Value& names) {
-    // The shop's products are the content's, of the type the block names; its filter is
-    // checked before the store reads (opening a message marks it read).
+    // Every filter, and the message "mi" opens, are checked before any reader runs: the
+    // readers settle the schedule, grant a finished extraction and mark a message read.
+    checkBlockFilters(names);
+    if (names.contains("mi") && !players_->ownsMessage(accountId, PlayerStore::messageIdOf(names["mi"])))
+        throw Refused("message " + std::to_string(PlayerStore::messageIdOf(names["mi"])) + " is not yours");
+    // The shop's products are the content's, of the type the block names.
     std::optional<int> type = devServerShopType(names);
     // The shop's blocks check their filters before the store reads too.
     Value shop = shopBlocks(accountId, names, type);
@@ -577,12 +637,8 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
         if (!account) throw BadInput("the request needs an access token");
         return *account;
     };
-    // The blocks a request names, read before anything is stored, so bad input changes nothing.
-    auto blockNames = [&]() {
-        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
-        if (!names.is_object()) throw BadInput("field i is not an object");
-        return names;
-    };
+    // The blocks a request names, read and checked before anything is stored, so bad input changes nothing.
+    auto blockNames = [&]() { return requestBlockNames(r); };
     Value reply = envelope();
     // The client fetches only its own language's text archive, yet its title menu wants
     // every listed archive on the device before it starts: the list names the language
@@ -731,11 +787,7 @@ Value DevServer::handle(const qbtest::GameRequest& r, std::optional<int64_t>& ac
 // is read and checked before the store changes anything.
 bool DevServer::handleGame(const qbtest::GameRequest& r, int64_t id, Value& reply) {
     const std::string& route = r.route;
-    auto blockNames = [&]() {
-        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
-        if (!names.is_object()) throw BadInput("field i is not an object");
-        return names;
-    };
+    auto blockNames = [&]() { return requestBlockNames(r); };
     auto withBlocks = [&](const Value& names) {
         if (!names.empty()) reply["i"] = blocks(id, names);
     };
@@ -885,11 +937,7 @@ const MapRule& devServerMap(int mapId) {
 
 bool DevServer::handleMission(const qbtest::GameRequest& r, int64_t id, Value& reply) {
     const std::string& route = r.route;
-    auto blockNames = [&]() {
-        Value names = r.hasField("i") ? jsonField(r, "i") : Value::object();
-        if (!names.is_object()) throw BadInput("field i is not an object");
-        return names;
-    };
+    auto blockNames = [&]() { return requestBlockNames(r); };
     auto withBlocks = [&](const Value& names) {
         if (!names.empty()) reply["i"] = blocks(id, names);
     };

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "ContentPack.h"
 #include "LoopbackServer.h"
@@ -113,9 +114,10 @@ public:
         std::string body;
         std::string contentType = "text/plain";
     };
-    // Refuses a request the check refused (403), whose "ts" is outside the freshness window
-    // or that was seen before (403; the first repeat gets the first answer again), else
-    // answers it. Callable in process: the fuzz target's way in after the check.
+    // Refuses a request the check refused (403) or whose "ts" is outside the freshness window
+    // (403); a request applied before (the player store's record, kept as long as that
+    // window) or under way gets its first answer again; else answers it and, when it
+    // succeeded, records it with its reply. Callable in process: the fuzz target's way in after the check.
     Answer answer(const qbtest::GameRequest& request);
     // The whole path of a post in process: the form's limits, the request check with this
     // server's signing values, then answer(). answerForm takes the fields already split.
@@ -130,15 +132,15 @@ public:
     const std::string& testStorePrivateKey() const { return testStoreKeyPem_; }
     const std::string& testStorePublicKey() const { return testStorePublicKey_; }
 
+    // Every request kind served besides the information requests ("i:..."), as "c/a".
+    static std::vector<std::string> servedRoutes();
     static const char* const kNotServedCode;
     static const char* const kBadInputCode;
     // A request's "ts" further than this from the server's clock is refused. Hours, since a
     // re-send keeps its first "ts" and the client's first request (the load balancer's)
     // goes out on the device's own clock, before a reply has told it the server's time.
-    static constexpr int64_t kFreshnessWindowSeconds = 2 * 3600;
-    // At most this many requests are remembered for replay refusal; more within the window
-    // are refused until the old ones leave it.
-    static constexpr size_t kMaxRemembered = 20000;
+    // The record of applied requests lives exactly as long.
+    static constexpr int64_t kFreshnessWindowSeconds = PlayerStore::kRequestWindowSeconds;
     // Handshake, first byte and each further read of a connection wait at most this long;
     // the worker pool grows to this many threads, so idle connections cannot starve it.
     static constexpr int kReadTimeoutSeconds = 2;
@@ -157,23 +159,31 @@ private:
     int32_t tsDiff_ = 0;
     LoginThrottle logins_;
 
-    // Requests seen within the freshness window, by signature.
-    struct Seen {
-        int64_t ts = 0;
-        int copies = 1;
+    // Requests being answered now, by signature: a copy that arrives meanwhile waits for
+    // the first one's answer. Only while under way; the applied ones are in the store.
+    struct UnderWay {
         bool done = false;
         Answer answer;
     };
-    std::mutex seenMutex_;
-    std::condition_variable seenDone_;
-    std::unordered_map<std::string, std::shared_ptr<Seen>> seen_;
-    std::multimap<int64_t, std::string> seenByTs_;
+    std::mutex underWayMutex_;
+    std::condition_variable underWayDone_;
+    std::unordered_map<std::string, std::shared_ptr<UnderWay>> underWay_;
+    // The first answer of an applied request, or it answered (and recorded when applied).
+    Answer answerOnce(const qbtest::GameRequest& request, const PlayerStore::AppliedKey& key);
+    // A request's "ts" (checked by answer() before any handler runs).
+    static int64_t requestTs(const qbtest::GameRequest& request);
 
     void log(const std::string& line) const;
     Answer refuse(int status, const std::string& why) const;
+    // An answer with the reply it encodes and the player it was answered for.
+    struct Dispatched {
+        Answer answer;
+        Value reply;
+        std::optional<int64_t> account;
+    };
     // dispatch, with anything it lets escape answered as a server error.
-    Answer dispatchGuarded(const qbtest::GameRequest& request);
-    Answer dispatch(const qbtest::GameRequest& request);
+    Dispatched dispatchGuarded(const qbtest::GameRequest& request);
+    Dispatched dispatch(const qbtest::GameRequest& request);
     Value envelope() const;
     Value failure(const std::string& code, const std::string& message) const;
     // The reply to a checked request; `account` is the player it was answered for.
@@ -186,6 +196,12 @@ private:
     Value shopRequest(const qbtest::GameRequest& request, int64_t accountId, const PlayerStore::AppliedKey& key);
     // "sp" (of the type, when named), "pp" and "ab" of the names.
     Value shopBlocks(int64_t accountId, const Value& names, std::optional<int> spType);
+    // The store and product type "pp" names (none when it is not named).
+    struct PaymentListFilter {
+        int storeId = 2, productType = 0;
+        bool feature = false;
+    };
+    static std::optional<PaymentListFilter> paymentListFilter(const Value& names);
     void openTestStore();
     std::string testStoreSettings(const std::string& settingsPath) const;
     std::string testStoreKeyPem_, testStorePublicKey_;
@@ -193,12 +209,19 @@ private:
     std::mt19937_64 shopDraw_;
     // The constellation, task and daily-reward requests and blocks (DevServerStars.cpp).
     static bool servesStars(const std::string& route);
+    static std::vector<std::string> starRoutes();
     bool handleStars(const qbtest::GameRequest& request, int64_t accountId, Value& reply);
     void starBlocks(int64_t accountId, const Value& names, Value& state);
     // The turn-limit reward's index for a game: the same for one seed and game.
     int drawIndex(int64_t userGameId, int count) const;
     // The player's blocks a request named, the shop's products among them.
     Value blocks(int64_t accountId, const Value& names);
+    // Throws BadInput for any filter a block reader would refuse, reading nothing.
+    static void checkBlockFilters(const Value& names);
+    // The blocks a request that changes the player's state names ("i"), read and checked
+    // whole before anything is applied, so that no reply block can fail after the change:
+    // a failure reply always means nothing changed.
+    Value requestBlockNames(const qbtest::GameRequest& request);
     void serveContent(const httplib::Request& req, httplib::Response& res);
 };
 

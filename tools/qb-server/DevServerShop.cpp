@@ -43,19 +43,6 @@ std::string shopTextField(const qbtest::GameRequest& r, const char* name, size_t
     return v;
 }
 
-Value shopBlockNames(const qbtest::GameRequest& r) {
-    if (!r.hasField("i")) return Value::object();
-    Value names;
-    try {
-        names = Value::parse(r.field("i"));
-    } catch (const std::exception&) {
-        throw BadInput("field i is not JSON");
-    }
-    if (!names.is_object()) throw BadInput("field i is not an object");
-    if (names.size() > 100) throw BadInput("field i names more than 100 blocks");
-    return names;
-}
-
 std::optional<int32_t> shopJsonInt(const Value& v) {
     if (v.is_number_integer()) {
         const int64_t n = v.get<int64_t>();
@@ -134,48 +121,43 @@ std::string DevServer::testStoreSettings(const std::string& settingsPath) const 
            "TEST_STORE_PRODUCTS=" + products + "\n" + "IAP_RECEIPT_REJECT_CODES=" + receiptRejectCodes() + "\n";
 }
 
+std::optional<DevServer::PaymentListFilter> DevServer::paymentListFilter(const Value& names) {
+    if (!names.contains("pp")) return std::nullopt;
+    const Value& f = names["pp"];
+    if (!f.is_object()) throw BadInput("block pp names no store and type");
+    std::optional<int32_t> y = f.contains("y") ? shopJsonInt(f["y"]) : std::nullopt;
+    std::optional<int32_t> s = f.contains("s") ? shopJsonInt(f["s"]) : std::nullopt;
+    if (!y || !s) throw BadInput("block pp needs whole numbers y and s");
+    if (*s != 1 && *s != 2) throw BadInput("block pp names a store that is neither 1 nor 2");
+    PaymentListFilter out;
+    if (f.contains("f")) {
+        std::optional<int32_t> ff = shopJsonInt(f["f"]);
+        if (!ff || (*ff != 0 && *ff != 1)) throw BadInput("block pp has a feature flag that is neither 0 nor 1");
+        out.feature = *ff == 1;
+    }
+    out.storeId = *s;
+    out.productType = *y;
+    return out;
+}
+
 Value DevServer::shopBlocks(int64_t accountId, const Value& names, std::optional<int> spType) {
     Value out = Value::object();
-    std::optional<int> storeId, productType;
-    bool feature = false;
-    if (names.contains("pp")) {
-        const Value& f = names["pp"];
-        if (!f.is_object()) throw BadInput("block pp names no store and type");
-        std::optional<int32_t> y = f.contains("y") ? shopJsonInt(f["y"]) : std::nullopt;
-        std::optional<int32_t> s = f.contains("s") ? shopJsonInt(f["s"]) : std::nullopt;
-        if (!y || !s) throw BadInput("block pp needs whole numbers y and s");
-        if (*s != 1 && *s != 2) throw BadInput("block pp names a store that is neither 1 nor 2");
-        if (f.contains("f")) {
-            std::optional<int32_t> ff = shopJsonInt(f["f"]);
-            if (!ff || (*ff != 0 && *ff != 1)) throw BadInput("block pp has a feature flag that is neither 0 nor 1");
-            feature = *ff == 1;
-        }
-        storeId = *s;
-        productType = *y;
-    }
+    const std::optional<PaymentListFilter> payments = paymentListFilter(names);
     if (names.contains("sp")) out["sp"] = shopProductList(spType, now());
-    if (storeId) out["pp"] = paymentProductList(*storeId, *productType, feature, players_->purchaseCounts(accountId));
+    if (payments)
+        out["pp"] = paymentProductList(payments->storeId, payments->productType, payments->feature, players_->purchaseCounts(accountId));
     if (names.contains("ab")) out["ab"] = players_->awakeBonus(accountId);
     return out;
 }
 
 bool DevServer::handleShop(const qbtest::GameRequest& r, int64_t id, Value& reply) {
     if (!shopChanges(r.route)) return false;
-    const PlayerStore::AppliedKey key{r.route, r.field("ts"), r.field("zz")};
-    // A request this account had applied: its first reply, nothing applied again.
-    if (std::optional<std::string> stored = players_->appliedReply(id, key)) {
-        log("account " + std::to_string(id) + ": repeat of an applied request " + r.route + "; answered with its first reply");
-        if (!stored->empty()) {
-            try {
-                reply = Value::parse(*stored);
-                reply.erase("notice");
-                return true;
-            } catch (const std::exception&) {
-                log("the stored reply of " + r.route + " does not read; the current state is answered");
-            }
-        }
-        // Applied, but its reply was never kept: the player's state as it is now.
-        Value names = shopBlockNames(r);
+    const PlayerStore::AppliedKey key{r.route, requestTs(r), r.field("zz")};
+    // Applied, but its reply was never kept (answer() answers the kept ones): the player's
+    // state as it is now, nothing applied again.
+    if (players_->applied(key)) {
+        log("account " + std::to_string(id) + ": repeat of an applied request " + r.route + "; answered with the state as it is");
+        Value names = requestBlockNames(r);
         if (!names.empty()) reply["i"] = blocks(id, names);
         return true;
     }
@@ -187,7 +169,6 @@ bool DevServer::handleShop(const qbtest::GameRequest& r, int64_t id, Value& repl
         reply = failure(ex.code, ex.key);
         return true;
     }
-    players_->keepAppliedReply(id, key, reply.dump());
     return true;
 }
 
@@ -203,13 +184,14 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
     if (route == "b/b") {
         const int productId = shopIntField(r, "p");
         const int quantity = shopIntField(r, "q");
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         if (quantity < 1 || quantity > 100) throw BadInput("field q is not a quantity from 1 to 100");
         const ShopProductRow* product = rules.product(productId);
         if (!product) throw Refused("product " + std::to_string(productId) + " is not sold here");
         out["reward"] = players_->shopBuy(id, *product, quantity, ContentPack::settingInt("user_max_energy", 120),
                                           ContentPack::settingInt("user_max_hero_limit", 200),
-                                          ContentPack::settingInt("user_max_friend_limit", 50), key);
+                                          ContentPack::settingInt("user_max_friend_limit", 50),
+                                          ContentPack::settingInt("hero_talent_awake_bonus_max", 100) / 100.0, key);
         log(who + " bought product " + std::to_string(productId) + " x" + std::to_string(quantity));
         withBlocks(names);
         return out;
@@ -235,7 +217,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         const std::string sku = shopTextField(r, "p", 128);
         const std::string receipt = shopTextField(r, "r", 16384);
         const std::string signature = r.hasField("s") ? shopTextField(r, "s", 1024) : "";
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         if (store != 1 && store != 2) throw BadInput("field m names a store that is neither 1 nor 2");
         std::string creditKey, receiptSku;
         std::optional<std::string> payload;
@@ -251,6 +233,14 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
             if (!data.is_object() || !data.contains("purchaseToken") || !data["purchaseToken"].is_string() ||
                 !data.contains("productId") || !data["productId"].is_string())
                 throw ReceiptRefused(kReceiptBadSignature, "the signed purchase data has no token or product");
+            // Only a paid purchase is credited: the store says 0; the test store's data says
+            // nothing, as its purchases are paid when made.
+            if (data.contains("purchaseState") && data["purchaseState"] != 0) {
+                const std::string state = data["purchaseState"].dump();
+                if (data["purchaseState"] == 1)
+                    throw ReceiptRefused(kReceiptNotPurchased, "the purchase data's purchaseState 1 says it was cancelled");
+                throw ReceiptRefused(kReceiptPending, "the purchase data's purchaseState " + state + " is not a paid purchase yet");
+            }
             creditKey = "play:" + data["purchaseToken"].get<std::string>();
             receiptSku = data["productId"].get<std::string>();
             payload = data.value("developerPayload", "");
@@ -278,7 +268,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
     if (route == "h/c") {
         const int summonId = shopIntField(r, "s");
         const int combo = shopIntField(r, "m");
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         if (combo != 0 && combo != 1 && combo != 10) throw BadInput("field m is not a combo of 0, 1 or 10");
         const SummonOfferRow* offer = rules.summon(summonId);
         if (!offer) throw Refused("summon offer " + std::to_string(summonId) + " is not known");
@@ -303,7 +293,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
     }
     if (route == "h/a") {
         const int hero = shopIntField(r, "h");
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         auto draw = [&] {
             std::lock_guard<std::mutex> lock(shopDrawMutex_);
             return std::uniform_real_distribution<double>(0.0, 1.0)(shopDraw_);
@@ -321,7 +311,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         const int slot = shopSlot(shopIntField(r, "l"), "field l");
         const int level = shopIntField(r, "v");
         const int option = shopOption(r);
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         players_->upgradeTalent(id, hero, slot, level, option, key);
         log(who + " raised the talent in slot " + std::to_string(slot) + " of hero " + std::to_string(hero) + " to level " +
             std::to_string(level));
@@ -350,7 +340,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
             if (!from || !to) throw BadInput("field l holds a slot that is not a whole number");
             pairs.emplace_back(shopSlot(*from, "a source slot"), shopSlot(*to, "a target slot"));
         }
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         players_->inheritTalents(id, target, source, pairs, option, key);
         log(who + " passed " + std::to_string(pairs.size()) + " talents from hero " + std::to_string(source) + " to hero " +
             std::to_string(target));
@@ -360,7 +350,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
     if (route == "h/r") {
         const int hero = shopIntField(r, "h");
         const int slot = shopSlot(shopIntField(r, "l"), "field l");
-        Value names = shopBlockNames(r);
+        Value names = requestBlockNames(r);
         players_->removeTalent(id, hero, slot, key);
         log(who + " removed the talent in slot " + std::to_string(slot) + " of hero " + std::to_string(hero));
         withBlocks(names);

@@ -323,6 +323,43 @@ TEST_F(DevServerStoreTest, ABadSignatureAForeignPayloadAnUnknownProductAndAReach
     EXPECT_EQ(limited[0]["purchase_limit_overall"], 1);
 }
 
+// The purchase data's state: only a purchased one is credited. A cancelled purchase is
+// refused for good (the client may consume it); a pending one with a code the client keeps
+// the purchase held for, to send it again once it is paid. Its payload stays open either way.
+TEST_F(DevServerStoreTest, OnlyAPurchasedStateIsCreditedACancelledOneIsRefusedForGoodAndAPendingOneIsKept) {
+    Player p = newPlayer("States");
+    const std::string payload = payloadFor(p, 1);
+    auto purchaseIn = [&](int state, const std::string& token) {
+        Value d{{"orderId", "GPA.state-" + token}, {"productId", "qb.play.credit_100"}, {"purchaseToken", token},
+                {"developerPayload", payload}, {"purchaseState", state}};
+        StorePurchase purchase;
+        purchase.data = d.dump();
+        purchase.signature = services::BillingSignature::sign(server->testStorePrivateKey(), purchase.data);
+        return purchase;
+    };
+    struct Case {
+        int state;
+        const char* code;
+        bool final;
+    };
+    const Case cases[] = {{1, qbserver::kReceiptNotPurchased, true}, {2, qbserver::kReceiptPending, false}, {7, qbserver::kReceiptPending, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const std::string before = storeDump();
+        GameReply r = call(verifyFields("qb.play.credit_100", purchaseIn(c.state, "state-" + std::to_string(c.state))), p.token);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
+        EXPECT_EQ(r.body.value("err_code", ""), c.code) << r.text;
+        EXPECT_EQ(listedAsFinal(c.code), c.final);
+        EXPECT_TRUE(logged("purchaseState " + std::to_string(c.state))) << logText();
+        EXPECT_TRUE(storeDump() == before) << "a purchase that is not purchased changed the store";
+    }
+    const int64_t credit = us(p)["credit"].get<int64_t>();
+    GameReply paid = call(verifyFields("qb.play.credit_100", purchaseIn(0, "state-0")), p.token);
+    ASSERT_TRUE(paid.ok()) << paid.text;
+    EXPECT_EQ(us(p)["credit"].get<int64_t>(), credit + 100);
+}
+
 TEST_F(DevServerStoreTest, ARemovedPayloadNoLongerCreditsAndAnUnknownOneIsAnsweredAsRemoved) {
     Player p = newPlayer("Remover");
     const std::string payload = payloadFor(p, 1);
@@ -582,6 +619,25 @@ TEST_F(DevServerTalentTest, AnAwakeAttemptCostsCoinsOpensOrRaisesTheFailureBonus
     // Every slot open: a further attempt is refused.
     sql("UPDATE shop_talent_slot SET opened = 5 WHERE user_hero_id = " + hero);
     expectShopRefused(p, {{"c", "h"}, {"a", "a"}, {"h", hero}}, "has every talent slot open");
+}
+
+// The paid bonus stops at the content's maximum ("hero_talent_awake_bonus_max", in percent of
+// chance), below a certain success: a buy that would pass it is refused and changes nothing.
+TEST_F(DevServerTalentTest, ThePaidAwakeBonusStopsAtTheContentsMaximum) {
+    const int maximum = qbserver::ContentPack::settingInt("hero_talent_awake_bonus_max", 0);
+    ASSERT_GT(maximum, 0);
+    ASSERT_LT(maximum, 100) << "a paid bonus of 100% makes every attempt succeed";
+    Player p = newPlayer("Capped");
+    setProfile(p, "credit = 1000");
+    expectShopRefused(p, {{"c", "b"}, {"a", "b"}, {"p", "11"}, {"q", std::to_string(maximum + 1)}},
+                      "the awake bonus would pass its maximum of " + std::to_string(maximum) + "%");
+    GameReply most = call({{"c", "b"}, {"a", "b"}, {"p", "11"}, {"q", std::to_string(maximum - 1)}}, p.token);
+    ASSERT_TRUE(most.ok()) << most.text;
+    GameReply last = call({{"c", "b"}, {"a", "b"}, {"p", "11"}, {"q", "1"}}, p.token);
+    ASSERT_TRUE(last.ok()) << last.text;
+    EXPECT_NEAR(info(p.token, R"({"ab":[]})")["ab"]["shop"].get<double>(), maximum / 100.0, 1e-9);
+    expectShopRefused(p, {{"c", "b"}, {"a", "b"}, {"p", "11"}, {"q", "1"}},
+                      "the awake bonus would pass its maximum of " + std::to_string(maximum) + "%");
 }
 
 TEST_F(DevServerTalentTest, TalentsSlotsAndBonusesAreKeptAcrossARestart) {

@@ -58,19 +58,9 @@ std::vector<int32_t> devStarsIdList(const qbtest::GameRequest& r, const char* na
     return ids;
 }
 
-Value devStarsBlockNames(const qbtest::GameRequest& r) {
-    if (!r.hasField("i")) return Value::object();
-    Value names;
-    try {
-        names = Value::parse(r.field("i"));
-    } catch (const std::exception&) {
-        throw BadInput("field i is not JSON");
-    }
-    if (!names.is_object()) throw BadInput("field i is not an object");
-    return names;
-}
-
 }  // namespace
+
+std::vector<std::string> DevServer::starRoutes() { return {std::begin(kDevStarsRoutes), std::end(kDevStarsRoutes)}; }
 
 bool DevServer::servesStars(const std::string& route) {
     return std::any_of(std::begin(kDevStarsRoutes), std::end(kDevStarsRoutes), [&](const char* s) { return route == s; });
@@ -89,7 +79,7 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
         // requests.
         if (r.hasField("v")) {
             const int step = devStarsId(r, "v");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             reply["reward"] = stars_->claimNewbie(id, step);
             log(who + " claimed newbie mission " + std::to_string(step));
             withBlocks(names);
@@ -100,7 +90,7 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
         const auto chain = std::count_if(ids.begin(), ids.end(), [](int32_t a) { return StarStore::isChainStep(a); });
         if (chain == 0) return false;
         if (chain != static_cast<long>(ids.size())) throw BadInput("field l mixes map achievements with task achievements");
-        Value names = devStarsBlockNames(r);
+        Value names = requestBlockNames(r);
         reply["claim_result_list"] = stars_->claimAchievements(id, ids);
         log(who + " claimed " + std::to_string(ids.size()) + " task achievements");
         withBlocks(names);
@@ -110,7 +100,7 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
     try {
         if (route == "s/d") {
             const int star = devStarsId(r, "s");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             Value out = stars_->determine(id, star);
             log(who + " determined star " + std::to_string(star));
             reply["reward"] = out["reward"];
@@ -119,7 +109,7 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
         } else if (route == "s/e") {
             const int star = devStarsId(r, "s");
             const int isPublic = devStarsFlag(r, "p");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             Value out = stars_->extract(id, star, isPublic == 1);
             log(who + " started extraction " + out["user_star_extract_id"].dump() + " on star " + std::to_string(star));
             reply["user_star_extract_id"] = out["user_star_extract_id"];
@@ -134,14 +124,14 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
             const int owner = devStarsId(r, "f");
             const int extract = devStarsId(r, "u");
             (void)devStarsFlag(r, "p");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             stars_->join(id, owner, extract);
             log(who + " joined extraction " + std::to_string(extract));
             withBlocks(names);
         } else if (route == "s/i") {
             const int extract = devStarsId(r, "u");
             const int group = devStarsFlag(r, "g");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             reply["reward"] = stars_->instant(id, extract, group == 1);
             log(who + " completed extraction " + std::to_string(extract) + (group ? " for the group" : " alone"));
             withBlocks(names);
@@ -155,18 +145,18 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
             log(who + " finished the constellation tutorial (" + (group ? "group" : "alone") + ")");
         } else if (route == "q/g") {
             const int mission = devStarsId(r, "v");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             reply["reward"] = stars_->claimDaily(id, mission);
             log(who + " claimed daily mission " + std::to_string(mission));
             withBlocks(names);
         } else if (route == "p/g") {
             const int bonus = devStarsId(r, "k");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             reply["reward"] = stars_->claimPaymentBonus(id, bonus);
             log(who + " claimed payment bonus " + std::to_string(bonus));
             withBlocks(names);
         } else if (route == "u/g") {
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             reply["reward"] = stars_->claimLoginBonus(id);
             log(who + " claimed a login bonus");
             names["ub"] = Value::array();
@@ -175,18 +165,18 @@ bool DevServer::handleStars(const qbtest::GameRequest& r, int64_t id, Value& rep
             if (!r.hasField("k")) throw BadInput("field k is missing");
             const std::string date = r.field("k");
             if (date.size() > 16) throw BadInput("field k is too long");
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             Value out = stars_->luckyDraw(id, date);
             for (auto it = out.begin(); it != out.end(); ++it) reply[it.key()] = it.value();
             log(who + " drew prize " + out["reward_index"].dump());
             withBlocks(names);
         } else if (route == "x/g") {
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             reply["reward"] = stars_->claimSideMission(id);
             log(who + " claimed a side mission");
             withBlocks(names);
         } else if (route == "x/r" || route == "x/i") {
-            Value names = devStarsBlockNames(r);
+            Value names = requestBlockNames(r);
             stars_->nextSideMission(id, route == "x/r" ? 1 : 2);
             log(who + (route == "x/r" ? " refreshed" : " paid for") + " the next side mission");
             withBlocks(names);

@@ -259,6 +259,55 @@ TEST_F(QbServerTasksTest, TheSideMissionWaitsThenCountsItsThreeTasksThenWaitsAga
     tasksRefused(p, {{"c", "x"}, {"a", "r"}}, "[[popup_side_mission_waiting]]");
 }
 
+// The served requests of an earlier day are kept as one count per route and day: the table of
+// single requests holds today's only, and the counts the days and the chains read stay as they were.
+TEST_F(QbServerTasksTest, ServedRequestsOfEarlierDaysAreKeptAsDayCountsAndEveryCountStaysTheSame) {
+    Player p = newPlayer("Vega");
+    sql("UPDATE profile SET credit = 1000 WHERE account_id = " + std::to_string(p.id));
+    const Value stars = info(p.token, R"({"st":{"type":1}})")["st"];
+    ASSERT_GE(stars.size(), 4u);
+    // Each call determines the next star that is valid now.
+    size_t next = 0;
+    auto determine = [&](size_t) {
+        for (; next < stars.size(); ++next) {
+            GameReply r = call({{"c", "s"}, {"a", "d"}, {"s", std::to_string(stars[next]["star_id"].get<int64_t>())}}, p.token);
+            if (r.ok()) {
+                ++next;
+                return;
+            }
+            ASSERT_EQ(r.body.value("err_msg", ""), "[[popup_star_not_valid]]") << r.text;
+        }
+        FAIL() << "no valid star left to determine";
+    };
+    auto chainProgress = [&] {
+        return mission(info(p.token, R"({"ua":{"s":1}})")["ua"], "achievement_id", 90012)["progress"].get<int64_t>();
+    };
+    for (size_t i = 0; i < 3; ++i) determine(i);
+    EXPECT_EQ(chainProgress(), 3);
+    auto rowsBefore = [&](int64_t ts) {
+        int64_t n = -1;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dataDir + "/players.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM task_served WHERE ts < ?", -1, &s, nullptr);
+        sqlite3_bind_int64(s, 1, ts);
+        if (sqlite3_step(s) == SQLITE_ROW) n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return n;
+    };
+    const int64_t firstDay = clockNow;
+    clockNow = clockNow + 86400;
+    ASSERT_TRUE(call({{"c", "u"}, {"a", "g"}}, p.token).ok());  // the next day's first request
+    EXPECT_EQ(rowsBefore(firstDay + 1), 0) << "the earlier day's single requests are still kept";
+    EXPECT_EQ(chainProgress(), 3);
+    EXPECT_EQ(mission(daily(p), "mission_id", 2)["progress"], 0);
+    determine(3);
+    EXPECT_EQ(chainProgress(), 4);
+    EXPECT_EQ(mission(daily(p), "mission_id", 2)["progress"], 1);
+    EXPECT_EQ(mission(daily(p), "mission_id", 4)["progress"], 1);
+}
+
 TEST_F(QbServerTasksTest, TaskProgressSurvivesARestart) {
     Player p = newPlayer("Vega");
     ASSERT_TRUE(call({{"c", "s"}, {"a", "d"}, {"s", "101"}}, p.token).ok());

@@ -7,11 +7,14 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "DevServer.h"
 #include "EngineFixture.h"
@@ -203,6 +206,39 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
         sqlite3_free(err);
         sqlite3_close(db);
+    }
+    // Every row of every table of the player store, as text: two equal dumps mean the store
+    // did not change in between (read on a connection of its own, as committed).
+    std::string storeDump(const std::vector<std::string>& leftOut = {}) {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((dataDir + "/players.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open the player store";
+            sqlite3_close(db);
+            return out;
+        }
+        std::vector<std::string> tables;
+        sqlite3_stmt* t = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &t, nullptr);
+        while (sqlite3_step(t) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(t, 0)));
+        sqlite3_finalize(t);
+        for (const auto& table : tables) {
+            if (std::find(leftOut.begin(), leftOut.end(), table) != leftOut.end()) continue;
+            out += "[" + table + "]\n";
+            sqlite3_stmt* rows = nullptr;
+            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &rows, nullptr);
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                    const unsigned char* v = sqlite3_column_text(rows, c);
+                    out += v ? reinterpret_cast<const char*>(v) : "NULL";
+                    out += "|";
+                }
+                out += "\n";
+            }
+            sqlite3_finalize(rows);
+        }
+        sqlite3_close(db);
+        return out;
     }
     // A refusal: a failure reply with the message, a log line, and the player's state as before.
     void expectRefused(const Player& p, const GameFields& own, const std::string& message) {

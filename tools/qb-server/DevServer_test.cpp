@@ -593,7 +593,7 @@ TEST_F(DevServerTest, IdleConnectionsNeitherStarveNorOutstayTheHandshakeTimeOut)
     for (int fd : idle) ::close(fd);
 }
 
-TEST_F(DevServerTest, RefusesAStaleTsAndAReplayButAnswersTheOneResendWithTheFirstReply) {
+TEST_F(DevServerTest, RefusesAStaleTsAndAnswersEveryCopyOfARequestWithItsFirstReply) {
     const int64_t w = qbserver::DevServer::kFreshnessWindowSeconds;
     const FormFields own = {{"c", "t"}, {"a", "a"}, {"x", "device_newbie_step"}, {"p", R"({"s":1})"}};
     struct Case {
@@ -614,18 +614,28 @@ TEST_F(DevServerTest, RefusesAStaleTsAndAReplayButAnswersTheOneResendWithTheFirs
     }
     EXPECT_EQ(server->players().trackCount(), 3);
 
-    // A device-only account creation posted three times: made once, its reply sent twice.
+    // A device-only account creation posted three times (the client's re-send and the network
+    // popup's retry): made once, its reply sent to each copy.
     const FormFields create = signedFields(envelope({{"c", "u"}, {"a", "r"}, {"l", "en"}, {"t", ""}}));
     const int64_t before = accountCount(dataDir);
     Reply first = post(create);
     ASSERT_EQ(first.body.value("suc", 0), 1) << first.text;
-    Reply again = post(create);
-    EXPECT_EQ(again.status, 200);
-    EXPECT_EQ(again.text, first.text);
-    EXPECT_TRUE(logged("request u/r sent again: answered with its first reply"));
-    clearLog();
-    EXPECT_EQ(post(create).status, 403);
-    EXPECT_TRUE(logged("refused a request (403): request u/r replayed")) << logText();
+    // Tokens are kept as their hash only, so a copy's reply brings a new token of that account.
+    auto withoutToken = [](Value reply) {
+        reply.erase("access_token");
+        return reply;
+    };
+    for (int copy = 2; copy <= 3; ++copy) {
+        clearLog();
+        Reply again = post(create);
+        ASSERT_EQ(again.status, 200) << "copy " << copy;
+        EXPECT_EQ(withoutToken(again.body), withoutToken(first.body)) << "copy " << copy;
+        EXPECT_TRUE(logged("request u/r sent again: answered with its first reply")) << logText();
+        const std::string token = again.body.value("access_token", "");
+        Reply mine = call({{"i", R"({"us":[]})"}}, token);
+        ASSERT_EQ(mine.body.value("suc", 0), 1) << mine.text;
+        EXPECT_EQ(mine.body["i"]["us"]["account_id"], before + 1) << "copy " << copy;
+    }
     EXPECT_EQ(accountCount(dataDir), before + 1);
 
     // Once its ts has left the window it is refused for its age (and forgotten).

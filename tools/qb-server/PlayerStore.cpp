@@ -159,6 +159,44 @@ PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
         achievement_id INTEGER NOT NULL, claimed INTEGER NOT NULL, PRIMARY KEY (account_id, achievement_id)))");
     migrate();
     createShopTables();
+    createRangeGuards();
+}
+
+std::string PlayerStore::rangeRefusal(const std::string& what) {
+    return what + " would pass " + std::to_string(kMostInABlock) + ", the most the player's blocks carry: the grant is refused";
+}
+
+void PlayerStore::createRangeGuards() {
+    // The columns every version's file has (a later one's could be dropped from under a trigger).
+    struct Guarded {
+        const char* table;
+        const char* column;
+        const char* what;
+    };
+    static const Guarded guarded[] = {
+        {"profile", "coin", "the coin balance"},          {"profile", "credit", "the credit balance"},
+        {"profile", "exp", "the player's exp"},           {"profile", "level", "the player's level"},
+        {"profile", "energy", "the energy"},              {"profile", "max_energy", "the energy maximum"},
+        {"hero", "level", "a hero's level"},              {"hero", "exp", "a hero's exp"},
+        {"hero", "attack", "a hero's attack"},            {"hero", "hp", "a hero's hp"},
+        {"hero", "critical", "a hero's critical"},        {"hero", "active_skill_level", "a hero's skill level"},
+        {"hero", "active_skill_exp", "a hero's skill exp"}, {"item", "qty", "an item count"},
+    };
+    for (const auto& g : guarded) {
+        const std::string message = rangeRefusal(g.what);
+        std::string literal;  // the message as an SQL text literal
+        for (char c : message) literal += c == '\'' ? std::string("''") : std::string(1, c);
+        const std::string name = std::string("range_") + g.table + "_" + g.column;
+        // Only a raise is refused: a row already past (written by an older version) can still fall.
+        exec(("CREATE TRIGGER IF NOT EXISTS " + name + "_update BEFORE UPDATE OF " + g.column + " ON " + g.table +
+              " WHEN typeof(NEW." + g.column + ") IN ('integer', 'real') AND NEW." + g.column + " > 2147483647 AND NEW." +
+              g.column + " > OLD." + g.column +
+              " BEGIN SELECT RAISE(ABORT, '" + literal + "'); END")
+                 .c_str());
+        exec(("CREATE TRIGGER IF NOT EXISTS " + name + "_insert BEFORE INSERT ON " + g.table + " WHEN typeof(NEW." + g.column +
+              ") IN ('integer', 'real') AND NEW." + g.column + " > 2147483647 BEGIN SELECT RAISE(ABORT, '" + literal + "'); END")
+                 .c_str());
+    }
 }
 
 PlayerStore::~PlayerStore() { sqlite3_close(db_); }
@@ -219,6 +257,14 @@ Session PlayerStore::createAccount(const std::string& deviceId, const std::strin
     s.token = newToken(s.accountId);
     tx.commit();
     return s;
+}
+
+std::string PlayerStore::addToken(int64_t accountId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction tx(db_);
+    std::string token = newToken(accountId);
+    tx.commit();
+    return token;
 }
 
 Session PlayerStore::login(const std::string& deviceId, const std::string& loginName, const std::string& password) {
@@ -469,6 +515,12 @@ Value PlayerStore::teams(int64_t accountId) {
     return list;
 }
 
+void PlayerStore::checkBlockFilters(const Value& names) {
+    if (names.contains("uf")) (void)friendFilterOf(names["uf"]);
+    if (names.contains("ml")) (void)messageFilterOf(names["ml"]);
+    if (names.contains("mi")) (void)messageIdOf(names["mi"]);
+}
+
 Value PlayerStore::blocks(int64_t accountId, const Value& names) {
     std::lock_guard<std::mutex> lock(mutex_);
     // One read transaction, so the blocks agree with each other.
@@ -505,10 +557,7 @@ Value PlayerStore::blocks(int64_t accountId, const Value& names) {
         } else if (k == "ml") {
             out[k] = messageList(accountId, it.value());
         } else if (k == "mi") {
-            const Value& f = it.value();
-            if (!f.is_object() || !f.contains("user_message_id") || !f["user_message_id"].is_number_integer())
-                throw BadInput("block mi names no user_message_id");
-            const int64_t id = f["user_message_id"].get<int64_t>();
+            const int64_t id = messageIdOf(it.value());
             Value m = messageRecord(accountId, id, true);
             Stmt(db_, "UPDATE message SET read = 1 WHERE user_message_id = ?").bind(1, id).run();
             m["read"] = 1;

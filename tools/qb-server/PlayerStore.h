@@ -180,6 +180,12 @@ public:
     // with the filters some blocks take ("uf", "ml", "mi", "ua"). Opening a message ("mi")
     // marks it read.
     Value blocks(int64_t accountId, const Value& names);
+    // Throws BadInput for a filter of these blocks that blocks() would refuse; reads nothing.
+    static void checkBlockFilters(const Value& names);
+    // Whether the message is the player's (the "mi" block opens only the player's own).
+    bool ownsMessage(int64_t accountId, int64_t messageId);
+    // The message id the "mi" block names.
+    static int64_t messageIdOf(const Value& filter);
     // The lobby's badge counters: unread mail ("m") and a waiting friend request ("f").
     Value notice(int64_t accountId);
 
@@ -251,18 +257,31 @@ public:
     // Energy below its maximum grows by `amount` every `seconds` after it was first spent.
     void setEnergyRefill(int amount, int64_t seconds);
 
-    // The shop, store purchases, summons and talents (PlayerStoreShop.cpp). Each refusal
-    // changes nothing; each change is one transaction that also logs the request as applied.
+    // The record of applied requests, one table for every kind that changes the player's
+    // state, by signature: a request is kept while its "ts" is accepted (within
+    // kRequestWindowSeconds of the clock), so that every copy of it within that window,
+    // after a restart too, is answered with its first reply and never applied again.
+    static constexpr int64_t kRequestWindowSeconds = 2 * 3600;
     struct AppliedKey {
-        std::string route, ts, zz;
+        std::string route;
+        int64_t ts = 0;  // the request's "ts"
+        std::string zz;  // its signature
     };
-    // The stored reply of a request this account had applied within the last ten minutes
-    // ("" while its reply is still being made); none when it was not applied.
-    std::optional<std::string> appliedReply(int64_t accountId, const AppliedKey& key);
-    void keepAppliedReply(int64_t accountId, const AppliedKey& key, const std::string& reply);
-    static constexpr int64_t kAppliedKeepSeconds = 600;
+    struct Applied {
+        std::optional<int64_t> accountId;
+        std::optional<std::string> reply;  // none: applied, its reply not kept (yet)
+    };
+    std::optional<Applied> applied(const AppliedKey& key);
+    // Keeps the reply of an applied request (recording the request too when its change did not).
+    void keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& reply);
+    // A further access token of the account (its others stay valid).
+    std::string addToken(int64_t accountId);
+
+    // The shop, store purchases, summons and talents (PlayerStoreShop.cpp). Each refusal
+    // changes nothing; each change is one transaction that also records the request as applied.
+    // `awakeBonusMaximum`: the most chance the paid awake bonus may add (1: certain).
     Value shopBuy(int64_t accountId, const ShopProductRow& product, int quantity, int energyMaximum, int heroMaximum,
-                  int friendMaximum, const AppliedKey& key);  // the reward block
+                  int friendMaximum, double awakeBonusMaximum, const AppliedKey& key);  // the reward block
     Value awakeBonus(int64_t accountId);  // "ab"
     std::vector<std::pair<int, int>> purchaseCounts(int64_t accountId);
     std::string openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key);
@@ -334,6 +353,16 @@ private:
     // Pays a bundle into the account; the changed items and the new heroes are appended.
     void pay(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
     Value friendEntry(int64_t viewer, int64_t other, int status, bool withLeader);
+    // The filters of "uf", "ml" and "mi", read as their blocks read them.
+    struct FriendFilter {
+        bool randomUsers = false, leader = true;
+        std::optional<int> status;
+    };
+    static FriendFilter friendFilterOf(const Value& filters);
+    struct MessageFilter {
+        int64_t lastId = 0, lastTs = 0, type = 0, limit = 10;
+    };
+    static MessageFilter messageFilterOf(const Value& filters);
     Value friendList(int64_t accountId, const Value& filters);
     int relationOf(int64_t viewer, int64_t other);
     int friendCount(int64_t accountId);
@@ -363,9 +392,15 @@ private:
     int64_t heroOwnedKind(int64_t accountId, int64_t userHeroId);
     // The shop's tables and a new player's talents, spare heroes, stones and chips.
     void createShopTables();
+    // Triggers that refuse any raise of a balance, count or amount past 2^31-1, the range the
+    // player's blocks carry (the client cannot read a player past it): whichever request pays.
+    void createRangeGuards();
+    static constexpr int64_t kMostInABlock = 2147483647;
+    static std::string rangeRefusal(const std::string& what);
     void shopWelcome(int64_t accountId, int64_t startHeroId);
     void addTalentFields(Value& heroRecord);
     void logApplied(int64_t accountId, const AppliedKey& key);
+    void createAppliedTable();
     void payShopBundle(int64_t accountId, const Value& bundle, Value& changedItems, Value& newHeroes);
 };
 

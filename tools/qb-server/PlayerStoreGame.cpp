@@ -69,16 +69,21 @@ struct StoreGameProfileField {
     const char* key;
     const char* raise;
     const char* read;
+    const char* what;  // as a refusal names it
 };
 const StoreGameProfileField kStoreGameProfileFields[] = {
-    {"coin", "UPDATE profile SET coin = coin + ? WHERE account_id = ?", "SELECT coin FROM profile WHERE account_id = ?"},
-    {"credit", "UPDATE profile SET credit = credit + ? WHERE account_id = ?", "SELECT credit FROM profile WHERE account_id = ?"},
-    {"exp", "UPDATE profile SET exp = exp + ? WHERE account_id = ?", "SELECT exp FROM profile WHERE account_id = ?"},
-    {"energy", "UPDATE profile SET energy = energy + ? WHERE account_id = ?", "SELECT energy FROM profile WHERE account_id = ?"},
+    {"coin", "UPDATE profile SET coin = coin + ? WHERE account_id = ?", "SELECT coin FROM profile WHERE account_id = ?",
+     "the coin balance"},
+    {"credit", "UPDATE profile SET credit = credit + ? WHERE account_id = ?", "SELECT credit FROM profile WHERE account_id = ?",
+     "the credit balance"},
+    {"exp", "UPDATE profile SET exp = exp + ? WHERE account_id = ?", "SELECT exp FROM profile WHERE account_id = ?",
+     "the player's exp"},
+    {"energy", "UPDATE profile SET energy = energy + ? WHERE account_id = ?", "SELECT energy FROM profile WHERE account_id = ?",
+     "the energy"},
     {"friend_limit", "UPDATE profile SET friend_limit = friend_limit + ? WHERE account_id = ?",
-     "SELECT friend_limit FROM profile WHERE account_id = ?"},
+     "SELECT friend_limit FROM profile WHERE account_id = ?", "the friend_limit"},
     {"hero_limit", "UPDATE profile SET hero_limit = hero_limit + ? WHERE account_id = ?",
-     "SELECT hero_limit FROM profile WHERE account_id = ?"},
+     "SELECT hero_limit FROM profile WHERE account_id = ?", "the hero_limit"},
 };
 
 const StoreGameProfileField* storeGameProfileField(const std::string& key) {
@@ -310,7 +315,14 @@ void PlayerStore::pay(int64_t accountId, const Value& bundle, Value& changedItem
     for (auto it = bundle.begin(); it != bundle.end(); ++it) {
         const std::string& key = it.key();
         if (const StoreGameProfileField* field = storeGameProfileField(key)) {
-            Stmt(db_, field->raise).bind(1, amountOf(it.value(), key)).bind(2, accountId).run();
+            const int64_t amount = amountOf(it.value(), key);
+            // The limits are columns of later versions, which no range trigger can name
+            // (an older file's columns come and go): every field is checked here too.
+            Stmt now(db_, field->read);
+            now.bind(1, accountId);
+            if (!now.step()) throw CorruptRecord("account " + std::to_string(accountId) + " has no profile");
+            if (now.integer(0, key.c_str()) + amount > kMostInABlock) throw Refused(rangeRefusal(field->what));
+            Stmt(db_, field->raise).bind(1, amount).bind(2, accountId).run();
         } else if (key == "item") {
             if (!it.value().is_object()) throw CorruptRecord("the stored reward's items are not an object");
             for (auto item = it.value().begin(); item != it.value().end(); ++item) {
@@ -472,9 +484,8 @@ Value PlayerStore::friendEntry(int64_t viewer, int64_t other, int status, bool w
     return e;
 }
 
-Value PlayerStore::friendList(int64_t accountId, const Value& filters) {
-    bool randomUsers = false, leader = true;
-    std::optional<int> status;
+PlayerStore::FriendFilter PlayerStore::friendFilterOf(const Value& filters) {
+    FriendFilter out;
     if (filters.is_object()) {
         auto flag = [&](const char* key, bool fallback) {
             if (!filters.contains(key)) return fallback;
@@ -483,17 +494,24 @@ Value PlayerStore::friendList(int64_t accountId, const Value& filters) {
             if (v.is_number_integer() && (v == 0 || v == 1)) return v == 1;
             throw BadInput(std::string("filter uf.") + key + " is not true or false");
         };
-        randomUsers = flag("r", false);
-        leader = flag("l", true);
+        out.randomUsers = flag("r", false);
+        out.leader = flag("l", true);
         (void)flag("e", false);
         if (filters.contains("s")) {
             if (!filters["s"].is_number_integer()) throw BadInput("filter uf.s is not a whole number");
-            status = filters["s"].get<int>();
+            out.status = filters["s"].get<int>();
         }
         if (filters.contains("g") && !filters["g"].is_number_integer()) throw BadInput("filter uf.g is not a whole number");
     } else if (!filters.is_array()) {
         throw BadInput("block uf is neither a list nor filters");
     }
+    return out;
+}
+
+Value PlayerStore::friendList(int64_t accountId, const Value& filters) {
+    const FriendFilter parsed = friendFilterOf(filters);
+    const bool randomUsers = parsed.randomUsers, leader = parsed.leader;
+    const std::optional<int> status = parsed.status;
     Value list = Value::array();
     Stmt f(db_, "SELECT low_id, high_id FROM friend WHERE low_id = ? OR high_id = ? ORDER BY ts, low_id, high_id");
     f.bind(1, accountId).bind(2, accountId);
@@ -668,22 +686,41 @@ Value PlayerStore::messageRecord(int64_t accountId, int64_t messageId, bool with
     return d;
 }
 
-Value PlayerStore::messageList(int64_t accountId, const Value& filters) {
-    int64_t lastId = 0, lastTs = 0, type = 0, limit = 10;
+PlayerStore::MessageFilter PlayerStore::messageFilterOf(const Value& filters) {
+    MessageFilter f;
     if (filters.is_object()) {
         auto number = [&](const char* key, int64_t& out) {
             if (!filters.contains(key)) return;
             if (!filters[key].is_number_integer()) throw BadInput(std::string("filter ml.") + key + " is not a whole number");
             out = filters[key].get<int64_t>();
         };
-        number("last_user_message_id", lastId);
-        number("last_message_ts", lastTs);
-        number("type", type);
-        number("limit", limit);
+        number("last_user_message_id", f.lastId);
+        number("last_message_ts", f.lastTs);
+        number("type", f.type);
+        number("limit", f.limit);
     } else if (!filters.is_array()) {
         throw BadInput("block ml is neither a list nor filters");
     }
-    limit = std::clamp<int64_t>(limit, 0, 100);
+    f.limit = std::clamp<int64_t>(f.limit, 0, 100);
+    return f;
+}
+
+int64_t PlayerStore::messageIdOf(const Value& f) {
+    if (!f.is_object() || !f.contains("user_message_id") || !f["user_message_id"].is_number_integer())
+        throw BadInput("block mi names no user_message_id");
+    return f["user_message_id"].get<int64_t>();
+}
+
+bool PlayerStore::ownsMessage(int64_t accountId, int64_t messageId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stmt m(db_, "SELECT 1 FROM message WHERE user_message_id = ? AND account_id = ?");
+    m.bind(1, messageId).bind(2, accountId);
+    return m.step();
+}
+
+Value PlayerStore::messageList(int64_t accountId, const Value& filters) {
+    const MessageFilter parsed = messageFilterOf(filters);
+    const int64_t lastId = parsed.lastId, lastTs = parsed.lastTs, type = parsed.type, limit = parsed.limit;
     // Newest first; a later page starts after the last message shown.
     Stmt m(db_,
            "SELECT user_message_id FROM message WHERE account_id = ? AND valid_to >= ? AND (? = 0 OR type = ?) AND "

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -74,9 +75,20 @@ void PlayerStore::createShopTables() {
     exec(R"(CREATE TABLE IF NOT EXISTS shop_purchase_count (
         account_id INTEGER NOT NULL REFERENCES account(account_id), payment_product_id INTEGER NOT NULL,
         count INTEGER NOT NULL, PRIMARY KEY (account_id, payment_product_id)))");
-    exec(R"(CREATE TABLE IF NOT EXISTS shop_applied (
-        account_id INTEGER NOT NULL, route TEXT NOT NULL, ts TEXT NOT NULL, zz TEXT NOT NULL, reply TEXT,
-        stored_ts INTEGER NOT NULL, PRIMARY KEY (account_id, route, zz)))");
+    createAppliedTable();
+}
+
+void PlayerStore::createAppliedTable() {
+    exec(R"(CREATE TABLE IF NOT EXISTS applied_request (
+        zz TEXT PRIMARY KEY, route TEXT NOT NULL, account_id INTEGER, ts INTEGER NOT NULL, reply TEXT))");
+    exec("CREATE INDEX IF NOT EXISTS applied_request_by_ts ON applied_request (ts)");
+    // The shop's log of an earlier version moves in (its rows lived ten minutes).
+    Stmt old(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'shop_applied'");
+    if (old.step()) {
+        exec("INSERT OR IGNORE INTO applied_request (zz, route, account_id, ts, reply) "
+             "SELECT zz, route, account_id, CAST(ts AS INTEGER), reply FROM shop_applied");
+        exec("DROP TABLE shop_applied");
+    }
 }
 
 // Inside completeTutorial's transaction: the start hero gets three opened slots with two
@@ -130,34 +142,41 @@ void PlayerStore::addTalentFields(Value& record) {
 
 // --- the applied-request log ---
 
-std::optional<std::string> PlayerStore::appliedReply(int64_t accountId, const AppliedKey& key) {
+std::optional<PlayerStore::Applied> PlayerStore::applied(const AppliedKey& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Stmt s(db_, "SELECT reply FROM shop_applied WHERE account_id = ? AND route = ? AND zz = ? AND ts = ? AND stored_ts >= ?");
-    s.bind(1, accountId).bind(2, key.route).bind(3, key.zz).bind(4, key.ts).bind(5, clockNow() - kAppliedKeepSeconds);
+    Stmt s(db_, "SELECT account_id, reply FROM applied_request WHERE zz = ? AND route = ? AND ts = ? AND ts >= ?");
+    s.bind(1, key.zz).bind(2, key.route).bind(3, key.ts).bind(4, clockNow() - kRequestWindowSeconds);
     if (!s.step()) return std::nullopt;
-    return s.isNull(0) ? std::string() : s.text(0, "applied reply");
+    Applied out;
+    if (!s.isNull(0)) out.accountId = s.integer(0, "applied request's account");
+    if (!s.isNull(1)) out.reply = s.text(1, "applied reply");
+    return out;
 }
 
+// Inside the change's transaction: the request is applied exactly when its change is.
 void PlayerStore::logApplied(int64_t accountId, const AppliedKey& key) {
-    const int64_t now = clockNow();
-    Stmt(db_, "DELETE FROM shop_applied WHERE stored_ts < ?").bind(1, now - kAppliedKeepSeconds).run();
-    Stmt(db_, "INSERT OR REPLACE INTO shop_applied (account_id, route, ts, zz, reply, stored_ts) VALUES (?, ?, ?, ?, NULL, ?)")
-        .bind(1, accountId)
+    // A request whose "ts" left the window is refused by its age: it can be forgotten.
+    Stmt(db_, "DELETE FROM applied_request WHERE ts < ?").bind(1, clockNow() - kRequestWindowSeconds).run();
+    Stmt(db_, "INSERT OR REPLACE INTO applied_request (zz, route, account_id, ts, reply) VALUES (?, ?, ?, ?, NULL)")
+        .bind(1, key.zz)
         .bind(2, key.route)
-        .bind(3, key.ts)
-        .bind(4, key.zz)
-        .bind(5, now)
+        .bind(3, accountId)
+        .bind(4, key.ts)
         .run();
 }
 
-void PlayerStore::keepAppliedReply(int64_t accountId, const AppliedKey& key, const std::string& reply) {
+void PlayerStore::keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& reply) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Stmt(db_, "UPDATE shop_applied SET reply = ? WHERE account_id = ? AND route = ? AND zz = ?")
-        .bind(1, reply)
-        .bind(2, accountId)
-        .bind(3, key.route)
-        .bind(4, key.zz)
-        .run();
+    Transaction tx(db_);
+    Stmt(db_, "DELETE FROM applied_request WHERE ts < ?").bind(1, clockNow() - kRequestWindowSeconds).run();
+    Stmt keep(db_,
+              "INSERT INTO applied_request (zz, route, account_id, ts, reply) VALUES (?, ?, ?, ?, ?) "
+              "ON CONFLICT (zz) DO UPDATE SET reply = excluded.reply");
+    keep.bind(1, key.zz).bind(2, key.route);
+    if (accountId) keep.bind(3, *accountId);
+    else keep.bindNull(3);
+    keep.bind(4, key.ts).bind(5, reply).run();
+    tx.commit();
 }
 
 // --- the in-game shop ---
@@ -179,7 +198,7 @@ void PlayerStore::payShopBundle(int64_t accountId, const Value& bundle, Value& c
 }
 
 Value PlayerStore::shopBuy(int64_t accountId, const ShopProductRow& product, int quantity, int energyMaximum, int heroMaximum,
-                           int friendMaximum, const AppliedKey& key) {
+                           int friendMaximum, double awakeBonusMaximum, const AppliedKey& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
     refillEnergy(accountId);
@@ -216,6 +235,15 @@ Value PlayerStore::shopBuy(int64_t accountId, const ShopProductRow& product, int
         throw Refused("the hero_limit would pass its maximum of " + std::to_string(heroMaximum));
     if (reward.contains("friend_limit") && friendLimit + reward["friend_limit"].get<int64_t>() > friendMaximum)
         throw Refused("the friend_limit would pass its maximum of " + std::to_string(friendMaximum));
+    if (reward.contains("awake_bonus")) {
+        Stmt b(db_, "SELECT shop FROM shop_awake_bonus WHERE account_id = ?");
+        b.bind(1, accountId);
+        const double held = b.step() ? b.real(0, "paid bonus") : 0.0;
+        const double added = static_cast<double>(reward["awake_bonus"].get<int64_t>()) * shopRules().awakeShopStep;
+        // A hundredth of a unit's slack: the sum of hundredths is not exact in binary.
+        if (held + added > awakeBonusMaximum + shopRules().awakeShopStep / 100)
+            throw Refused("the awake bonus would pass its maximum of " + std::to_string(std::lround(awakeBonusMaximum * 100)) + "%");
+    }
     if (reward.contains("hero")) {
         Stmt n(db_, "SELECT COUNT(*) FROM hero WHERE account_id = ?");
         n.bind(1, accountId);

@@ -40,11 +40,13 @@ public:
         sqlite3_bind_null(s_, i);
         return *this;
     }
-    // True while there is a row.
+    // True while there is a row. A range guard's refusal (PlayerStore::createRangeGuards)
+    // is the player's refusal, with the guard's message.
     bool step() {
         int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
+        if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_TRIGGER) throw Refused(sqlite3_errmsg(db_));
         throw std::runtime_error(std::string("player database: ") + sqlite3_errmsg(db_));
     }
     void run() { step(); }

@@ -86,6 +86,10 @@ StarStore::StarStore(PlayerStore& store, uint32_t seed, int64_t dailyResetOffset
     s_.exec(R"(CREATE TABLE IF NOT EXISTS task_served (
         served_id INTEGER PRIMARY KEY AUTOINCREMENT, account_id INTEGER NOT NULL, route TEXT NOT NULL, ts INTEGER NOT NULL))");
     s_.exec("CREATE INDEX IF NOT EXISTS task_served_by_route ON task_served (account_id, route, ts)");
+    // The served requests of the days before: one count per route and day (see served()).
+    s_.exec(R"(CREATE TABLE IF NOT EXISTS task_served_day (
+        account_id INTEGER NOT NULL, route TEXT NOT NULL, day INTEGER NOT NULL, count INTEGER NOT NULL,
+        PRIMARY KEY (account_id, route, day)))");
     s_.exec(R"(CREATE TABLE IF NOT EXISTS task_claim (
         account_id INTEGER NOT NULL, kind TEXT NOT NULL, task_id INTEGER NOT NULL, period INTEGER NOT NULL,
         PRIMARY KEY (account_id, kind, task_id, period)))");
@@ -291,7 +295,18 @@ int64_t StarStore::servedCount(int64_t accountId, const std::string& route, int6
     q.bind(1, accountId).bind(2, since).bind(3, until);
     if (!route.empty()) q.bind(4, route);
     q.step();
-    return q.integer(0, "count");
+    // The days folded into counts, those wholly inside the span. A span that starts within
+    // a folded day never meets one: the rows since the day's start and the side mission's
+    // assignment are kept single (served()).
+    Stmt d(s_.db_,
+           route.empty() ? "SELECT COALESCE(SUM(count), 0) FROM task_served_day WHERE account_id = ? AND day * 86400 + ? >= ? "
+                           "AND (day + 1) * 86400 + ? <= ?"
+                         : "SELECT COALESCE(SUM(count), 0) FROM task_served_day WHERE account_id = ? AND day * 86400 + ? >= ? "
+                           "AND (day + 1) * 86400 + ? <= ? AND route = ?");
+    d.bind(1, accountId).bind(2, resetOffset_).bind(3, since).bind(4, resetOffset_).bind(5, until);
+    if (!route.empty()) d.bind(6, route);
+    d.step();
+    return q.integer(0, "count") + d.integer(0, "count");
 }
 
 bool StarStore::claimed(int64_t accountId, const std::string& kind, int taskId, int64_t period) {
@@ -535,7 +550,13 @@ Value StarStore::extractionPage(int64_t accountId, bool invitations, const Value
     return page;
 }
 
-Value StarStore::starList(int64_t accountId, const Value& filter) {
+namespace {
+
+struct StarsListFilter {
+    int type = 1, constellation = 0, starId = 0;
+};
+
+StarsListFilter starsListFilterOf(const Value& filter) {
     if (!filter.is_object() || !filter.contains("type") || !filter["type"].is_number_integer())
         throw BadInput("filter st.type is not a whole number");
     auto intOf = [&](const char* key) -> int {
@@ -544,10 +565,28 @@ Value StarStore::starList(int64_t accountId, const Value& filter) {
             throw BadInput(std::string("filter st.") + key + " is not a whole number from 0");
         return filter[key].get<int>();
     };
-    const int type = filter["type"].get<int>();
-    const int constellation = intOf("constellation_id");
-    const int starId = intOf("star_id");
+    const int64_t type = filter["type"].get<int64_t>();
     if (type != 1 && type != 2) throw BadInput("filter st.type is neither 1 nor 2");
+    StarsListFilter out;
+    out.type = static_cast<int>(type);
+    out.constellation = intOf("constellation_id");
+    out.starId = intOf("star_id");
+    return out;
+}
+
+}  // namespace
+
+void StarStore::checkBlockFilters(const Value& names) {
+    if (names.contains("st")) (void)starsListFilterOf(names["st"]);
+    if (names.contains("fe")) (void)starsOffsetOf(names["fe"], "fe");
+    if (names.contains("ie")) (void)starsOffsetOf(names["ie"], "ie");
+}
+
+Value StarStore::starList(int64_t accountId, const Value& filter) {
+    const StarsListFilter parsed = starsListFilterOf(filter);
+    const int type = parsed.type;
+    const int constellation = parsed.constellation;
+    const int starId = parsed.starId;
     Value list = Value::array();
     for (const auto& s : starcontent::stars()) {
         if (s.type != type || (constellation > 0 && s.constellationId != constellation) || (starId > 0 && s.starId != starId))
@@ -838,7 +877,30 @@ void StarStore::notice(int64_t accountId, Value& notice) {
 void StarStore::served(int64_t accountId, const std::string& route) {
     std::lock_guard<std::mutex> lock(s_.mutex_);
     Transaction tx(s_.db_);
-    Stmt(s_.db_, "INSERT INTO task_served (account_id, route, ts) VALUES (?, ?, ?)").bind(1, accountId).bind(2, route).bind(3, now()).run();
+    const int64_t t = now();
+    Stmt(s_.db_, "INSERT INTO task_served (account_id, route, ts) VALUES (?, ?, ?)").bind(1, accountId).bind(2, route).bind(3, t).run();
+    // The rows the days' counts and the side mission read are kept single: those since the
+    // day's start and since the side mission's assignment. Older ones become one count per
+    // route and day, which is all the chains (counts of every day) need.
+    int64_t keepFrom = dayOf(t) * 86400 + resetOffset_;
+    Stmt side(s_.db_, "SELECT assign_ts FROM daily_side_mission WHERE account_id = ?");
+    side.bind(1, accountId);
+    if (side.step()) keepFrom = std::min(keepFrom, side.integer(0, "side mission time"));
+    Stmt old(s_.db_, "SELECT 1 FROM task_served WHERE account_id = ? AND ts < ? LIMIT 1");
+    old.bind(1, accountId).bind(2, keepFrom);
+    if (old.step()) {
+        Stmt(s_.db_,
+             "INSERT INTO task_served_day (account_id, route, day, count) "
+             "SELECT account_id, route, (ts - ?) / 86400, COUNT(*) FROM task_served WHERE account_id = ? AND ts < ? "
+             "GROUP BY route, (ts - ?) / 86400 "
+             "ON CONFLICT (account_id, route, day) DO UPDATE SET count = count + excluded.count")
+            .bind(1, resetOffset_)
+            .bind(2, accountId)
+            .bind(3, keepFrom)
+            .bind(4, resetOffset_)
+            .run();
+        Stmt(s_.db_, "DELETE FROM task_served WHERE account_id = ? AND ts < ?").bind(1, accountId).bind(2, keepFrom).run();
+    }
     tx.commit();
 }
 

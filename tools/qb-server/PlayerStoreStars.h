@@ -54,6 +54,9 @@ public:
     void blocks(int64_t accountId, const Value& names, Value& state);
     // The notice flags of this state: "a", "q" and "c".
     void notice(int64_t accountId, Value& notice);
+    // Throws BadInput for a filter of this state's blocks that its reader would refuse; reads
+    // nothing, so a request can be checked whole before anything of it is applied.
+    static void checkBlockFilters(const Value& names);
     // A request served for the player (the tasks count them).
     void served(int64_t accountId, const std::string& route);
 

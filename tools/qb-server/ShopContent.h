@@ -33,6 +33,11 @@ inline constexpr const char* kReceiptBadPayload = "900602";
 inline constexpr const char* kReceiptUnknownProduct = "900603";
 inline constexpr const char* kReceiptLimitReached = "900604";
 inline constexpr const char* kReceiptOtherAccount = "900605";
+// Signed purchase data whose state is cancelled: final, nothing was paid.
+inline constexpr const char* kReceiptNotPurchased = "900606";
+// Signed purchase data whose state is pending (or unknown): not final, so the client keeps
+// the purchase held and sends it again once the store says it is paid.
+inline constexpr const char* kReceiptPending = "900607";
 
 // The summon odds of an offer: heroes with whole-number weights, drawn by one uniform
 // number below the total (cumulative weights, binary search).
@@ -117,6 +122,7 @@ struct ShopRules {
     int awakeCoin = 200;
     double awakeFailStep = 0.05;   // the failure bonus a failed attempt adds
     double awakeShopStep = 0.01;   // the paid bonus one unit of product 11 adds
+    int awakeShopMaxPercent = 50;  // the most the paid bonus may add ("hero_talent_awake_bonus_max")
     // The base chance of opening slot 2..5 for a hero of a rarity.
     double awakeBase(int rarity, int slot) const;
 
@@ -154,7 +160,7 @@ Value paymentProductList(int storeId, int type, bool feature, const std::vector<
 // The final refusal codes of a receipt check, comma-separated, as the client's settings list them.
 inline std::string receiptRejectCodes() {
     return std::string(kReceiptBadSignature) + "," + kReceiptBadPayload + "," + kReceiptUnknownProduct + "," + kReceiptLimitReached +
-           "," + kReceiptOtherAccount;
+           "," + kReceiptOtherAccount + "," + kReceiptNotPurchased;
 }
 
 }  // namespace qbserver
