@@ -144,7 +144,7 @@ void ActionBase::postRequest(bool show_loading) {
     if (QB_Setting::SHOW_DEBUG_LOG) {
         std::string dump = std::string("ActionName: ") + actionNameText(_actionName) + "\nRequest Param:";
         for (auto& [key, value] : _requestParam.fields())
-            if (key != "zz" && key != "zzz") dump += "\n" + key + " : " + (isSecretRequestParam(key, value) ? std::string("********") : value);
+            if (key != "zz" && key != "zzz") dump += "\n" + key + " : " + (isSecretRequestParam(_requestParam, key, value) ? std::string("********") : value);
         DebugHelper::Log(dump + "\n");
     }
     _requestParam.remove("zz");

@@ -372,12 +372,14 @@ TEST_F(ActionFake, DebugDumpMasksSecrets) {
     nettest::storeToken("SECRETTOKEN");
     script({reply(qbtest::GameServer::success())});
     auto a = makeAction();
-    a->setParams("x", Value{{"p", "hunter2"}, {"k", "fbtoken"}});
+    a->setParams("x", Value{{"p", "hunter2"}, {"k", "fbtoken"}, {"r", "REF-42"}});
     a->send();
     ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
     EXPECT_TRUE(logs.contains("ActionName: ACTION_UPDATE_NAME"));
     EXPECT_TRUE(logs.contains("request param = p|********"));
     EXPECT_TRUE(logs.contains("request param = n|x"));
+    EXPECT_TRUE(logs.contains("request param = r|REF-42")) << "only a verification's \"r\" is a receipt";
+    EXPECT_TRUE(logs.contains("r : REF-42"));
     for (const char* secret : {"SECRETTOKEN", "hunter2", "fbtoken", kSalt})
         EXPECT_FALSE(logs.contains(secret)) << secret;
 }
