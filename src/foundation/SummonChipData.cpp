@@ -34,6 +34,7 @@ void SummonChipData::init(bool forceInit) {
     requirementItemId = 0;
     requirementItemCount = 0;
     requirementCoin = 0;
+    requirementItems.clear();
     requirementUsable = true;
     const std::string rowName = "SummonChipData " + std::to_string(hero_summon_id);
     if (!requirementDict) {
@@ -53,6 +54,7 @@ void SummonChipData::init(bool forceInit) {
             for (auto it = item.begin(); it != item.end(); ++it) {
                 requirementItemId = ObjectExtensions::ToInt(Value(it.key()));
                 requirementItemCount = ObjectExtensions::ToInt(it.value());
+                requirementItems.emplace_back(requirementItemId, requirementItemCount);
             }
         }
         if (requirementDict->contains("coin")) requirementCoin = ObjectExtensions::ToInt((*requirementDict)["coin"]);
@@ -61,6 +63,7 @@ void SummonChipData::init(bool forceInit) {
         requirementItemId = 0;
         requirementItemCount = 0;
         requirementCoin = 0;
+        requirementItems.clear();
         requirementUsable = false;
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/DataModelBase.h"
@@ -32,6 +33,8 @@ public:
     int requirementItemId = 0;
     int requirementItemCount = 0;
     int requirementCoin = 0;
+    // Every item pair of the requirement in document order, as the server takes them.
+    std::vector<std::pair<int, int>> requirementItems;
     // False when the requirement cannot price a summon: not an object, an "item" that is no
     // object, or a key, count or coin that does not convert. Logged; the tab leaves it out.
     bool requirementUsable = true;

@@ -144,13 +144,14 @@ void ActionBase::postRequest(bool show_loading) {
     if (QB_Setting::SHOW_DEBUG_LOG) {
         std::string dump = std::string("ActionName: ") + actionNameText(_actionName) + "\nRequest Param:";
         for (auto& [key, value] : _requestParam.fields())
-            if (key != "zz" && key != "zzz") dump += "\n" + key + " : " + (isSecretRequestParam(key, value) ? std::string("********") : value);
+            if (key != "zz" && key != "zzz") dump += "\n" + key + " : " + (isSecretRequestParam(_requestParam, key, value) ? std::string("********") : value);
         DebugHelper::Log(dump + "\n");
     }
     _requestParam.remove("zz");
     _requestParam.remove("zzz");
     _requestParam.set("zz", computeSignature(_requestParam));
     successReported_ = false;
+    endReported_ = false;
 
     bool sent = NetworkGManager::GetInstance()->SendRequest(
         QB_Setting::APP_SERVER_API_URL(), _requestParam,
@@ -243,19 +244,35 @@ void ActionBase::handleReply(std::optional<Value> reply) {
         actionFail(NetworkStatus::FAILURE, "", "");
         return;
     }
+    bool applied = false;
     try {
-        applyReply(*reply);
+        applied = applyReply(*reply);
     } catch (const std::exception& e) {
         // A reply that cannot be applied must not leave the overlay up and the sender
         // waiting: it ends as a failure (without the automatic re-send, since the server
         // did answer and may have acted on the request already).
         engine::Log::exception(describe() + ": the reply could not be applied: " + e.what());
-        if (successReported_) return;  // the sender already heard of success
-        finalFailure(NetworkStatus::FAILURE, "", "");
+        if (!successReported_) {
+            finalFailure(NetworkStatus::FAILURE, "", "");
+            return;
+        }
+        applied = true;  // the sender already heard of success
+    }
+    if (applied) reportEnd(ActionOutcome{true, NetworkStatus::SUCCESS, "", ""});
+}
+
+void ActionBase::reportEnd(ActionOutcome outcome) {
+    if (endReported_) return;
+    endReported_ = true;
+    if (!actionEndedCallback) return;
+    try {
+        actionEndedCallback(*this, outcome);
+    } catch (const std::exception& e) {
+        engine::Log::exception(describe() + ": the end handler failed: " + e.what());
     }
 }
 
-void ActionBase::applyReply(Value& reply) {
+bool ActionBase::applyReply(Value& reply) {
     auto ver = reply.find("ver");
     if (ver != reply.end() && ver->is_object()) {
         data_version = textOf(*ver, "data");
@@ -266,12 +283,12 @@ void ActionBase::applyReply(Value& reply) {
     auto suc = reply.find("suc");
     if (suc == reply.end()) {
         actionFail(NetworkStatus::FAILURE, "", "");
-        return;
+        return false;
     }
     int32_t code = 0;
     if (!ObjectExtensions::tryParseInt32(ObjectExtensions::ToString(*suc), code) || code != 1) {
         actionFail(NetworkStatus::FAILURE, textOf(reply, "err_code"), textOf(reply, "err_msg"));
-        return;
+        return false;
     }
     if (_showLoading) Loading::Hide();
 
@@ -289,11 +306,13 @@ void ActionBase::applyReply(Value& reply) {
                     DebugHelper::LogError("no force-update-address request is installed; showing the update popup");
                     ShowError(ErrorType::APP_FORCE_UPDATE, "", shared_from_this());
                 }
-                return;
+                // The sender never hears of this reply: the application must be updated.
+                reportEnd(ActionOutcome{false, NetworkStatus::FAILURE, "", ""});
+                return false;
             }
             parseResponse(reply);
             ShowError(ErrorType::APP_FORCE_UPDATE, "", shared_from_this());
-            return;
+            return true;
         }
     }
 
@@ -304,6 +323,7 @@ void ActionBase::applyReply(Value& reply) {
         InfoController::GetInstance()->setInstanceInfo(model);
     }
     parseResponse(reply);
+    return true;
 }
 
 void ActionBase::parseResponse(Value& responseDict) {
@@ -340,18 +360,23 @@ void ActionBase::finalFailure(NetworkStatus status, const std::string& errCode, 
     std::string errMsg = NetHooks::localize ? NetHooks::localize(rawMsg) : rawMsg;
     ErrorType kind;
     auto self = shared_from_this();
+    const ActionOutcome ended{false, status, errCode, errMsg};
     if (errCode == QB_Setting::SERVER_UNDER_MAINTENANCE) {
         reloadGameIfActionFail = true;
         kind = ErrorType::SKIP;
     } else if (status != NetworkStatus::FAILURE) {
         if (networkDisconnectedCallback) {
             networkDisconnectedCallback(*this, errMsg);
+            reportEnd(ended);
             return;
         }
-        kind = ErrorType::NETWORK_DISCONNECTED;
+        // Not an end: the network popup sends the same request again.
+        ShowError(ErrorType::NETWORK_DISCONNECTED, errMsg, self);
+        return;
     } else if (errCode != QB_Setting::INVALID_ACCESS_TOKEN) {
         if (actionFailCallback) {
             actionFailCallback(*this, errCode, errMsg);
+            reportEnd(ended);
             return;
         }
         kind = ErrorType::SKIP;
@@ -359,6 +384,7 @@ void ActionBase::finalFailure(NetworkStatus status, const std::string& errCode, 
         kind = ErrorType::INVALID_ACCESS_TOKEN;
     }
     ShowError(kind, errMsg, self);
+    reportEnd(ended);
 }
 
 // ---------------------------------------------------------------- popups

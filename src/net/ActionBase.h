@@ -52,6 +52,9 @@ public:
 
     OnActionFail actionFailCallback;
     OnNetworkDisconnected networkDisconnectedCallback;
+    // Runs after the route's own handling (the success callback, a handler, a popup). The
+    // network popup is no end: its retry sends the same request again.
+    OnActionEnded actionEndedCallback;
     bool reloadGameIfActionFail = false;
     int32_t retryCount;
     int32_t findNetworkCount = 0;
@@ -129,9 +132,12 @@ protected:
     void finalFailure(NetworkStatus status, const std::string& errCode, const std::string& errMsg);
 
 private:
-    void applyReply(Value& reply);
+    // True when the success reply was applied to its end.
+    bool applyReply(Value& reply);
     void scheduleRetry();
     std::string describe() const;
+    void reportEnd(ActionOutcome outcome);
 
     bool successReported_ = false;
+    bool endReported_ = false;
 };

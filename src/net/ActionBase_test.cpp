@@ -251,6 +251,61 @@ TEST_F(ActionFake, MaintenanceReloadsTheStartupSceneAndStopsPopups) {
     EXPECT_FALSE(PopupGManager::ENABLE_POPUP);
 }
 
+// The end hook hears every final outcome once, the answers the request base handles itself
+// (maintenance, invalid token) included; the network popup is no end, its retry sends again.
+TEST_F(ActionFake, EveryFinalOutcomeReachesTheEndHookOnce) {
+    struct Case {
+        const char* name;
+        http::FakeReply reply;
+        bool handlers;
+        int ends;  // 0: not ended
+        bool succeeded;
+        NetworkStatus status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"success", reply(qbtest::GameServer::success()), false, 1, true, NetworkStatus::SUCCESS, ""},
+        {"a refusal the sender handles", reply(qbtest::GameServer::failure("150006", "stale")), true, 1, false,
+         NetworkStatus::FAILURE, "150006"},
+        {"maintenance", reply(qbtest::GameServer::failure("100001", "down")), true, 1, false, NetworkStatus::FAILURE, "100001"},
+        {"invalid token", reply(qbtest::GameServer::failure("100000", "who")), true, 1, false, NetworkStatus::FAILURE, "100000"},
+        {"a refusal with the request base's popup", reply(qbtest::GameServer::failure("150006", "stale")), false, 1, false,
+         NetworkStatus::FAILURE, "150006"},
+        {"an undecodable reply", http::FakeReply::ok(std::string("\xc1")), true, 1, false, NetworkStatus::FAILURE, ""},
+        {"a lost reply the sender handles", http::FakeReply::fail(http::RequestState::TimedOut), true, 1, false,
+         NetworkStatus::TIMEOUT, ""},
+        {"a lost reply offered by the network popup", http::FakeReply::fail(http::RequestState::TimedOut), false, 0, false,
+         NetworkStatus::TIMEOUT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupGManager::resetForTests();
+        fake = std::make_shared<http::FakeClient>();
+        http::Client::setShared(fake);
+        script({c.reply});
+        sender->successes = 0;
+        sender->failures.clear();
+        sender->disconnects.clear();
+        std::vector<ActionOutcome> ends;
+        auto a = makeAction(c.handlers);
+        a->retryCount = 0;
+        a->actionEndedCallback = [&ends](ActionBase&, const ActionOutcome& o) { ends.push_back(o); };
+        a->setParams("x");
+        a->send();
+        ASSERT_TRUE(pump([&] { return !ends.empty() || openPopup(); })) << logs.dump();
+        step(5, 0.1f);
+        ASSERT_EQ(static_cast<int>(ends.size()), c.ends);
+        if (c.ends == 0) {
+            EXPECT_NE(PopupGManager::FindPopup<FindNetworkPopupController>(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(ends[0].succeeded, c.succeeded);
+        EXPECT_EQ(ends[0].status, c.status);
+        EXPECT_EQ(ends[0].errorCode, c.code);
+        EXPECT_EQ(sender->successes, c.succeeded ? 1 : 0) << "the end comes besides the route's own handling";
+    }
+}
+
 TEST_F(ActionFake, SkipPopupButtonRepostsWhenForcedElseHidesTheOverlay) {
     for (bool forceRetry : {false, true}) {
         PopupGManager::resetForTests();
@@ -372,12 +427,14 @@ TEST_F(ActionFake, DebugDumpMasksSecrets) {
     nettest::storeToken("SECRETTOKEN");
     script({reply(qbtest::GameServer::success())});
     auto a = makeAction();
-    a->setParams("x", Value{{"p", "hunter2"}, {"k", "fbtoken"}});
+    a->setParams("x", Value{{"p", "hunter2"}, {"k", "fbtoken"}, {"r", "REF-42"}});
     a->send();
     ASSERT_TRUE(pump([&] { return sender->successes == 1; }));
     EXPECT_TRUE(logs.contains("ActionName: ACTION_UPDATE_NAME"));
     EXPECT_TRUE(logs.contains("request param = p|********"));
     EXPECT_TRUE(logs.contains("request param = n|x"));
+    EXPECT_TRUE(logs.contains("request param = r|REF-42")) << "only a verification's \"r\" is a receipt";
+    EXPECT_TRUE(logs.contains("r : REF-42"));
     for (const char* secret : {"SECRETTOKEN", "hunter2", "fbtoken", kSalt})
         EXPECT_FALSE(logs.contains(secret)) << secret;
 }

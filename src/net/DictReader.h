@@ -3,6 +3,8 @@
 // read without a presence test must be present (KeyNotFoundException naming it), numbers
 // convert through ObjectExtensions (a null or unparsable value raises its error), and text
 // is the value's text form (a null value where text is taken is an error).
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/Value.h"
+#include "platform/engine/Log.h"
 
 class DictReader {
 public:
@@ -40,6 +43,40 @@ public:
 
     static int32_t toInt(const Value& dict, const std::string& key) {
         return naming(key, [&] { return ObjectExtensions::ToInt(require(dict, key)); });
+    }
+    // A whole amount: a balance or a count. The server sums balances in 64 bits, so one past
+    // the 32-bit range is logged as a content error and read as the nearest value held
+    // instead of refusing the whole reply (which would stop every start-up). Ids are read
+    // with toInt: a clamped id would name another record.
+    static int32_t toCount(const Value& dict, const std::string& key) {
+        const Value& v = require(dict, key);
+        const int side = beyondInt32(v);
+        if (side == 0) return toInt(dict, key);
+        const int32_t held = side > 0 ? INT32_MAX : INT32_MIN;
+        engine::Log::error("'" + key + "': " + ObjectExtensions::ToString(v) +
+                           " is past the range of a 32-bit whole number; read as " + std::to_string(held));
+        return held;
+    }
+    // +1 or -1 for a whole number (or its decimal text) past the 32-bit range, else 0.
+    static int beyondInt32(const Value& v) {
+        if (v.is_number_unsigned()) return v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX) ? 1 : 0;
+        if (v.is_number_integer()) {
+            const int64_t n = v.get<int64_t>();
+            return n > INT32_MAX ? 1 : n < INT32_MIN ? -1 : 0;
+        }
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || d != std::floor(d)) return 0;
+            return d > INT32_MAX ? 1 : d < INT32_MIN ? -1 : 0;
+        }
+        if (!v.is_string()) return 0;
+        const std::string text = v.get<std::string>();
+        const bool negative = !text.empty() && text[0] == '-';
+        const size_t from = negative ? 1 : 0;
+        if (text.size() == from || text.find_first_not_of("0123456789", from) != std::string::npos) return 0;
+        int64_t n = 0;
+        if (!ObjectExtensions::tryParseInt64(text, n)) return negative ? -1 : 1;  // past even 64 bits
+        return n > INT32_MAX ? 1 : n < INT32_MIN ? -1 : 0;
     }
     static int64_t toInt64(const Value& dict, const std::string& key) {
         return naming(key, [&] { return ObjectExtensions::ToInt64(require(dict, key)); });

@@ -97,7 +97,7 @@ bool NetworkGManager::SendRequest(const std::string& uri, const RequestParams& p
     std::vector<http::FormField> fields;
     for (auto& [key, value] : postData.fields()) {
         if (QB_Setting::SHOW_DEBUG_LOG)
-            DebugHelper::Log("request param = " + key + "|" + (isSecretRequestParam(key, value) ? std::string("********") : value));
+            DebugHelper::Log("request param = " + key + "|" + (isSecretRequestParam(postData, key, value) ? std::string("********") : value));
         fields.push_back({key, value});
     }
     if (!isSecureAddress(uri)) {

@@ -1,6 +1,6 @@
 // With the debug log on, the account requests show their fields in the log; the password,
-// the social-login token and the access token never appear there, neither as sent nor
-// as received.
+// the social-login token, the access token and a store receipt never appear there, neither
+// as sent nor as received.
 #include <gtest/gtest.h>
 
 #include "GameServer.h"
@@ -8,6 +8,7 @@
 #include "foundation/QB_Setting.h"
 #include "net/ActionBindingFB.h"
 #include "net/ActionCreateUser.h"
+#include "net/ActionVerifyReceipt.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(RequestLogMasking, PasswordsSocialTokensAndAccessTokensAreMasked) {
+TEST_F(RequestLogMasking, PasswordsSocialTokensAccessTokensAndReceiptsAreMasked) {
     struct Case {
         std::string name;
         std::function<nettest::Made()> make;
@@ -39,6 +40,13 @@ TEST_F(RequestLogMasking, PasswordsSocialTokensAndAccessTokensAreMasked) {
         {"binding a social login",
          [] { return nettest::made<ActionBindingFB>([](ActionBindingFB& a) { a.setParams("10001", "fb-secret-bind"); }); },
          "u/b", {{"k", "fb-secret-bind"}, {"t", "at-stored-secret-77"}}},
+        {"verifying a store purchase",
+         [] {
+             return nettest::made<ActionVerifyReceipt>([](ActionVerifyReceipt& a) {
+                 a.setParams("credit_60", R"({"orderId":"GPA.1","purchaseToken":"rc-secret-tok"})", "sig-1", 2, "");
+             });
+         },
+         "p/v", {{"r", R"({"orderId":"GPA.1","purchaseToken":"rc-secret-tok"})"}, {"t", "at-stored-secret-77"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +63,7 @@ TEST_F(RequestLogMasking, PasswordsSocialTokensAndAccessTokensAreMasked) {
             EXPECT_TRUE(logs.contains("request param = " + field + "|********")) << logs.dump();
         }
         for (const auto& e : logs.entries()) {
-            for (const char* secret : {"fb-secret", "pw-secret", "at-stored-secret", "at-received-secret"})
+            for (const char* secret : {"fb-secret", "pw-secret", "at-stored-secret", "at-received-secret", "rc-secret"})
                 EXPECT_EQ(e.text.find(secret), std::string::npos) << "logged in the clear: " << e.text;
         }
     }

@@ -44,7 +44,10 @@ private:
 };
 
 // A parameter the debug log must never show: the password, social-login key and access
-// token, and an "i" that carries the token-recovery proof ("yyy").
-inline bool isSecretRequestParam(const std::string& key, const std::string& value) {
+// token, an "i" that carries the token-recovery proof ("yyy"), and the store receipt of a
+// purchase verification ("p"/"v"), which proves a payment to whoever holds it. Other
+// requests' "r" (a referral code, a time range, a game's record) stays readable.
+inline bool isSecretRequestParam(const RequestParams& params, const std::string& key, const std::string& value) {
+    if (key == "r") return params.text("c") == "p" && params.text("a") == "v";
     return key == "p" || key == "k" || key == "t" || (key == "i" && value.find("\"yyy\"") != std::string::npos);
 }

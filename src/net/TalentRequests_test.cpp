@@ -118,6 +118,17 @@ TEST_F(TalentRequests, RepliesAppliedThroughTheReplyParser) {
              EXPECT_FALSE(static_cast<ActionTalentAwake&>(b).success);
              EXPECT_EQ(storedHero(21)->talentSlot, 2);
          }},
+        {"a success whose bonuses cannot be read opens no slot: the tab hears of a failure", heroAndTeams,
+         [] { return made<ActionTalentAwake>([](auto& a) { a.setParams(21); }); }, "h/a",
+         Value{{"awake_suc", 1}, {"i", {{"us", userBlock(46)}, {"ab", {{"fail", "lots"}, {"shop", 0.1}}}}}},
+         [this](ActionBase&) {
+             EXPECT_EQ(storedHero(21)->talentSlot, 2);
+             EXPECT_EQ(teamMember(1, JobRoll::Leader)->talentSlot, 2);
+             EXPECT_EQ(teamMember(2, JobRoll::Member_3)->talentSlot, 2);
+             EXPECT_EQ(storedCredit(), -1) << "nothing of the unreadable reply is stored";
+             EXPECT_TRUE(logs.contains("'fail'", engine::LogLevel::Exception)) << logs.dump();
+         },
+         false},
         {"a success for a hero the store lacks is logged and changes no hero", heroAndTeams,
          [] { return made<ActionTalentAwake>([](auto& a) { a.setParams(99); }); }, "h/a",
          Value{{"awake_suc", 1}, {"i", {{"us", userBlock(42)}, {"ab", {{"fail", 0.2}}}}}},

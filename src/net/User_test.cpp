@@ -138,6 +138,36 @@ TEST_F(UserTest, ABadBlockLeavesTheStoredProfile) {
         KeyNotFoundException);
 }
 
+// A balance or count past the 32-bit range is logged with its key and read as the nearest
+// value the client holds; the rest of the block is read as sent.
+TEST_F(UserTest, AnAmountPastTheIntegerRangeIsLoggedAndReadAsTheNearestHeldValue) {
+    struct Case {
+        const char* key;
+        Value value;
+        int32_t read;
+        const char* logged;
+    } cases[] = {{"coin", int64_t{2147683000}, 2147483647, "'coin': 2147683000"},
+                 {"credit", "2147483648", 2147483647, "'credit': 2147483648"},
+                 {"coin", uint64_t{18446744073709551615ULL}, 2147483647, "'coin': 18446744073709551615"},
+                 {"exp", int64_t{-2147483649LL}, -2147483647 - 1, "'exp': -2147483649"},
+                 {"energy", 3e12, 2147483647, "'energy': "},
+                 {"coin", "99999999999999999999", 2147483647, "'coin': 99999999999999999999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        logs.clear();
+        Value block = sampleUser();
+        block[c.key] = c.value;
+        auto u = userFrom(block);
+        ASSERT_NO_THROW(InfoController::GetInstance()->setInstanceInfo(u));
+        EXPECT_EQ(InfoController::GetInstance()->getInstanceInfo<User>(), u);
+        const int32_t read = std::string(c.key) == "coin" ? u->coin : std::string(c.key) == "credit" ? u->credit
+                             : std::string(c.key) == "exp"  ? u->exp : u->energy;
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(u->level, 12) << "the rest is read";
+        EXPECT_TRUE(logs.contains(c.logged, engine::LogLevel::Error)) << logs.dump();
+    }
+}
+
 TEST_F(UserTest, InitRunsOnceUnlessForcedAndNullSourceKeepsFields) {
     auto u = userFrom(sampleUser());
     u->init(false);

@@ -376,6 +376,29 @@ TEST_F(StartupChainTest, UserInfoFailureReloadsTheStartupScene) {
     ASSERT_TRUE(pump([] { return lastSceneLoad() == "StartupScene"; })) << logs.dump();
 }
 
+// The server sums balances in 64 bits: one past the 32-bit range is a logged content error
+// and the start-up goes on, the balance read as the largest the client holds.
+TEST_F(StartupChainTest, ABalancePastTheIntegerRangeIsLoggedAndTheStartUpGoesOn) {
+    Value us = profile();
+    us["coin"] = int64_t{2147683000};
+    us["credit"] = "2147483648";
+    server->reply("i:us", GameServer::ok(Value{{"suc", 1}, {"i", {{"us", us}}}}));
+    server->reply("*", qbtest::CannedReply::of(qbtest::CannedReply::Mode::Stall));
+    engine::SceneManager::loadSceneImmediately("StartupScene");
+    ASSERT_TRUE(pump([&] { return LayerController::GetInstance()->GetLayer<StartupLayer>() != nullptr || openGeneralPopup(); }))
+        << logs.dump();
+    EXPECT_EQ(openGeneralPopup(), nullptr) << logs.dump();
+    EXPECT_NE(LayerController::GetInstance()->GetLayer<StartupLayer>(), nullptr) << "the start-up goes on";
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>();
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->coin, 2147483647);
+    EXPECT_EQ(user->credit, 2147483647);
+    EXPECT_EQ(user->level, 3);
+    EXPECT_TRUE(logs.contains("'coin': 2147683000", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_TRUE(logs.contains("'credit': 2147483648", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_FALSE(logs.contains("could not be applied"));
+}
+
 TEST_F(StartupChainTest, MissingVersionBlockCountsEveryKindStale) {
     QB_Setting::SHOW_DEBUG_LOG = true;
     for (const char* key : {"data_ver", "text_ver", "asset_ver", "sound_ver"})

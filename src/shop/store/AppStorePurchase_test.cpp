@@ -255,6 +255,30 @@ TEST_F(PendingReceiptTest, ARefusalKeepsTheReceiptUnlessItsCodeIsListed) {
     (void)second;
 }
 
+// The maintenance and invalid-token answers take the request base's own route, never the
+// sender's failure handler: they still end the verification, keep the receipt pending, and
+// the next tab's activation sends it again.
+TEST_F(PendingReceiptTest, MaintenanceAndInvalidTokenAnswersEndTheVerificationAndKeepTheReceipt) {
+    for (const char* code : {"100001", "100000"}) {
+        SCOPED_TRACE(code);
+        auto* tab = readyTab();
+        ASSERT_FALSE(cellsOf(tab).empty()) << logs.dump();
+        server->reply("p/v", GameServer::ok(GameServer::failure(code, "refused")));
+        const int before = requests("p/v");
+        tap(cellsOf(tab)[0]);
+        ASSERT_TRUE(pump([&] { return requests("p/v") == before + 2; })) << logs.dump();  // with the automatic re-send
+        runAll();
+        EXPECT_FALSE(tab->_doingIAP) << "the tab still counts a purchase as running";
+        EXPECT_EQ(stored().size(), 1u) << "no settling answer: still pending";
+
+        server->reply("p/v", verified(460));
+        makeTab();
+        runAll();
+        EXPECT_EQ(requests("p/v"), before + 3) << "the next activation verifies the pending receipt again";
+        EXPECT_EQ(stored(), Value::object());
+    }
+}
+
 TEST_F(PendingReceiptTest, ALostVerificationReplyIsSentOnceMoreThenOfferedAndStaysPending) {
     auto* tab = readyTab();
     qbtest::CannedReply dropped = verified(460);

@@ -137,6 +137,49 @@ TEST_F(GooglePlayPurchaseTest, ARefusalWithAListedCodeIsConsumedAndNeverOfferedA
     refuseOnce("300010,300011", true);
 }
 
+// The maintenance and invalid-token answers take the request base's own route (its popup,
+// then the start-up scene), never the sender's failure handler: they still end the open
+// purchase and the verification, consume nothing, and the next tap or activation buys again.
+TEST_F(GooglePlayPurchaseTest, MaintenanceAndInvalidTokenAnswersEndThePurchaseAndConsumeNothing) {
+    struct Case {
+        const char* route;
+        const char* code;
+    };
+    const Case cases[] = {{"p/p", "100001"}, {"p/p", "100000"}, {"p/v", "100001"}, {"p/v", "100000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.code);
+        server->reply("p/p", payloadReply("pl-77", "credit_60"));
+        server->reply("p/v", verified(300));
+        server->reply(c.route, GameServer::ok(GameServer::failure(c.code, "refused")));
+        const size_t consumed = storeCalls("consume").size();
+        const int refused = requests(c.route);
+        auto* screen = openScreen();
+        ASSERT_NE(screen, nullptr) << logs.dump();
+        tap(cellsOf(screen).at(0));
+        ASSERT_TRUE(pump([&] { return requests(c.route) == refused + 2; })) << logs.dump();  // with the automatic re-send
+        run();
+        EXPECT_FALSE(coordinator()->purchaseOpen()) << "the refused request left the purchase open";
+        EXPECT_FALSE(coordinator()->isVerifying("credit_60"));
+        EXPECT_EQ(storeCalls("consume").size(), consumed) << "only a final refusal consumes";
+        EXPECT_EQ(store->heldPurchases().size(), std::string(c.route) == "p/v" ? 1u : 0u);
+
+        server->reply(c.route, std::string(c.route) == "p/p" ? payloadReply("pl-78", "credit_60") : verified(300));
+        const int payloads = requests("p/p"), verifications = requests("p/v");
+        if (std::string(c.route) == "p/p") {
+            tap(cellsOf(screen).at(0));
+            ASSERT_TRUE(pump([&] { return requests("p/v") == verifications + 1; })) << logs.dump();
+            EXPECT_EQ(requests("p/p"), payloads + 1) << "the next tap buys again";
+        } else {
+            ASSERT_NE(openShop(), nullptr);  // the next selling view's activation sends the held purchase
+            ASSERT_TRUE(pump([&] { return requests("p/v") == verifications + 1; })) << logs.dump();
+        }
+        run();
+        EXPECT_EQ(storeCalls("consume").size(), consumed + 1);
+        EXPECT_TRUE(store->heldPurchases().empty());
+        EXPECT_FALSE(coordinator()->purchaseOpen());
+    }
+}
+
 TEST_F(GooglePlayPurchaseTest, ALostVerificationIsSentAgainUnchangedThenOfferedByTheNetworkPopup) {
     server->replySequence("p/v", {CannedReply::of(CannedReply::Mode::Drop), CannedReply::of(CannedReply::Mode::Drop),
                                   verified(500)});

@@ -248,14 +248,19 @@ bool StorePurchaseCoordinator::startPurchase(GooglePlayPurchaseHost& host, const
         DebugHelper::LogError("StorePurchaseCoordinator: the product has no payment_product_ID; nothing is bought");
         return false;
     }
-    open_ = OpenPurchase{host.relay(), ""};
     auto payload = std::make_shared<ActionGetPayLoad>();
+    open_ = OpenPurchase{host.relay(), "", payload.get()};
     payload->setCallbackWeak(callback_);
     std::weak_ptr<char> alive = alive_;
-    payload->actionFailCallback = [this, alive](ActionBase& a, const std::string& code, const std::string& msg) {
-        if (!alive.expired()) endOpenPurchase("the payload request was refused (" + code + ")");
+    payload->actionFailCallback = [](ActionBase& a, const std::string&, const std::string& msg) {
         // The refusal is still shown to the player, as for any request.
         a.ShowError(ErrorType::SKIP, msg, a.shared_from_this());
+    };
+    // Every end without a payload frees the purchase, the answers the request base handles
+    // itself (maintenance, invalid token) too.
+    payload->actionEndedCallback = [this, alive](ActionBase& a, const ActionOutcome& outcome) {
+        if (alive.expired() || outcome.succeeded || !open_ || open_->payload != &a) return;
+        endOpenPurchase("the payload request ended without a payload (" + outcome.errorCode + ")");
     };
     payload->setParams(product.payment_product_ID);
     payload->send();
@@ -320,8 +325,10 @@ void StorePurchaseCoordinator::verifyPurchase(GooglePlayPurchaseHost* host, cons
     action->setCallbackWeak(callback_);
     std::weak_ptr<char> alive = alive_;
     ActionVerifyReceipt* raw = action.get();
-    action->actionFailCallback = [this, alive, raw](ActionBase&, const std::string& code, const std::string& msg) {
-        if (!alive.expired()) onVerifyRefused(*raw, code, msg);
+    // A refusal is the host's to show, and is handled at the request's end below.
+    action->actionFailCallback = [](ActionBase&, const std::string&, const std::string&) {};
+    action->actionEndedCallback = [this, alive, raw](ActionBase&, const ActionOutcome& outcome) {
+        if (!alive.expired() && !outcome.succeeded) onVerifyRefused(*raw, outcome.errorCode, outcome.errorMsg);
     };
     action->setParams(purchase.sku, purchase.purchaseData, purchase.signature, kStoreId, "");
     verifying_[purchase.sku] = Verification{action, host ? host->relay() : HostRef{}};
@@ -587,8 +594,10 @@ void StorePurchaseCoordinator::sendReceipt(const std::string& productIdentifier,
     action->setCallbackWeak(callback_);
     std::weak_ptr<char> alive = alive_;
     ActionVerifyReceipt* raw = action.get();
-    action->actionFailCallback = [this, alive, raw](ActionBase&, const std::string& code, const std::string& msg) {
-        if (!alive.expired()) onReceiptRefused(*raw, code, msg);
+    // A refusal is the hosts' to show, and is handled at the request's end below.
+    action->actionFailCallback = [](ActionBase&, const std::string&, const std::string&) {};
+    action->actionEndedCallback = [this, alive, raw](ActionBase&, const ActionOutcome& outcome) {
+        if (!alive.expired() && !outcome.succeeded) onReceiptRefused(*raw, outcome.errorCode, outcome.errorMsg);
     };
     // A lost reply is sent once more by the request base and then offered in its network
     // popup: the entry stays pending (and in verification) until an answer comes.

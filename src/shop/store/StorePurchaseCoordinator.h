@@ -5,7 +5,8 @@
 //   - the store is connected once per run (again after a failed set-up), and details are
 //     retrieved again whenever a host brings SKUs not registered yet;
 //   - one purchase is open at a time across all hosts, from the payload request to the
-//     answer of its verification (or its store failure, or a payload error);
+//     answer of its verification (or its store failure, or a payload error); every final
+//     outcome of those requests ends it, whatever route the request base gives it;
 //   - a purchase-finished event reaches only the host that started the purchase; one that
 //     nobody started (or whose host is gone) is verified here all the same;
 //   - every purchase the store still holds is verified after each successful retrieval and
@@ -120,7 +121,8 @@ private:
 
     struct OpenPurchase {
         HostRef host;
-        std::string sku;  // known once the payload reply named it
+        std::string sku;                      // known once the payload reply named it
+        const ActionBase* payload = nullptr;  // its payload request, compared only
     };
     struct Verification {
         std::shared_ptr<ActionVerifyReceipt> action;

@@ -14,6 +14,7 @@
 #include "net/InfoController.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/SpringPanel.h"
 #include "platform/gui/UIButton.h"
@@ -348,11 +349,24 @@ void HeroSummonBaseController::handleSummonAction(ActionBase& action,
         auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true);
         if (tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_BATTLE) &&
             !tuto->IsFinishedTutor(Tuto_Data::Finished_FIRST_DRAW)) {
-            tuto->FinishTutor(Tuto_Data::Finished_FIRST_DRAW);
-            InfoController::GetInstance()->setInstanceInfo(tuto);
+            // The checkpoint is stored as done only once the server took it; the heroes are
+            // paid for and owned, so their result screen opens whatever its answer.
+            auto done = Tuto_Data::members().cloneShared(*tuto);
+            done->FinishTutor(Tuto_Data::Finished_FIRST_DRAW);
             auto step = std::make_shared<ActionUpdateTutorialStep>();
             step->setCallback(callbackDelegate);
-            step->setParams(tuto->tutor_step);
+            step->actionFailCallback = [](ActionBase&, const std::string& code, const std::string& msg) {
+                engine::Log::warning("HeroSummon: the first-summon checkpoint was refused (" + code + "): " + msg);
+            };
+            engine::Ref<HeroSummonBaseController> self(this);
+            step->actionEndedCallback = [self](ActionBase&, const ActionOutcome& outcome) {
+                if (outcome.succeeded) return;
+                Loading::Hide();
+                HeroSummonBaseController* s = self.get();
+                if (HeroSummonLayer* layer = s ? s->heroSummonLayer.get() : nullptr)
+                    layer->moveToGachaLayer(GachaLayer::GaChaType::One, s->summonedHeroList);
+            };
+            step->setParams(done->tutor_step);
             step->send();
             return;
         }
@@ -361,6 +375,11 @@ void HeroSummonBaseController::handleSummonAction(ActionBase& action,
         return;
     }
     if (action.actionName() == ActionName::ACTION_UPDATE_TUTORIAL_STEP) {
+        // The server took the checkpoint: now it is stored as done.
+        if (auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true)) {
+            tuto->FinishTutor(Tuto_Data::Finished_FIRST_DRAW);
+            InfoController::GetInstance()->setInstanceInfo(tuto);
+        }
         Loading::Hide();
         if (host) host->moveToGachaLayer(GachaLayer::GaChaType::One, summonedHeroList);
     }

@@ -360,24 +360,33 @@ void HeroSummonChipController::actionSuccess(ActionBase& action) {
     if (action.actionName() != ActionName::ACTION_HEROSUMMON) return;
     if (auto* lobby = lobbySceneController.get()) lobby->updateTopBar();
     UI_HeroChipNode* node = _selectedChipNode.get();
-    if (node) {
+    if (node && node->summonChipData) {
+        // The reply brings no item block: lower every item the server took, as it did.
         auto* store = InfoController::GetInstance();
         auto items = store->getInstanceInfo<ModelList<UserItem>>(true);
-        std::shared_ptr<UserItem> item;
-        if (items)
-            for (const auto& i : *items)
-                if (i && i->itemId == node->requiredItemId()) {
-                    item = i;
-                    break;
-                }
-        if (!item) {
-            // The server took the chips; without the item here there is no count to lower.
-            DebugHelper::LogError("HeroSummonChipController: the item list lacks chip item " +
-                                  std::to_string(node->requiredItemId()) + "; the counts stay");
-        } else {
-            item->qty -= node->requiredItemQty();
-            store->setInstanceInfo(items);
-            node->qty(item->qty);
+        std::shared_ptr<UserItem> listed;
+        bool lowered = false;
+        for (const auto& [itemId, count] : node->summonChipData->requirementItems) {
+            std::shared_ptr<UserItem> item;
+            if (items)
+                for (const auto& i : *items)
+                    if (i && i->itemId == itemId) {
+                        item = i;
+                        break;
+                    }
+            if (!item) {
+                // The server took the chips; without the item here there is no count to lower.
+                DebugHelper::LogError("HeroSummonChipController: the item list lacks chip item " + std::to_string(itemId) +
+                                      "; its count stays");
+                continue;
+            }
+            item->qty -= count;
+            lowered = true;
+            if (itemId == node->requiredItemId()) listed = item;
+        }
+        if (lowered) store->setInstanceInfo(items);
+        if (listed) {
+            node->qty(listed->qty);
             checkSummonBtn();
             if (node->qty() <= 0) reset();
         }

@@ -224,6 +224,26 @@ TEST_F(HeroSummonChipTabTest, RepliesChangeCountsOnlyWhenAccepted) {
     }
 }
 
+// The server takes every item of the requirement: the stored counts follow it for an offer
+// of two chip kinds, not only for the chip the tab lists it by (the last pair).
+TEST_F(HeroSummonChipTabTest, AnOfferOfTwoChipKindsLowersEveryItemItTakes) {
+    Value two = chipOffer(21, 1, 100101, 4, 500);
+    two["requirement"] = Value{{"item", {{"100101", 4}, {"100102", 2}}}, {"coin", 500}}.dump();
+    chipOffers({two});
+    storeItems({{100101, 10}, {100102, 3}});
+    server->reply("h/c", qbtest::GameServer::ok(qbtest::GameServer::success(summontest::summonReply({{900, 1}}))));
+    auto* tab = openChipTab();
+    ASSERT_NE(tab, nullptr);
+    UI_HeroChipNode* node = nodeOf(tab, 21);
+    ASSERT_NE(node, nullptr);
+    node->OnHeroSelected();
+    summon(tab);
+    EXPECT_EQ(storedQty(100101), 6);
+    EXPECT_EQ(storedQty(100102), 1);
+    EXPECT_EQ(node->qty(), 1) << "the listed chip's count";
+    EXPECT_NE(current<ChipSummonLayer>(), nullptr);
+}
+
 TEST_F(HeroSummonChipTabTest, ReplyForAChipTheItemsLackLogsAndStillPresentsTheHero) {
     server->reply("h/c", qbtest::GameServer::ok(qbtest::GameServer::success(summontest::summonReply({{901, 1}}))));
     auto* tab = openChipTab();

@@ -289,6 +289,37 @@ TEST_F(HeroSummonTabTest, FirstSummonAfterTheBattleTutorialStoresAndSendsTheChec
     EXPECT_EQ(result->summonedHeroes().size(), 3u) << "with the whole list";
 }
 
+// The heroes are paid for and owned: a refused checkpoint (by the sender's handler or by the
+// request base's own maintenance route) still opens their result screen, and the first
+// summon is not stored as done.
+TEST_F(HeroSummonTabTest, ARefusedFirstSummonCheckpointStillShowsThePaidHeroesAndStaysUndone) {
+    const int32_t mask = Tuto_Data::Finished_DEMO | Tuto_Data::Finished_BATTLE;
+    for (const char* code : {"100009", "100001"}) {
+        SCOPED_TRACE(code);
+        storeTutorial(mask);
+        server->reply("h/c", qbtest::GameServer::ok(qbtest::GameServer::success(summonReply({{900, 1}, {901, 2}}))));
+        server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::failure(code, "step refused")));
+        const int steps = requests("u/c"), summons = requests("h/c");
+        auto* s = open();
+        ASSERT_NE(s, nullptr);
+        click(normalTab(s)->summon10Btn.get());
+        settle();
+        confirmSummon(summons);
+        ASSERT_TRUE(waitFor("u/c", steps + 2)) << logs.dump();  // with the automatic re-send
+        for (int i = 0; i < 10 && !current<GachaLayer>(); ++i) settle();
+        auto* result = current<GachaLayer>();
+        ASSERT_NE(result, nullptr) << "the paid heroes are presented";
+        EXPECT_EQ(result->summonedHeroes().size(), 2u);
+        EXPECT_EQ(storedTutorial(), mask) << "the refused checkpoint is not stored as done";
+        if (std::string(code) == "100009")
+            EXPECT_TRUE(logs.contains("checkpoint was refused (100009)", engine::LogLevel::Warning)) << logs.dump();
+        EXPECT_FALSE(Loading::IsActive());
+        for (auto* p : shownPopups()) answer(p, PopupButton::CENTER);
+        leave();
+        settle();
+    }
+}
+
 TEST_F(HeroSummonTabTest, ShowSummon10OpensItsConfirmationAtTheNextActivation) {
     auto* s = open(-1, 2);
     ASSERT_NE(s, nullptr);
