@@ -95,9 +95,6 @@ protected:
         EXPECT_TRUE(logged(why)) << why;
         EXPECT_EQ(info(p.token, kMissionState), before) << "the refused request changed the player's state";
     }
-    void setProfile(const Player& p, const std::string& assignments) {
-        sql("UPDATE profile SET " + assignments + " WHERE account_id = " + std::to_string(p.id));
-    }
 };
 
 class QbServerGrowthTest : public QbServerMissionTest {};

@@ -10,23 +10,7 @@ namespace {
 
 using namespace qbservertest;
 
-class DevServerRepeatTest : public QbServerGameTest {
-protected:
-    void setProfile(const Player& p, const std::string& assignments) {
-        sql("UPDATE profile SET " + assignments + " WHERE account_id = " + std::to_string(p.id));
-    }
-    std::string teamOf(const Player& p) {
-        return std::to_string(info(p.token, R"({"ut":[]})")["ut"][0]["user_hero_team_id"].get<int64_t>());
-    }
-    std::string helperOf(const Player& p) {
-        const Value uf = info(p.token, R"({"uf":{"r":1}})")["uf"];
-        for (const auto& f : uf)
-            if (f.value("name", "") == "Orin") return std::to_string(f["account_id"].get<int64_t>());
-        ADD_FAILURE() << "no server-held helper: " << uf.dump();
-        return "0";
-    }
-    std::string drawDate(const Player& p) { return info(p.token, R"({"ul":[]})")["ul"]["draw_date"].get<std::string>(); }
-};
+class DevServerRepeatTest : public QbServerGameTest {};
 
 // Requests that charge or grant (none of the shop's kinds, which answered every copy before):
 // the first copy is applied, the second and third get its reply and change nothing.

@@ -13,23 +13,6 @@ using namespace qbservertest;
 class DevServerRequestTest : public QbServerGameTest {
 protected:
     Value us(const Player& p) { return info(p.token, R"({"us":[]})")["us"]; }
-    std::string firstHero(const Player& p) {
-        return std::to_string(info(p.token, R"({"uh":[]})")["uh"][0]["user_hero_id"].get<int64_t>());
-    }
-    std::string teamOf(const Player& p) {
-        return std::to_string(info(p.token, R"({"ut":[]})")["ut"][0]["user_hero_team_id"].get<int64_t>());
-    }
-    std::string helperOf(const Player& p) {
-        const Value uf = info(p.token, R"({"uf":{"r":1}})")["uf"];
-        for (const auto& f : uf)
-            if (f.value("name", "") == "Orin") return std::to_string(f["account_id"].get<int64_t>());
-        ADD_FAILURE() << "no server-held helper: " << uf.dump();
-        return "0";
-    }
-    std::string drawDate(const Player& p) { return info(p.token, R"({"ul":[]})")["ul"]["draw_date"].get<std::string>(); }
-    void setProfile(const Player& p, const std::string& assignments) {
-        sql("UPDATE profile SET " + assignments + " WHERE account_id = " + std::to_string(p.id));
-    }
 };
 
 // A request that would succeed but for a reply block's filter: refused with the filter named,

@@ -11,13 +11,6 @@ using namespace qbservertest;
 
 class DevServerRestartTest : public QbServerGameTest {
 protected:
-    void setProfile(const Player& p, const std::string& assignments) {
-        sql("UPDATE profile SET " + assignments + " WHERE account_id = " + std::to_string(p.id));
-    }
-    std::string firstHero(const Player& p) {
-        return std::to_string(info(p.token, R"({"uh":[]})")["uh"][0]["user_hero_id"].get<int64_t>());
-    }
-    std::string drawDate(const Player& p) { return info(p.token, R"({"ul":[]})")["ul"]["draw_date"].get<std::string>(); }
     static Value withoutToken(Value reply) {
         reply.erase("access_token");
         return reply;

@@ -207,6 +207,26 @@ protected:
         sqlite3_free(err);
         sqlite3_close(db);
     }
+    void setProfile(const Player& p, const std::string& assignments) {
+        sql("UPDATE profile SET " + assignments + " WHERE account_id = " + std::to_string(p.id));
+    }
+    // The player's first hero, first team and the day of their last lucky draw, as the
+    // requests name them.
+    std::string firstHero(const Player& p) {
+        return std::to_string(info(p.token, R"({"uh":[]})")["uh"][0]["user_hero_id"].get<int64_t>());
+    }
+    std::string teamOf(const Player& p) {
+        return std::to_string(info(p.token, R"({"ut":[]})")["ut"][0]["user_hero_team_id"].get<int64_t>());
+    }
+    std::string drawDate(const Player& p) { return info(p.token, R"({"ul":[]})")["ul"]["draw_date"].get<std::string>(); }
+    // The server-held player "Orin" among the helpers offered to p.
+    std::string helperOf(const Player& p) {
+        const Value uf = info(p.token, R"({"uf":{"r":1}})")["uf"];
+        for (const auto& f : uf)
+            if (f.value("name", "") == "Orin") return std::to_string(f["account_id"].get<int64_t>());
+        ADD_FAILURE() << "no server-held helper: " << uf.dump();
+        return "0";
+    }
     // Every row of every table of the player store, as text: two equal dumps mean the store
     // did not change in between (read on a connection of its own, as committed).
     std::string storeDump(const std::vector<std::string>& leftOut = {}) {
