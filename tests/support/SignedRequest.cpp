@@ -192,10 +192,15 @@ FormRead readForm(const httplib::Request& req, const httplib::ContentReader& rea
         declaredTooLong = parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && length > limits.maxBodyBytes);
     }
     size_t received = 0;
+    bool cut = false;
+    // Whether to read on: past the bound the form is refused, and the rest is read and
+    // dropped up to the drain bound, so that the refusal arrives before the connection closes.
     auto within = [&](size_t size) {
         received += size;
         if (received <= limits.maxBodyBytes) return true;
         out.refusal = bodyTooLong(limits);
+        if (received - limits.maxBodyBytes <= limits.maxDrainBytes) return true;
+        cut = true;
         return false;
     };
     bool read = false;
@@ -219,7 +224,7 @@ FormRead readForm(const httplib::Request& req, const httplib::ContentReader& rea
         std::string body;
         read = reader([&](const char* data, size_t size) {
             if (!within(size)) return false;
-            body.append(data, size);
+            if (out.refusal.empty()) body.append(data, size);
             return true;
         });
         if (read && out.refusal.empty()) {
@@ -229,6 +234,8 @@ FormRead readForm(const httplib::Request& req, const httplib::ContentReader& rea
         }
     }
     if (!read && out.refusal.empty()) out.refusal = declaredTooLong ? bodyTooLong(limits) : "the body could not be read";
+    if (cut)
+        out.refusal += " (reading stopped after " + std::to_string(received) + " bytes; the connection is cut)";
     if (!out.refusal.empty()) out.fields.clear();
     return out;
 }

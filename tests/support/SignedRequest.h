@@ -44,6 +44,10 @@ struct GameRequest {
 struct FormLimits {
     size_t maxBodyBytes = 256 * 1024;
     size_t maxFields = 64;
+    // A body without a declared length (chunked) that passes the bound is read on and dropped
+    // for up to this much more, so that its client gets the refusal instead of a reset (a
+    // socket closed with unread bytes resets the connection); past it the reading stops.
+    size_t maxDrainBytes = 4 * 1024 * 1024;
 };
 
 // A post's form fields, in order, or why it was not read.
@@ -54,7 +58,8 @@ struct FormRead {
 };
 
 // Reads the posted form (URL-encoded or multipart) within the limits: a declared length
-// over the body bound is refused unread, and reading stops at the first byte or field over.
+// over the body bound is refused unread; past the first byte or field over, the rest is
+// read and dropped (up to the drain bound) and the form refused.
 FormRead readForm(const httplib::Request& req, const httplib::ContentReader& reader, const FormLimits& limits = {});
 // The fields of a URL-encoded body within the limits (the fields are counted first).
 FormRead parseUrlEncoded(std::string_view body, const FormLimits& limits = {});

@@ -2,6 +2,7 @@
 #include "DevServer.h"
 
 #include <httplib.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -174,55 +175,6 @@ void makeTreeOwnerOnly(const std::string& dir) {
     }
 }
 
-// A worker pool that starts a thread for each connection no idle worker can take, up to a
-// bound: connections that idle until their time-out never keep a new one waiting.
-class GrowingPool : public httplib::TaskQueue {
-public:
-    explicit GrowingPool(size_t maxThreads) : max_(maxThreads) {}
-    ~GrowingPool() override = default;
-
-    void enqueue(std::function<void()> fn) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(fn));
-        if (jobs_.size() > idle_ && threads_.size() < max_) threads_.emplace_back([this] { work(); });
-        else cv_.notify_one();
-    }
-    void shutdown() override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        cv_.notify_all();
-        for (auto& t : threads_) t.join();
-        threads_.clear();
-    }
-
-private:
-    void work() {
-        for (;;) {
-            std::function<void()> fn;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ++idle_;
-                cv_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-                --idle_;
-                if (jobs_.empty()) return;  // stopping, nothing left
-                fn = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            fn();
-        }
-    }
-
-    size_t max_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> threads_;
-    size_t idle_ = 0;
-    bool stopping_ = false;
-};
-
 }  // namespace
 
 std::string escapeForLog(std::string_view text) {
@@ -314,20 +266,29 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     // Bounded reads (the TLS handshake and the first byte included), so a slow, broken or
     // idle client never holds a worker for long; and a pool that grows past the idle ones.
     server_->set_read_timeout(kReadTimeoutSeconds, 0);
+    deadlines_ = std::make_unique<RequestDeadlines>(options_.requestDeadline, [this](const std::string& line) { log(line); });
+    deadlines_->watch(server_->ssl_context());
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response&) { deadlines_->replied(req.ssl); });
     server_->set_write_timeout(10, 0);
     server_->set_payload_max_length(qbtest::FormLimits{}.maxBodyBytes);
     // An idle kept-alive connection holds a worker, and stopping waits for it: keep it short.
     server_->set_keep_alive_timeout(1);
-    server_->new_task_queue = [] { return new GrowingPool(kMaxWorkers); };
+    server_->new_task_queue = [this] {
+        return new GrowingPool(kMaxWorkers, options_.minWorkers, options_.workerIdle, workers_);
+    };
     server_->Post("/api.php", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         qbtest::GameRequest request = requestCheck().check(req, reader);
+        deadlines_->requestRead(req.ssl);
         Answer a = answer(request);
         res.status = a.status;
         res.set_content(a.body, a.contentType);
         // A body left unread cannot be followed by another request on the connection.
         if (request.refusedUnread) res.set_header("Connection", "close");
     });
-    server_->Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) { serveContent(req, res); });
+    server_->Get(R"(/content/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        deadlines_->requestRead(req.ssl);
+        serveContent(req, res);
+    });
     server_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
         try {
@@ -353,7 +314,15 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
 DevServer::~DevServer() { stop(); }
 
 void DevServer::start() {
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        // A reply written to a connection the client (or the request deadline) already shut
+        // fails with EPIPE instead of a signal; the workers, started from here, inherit the mask.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        server_->listen_after_bind();
+    });
     for (int i = 0; i < 1000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
@@ -506,17 +475,30 @@ DevServer::Answer DevServer::answerOnce(const qbtest::GameRequest& request, cons
         a.body = qbtest::encodeReply(reply, request.field("e"), a.contentType);
         return a;
     }
+    // Each client's record is bounded, not the whole: a client past its share is refused
+    // before anything is applied (applied, it would have to be recorded), and no one else is.
+    const std::string client = clientOf(request);
+    if (const int64_t kept = players_->appliedCount(client); kept >= static_cast<int64_t>(options_.maxAppliedPerClient))
+        return refuse(503, "too many recent requests from " + client + ": " + std::to_string(kept) +
+                               " applied within the last " + std::to_string(kFreshnessWindowSeconds / 3600) + " hours");
     Dispatched d = dispatchGuarded(request);
     if (d.reply.is_object() && d.reply.value("suc", 0) == 1) {
         Value kept = d.reply;
         if (kept.contains("access_token")) kept["access_token"] = "";
         try {
-            players_->keepApplied(key, d.account, kept.dump());
+            players_->keepApplied(key, d.account, client, kept.dump());
         } catch (const std::exception& ex) {
             log("request " + request.route + " was applied, but its reply cannot be kept: " + ex.what());
         }
     }
     return d.answer;
+}
+
+std::string DevServer::clientOf(const qbtest::GameRequest& request) {
+    const std::string token = request.field("t");
+    if (!token.empty())
+        if (std::optional<int64_t> account = players_->accountOf(token)) return "account " + std::to_string(*account);
+    return "device " + request.field("d");
 }
 
 DevServer::Dispatched DevServer::dispatchGuarded(const qbtest::GameRequest& request) {

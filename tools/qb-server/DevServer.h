@@ -8,6 +8,7 @@
 //
 // This is a development and demonstration server, not a production one.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "ContentPack.h"
+#include "DevServerConnections.h"
 #include "LoopbackServer.h"
 #include "PlayerStore.h"
 #include "SignedRequest.h"
@@ -56,6 +58,18 @@ struct ServerOptions {
     // bundles only; the lobby's download after player creation fetches the rest. Off: the
     // whole list, for clients whose tutorial does not empty "asset_ver" at player creation.
     bool reducedTutorialDownload = false;
+
+    // The connection limits (tests shorten them). A connection must send each whole request,
+    // the TLS handshake, headers and body, within requestDeadline, or it is closed: each
+    // read's own time-out alone lets a client that sends a byte now and then keep a worker.
+    std::chrono::milliseconds requestDeadline{10000};
+    // A worker idle this long leaves the pool, down to minWorkers, so a burst's threads go.
+    std::chrono::milliseconds workerIdle{30000};
+    size_t minWorkers = 4;
+    // The applied requests one client (an account, or a device without one) may have on
+    // record within the freshness window; past it that client's new requests get 503 until
+    // its old ones leave the window, and every other client's are served as before.
+    size_t maxAppliedPerClient = 20000;
 };
 
 // A login name's wrong passwords: five within a minute lock the name for 30 seconds.
@@ -145,6 +159,8 @@ public:
     // the worker pool grows to this many threads, so idle connections cannot starve it.
     static constexpr int kReadTimeoutSeconds = 2;
     static constexpr size_t kMaxWorkers = 256;
+    // The threads of the worker pool now.
+    size_t workerCount() const { return workers_.load(); }
 
 private:
     ServerOptions options_;
@@ -152,6 +168,9 @@ private:
     ContentPack content_;
     std::unique_ptr<PlayerStore> players_;
     std::unique_ptr<StarStore> stars_;  // constellation, tasks, daily rewards (DevServerStars.cpp)
+    // Before the server: its connections are freed, and their deadlines forgotten, first.
+    std::atomic<size_t> workers_{0};
+    std::unique_ptr<RequestDeadlines> deadlines_;
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;
     int port_ = 0;
@@ -170,6 +189,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<UnderWay>> underWay_;
     // The first answer of an applied request, or it answered (and recorded when applied).
     Answer answerOnce(const qbtest::GameRequest& request, const PlayerStore::AppliedKey& key);
+    // Whose share of the applied record a request counts against: "account <id>" for a
+    // known token, else "device <id>".
+    std::string clientOf(const qbtest::GameRequest& request);
     // A request's "ts" (checked by answer() before any handler runs).
     static int64_t requestTs(const qbtest::GameRequest& request);
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,6 +83,7 @@ protected:
         o.clock = [this] { return clockNow.load(); };
         o.seed = seed;
         o.reducedTutorialDownload = reducedTutorialDownload;
+        if (tuneOptions) tuneOptions(o);
         server = std::make_unique<qbserver::DevServer>(o);
         server->start();
         const std::string settings = tempDir() + "/client/settings.ini";
@@ -98,10 +100,12 @@ protected:
     }
 
     // A raw signed post (JSON reply), each with its own "ts" near the server's clock.
-    GameReply call(const GameFields& own, const std::string& token) { return postSigned(signedFields(own, token)); }
+    GameReply call(const GameFields& own, const std::string& token, const std::string& device = "device-raw") {
+        return postSigned(signedFields(own, token, device));
+    }
     // The fields of one signed request, so that it can be posted again byte for byte.
-    GameFields signedFields(const GameFields& own, const std::string& token) {
-        GameFields f = {{"d", "device-raw"}, {"e", "j"}, {"ts", std::to_string(clockNow + 1000 + tsStep++ % 3000)}};
+    GameFields signedFields(const GameFields& own, const std::string& token, const std::string& device = "device-raw") {
+        GameFields f = {{"d", device}, {"e", "j"}, {"ts", std::to_string(clockNow + 1000 + tsStep++ % 3000)}};
         if (!token.empty()) f.emplace_back("t", token);
         f.insert(f.end(), own.begin(), own.end());
         f.emplace_back("zz", qbtest::RequestCheck(QB_Setting::SECRET_SALT(), QB_Setting::SECRET_TS_DIFF()).signatureOf(f));
@@ -304,6 +308,8 @@ protected:
     std::atomic<int64_t> clockNow{0};
     uint32_t seed = 1;  // the server's draws
     bool reducedTutorialDownload = false;
+    // Changes to the server's options (its limits) for the next start.
+    std::function<void(qbserver::ServerOptions&)> tuneOptions;
     int tsStep = 0;
     std::string dataDir;
     std::unique_ptr<qbserver::DevServer> server;

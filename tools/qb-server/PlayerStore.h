@@ -272,8 +272,12 @@ public:
         std::optional<std::string> reply;  // none: applied, its reply not kept (yet)
     };
     std::optional<Applied> applied(const AppliedKey& key);
-    // Keeps the reply of an applied request (recording the request too when its change did not).
-    void keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& reply);
+    // Keeps the reply of an applied request (recording the request too when its change did
+    // not), with the client that sent it ("account <id>", or "device <id>" without an account).
+    void keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& client,
+                     const std::string& reply);
+    // The client's applied requests on record whose "ts" is still within the window.
+    int64_t appliedCount(const std::string& client);
     // A further access token of the account (its others stay valid).
     std::string addToken(int64_t accountId);
 

@@ -82,6 +82,12 @@ void PlayerStore::createAppliedTable() {
     exec(R"(CREATE TABLE IF NOT EXISTS applied_request (
         zz TEXT PRIMARY KEY, route TEXT NOT NULL, account_id INTEGER, ts INTEGER NOT NULL, reply TEXT))");
     exec("CREATE INDEX IF NOT EXISTS applied_request_by_ts ON applied_request (ts)");
+    // Who sent each one, so that one client's share is bounded; rows of an earlier version have none.
+    bool hasClient = false;
+    for (Stmt info(db_, "PRAGMA table_info(applied_request)"); info.step();)
+        hasClient = hasClient || info.text(1, "column name") == "client";
+    if (!hasClient) exec("ALTER TABLE applied_request ADD COLUMN client TEXT");
+    exec("CREATE INDEX IF NOT EXISTS applied_request_by_client ON applied_request (client, ts)");
     // The shop's log of an earlier version moves in (its rows lived ten minutes).
     Stmt old(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'shop_applied'");
     if (old.step()) {
@@ -165,18 +171,26 @@ void PlayerStore::logApplied(int64_t accountId, const AppliedKey& key) {
         .run();
 }
 
-void PlayerStore::keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& reply) {
+void PlayerStore::keepApplied(const AppliedKey& key, std::optional<int64_t> accountId, const std::string& client,
+                              const std::string& reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
     Stmt(db_, "DELETE FROM applied_request WHERE ts < ?").bind(1, clockNow() - kRequestWindowSeconds).run();
     Stmt keep(db_,
-              "INSERT INTO applied_request (zz, route, account_id, ts, reply) VALUES (?, ?, ?, ?, ?) "
-              "ON CONFLICT (zz) DO UPDATE SET reply = excluded.reply");
+              "INSERT INTO applied_request (zz, route, account_id, ts, reply, client) VALUES (?, ?, ?, ?, ?, ?) "
+              "ON CONFLICT (zz) DO UPDATE SET reply = excluded.reply, client = excluded.client");
     keep.bind(1, key.zz).bind(2, key.route);
     if (accountId) keep.bind(3, *accountId);
     else keep.bindNull(3);
-    keep.bind(4, key.ts).bind(5, reply).run();
+    keep.bind(4, key.ts).bind(5, reply).bind(6, client).run();
     tx.commit();
+}
+
+int64_t PlayerStore::appliedCount(const std::string& client) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stmt s(db_, "SELECT COUNT(*) FROM applied_request WHERE client = ? AND ts >= ?");
+    s.bind(1, client).bind(2, clockNow() - kRequestWindowSeconds);
+    return s.step() ? s.integer(0, "applied requests") : 0;
 }
 
 // --- the in-game shop ---
