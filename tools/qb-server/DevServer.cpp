@@ -266,6 +266,8 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     // Bounded reads (the TLS handshake and the first byte included), so a slow, broken or
     // idle client never holds a worker for long; and a pool that grows past the idle ones.
     server_->set_read_timeout(kReadTimeoutSeconds, 0);
+    // Each whole request within its deadline too: set at the handshake's start, lifted once
+    // the request is read (its handling is not limited), set again after each reply.
     deadlines_ = std::make_unique<RequestDeadlines>(options_.requestDeadline, [this](const std::string& line) { log(line); });
     deadlines_->watch(server_->ssl_context());
     server_->set_logger([this](const httplib::Request& req, const httplib::Response&) { deadlines_->replied(req.ssl); });
