@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "heroes/HeroLockFlow.h"
 #include "net/ActionCallBack.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Event.h"
@@ -106,8 +107,7 @@ public:
                                                      engine::Vector3{-300, 0, 0}};
     engine::Ref<gui::UILabel> downloadLabel;
     engine::Ref<SkeletonLoader> skeletonLoader;  // the skeletal portrait
-    bool heroLocked = false;
-    bool closing = false;
+    HeroLockFlow lockFlow;
     bool isUnkownHero = false;
 
     bool enableLock() const { return enableLock_; }
@@ -138,6 +138,8 @@ public:
 
     void onLockBtnToggle();
     void UpdateLockStatus();
+    // A lock change the server refused: the toggle shows the stored lock again.
+    void lockRefused();
     void fadePortraitHeroSkeletonAndTeamHeroNodeSkeleton(bool fadeIn, float duration);
     void reset();
 
