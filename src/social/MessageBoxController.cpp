@@ -381,11 +381,11 @@ void MessageBoxController::actionSuccess(ActionBase& action) {
                 bNoMoreMessages = true;
             } else {
                 MessageList page(actionGetMessageList->lastMessages.begin(), actionGetMessageList->lastMessages.end());
+                const MessageBoxRules::PageCursor before = pageCursor;
                 pageCursor = MessageBoxRules::nextCursor(pageCursor, page);
-                const size_t received = page.size();
                 CreateMessageNodes(page);
                 fullMessageList.insert(fullMessageList.end(), page.begin(), page.end());
-                if (MessageBoxRules::asksNextPageAtOnce(received, page.size())) {
+                if (MessageBoxRules::asksNextPageAtOnce(before, pageCursor, page.size())) {
                     // Asked from the next frame, outside this reply's own handling.
                     DebugHelper::Log("MessageBoxController: a page showed nothing; asking for the next one");
                     engine::Ref<MessageBoxController> self(this);

@@ -164,11 +164,19 @@ TEST_F(MessageBoxTest, TheCursorFollowsTheLastMessageReceivedAndAnEmptyShowingAs
     EXPECT_EQ(afterFirst, (MessageBoxRules::PageCursor{9, 1700000009, 2}));
     EXPECT_EQ(MessageBoxRules::nextCursor(afterFirst, {}), afterFirst) << "an empty page keeps the cursor";
     struct Case {
-        size_t received, shown;
+        const char* name;
+        MessageBoxRules::PageCursor after;
+        size_t shown;
         bool atOnce;
     };
-    for (const Case& c : {Case{2, 0, true}, Case{2, 1, false}, Case{0, 0, false}})
-        EXPECT_EQ(MessageBoxRules::asksNextPageAtOnce(c.received, c.shown), c.atOnce) << c.received << " received, " << c.shown << " shown";
+    const Case cases[] = {
+        {"a page all hidden", {8, 1700000008, 4}, 0, true},
+        {"a page with a row shown", {8, 1700000008, 4}, 1, false},
+        {"an empty page", afterFirst, 0, false},
+        {"a page ending where the cursor stood", {9, 1700000009, 3}, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageBoxRules::asksNextPageAtOnce(afterFirst, c.after, c.shown), c.atOnce) << c.name;
 }
 
 TEST_F(MessageBoxTest, AClaimThatWouldPassTheEnergyCapShowsTheCapAndSendsNothing) {

@@ -64,8 +64,13 @@ MessageBoxRules::PageCursor MessageBoxRules::nextCursor(const PageCursor& cursor
     return next;
 }
 
-bool MessageBoxRules::asksNextPageAtOnce(size_t receivedOnPage, size_t shownOnPage) {
-    return receivedOnPage > 0 && shownOnPage == 0;
+bool MessageBoxRules::asksNextPageAtOnce(const PageCursor& before, const PageCursor& after, size_t shownOnPage) {
+    if (after.received == before.received || shownOnPage != 0) return false;
+    if (after.lastId == before.lastId && after.lastTs == before.lastTs) {
+        engine::Log::warning("MessageBoxRules: a page ended on the message the cursor stood at; paging stops here");
+        return false;
+    }
+    return true;
 }
 
 std::vector<int32_t> MessageBoxRules::deleteAllCandidates(const MessageList& shown) {

@@ -40,8 +40,9 @@ public:
     static PageCursor nextCursor(const PageCursor& cursor, const MessageList& receivedPage);
 
     // A page that held messages of which none shows asks for the next one at once: there is
-    // no row to drag, and what comes after it may show.
-    static bool asksNextPageAtOnce(size_t receivedOnPage, size_t shownOnPage);
+    // no row to drag, and what comes after it may show. Not when the page left the cursor
+    // where it was (a server answering the same page again would be asked without end).
+    static bool asksNextPageAtOnce(const PageCursor& before, const PageCursor& after, size_t shownOnPage);
 
     // The ids delete-all offers: every shown message except the gifts still waiting to be
     // claimed (a reward and status UnClaim).
