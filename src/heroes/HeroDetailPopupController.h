@@ -3,7 +3,8 @@
 // number, name, race, stars, level with experience, the three stats with their feeding
 // bonus, critical chance, merge labels, the voice actor, the hero's model on its stand and,
 // for an own hero, a lock toggle that sends ActionHeroLock 2 s after the last change (or at
-// once when the popup is asked to close, which then waits for the reply).
+// once when the popup is asked to close, which then waits for the reply). A refused change
+// gives the toggle its stored value back, so the next back closes the popup (HeroLockFlow).
 //
 // While it is fully shown every other UI camera is off; closing gives each its own
 // previous flag back. Its only answer is CENTER, at close start; the opener then returns
