@@ -3,6 +3,7 @@
 // selection rules, the sale with its failure and resend, and the dictionary's previews.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "heroes/HeroDictionaryController.h"
 #include "heroes/HeroEditLayer.h"
 #include "heroes/HeroSellController.h"
+#include "heroes/HeroSellRules.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/HeroTeamsWorld_test.h"
 #include "heroes/HeroWarehouseController.h"
@@ -23,6 +25,7 @@
 #include "heroes/UI_ShowDetail.h"
 #include "net/HeroCollectionHelper.h"
 #include "net/User.h"
+#include "platform/engine/Input.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
@@ -33,6 +36,8 @@
 #include "ui/GeneralImagePopupController.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
+#include "ui/Loading.h"
+#include "ui/LoadingPopupController.h"
 #include "ui/PopupGManager.h"
 
 namespace {
@@ -322,6 +327,93 @@ TEST_F(HeroSellTest, AFailedSaleKeepsTheHeroesAndItsRetryResendsTheSameIds) {
     sell()->onPopupBtnClick(sell()->actionHeroSell->ErrorPopup(), PopupButton::RIGHT);
     ASSERT_TRUE(pump([&] { return server->requestCount("h/s") > sent; })) << logs.dump();
     EXPECT_EQ(lastSellIds(), Value::parse("[22,21]"));
+}
+
+TEST_F(HeroSellTest, ClosingARefusedSalesRetryPopupLeavesNoLoadingOverlay) {
+    storeFreeHeroes(2);
+    ASSERT_TRUE(openTab(2));
+    iconOf(21)->OnHeroSelected();
+    server->reply("h/s", qbtest::GameServer::ok(qbtest::GameServer::failure("E1", "[[popup_try_again_later]]")));
+    enum class Close { Left, BackKey };
+    for (Close how : {Close::Left, Close::BackKey}) {
+        SCOPED_TRACE(how == Close::Left ? "left button" : "back key");
+        sell()->OnConfirmSale();
+        ASSERT_TRUE(showPopup(sell()->_heroSellPopupController.get()));
+        sell()->_heroSellPopupController->onRightBtnClick();
+        EXPECT_TRUE(Loading::IsActive()) << "the sale shows the overlay while it runs";
+        PopupBaseControllerV2* retry = nullptr;
+        ASSERT_TRUE(pump([&] {
+            retry = sell()->actionHeroSell ? sell()->actionHeroSell->ErrorPopup() : nullptr;
+            return retry && retry->getPopStatus() == PopupState::NORMAL;
+        })) << logs.dump();
+        if (how == Close::Left) {
+            retry->onLeftBtnClick();
+        } else {
+            ASSERT_EQ(PopupGManager::getLatestPopup(), retry);
+            engine::Input::injectKeyDown(engine::KeyCode::Escape);
+            step(1);
+            engine::Input::injectKeyUp(engine::KeyCode::Escape);
+        }
+        step(120, 0.05f);
+        EXPECT_FALSE(Loading::IsActive());
+        EXPECT_NE(PopupGManager::getLatestPopup(), static_cast<PopupBaseControllerV2*>(Loading::overlay())) << "the overlay does not cover the tab";
+        EXPECT_EQ(storedHeroes()->size(), 2u);
+        EXPECT_TRUE(sell()->okButton->isEnabled()) << "the selection stays for another try";
+    }
+}
+
+TEST_F(HeroSellTest, AResentSaleRemovesTheHeroesItSoldNotTheOnesSelectedNow) {
+    storeFreeHeroes(4);  // 21 to 24
+    ASSERT_TRUE(openTab(2));
+    iconOf(22)->OnHeroSelected();
+    iconOf(21)->OnHeroSelected();
+    sell()->OnConfirmSale();
+    server->reply("h/s", qbtest::GameServer::ok(qbtest::GameServer::failure("E1", "[[popup_try_again_later]]")));
+    sell()->onPopupBtnClick(sell()->_heroSellPopupController.get(), PopupButton::RIGHT);
+    ASSERT_TRUE(pump([&] {
+        return sell()->actionHeroSell && sell()->actionHeroSell->ErrorPopup() && sell()->actionHeroSell->ErrorPopup()->isShown();
+    })) << logs.dump();
+    sell()->OnResetSale();
+    iconOf(23)->OnHeroSelected();  // changed while the retry waits
+    server->reply("h/s", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"r", Value{{"coin", 3}}}})));
+    sell()->onPopupBtnClick(sell()->actionHeroSell->ErrorPopup(), PopupButton::RIGHT);
+    EXPECT_TRUE(Loading::IsActive()) << "the resend shows the overlay again";
+    ASSERT_TRUE(pump([&] { return !iconOf(22) && !Loading::IsActive(); })) << logs.dump();
+    EXPECT_EQ(lastSellIds(), Value::parse("[22,21]"));
+    std::vector<int32_t> kept;
+    for (const auto& h : *storedHeroes()) kept.push_back(h->userHeroId);
+    EXPECT_EQ(kept, (std::vector<int32_t>{23, 24}));
+    EXPECT_EQ(iconOf(21), nullptr);
+    ASSERT_NE(iconOf(23), nullptr) << "a hero not sold keeps its icon";
+    EXPECT_FALSE(iconOf(23)->IsSelected);
+    EXPECT_TRUE(sell()->_selectedIconNodes.empty());
+    EXPECT_EQ(sell()->heroAmountLabel->text(), "2/50");
+    EXPECT_FALSE(logs.contains("is no longer in the stored list", engine::LogLevel::Warning)) << logs.dump();
+}
+
+TEST(HeroSellRulesTest, ASaleTakesOutTheIdsItSoldAndNamesThoseAlreadyGone) {
+    auto list = std::make_shared<UserHeroList>();
+    for (int32_t id : {21, 22, 23}) {
+        auto h = std::make_shared<UserHero>();
+        h->userHeroId = id;
+        list->push_back(h);
+    }
+    struct Case {
+        std::vector<int32_t> sold, missing, kept;
+    };
+    for (const Case& c : {Case{{22, 21}, {}, {23}}, Case{{23, 99}, {99}, {21, 22}}, Case{{}, {}, {21, 22, 23}}}) {
+        UserHeroList copy = *list;
+        EXPECT_EQ(HeroSellRules::removeSold(&copy, c.sold), c.missing);
+        std::vector<int32_t> kept;
+        for (const auto& h : copy) kept.push_back(h->userHeroId);
+        EXPECT_EQ(kept, c.kept);
+        for (const auto& h : *list) {
+            const bool sold = std::find(c.sold.begin(), c.sold.end(), h->userHeroId) != c.sold.end();
+            EXPECT_EQ(HeroSellRules::isSold(h.get(), c.sold), sold) << h->userHeroId;
+        }
+    }
+    EXPECT_EQ(HeroSellRules::removeSold(nullptr, {5}), (std::vector<int32_t>{5})) << "no list: nothing taken";
+    EXPECT_FALSE(HeroSellRules::isSold(nullptr, {5}));
 }
 
 // --- dictionary ----------------------------------------------------------------------------------

@@ -86,7 +86,7 @@ int HeroDetailPopupController::popupSortingOrder() const {
 }
 
 void HeroDetailPopupController::init() {
-    closing = false;
+    lockFlow.show(false);
     autoScrolling = false;
     isUnkownHero = false;
     // The element background: its own camera draws it, on its own layer, into a texture
@@ -119,7 +119,7 @@ void HeroDetailPopupController::init() {
 }
 
 void HeroDetailPopupController::showPopUp() {
-    closing = false;
+    lockFlow.show(userHero && userHero->locked);
     isUnkownHero = false;
     if (!userHero) {
         // Nothing to show: the popup closes as soon as it may answer (once NORMAL).
@@ -255,8 +255,8 @@ void HeroDetailPopupController::buildContent() {
         const bool offered = !hero.isFriendUserHero && !hero.isDummyUserHero && enableLock_;
         toggle->gameObject()->setActive(offered);
         toggle->setEnabled(true);
-        heroLocked = hero.locked;
-        toggle->setValue(heroLocked);  // its change event sees no change
+        lockFlow.show(hero.locked);
+        toggle->setValue(lockFlow.shown());  // its change event sees no change
     }
 
     // Talent slots: the first talentSlot icons show their talent or a hole.
@@ -601,10 +601,10 @@ void HeroDetailPopupController::cancelLockTimer() {
 
 void HeroDetailPopupController::onLockBtnToggle() {
     gui::UIToggle* toggle = heroLockToggle.get();
-    if (closing || !userHero || !toggle || toggle->value() == heroLocked) return;
-    heroLocked = toggle->value();
+    if (lockFlow.closing() || !userHero || !toggle || toggle->value() == lockFlow.shown()) return;
+    const bool send = lockFlow.toggle(toggle->value(), userHero->locked);
     cancelLockTimer();
-    if (heroLocked == userHero->locked) return;  // back to the stored state: nothing to send
+    if (!send) return;  // back to the stored state: nothing to send
     engine::Ref<HeroDetailPopupController> self(this);
     lockTimer_ = tween::delayedCall(
         kHeroDetailLockDelay,
@@ -617,10 +617,15 @@ void HeroDetailPopupController::onLockBtnToggle() {
 void HeroDetailPopupController::UpdateLockStatus() {
     cancelLockTimer();
     if (!userHero) return;
-    DebugHelper::Log(std::string("UpdateLockStatus : ") + (heroLocked ? "True" : "False"));
+    DebugHelper::Log(std::string("UpdateLockStatus : ") + (lockFlow.shown() ? "True" : "False"));
     auto action = std::make_shared<ActionHeroLock>();
     action->setCallback(engine::Ref<HeroDetailPopupController>(this));
-    if (heroLocked)
+    engine::Ref<HeroDetailPopupController> self(this);
+    action->actionFailCallback = [self](ActionBase& a, const std::string&, const std::string& message) {
+        if (self) self->lockRefused();
+        a.ShowError(ErrorType::SKIP, message, a.shared_from_this());
+    };
+    if (lockFlow.shown())
         action->setParams({userHero->userHeroId}, {});
     else
         action->setParams({}, {userHero->userHeroId});
@@ -628,20 +633,33 @@ void HeroDetailPopupController::UpdateLockStatus() {
 }
 
 void HeroDetailPopupController::onBackBtnClick() {
-    closing = true;
-    if (gui::UIToggle* toggle = heroLockToggle.get()) toggle->setEnabled(false);
-    if (!userHero || userHero->locked == heroLocked) {
+    const bool stored = userHero && userHero->locked;
+    const HeroLockFlow::Back step = lockFlow.back(userHero ? stored : lockFlow.shown());
+    if (gui::UIToggle* toggle = heroLockToggle.get()) toggle->setEnabled(lockFlow.toggleEnabled());
+    if (step == HeroLockFlow::Back::Close) {
         onCenterBtnClick();
         return;
     }
     UpdateLockStatus();  // the popup stays open until the reply
 }
 
+void HeroDetailPopupController::lockRefused() {
+    cancelLockTimer();
+    const bool stored = userHero && userHero->locked;
+    DebugHelper::LogWarning(std::string("HeroDetailPopupController: the lock change was refused; the hero stays ") +
+                            (stored ? "locked" : "unlocked"));
+    lockFlow.refused(stored);
+    if (gui::UIToggle* toggle = heroLockToggle.get()) {
+        toggle->setValue(lockFlow.shown());  // its change event sees no change
+        toggle->setEnabled(lockFlow.toggleEnabled());
+    }
+}
+
 void HeroDetailPopupController::actionSuccess(ActionBase& action) {
     DebugHelper::Log("actionSuccess");
     if (action.actionName() != ActionName::ACTION_HEROLOCK) return;
-    if (userHero) userHero->locked = heroLocked;
-    if (closing) onCenterBtnClick();
+    if (userHero) userHero->locked = lockFlow.shown();
+    if (lockFlow.accepted()) onCenterBtnClick();
 }
 
 void HeroDetailPopupController::reset() {
@@ -684,7 +702,7 @@ void HeroDetailPopupController::reset() {
     currentExDetailNodes = totalExDetailNodes = 0;
     autoScrolling = updatePageNumber = false;
     userHero.reset();
-    closing = false;
+    lockFlow.show(false);
 }
 
 void HeroDetailPopupController::onDespawned() {

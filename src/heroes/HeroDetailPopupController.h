@@ -3,7 +3,8 @@
 // number, name, race, stars, level with experience, the three stats with their feeding
 // bonus, critical chance, merge labels, the voice actor, the hero's model on its stand and,
 // for an own hero, a lock toggle that sends ActionHeroLock 2 s after the last change (or at
-// once when the popup is asked to close, which then waits for the reply).
+// once when the popup is asked to close, which then waits for the reply). A refused change
+// gives the toggle its stored value back, so the next back closes the popup (HeroLockFlow).
 //
 // While it is fully shown every other UI camera is off; closing gives each its own
 // previous flag back. Its only answer is CENTER, at close start; the opener then returns
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "heroes/HeroLockFlow.h"
 #include "net/ActionCallBack.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Event.h"
@@ -106,8 +108,7 @@ public:
                                                      engine::Vector3{-300, 0, 0}};
     engine::Ref<gui::UILabel> downloadLabel;
     engine::Ref<SkeletonLoader> skeletonLoader;  // the skeletal portrait
-    bool heroLocked = false;
-    bool closing = false;
+    HeroLockFlow lockFlow;
     bool isUnkownHero = false;
 
     bool enableLock() const { return enableLock_; }
@@ -138,6 +139,8 @@ public:
 
     void onLockBtnToggle();
     void UpdateLockStatus();
+    // A lock change the server refused: the toggle shows the stored lock again.
+    void lockRefused();
     void fadePortraitHeroSkeletonAndTeamHeroNodeSkeleton(bool fadeIn, float duration);
     void reset();
 

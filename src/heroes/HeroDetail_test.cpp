@@ -726,26 +726,79 @@ TEST_F(HeroDetailPagesTest, SkeletalPortraitsStandStillOrFallBackToTheImage) {
     EXPECT_EQ(popup->heroPortrait->width(), 642);
 }
 
-TEST_F(HeroDetailPopupTest, AFailedLockKeepsThePopupOpenAndTheNextBackSendsItAgain) {
+TEST_F(HeroDetailPopupTest, ARefusedLockGivesTheToggleItsStoredValueBackAndTheNextBackCloses) {
     auto stored = owned(91, 3001, 20);
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>(UserHeroList{stored}));
+    // The server refuses every lock of this hero (as it does for a hero no longer the player's).
+    server->reply("h/l", qbtest::GameServer::ok(qbtest::GameServer::failure("E_LOCK", "not yours")));
+    auto* popup = open(stored);
+    ASSERT_NE(popup, nullptr);
+    popup->heroLockToggle->setValue(true);
+    popup->onBackBtnClick();
+    EXPECT_FALSE(popup->heroLockToggle->enabled()) << "no toggling while the lock is on its way";
+    ASSERT_TRUE(pump([&] { return popup->heroLockToggle->enabled(); })) << logs.dump();
+    EXPECT_FALSE(stored->locked) << "a refusal changes nothing";
+    EXPECT_FALSE(popup->heroLockToggle->value()) << "the toggle shows the stored lock again";
+    EXPECT_EQ(popup->getPopStatus(), PopupState::NORMAL) << "the popup stays open with the error";
+    EXPECT_TRUE(logs.contains("the lock change was refused", engine::LogLevel::Warning));
+    const int sent = server->requestCount("h/l");
+    popup->onBackBtnClick();
+    ASSERT_TRUE(pump([&] { return popup->getPopStatus() != PopupState::NORMAL; })) << logs.dump();
+    step(20, 0.05f);
+    EXPECT_EQ(server->requestCount("h/l"), sent) << "nothing more is sent";
+    EXPECT_FALSE(stored->locked);
+}
+
+TEST_F(HeroDetailPopupTest, ARefusedLockCanBeChangedAgainAndSentOnTheNextBack) {
+    auto stored = owned(92, 3001, 20);
     InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>(UserHeroList{stored}));
     server->reply("h/l", qbtest::GameServer::ok(qbtest::GameServer::failure("E_LOCK", "not now")));
     auto* popup = open(stored);
     ASSERT_NE(popup, nullptr);
     popup->heroLockToggle->setValue(true);
     popup->onBackBtnClick();
-    ASSERT_TRUE(pump([&] { return server->requestCount("h/l") >= 1; })) << logs.dump();
-    pump([&] { return false; }, std::chrono::milliseconds(600));  // the reply and its handling
-    EXPECT_FALSE(stored->locked) << "a failure changes nothing";
-    EXPECT_TRUE(popup->getPopStatus() == PopupState::NORMAL) << "the popup stays open";
-    EXPECT_FALSE(popup->heroLockToggle->enabled()) << "its toggle stays disabled";
-    const int sent = server->requestCount("h/l");
+    ASSERT_TRUE(pump([&] { return popup->heroLockToggle->enabled(); })) << logs.dump();
     server->clear();
     server->reply("h/l", qbtest::GameServer::ok(qbtest::GameServer::success()));
+    popup->heroLockToggle->setValue(true);
     popup->onBackBtnClick();
     ASSERT_TRUE(pump([&] { return popup->getPopStatus() != PopupState::NORMAL; })) << logs.dump();
-    EXPECT_EQ(server->requestCount("h/l"), 1) << "sent again (" << sent << " before)";
+    EXPECT_EQ(server->requestCount("h/l"), 1);
     EXPECT_TRUE(stored->locked);
+}
+
+TEST(HeroLockFlowTest, ABackWaitsForAChangeAndARefusalGivesTheStoredLockBack) {
+    struct Case {
+        const char* name;
+        bool stored, tapped;  // the stored lock; the toggle tapped once before back
+        HeroLockFlow::Back back;
+    };
+    for (const Case& c : {Case{"unchanged", false, false, HeroLockFlow::Back::Close},
+                          Case{"locked", false, true, HeroLockFlow::Back::SendLock},
+                          Case{"unlocked", true, true, HeroLockFlow::Back::SendLock}}) {
+        SCOPED_TRACE(c.name);
+        HeroLockFlow f;
+        f.show(c.stored);
+        if (c.tapped) {
+            EXPECT_TRUE(f.toggle(!c.stored, c.stored)) << "a change is to be sent";
+        }
+        EXPECT_EQ(f.back(c.stored), c.back);
+        EXPECT_FALSE(f.toggleEnabled());
+        EXPECT_FALSE(f.toggle(c.stored, c.stored)) << "no taps while closing";
+        if (c.back == HeroLockFlow::Back::Close) continue;
+        f.refused(c.stored);
+        EXPECT_EQ(f.shown(), c.stored);
+        EXPECT_TRUE(f.toggleEnabled());
+        EXPECT_EQ(f.back(c.stored), HeroLockFlow::Back::Close) << "the next back closes";
+    }
+    HeroLockFlow f;
+    f.show(false);
+    EXPECT_TRUE(f.toggle(true, false));
+    EXPECT_FALSE(f.toggle(false, false)) << "back to the stored lock: nothing to send";
+    EXPECT_FALSE(f.accepted()) << "a reply without a back keeps the popup open";
+    f.toggle(true, false);
+    f.back(false);
+    EXPECT_TRUE(f.accepted()) << "a reply after a back closes";
 }
 
 TEST_F(HeroDetailPopupTest, FeedingBonusRatesAreWholePercentsRoundedAwayFromZero) {

@@ -12,6 +12,7 @@
 #include "heroes/FilterBaseController.h"
 #include "heroes/FilterHelper.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroSellRules.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/HeroTableViewFilterController2.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -32,7 +33,6 @@
 #include "shell/TopBarController.h"
 #include "shop/ShopManager.h"
 #include "ui/GeneralImagePopupController.h"
-#include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
@@ -226,7 +226,7 @@ void HeroSellController::onPopupBtnClick(PopupBaseControllerV2* popupController,
         std::vector<int32_t> ids;
         for (const auto& r : _selectedIconNodes)
             if (UI_HeroIconNode* i = r.get(); i && i->userHero()) ids.push_back(i->userHero()->userHeroId);
-        Loading::Show(false, true, true);
+        // The request shows the loading overlay and takes it down on its reply or failure.
         actionHeroSell = std::make_shared<ActionHeroSell>();
         actionHeroSell->setCallback(engine::Ref<HeroSellController>(this));
         engine::Ref<HeroSellController> self(this);
@@ -257,18 +257,20 @@ void HeroSellController::actionSuccess(ActionBase& action) {
             top->updateUserCredit();
         }
         HeroEditLayer* layer = heroEditLayer.get();
-        for (const auto& r : _selectedIconNodes) {
-            UI_HeroIconNode* icon = r.get();
-            if (!icon) continue;
+        // What the server sold is what the answered request sent, whatever is selected now.
+        const std::vector<int32_t> sold = static_cast<ActionHeroSell&>(action).userHeroIds();
+        for (int32_t id : HeroSellRules::removeSold(userHeroList.get(), sold))
+            DebugHelper::LogWarning("HeroSellController: the sold hero " + std::to_string(id) + " is no longer in the stored list");
+        for (const auto& r : _selectedIconNodes)
+            if (UI_HeroIconNode* i = r.get()) i->IsSelected = false;
+        _selectedIconNodes.clear();
+        std::vector<UI_HeroIconNode*> soldIcons;
+        for (const auto& r : _heroIconNodes)
+            if (UI_HeroIconNode* i = r.get(); i && HeroSellRules::isSold(i->userHero().get(), sold)) soldIcons.push_back(i);
+        for (UI_HeroIconNode* icon : soldIcons) {
             unhookIcon(icon);
             if (gui::UIDragScrollView* d = icon->dragScrollView.get()) d->scrollView.reset();
             if (UI_ShowDetail* d = icon->uiShowDetail.get()) d->OnCloseHeroDetail = nullptr;
-            if (const auto& h = icon->userHero(); h && userHeroList) {
-                const int32_t id = h->userHeroId;
-                if (std::erase_if(*userHeroList, [id](const std::shared_ptr<UserHero>& u) { return u && u->userHeroId == id; }) == 0)
-                    DebugHelper::LogWarning("HeroSellController: the sold hero " + std::to_string(id) +
-                                            " is no longer in the stored list");
-            }
             for (size_t k = 0; k < _heroIconNodes.size(); ++k)
                 if (_heroIconNodes[k].get() == icon) {
                     _heroIconNodes.erase(_heroIconNodes.begin() + static_cast<std::ptrdiff_t>(k));
@@ -278,7 +280,6 @@ void HeroSellController::actionSuccess(ActionBase& action) {
             if (layer) std::erase_if(layer->heroIconNodes, [icon](const engine::Ref<UI_HeroIconNode>& n) { return n.get() == icon; });
             PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, icon->gameObject());
         }
-        _selectedIconNodes.clear();
         if (userHeroList) InfoController::GetInstance()->setInstanceInfo(userHeroList);
         const int count = userHeroList ? static_cast<int>(userHeroList->size()) : 0;
         heroSellSet(heroAmountLabel, StringFormat::format("{0}/{1}", count, _user ? _user->hero_limit : 0));
@@ -296,7 +297,6 @@ void HeroSellController::actionSuccess(ActionBase& action) {
             sv->moveRelative(at);
             sv->updatePosition();
         }
-        Loading::Hide();
         if (layer) layer->onDataUpdated(this);
         onResetButtonStatus(false);
         return;

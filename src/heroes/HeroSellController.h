@@ -8,7 +8,9 @@
 //
 // The selection is recounted at every tap and every detail close: a hero locked in its
 // detail or hidden by the element filter leaves it then. A failed sale keeps the selection
-// and the kept request resends the same ids.
+// and the kept request resends the same ids; a sale the server took removes the ids that
+// request sent (HeroSellRules), whatever is selected by then. The request owns the loading
+// overlay: it shows it while it runs and takes it down before the retry popup.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -319,7 +319,7 @@ void MissionCompleteLayer::onLayerButtonClick() {
     if (failed_) return;
     const bool hasCells = !_stoneCellList.empty() || !_chipCellList.empty() || !_heroCellList.empty();
     const auto t = MissionCompleteRules::tap(_currentStage, _currentTransitionDone, hasCells, _challengeSuccess,
-                              _challengeEntered && !_challengeSettled);
+                                             !_challengeCellList.empty(), _challengeEntered && !_challengeSettled);
     using A = MissionCompleteRules::TapAction;
     if (t.hideCoinsPart) {
         missionCompleteShow(coinsAndExpPart, false);

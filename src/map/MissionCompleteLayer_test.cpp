@@ -647,6 +647,31 @@ TEST_F(MissionResultChallengeTest, TheStageIsEnteredOnlyWhenTheChallengeWasMet) 
     EXPECT_EQ(l->_currentStage, MissionResultRules::kChallengeStage);
 }
 
+TEST_F(MissionResultChallengeTest, AMetChallengeOnAMapWithoutChallengeRewardsGoesOnToTheWayOut) {
+    // The map row's challenge rewards as the content holds them: none, an empty list, no
+    // list, a column that does not read. Each reads as no reward to pick.
+    for (const char* column : {"", "[]", R"({"coin":5})", "[broken"}) {
+        SCOPED_TRACE(column);
+        Loading::resetForTests();
+        LayerController::GetInstance()->init();
+        auto r = record();
+        r->challengeSuccess = true;
+        r->completedMap->turn_limit_reward = column;
+        r->completedMap->init(true);
+        ASSERT_TRUE(r->completedMap->challengeRewardList.has_value());
+        ASSERT_TRUE(r->completedMap->challengeRewardList->empty());
+        MissionCompleteLayer* l = open(r);
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < 8 && lastScene().empty(); ++i) {
+            if (!settle(l)) break;
+            tap(l);
+            step(5, 0.05f);
+        }
+        EXPECT_FALSE(l->_challengeEntered);
+        EXPECT_EQ(lastScene(), "DownloadScene");
+    }
+}
+
 TEST_F(MissionResultChallengeTest, APickClaimsOnceAndRevealsTheDrawnRewardInThePickedCell) {
     answerClaim(Value{{"drawn", 2}, {"reward", {{"reward", {{"item", {{std::to_string(kResultChipA + 2), 3}}}}}}}});
     MissionCompleteLayer* l = open(challengeRecord(3));

@@ -7,13 +7,14 @@
 #include "platform/engine/Random.h"
 
 MissionResultRules::Tap MissionResultRules::tap(int stage, bool transitionDone, bool hasRewardCells,
-                                                bool challengeSuccess, bool challengePending) {
+                                                bool challengeSuccess, bool hasChallengeCells, bool challengePending) {
     Tap r;
     r.stageAfter = stage;
     if (!transitionDone) return r;
-    // The end of the item stage: the challenge when it was met, else the way out.
+    // The end of the item stage: the challenge when it was met and has a reward to pick, else
+    // the way out.
     auto endOfItems = [&](Tap& t) {
-        if (challengeSuccess) {
+        if (challengeSuccess && hasChallengeCells) {
             t.action = TapAction::ShowChallenge;
             t.stageAfter = kChallengeStage;
         } else {
@@ -135,6 +136,7 @@ std::vector<std::vector<int>> MissionResultRules::blockCountUp(const std::vector
 MissionResultRules::LevelStack MissionResultRules::levelStack(int presentLevel, int presentExp, int gained,
                                                               const LevelExp& rowExp, const std::string& what) {
     LevelStack s;
+    s.endExp = std::max(presentExp, 0);
     int level = presentLevel;
     int exp = presentExp - gained;
     auto row = rowExp ? rowExp(level) : std::nullopt;
@@ -186,8 +188,14 @@ std::vector<MissionResultRules::FillStep> missionResultFill(const MissionResultR
         f.level = stack.rowLevels[i];
         f.rowExp = stack.rowExps[i];
         f.from = e;
-        f.levelUp = r + e >= f.rowExp;
-        f.to = std::min(r + e, f.rowExp);
+        if (i + 1 == stack.rowExps.size()) {
+            // The present level: the player did not leave it.
+            f.levelUp = false;
+            f.to = std::clamp(stack.endExp, f.from, std::max(f.from, f.rowExp));
+        } else {
+            f.levelUp = r + e >= f.rowExp;
+            f.to = std::min(r + e, f.rowExp);
+        }
         f.seconds = seconds(f.to, f.rowExp);
         r = r + e - f.to;
         e = 0;

@@ -33,10 +33,12 @@ public:
         bool clearChallengeSuccess = false;
         bool hideCoinsPart = false;  // the coins stage's parts go before a stage is skipped
     };
-    // One accepted or refused tap. challengePending: the challenge stage was entered and its
-    // claim has been neither revealed nor refused; its taps are refused until then, so a met
-    // challenge is never left unclaimed.
-    static Tap tap(int stage, bool transitionDone, bool hasRewardCells, bool challengeSuccess,
+    // One accepted or refused tap. hasChallengeCells: the challenge stage has a reward to pick;
+    // a met challenge on a map without challenge rewards goes the way out instead, since an
+    // empty stage could never be claimed and so never left. challengePending: the challenge
+    // stage was entered and its claim has been neither revealed nor refused; its taps are
+    // refused until then, so a met challenge is never left unclaimed.
+    static Tap tap(int stage, bool transitionDone, bool hasRewardCells, bool challengeSuccess, bool hasChallengeCells,
                    bool challengePending);
 
     // ---- Leaving
@@ -86,6 +88,7 @@ public:
         int startExp = 0;              // within startLevel
         std::vector<int> rowLevels;    // fill order: the start level first, the present level last
         std::vector<int> rowExps;
+        int endExp = 0;                // the present experience, where the present level's row ends
         bool stopped = false;          // level 1 or a missing row ended the walk early (logged)
     };
     // From the present level and experience within it and the gain: the levels the gain
@@ -100,7 +103,9 @@ public:
         bool levelUp = false;
     };
     // The player's bar: every row from its start (the first from startExp, later ones from
-    // 0), each over 0.8 s × target / row experience.
+    // 0), each over 0.8 s × target / row experience. The last row is the present level: it
+    // never levels up and ends at the present experience, so the bar shows the real level
+    // (the level cap too, whose row needs 0) even for a gain the stack does not cover.
     static std::vector<FillStep> playerFill(const LevelStack& stack, int gained);
     // A hero's skill bar: the same steps, each over `stepSeconds`.
     static std::vector<FillStep> skillFill(const LevelStack& stack, int gained, double stepSeconds);

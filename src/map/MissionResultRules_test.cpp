@@ -23,26 +23,28 @@ TEST_F(MissionResultRulesTest, TapsMoveOnOnlyOnceTheStageHasShownAndFollowTheSta
     struct Case {
         const char* name;
         int stage;
-        bool done, cells, challenge, pending;
+        bool done, cells, challenge, challengeCells, pending;
         ResultTap action;
         int after;
         bool clears, hidesCoins;
     };
     const Case cases[] = {
-        {"a tap during any transition only fast-forwards", ResultRules::kGameResultStage, false, true, false, false, ResultTap::None, 0, false, false},
-        {"game result -> coins", ResultRules::kGameResultStage, true, false, false, false, ResultTap::ShowCoinsAndExp, 1, false, false},
-        {"coins with cells -> items", ResultRules::kCoinsAndExpStage, true, true, false, false, ResultTap::ShowItemsAndHeroes, 2, false, false},
-        {"coins without cells leaves silently at stage 4", ResultRules::kCoinsAndExpStage, true, false, false, false, ResultTap::Leave, 4, true, true},
-        {"items leave silently and clear the challenge", ResultRules::kItemAndHeroStage, true, true, false, false, ResultTap::Leave, 3, true, false},
-        {"items with a met challenge -> challenge", ResultRules::kItemAndHeroStage, true, true, true, false, ResultTap::ShowChallenge, 3, false, false},
-        {"coins without cells, met challenge -> challenge", ResultRules::kCoinsAndExpStage, true, false, true, false, ResultTap::ShowChallenge, 3, false, true},
-        {"the challenge before its reveal refuses to leave", ResultRules::kChallengeStage, true, true, true, true, ResultTap::None, 3, false, false},
-        {"the challenge after its reveal leaves with the sound", ResultRules::kChallengeStage, true, true, true, false, ResultTap::LeaveWithSound, 4, false, false},
-        {"later taps leave again, one stage further", 4, true, false, false, false, ResultTap::LeaveWithSound, 5, false, false},
+        {"a tap during any transition only fast-forwards", ResultRules::kGameResultStage, false, true, false, true, false, ResultTap::None, 0, false, false},
+        {"game result -> coins", ResultRules::kGameResultStage, true, false, false, true, false, ResultTap::ShowCoinsAndExp, 1, false, false},
+        {"coins with cells -> items", ResultRules::kCoinsAndExpStage, true, true, false, true, false, ResultTap::ShowItemsAndHeroes, 2, false, false},
+        {"coins without cells leaves silently at stage 4", ResultRules::kCoinsAndExpStage, true, false, false, true, false, ResultTap::Leave, 4, true, true},
+        {"items leave silently and clear the challenge", ResultRules::kItemAndHeroStage, true, true, false, true, false, ResultTap::Leave, 3, true, false},
+        {"items with a met challenge -> challenge", ResultRules::kItemAndHeroStage, true, true, true, true, false, ResultTap::ShowChallenge, 3, false, false},
+        {"coins without cells, met challenge -> challenge", ResultRules::kCoinsAndExpStage, true, false, true, true, false, ResultTap::ShowChallenge, 3, false, true},
+        {"items, a met challenge without rewards to pick -> the way out", ResultRules::kItemAndHeroStage, true, true, true, false, false, ResultTap::Leave, 3, true, false},
+        {"coins without cells, a met challenge without rewards -> the way out", ResultRules::kCoinsAndExpStage, true, false, true, false, false, ResultTap::Leave, 4, true, true},
+        {"the challenge before its reveal refuses to leave", ResultRules::kChallengeStage, true, true, true, true, true, ResultTap::None, 3, false, false},
+        {"the challenge after its reveal leaves with the sound", ResultRules::kChallengeStage, true, true, true, true, false, ResultTap::LeaveWithSound, 4, false, false},
+        {"later taps leave again, one stage further", 4, true, false, false, false, false, ResultTap::LeaveWithSound, 5, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto t = ResultRules::tap(c.stage, c.done, c.cells, c.challenge, c.pending);
+        const auto t = ResultRules::tap(c.stage, c.done, c.cells, c.challenge, c.challengeCells, c.pending);
         EXPECT_EQ(t.action, c.action);
         EXPECT_EQ(t.stageAfter, c.after);
         EXPECT_EQ(t.clearChallengeSuccess, c.clears);
@@ -177,6 +179,49 @@ TEST_F(MissionResultRulesTest, LevelStacksStopAtLevelOneOrAMissingRowAndLogIt) {
     auto none = ResultRules::levelStack(7, 10, 5, only({}), "player");
     EXPECT_TRUE(none.rowExps.empty());
     EXPECT_TRUE(ResultRules::playerFill(none, 5).empty());
+}
+
+TEST_F(MissionResultRulesTest, TheFillNeverLevelsUpOutOfThePresentLevel) {
+    auto table = [](std::map<int, int> rows) {
+        return [rows](int level) -> std::optional<int> {
+            auto it = rows.find(level);
+            return it == rows.end() ? std::nullopt : std::optional<int>(it->second);
+        };
+    };
+    std::map<int, int> capped;
+    for (int level = 1; level < 99; ++level) capped[level] = 100 * level;
+    capped[99] = 0;  // the level cap needs nothing more
+    struct Case {
+        const char* name;
+        std::map<int, int> rows;
+        int level, exp, gained;
+        int levelUps;     // the level shown at the end is the start level plus these
+        int startLevel;
+        int endExp;       // where the last row ends
+    };
+    const Case cases[] = {
+        {"a cap row that needs 0", {{1, 100}, {2, 200}, {3, 0}}, 3, 40, 40, 0, 3, 0},
+        {"a gain beyond the whole table below", {{1, 100}, {2, 200}, {3, 300}}, 3, 50, 100000, 2, 1, 50},
+        {"the present experience equals its row", {{1, 100}, {2, 200}, {3, 300}}, 2, 200, 200, 0, 2, 200},
+        {"a real climb ends at the present experience", {{1, 100}, {2, 200}, {3, 300}}, 3, 50, 250, 1, 2, 50},
+        {"at the level cap of the served table", capped, 99, 0, 40, 1, 98, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stack = ResultRules::levelStack(c.level, c.exp, c.gained, table(c.rows), "player");
+        EXPECT_EQ(stack.startLevel, c.startLevel);
+        const auto fill = ResultRules::playerFill(stack, c.gained);
+        ASSERT_FALSE(fill.empty());
+        int ups = 0;
+        for (const auto& f : fill) ups += f.levelUp ? 1 : 0;
+        EXPECT_EQ(ups, c.levelUps);
+        EXPECT_EQ(stack.startLevel + ups, c.level) << "the level shown at the end is the player's";
+        EXPECT_FALSE(fill.back().levelUp);
+        EXPECT_EQ(fill.back().level, c.level);
+        EXPECT_EQ(fill.back().to, c.endExp);
+        const auto skill = ResultRules::skillFill(stack, c.gained, 0.5);
+        EXPECT_FALSE(skill.back().levelUp) << "a skill bar keeps its level as well";
+    }
 }
 
 TEST_F(MissionResultRulesTest, ASkillGainFillsEachLevelOverTheSameTime) {

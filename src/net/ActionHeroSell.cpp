@@ -6,6 +6,7 @@
 
 void ActionHeroSell::setParams(const std::vector<int32_t>& userHeroIdList) {
     DebugHelper::Log("Sell Heroes : " + ActionReply::joined(userHeroIdList));
+    userHeroIds_ = userHeroIdList;
     Value p = Value::object();
     p["c"] = "h";
     p["a"] = "s";

@@ -10,4 +10,9 @@ public:
     void setParams(const std::vector<int32_t>& userHeroIdList);
     void send();
     void parseResponse(Value& responseDict) override;
+    // The heroes this request sells, as sent (a resend sends the same).
+    const std::vector<int32_t>& userHeroIds() const { return userHeroIds_; }
+
+private:
+    std::vector<int32_t> userHeroIds_;
 };

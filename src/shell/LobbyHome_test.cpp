@@ -782,6 +782,29 @@ protected:
     LobbyLayer* home = nullptr;
 };
 
+TEST_F(LeaderPickTest, AFailedSaveTakesTheLoadingOverlayDown) {
+    struct Case {
+        const char* name;
+        qbtest::CannedReply reply;
+    };
+    const Case cases[] = {
+        {"refused", qbtest::GameServer::ok(qbtest::GameServer::failure("E_TEAM", "team refused"))},
+        {"connection closed", qbtest::CannedReply::of(qbtest::CannedReply::Mode::Close)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clear();
+        server->reply("h/t", c.reply);
+        home->OnUpdateHeroInTeam(UserHeroTeam::JobRoll::Leader, InfoController::GetInstance()->getInstanceInfo<UserHeroList>()->at(1));
+        step(2, 0.05f);
+        EXPECT_TRUE(Loading::IsActive()) << "the save shows the overlay while it runs";
+        EXPECT_TRUE(pump([&] { return !Loading::IsActive(); }, std::chrono::seconds(6)))
+            << "nothing is left covering the lobby\n" << logs.dump();
+        EXPECT_GE(server->requestCount("h/t"), 1);
+        EXPECT_EQ(storedLeader(), 5);
+    }
+}
+
 TEST_F(LeaderPickTest, AFailedSaveLeavesTheStoredTeamAndASavedOneReachesIt) {
     ASSERT_TRUE(home->teamHeroNode);
     EXPECT_EQ(home->teamHeroNode->userHero()->userHeroId, 5);

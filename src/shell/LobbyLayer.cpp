@@ -55,7 +55,6 @@
 #include "tutorial/Tuto_Data.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
-#include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
 #include "ui/SoundGManager.h"
@@ -297,15 +296,17 @@ void LobbyLayer::OnUpdateHeroInTeam(UserHeroTeam::JobRoll jobRoll, std::shared_p
         edited->teamHeroDict[jobRoll] = std::move(hero);
     else
         edited->teamHeroDict.erase(jobRoll);
-    Loading::Show(false, true, true);
+    // The request shows the loading overlay and takes it down on its reply or failure.
     auto action = std::make_shared<ActionManageTeam>();
     action->setParams({{edited->team_id, edited}}, -1);
     action->setCallback(engine::Ref<LobbyLayer>(this));
     pendingTeam_ = edited;
     action->actionFailCallback = [self = engine::Ref<LobbyLayer>(this)](ActionBase&, const std::string&, const std::string&) {
+        DebugHelper::LogWarning("LobbyLayer: the team save was refused; the team stays as stored");
         if (self) self->pendingTeam_.reset();
     };
     action->networkDisconnectedCallback = [self = engine::Ref<LobbyLayer>(this)](ActionBase&, const std::string&) {
+        DebugHelper::LogWarning("LobbyLayer: the team save did not reach the server; the team stays as stored");
         if (self) self->pendingTeam_.reset();
     };
     action->send();
@@ -326,7 +327,6 @@ void LobbyLayer::actionSuccess(ActionBase& action) {
                 if (t && t->team_id == id) t->updateTeamMember(nullptr);
     userHeroTeam = defaultTeam();
     generateCharacter();
-    Loading::Hide();
 }
 
 void LobbyLayer::CheckTimeLimitMission() {

@@ -18,6 +18,7 @@
 #include "net/User.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/gui/Localization.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIPanel.h"
@@ -104,6 +105,7 @@ void MessageBoxController::reset() {
     bClaimAllRewards = false;
     bGettingMessages = false;
     bNoMoreMessages = false;
+    pageCursor = {};
     for (auto& [row, tokens] : rowTokens_) {
         if (auto* r = row.get()) {
             r->OnReadMessage.unsubscribe(tokens.first);
@@ -138,12 +140,11 @@ void MessageBoxController::OnChangeAfterScroll() {
     gui::UIPanel* panel = view ? view->panel() : nullptr;
     if (!panel) return;
     const float cellHeight = bGrid ? bGrid->cellHeight : 0;
-    if (!MessageBoxRules::shouldAskNextPage(bGettingMessages, bNoMoreMessages, panel->clipOffset().y, messageList.size(),
-                                            panel->height(), messageNodeList.size(), cellHeight))
+    if (!MessageBoxRules::shouldAskNextPage(bGettingMessages, bNoMoreMessages, panel->clipOffset().y,
+                                            pageCursor.received, panel->height(), messageNodeList.size(), cellHeight))
         return;
     DebugHelper::Log("Scrolled To Bottom");
-    const auto& last = messageList.back();
-    GetMessageList(last->messageID, last->message_ts, kPageSize);
+    GetMessageList(pageCursor.lastId, pageCursor.lastTs, kPageSize);
 }
 
 void MessageBoxController::CreateMessageNodes(MessageList& page) {
@@ -380,8 +381,18 @@ void MessageBoxController::actionSuccess(ActionBase& action) {
                 bNoMoreMessages = true;
             } else {
                 MessageList page(actionGetMessageList->lastMessages.begin(), actionGetMessageList->lastMessages.end());
+                const MessageBoxRules::PageCursor before = pageCursor;
+                pageCursor = MessageBoxRules::nextCursor(pageCursor, page);
                 CreateMessageNodes(page);
                 fullMessageList.insert(fullMessageList.end(), page.begin(), page.end());
+                if (MessageBoxRules::asksNextPageAtOnce(before, pageCursor, page.size())) {
+                    // Asked from the next frame, outside this reply's own handling.
+                    DebugHelper::Log("MessageBoxController: a page showed nothing; asking for the next one");
+                    engine::Ref<MessageBoxController> self(this);
+                    engine::MainThread::post([self] {
+                        if (auto* s = self.get()) s->GetMessageList(s->pageCursor.lastId, s->pageCursor.lastTs, kPageSize);
+                    });
+                }
             }
             updateButton(messageList.size());
             break;

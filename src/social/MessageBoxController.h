@@ -16,6 +16,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/PoolTemplate.h"
+#include "social/MessageBoxRules.h"
 #include "platform/engine/Routine.h"
 #include "ui/IPopupCallBack.h"
 
@@ -53,6 +54,7 @@ public:
     MessageList fullMessageList;  // every filtered page since the last reload
     std::vector<engine::Ref<UI_MessageNode>> messageNodeList;
     std::vector<int32_t> deleteMessageIDs;
+    MessageBoxRules::PageCursor pageCursor;  // after the last message received, hidden ones too
     bool bGettingMessages = false;
     bool bNoMoreMessages = false;
     bool bClaimAllRewards = false;

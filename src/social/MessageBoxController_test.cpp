@@ -104,7 +104,7 @@ TEST_F(MessageBoxTest, TheDragEndRuleAsksWhenLessThanAHundredUnitsOfRowsAreLeft)
     const Case cases[] = {
         {"99 units left", false, false, -301, 10, true},   {"101 units left", false, false, -299, 10, false},
         {"pulled past the top", false, false, 1, 10, false}, {"a request running", true, false, -301, 10, false},
-        {"the end reached", false, true, -301, 10, false},   {"nothing shown", false, false, -301, 0, false},
+        {"the end reached", false, true, -301, 10, false},   {"nothing received", false, false, -301, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageBoxRules::shouldAskNextPage(c.getting, c.noMore, c.clipY, c.shown, 600, 10, 100), c.asks) << c.name;
@@ -123,6 +123,60 @@ TEST_F(MessageBoxTest, APageShowsOneStarInvitationAndNoneBeforeTheGroupExtractio
     screen->Show();
     ASSERT_TRUE(pump([&] { return requests("i:ml") == 2 && !box->bGettingMessages && !Loading::IsActive(); }));
     EXPECT_EQ(rowIds(), (std::vector<int32_t>{4}));
+}
+
+TEST_F(MessageBoxTest, PagesOfHiddenInvitationsMoveTheCursorOnAndTheGiftsAfterThemShow) {
+    storeTutorial(Tuto_Data::AllTutorSteps & ~Tuto_Data::Finished_STAR_EXTRACTION_GROUP);
+    auto star = [](int id, int64_t ts) { return mail(id, "Constellation", 1, "", ts); };
+    auto coins = [](int id, int64_t ts) { return mail(id, "Gift", 2, R"({"reward":{"coin":10}})", ts); };
+    // The first page holds only invitations, the second ends with one, the third is only one.
+    server->replySequence("i:ml", {page({star(200, 1700000900), star(199, 1700000800)}),
+                                   page({coins(150, 1700000500), star(149, 1700000400)}),
+                                   page({star(120, 1700000300)}), page({})});
+    screen = open<NotificationLayer, NotificationLayer::NotificationLayerInfo>(NotificationLayer::buildTemplate());
+    ASSERT_TRUE(screen);
+    box = screen->messageBoxController.get();
+    ASSERT_TRUE(pump([&] { return requests("i:ml") >= 2 && !box->bGettingMessages && !Loading::IsActive(); })) << logs.dump();
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{150}));
+
+    box->scrollView->onDragFinished.invoke();
+    ASSERT_TRUE(pump([&] { return box->bNoMoreMessages && !box->bGettingMessages; })) << logs.dump();
+    const auto lists = requestsOn("i:ml");
+    ASSERT_EQ(lists.size(), 4u);
+    const char* asked[] = {R"({"last_user_message_id":0,"last_message_ts":0,"limit":10})",
+                           R"({"last_user_message_id":199,"last_message_ts":1700000800,"limit":10})",
+                           R"({"last_user_message_id":149,"last_message_ts":1700000400,"limit":10})",
+                           R"({"last_user_message_id":120,"last_message_ts":1700000300,"limit":10})"};
+    for (size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(listParams(lists[i]), Value::parse(asked[i])) << "page " << i + 1;
+    EXPECT_EQ(rowIds(), (std::vector<int32_t>{150}));
+}
+
+TEST_F(MessageBoxTest, TheCursorFollowsTheLastMessageReceivedAndAnEmptyShowingAsksAtOnce) {
+    auto m = [](const Value& v) {
+        auto d = std::make_shared<MessageData>();
+        d->messageDict = std::make_shared<Value>(v);
+        d->init(true);
+        return d;
+    };
+    const MessageBoxRules::PageCursor start;
+    const MessageBoxRules::PageCursor afterFirst =
+        MessageBoxRules::nextCursor(start, {m(mail(10, "General", 1, "", 1700000010)), m(mail(9, "Constellation", 1, "", 1700000009))});
+    EXPECT_EQ(afterFirst, (MessageBoxRules::PageCursor{9, 1700000009, 2}));
+    EXPECT_EQ(MessageBoxRules::nextCursor(afterFirst, {}), afterFirst) << "an empty page keeps the cursor";
+    struct Case {
+        const char* name;
+        MessageBoxRules::PageCursor after;
+        size_t shown;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"a page all hidden", {8, 1700000008, 4}, 0, true},
+        {"a page with a row shown", {8, 1700000008, 4}, 1, false},
+        {"an empty page", afterFirst, 0, false},
+        {"a page ending where the cursor stood", {9, 1700000009, 3}, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageBoxRules::asksNextPageAtOnce(afterFirst, c.after, c.shown), c.atOnce) << c.name;
 }
 
 TEST_F(MessageBoxTest, AClaimThatWouldPassTheEnergyCapShowsTheCapAndSendsNothing) {

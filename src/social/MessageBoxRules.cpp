@@ -47,10 +47,30 @@ void MessageBoxRules::filterPage(MessageList& page, bool hideInvitation) {
 }
 
 bool MessageBoxRules::shouldAskNextPage(bool gettingMessages, bool noMoreMessages, float clipOffsetY,
-                                        size_t shownMessages, float viewHeight, size_t rowCount, float cellHeight) {
+                                        size_t receivedMessages, float viewHeight, size_t rowCount, float cellHeight) {
     if (gettingMessages || noMoreMessages) return false;
-    if (clipOffsetY > 0 || shownMessages == 0) return false;
+    if (clipOffsetY > 0 || receivedMessages == 0) return false;
     return viewHeight - clipOffsetY + kMessageBoxPagingMargin > static_cast<float>(rowCount) * cellHeight;
+}
+
+MessageBoxRules::PageCursor MessageBoxRules::nextCursor(const PageCursor& cursor, const MessageList& receivedPage) {
+    PageCursor next = cursor;
+    for (const auto& m : receivedPage) {
+        if (!m) continue;
+        next.lastId = m->messageID;
+        next.lastTs = m->message_ts;
+        ++next.received;
+    }
+    return next;
+}
+
+bool MessageBoxRules::asksNextPageAtOnce(const PageCursor& before, const PageCursor& after, size_t shownOnPage) {
+    if (after.received == before.received || shownOnPage != 0) return false;
+    if (after.lastId == before.lastId && after.lastTs == before.lastTs) {
+        engine::Log::warning("MessageBoxRules: a page ended on the message the cursor stood at; paging stops here");
+        return false;
+    }
+    return true;
 }
 
 std::vector<int32_t> MessageBoxRules::deleteAllCandidates(const MessageList& shown) {

@@ -23,9 +23,26 @@ public:
 
     // Whether the end of a drag asks for the next page: no request running, the end not
     // reached, the list not pulled down past its top (vertical clip offset above zero), a
-    // message shown, and less than 100 units of rows left below the visible area.
-    static bool shouldAskNextPage(bool gettingMessages, bool noMoreMessages, float clipOffsetY, size_t shownMessages,
+    // message received since the first page (shown or hidden by the filter), and less than
+    // 100 units of rows left below the visible area.
+    static bool shouldAskNextPage(bool gettingMessages, bool noMoreMessages, float clipOffsetY, size_t receivedMessages,
                                   float viewHeight, size_t rowCount, float cellHeight);
+
+    // Where the next page starts. It follows the last message the server sent, before the
+    // filter: a cursor after the last shown one would ask again for what the filter hid, and
+    // a page filtered to nothing would never move it.
+    struct PageCursor {
+        int32_t lastId = 0;
+        int64_t lastTs = 0;
+        size_t received = 0;  // messages received since the first page
+        bool operator==(const PageCursor&) const = default;
+    };
+    static PageCursor nextCursor(const PageCursor& cursor, const MessageList& receivedPage);
+
+    // A page that held messages of which none shows asks for the next one at once: there is
+    // no row to drag, and what comes after it may show. Not when the page left the cursor
+    // where it was (a server answering the same page again would be asked without end).
+    static bool asksNextPageAtOnce(const PageCursor& before, const PageCursor& after, size_t shownOnPage);
 
     // The ids delete-all offers: every shown message except the gifts still waiting to be
     // claimed (a reward and status UnClaim).

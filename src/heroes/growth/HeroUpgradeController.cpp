@@ -93,9 +93,7 @@ void HeroUpgradeController::init(HeroUpgradeLayer* layer, LobbySceneController* 
     lobbySceneController_ = engine::Ref<LobbySceneController>(lobby);
     botBarController_ = engine::Ref<BotBarController>(lobby ? lobby->GetBotBarController() : nullptr);
     // The filter control's group is HeroGrowthFilter::HeroUpgrade; its setting is read there.
-    heroUpgradeId = 0;
-    actionList.clear();
-    postingActionDict.clear();
+    requests = LevelUpRequests();
     _is_ui_setup = false;
     setHeroUpgradeLabel(coinCaptionLabel, heroUpgradeText("[[common_coin_require_to_next_level]]"));
     setHeroUpgradeLabel(upgradeButtonLabel, heroUpgradeText("[[common_upgrade]]"));
@@ -130,9 +128,9 @@ void HeroUpgradeController::init(HeroUpgradeLayer* layer, LobbySceneController* 
 void HeroUpgradeController::onEnable() {
     if (!heroUpgradeLayer_) return;  // not yet given its screen
     setHeroUpgradeActive(blockPanel, false);
-    heroUpgradeId = 0;
-    actionList.clear();
-    postingActionDict.clear();
+    // A request of an earlier showing may still be on the wire: its id and its place on the
+    // wire stay, so its reply is still known (and, when newest, still updates the player).
+    requests.shown();
     totalCoinUsed = 0;
     if (!_is_ui_setup) {
         if (!setupRunning_) startRoutine("setupUI", setupUI(engine::Ref<HeroUpgradeController>(this)));
@@ -704,7 +702,7 @@ void HeroUpgradeController::commitRecord() {
     if (!record) return;
     StopQueuingRequest(record->userHeroId);
     auto action = std::make_shared<ActionHeroUpgrade>();
-    int id = heroUpgradeId++;
+    const int32_t id = requests.takeId();
     action->setParams(id, kGameSettingId, record->userHeroId, record->upgradeCountSinceLastLevelUp, record->currentlevel,
                       record->currentExp);
     action->setCallback(engine::Ref<HeroUpgradeController>(this));
@@ -718,7 +716,7 @@ void HeroUpgradeController::commitRecord() {
         a.reloadGameIfActionFail = true;
         a.ShowError(ErrorType::SKIP, msg, a.shared_from_this());
     };
-    actionList.push_back(action);
+    requests.queue(action);
     SaveCurrentRecord();
     activatePanel();
     startPostRequest(action, kPostDelaySeconds);
@@ -735,15 +733,11 @@ void HeroUpgradeController::StopQueuingRequest(int32_t userHeroId) {
     DebugHelper::Log("Stop Queued Post of userHero id: " + std::to_string(userHeroId));
     it->second.stop();
     routineDict.erase(it);
-    for (auto a = actionList.begin(); a != actionList.end();) {
-        if ((*a)->userHeroId == userHeroId) {
-            DebugHelper::Log("Skip Action ID : " + std::to_string((*a)->heroUpgradeId) +
+    for (const auto& a : requests.queued())
+        if (a->userHeroId == userHeroId)
+            DebugHelper::Log("Skip Action ID : " + std::to_string(a->heroUpgradeId) +
                              ", userHero ID : " + std::to_string(userHeroId));
-            a = actionList.erase(a);
-        } else {
-            ++a;
-        }
-    }
+    requests.unqueue(userHeroId);
 }
 
 engine::Routine HeroUpgradeController::PostRequest(engine::Ref<HeroUpgradeController> self,
@@ -755,7 +749,7 @@ engine::Routine HeroUpgradeController::PostRequest(engine::Ref<HeroUpgradeContro
     int32_t heroId = action->userHeroId;
     c->routineDict.erase(heroId);
     DebugHelper::Log("Post delayed upgrade action of userHero " + std::to_string(heroId));
-    if (c->postingActionDict.count(heroId)) {
+    if (c->requests.onWire(heroId)) {
         engine::Log::log("Skip posting hero upgrade action : " + std::to_string(action->heroUpgradeId) +
                           " with same userHeroId " + std::to_string(heroId) +
                           " when waiting action response of this userHero");
@@ -770,11 +764,7 @@ engine::Routine HeroUpgradeController::PostRequest(engine::Ref<HeroUpgradeContro
         action->setParams(action->heroUpgradeId, kGameSettingId, heroId, action->multiple, record->currentlevel,
                           record->currentExp);
     action->send();
-    c->postingActionDict[heroId] = action;
-    int ownId = action->heroUpgradeId;
-    std::erase_if(c->actionList, [heroId, ownId](const std::shared_ptr<ActionHeroUpgrade>& a) {
-        return a->userHeroId == heroId && a->heroUpgradeId <= ownId;
-    });
+    c->requests.sent(action);
     if (record) {
         record->upgradeCount = 0;
         record->upgradeCountSinceLastLevelUp = 0;
@@ -816,7 +806,7 @@ void HeroUpgradeController::PostAllRequest() {
         routine.stop();
     }
     routineDict.clear();
-    if (!actionList.empty()) {
+    if (!requests.queued().empty()) {
         startRoutine("WaitAllRequestFinish", WaitAllRequestFinish(engine::Ref<HeroUpgradeController>(this)));
         return;
     }
@@ -833,11 +823,11 @@ engine::Routine HeroUpgradeController::WaitAllRequestFinish(engine::Ref<HeroUpgr
     if (!self) co_return;
     Loading::Show(false, true, true);
     DebugHelper::Log("WaitAllRequestFinish");
-    while (self && !self->actionList.empty()) {
+    while (self && !self->requests.queued().empty()) {
         HeroUpgradeController* c = self.get();
-        auto queued = c->actionList;
+        auto queued = c->requests.queued();
         for (const auto& a : queued) {
-            if (c->postingActionDict.count(a->userHeroId) || c->routineDict.count(a->userHeroId)) continue;
+            if (c->requests.onWire(a->userHeroId) || c->routineDict.count(a->userHeroId)) continue;
             DebugHelper::Log("Post upgrade action " + std::to_string(a->heroUpgradeId) + " of userHero " +
                              std::to_string(a->userHeroId));
             c->startPostRequest(a, 0);
@@ -845,7 +835,7 @@ engine::Routine HeroUpgradeController::WaitAllRequestFinish(engine::Ref<HeroUpgr
         auto pause = engine::WaitForSeconds(0.1f);
         co_await pause;
     }
-    auto answered = engine::WaitUntil([self] { return !self || self->postingActionDict.empty(); });
+    auto answered = engine::WaitUntil([self] { return !self || self->requests.wire().empty(); });
     co_await answered;
     Loading::Hide();
     if (!self) co_return;
@@ -874,9 +864,9 @@ void HeroUpgradeController::actionSuccess(ActionBase& base) {
     if (!action) return;
     int id = action->heroUpgradeId;
     DebugHelper::Log("Action ID : " + std::to_string(id) + " Response Received.");
-    DebugHelper::Log("Latest ActionID : " + std::to_string(heroUpgradeId));
+    DebugHelper::Log("Latest ActionID : " + std::to_string(requests.nextId()));
     // Only the newest request's reply carries the player block the server wrote last.
-    if (heroUpgradeId == id + 1) {
+    if (requests.isNewest(*action)) {
         DebugHelper::Log("Action " + std::to_string(id) + " update user info");
         action->updateUserInfo();
         if (LobbySceneController* lobby = lobbySceneController_.get()) lobby->updateTopBar();
@@ -916,15 +906,10 @@ void HeroUpgradeController::actionSuccess(ActionBase& base) {
                              "; its shown level stays until the next refresh.");
     if (anyHero)
         if (HeroUpgradeLayer* layer = heroUpgradeLayer_.get()) layer->onDataUpdated(this);
-    auto posting = postingActionDict.find(action->userHeroId);
-    if (posting != postingActionDict.end() && posting->second.get() == action) postingActionDict.erase(posting);
-    int32_t heroId = action->userHeroId;
-    std::erase_if(actionList, [heroId, id](const std::shared_ptr<ActionHeroUpgrade>& a) {
-        return a->userHeroId == heroId && a->heroUpgradeId <= id;
-    });
+    requests.answered(*action);
     DebugHelper::Log("Action Response Completed.");
-    DebugHelper::Log("Count actionList: " + std::to_string(actionList.size()) +
-                     ", Count postingActionDict: " + std::to_string(postingActionDict.size()));
+    DebugHelper::Log("Count actionList: " + std::to_string(requests.queued().size()) +
+                     ", Count postingActionDict: " + std::to_string(requests.wire().size()));
 }
 
 void HeroUpgradeController::actionFail(ActionBase& base, const std::string&, const std::string& errorMsg) {

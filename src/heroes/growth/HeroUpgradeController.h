@@ -20,6 +20,7 @@
 #include "heroes/TabBlocker.h"
 #include "heroes/growth/HeroUpgradeRecord.h"
 #include "heroes/growth/LevelUpMath.h"
+#include "heroes/growth/LevelUpRequests.h"
 #include "net/ActionCallBack.h"
 #include "net/UserHeroHelper.h"
 #include "platform/engine/Component.h"
@@ -107,9 +108,7 @@ public:
     std::function<void()> tuto_callback;
 
     // ---- Requests and records
-    int heroUpgradeId = 0;
-    std::vector<std::shared_ptr<ActionHeroUpgrade>> actionList;
-    std::map<int32_t, std::shared_ptr<ActionHeroUpgrade>> postingActionDict;
+    LevelUpRequests requests;  // ids, the requests waiting for their send and those on the wire
     std::map<int32_t, engine::RoutineHandle> routineDict;
     std::map<int32_t, std::shared_ptr<HeroUpgradeRecord>> upgradeRecords;
     std::shared_ptr<HeroUpgradeRecord> currentRecord;
@@ -150,8 +149,8 @@ public:
     void OnTabBlockerClicked(std::shared_ptr<TabBlocker> blocker);
     void actionSuccess(ActionBase& action) override;
     void actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMsg);
-    bool RequireAPICall() const { return !actionList.empty() || !postingActionDict.empty(); }
-    bool isAPICallDone() const { return actionList.empty() && postingActionDict.empty(); }
+    bool RequireAPICall() const { return !requests.idle(); }
+    bool isAPICallDone() const { return requests.idle(); }
 
     void showAllTabBlockers();
     void hideAllTabBlockers();

@@ -6,6 +6,7 @@
 #include "heroes/TabBlocker.h"
 #include "heroes/growth/HeroEvolutionController.h"
 #include "heroes/growth/HeroSwallowControllerV2.h"
+#include "heroes/growth/LevelUpRequests.h"
 #include "heroes/growth/StoneInventoryController.h"
 #include "net/ActionHeroUpgrade.h"
 #include "platform/engine/BoxCollider.h"
@@ -84,7 +85,7 @@ TEST_F(HeroUpgradeTest, ATapWithEnoughCoinsFillsExactlyToTheNextLevelAndKeepsThe
     EXPECT_NEAR(c->expBar->value(), 0.005f, 1e-6);
     ASSERT_TRUE(c->currentRecord);
     EXPECT_TRUE(c->currentRecord->levelup);
-    EXPECT_EQ(c->actionList.size(), 1u);
+    EXPECT_EQ(c->requests.queued().size(), 1u);
     EXPECT_EQ(text(c->hpLabel), std::to_string(UserHeroHelper().CalculateAttribute(
                                      200, 2000, 4, 50, c->userHero->heroData->attriibuteCurveValue, 1)));
 }
@@ -103,7 +104,7 @@ TEST_F(HeroUpgradeTest, ATapWithTooFewCoinsBuysWhatTheyAllowAndGivesItAllBack) {
     EXPECT_EQ(c->upgradeCount, 0);
     EXPECT_EQ(topBarCoins(), "50");
     EXPECT_EQ(text(c->coinLabel), "100");
-    EXPECT_TRUE(c->actionList.empty());
+    EXPECT_TRUE(c->requests.queued().empty());
     EXPECT_FALSE(c->blockPanel->activeSelf());
 }
 
@@ -119,7 +120,7 @@ TEST_F(HeroUpgradeTest, AHoldReleasedBeforeALevelRestoresBarCoinLabelAndTopBar) 
     EXPECT_EQ(text(c->coinLabel), "100");
     EXPECT_EQ(topBarCoins(), "1,000");
     EXPECT_EQ(c->totalCoinUsed, 0);
-    EXPECT_TRUE(c->actionList.empty());
+    EXPECT_TRUE(c->requests.queued().empty());
     EXPECT_TRUE(c->isAPICallDone());
 }
 
@@ -186,7 +187,7 @@ TEST_F(HeroUpgradeTest, TwoHoldsUnderTwoSecondsApartMakeOneRequestCoveringBoth) 
     tap(c);
     settleRefund(c);
     EXPECT_EQ(c->currentLevel, 5);
-    ASSERT_EQ(c->actionList.size(), 1u);
+    ASSERT_EQ(c->requests.queued().size(), 1u);
     step(110, 0.02f);  // past 2 s after the second hold
     ASSERT_TRUE(pump([&] { return c->isAPICallDone(); }));
     auto sent = upgradeRequests();
@@ -208,7 +209,7 @@ TEST_F(HeroUpgradeTest, ACommitDuringAnUnansweredRequestWaitsAndCarriesItsReply)
     settleRefund(c);
     step(110, 0.02f);  // the first request is sent and answered only after 1.5 s
     ASSERT_TRUE(server->waitForRequests(1));
-    EXPECT_EQ(c->postingActionDict.size(), 1u);
+    EXPECT_EQ(c->requests.wire().size(), 1u);
     tap(c);
     settleRefund(c);
     step(110, 0.02f);  // its send is due, but the first reply is not in
@@ -241,6 +242,69 @@ TEST_F(HeroUpgradeTest, OutOfOrderRepliesOnlyTheNewestSetsCoinsEachSetsItsHero) 
     EXPECT_EQ(storedCoin(), 700);  // the older reply arrived last and left the coins alone
     EXPECT_EQ(c->upgradeRecords.at(11)->currentlevel, 4);
     EXPECT_EQ(c->upgradeRecords.at(13)->currentlevel, 11);
+}
+
+TEST_F(HeroUpgradeTest, AReplyThatLandsAfterTheTabWasLeftAndShownAgainStillSetsTheCoins) {
+    server->reply("h/u", upgradeReply(11, 1001, 4, 5, 900, 1500));  // answered 1.5 s after it arrives
+    HeroUpgradeController* c = selectHero();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(storedCoin(), 1000);
+    tap(c);
+    settleRefund(c);
+    step(110, 0.02f);  // the delayed send goes out
+    ASSERT_TRUE(server->waitForRequests(1));
+    c->OnTabBlockerClicked(c->tabBlockers[2]);  // nothing waits: the stone tab at once
+    step(3, 0.02f);
+    ASSERT_FALSE(c->gameObject()->activeSelf());
+    growth()->tabs[0]->setValue(true);  // back before the reply
+    step(3, 0.02f);
+    ASSERT_TRUE(c->gameObject()->activeSelf());
+    EXPECT_FALSE(c->isAPICallDone()) << "the request still on the wire is still known";
+    auto storedLevel = [] {
+        for (const auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
+            if (h && h->userHeroId == 11) return h->level;
+        return -1;
+    };
+    ASSERT_TRUE(pump([&] { return storedLevel() == 4; })) << "the reply has landed\n" << logs.dump();
+    EXPECT_TRUE(c->isAPICallDone());
+    EXPECT_EQ(storedCoin(), 900) << "the newest reply's player block is applied";
+}
+
+TEST(LevelUpRequestsTest, IdsAndTheWireOutlastAShowingAndOnlyTheNewestReplySetsThePlayer) {
+    auto request = [](LevelUpRequests& r, int32_t hero) {
+        auto a = std::make_shared<ActionHeroUpgrade>();
+        a->heroUpgradeId = r.takeId();
+        a->userHeroId = hero;
+        return a;
+    };
+    LevelUpRequests r;
+    auto first = request(r, 11);
+    r.queue(first);
+    EXPECT_FALSE(r.idle());
+    r.sent(first);
+    EXPECT_TRUE(r.queued().empty()) << "sent, it waits no more";
+    EXPECT_TRUE(r.onWire(11));
+    r.shown();  // the tab hidden and shown again while the reply is out
+    EXPECT_TRUE(r.onWire(11));
+    EXPECT_TRUE(r.isNewest(*first));
+    auto second = request(r, 13);
+    auto third = request(r, 13);
+    r.queue(second);
+    r.queue(third);
+    r.unqueue(13);  // a new hold of hero 13 replaces what waited
+    EXPECT_TRUE(r.queued().empty());
+    r.queue(third);
+    r.sent(third);
+    EXPECT_FALSE(r.isNewest(*first)) << "a later request was made";
+    EXPECT_TRUE(r.isNewest(*third));
+    r.answered(*first);
+    EXPECT_FALSE(r.onWire(11));
+    EXPECT_FALSE(r.idle());
+    r.answered(*second);  // a reply to a request that never went out takes nothing off the wire
+    EXPECT_TRUE(r.onWire(13));
+    r.answered(*third);
+    EXPECT_TRUE(r.idle());
+    EXPECT_EQ(r.nextId(), 3);
 }
 
 TEST_F(HeroUpgradeTest, ATabTapDuringAPendingSendShowsTheOverlaySendsAtOnceAndSwitchesAfterTheReply) {
@@ -286,10 +350,10 @@ TEST_F(HeroUpgradeTest, AFailedLevelUpReloadsTheGameFromTheStartUpScene) {
     tap(c);
     settleRefund(c);
     step(110, 0.02f);
-    ASSERT_TRUE(pump([&] { return !c->postingActionDict.empty() && c->postingActionDict.begin()->second->ErrorPopup() != nullptr; }))
+    ASSERT_TRUE(pump([&] { return !c->requests.wire().empty() && c->requests.wire().begin()->second->ErrorPopup() != nullptr; }))
         << logs.dump();
     EXPECT_TRUE(logs.contains("ActionHeroUpgrade Error"));
-    auto* popup = dynamic_cast<GeneralPopupController*>(c->postingActionDict.begin()->second->ErrorPopup());
+    auto* popup = dynamic_cast<GeneralPopupController*>(c->requests.wire().begin()->second->ErrorPopup());
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(pump([popup] { return popup->getPopStatus() == PopupState::NORMAL; }));
     popup->onCenterBtnClick();
