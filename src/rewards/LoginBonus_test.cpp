@@ -347,4 +347,36 @@ TEST_F(UILoginBonusTest, WithoutTheSlotProductTheHeroLimitPopupBuysNothing) {
     EXPECT_EQ(requests("b/b"), 0);
 }
 
+// The stamp switches the popups' back key off while it plays; whatever ends it early (the
+// home screen resetting the box, which returns the popup to its pool, or every popup
+// closed at once) gives the key back.
+TEST_F(UILoginBonusTest, EndingTheStampEarlyGivesThePopupsBackKeyBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the box resets", [&] { bonus->reset(); }},
+        {"every popup closed at once", [] { PopupGManager::CloseAllPopups(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupGManager::CloseAllPopups(false);
+        settle(0.5f);
+        const int sent = requests("u/g");
+        server->reply("u/g", claimReply(Value{{"coin", 100}}, 1, nowSeconds));
+        dueWith(Value{{"coin", 100}});
+        bonus->onLoginBonusBtnClick();
+        ASSERT_TRUE(waitFor("u/g", sent + 1));
+        ASSERT_TRUE(pump([&] { return bonus->loginBonusPopup() && bonus->loginBonusPopup()->isShown() &&
+                                      !PopupGManager::enableBackKey; }))
+            << "the stamp plays";
+        c.end();
+        settle(8.0f);
+        EXPECT_TRUE(PopupGManager::enableBackKey);
+        bonus->init(lobby);
+        step(1);
+    }
+}
+
 }  // namespace
