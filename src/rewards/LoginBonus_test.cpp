@@ -347,6 +347,45 @@ TEST_F(UILoginBonusTest, WithoutTheSlotProductTheHeroLimitPopupBuysNothing) {
     EXPECT_EQ(requests("b/b"), 0);
 }
 
+// The due time moves on only with the claim's reply: taps before it send nothing more.
+// A refused claim lights the box again, and the next tap claims once more.
+TEST_F(UILoginBonusTest, TapsWhileTheClaimIsOutSendOneClaimAndARefusalLetsTheBoxBeTappedAgain) {
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    for (const Case& c : std::vector<Case>{{"claimed", false}, {"refused", true}}) {
+        SCOPED_TRACE(c.name);
+        PopupGManager::CloseAllPopups(false);
+        settle(0.5f);
+        dueWith(Value{{"coin", 100}});
+        const int sent = requests("u/g");
+        auto slow = c.refused ? qbtest::GameServer::ok(qbtest::GameServer::failure("100004", "already claimed"))
+                              : claimReply(Value{{"coin", 100}}, 1, nowSeconds);
+        slow.delayMs = 500;
+        server->reply("u/g", slow);
+        bonus->onLoginBonusBtnClick();
+        EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(0.5f, 0.5f, 0.5f, 1)) << "greyed while the claim is out";
+        bonus->onLoginBonusBtnClick();
+        bonus->onLoginBonusBtnClick();
+        ASSERT_TRUE(pump([&] { return requests("u/g") >= sent + (c.refused ? 2 : 1) && !Loading::IsActive(); }));
+        settle(1.0f);
+        EXPECT_EQ(requests("u/g"), sent + (c.refused ? 2 : 1)) << "one claim, and the request base's one re-send of a refusal";
+        if (!c.refused) {
+            settle(6.0f);
+            continue;
+        }
+        EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(1, 1, 1, 1)) << "lit again for another try";
+        const int after = requests("u/g");
+        server->reply("u/g", claimReply(Value{{"coin", 100}}, 1, nowSeconds));
+        PopupGManager::CloseAllPopups(false);
+        settle(0.5f);
+        bonus->onLoginBonusBtnClick();
+        ASSERT_TRUE(waitFor("u/g", after + 1));
+        settle(6.0f);
+    }
+}
+
 // The stamp switches the popups' back key off while it plays; whatever ends it early (the
 // home screen resetting the box, which returns the popup to its pool, or every popup
 // closed at once) gives the key back.
