@@ -418,4 +418,26 @@ TEST_F(UILoginBonusTest, EndingTheStampEarlyGivesThePopupsBackKeyBack) {
     }
 }
 
+// The reminder fires at the device's clock: with the device an hour ahead of the server
+// (the claim reply's time says so), the next reward's server due time is an hour later on
+// the device.
+TEST_F(UILoginBonusTest, TheReminderIsScheduledAtTheDueTimeOnTheDevicesClock) {
+    const int64_t serverNow = nowSeconds - 3600;
+    server->reply("u/g", qbtest::GameServer::ok(qbtest::GameServer::success(
+                             Value{{"reward", {{"reward", {{"coin", 100}}}}},
+                                   {"i", {{"ub", {{"last_claim_id", 1}, {"last_claim_ts", serverNow}}}}}},
+                             "2.1.3", serverNow)));
+    dueWith(Value{{"coin", 100}});
+    bonus->onLoginBonusBtnClick();
+    ASSERT_TRUE(waitFor("u/g", 1));
+    step(1);
+    EXPECT_EQ(DateTimeHelper::localServerTimeDiff.load(), 3600);
+    EXPECT_EQ(bonus->nextClaimTs(), serverNow + 120) << "the server's due time";
+    auto reminders = loginReminders();
+    ASSERT_EQ(reminders.size(), 1u);
+    // On the device, in its zone (two hours east of UTC here), as the claim test reads it.
+    EXPECT_EQ(DateTimeHelper::ConvertToUnixTimestamp(reminders[0]->date_local), serverNow + 120 + 3600 + 120 * 60);
+    settle(6.0f);
+}
+
 }  // namespace

@@ -567,9 +567,12 @@ void UI_LoginBonus::boxEnable() {
 
 void UI_LoginBonus::updateNotification() {
     if (!_hasNextClaim) return;
+    // The due time is the server's; the device fires at its own clock, which runs
+    // localServerTimeDiff ahead of the server's.
+    const int64_t onDevice = _nextClaimTs + DateTimeHelper::localServerTimeDiff.load();
     NotificationGManager::GetInstance()->scheduleNewNotification(
-        NotificationGManager::ReceiveType::Login_Bonus,
-        DateTimeHelper::ConvertFromUnixTimestamp(_nextClaimTs).toLocalTime(), nullptr, true);
+        NotificationGManager::ReceiveType::Login_Bonus, DateTimeHelper::ConvertFromUnixTimestamp(onDevice).toLocalTime(), nullptr,
+        true);
 }
 
 void UI_LoginBonus::buildTemplate(engine::GameObject* root) {
