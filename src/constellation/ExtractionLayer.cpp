@@ -251,6 +251,11 @@ void ExtractionLayer::showExtraction(const UserStarExtract& e) {
     extractionLayerText(instantExtractCreditLabel, "---");
     extractionLayerText(instantGroupExtractCreditLabel, "---");
     setActionButtonsOff();
+    // This extraction's prices alone: without the server's requirement there is no price
+    // (the defaults, or the last extraction's on this pooled screen, are not the server's),
+    // and without a price no completion at once is offered.
+    instantExtractCost = UserStarExtract::kNoPrice;
+    instantGroupExtractCost = UserStarExtract::kNoPrice;
     if (!e.isFinished()) {
         if (e.CanInstantExtact()) {
             instantExtractCost = e.GetInstactExtractCost(false);
@@ -671,6 +676,10 @@ void ExtractionLayer::hideInviteButtons() {
 
 void ExtractionLayer::OnCompleteExtraction() {
     if (!dropGaChaIdxList.empty()) return;
+    if (instantExtractCost < 0) {
+        DebugHelper::LogWarning("ExtractionLayer: the extraction has no price for a completion at once; nothing is sent");
+        return;
+    }
     auto* shop = ShopManager::GetInstance();
     if (!shop || !shop->checkUserCredit(instantExtractCost, lobbySceneController.get())) return;
     showInstantExtractPopup();
@@ -678,6 +687,10 @@ void ExtractionLayer::OnCompleteExtraction() {
 
 void ExtractionLayer::OnCompleteGroupExtraction() {
     if (!dropGaChaIdxList.empty()) return;
+    if (instantGroupExtractCost < 0) {
+        DebugHelper::LogWarning("ExtractionLayer: the extraction has no group price for a completion at once; nothing is sent");
+        return;
+    }
     auto* shop = ShopManager::GetInstance();
     if (!shop || !shop->checkUserCredit(instantGroupExtractCost, lobbySceneController.get())) return;
     showInstantGroupExtractPopup();

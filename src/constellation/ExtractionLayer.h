@@ -136,8 +136,9 @@ public:
     std::shared_ptr<UserStarExtract> userStarExtract;
     int64_t starExpireTime = 0;
     int64_t starExtractTime = 0;
-    int32_t instantExtractCost = 0;
-    int32_t instantGroupExtractCost = 0;
+    // The shown extraction's prices of a completion at once; below 0: none.
+    int32_t instantExtractCost = -1;
+    int32_t instantGroupExtractCost = -1;
     bool checkingProgress = false;
     int32_t retryCount = 0;
     std::shared_ptr<ActionGetConstellationInfo> actionInitConstellationInfo;

@@ -247,6 +247,9 @@ struct ExtractionPriceCase {
 
 TEST_F(ExtractionScreenTest, PricesAndButtons) {
     const ExtractionPriceCase cases[] = {
+        // Without the server's requirement there is no price: nothing free on a fresh screen,
+        // nothing of the last extraction's on the pooled one.
+        {"no requirement, a fresh screen", {"A", "B"}, Value(), 3600, false, false, true, "---", "---"},
         {"one participant with a group price", {"A"}, Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}}, 3600,
          true, false, true, "40", "---"},
         {"two participants", {"A", "B"}, Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}}, 3600, true, true,
@@ -254,13 +257,16 @@ TEST_F(ExtractionScreenTest, PricesAndButtons) {
         {"no group price", {"A", "B"}, Value{{"self", {{"credit", 0}}}}, 3600, true, false, true, "0", "---"},
         {"finished", {"A", "B"}, Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}}, -5, false, false, false,
          "---", "---"},
+        {"two participants again", {"A", "B"}, Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}}, 3600, true, true,
+         true, "40", "60"},
+        {"no requirement after a priced extraction", {"A", "B"}, Value(), 3600, false, false, true, "---", "---"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Value se = extractionWith(c.participants, c.end);
         se["star_instant_extract_requirement"] = c.requirement;
         storeExtraction(se);
-        cannedInfo();
+        cannedInfo(Value{{"es", Value::object()}, {"se", se}});  // the screen's own info reply brings it too
         auto* s = openScreen();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(enabled(s->instantExtractButton), c.single);
@@ -268,8 +274,17 @@ TEST_F(ExtractionScreenTest, PricesAndButtons) {
         EXPECT_EQ(enabled(s->stopExtractButton), c.stop);
         EXPECT_EQ(text(s->instantExtractCreditLabel), c.singleText);
         EXPECT_EQ(text(s->instantGroupExtractCreditLabel), c.groupText);
+        if (!c.single && !c.group) {
+            // A press that reaches the handlers anyway asks for nothing.
+            s->OnCompleteExtraction();
+            s->OnCompleteGroupExtraction();
+            step(10, 0.05f);
+            EXPECT_FALSE(s->instantExtractPopupController());
+            EXPECT_FALSE(s->instantGroupExtractPopupController());
+        }
         leave();
     }
+    EXPECT_EQ(requestsOn("s/i"), 0);
 }
 
 TEST_F(ExtractionScreenTest, TimeTextsAndTheBarsShare) {

@@ -23,6 +23,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gui/Localization.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
@@ -36,6 +37,7 @@
 #include "tutorial/Tuto_Data.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/LayerController.h"
+#include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
 
@@ -517,6 +519,37 @@ TEST_F(FriendExtractScreenTest, AFullExtractionIsRefusedAndThreeParticipantsJoin
     EXPECT_EQ(join, (nettest::Fields{{"c", "s"}, {"a", "j"}, {"f", "2"}, {"u", "12"}, {"p", "0"}, {"i", R"({"us":[],"se":[]})"}}));
     ASSERT_TRUE(pump([] { return dynamic_cast<ExtractionLayer*>(LayerController::GetInstance()->getCurrentLayer()) != nullptr; }))
         << "the lobby opens the extraction screen";
+}
+
+// A join stays the only one out until its reply: presses of the same or another row's help
+// meanwhile send nothing and the help buttons are off; a refused join gives them back.
+TEST_F(FriendExtractScreenTest, HelpPressesWhileAJoinIsOutSendOneJoin) {
+    server->reply("i:ie", friendExtractPage("ie", {friendExtractRequest(1, 11, 1, 0, 600), friendExtractRequest(2, 12, 2, 0, 600)},
+                                            2, 2));
+    FriendExtractRequestController* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFirstPage(p));
+    step(1, 0.05f);
+    auto refused = qbtest::GameServer::ok(qbtest::GameServer::failure("150010", "already joined"));
+    refused.delayMs = 400;
+    server->reply("s/j", refused);
+    UI_FriendExtractRequestNode* first = p->requestNodeList[0].get();
+    UI_FriendExtractRequestNode* second = p->requestNodeList[1].get();
+    gui::UICamera::click(first->requestButton->gameObject());
+    step(1, 0.05f);
+    EXPECT_FALSE(first->requestButton->isEnabled()) << "off while the join is out";
+    EXPECT_FALSE(second->requestButton->isEnabled());
+    first->OnClickRequest();
+    second->OnClickRequest();
+    ASSERT_TRUE(pump([&] { return server->requestCount("s/j") >= 2 && !Loading::IsActive(); }));
+    step(10, 0.05f);
+    EXPECT_EQ(server->requestCount("s/j"), 2) << "one join and the request base's one re-send of its refusal";
+    for (const auto& r : server->requests()) {
+        if (r.route == "s/j") {
+            EXPECT_EQ(r.field("u"), "11");
+        }
+    }
+    EXPECT_TRUE(first->requestButton->isEnabled()) << "back once the join is over";
+    EXPECT_TRUE(second->requestButton->isEnabled());
 }
 
 TEST_F(FriendExtractScreenTest, TheTutorialRowAsksNothingAndHelpStartsTheGroupExtraction) {

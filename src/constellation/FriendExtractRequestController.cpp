@@ -158,6 +158,7 @@ void FriendExtractRequestController::CreateRequestNodes(const ModelList<UserFrie
             break;
         }
         node->init(q, bShowInvitation);
+        node->helpBlocked = _joinOut;
         node->OnClickRequestCallback.subscribe([self](UI_FriendExtractRequestNode* n) {
             if (auto* s = self.get()) s->OnSendHelpRequest(n);
         });
@@ -275,10 +276,27 @@ void FriendExtractRequestController::OnSendHelpRequest(UI_FriendExtractRequestNo
         showFullExtractPopup();
         return;
     }
+    // One join at a time: a second press before the reply would send a second join,
+    // which the server refuses with an error popup.
+    if (_joinOut) {
+        DebugHelper::LogWarning("FriendExtractRequestController: a join is still out; this press sends nothing");
+        return;
+    }
     auto join = std::make_shared<ActionStarJoinExtract>();
     join->setCallback(engine::Ref<FriendExtractRequestController>(this));
+    engine::Ref<FriendExtractRequestController> self(this);
+    join->actionEndedCallback = [self](ActionBase&, const ActionOutcome&) {
+        if (auto* s = self.get()) s->setJoinOut(false);
+    };
     join->setParams(q.account_id, q.user_star_extract_id, false);
+    setJoinOut(true);
     join->send();
+}
+
+void FriendExtractRequestController::setJoinOut(bool out) {
+    _joinOut = out;
+    for (auto& r : requestNodeList)
+        if (auto* row = r.get()) row->helpBlocked = out;
 }
 
 void FriendExtractRequestController::showFullExtractPopup() {

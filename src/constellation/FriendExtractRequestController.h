@@ -72,11 +72,15 @@ public:
 
     // The page's one list request (either kind), none before init.
     ActionBase* listAction() const;
+    // A join is sent and its reply not in: the rows' help buttons are off meanwhile.
+    bool joinOut() const { return _joinOut; }
 
 private:
+    void setJoinOut(bool out);
     void stopListening();
     void sendList();
     std::shared_ptr<IPopupCallBack> errorAnswer_;
+    bool _joinOut = false;
     engine::Ref<gui::UIScrollView> listenedView_;
     engine::EventToken dragStartToken_ = 0, dragEndToken_ = 0, barDragEndToken_ = 0;
 };

@@ -122,6 +122,7 @@ void UI_FriendExtractRequestNode::reset() {
     for (auto* l : {&nameLabel, &newTimeLabel, &enLabel, &waitingTimeLabel, &userCountLabel}) friendExtractRowText(*l, "");
     if (auto* b = body.get()) b->transform()->setLocalPosition({0, 0, 0});
     friendExtractData.reset();
+    helpBlocked = false;
     OnClickRequestCallback.clear();
 }
 
@@ -142,7 +143,7 @@ void UI_FriendExtractRequestNode::update() {
         friendExtractData.reset();
         return;
     }
-    if (auto* b = requestButton.get()) b->setIsEnabled(user && user->power >= friendExtractData->power);
+    if (auto* b = requestButton.get()) b->setIsEnabled(!helpBlocked && user && user->power >= friendExtractData->power);
 }
 
 std::shared_ptr<engine::PoolTemplate> UI_FriendExtractRequestNode::buildTemplate() {

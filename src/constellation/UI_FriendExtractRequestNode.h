@@ -40,6 +40,7 @@ public:
     engine::Ref<gui::UIDragScrollView> dragScrollView;
 
     std::shared_ptr<UserFriendExtractData> friendExtractData;
+    bool helpBlocked = false;  // the page's join is out: the help button stays off
     std::vector<engine::Ref<gui::UISprite>> starSpriteList;
     engine::Event<UI_FriendExtractRequestNode*> OnClickRequestCallback;
 

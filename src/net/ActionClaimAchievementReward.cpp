@@ -22,13 +22,18 @@ void ActionClaimAchievementReward::send() {
 }
 
 void ActionClaimAchievementReward::parseResponse(Value& responseDict) {
+    // The fields belong to this reply alone: one without results must neither present the
+    // last claim's reward nor slide in its next step.
+    rewardClaimed.reset();
+    claimedRewardList.clear();
+    nextAchievementData.reset();
     auto results = responseDict.find("claim_result_list");
     if (results != responseDict.end()) {
         auto sum = std::make_shared<Reward>();
         std::map<int32_t, std::shared_ptr<Reward>> perId;
         ClaimedStateMerge pending;
         // Kept aside with the rest, so a bad entry fails the reply without changing anything.
-        std::shared_ptr<AchievementData> next = nextAchievementData;
+        std::shared_ptr<AchievementData> next;
         size_t count = results->is_object() ? results->size() : 0;
         for (size_t index = 0; index < count && index < achievementIdList.size(); ++index) {
             int32_t id = achievementIdList[index];

@@ -20,6 +20,9 @@ void ActionClaimDailyMissionReward::send() {
 }
 
 void ActionClaimDailyMissionReward::parseResponse(Value& responseDict) {
+    // The reward belongs to this reply alone: a reply without one must not present the
+    // last claim's.
+    rewardClaimed.reset();
     auto granted = ClaimedStateMerge::applyClaimReward(responseDict);
     if (granted) rewardClaimed = granted;
     if (auto i = responseDict.find("i"); i != responseDict.end()) ResponseParserHelper::updateUserInfo(*i);

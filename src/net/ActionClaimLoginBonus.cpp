@@ -15,6 +15,10 @@ void ActionClaimLoginBonus::send() {
 }
 
 void ActionClaimLoginBonus::parseResponse(Value& reply) {
+    // The reward belongs to this reply alone: a reply without one must not present the
+    // last claim's.
+    rewardClaimed.reset();
+    userHeroList.reset();
     if (DictReader::require(reply, "reward").is_object()) {
         std::shared_ptr<ModelList<UserHero>> heroes;
         rewardClaimed = ResponseParserHelper::updateReward(reply, heroes);

@@ -17,6 +17,10 @@ void ActionClaimSideMissionReward::send() {
 }
 
 void ActionClaimSideMissionReward::parseResponse(Value& responseDict) {
+    // The reward belongs to this reply alone: a reply without one must not present the
+    // last claim's.
+    rewardClaimed.reset();
+    userHeroList.reset();
     auto block = responseDict.find("reward");
     if (block != responseDict.end() && block->is_object()) {
         // The bundle alone, read before the parser empties the blocks its models consume.

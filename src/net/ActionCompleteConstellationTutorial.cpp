@@ -13,6 +13,7 @@ void ActionCompleteConstellationTutorial::send() {
 }
 
 void ActionCompleteConstellationTutorial::parseResponse(Value& reply) {
+    completeTutoReward.reset();  // this reply's reward alone
     const Value& reward = DictReader::require(reply, "reward");
     if (reward.is_object()) completeTutoReward = std::make_shared<Reward>(std::make_shared<Value>(reward));
     ActionBase::parseResponse(reply);

@@ -21,9 +21,11 @@ void ActionGetConstellationInfo::parseResponse(Value& responseDict) {
         // Everything is read before anything is kept, so a reply that fails to parse
         // changes neither the request's results nor the stored extraction.
         std::map<int32_t, float> stocks;
-        bool notice = reward_notice;
-        int32_t messageId = user_message_id;
-        std::shared_ptr<Reward> noticeReward = reward;
+        // A notice belongs to the reply that carries it: a later reply without one must not
+        // show the last one again.
+        bool notice = false;
+        int32_t messageId = 0;
+        std::shared_ptr<Reward> noticeReward;
         int32_t total = total_extract;
         if (Value* es = ActionReply::objectOrNull(*info, "es")) {
             if (auto list = es->find("list"); list != es->end() && list->is_array()) {

@@ -19,6 +19,7 @@ void ActionStarDetermine::send() {
 }
 
 void ActionStarDetermine::parseResponse(Value& responseDict) {
+    reward_chip_rate = 0;  // this reply's rate alone
     if (responseDict.contains("reward_chip_rate")) reward_chip_rate = DictReader::toInt(responseDict, "reward_chip_rate");
     determineReward = ResponseParserHelper::updateReward(responseDict);
     if (Value* info = ActionReply::info(responseDict)) ResponseParserHelper::updateUserInfo(*info);

@@ -5,8 +5,13 @@
 #include "LoopbackFixture_test.h"
 #include "net/ActionClaimAchievementReward.h"
 #include "net/ActionClaimDailyMissionReward.h"
+#include "net/ActionClaimLoginBonus.h"
 #include "net/ActionClaimNewbieMissionReward.h"
+#include "net/ActionClaimPaymentBonus.h"
 #include "net/ActionClaimSideMissionReward.h"
+#include "net/ActionCompleteConstellationTutorial.h"
+#include "net/ActionGetConstellationInfo.h"
+#include "net/ActionStarDetermine.h"
 #include "net/ActionGetAchievementList.h"
 #include "net/ActionGetDailyMissionList.h"
 #include "net/ActionGetNewbieMissionList.h"
@@ -408,6 +413,71 @@ TEST_F(MissionRequests, AchievementClaimItemsAreMergedOnceAndOnlyTheTopProfileAp
     int32_t credit = 0;
     a->claimedRewardList[101]->TryGetCredit(credit);
     EXPECT_EQ(credit, 10);
+}
+
+// A screen keeps one request object and sends it again: the second reply, which carries no
+// reward (no rate, no notice), must leave nothing of the first one's to present.
+TEST_F(TaskClaims, AKeptRequestSentAgainHoldsOnlyItsNewReplysReward) {
+    const Value paid{{"reward", {{"reward", {{"coin", 30}}}}}};
+    using Exchange = std::function<::testing::AssertionResult(const std::string&, const Value&)>;
+    struct Case {
+        const char* name;
+        Exchange send;  // the same request object each time
+        std::string route;
+        Value first, second;
+        std::function<bool()> holdsAReward;
+    };
+    auto kept = [this](auto action) -> Exchange {
+        return [this, action](const std::string& route, const Value& reply) { return exchange(*action, route, reply); };
+    };
+    auto daily = std::make_shared<ActionClaimDailyMissionReward>();
+    daily->setParams(3);
+    auto newbie = std::make_shared<ActionClaimNewbieMissionReward>();
+    newbie->setParams(3);
+    auto bonus = std::make_shared<ActionClaimPaymentBonus>();
+    bonus->setParams(6);
+    auto side = std::make_shared<ActionClaimSideMissionReward>();
+    side->setParams();
+    auto login = std::make_shared<ActionClaimLoginBonus>();
+    login->setParams();
+    auto achi = std::make_shared<ActionClaimAchievementReward>();
+    achi->setParams({101});
+    auto tutorial = std::make_shared<ActionCompleteConstellationTutorial>();
+    tutorial->setParams(1);
+    auto determine = std::make_shared<ActionStarDetermine>();
+    determine->setParams(5);
+    auto info = std::make_shared<ActionGetConstellationInfo>();
+    info->setParams(Value{{"es", Value::array()}});
+    Value notice{{"i", {{"es", {{"reward_notice", {{"user_message_id", 9}, {"reward", {{"coin", 30}}}}}}}}}};
+    const Case cases[] = {
+        {"daily claim", kept(daily), "q/g", paid, Value::object(), [&] { return daily->rewardClaimed != nullptr; }},
+        {"newbie claim", kept(newbie), "a/g", paid, Value::object(), [&] { return newbie->rewardClaimed != nullptr; }},
+        {"payment-bonus claim", kept(bonus), "p/g", paid, Value::object(), [&] { return bonus->rewardClaimed != nullptr; }},
+        {"side-mission claim", kept(side), "x/g", paid, Value::object(),
+         [&] { return side->rewardClaimed != nullptr || side->userHeroList != nullptr; }},
+        {"login-bonus claim", kept(login), "u/g", paid, Value{{"reward", ""}},
+         [&] { return login->rewardClaimed != nullptr || login->userHeroList != nullptr; }},
+        {"achievement claim", kept(achi), "a/g",
+         Value{{"claim_result_list", {{"101", {{"reward", {{"reward", {{"credit", 10}}}}}, {"next", achievement(111)}}}}}},
+         Value::object(),
+         [&] {
+             return achi->rewardClaimed != nullptr || !achi->claimedRewardList.empty() ||
+                    achi->nextAchievementData != nullptr;
+         }},
+        {"constellation tutorial completion", kept(tutorial), "u/e", Value{{"reward", {{"coin", 30}}}}, Value{{"reward", ""}},
+         [&] { return tutorial->completeTutoReward != nullptr; }},
+        {"star determination", kept(determine), "s/d", Value{{"reward_chip_rate", 3}}, Value::object(),
+         [&] { return determine->reward_chip_rate != 0; }},
+        {"extraction notice", kept(info), "i:es", notice, Value{{"i", {{"es", Value::object()}}}},
+         [&] { return info->reward_notice || info->reward != nullptr || info->user_message_id != 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.send(c.route, c.first));
+        ASSERT_TRUE(c.holdsAReward()) << "the first reply's reward is kept for its presentation";
+        ASSERT_TRUE(c.send(c.route, c.second));
+        EXPECT_FALSE(c.holdsAReward()) << "the second reply carries none";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // progress, the shared tab order and the once-only parse.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LoopbackFixture_test.h"
 #include "net/AchievementData.h"
 #include "net/ActionGetDailyMissionList.h"
@@ -102,8 +104,18 @@ TEST_F(TaskRecordTest, TheShownProgressStopsAtTheStep) {
         float progress;
         int32_t step;
         const char* shown;
-    } cases[] = {{12, 10, "10 / 10"}, {3, 10, "3 / 10"}, {10, 10, "10 / 10"}, {0, 1, "0 / 1"}, {7, 5, "5 / 5"}};
+    } cases[] = {{12, 10, "10 / 10"}, {3, 10, "3 / 10"}, {10, 10, "10 / 10"}, {0, 1, "0 / 1"}, {7, 5, "5 / 5"},
+                 {1e30f, 10, "10 / 10"}, {std::numeric_limits<float>::infinity(), 10, "10 / 10"}};
     for (const auto& c : cases) EXPECT_EQ(TaskRecord::progressText(c.progress, c.step), c.shown) << c.progress << " of " << c.step;
+}
+
+TEST_F(TaskRecordTest, AProgressThatIsNoNumberOrBelowZeroShowsZeroAndIsLogged) {
+    for (float progress : {std::numeric_limits<float>::quiet_NaN(), -1e30f, -std::numeric_limits<float>::infinity(), -0.4f}) {
+        SCOPED_TRACE(progress);
+        logs.clear();
+        EXPECT_EQ(TaskRecord::progressText(progress, 10), "0 / 10");
+        EXPECT_TRUE(logs.contains("is out of range; 0 is shown", engine::LogLevel::Error)) << logs.dump();
+    }
 }
 
 TEST_F(TaskRecordTest, ClaimableByIdThenOpenThenClaimedInReplyOrder) {

@@ -41,8 +41,8 @@ void AchievementController::init(LobbySceneController* lobby) {
     actionGetAchievementList = std::make_shared<ActionGetAchievementList>();
     actionGetAchievementList->setParams(1, 0);
     TaskTabHelper::answerTo(*actionGetAchievementList, this);
-    actionClaimAchievementReward = std::make_shared<ActionClaimAchievementReward>();
-    TaskTabHelper::answerTo(*actionClaimAchievementReward, this);
+    actionClaimAchievementReward.reset();
+    _claimGuard.clear();
 }
 
 void AchievementController::onEnable() {
@@ -70,6 +70,7 @@ void AchievementController::unlink(UI_AchievementMsgNode* row) {
 }
 
 void AchievementController::reset() {
+    _claimGuard.clear();
     // Its end step pools the slid-out row and places the new one.
     if (auto s = std::move(activeSequence)) s->kill(true);
     if (auto* grid = bGrid.get()) {
@@ -119,10 +120,21 @@ void AchievementController::CreateAchievementMsgNodes(const std::vector<std::sha
 
 void AchievementController::OnClaimReward(int mission_id) { ClaimMessageReward(mission_id); }
 
+std::vector<UI_TaskMsgNode*> AchievementController::claimRows() const {
+    std::vector<UI_TaskMsgNode*> rows;
+    for (const auto& r : messageNodeList) rows.push_back(r.get());
+    return rows;
+}
+
 void AchievementController::ClaimMessageReward(int mission_id) {
-    if (!actionClaimAchievementReward) return;
-    actionClaimAchievementReward->setParams({mission_id});
-    actionClaimAchievementReward->send();
+    if (!actionGetAchievementList) return;  // before init
+    // A request of its own per claim: its reply and its re-sends carry this claim's ids.
+    auto claim = std::make_shared<ActionClaimAchievementReward>();
+    TaskTabHelper::answerTo(*claim, this);
+    claim->setParams({mission_id});
+    if (!_claimGuard.begin(claim, claimRows())) return;
+    actionClaimAchievementReward = claim;
+    claim->send();
 }
 
 void AchievementController::actionSuccess(ActionBase& action) {
@@ -130,19 +142,19 @@ void AchievementController::actionSuccess(ActionBase& action) {
         CreateAchievementMsgNodes(actionGetAchievementList->userAchievementList);
         return;
     }
-    if (&action == actionClaimAchievementReward.get()) handleClaimReply();
+    if (auto* claim = dynamic_cast<ActionClaimAchievementReward*>(&action)) {
+        handleClaimReply(*claim);
+        _claimGuard.end(claim);
+    }
 }
 
-void AchievementController::handleClaimReply() {
-    ActionClaimAchievementReward& claim = *actionClaimAchievementReward;
+void AchievementController::handleClaimReply(ActionClaimAchievementReward& claim) {
     const std::vector<int32_t> ids = claim.achievementIdList;
     for (int32_t id : ids) {
-        int idx = -1;
         UI_AchievementMsgNode* row = nullptr;
         for (size_t i = 0; i < messageNodeList.size(); ++i) {
             UI_AchievementMsgNode* r = messageNodeList[i].get();
             if (r && r->achievementData && r->achievementData->id == id) {
-                idx = static_cast<int>(i);
                 row = r;
                 break;
             }
@@ -166,18 +178,23 @@ void AchievementController::handleClaimReply() {
         startRoutine(RewardClaimAnimation::waitForUpdateTopBar(reward, flying ? 0.5f : 0.0f, reward, at, at, at, 0.8f,
                                                                row->startPt));
         ++_pendingReplacements;
-        startRoutine(moveToLeft(engine::Ref<AchievementController>(this), flying ? kReplaceWaitFlying : kReplaceWait, idx,
-                                claim.nextAchievementData));
+        startRoutine(moveToLeft(engine::Ref<AchievementController>(this), flying ? kReplaceWaitFlying : kReplaceWait,
+                                engine::Ref<UI_AchievementMsgNode>(row), claim.nextAchievementData));
         enableInput(false);
     }
     if (onClaimRewardCallback) onClaimRewardCallback();
 }
 
-engine::Routine AchievementController::moveToLeft(engine::Ref<AchievementController> self, float timeToWait, int idx,
+engine::Routine AchievementController::moveToLeft(engine::Ref<AchievementController> self, float timeToWait,
+                                                  engine::Ref<UI_AchievementMsgNode> row,
                                                   std::shared_ptr<AchievementData> data) {
     co_await engine::WaitForSeconds(timeToWait);
     AchievementController* s = self.get();
     if (!s) co_return;
+    // The row's place now: an earlier replacement may have moved it in the list.
+    int idx = -1;
+    for (size_t i = 0; i < s->messageNodeList.size(); ++i)
+        if (row && s->messageNodeList[i].get() == row.get()) idx = static_cast<int>(i);
     s->ClaimAndHandleNewAchievement(idx, data);
     if (s->_pendingReplacements > 0) --s->_pendingReplacements;
     s->enableInput(true);
@@ -253,12 +270,19 @@ void AchievementController::onPopupBtnClick(PopupBaseControllerV2* popup, PopupB
 }
 
 void AchievementController::onRetryAnswer(ActionBase* action, PopupButton button) {
-    if (!action || button != PopupButton::RIGHT) return;
+    if (!action) return;
+    if (button != PopupButton::RIGHT) {
+        _claimGuard.end(action);  // the claim is given up: the other buttons come back
+        return;
+    }
     if (action == actionGetAchievementList.get()) {
         GetAchievementList();
-    } else if (action == actionClaimAchievementReward.get()) {
-        // The same ids again; the pressed buttons stay disabled meanwhile.
-        actionClaimAchievementReward->setParams(actionClaimAchievementReward->achievementIdList);
-        actionClaimAchievementReward->send();
+        return;
     }
+    auto* claim = dynamic_cast<ActionClaimAchievementReward*>(action);
+    if (!claim) return;
+    // The failed claim itself again, with its own ids; the pressed buttons stay disabled meanwhile.
+    if (!_claimGuard.begin(action->shared_from_this(), claimRows())) return;
+    claim->setParams(claim->achievementIdList);
+    claim->send();
 }

@@ -24,6 +24,7 @@ class ActionGetAchievementList;
 class LobbySceneController;
 class UIBetterGrid;
 class UI_AchievementMsgNode;
+class UI_TaskMsgNode;
 namespace gui {
 class UICamera;
 class UIScrollView;
@@ -43,6 +44,7 @@ public:
     engine::Ref<LobbySceneController> lobbySceneController;
     OnClaimRewardCallBack onClaimRewardCallback;
     std::shared_ptr<ActionGetAchievementList> actionGetAchievementList;
+    // The last claim sent (a request per claim); none before the first.
     std::shared_ptr<ActionClaimAchievementReward> actionClaimAchievementReward;
     std::vector<engine::Ref<UI_AchievementMsgNode>> messageNodeList;
     tween::SequencePtr activeSequence;
@@ -80,12 +82,14 @@ public:
     static void registerRowTemplates();
 
 private:
-    static engine::Routine moveToLeft(engine::Ref<AchievementController> self, float timeToWait, int idx,
-                                      std::shared_ptr<AchievementData> data);
-    void handleClaimReply();
+    static engine::Routine moveToLeft(engine::Ref<AchievementController> self, float timeToWait,
+                                      engine::Ref<UI_AchievementMsgNode> row, std::shared_ptr<AchievementData> data);
+    void handleClaimReply(ActionClaimAchievementReward& claim);
+    std::vector<UI_TaskMsgNode*> claimRows() const;
     void unlink(UI_AchievementMsgNode* row);
 
     std::vector<TaskTabHelper::RowLink> _links;
     TaskTabHelper::RetryPopups _retryPopups;
+    TaskTabHelper::ClaimGuard _claimGuard;
     int _pendingReplacements = 0;
 };

@@ -323,4 +323,32 @@ TEST_F(AchievementTabTest, TheRetryPopupsResendTheListAndTheClaimWithTheSameIds)
     EXPECT_TRUE(row(4)->receivedStamp->gameObject()->activeSelf());
 }
 
+// One claim out at a time: a press of another step while the claim is out sends nothing,
+// and the reply's slide replaces the pressed step's row alone; the other step then claims
+// with its own id.
+TEST_F(AchievementTabTest, WhileAClaimIsOutAnotherPressSendsNothingAndTheSlideReplacesThePressedRow) {
+    server->reply("i:ua", achiList({achiStep(2, 1, 0), achiStep(6, 1, 0), achiStep(9, 0, 0)}));
+    showAchievements();
+    auto slow = claimReply(2, Value{{"coin", 40}}, achiStep(12, 0, 0));
+    slow.delayMs = 500;
+    server->reply("a/g", slow);
+    gui::UICamera::click(row(2)->receiveButton->gameObject());
+    EXPECT_FALSE(row(6)->receiveButton->isEnabled()) << "off while the claim is out";
+    row(6)->onClickReceive();
+    ASSERT_TRUE(pump([&] { return claimCallbacks == 1; }));
+    step(30, 0.05f);  // past the replacement and its slide
+    ASSERT_EQ(requestsOn("a/g").size(), 1u) << "one claim for one press";
+    EXPECT_EQ(requestsOn("a/g")[0].field("l"), "[2]");
+    EXPECT_EQ(row(2), nullptr) << "the claimed step's row slid out";
+    ASSERT_NE(row(12), nullptr);
+    ASSERT_NE(row(6), nullptr);
+    EXPECT_FALSE(row(6)->achievementData->claimed);
+    EXPECT_TRUE(row(6)->receiveButton->isEnabled()) << "back once the reply is in";
+    server->reply("a/g", claimReply(6, Value{{"coin", 40}}));
+    gui::UICamera::click(row(6)->receiveButton->gameObject());
+    ASSERT_TRUE(pump([&] { return claimCallbacks == 2; }));
+    ASSERT_EQ(requestsOn("a/g").size(), 2u);
+    EXPECT_EQ(requestsOn("a/g")[1].field("l"), "[6]");
+}
+
 }  // namespace

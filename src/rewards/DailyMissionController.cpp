@@ -38,10 +38,9 @@ void DailyMissionController::init(LobbySceneController* lobby) {
     actionGetDailyMissionList = std::make_shared<ActionGetDailyMissionList>();
     actionGetDailyMissionList->setParams();
     TaskTabHelper::answerTo(*actionGetDailyMissionList, this);
-    actionClaimDailyMissionReward = std::make_shared<ActionClaimDailyMissionReward>();
-    TaskTabHelper::answerTo(*actionClaimDailyMissionReward, this);
-    actionClaimPaymentBonus = std::make_shared<ActionClaimPaymentBonus>();
-    TaskTabHelper::answerTo(*actionClaimPaymentBonus, this);
+    actionClaimDailyMissionReward.reset();
+    actionClaimPaymentBonus.reset();
+    _claimGuard.clear();
 }
 
 void DailyMissionController::onEnable() {
@@ -58,6 +57,7 @@ void DailyMissionController::onDespawned() {
 }
 
 void DailyMissionController::reset() {
+    _claimGuard.clear();
     for (auto& l : _bonusLinks) TaskTabHelper::release(l);
     _bonusLinks.clear();
     paymentBonusNodeList.clear();
@@ -104,10 +104,22 @@ void DailyMissionController::CreatePaymentBonusMsgNodes(const std::vector<std::s
 
 void DailyMissionController::OnClaimReward(int missionId, std::shared_ptr<Value>) { ClaimMessageReward(missionId); }
 
+std::vector<UI_TaskMsgNode*> DailyMissionController::claimRows() const {
+    std::vector<UI_TaskMsgNode*> rows;
+    for (const auto& r : messageNodeList) rows.push_back(r.get());
+    for (const auto& r : paymentBonusNodeList) rows.push_back(r.get());
+    return rows;
+}
+
 void DailyMissionController::ClaimMessageReward(int missionId) {
-    if (!actionClaimDailyMissionReward) return;
-    actionClaimDailyMissionReward->setParams(missionId);
-    actionClaimDailyMissionReward->send();
+    if (!actionGetDailyMissionList) return;  // before init
+    // A request of its own per claim: its reply and its re-sends carry this claim's id.
+    auto claim = std::make_shared<ActionClaimDailyMissionReward>();
+    TaskTabHelper::answerTo(*claim, this);
+    claim->setParams(missionId);
+    if (!_claimGuard.begin(claim, claimRows())) return;
+    actionClaimDailyMissionReward = claim;
+    claim->send();
 }
 
 void DailyMissionController::OnClaimPaymentBonus(int paymentBonusId, std::shared_ptr<Value>) {
@@ -115,9 +127,13 @@ void DailyMissionController::OnClaimPaymentBonus(int paymentBonusId, std::shared
 }
 
 void DailyMissionController::ClaimPaymentBonusMessageReward(int paymentBonusId) {
-    if (!actionClaimPaymentBonus) return;
-    actionClaimPaymentBonus->setParams(paymentBonusId);
-    actionClaimPaymentBonus->send();
+    if (!actionGetDailyMissionList) return;  // before init
+    auto claim = std::make_shared<ActionClaimPaymentBonus>();
+    TaskTabHelper::answerTo(*claim, this);
+    claim->setParams(paymentBonusId);
+    if (!_claimGuard.begin(claim, claimRows())) return;
+    actionClaimPaymentBonus = claim;
+    claim->send();
 }
 
 void DailyMissionController::OnGoForReward(int, std::shared_ptr<Value> incompleteRedirectDict) {
@@ -135,27 +151,26 @@ void DailyMissionController::actionSuccess(ActionBase& action) {
         TaskTabHelper::relayout(bGrid.get(), scrollView.get());
         return;
     }
-    if (&action == actionClaimDailyMissionReward.get()) {
+    if (auto* claim = dynamic_cast<ActionClaimDailyMissionReward*>(&action)) {
         UI_TaskMsgNode* row = nullptr;
         for (auto& r : messageNodeList)
-            if (auto* m = r.get(); m && m->dailyMissionData && m->dailyMissionData->id == actionClaimDailyMissionReward->mission_id) {
+            if (auto* m = r.get(); m && m->dailyMissionData && m->dailyMissionData->id == claim->mission_id) {
                 row = m;
                 break;
             }
-        TaskTabHelper::presentClaim(this, row, actionClaimDailyMissionReward->rewardClaimed, lobbySceneController.get(),
-                                    onClaimRewardCallback);
+        TaskTabHelper::presentClaim(this, row, claim->rewardClaimed, lobbySceneController.get(), onClaimRewardCallback);
+        _claimGuard.end(claim);
         return;
     }
-    if (&action == actionClaimPaymentBonus.get()) {
+    if (auto* claim = dynamic_cast<ActionClaimPaymentBonus*>(&action)) {
         UI_TaskMsgNode* row = nullptr;
         for (auto& r : paymentBonusNodeList)
-            if (auto* m = r.get();
-                m && m->paymentBonusData && m->paymentBonusData->paymentBonusID == actionClaimPaymentBonus->payment_bonus_id) {
+            if (auto* m = r.get(); m && m->paymentBonusData && m->paymentBonusData->paymentBonusID == claim->payment_bonus_id) {
                 row = m;
                 break;
             }
-        TaskTabHelper::presentClaim(this, row, actionClaimPaymentBonus->rewardClaimed, lobbySceneController.get(),
-                                    onClaimRewardCallback);
+        TaskTabHelper::presentClaim(this, row, claim->rewardClaimed, lobbySceneController.get(), onClaimRewardCallback);
+        _claimGuard.end(claim);
     }
 }
 
@@ -171,13 +186,22 @@ void DailyMissionController::onPopupBtnClick(PopupBaseControllerV2* popup, Popup
 }
 
 void DailyMissionController::onRetryAnswer(ActionBase* action, PopupButton button) {
-    if (!action || button != PopupButton::RIGHT) return;
+    if (!action) return;
+    auto* missionClaim = dynamic_cast<ActionClaimDailyMissionReward*>(action);
+    auto* bonusClaim = dynamic_cast<ActionClaimPaymentBonus*>(action);
+    if (button != PopupButton::RIGHT) {
+        _claimGuard.end(action);  // the claim is given up: the other buttons come back
+        return;
+    }
     if (action == actionGetDailyMissionList.get()) {
         GetDailyMissionList();
-    } else if (action == actionClaimDailyMissionReward.get()) {
-        ClaimMessageReward(actionClaimDailyMissionReward->mission_id);
-    } else if (action == actionClaimPaymentBonus.get()) {
-        // Decision: the bonus claim's retry re-sends it with the same id, as the mission claims do.
-        ClaimPaymentBonusMessageReward(actionClaimPaymentBonus->payment_bonus_id);
+        return;
     }
+    if (!missionClaim && !bonusClaim) return;
+    // The failed claim itself again, with its own id (a bonus claim too, by decision).
+    if (!_claimGuard.begin(action->shared_from_this(), claimRows())) return;
+    if (missionClaim)
+        missionClaim->send();
+    else
+        bonusClaim->send();
 }

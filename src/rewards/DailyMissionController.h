@@ -40,6 +40,7 @@ public:
     engine::Ref<LobbySceneController> lobbySceneController;
     OnClaimRewardCallBack onClaimRewardCallback;
     std::shared_ptr<ActionGetDailyMissionList> actionGetDailyMissionList;
+    // The last claim of each kind sent (a request per claim); none before the first.
     std::shared_ptr<ActionClaimDailyMissionReward> actionClaimDailyMissionReward;
     std::shared_ptr<ActionClaimPaymentBonus> actionClaimPaymentBonus;
     std::vector<engine::Ref<UI_DailyMissionMsgNode>> messageNodeList;
@@ -81,7 +82,10 @@ public:
     static void registerRowTemplates();
 
 private:
+    std::vector<UI_TaskMsgNode*> claimRows() const;
+
     std::vector<TaskTabHelper::RowLink> _missionLinks;
     std::vector<TaskTabHelper::RowLink> _bonusLinks;
     TaskTabHelper::RetryPopups _retryPopups;
+    TaskTabHelper::ClaimGuard _claimGuard;
 };

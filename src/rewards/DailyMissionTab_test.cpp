@@ -4,8 +4,14 @@
 // retry popups of the list and both claims.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "RewardsFixture_test.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIToggle.h"
 #include "rewards/UI_DailyMissionMsgNode.h"
@@ -13,6 +19,7 @@
 #include "ui/GeneralPopupController.h"
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetHelper.h"
 
 namespace {
 
@@ -373,24 +380,26 @@ TEST_F(DailyMissionTabTest, TheRetryPopupsResendTheListAndEachClaimWithItsId) {
     server->reply("i:up", dailyList({paymentBonus(6, 1, 0)}, {dailyMission(1, 1, 0), dailyMission(2, 1, 0)}));
     showDaily();
     auto busy = qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "busy"));
+    // Each claim is a request of its own, so the claim's request is read once it is sent.
     struct Case {
         const char* name;
         std::function<void()> press;
         std::string route, field, value;
-        ActionBase* action;
+        std::function<ActionBase*()> action;
         UI_TaskMsgNode* row;
     };
     const Case cases[] = {
-        {"mission claim", [&] { mission(2)->onClickReceive(); }, "q/g", "v", "2", daily->actionClaimDailyMissionReward.get(),
-         mission(2)},
-        {"bonus claim (decision)", [&] { bonus(6)->onClickReceive(); }, "p/g", "k", "6", daily->actionClaimPaymentBonus.get(),
-         bonus(6)},
+        {"mission claim", [&] { mission(2)->onClickReceive(); }, "q/g", "v", "2",
+         [&]() -> ActionBase* { return daily->actionClaimDailyMissionReward.get(); }, mission(2)},
+        {"bonus claim (decision)", [&] { bonus(6)->onClickReceive(); }, "p/g", "k", "6",
+         [&]() -> ActionBase* { return daily->actionClaimPaymentBonus.get(); }, bonus(6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server->reply(c.route, busy);
         c.press();
-        GeneralPopupController* popup = errorPopupOf(*c.action);
+        ASSERT_NE(c.action(), nullptr);
+        GeneralPopupController* popup = errorPopupOf(*c.action());
         ASSERT_NE(popup, nullptr);
         const int sent = requests(c.route);
         // Another answer re-sends nothing and the pressed button stays disabled.
@@ -400,7 +409,7 @@ TEST_F(DailyMissionTabTest, TheRetryPopupsResendTheListAndEachClaimWithItsId) {
         EXPECT_FALSE(c.row->receiveButton->isEnabled());
         // Failing again, then answered RIGHT: the same claim once more.
         c.press();
-        popup = errorPopupOf(*c.action);
+        popup = errorPopupOf(*c.action());
         ASSERT_NE(popup, nullptr);
         const int again = requests(c.route);
         server->reply(c.route, claimReply(Value{{"coin", 1}}));
@@ -408,7 +417,7 @@ TEST_F(DailyMissionTabTest, TheRetryPopupsResendTheListAndEachClaimWithItsId) {
         ASSERT_TRUE(waitFor(c.route, again + 1));
         EXPECT_EQ(requestsOn(c.route).back().field(c.field), c.value);
         ASSERT_TRUE(pump([&] { return c.row->receivedStamp->gameObject()->activeSelf(); }));
-        EXPECT_EQ(static_cast<int>(c.action->actionName()), c.route == "q/g" ? 40 : 65);
+        EXPECT_EQ(static_cast<int>(c.action()->actionName()), c.route == "q/g" ? 40 : 65);
     }
     EXPECT_FALSE(mission(1)->receivedStamp->gameObject()->activeSelf()) << "the other mission is untouched";
 
@@ -462,6 +471,153 @@ TEST_F(DailyMissionTabTest, AListWithARecordThatFailsToParseEndsInTheRetryPopupW
     EXPECT_TRUE(daily->messageNodeList.empty());
     EXPECT_TRUE(daily->paymentBonusNodeList.empty()) << "no row from a half-read list";
     EXPECT_EQ(gridRows(daily), 0u);
+}
+
+// A claim stays the only one out until its reply: a second press of another row, of a
+// bonus or of the pressed row's detail popup sends nothing, the tab's buttons are off
+// meanwhile, and the reply lands on the pressed row alone.
+TEST_F(DailyMissionTabTest, WhileAClaimIsOutNoOtherPressSendsAClaimAndTheReplyFindsItsOwnRow) {
+    daily->onClaimRewardCallback = [this] { ++claimCallbacks; };
+    server->reply("i:up", dailyList({paymentBonus(6, 1, 0)}, {dailyMission(3, 1, 0), dailyMission(7, 1, 0)}));
+    showDaily();
+    struct Case {
+        const char* name;
+        std::function<void()> secondPress;
+    };
+    const Case cases[] = {
+        {"another mission's button", [&] { gui::UICamera::click(mission(7)->receiveButton->gameObject()); }},
+        {"a bonus's button", [&] { gui::UICamera::click(bonus(6)->receiveButton->gameObject()); }},
+        {"another mission pressed in code", [&] { mission(7)->onClickReceive(); }},
+        {"the pressed row's detail popup", [&] {
+             mission(3)->OnMailDetail();
+             settle();
+             auto* detail = PopupGManager::FindPopup<MailBoxPopupController>();
+             ASSERT_NE(detail, nullptr);
+             detail->onCenterBtnClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dailyTab->setActive(false);
+        server->reply("i:up", dailyList({paymentBonus(6, 1, 0)}, {dailyMission(3, 1, 0), dailyMission(7, 1, 0)}));
+        dailyTab->setActive(true);
+        ASSERT_TRUE(pump([&] { return mission(3) && mission(7) && bonus(6); }));
+        settle();
+        const int claims = requests("q/g") + requests("p/g");
+        const int callbacks = claimCallbacks;
+        auto slow = claimReply(Value{{"coin", 30}});
+        slow.delayMs = 600;
+        server->reply("q/g", slow);
+        gui::UICamera::click(mission(3)->receiveButton->gameObject());
+        EXPECT_FALSE(mission(7)->receiveButton->isEnabled()) << "the other buttons are off while the claim is out";
+        EXPECT_FALSE(bonus(6)->receiveButton->isEnabled());
+        c.secondPress();
+        ASSERT_TRUE(pump([&] { return claimCallbacks == callbacks + 1; }));
+        settle(1.5f);
+        EXPECT_EQ(requests("q/g") + requests("p/g"), claims + 1) << "one claim for one press";
+        EXPECT_EQ(requestsOn("q/g").back().field("v"), "3");
+        EXPECT_TRUE(mission(3)->dailyMissionData->claimed);
+        EXPECT_TRUE(mission(3)->receivedStamp->gameObject()->activeSelf());
+        EXPECT_FALSE(mission(7)->dailyMissionData->claimed) << "the reply lands on the pressed row only";
+        EXPECT_FALSE(mission(7)->receivedStamp->gameObject()->activeSelf());
+        EXPECT_TRUE(mission(7)->receiveButton->isEnabled()) << "back once the reply is in";
+        EXPECT_TRUE(bonus(6)->receiveButton->isEnabled());
+        PopupGManager::CloseAllPopups(false);
+        settle();
+    }
+    // Then the other row claims as usual, with its own id.
+    server->reply("q/g", claimReply(Value{{"coin", 30}}));
+    gui::UICamera::click(mission(7)->receiveButton->gameObject());
+    ASSERT_TRUE(waitFor("q/g", static_cast<int>(requestsOn("q/g").size()) + 1));
+    EXPECT_EQ(requestsOn("q/g").back().field("v"), "7");
+    ASSERT_TRUE(pump([&] { return mission(7)->dailyMissionData->claimed; }));
+}
+
+// A claim that fails is re-sent, by the request base and by the retry popup's RIGHT, with
+// its own id, whatever was pressed meanwhile.
+TEST_F(DailyMissionTabTest, AFailedClaimIsRetriedWithItsOwnIdWhateverWasPressedMeanwhile) {
+    server->reply("i:up", dailyList({}, {dailyMission(3, 1, 0), dailyMission(7, 1, 0)}));
+    showDaily();
+    auto busy = qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "busy"));
+    busy.delayMs = 300;
+    server->reply("q/g", busy);
+    mission(3)->onClickReceive();
+    mission(7)->onClickReceive();  // pressed while the first claim is out
+    GeneralPopupController* popup = errorPopupOf(*daily->actionClaimDailyMissionReward);
+    ASSERT_NE(popup, nullptr);
+    server->reply("q/g", claimReply(Value{{"coin", 30}}));
+    popup->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return mission(3)->dailyMissionData->claimed; }));
+    settle();
+    std::vector<std::string> ids;
+    for (const auto& r : requestsOn("q/g")) ids.push_back(r.field("v"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"3", "3", "3"})) << "the failed claim, its re-send and the retry";
+    EXPECT_FALSE(mission(7)->dailyMissionData->claimed);
+}
+
+// The loading overlay up while a claim is out takes the touches meant for the rows under
+// it: a tap through the engine's input on another row's body opens no detail popup until
+// the reply is in and the overlay gone.
+TEST_F(DailyMissionTabTest, ATapOnARowUnderTheLoadingOverlayReachesNothingUntilTheReplyIsIn) {
+    // The tab under the UI root, seen by a UI camera at the screen's pixel scale.
+    engine::Screen::setResolution(1280, 720);
+    gui::UIRoot::setScreenSize(1280, 720);
+    gui::UIRoot* root = gui::UIRoot::first();
+    ASSERT_NE(root, nullptr);
+    root->updateScale();
+    engine::GameObject* cam = engine::GameObject::create("Camera", root->transform());
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1;
+    camera->nearClipPlane = -10;
+    camera->farClipPlane = 10;
+    cam->addComponent<gui::UICamera>();
+    WidgetHelper::AddChild(root->gameObject(), screen);
+    server->reply("i:up", dailyList({}, {dailyMission(3, 1, 0), dailyMission(7, 1, 0)}));
+    showDaily();
+    settle();
+    // A point on mission 3's body, clear of its button.
+    const engine::Vector3 onBody = mission(3)->transform()->position() + root->transform()->localScale() * 200.0f * engine::Vector3(1, 0, 0);
+    const engine::Vector2 at(camera->worldToScreenPoint(onBody));
+    auto tap = [&] {
+        engine::Input::injectTouch(engine::TouchPhase::Began, at);
+        step(1, 0.02f);
+        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
+        step(1, 0.02f);
+    };
+    auto detailShown = [] {
+        auto* p = PopupGManager::FindPopup<MailBoxPopupController>();
+        return p && p->isShown();
+    };
+    auto slow = claimReply(Value{{"coin", 30}});
+    slow.delayMs = 1500;
+    server->reply("q/g", slow);
+    mission(7)->onClickReceive();
+    ASSERT_TRUE(pump([] { return Loading::IsActive(); }));
+    step(20, 0.02f);
+    tap();
+    settle();
+    EXPECT_FALSE(detailShown()) << "the overlay took the tap";
+    ASSERT_TRUE(pump([&] { return mission(7)->dailyMissionData->claimed && !Loading::IsActive(); }));
+    settle();
+    tap();
+    settle();
+    EXPECT_TRUE(detailShown()) << "with the overlay gone the same tap opens the row's detail";
+}
+
+// A progress from the server that is no number or far below zero is a content fault: the
+// row shows 0 of its step and the log says so, the other rows list as usual.
+TEST_F(DailyMissionTabTest, AProgressThatIsNoNumberOrFarBelowZeroShowsZeroOfItsStepAndIsLogged) {
+    Value text = dailyMission(3, 0, 0, 10);
+    text["progress"] = "NaN";
+    server->reply("i:up", dailyList({}, {dailyMission(1, 0, 0, 10, std::numeric_limits<double>::quiet_NaN()),
+                                         dailyMission(2, 0, 0, 10, -1e30), text, dailyMission(4, 0, 0, 10, 4)}));
+    logs.clear();
+    showDaily();
+    ASSERT_TRUE(pump([&] { return daily->messageNodeList.size() == 4; }));
+    for (int id : {1, 2, 3}) EXPECT_EQ(mission(id)->remainderLabel->text(), "0 / 10") << id;
+    EXPECT_EQ(mission(4)->remainderLabel->text(), "4 / 10");
+    EXPECT_TRUE(logs.contains("is out of range; 0 is shown", engine::LogLevel::Error)) << logs.dump();
 }
 
 }  // namespace

@@ -248,6 +248,16 @@ bool DrawDailyRewardLayer::checkUserCredit(int32_t creditToDraw) {
 
 void DrawDailyRewardLayer::GoShopLayer() {
     DebugHelper::Log("GoShopLayer");
+    // Nothing hands this screen a shop template: it takes the registered older shop screen,
+    // which reads the info given here, as the mission screens do.
+    if (!shopLayerTemplate)
+        if (auto* registry = TemplateGManager::GetInstance())
+            shopLayerTemplate = registry->getTemplate<engine::PoolTemplate>(ShopLayer::kTemplateName);
+    if (!shopLayerTemplate) {
+        DebugHelper::LogError("DrawDailyRewardLayer: no \"" + std::string(ShopLayer::kTemplateName) +
+                              "\" template is registered; the shop is not opened");
+        return;
+    }
     if (auto* controller = LayerController::GetInstance())
         controller->addLayer(shopLayerTemplate, std::make_shared<ShopLayer::ShopLayerInfo>(lobbySceneController.get()),
                              false);

@@ -334,6 +334,7 @@ engine::Routine LoginBonusPopupController::runShowGetSpriteEvent(engine::Ref<Log
     if (!self) co_return;
     self->_closePopup = false;
     PopupGManager::enableBackKey = false;
+    self->_holdsBackKey = true;
     co_await engine::WaitForSeconds(0.5f);
     if (!self) co_return;
     const int boxes = static_cast<int>(self->rewardBoxList.size());
@@ -394,8 +395,28 @@ engine::Routine LoginBonusPopupController::runShowGetSpriteEvent(engine::Ref<Log
     }
     PopupGManager::enableBackKey = true;
     if (!self) co_return;
+    self->_holdsBackKey = false;
     self->_closePopup = true;
     co_await engine::NextFrame{};
+}
+
+void LoginBonusPopupController::giveBackKeyBack() {
+    if (!_holdsBackKey) return;
+    // The stamp ended before its own end (the popup closed, pooled or destroyed midway, each
+    // of which disables it first): left off, the back key would close no popup from now on.
+    _holdsBackKey = false;
+    _closePopup = true;
+    PopupGManager::enableBackKey = true;
+}
+
+void LoginBonusPopupController::onDisable() {
+    giveBackKeyBack();
+    PopupBaseControllerV2::onDisable();
+}
+
+void LoginBonusPopupController::onDespawned() {
+    giveBackKeyBack();
+    PopupBaseControllerV2::onDespawned();
 }
 
 void LoginBonusPopupController::registerTemplate() { PopupGManager::registerPopupTemplate(kTemplateName, buildTemplate); }

@@ -67,6 +67,8 @@ public:
     void showPopUp() override;
     void showComplete() override;
     void onBackBtnClick() override;
+    void onDisable() override;
+    void onDespawned() override;
 
     void updateRewardList(int32_t last_claim_id);
     static void setRewardInterval(UI_LoginBonusRewardBox* box, int64_t interval);
@@ -88,10 +90,12 @@ private:
     void playWeekEffect(int row);
     void despawnWeekEffects();
     int32_t rewardCount() const;
+    void giveBackKeyBack();
 
     std::shared_ptr<Value> _loginBonusRewardDict;
     std::shared_ptr<Value> _loginBonusRewardReplaceDict;
     int32_t _last_claim_id = 0;
     bool _closePopup = true;
+    bool _holdsBackKey = false;  // the stamp switched the popups' back key off
     std::vector<engine::Ref<engine::Component>> _weekEffects;
 };

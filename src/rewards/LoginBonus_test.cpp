@@ -347,4 +347,97 @@ TEST_F(UILoginBonusTest, WithoutTheSlotProductTheHeroLimitPopupBuysNothing) {
     EXPECT_EQ(requests("b/b"), 0);
 }
 
+// The due time moves on only with the claim's reply: taps before it send nothing more.
+// A refused claim lights the box again, and the next tap claims once more.
+TEST_F(UILoginBonusTest, TapsWhileTheClaimIsOutSendOneClaimAndARefusalLetsTheBoxBeTappedAgain) {
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    for (const Case& c : std::vector<Case>{{"claimed", false}, {"refused", true}}) {
+        SCOPED_TRACE(c.name);
+        PopupGManager::CloseAllPopups(false);
+        settle(0.5f);
+        dueWith(Value{{"coin", 100}});
+        const int sent = requests("u/g");
+        auto slow = c.refused ? qbtest::GameServer::ok(qbtest::GameServer::failure("100004", "already claimed"))
+                              : claimReply(Value{{"coin", 100}}, 1, nowSeconds);
+        slow.delayMs = 500;
+        server->reply("u/g", slow);
+        bonus->onLoginBonusBtnClick();
+        EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(0.5f, 0.5f, 0.5f, 1)) << "greyed while the claim is out";
+        bonus->onLoginBonusBtnClick();
+        bonus->onLoginBonusBtnClick();
+        ASSERT_TRUE(pump([&] { return requests("u/g") >= sent + (c.refused ? 2 : 1) && !Loading::IsActive(); }));
+        settle(1.0f);
+        EXPECT_EQ(requests("u/g"), sent + (c.refused ? 2 : 1)) << "one claim, and the request base's one re-send of a refusal";
+        if (!c.refused) {
+            settle(6.0f);
+            continue;
+        }
+        EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(1, 1, 1, 1)) << "lit again for another try";
+        const int after = requests("u/g");
+        server->reply("u/g", claimReply(Value{{"coin", 100}}, 1, nowSeconds));
+        PopupGManager::CloseAllPopups(false);
+        settle(0.5f);
+        bonus->onLoginBonusBtnClick();
+        ASSERT_TRUE(waitFor("u/g", after + 1));
+        settle(6.0f);
+    }
+}
+
+// The stamp switches the popups' back key off while it plays; whatever ends it early (the
+// home screen resetting the box, which returns the popup to its pool, or every popup
+// closed at once) gives the key back.
+TEST_F(UILoginBonusTest, EndingTheStampEarlyGivesThePopupsBackKeyBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the box resets", [&] { bonus->reset(); }},
+        {"every popup closed at once", [] { PopupGManager::CloseAllPopups(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupGManager::CloseAllPopups(false);
+        settle(0.5f);
+        const int sent = requests("u/g");
+        server->reply("u/g", claimReply(Value{{"coin", 100}}, 1, nowSeconds));
+        dueWith(Value{{"coin", 100}});
+        bonus->onLoginBonusBtnClick();
+        ASSERT_TRUE(waitFor("u/g", sent + 1));
+        ASSERT_TRUE(pump([&] { return bonus->loginBonusPopup() && bonus->loginBonusPopup()->isShown() &&
+                                      !PopupGManager::enableBackKey; }))
+            << "the stamp plays";
+        c.end();
+        settle(8.0f);
+        EXPECT_TRUE(PopupGManager::enableBackKey);
+        bonus->init(lobby);
+        step(1);
+    }
+}
+
+// The reminder fires at the device's clock: with the device an hour ahead of the server
+// (the claim reply's time says so), the next reward's server due time is an hour later on
+// the device.
+TEST_F(UILoginBonusTest, TheReminderIsScheduledAtTheDueTimeOnTheDevicesClock) {
+    const int64_t serverNow = nowSeconds - 3600;
+    server->reply("u/g", qbtest::GameServer::ok(qbtest::GameServer::success(
+                             Value{{"reward", {{"reward", {{"coin", 100}}}}},
+                                   {"i", {{"ub", {{"last_claim_id", 1}, {"last_claim_ts", serverNow}}}}}},
+                             "2.1.3", serverNow)));
+    dueWith(Value{{"coin", 100}});
+    bonus->onLoginBonusBtnClick();
+    ASSERT_TRUE(waitFor("u/g", 1));
+    step(1);
+    EXPECT_EQ(DateTimeHelper::localServerTimeDiff.load(), 3600);
+    EXPECT_EQ(bonus->nextClaimTs(), serverNow + 120) << "the server's due time";
+    auto reminders = loginReminders();
+    ASSERT_EQ(reminders.size(), 1u);
+    // On the device, in its zone (two hours east of UTC here), as the claim test reads it.
+    EXPECT_EQ(DateTimeHelper::ConvertToUnixTimestamp(reminders[0]->date_local), serverNow + 120 + 3600 + 120 * 60);
+    settle(6.0f);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LoginBonusFixture_test.h"
+#include "foundation/TemplateGManager.h"
 #include "foundation/UIAtlasManager.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/UserLuckyDrawInfo.h"
@@ -129,9 +130,9 @@ protected:
         LayerController::GetInstance()->addLayer(DrawDailyRewardLayer::makeTemplate(),
                                                  std::make_shared<DrawDailyRewardLayer::DrawDailyRewardLayerInfo>(lobby), false);
         settle(0.5f);
-        auto* layer = dynamic_cast<DrawDailyRewardLayer*>(current());
-        if (layer) layer->shopLayerTemplate = rewardsScreen<ShopLayer>("ShopLayer");
-        return layer;
+        // The shop screen is found where the lobby registers it, not handed to the screen.
+        TemplateGManager::GetInstance()->addTemplate(ShopLayer::kTemplateName, rewardsScreen<ShopLayer>("ShopLayer"));
+        return dynamic_cast<DrawDailyRewardLayer*>(current());
     }
     // The analytics hits of the draw.
     static std::vector<AnalyticsEvent> drawEvents() {

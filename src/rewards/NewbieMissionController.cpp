@@ -33,8 +33,8 @@ void NewbieMissionController::init(LobbySceneController* lobby) {
     actionGetNewbieMissionList = std::make_shared<ActionGetNewbieMissionList>();
     actionGetNewbieMissionList->setParams();
     TaskTabHelper::answerTo(*actionGetNewbieMissionList, this);
-    actionClaimNewbieMissionReward = std::make_shared<ActionClaimNewbieMissionReward>();
-    TaskTabHelper::answerTo(*actionClaimNewbieMissionReward, this);
+    actionClaimNewbieMissionReward.reset();
+    _claimGuard.clear();
 }
 
 void NewbieMissionController::onEnable() {
@@ -51,6 +51,7 @@ void NewbieMissionController::onDespawned() {
 }
 
 void NewbieMissionController::reset() {
+    _claimGuard.clear();
     for (auto& l : _missionLinks) TaskTabHelper::release(l);
     _missionLinks.clear();
     messageNodeList.clear();
@@ -81,9 +82,16 @@ void NewbieMissionController::CreateNewbieMissionMsgNodes(const std::vector<std:
 void NewbieMissionController::OnClaimReward(int missionId, std::shared_ptr<Value>) { ClaimMessageReward(missionId); }
 
 void NewbieMissionController::ClaimMessageReward(int missionId) {
-    if (!actionClaimNewbieMissionReward) return;
-    actionClaimNewbieMissionReward->setParams(missionId);
-    actionClaimNewbieMissionReward->send();
+    if (!actionGetNewbieMissionList) return;  // before init
+    // A request of its own per claim: its reply and its re-sends carry this claim's id.
+    auto claim = std::make_shared<ActionClaimNewbieMissionReward>();
+    TaskTabHelper::answerTo(*claim, this);
+    claim->setParams(missionId);
+    std::vector<UI_TaskMsgNode*> rows;
+    for (const auto& r : messageNodeList) rows.push_back(r.get());
+    if (!_claimGuard.begin(claim, rows)) return;
+    actionClaimNewbieMissionReward = claim;
+    claim->send();
 }
 
 void NewbieMissionController::OnGoForReward(int, std::shared_ptr<Value> incompleteRedirectDict) {
@@ -95,16 +103,15 @@ void NewbieMissionController::actionSuccess(ActionBase& action) {
         CreateNewbieMissionMsgNodes(actionGetNewbieMissionList->userMissionList);
         return;
     }
-    if (&action == actionClaimNewbieMissionReward.get()) {
+    if (auto* claim = dynamic_cast<ActionClaimNewbieMissionReward*>(&action)) {
         UI_TaskMsgNode* row = nullptr;
         for (auto& r : messageNodeList)
-            if (auto* m = r.get();
-                m && m->newbieMissionData && m->newbieMissionData->id == actionClaimNewbieMissionReward->mission_id) {
+            if (auto* m = r.get(); m && m->newbieMissionData && m->newbieMissionData->id == claim->mission_id) {
                 row = m;
                 break;
             }
-        TaskTabHelper::presentClaim(this, row, actionClaimNewbieMissionReward->rewardClaimed, lobbySceneController.get(),
-                                    onClaimRewardCallback);
+        TaskTabHelper::presentClaim(this, row, claim->rewardClaimed, lobbySceneController.get(), onClaimRewardCallback);
+        _claimGuard.end(claim);
     }
 }
 
@@ -120,9 +127,20 @@ void NewbieMissionController::onPopupBtnClick(PopupBaseControllerV2* popup, Popu
 }
 
 void NewbieMissionController::onRetryAnswer(ActionBase* action, PopupButton button) {
-    if (!action || button != PopupButton::RIGHT) return;
-    if (action == actionGetNewbieMissionList.get())
+    if (!action) return;
+    if (button != PopupButton::RIGHT) {
+        _claimGuard.end(action);  // the claim is given up: the other buttons come back
+        return;
+    }
+    if (action == actionGetNewbieMissionList.get()) {
         GetNewbieMissionList();
-    else if (action == actionClaimNewbieMissionReward.get())
-        ClaimMessageReward(actionClaimNewbieMissionReward->mission_id);
+        return;
+    }
+    auto* claim = dynamic_cast<ActionClaimNewbieMissionReward*>(action);
+    if (!claim) return;
+    // The failed claim itself again, with its own id.
+    std::vector<UI_TaskMsgNode*> rows;
+    for (const auto& r : messageNodeList) rows.push_back(r.get());
+    if (!_claimGuard.begin(action->shared_from_this(), rows)) return;
+    claim->send();
 }

@@ -36,6 +36,7 @@ public:
     engine::Ref<LobbySceneController> lobbySceneController;
     OnClaimRewardCallBack onClaimRewardCallback;  // the mission screen sets none
     std::shared_ptr<ActionGetNewbieMissionList> actionGetNewbieMissionList;
+    // The last claim sent (a request per claim); none before the first.
     std::shared_ptr<ActionClaimNewbieMissionReward> actionClaimNewbieMissionReward;
     std::vector<engine::Ref<UI_NewbieMissionMsgNode>> messageNodeList;
     engine::Ref<UI_TaskMsgNode> newbieMissionTutoNode;
@@ -70,4 +71,5 @@ public:
 private:
     std::vector<TaskTabHelper::RowLink> _missionLinks;
     TaskTabHelper::RetryPopups _retryPopups;
+    TaskTabHelper::ClaimGuard _claimGuard;
 };

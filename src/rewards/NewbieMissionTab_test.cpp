@@ -124,4 +124,29 @@ TEST_F(NewbieMissionTabTest, TheRetryPopupsResendTheListAndTheClaimWithItsId) {
     ASSERT_TRUE(pump([&] { return mission(8)->newbieMissionData->claimed; }));
 }
 
+// One claim out at a time: another row's press meanwhile sends nothing and the reply lands
+// on the pressed row; a failed claim is retried with its own id.
+TEST_F(NewbieMissionTabTest, WhileAClaimIsOutAnotherPressSendsNothingAndTheRetryKeepsTheClaimsId) {
+    server->reply("i:ua", newbieList({newbieMission(3, 1, 0), newbieMission(7, 1, 0)}));
+    showNewbie();
+    auto busy = qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "busy"));
+    busy.delayMs = 300;
+    server->reply("a/g", busy);
+    mission(3)->onClickReceive();
+    EXPECT_FALSE(mission(7)->receiveButton->isEnabled()) << "off while the claim is out";
+    mission(7)->onClickReceive();
+    GeneralPopupController* popup = newbieErrorPopup(*newbie->actionClaimNewbieMissionReward);
+    ASSERT_NE(popup, nullptr);
+    Value reply{{"reward", {{"reward", {{"coin", 30}}}}}, {"i", {{"us", userBlock(100, 5000)}}}};
+    server->reply("a/g", qbtest::GameServer::ok(qbtest::GameServer::success(reply)));
+    popup->onRightBtnClick();
+    ASSERT_TRUE(pump([&] { return mission(3)->newbieMissionData->claimed; }));
+    settle();
+    std::vector<std::string> ids;
+    for (const auto& r : requestsOn("a/g")) ids.push_back(r.field("v"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"3", "3", "3"})) << "the failed claim, its re-send and the retry";
+    EXPECT_FALSE(mission(7)->newbieMissionData->claimed);
+    EXPECT_TRUE(mission(7)->receiveButton->isEnabled()) << "back once the reply is in";
+}
+
 }  // namespace

@@ -65,17 +65,48 @@ void TaskTabHelper::goFor(LobbySceneController* lobby, const std::shared_ptr<Val
 }
 
 void TaskTabHelper::RetryPopups::show(ActionBase& action, const std::string& errorMsg, Answer answer) {
-    ActionBase* failed = &action;
+    std::shared_ptr<ActionBase> failed = action.shared_from_this();
     _lastFailed = failed;
     auto popupAnswer = std::make_shared<PopupAnswer>([answer = std::move(answer), failed](PopupBaseControllerV2*, PopupButton b) {
-        if (answer) answer(failed, b);
+        if (answer) answer(failed.get(), b);
     });
-    // The popup holds its answer.
+    // The popup holds its answer, and the answer the failed request.
     action.ShowError(ErrorType::RETRY, errorMsg, popupAnswer);
 }
 
 ActionBase* TaskTabHelper::RetryPopups::failedFor(PopupBaseControllerV2* popup) const {
-    return popup && _lastFailed && popup == _lastFailed->ErrorPopup() ? _lastFailed : nullptr;
+    std::shared_ptr<ActionBase> failed = _lastFailed.lock();
+    return popup && failed && popup == failed->ErrorPopup() ? failed.get() : nullptr;
+}
+
+bool TaskTabHelper::ClaimGuard::begin(const std::shared_ptr<ActionBase>& claim, const std::vector<UI_TaskMsgNode*>& rows) {
+    if (!claim) return false;
+    if (_claim == claim) return true;
+    if (_claim) {
+        DebugHelper::LogWarning("TaskTabHelper: a claim is still out; this press sends nothing");
+        return false;
+    }
+    _claim = claim;
+    for (UI_TaskMsgNode* row : rows) {
+        gui::UIButton* b = row ? row->receiveButton.get() : nullptr;
+        if (!b || !b->isEnabled()) continue;
+        b->setIsEnabled(false);
+        _switchedOff.emplace_back(b);
+    }
+    return true;
+}
+
+void TaskTabHelper::ClaimGuard::end(const ActionBase* claim) {
+    if (!claim || claim != _claim.get()) return;
+    _claim.reset();
+    for (auto& b : _switchedOff)
+        if (gui::UIButton* button = b.get()) button->setIsEnabled(true);
+    _switchedOff.clear();
+}
+
+void TaskTabHelper::ClaimGuard::clear() {
+    _claim.reset();
+    _switchedOff.clear();
 }
 
 void TaskTabHelper::buildList(engine::GameObject* root, engine::Ref<gui::UIScrollView>& scrollView,

@@ -22,8 +22,9 @@ class Reward;
 class UIBetterGrid;
 class UI_TaskMsgNode;
 namespace gui {
+class UIButton;
 class UIScrollView;
-}
+}  // namespace gui
 
 class TaskTabHelper {
 public:
@@ -32,6 +33,29 @@ public:
         engine::Ref<UI_TaskMsgNode> row;
         engine::EventToken receive = 0;
         engine::EventToken go = 0;
+    };
+
+    // One claim out at a time per tab. A second press while a claim is out would send a
+    // second claim (the server refuses it with an error popup, or a reply finds the wrong
+    // row), so the guard holds the claim from its send until its reply, or until the
+    // retry popup of its failure is answered other than RIGHT; meanwhile the tab's other
+    // buttons are off. The pressed row's own button stays as the row left it.
+    class ClaimGuard {
+    public:
+        bool busy() const { return static_cast<bool>(_claim); }
+        ActionBase* claim() const { return _claim.get(); }
+        // Takes claim and switches off the enabled receive buttons of rows; false (logged)
+        // while another claim is out. Taking the claim already held only keeps it.
+        bool begin(const std::shared_ptr<ActionBase>& claim, const std::vector<UI_TaskMsgNode*>& rows);
+        // The held claim is over (its reply, or its failure given up): the buttons the
+        // guard switched off come back. Another request than the held one does nothing.
+        void end(const ActionBase* claim);
+        // The tab hides: the rows go, a claim still out answers to no row.
+        void clear();
+
+    private:
+        std::shared_ptr<ActionBase> _claim;
+        std::vector<engine::Ref<gui::UIButton>> _switchedOff;
     };
 
     // Hands a retry popup's answer to its controller while the controller lives.
@@ -59,7 +83,8 @@ public:
         ActionBase* failedFor(PopupBaseControllerV2* popup) const;
 
     private:
-        ActionBase* _lastFailed = nullptr;
+        // A claim is a request of its own, which the popup's answer keeps alive.
+        std::weak_ptr<ActionBase> _lastFailed;
     };
 
     // The request's replies go to the controller's actionSuccess and its failures to its

@@ -246,6 +246,12 @@ engine::Routine UI_LoginBonus::updateTime(engine::Ref<UI_LoginBonus> self) {
 
 void UI_LoginBonus::onLoginBonusBtnClick() {
     if (!_hasNextClaim || loginBonusNow() < _nextClaimTs) return;
+    // The due time moves on only with the reply: a second tap meanwhile would send a
+    // second claim for the same reward, which the server refuses with an error popup.
+    if (_claimOut) {
+        DebugHelper::LogWarning("UI_LoginBonus: the claim is still out; this tap sends nothing");
+        return;
+    }
     const Value* entry = loginBonusEntry(table(), _nextClaimId);
     if (!entry) return;
     std::shared_ptr<Reward> reward = loginBonusRewardOf(*entry);
@@ -275,6 +281,16 @@ void UI_LoginBonus::onLoginBonusBtnClick() {
     auto action = std::make_shared<ActionClaimLoginBonus>();
     action->setParams();
     action->setCallback(engine::Ref<UI_LoginBonus>(this));
+    engine::Ref<UI_LoginBonus> self(this);
+    action->actionEndedCallback = [self](ActionBase&, const ActionOutcome& outcome) {
+        UI_LoginBonus* w = self.get();
+        if (!w) return;
+        w->_claimOut = false;
+        // Refused: the box is lit again for another try while the reward is still due.
+        if (!outcome.succeeded && w->_hasNextClaim && loginBonusNow() >= w->_nextClaimTs) w->boxEnable();
+    };
+    _claimOut = true;
+    boxDisable();
     action->send();
 }
 
@@ -551,9 +567,12 @@ void UI_LoginBonus::boxEnable() {
 
 void UI_LoginBonus::updateNotification() {
     if (!_hasNextClaim) return;
+    // The due time is the server's; the device fires at its own clock, which runs
+    // localServerTimeDiff ahead of the server's.
+    const int64_t onDevice = _nextClaimTs + DateTimeHelper::localServerTimeDiff.load();
     NotificationGManager::GetInstance()->scheduleNewNotification(
-        NotificationGManager::ReceiveType::Login_Bonus,
-        DateTimeHelper::ConvertFromUnixTimestamp(_nextClaimTs).toLocalTime(), nullptr, true);
+        NotificationGManager::ReceiveType::Login_Bonus, DateTimeHelper::ConvertFromUnixTimestamp(onDevice).toLocalTime(), nullptr,
+        true);
 }
 
 void UI_LoginBonus::buildTemplate(engine::GameObject* root) {

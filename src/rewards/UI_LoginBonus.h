@@ -73,6 +73,7 @@ public:
     // A screen hidden while its box opens stops the sequence: input must not stay off.
     void onDisable() override;
     bool isOpening() const { return _opening; }
+    bool claimOut() const { return _claimOut; }
     void boxDisable();
     void boxEnable();
     void showLoginBonusPopup(bool playGetAnimation);
@@ -132,6 +133,7 @@ private:
     std::shared_ptr<ShopProduct> _shopHeroProduct;
     bool _showUserHeroPopupAfterClaimed = false;
     bool _opening = false;  // the opening sequence holds input off
+    bool _claimOut = false;  // a claim is sent and its reply not in: the box is greyed
     engine::Ref<gui::UICamera> _uiCamera;
     engine::Ref<GeneralPopupController> _heroLimitPopupController;
     engine::Ref<GeneralPopupController> _maxEnergyPopupController;

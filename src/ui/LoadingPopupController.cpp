@@ -2,6 +2,7 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -29,8 +30,13 @@ void LoadingPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
     auto* p = root->addComponent<LoadingPopupController>();
     p->popupPanel = p->basePanel;
-    p->bgSprite = engine::Ref<gui::UIWidget>(
-        engine::GameObject::create("BG", root->transform())->addComponent<gui::UISprite>());
+    engine::GameObject* bg = engine::GameObject::create("BG", root->transform());
+    auto* bgWidget = bg->addComponent<gui::UISprite>();
+    bgWidget->setDimensions(kCoverSize, kCoverSize);
+    // The event system hits colliders only: without one the overlay would dim the screen
+    // and still let every tap reach the buttons under it while a request is out.
+    bg->addComponent<engine::BoxCollider>()->size = engine::Vector3(float(kCoverSize), float(kCoverSize), 1);
+    p->bgSprite = engine::Ref<gui::UIWidget>(bgWidget);
     p->loadingLabel =
         engine::Ref<gui::UILabel>(engine::GameObject::create("LoadingLabel", root->transform())->addComponent<gui::UILabel>());
 }

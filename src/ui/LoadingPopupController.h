@@ -1,7 +1,8 @@
 #pragma once
 // The loading overlay ("LoadingPopup", tag POPUP_LOADING): dims or blanks the screen,
 // cycles "loading." / ".." / "..." and can load an engine scene behind it. Driven by
-// the Loading facade. The back key does nothing while it is the latest popup.
+// the Loading facade. The back key does nothing while it is the latest popup, and its
+// background takes every touch while it is up, so nothing under it answers.
 #include <functional>
 #include <string>
 
@@ -17,6 +18,9 @@ class LoadingPopupController : public PopupBaseControllerV2 {
 public:
     static constexpr float kFadeSeconds = 0.3f;
     static constexpr float kDimAlpha = 180.0f / 255.0f;
+    // The background's size in UI units, beyond any screen: it takes every touch while
+    // the overlay is up.
+    static constexpr int kCoverSize = 8192;
 
     engine::Ref<gui::UILabel> loadingLabel;
     engine::Ref<gui::UIWidget> bgSprite;

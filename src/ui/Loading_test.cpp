@@ -4,11 +4,18 @@
 
 #include "EngineFixture.h"
 #include "foundation/QB_Setting.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UISprite.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIWidget.h"
 #include "ui/LoadingPopupController.h"
@@ -158,6 +165,76 @@ TEST_F(LoadingTest, AHideAtAnyPointOfTheFadeInClosesTheOverlay) {
             << "state " << static_cast<int>(Loading::overlay()->getPopStatus());
         step(30, 1.0f / 60.0f);
         EXPECT_FALSE(Loading::IsActive());
+    }
+}
+
+// A button on a screen under the overlay, reached by touches through the engine's input
+// and the UI camera, as a player's finger reaches it.
+class LoadingTouchTest : public LoadingTest {
+protected:
+    void SetUp() override {
+        LoadingTest::SetUp();
+        engine::Screen::setResolution(1280, 720);
+        gui::UIRoot::setScreenSize(1280, 720);
+        auto* root = engine::findObjectsOfType<gui::UIRoot>().front();
+        root->updateScale();
+        GameObject* cam = GameObject::create("Camera", root->transform());
+        camera = cam->addComponent<engine::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 1;
+        camera->nearClipPlane = -10;
+        camera->farClipPlane = 10;
+        cam->addComponent<gui::UICamera>();
+        GameObject* screen = GameObject::create("Screen", root->transform());
+        screen->addComponent<gui::UIPanel>();
+        GameObject* b = GameObject::create("ClaimButton", screen->transform());
+        b->transform()->setLocalPosition(engine::Vector3(200, -100, 0));
+        b->addComponent<gui::UISprite>()->setDimensions(120, 60);
+        b->addComponent<engine::BoxCollider>()->size = engine::Vector3(120, 60, 1);
+        button = b->addComponent<gui::UIButton>();
+        button->onClick.push_back(gui::EventDelegate([this] { ++clicks; }));
+    }
+    // One finger down and up on the button, a frame each.
+    void tapButton() {
+        engine::Vector2 at(camera->worldToScreenPoint(button->transform()->position()));
+        engine::Input::injectTouch(engine::TouchPhase::Began, at);
+        step(1, 0.02f);
+        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
+        step(1, 0.02f);
+    }
+    engine::Camera* camera = nullptr;
+    gui::UIButton* button = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(LoadingTouchTest, ATapOnAButtonUnderTheShownOverlayReachesNothing) {
+    tapButton();
+    ASSERT_EQ(clicks, 1) << "without the overlay the tap reaches the button";
+    struct Case {
+        const char* name;
+        bool opaque, fadeIn;
+        int framesAfterShow;  // 0.02 s each
+    };
+    const Case cases[] = {
+        {"dimmed, while it fades in", false, true, 2},
+        {"dimmed, shown", false, true, 30},
+        {"opaque at once", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        Loading::Show(c.opaque, c.fadeIn, true);
+        step(c.framesAfterShow, 0.02f);
+        tapButton();
+        EXPECT_EQ(clicks, 0);
+        Loading::Hide();
+        step(3, 0.02f);
+        ASSERT_TRUE(Loading::IsActive()) << "still fading out";
+        tapButton();
+        EXPECT_EQ(clicks, 0) << "the overlay takes touches until it is gone";
+        ASSERT_TRUE(stepUntil([] { return !Loading::IsActive(); }, 60, 0.02f));
+        tapButton();
+        EXPECT_EQ(clicks, 1) << "once the overlay is gone the button answers again";
     }
 }
 
