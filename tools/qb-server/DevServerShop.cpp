@@ -200,7 +200,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         const int paymentId = shopIntField(r, "k");
         const PaymentProductRow* product = rules.paymentById(paymentId);
         if (!product || product->storeId != 2) throw Refused("payment product " + std::to_string(paymentId) + " is not sold through Google Play here");
-        out["payment_payload"] = players_->openPayload(id, product->sku, key);
+        out["payment_payload"] = players_->openPayload(id, *product, key);
         out["product_id"] = product->sku;
         log(who + " opened a payload for " + product->sku);
         return out;

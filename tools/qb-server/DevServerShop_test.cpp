@@ -246,8 +246,13 @@ TEST_F(DevServerStoreTest, TheClientSettingsCarryTheTestStoreKeyItsProductsAndTh
     ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_NE(engine::Settings::get("TEST_STORE_PRODUCTS", "").find("qb.play.credit_100|US$0.99"), std::string::npos);
-    for (const char* code : {qbserver::kReceiptBadSignature, qbserver::kReceiptBadPayload, qbserver::kReceiptLimitReached})
-        EXPECT_TRUE(listedAsFinal(code)) << code;
+    // Final only where the receipt itself is bad or was never paid; every code that can come
+    // after a real charge leaves the purchase with the client.
+    const std::pair<const char*, bool> codes[] = {
+        {qbserver::kReceiptBadSignature, true},  {qbserver::kReceiptUnknownProduct, true}, {qbserver::kReceiptNotPurchased, true},
+        {qbserver::kReceiptBadPayload, false},   {qbserver::kReceiptLimitReached, false},  {qbserver::kReceiptOtherAccount, false},
+        {qbserver::kReceiptPending, false}};
+    for (const auto& [code, final] : codes) EXPECT_EQ(listedAsFinal(code), final) << code;
     // The same key after a restart: purchases signed before still verify.
     const std::string key = server->testStorePublicKey();
     restartServer();
@@ -284,43 +289,64 @@ TEST_F(DevServerStoreTest, AVerifiedPurchaseIsCreditedOnceAndItsRepeatIsAccepted
     EXPECT_EQ(after[1]["purchase_count_overall"], 1);
 }
 
-TEST_F(DevServerStoreTest, ABadSignatureAForeignPayloadAnUnknownProductAndAReachedLimitAreFinalRefusals) {
+// A bad signature and an unknown product are final (the client consumes the purchase); a
+// signed purchase whose payload is unknown or for another product was paid all the same, so
+// it is refused with a code the client keeps it for, and the message that says so.
+TEST_F(DevServerStoreTest, ABadSignatureAndAnUnknownProductAreFinalRefusalsAPayloadFaultKeepsThePurchase) {
     Player p = newPlayer("Owner");
-    Player other = newPlayer("Other");
-    const std::string foreign = payloadFor(other, 1);
     StorePurchase forged = playPurchase("qb.play.credit_100", payloadFor(p, 1), "token-forged");
     forged.data[forged.data.size() - 2] ^= 1;  // changed after signing
     struct Case {
         GameFields fields;
         const char* code;
+        bool final;
     };
     const std::vector<Case> cases = {
-        {verifyFields("qb.play.credit_100", forged), qbserver::kReceiptBadSignature},
-        {verifyFields("qb.play.credit_100", playPurchase("qb.play.credit_100", foreign, "token-foreign")), qbserver::kReceiptBadPayload},
+        {verifyFields("qb.play.credit_100", forged), qbserver::kReceiptBadSignature, true},
         {verifyFields("qb.play.credit_100", playPurchase("qb.play.credit_100", "no-such-payload", "token-unknown")),
-         qbserver::kReceiptBadPayload},
-        {verifyFields("qb.play.gold", playPurchase("qb.play.gold", payloadFor(p, 1), "token-gold")), qbserver::kReceiptUnknownProduct},
+         qbserver::kReceiptBadPayload, false},
+        {verifyFields("qb.play.credit_330", playPurchase("qb.play.credit_330", payloadFor(p, 1), "token-other-sku")),
+         qbserver::kReceiptBadPayload, false},
+        {verifyFields("qb.play.gold", playPurchase("qb.play.gold", payloadFor(p, 1), "token-gold")), qbserver::kReceiptUnknownProduct,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const Value before = info(p.token, kShopState);
+        const std::string before = storeDump();
         GameReply r = call(c.fields, p.token);
         ASSERT_EQ(r.status, 200);
         EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
         EXPECT_EQ(r.body.value("err_code", ""), c.code) << r.text;
-        EXPECT_TRUE(listedAsFinal(c.code));
-        EXPECT_EQ(info(p.token, kShopState), before);
+        EXPECT_EQ(listedAsFinal(c.code), c.final);
+        EXPECT_EQ(r.body.value("err_msg", ""), c.final ? "[[popup_receipt_rejected]]" : qbserver::kReceiptKeptKey) << r.text;
+        EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
     }
-    // The limited pack sells once.
+}
+
+// A limited pack at its limit gets no payload, so the store never charges for it. A payment
+// made anyway (a payload opened before the limit was reached, on a second device) is refused
+// with the limit's code, which is not final: the paid purchase stays with the client.
+TEST_F(DevServerStoreTest, APackAtItsLimitGetsNoPayloadAndAPurchasePaidAnywayIsKeptNotConsumed) {
+    Player p = newPlayer("Limited");
+    const std::string early = payloadFor(p, 3);  // opened while the pack was still for sale
     GameReply first = call(verifyFields("qb.play.pack_limited", playPurchase("qb.play.pack_limited", payloadFor(p, 3), "t-l1")), p.token);
     ASSERT_TRUE(first.ok()) << first.text;
-    GameReply second = call(verifyFields("qb.play.pack_limited", playPurchase("qb.play.pack_limited", payloadFor(p, 3), "t-l2")), p.token);
-    EXPECT_EQ(second.body.value("err_code", ""), qbserver::kReceiptLimitReached) << second.text;
-    EXPECT_TRUE(logged("reached its purchase limit of 1"));
     const Value limited = info(p.token, R"({"pp":{"y":1,"s":2,"f":1}})")["pp"];
     ASSERT_EQ(limited.size(), 1u);
     EXPECT_EQ(limited[0]["purchase_count_overall"], 1);
     EXPECT_EQ(limited[0]["purchase_limit_overall"], 1);
+
+    expectShopRefused(p, {{"c", "p"}, {"a", "p"}, {"k", "3"}}, "[[popup_purchase_limit_reached]]");
+    EXPECT_TRUE(logged("reached its purchase limit of 1; no payload is opened")) << logText();
+    // The other products still open payloads.
+    EXPECT_EQ(payloadFor(p, 1).size(), 32u);
+
+    const std::string before = storeDump();
+    GameReply late = call(verifyFields("qb.play.pack_limited", playPurchase("qb.play.pack_limited", early, "t-l2")), p.token);
+    EXPECT_EQ(late.body.value("err_code", ""), qbserver::kReceiptLimitReached) << late.text;
+    EXPECT_EQ(late.body.value("err_msg", ""), qbserver::kReceiptKeptKey) << late.text;
+    EXPECT_FALSE(listedAsFinal(qbserver::kReceiptLimitReached)) << "a paid purchase the server will not credit must not be consumed";
+    EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
 }
 
 // The purchase data's state: only a purchased one is credited. A cancelled purchase is

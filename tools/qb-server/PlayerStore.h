@@ -284,7 +284,9 @@ public:
                   int friendMaximum, double awakeBonusMaximum, const AppliedKey& key);  // the reward block
     Value awakeBonus(int64_t accountId);  // "ab"
     std::vector<std::pair<int, int>> purchaseCounts(int64_t accountId);
-    std::string openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key);
+    // A new payload for a purchase of the product; refused while the account holds the
+    // product's purchase limit, since the store charges right after it.
+    std::string openPayload(int64_t accountId, const PaymentProductRow& product, const AppliedKey& key);
     bool removePayload(int64_t accountId, const std::string& payload, const AppliedKey& key);  // false: not an open payload of the account
     struct Credited {
         bool repeat = false;  // credited before: nothing paid now

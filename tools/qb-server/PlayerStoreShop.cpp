@@ -298,14 +298,22 @@ std::vector<std::pair<int, int>> PlayerStore::purchaseCounts(int64_t accountId) 
     return out;
 }
 
-std::string PlayerStore::openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key) {
+std::string PlayerStore::openPayload(int64_t accountId, const PaymentProductRow& product, const AppliedKey& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
+    if (product.purchaseLimit > 0) {
+        Stmt c(db_, "SELECT count FROM shop_purchase_count WHERE account_id = ? AND payment_product_id = ?");
+        c.bind(1, accountId).bind(2, product.paymentProductId);
+        const int64_t count = c.step() ? c.integer(0, "purchase count") : 0;
+        if (count >= product.purchaseLimit)
+            throw RefusedKey("[[popup_purchase_limit_reached]]", "product " + product.sku + " reached its purchase limit of " +
+                                                                     std::to_string(product.purchaseLimit) + "; no payload is opened");
+    }
     const std::string payload = shopRandomPayload();
     Stmt(db_, "INSERT INTO shop_payload (payload, account_id, sku, state, ts) VALUES (?, ?, ?, 0, ?)")
         .bind(1, payload)
         .bind(2, accountId)
-        .bind(3, sku)
+        .bind(3, product.sku)
         .bind(4, clockNow())
         .run();
     logApplied(accountId, key);
@@ -334,7 +342,7 @@ PlayerStore::Credited PlayerStore::creditPurchase(int64_t accountId, const Payme
     if (seen.step()) {
         // Credited before: the client lost that reply and may consume it now.
         if (seen.integer(0, "credited account") != accountId)
-            throw ReceiptRefused(kReceiptOtherAccount, "the purchase was credited to another account");
+            throw ReceiptRefused(kReceiptOtherAccount, "the purchase was credited to another account", kReceiptKeptKey);
         out.repeat = true;
         out.rewardBlock = Value{{"user_info", profile(accountId)}};
         tx.commit();
@@ -343,11 +351,12 @@ PlayerStore::Credited PlayerStore::creditPurchase(int64_t accountId, const Payme
     if (payload) {
         Stmt p(db_, "SELECT account_id, sku, state FROM shop_payload WHERE payload = ?");
         p.bind(1, *payload);
-        if (!p.step()) throw ReceiptRefused(kReceiptBadPayload, "the purchase names an unknown payload");
-        if (p.integer(0, "payload account") != accountId) throw ReceiptRefused(kReceiptBadPayload, "the payload is another account's");
+        if (!p.step()) throw ReceiptRefused(kReceiptBadPayload, "the purchase names an unknown payload", kReceiptKeptKey);
+        if (p.integer(0, "payload account") != accountId)
+            throw ReceiptRefused(kReceiptBadPayload, "the payload is another account's", kReceiptKeptKey);
         if (p.text(1, "payload product") != product.sku)
-            throw ReceiptRefused(kReceiptBadPayload, "the payload was opened for another product");
-        if (p.integer(2, "payload state") != 0) throw ReceiptRefused(kReceiptBadPayload, "the payload is no longer open");
+            throw ReceiptRefused(kReceiptBadPayload, "the payload was opened for another product", kReceiptKeptKey);
+        if (p.integer(2, "payload state") != 0) throw ReceiptRefused(kReceiptBadPayload, "the payload is no longer open", kReceiptKeptKey);
         Stmt(db_, "UPDATE shop_payload SET state = 1 WHERE payload = ?").bind(1, *payload).run();
     }
     Stmt c(db_, "SELECT count FROM shop_purchase_count WHERE account_id = ? AND payment_product_id = ?");
@@ -355,7 +364,8 @@ PlayerStore::Credited PlayerStore::creditPurchase(int64_t accountId, const Payme
     const int64_t count = c.step() ? c.integer(0, "purchase count") : 0;
     if (product.purchaseLimit > 0 && count >= product.purchaseLimit)
         throw ReceiptRefused(kReceiptLimitReached,
-                             "product " + product.sku + " reached its purchase limit of " + std::to_string(product.purchaseLimit));
+                             "product " + product.sku + " reached its purchase limit of " + std::to_string(product.purchaseLimit),
+                             kReceiptKeptKey);
     Stmt(db_, "INSERT INTO shop_credited (credit_key, account_id, sku, ts) VALUES (?, ?, ?, ?)")
         .bind(1, creditKey)
         .bind(2, accountId)
