@@ -257,6 +257,9 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         names["us"] = Value::array();
         if (credited.repeat) {
             log(who + " sent a purchase of " + sku + " credited before: accepted without a second credit");
+        } else if (credited.accountId != id) {
+            log(who + " sent a purchase of " + sku + " whose payload account " + std::to_string(credited.accountId) +
+                " opened: credited to that account");
         } else {
             out["reward"] = credited.rewardBlock;
             out["ref_price"] = product->refPrice;

@@ -349,6 +349,37 @@ TEST_F(DevServerStoreTest, APackAtItsLimitGetsNoPayloadAndAPurchasePaidAnywayIsK
     EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
 }
 
+// A purchase held on a device and sent while another game account is logged in there: the
+// payload names the account that opened it, which is credited. The sender's reply is an
+// acceptance without a reward (the client may consume it), and the sender gets nothing.
+TEST_F(DevServerStoreTest, AHeldPurchaseSentUnderAnotherAccountIsCreditedToTheAccountThatOpenedItsPayload) {
+    Player buyer = newPlayer("BuyerA");
+    Player other = newPlayer("OtherB");
+    const int64_t buyerCredit = us(buyer)["credit"].get<int64_t>();
+    const int64_t otherCredit = us(other)["credit"].get<int64_t>();
+    const StorePurchase held = playPurchase("qb.play.credit_100", payloadFor(buyer, 1), "held-1");
+
+    GameReply sent = call(verifyFields("qb.play.credit_100", held), other.token);
+    ASSERT_TRUE(sent.ok()) << sent.text;
+    EXPECT_FALSE(sent.body.contains("reward")) << sent.text;
+    EXPECT_EQ(sent.body["i"]["us"]["account_id"], other.id);
+    EXPECT_EQ(sent.body["i"]["us"]["credit"], otherCredit);
+    EXPECT_EQ(us(other)["credit"].get<int64_t>(), otherCredit);
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 100);
+    EXPECT_TRUE(logged("whose payload account " + std::to_string(buyer.id) + " opened: credited to that account")) << logText();
+    EXPECT_EQ(info(buyer.token, R"({"pp":{"y":1,"s":2}})")["pp"][0]["purchase_count_overall"], 1);
+    EXPECT_EQ(info(other.token, R"({"pp":{"y":1,"s":2}})")["pp"][0]["purchase_count_overall"], 0);
+
+    // Sent again by either account (a lost reply): accepted, never credited twice.
+    for (const Player* p : {&other, &buyer}) {
+        GameReply again = call(verifyFields("qb.play.credit_100", held), p->token);
+        ASSERT_TRUE(again.ok()) << again.text;
+        EXPECT_FALSE(again.body.contains("reward"));
+    }
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 100);
+    EXPECT_EQ(us(other)["credit"].get<int64_t>(), otherCredit);
+}
+
 // The purchase data's state: only a purchased one is credited. A cancelled purchase is
 // refused for good (the client may consume it); a pending one with a code the client keeps
 // the purchase held for, to send it again once it is paid. Its payload stays open either way.

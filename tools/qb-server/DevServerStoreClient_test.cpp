@@ -194,4 +194,23 @@ TEST_F(StoreClientTest, AHeldPurchaseTheLimitRefusesStaysHeldAndEachRefusalIsTol
     EXPECT_EQ(creditOf(p), credit);
 }
 
+// A purchase account A paid for is still held when account B logs in on the device: the held
+// pass sends it under B. The server credits A, whose payload it names, and B's client then
+// consumes it; B gets nothing and A's later login finds it credited.
+TEST_F(StoreClientTest, AHeldPurchaseSentWhileAnotherAccountIsLoggedInIsCreditedToItsBuyer) {
+    Player buyer = newPlayer("BuyerA");
+    Player other = newPlayer("OtherB");
+    const int64_t buyerCredit = creditOf(buyer);
+    const int64_t otherCredit = creditOf(other);
+    play->holdPurchase("qb.play.credit_100", payloadFor(buyer, 1));
+    playAs(other);
+    openTab<ShopFeatureAnController>("Packs");  // a selling view: the held pass runs once the store is ready
+    ASSERT_TRUE(pumpUntil([&] { return callsOf(play->calls(), "consume") == 1 && !Loading::IsActive(); })) << logText();
+    run();
+    EXPECT_EQ(creditOf(buyer), buyerCredit + 100) << "the buyer was never credited";
+    EXPECT_EQ(creditOf(other), otherCredit);
+    EXPECT_TRUE(play->heldPurchases().empty());
+    EXPECT_TRUE(shownPopups().empty());
+}
+
 }  // namespace

@@ -290,9 +290,14 @@ public:
     bool removePayload(int64_t accountId, const std::string& payload, const AppliedKey& key);  // false: not an open payload of the account
     struct Credited {
         bool repeat = false;  // credited before: nothing paid now
+        // The account credited: the sender's, or the account that opened the purchase's
+        // payload when another account sends it (a held purchase sent after a switch of
+        // accounts on one device). The reward is then that account's, not in this reply.
+        int64_t accountId = 0;
         Value rewardBlock;
     };
-    // Credits a verified purchase once per `creditKey`; a Google Play purchase names its payload.
+    // Credits a verified purchase once per `creditKey`; a Google Play purchase names its
+    // payload, whose account is the one credited.
     Credited creditPurchase(int64_t accountId, const PaymentProductRow& product, const std::string& creditKey,
                             const std::optional<std::string>& payload, const AppliedKey& key);
     // The summoned heroes' reward block; `drawHero` gives one hero kind per call.
