@@ -247,6 +247,11 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         } else {
             std::optional<services::AppStoreReceipt> verified = services::AppStoreReceipt::verify(testStorePublicKey_, receipt);
             if (!verified) throw ReceiptRefused(kReceiptBadSignature, "the receipt's signature does not verify");
+            // A receipt made with an account token is the purchase of the account that
+            // started it: nobody else is credited with it, and the refusal leaves it pending
+            // on the buyer's device. One without a token goes to its first sender.
+            if (!verified->accountToken.empty() && verified->accountToken != std::to_string(id))
+                throw ReceiptRefused(kReceiptOtherAccount, "the receipt was bought by another account", kReceiptKeptKey);
             creditKey = "apple:" + verified->transactionId;
             receiptSku = verified->productId;
         }

@@ -448,6 +448,47 @@ TEST_F(DevServerStoreTest, AnAppStoreReceiptIsCheckedByItsOwnSignatureAndCredite
     EXPECT_EQ(us(p)["credit"], credit + 100);
 }
 
+// An App Store receipt carries the account token its purchase was made with: only that
+// account is credited. Another account that sends it is refused with a code that is not
+// final and changes nothing, and the buyer's own verification then credits the buyer. A
+// receipt made without a token (before tokens) still goes to its first sender, and the
+// refusal of a later sender is not final either.
+TEST_F(DevServerStoreTest, AnAppStoreReceiptIsCreditedOnlyToTheAccountItsTokenNames) {
+    Player buyer = newPlayer("Buyer");
+    Player thief = newPlayer("Thief");
+    const int64_t buyerCredit = us(buyer)["credit"].get<int64_t>();
+    const int64_t thiefCredit = us(thief)["credit"].get<int64_t>();
+    auto fields = [](const std::string& receipt) {
+        return GameFields{{"c", "p"}, {"a", "v"}, {"m", "1"}, {"p", "qb.apple.credit_100"}, {"r", receipt}, {"s", ""}, {"i", R"({"us":[]})"}};
+    };
+    const std::string bound =
+        services::AppStoreReceipt{"2000000001", "qb.apple.credit_100", 1767225600000, std::to_string(buyer.id)}.make(
+            server->testStorePrivateKey());
+    ASSERT_FALSE(bound.empty());
+
+    const std::string before = storeDump();
+    GameReply stolen = call(fields(bound), thief.token);
+    EXPECT_EQ(stolen.body.value("suc", 1), 0) << stolen.text;
+    EXPECT_EQ(stolen.body.value("err_code", ""), qbserver::kReceiptOtherAccount) << stolen.text;
+    EXPECT_EQ(stolen.body.value("err_msg", ""), qbserver::kReceiptKeptKey);
+    EXPECT_FALSE(listedAsFinal(qbserver::kReceiptOtherAccount));
+    EXPECT_TRUE(logged("the receipt was bought by another account")) << logText();
+    EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
+
+    GameReply own = call(fields(bound), buyer.token);
+    ASSERT_TRUE(own.ok()) << own.text;
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 100);
+    EXPECT_EQ(us(thief)["credit"].get<int64_t>(), thiefCredit);
+
+    const std::string unbound =
+        services::AppStoreReceipt{"2000000002", "qb.apple.credit_100", 1767225600000}.make(server->testStorePrivateKey());
+    ASSERT_TRUE(call(fields(unbound), buyer.token).ok());
+    GameReply later = call(fields(unbound), thief.token);
+    EXPECT_EQ(later.body.value("err_code", ""), qbserver::kReceiptOtherAccount) << later.text;
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 200);
+    EXPECT_EQ(us(thief)["credit"].get<int64_t>(), thiefCredit);
+}
+
 // --- summons ---
 
 TEST(DevServerSummonPoolTest, HundredThousandSeededDrawsMatchTheWeightsWithinOnePercent) {

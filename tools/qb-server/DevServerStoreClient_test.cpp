@@ -213,4 +213,54 @@ TEST_F(StoreClientTest, AHeldPurchaseSentWhileAnotherAccountIsLoggedInIsCredited
     EXPECT_TRUE(shownPopups().empty());
 }
 
+// The App Store pack tab buys with the player's account token: the receipt is the buyer's.
+// After the limited pack's purchase the tab shows it sold out and buys it no more. A purchase
+// the store finishes after another account logged in is kept pending for its buyer, not sent
+// (and so not credited) under the other account, and the buyer's next pending pass is
+// credited with it.
+TEST_F(StoreClientTest, TheAppStorePackTabBindsEachPurchaseToItsBuyer) {
+    Player buyer = newPlayer("Apple");
+    Player other = newPlayer("Other");
+    const int64_t buyerCredit = creditOf(buyer);
+    const int64_t otherCredit = creditOf(other);
+    playAs(buyer);
+    auto* tab = openTab<ShopFeatureController>("ApplePacks");
+    ASSERT_TRUE(pumpUntil([&] {
+        return banner(tab, "qb.apple.pack_limited") && banner(tab, "qb.apple.pack_newbie") && !Loading::IsActive();
+    })) << logs.dump();
+
+    tap(banner(tab, "qb.apple.pack_limited"));
+    ASSERT_TRUE(pumpUntil([&] {
+        UI_ShopFeatureNode* b = banner(tab, "qb.apple.pack_limited");
+        return b && b->soldOut() && !Loading::IsActive();
+    })) << logs.dump();
+    EXPECT_EQ(creditOf(buyer), buyerCredit + 100);
+    EXPECT_EQ(PendingReceipts::load(), Value::object());
+    tap(banner(tab, "qb.apple.pack_limited"));
+    run();
+    EXPECT_EQ(callsOf(apple->calls(), "buy"), 1u) << "the store was asked to sell a pack at its limit";
+
+    // The newbie pack's transaction ends only after a switch to the other account.
+    apple->hold(true);
+    tap(banner(tab, "qb.apple.pack_newbie"));
+    run(20);
+    ASSERT_EQ(callsOf(apple->calls(), "buy"), 2u);
+    playAs(other);
+    apple->hold(false);
+    apple->releaseAll();
+    ASSERT_TRUE(pumpUntil([&] { return PendingReceipts::load().size() == 1; })) << logs.dump();
+    run();
+    const Value pending = PendingReceipts::load();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.begin().value().value("account_id", ""), std::to_string(buyer.id));
+    EXPECT_EQ(serverLogged("was credited a purchase of qb.apple.pack_newbie"), 0u) << logText();
+    EXPECT_EQ(creditOf(other), otherCredit) << "the other account was credited with the buyer's purchase";
+
+    playAs(buyer);
+    openTab<ShopFeatureController>("ApplePacksAgain");  // its activation's pending pass
+    ASSERT_TRUE(pumpUntil([&] { return PendingReceipts::load().empty() && !Loading::IsActive(); })) << logs.dump();
+    EXPECT_EQ(creditOf(buyer), buyerCredit + 100 + 50);
+    EXPECT_EQ(creditOf(other), otherCredit);
+}
+
 }  // namespace

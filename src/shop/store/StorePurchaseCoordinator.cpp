@@ -523,7 +523,9 @@ bool StorePurchaseCoordinator::buyAppStore(AppStorePurchaseHost& host, const std
         return false;
     }
     appOpen_[productIdentifier] = host.relay();
-    appStore().buyProduct(productIdentifier);
+    // The account token binds the transaction to this game account: its receipt carries it,
+    // and the server credits no other account with it.
+    appStore().buyProduct(productIdentifier, currentAccountId());
     return true;
 }
 
@@ -549,12 +551,28 @@ void StorePurchaseCoordinator::onAppStoreTransaction(const services::AppStoreTra
                 }
                 return;
             }
+            // Kept for the account that bought it, which may not be the one logged in now (a
+            // transaction the store finishes after a switch of accounts): only that account
+            // sends it.
+            const std::string buyer = t.accountToken.empty() ? currentAccountId() : t.accountToken;
+            if (buyer != currentAccountId()) {
+                PendingReceipts::add(buyer, t.productIdentifier, t.transactionIdentifier, t.receipt);
+                DebugHelper::Log("StorePurchaseCoordinator: transaction " + t.transactionIdentifier + " of " + t.productIdentifier +
+                                 " was bought by account " + buyer + "; kept pending for it");
+                if (host) {
+                    services::AppStoreTransaction other = t;
+                    other.state = services::TransactionState::Failed;
+                    other.errorDescription = "bought by another account";
+                    host->OnTransactionComplete(other);
+                }
+                return;
+            }
             if (!host) {
                 host = lastSubscribed();
                 DebugHelper::Log("StorePurchaseCoordinator: transaction " + t.transactionIdentifier + " of " + t.productIdentifier +
                                  " started by nobody here; stored and verified");
             }
-            PendingReceipts::add(currentAccountId(), t.productIdentifier, t.transactionIdentifier, t.receipt);
+            PendingReceipts::add(buyer, t.productIdentifier, t.transactionIdentifier, t.receipt);
             if (isVerifyingReceipt(t.transactionIdentifier)) {
                 if (host) appVerifying_[t.transactionIdentifier].hosts.push_back(host->relay());
                 return;
