@@ -213,38 +213,47 @@ TEST_F(StoreClientTest, AHeldPurchaseSentWhileAnotherAccountIsLoggedInIsCredited
     EXPECT_TRUE(shownPopups().empty());
 }
 
-// The App Store pack tab buys with the player's account token: the receipt is the buyer's.
-// After the limited pack's purchase the tab shows it sold out and buys it no more. A purchase
-// the store finishes after another account logged in is kept pending for its buyer, not sent
-// (and so not credited) under the other account, and the buyer's next pending pass is
-// credited with it.
-TEST_F(StoreClientTest, TheAppStorePackTabBindsEachPurchaseToItsBuyer) {
+// The App Store pack tab: after the limited pack's purchase the tab's reloaded list shows it
+// sold out, and a tap on it asks the store for no purchase.
+TEST_F(StoreClientTest, TheAppStorePackTabShowsAPackAtItsLimitSoldOutAndSellsItNoMore) {
     Player buyer = newPlayer("Apple");
-    Player other = newPlayer("Other");
-    const int64_t buyerCredit = creditOf(buyer);
-    const int64_t otherCredit = creditOf(other);
+    const int64_t credit = creditOf(buyer);
     playAs(buyer);
     auto* tab = openTab<ShopFeatureController>("ApplePacks");
-    ASSERT_TRUE(pumpUntil([&] {
-        return banner(tab, "qb.apple.pack_limited") && banner(tab, "qb.apple.pack_newbie") && !Loading::IsActive();
-    })) << logs.dump();
+    ASSERT_TRUE(pumpUntil([&] { return banner(tab, "qb.apple.pack_limited") && !Loading::IsActive(); })) << logs.dump();
+    EXPECT_FALSE(banner(tab, "qb.apple.pack_limited")->soldOut());
 
     tap(banner(tab, "qb.apple.pack_limited"));
     ASSERT_TRUE(pumpUntil([&] {
         UI_ShopFeatureNode* b = banner(tab, "qb.apple.pack_limited");
         return b && b->soldOut() && !Loading::IsActive();
     })) << logs.dump();
-    EXPECT_EQ(creditOf(buyer), buyerCredit + 100);
+    EXPECT_EQ(creditOf(buyer), credit + 100);
     EXPECT_EQ(PendingReceipts::load(), Value::object());
+    EXPECT_FALSE(banner(tab, "qb.apple.pack_limited")->productBtn->isEnabled());
     tap(banner(tab, "qb.apple.pack_limited"));
     run();
     EXPECT_EQ(callsOf(apple->calls(), "buy"), 1u) << "the store was asked to sell a pack at its limit";
+    EXPECT_EQ(creditOf(buyer), credit + 100);
+}
 
-    // The newbie pack's transaction ends only after a switch to the other account.
+// The App Store buys with the player's account token, so the receipt is the buyer's. A
+// purchase the store finishes after another account logged in is kept pending for its buyer,
+// not sent (and so not credited) under the other account, and the buyer's next pending pass
+// is credited with it.
+TEST_F(StoreClientTest, AnAppStorePurchaseFinishedAfterASwitchOfAccountsStaysPendingForItsBuyer) {
+    Player buyer = newPlayer("Apple");
+    Player other = newPlayer("Other");
+    const int64_t buyerCredit = creditOf(buyer);
+    const int64_t otherCredit = creditOf(other);
+    playAs(buyer);
+    auto* tab = openTab<ShopFeatureController>("ApplePacks");
+    ASSERT_TRUE(pumpUntil([&] { return banner(tab, "qb.apple.pack_newbie") && !Loading::IsActive(); })) << logs.dump();
+
     apple->hold(true);
     tap(banner(tab, "qb.apple.pack_newbie"));
     run(20);
-    ASSERT_EQ(callsOf(apple->calls(), "buy"), 2u);
+    ASSERT_EQ(callsOf(apple->calls(), "buy"), 1u);
     playAs(other);
     apple->hold(false);
     apple->releaseAll();
@@ -259,7 +268,7 @@ TEST_F(StoreClientTest, TheAppStorePackTabBindsEachPurchaseToItsBuyer) {
     playAs(buyer);
     openTab<ShopFeatureController>("ApplePacksAgain");  // its activation's pending pass
     ASSERT_TRUE(pumpUntil([&] { return PendingReceipts::load().empty() && !Loading::IsActive(); })) << logs.dump();
-    EXPECT_EQ(creditOf(buyer), buyerCredit + 100 + 50);
+    EXPECT_EQ(creditOf(buyer), buyerCredit + 50);
     EXPECT_EQ(creditOf(other), otherCredit);
 }
 
