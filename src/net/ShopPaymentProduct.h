@@ -43,6 +43,8 @@ public:
     std::optional<std::string> iconKey() const;
     std::optional<std::string> btnNormalKey() const;
     std::optional<std::string> btnHoverKey() const;
+    // A limited product the player bought as often as it is sold: it sells nothing more.
+    bool atPurchaseLimit() const { return purchase_limit_overall != 0 && purchase_count_overall >= purchase_limit_overall; }
 
     static const MemberTable<ShopPaymentProduct>& members();
 };

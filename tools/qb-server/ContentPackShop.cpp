@@ -339,6 +339,7 @@ void addShopTexts(const std::string& category, bool fr, Value& t) {
         // The shop, gift-pack and summon screens' captions.
         t["shop_title"] = fr ? "Boutique" : "Shop";
         t["buy"] = fr ? "Acheter" : "Buy";
+        t["sold_out"] = fr ? "Épuisé" : "Sold out";
         t["credit"] = fr ? "Crédits" : "Credit";
         t["shop_frd_limit"] = fr ? "Places d'amis" : "Friend slots";
         t["shop_hero_limit"] = fr ? "Places de héros" : "Hero slots";
@@ -361,6 +362,12 @@ void addShopTexts(const std::string& category, bool fr, Value& t) {
         t["summon_10_hero"] = fr ? "Invoquer dix héros (et un en prime) ?" : "Summon ten heroes (and one more)?";
         t["summon_10_hero_require"] = fr ? "Le prix est débité de vos crédits." : "The price is taken from your credit.";
         t["receipt_rejected"] = fr ? "L'achat n'a pas été accepté." : "The purchase was not accepted.";
+        t["receipt_kept"] = fr ? "Cet achat n'a pas pu être crédité à ce compte. Votre paiement est conservé : l'achat reste sur "
+                                 "cet appareil et sera envoyé de nouveau à la prochaine ouverture de la boutique."
+                               : "This purchase could not be credited to this account. Your payment is kept: the purchase stays "
+                                 "on this device and is sent again the next time the shop opens.";
+        t["purchase_limit_reached"] = fr ? "Vous avez déjà acheté ce pack autant de fois qu'il est vendu."
+                                         : "You have already bought this pack as many times as it is sold.";
         t["hero_box_full"] = fr ? "Votre boîte de héros est pleine." : "Your hero box is full.";
         t["energy_full"] = fr ? "Votre énergie est pleine." : "Your energy is full.";
     } else if (category == "hero") {

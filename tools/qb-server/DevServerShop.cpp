@@ -200,7 +200,7 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         const int paymentId = shopIntField(r, "k");
         const PaymentProductRow* product = rules.paymentById(paymentId);
         if (!product || product->storeId != 2) throw Refused("payment product " + std::to_string(paymentId) + " is not sold through Google Play here");
-        out["payment_payload"] = players_->openPayload(id, product->sku, key);
+        out["payment_payload"] = players_->openPayload(id, *product, key);
         out["product_id"] = product->sku;
         log(who + " opened a payload for " + product->sku);
         return out;
@@ -247,6 +247,11 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         } else {
             std::optional<services::AppStoreReceipt> verified = services::AppStoreReceipt::verify(testStorePublicKey_, receipt);
             if (!verified) throw ReceiptRefused(kReceiptBadSignature, "the receipt's signature does not verify");
+            // A receipt made with an account token is the purchase of the account that
+            // started it: nobody else is credited with it, and the refusal leaves it pending
+            // on the buyer's device. One without a token goes to its first sender.
+            if (!verified->accountToken.empty() && verified->accountToken != std::to_string(id))
+                throw ReceiptRefused(kReceiptOtherAccount, "the receipt was bought by another account", kReceiptKeptKey);
             creditKey = "apple:" + verified->transactionId;
             receiptSku = verified->productId;
         }
@@ -257,6 +262,9 @@ Value DevServer::shopRequest(const qbtest::GameRequest& r, int64_t id, const Pla
         names["us"] = Value::array();
         if (credited.repeat) {
             log(who + " sent a purchase of " + sku + " credited before: accepted without a second credit");
+        } else if (credited.accountId != id) {
+            log(who + " sent a purchase of " + sku + " whose payload account " + std::to_string(credited.accountId) +
+                " opened: credited to that account");
         } else {
             out["reward"] = credited.rewardBlock;
             out["ref_price"] = product->refPrice;

@@ -246,8 +246,13 @@ TEST_F(DevServerStoreTest, TheClientSettingsCarryTheTestStoreKeyItsProductsAndTh
     ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_NE(engine::Settings::get("TEST_STORE_PRODUCTS", "").find("qb.play.credit_100|US$0.99"), std::string::npos);
-    for (const char* code : {qbserver::kReceiptBadSignature, qbserver::kReceiptBadPayload, qbserver::kReceiptLimitReached})
-        EXPECT_TRUE(listedAsFinal(code)) << code;
+    // Final only where the receipt itself is bad or was never paid; every code that can come
+    // after a real charge leaves the purchase with the client.
+    const std::pair<const char*, bool> codes[] = {
+        {qbserver::kReceiptBadSignature, true},  {qbserver::kReceiptUnknownProduct, true}, {qbserver::kReceiptNotPurchased, true},
+        {qbserver::kReceiptBadPayload, false},   {qbserver::kReceiptLimitReached, false},  {qbserver::kReceiptOtherAccount, false},
+        {qbserver::kReceiptPending, false}};
+    for (const auto& [code, final] : codes) EXPECT_EQ(listedAsFinal(code), final) << code;
     // The same key after a restart: purchases signed before still verify.
     const std::string key = server->testStorePublicKey();
     restartServer();
@@ -284,43 +289,95 @@ TEST_F(DevServerStoreTest, AVerifiedPurchaseIsCreditedOnceAndItsRepeatIsAccepted
     EXPECT_EQ(after[1]["purchase_count_overall"], 1);
 }
 
-TEST_F(DevServerStoreTest, ABadSignatureAForeignPayloadAnUnknownProductAndAReachedLimitAreFinalRefusals) {
+// A bad signature and an unknown product are final (the client consumes the purchase); a
+// signed purchase whose payload is unknown or for another product was paid all the same, so
+// it is refused with a code the client keeps it for, and the message that says so.
+TEST_F(DevServerStoreTest, ABadSignatureAndAnUnknownProductAreFinalRefusalsAPayloadFaultKeepsThePurchase) {
     Player p = newPlayer("Owner");
-    Player other = newPlayer("Other");
-    const std::string foreign = payloadFor(other, 1);
     StorePurchase forged = playPurchase("qb.play.credit_100", payloadFor(p, 1), "token-forged");
     forged.data[forged.data.size() - 2] ^= 1;  // changed after signing
     struct Case {
         GameFields fields;
         const char* code;
+        bool final;
     };
     const std::vector<Case> cases = {
-        {verifyFields("qb.play.credit_100", forged), qbserver::kReceiptBadSignature},
-        {verifyFields("qb.play.credit_100", playPurchase("qb.play.credit_100", foreign, "token-foreign")), qbserver::kReceiptBadPayload},
+        {verifyFields("qb.play.credit_100", forged), qbserver::kReceiptBadSignature, true},
         {verifyFields("qb.play.credit_100", playPurchase("qb.play.credit_100", "no-such-payload", "token-unknown")),
-         qbserver::kReceiptBadPayload},
-        {verifyFields("qb.play.gold", playPurchase("qb.play.gold", payloadFor(p, 1), "token-gold")), qbserver::kReceiptUnknownProduct},
+         qbserver::kReceiptBadPayload, false},
+        {verifyFields("qb.play.credit_330", playPurchase("qb.play.credit_330", payloadFor(p, 1), "token-other-sku")),
+         qbserver::kReceiptBadPayload, false},
+        {verifyFields("qb.play.gold", playPurchase("qb.play.gold", payloadFor(p, 1), "token-gold")), qbserver::kReceiptUnknownProduct,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const Value before = info(p.token, kShopState);
+        const std::string before = storeDump();
         GameReply r = call(c.fields, p.token);
         ASSERT_EQ(r.status, 200);
         EXPECT_EQ(r.body.value("suc", 1), 0) << r.text;
         EXPECT_EQ(r.body.value("err_code", ""), c.code) << r.text;
-        EXPECT_TRUE(listedAsFinal(c.code));
-        EXPECT_EQ(info(p.token, kShopState), before);
+        EXPECT_EQ(listedAsFinal(c.code), c.final);
+        EXPECT_EQ(r.body.value("err_msg", ""), c.final ? "[[popup_receipt_rejected]]" : qbserver::kReceiptKeptKey) << r.text;
+        EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
     }
-    // The limited pack sells once.
+}
+
+// A limited pack at its limit gets no payload, so the store never charges for it. A payment
+// made anyway (a payload opened before the limit was reached, on a second device) is refused
+// with the limit's code, which is not final: the paid purchase stays with the client.
+TEST_F(DevServerStoreTest, APackAtItsLimitGetsNoPayloadAndAPurchasePaidAnywayIsKeptNotConsumed) {
+    Player p = newPlayer("Limited");
+    const std::string early = payloadFor(p, 3);  // opened while the pack was still for sale
     GameReply first = call(verifyFields("qb.play.pack_limited", playPurchase("qb.play.pack_limited", payloadFor(p, 3), "t-l1")), p.token);
     ASSERT_TRUE(first.ok()) << first.text;
-    GameReply second = call(verifyFields("qb.play.pack_limited", playPurchase("qb.play.pack_limited", payloadFor(p, 3), "t-l2")), p.token);
-    EXPECT_EQ(second.body.value("err_code", ""), qbserver::kReceiptLimitReached) << second.text;
-    EXPECT_TRUE(logged("reached its purchase limit of 1"));
     const Value limited = info(p.token, R"({"pp":{"y":1,"s":2,"f":1}})")["pp"];
     ASSERT_EQ(limited.size(), 1u);
     EXPECT_EQ(limited[0]["purchase_count_overall"], 1);
     EXPECT_EQ(limited[0]["purchase_limit_overall"], 1);
+
+    expectShopRefused(p, {{"c", "p"}, {"a", "p"}, {"k", "3"}}, "[[popup_purchase_limit_reached]]");
+    EXPECT_TRUE(logged("reached its purchase limit of 1; no payload is opened")) << logText();
+    // The other products still open payloads.
+    EXPECT_EQ(payloadFor(p, 1).size(), 32u);
+
+    const std::string before = storeDump();
+    GameReply late = call(verifyFields("qb.play.pack_limited", playPurchase("qb.play.pack_limited", early, "t-l2")), p.token);
+    EXPECT_EQ(late.body.value("err_code", ""), qbserver::kReceiptLimitReached) << late.text;
+    EXPECT_EQ(late.body.value("err_msg", ""), qbserver::kReceiptKeptKey) << late.text;
+    EXPECT_FALSE(listedAsFinal(qbserver::kReceiptLimitReached)) << "a paid purchase the server will not credit must not be consumed";
+    EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
+}
+
+// A purchase held on a device and sent while another game account is logged in there: the
+// payload names the account that opened it, which is credited. The sender's reply is an
+// acceptance without a reward (the client may consume it), and the sender gets nothing.
+TEST_F(DevServerStoreTest, AHeldPurchaseSentUnderAnotherAccountIsCreditedToTheAccountThatOpenedItsPayload) {
+    Player buyer = newPlayer("BuyerA");
+    Player other = newPlayer("OtherB");
+    const int64_t buyerCredit = us(buyer)["credit"].get<int64_t>();
+    const int64_t otherCredit = us(other)["credit"].get<int64_t>();
+    const StorePurchase held = playPurchase("qb.play.credit_100", payloadFor(buyer, 1), "held-1");
+
+    GameReply sent = call(verifyFields("qb.play.credit_100", held), other.token);
+    ASSERT_TRUE(sent.ok()) << sent.text;
+    EXPECT_FALSE(sent.body.contains("reward")) << sent.text;
+    EXPECT_EQ(sent.body["i"]["us"]["account_id"], other.id);
+    EXPECT_EQ(sent.body["i"]["us"]["credit"], otherCredit);
+    EXPECT_EQ(us(other)["credit"].get<int64_t>(), otherCredit);
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 100);
+    EXPECT_TRUE(logged("whose payload account " + std::to_string(buyer.id) + " opened: credited to that account")) << logText();
+    EXPECT_EQ(info(buyer.token, R"({"pp":{"y":1,"s":2}})")["pp"][0]["purchase_count_overall"], 1);
+    EXPECT_EQ(info(other.token, R"({"pp":{"y":1,"s":2}})")["pp"][0]["purchase_count_overall"], 0);
+
+    // Sent again by either account (a lost reply): accepted, never credited twice.
+    for (const Player* p : {&other, &buyer}) {
+        GameReply again = call(verifyFields("qb.play.credit_100", held), p->token);
+        ASSERT_TRUE(again.ok()) << again.text;
+        EXPECT_FALSE(again.body.contains("reward"));
+    }
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 100);
+    EXPECT_EQ(us(other)["credit"].get<int64_t>(), otherCredit);
 }
 
 // The purchase data's state: only a purchased one is credited. A cancelled purchase is
@@ -389,6 +446,47 @@ TEST_F(DevServerStoreTest, AnAppStoreReceiptIsCheckedByItsOwnSignatureAndCredite
                          p.token);
     EXPECT_EQ(bad.body.value("err_code", ""), qbserver::kReceiptBadSignature) << bad.text;
     EXPECT_EQ(us(p)["credit"], credit + 100);
+}
+
+// An App Store receipt carries the account token its purchase was made with: only that
+// account is credited. Another account that sends it is refused with a code that is not
+// final and changes nothing, and the buyer's own verification then credits the buyer. A
+// receipt made without a token (before tokens) still goes to its first sender, and the
+// refusal of a later sender is not final either.
+TEST_F(DevServerStoreTest, AnAppStoreReceiptIsCreditedOnlyToTheAccountItsTokenNames) {
+    Player buyer = newPlayer("Buyer");
+    Player thief = newPlayer("Thief");
+    const int64_t buyerCredit = us(buyer)["credit"].get<int64_t>();
+    const int64_t thiefCredit = us(thief)["credit"].get<int64_t>();
+    auto fields = [](const std::string& receipt) {
+        return GameFields{{"c", "p"}, {"a", "v"}, {"m", "1"}, {"p", "qb.apple.credit_100"}, {"r", receipt}, {"s", ""}, {"i", R"({"us":[]})"}};
+    };
+    const std::string bound =
+        services::AppStoreReceipt{"2000000001", "qb.apple.credit_100", 1767225600000, std::to_string(buyer.id)}.make(
+            server->testStorePrivateKey());
+    ASSERT_FALSE(bound.empty());
+
+    const std::string before = storeDump();
+    GameReply stolen = call(fields(bound), thief.token);
+    EXPECT_EQ(stolen.body.value("suc", 1), 0) << stolen.text;
+    EXPECT_EQ(stolen.body.value("err_code", ""), qbserver::kReceiptOtherAccount) << stolen.text;
+    EXPECT_EQ(stolen.body.value("err_msg", ""), qbserver::kReceiptKeptKey);
+    EXPECT_FALSE(listedAsFinal(qbserver::kReceiptOtherAccount));
+    EXPECT_TRUE(logged("the receipt was bought by another account")) << logText();
+    EXPECT_TRUE(storeDump() == before) << "the refusal changed the store";
+
+    GameReply own = call(fields(bound), buyer.token);
+    ASSERT_TRUE(own.ok()) << own.text;
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 100);
+    EXPECT_EQ(us(thief)["credit"].get<int64_t>(), thiefCredit);
+
+    const std::string unbound =
+        services::AppStoreReceipt{"2000000002", "qb.apple.credit_100", 1767225600000}.make(server->testStorePrivateKey());
+    ASSERT_TRUE(call(fields(unbound), buyer.token).ok());
+    GameReply later = call(fields(unbound), thief.token);
+    EXPECT_EQ(later.body.value("err_code", ""), qbserver::kReceiptOtherAccount) << later.text;
+    EXPECT_EQ(us(buyer)["credit"].get<int64_t>(), buyerCredit + 200);
+    EXPECT_EQ(us(thief)["credit"].get<int64_t>(), thiefCredit);
 }
 
 // --- summons ---

@@ -288,13 +288,20 @@ public:
                   int friendMaximum, double awakeBonusMaximum, const AppliedKey& key);  // the reward block
     Value awakeBonus(int64_t accountId);  // "ab"
     std::vector<std::pair<int, int>> purchaseCounts(int64_t accountId);
-    std::string openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key);
+    // A new payload for a purchase of the product; refused while the account holds the
+    // product's purchase limit, since the store charges right after it.
+    std::string openPayload(int64_t accountId, const PaymentProductRow& product, const AppliedKey& key);
     bool removePayload(int64_t accountId, const std::string& payload, const AppliedKey& key);  // false: not an open payload of the account
     struct Credited {
         bool repeat = false;  // credited before: nothing paid now
+        // The account credited: the sender's, or the account that opened the purchase's
+        // payload when another account sends it (a held purchase sent after a switch of
+        // accounts on one device). The reward is then that account's, not in this reply.
+        int64_t accountId = 0;
         Value rewardBlock;
     };
-    // Credits a verified purchase once per `creditKey`; a Google Play purchase names its payload.
+    // Credits a verified purchase once per `creditKey`; a Google Play purchase names its
+    // payload, whose account is the one credited.
     Credited creditPurchase(int64_t accountId, const PaymentProductRow& product, const std::string& creditKey,
                             const std::optional<std::string>& payload, const AppliedKey& key);
     // The summoned heroes' reward block; `drawHero` gives one hero kind per call.

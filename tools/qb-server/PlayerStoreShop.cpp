@@ -312,14 +312,22 @@ std::vector<std::pair<int, int>> PlayerStore::purchaseCounts(int64_t accountId) 
     return out;
 }
 
-std::string PlayerStore::openPayload(int64_t accountId, const std::string& sku, const AppliedKey& key) {
+std::string PlayerStore::openPayload(int64_t accountId, const PaymentProductRow& product, const AppliedKey& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
+    if (product.purchaseLimit > 0) {
+        Stmt c(db_, "SELECT count FROM shop_purchase_count WHERE account_id = ? AND payment_product_id = ?");
+        c.bind(1, accountId).bind(2, product.paymentProductId);
+        const int64_t count = c.step() ? c.integer(0, "purchase count") : 0;
+        if (count >= product.purchaseLimit)
+            throw RefusedKey("[[popup_purchase_limit_reached]]", "product " + product.sku + " reached its purchase limit of " +
+                                                                     std::to_string(product.purchaseLimit) + "; no payload is opened");
+    }
     const std::string payload = shopRandomPayload();
     Stmt(db_, "INSERT INTO shop_payload (payload, account_id, sku, state, ts) VALUES (?, ?, ?, 0, ?)")
         .bind(1, payload)
         .bind(2, accountId)
-        .bind(3, sku)
+        .bind(3, product.sku)
         .bind(4, clockNow())
         .run();
     logApplied(accountId, key);
@@ -343,43 +351,52 @@ PlayerStore::Credited PlayerStore::creditPurchase(int64_t accountId, const Payme
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction tx(db_);
     Credited out;
+    // The purchase is the account's that opened its payload: a purchase held on a device
+    // and sent after another account logged in there is still that account's.
+    int64_t owner = accountId;
+    std::optional<std::pair<std::string, int64_t>> payloadRow;  // its product and state
+    if (payload) {
+        Stmt p(db_, "SELECT account_id, sku, state FROM shop_payload WHERE payload = ?");
+        p.bind(1, *payload);
+        if (!p.step()) throw ReceiptRefused(kReceiptBadPayload, "the purchase names an unknown payload", kReceiptKeptKey);
+        owner = p.integer(0, "payload account");
+        payloadRow.emplace(p.text(1, "payload product"), p.integer(2, "payload state"));
+    }
+    out.accountId = owner;
     Stmt seen(db_, "SELECT account_id FROM shop_credited WHERE credit_key = ?");
     seen.bind(1, creditKey);
     if (seen.step()) {
         // Credited before: the client lost that reply and may consume it now.
-        if (seen.integer(0, "credited account") != accountId)
-            throw ReceiptRefused(kReceiptOtherAccount, "the purchase was credited to another account");
+        if (seen.integer(0, "credited account") != owner)
+            throw ReceiptRefused(kReceiptOtherAccount, "the purchase was credited to another account", kReceiptKeptKey);
         out.repeat = true;
         out.rewardBlock = Value{{"user_info", profile(accountId)}};
         tx.commit();
         return out;
     }
-    if (payload) {
-        Stmt p(db_, "SELECT account_id, sku, state FROM shop_payload WHERE payload = ?");
-        p.bind(1, *payload);
-        if (!p.step()) throw ReceiptRefused(kReceiptBadPayload, "the purchase names an unknown payload");
-        if (p.integer(0, "payload account") != accountId) throw ReceiptRefused(kReceiptBadPayload, "the payload is another account's");
-        if (p.text(1, "payload product") != product.sku)
-            throw ReceiptRefused(kReceiptBadPayload, "the payload was opened for another product");
-        if (p.integer(2, "payload state") != 0) throw ReceiptRefused(kReceiptBadPayload, "the payload is no longer open");
+    if (payloadRow) {
+        if (payloadRow->first != product.sku)
+            throw ReceiptRefused(kReceiptBadPayload, "the payload was opened for another product", kReceiptKeptKey);
+        if (payloadRow->second != 0) throw ReceiptRefused(kReceiptBadPayload, "the payload is no longer open", kReceiptKeptKey);
         Stmt(db_, "UPDATE shop_payload SET state = 1 WHERE payload = ?").bind(1, *payload).run();
     }
     Stmt c(db_, "SELECT count FROM shop_purchase_count WHERE account_id = ? AND payment_product_id = ?");
-    c.bind(1, accountId).bind(2, product.paymentProductId);
+    c.bind(1, owner).bind(2, product.paymentProductId);
     const int64_t count = c.step() ? c.integer(0, "purchase count") : 0;
     if (product.purchaseLimit > 0 && count >= product.purchaseLimit)
         throw ReceiptRefused(kReceiptLimitReached,
-                             "product " + product.sku + " reached its purchase limit of " + std::to_string(product.purchaseLimit));
+                             "product " + product.sku + " reached its purchase limit of " + std::to_string(product.purchaseLimit),
+                             kReceiptKeptKey);
     Stmt(db_, "INSERT INTO shop_credited (credit_key, account_id, sku, ts) VALUES (?, ?, ?, ?)")
         .bind(1, creditKey)
-        .bind(2, accountId)
+        .bind(2, owner)
         .bind(3, product.sku)
         .bind(4, clockNow())
         .run();
     Stmt(db_,
          "INSERT INTO shop_purchase_count (account_id, payment_product_id, count) VALUES (?, ?, 1) "
          "ON CONFLICT (account_id, payment_product_id) DO UPDATE SET count = count + 1")
-        .bind(1, accountId)
+        .bind(1, owner)
         .bind(2, product.paymentProductId)
         .run();
     // The reward and its sale bonus, summed.
@@ -394,8 +411,14 @@ PlayerStore::Credited PlayerStore::creditPurchase(int64_t accountId, const Payme
             }
         }
     Value changedItems = Value::array(), newHeroes = Value::array();
-    pay(accountId, reward, changedItems, newHeroes);
+    pay(owner, reward, changedItems, newHeroes);
     logApplied(accountId, key);
+    if (owner != accountId) {
+        // The sender gets nothing of it: its reply carries no reward, as a repeat's does.
+        out.rewardBlock = Value{{"user_info", profile(accountId)}};
+        tx.commit();
+        return out;
+    }
     out.rewardBlock = reward;
     out.rewardBlock["user_info"] = profile(accountId);
     out.rewardBlock["user_item_list"] = changedItems;

@@ -22,15 +22,23 @@ class AssetBundleWriter;
 
 namespace qbserver {
 
-// A receipt refusal: final, with its own code, which the client's settings list so that
-// it stops offering the purchase again.
+// A receipt refusal with its own code. The codes that receiptRejectCodes() lists are final:
+// the client consumes the purchase (or drops the receipt). The others leave the purchase
+// with the client, which keeps it and sends it again later; they carry the message that
+// says the payment is kept.
 struct ReceiptRefused : RefusedKey {
-    ReceiptRefused(const char* refusalCode, const std::string& why) : RefusedKey("[[popup_receipt_rejected]]", why), code(refusalCode) {}
+    ReceiptRefused(const char* refusalCode, const std::string& why, const char* localisationKey = "[[popup_receipt_rejected]]")
+        : RefusedKey(localisationKey, why), code(refusalCode) {}
     const char* code;
 };
+inline constexpr const char* kReceiptKeptKey = "[[popup_receipt_kept]]";
 inline constexpr const char* kReceiptBadSignature = "900601";
+// The signed purchase names a payload that is unknown, closed or for another product. The
+// store charged for it all the same, so it is not final.
 inline constexpr const char* kReceiptBadPayload = "900602";
 inline constexpr const char* kReceiptUnknownProduct = "900603";
+// The product reached its purchase limit, or the purchase belongs to (or was credited to)
+// another account: both come after a real charge, so neither is final.
 inline constexpr const char* kReceiptLimitReached = "900604";
 inline constexpr const char* kReceiptOtherAccount = "900605";
 // Signed purchase data whose state is cancelled: final, nothing was paid.
@@ -157,10 +165,11 @@ void addShopTexts(const std::string& category, bool french, Value& texts);
 Value shopProductList(std::optional<int> type, int64_t now);
 // The payment list of a store, type and feature flag, with the player's purchase counts.
 Value paymentProductList(int storeId, int type, bool feature, const std::vector<std::pair<int, int>>& counts);
-// The final refusal codes of a receipt check, comma-separated, as the client's settings list them.
+// The final refusal codes of a receipt check, comma-separated, as the client's settings list
+// them: only those that say the receipt itself is invalid or was never paid. A code that can
+// follow a real charge is never listed, so the client never consumes a paid purchase on it.
 inline std::string receiptRejectCodes() {
-    return std::string(kReceiptBadSignature) + "," + kReceiptBadPayload + "," + kReceiptUnknownProduct + "," + kReceiptLimitReached +
-           "," + kReceiptOtherAccount + "," + kReceiptNotPurchased;
+    return std::string(kReceiptBadSignature) + "," + kReceiptUnknownProduct + "," + kReceiptNotPurchased;
 }
 
 }  // namespace qbserver

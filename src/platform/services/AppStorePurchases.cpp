@@ -19,7 +19,7 @@ void HeadlessAppStorePurchases::loadStore(bool) {
     delivery_.send([this, r] { storeInitialised.raise("storeInitialised", r); });
 }
 
-void HeadlessAppStorePurchases::buyProduct(const std::string& id) {
+void HeadlessAppStorePurchases::buyProduct(const std::string& id, const std::string&) {
     engine::Log::log(std::string(kHeadlessAppStoreMessage) + ": the purchase of " + id + " fails");
     AppStoreTransaction t;
     t.productIdentifier = id;

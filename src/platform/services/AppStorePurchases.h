@@ -10,9 +10,12 @@
 //   loadedProducts()    the products the last load returned, in registration order
 //   productRecord(id)   title, price, currency symbol, localised price; an empty record
 //                       (never none) for an identifier that did not load
-//   buyProduct(id)      transactionFinished follows: Purchased and Restored carry the
-//                       transaction identifier and the receipt, Failed the error code and
-//                       description, Deferred neither
+//   buyProduct(id, accountToken)  transactionFinished follows: Purchased and Restored
+//                       carry the transaction identifier and the receipt, Failed the error
+//                       code and description, Deferred neither. The application's account
+//                       token (none: empty) goes with the purchase, as the store keeps it:
+//                       every transaction of the purchase carries it, and so does its
+//                       signed receipt, so the server can tell which game account bought it
 //   restoreFinished     raised when a restore of earlier purchases ends
 //   showNativeMessageBox(title, text)
 // No payload and no consumption. Events arrive on a later frame on the main thread, never
@@ -53,6 +56,7 @@ struct AppStoreTransaction {
     std::string errorDescription;       // Failed
     std::string transactionIdentifier;  // Purchased, Restored
     std::string receipt;                // Purchased, Restored
+    std::string accountToken;           // the purchase's account token ("": none)
 };
 
 struct AppStoreProduct {
@@ -77,7 +81,8 @@ public:
     virtual bool isStoreLoaded() const = 0;
     virtual std::vector<AppStoreProduct> loadedProducts() const = 0;
     virtual AppStoreProduct productRecord(const std::string& id) const = 0;
-    virtual void buyProduct(const std::string& id) = 0;
+    virtual void buyProduct(const std::string& id, const std::string& accountToken) = 0;
+    void buyProduct(const std::string& id) { buyProduct(id, ""); }
     virtual void showNativeMessageBox(const std::string& title, const std::string& text) = 0;
 
     ResultEvent storeInitialised;
@@ -96,7 +101,8 @@ public:
     bool isStoreLoaded() const override { return false; }
     std::vector<AppStoreProduct> loadedProducts() const override { return {}; }
     AppStoreProduct productRecord(const std::string&) const override { return {}; }
-    void buyProduct(const std::string& id) override;
+    using AppStorePurchases::buyProduct;
+    void buyProduct(const std::string& id, const std::string& accountToken) override;
     void showNativeMessageBox(const std::string& title, const std::string& text) override;
 
 private:

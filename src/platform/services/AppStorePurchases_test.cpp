@@ -383,4 +383,44 @@ TEST(AppStorePurchasesReceiptTest, AReceiptVerifiesAgainstTheStoreKeyAndFailsAft
     }
 }
 
+// A purchase made with an account token: the transaction and its signed receipt carry it,
+// and a changed token does not verify. A purchase without one keeps the receipt's older form.
+TEST_F(AppStorePurchasesTest, APurchasesAccountTokenIsInItsTransactionAndSignedIntoItsReceipt) {
+    store->registerProductIdentifier("com.example.credit60");
+    store->loadStore(true);
+    step();
+    ASSERT_TRUE(store->isStoreLoaded());
+    struct Case {
+        const char* token;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"1042", {"transaction_id", "product_id", "purchase_time", "app_account_token", "signature"}},
+        {"", {"transaction_id", "product_id", "purchase_time", "signature"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        transactions.clear();
+        store->buyProduct("com.example.credit60", c.token);
+        step();
+        ASSERT_EQ(transactions.size(), 1u);
+        EXPECT_EQ(transactions[0].accountToken, c.token);
+        auto receipt = AppStoreReceipt::verify(store->publicKey(), transactions[0].receipt);
+        ASSERT_TRUE(receipt.has_value());
+        EXPECT_EQ(receipt->accountToken, c.token);
+        std::string text;
+        ASSERT_TRUE(BillingSignature::base64Decode(transactions[0].receipt, text));
+        auto j = nlohmann::ordered_json::parse(text);
+        std::vector<std::string> keys;
+        for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, c.keys);
+        if (*c.token) {
+            j["app_account_token"] = "1043";  // another account's, after signing
+            EXPECT_FALSE(AppStoreReceipt::verify(store->publicKey(), BillingSignature::base64Encode(j.dump())).has_value());
+            j["app_account_token"] = 1042;
+            EXPECT_FALSE(AppStoreReceipt::verify(store->publicKey(), BillingSignature::base64Encode(j.dump())).has_value());
+        }
+    }
+}
+
 }  // namespace

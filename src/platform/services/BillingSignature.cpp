@@ -157,18 +157,21 @@ bool BillingSignature::base64Decode(const std::string& text, std::string& bytes)
     return true;
 }
 
-std::string AppStoreReceipt::signedText() const {
-    nlohmann::ordered_json j = {{"transaction_id", transactionId}, {"product_id", productId}, {"purchase_time", purchaseTime}};
-    return j.dump();
+namespace {
+nlohmann::ordered_json appStoreReceiptFields(const AppStoreReceipt& r) {
+    nlohmann::ordered_json j = {{"transaction_id", r.transactionId}, {"product_id", r.productId}, {"purchase_time", r.purchaseTime}};
+    if (!r.accountToken.empty()) j["app_account_token"] = r.accountToken;
+    return j;
 }
+}  // namespace
+
+std::string AppStoreReceipt::signedText() const { return appStoreReceiptFields(*this).dump(); }
 
 std::string AppStoreReceipt::make(const std::string& privateKeyPem) const {
     std::string signature = BillingSignature::sign(privateKeyPem, signedText());
     if (signature.empty()) return "";
-    nlohmann::ordered_json j = {{"transaction_id", transactionId},
-                                {"product_id", productId},
-                                {"purchase_time", purchaseTime},
-                                {"signature", signature}};
+    nlohmann::ordered_json j = appStoreReceiptFields(*this);
+    j["signature"] = signature;
     return BillingSignature::base64Encode(j.dump());
 }
 
@@ -185,10 +188,15 @@ std::optional<AppStoreReceipt> AppStoreReceipt::verify(const std::string& public
         engine::Log::warning("App Store receipt: not a receipt object; refused");
         return std::nullopt;
     }
+    if (j.contains("app_account_token") && !j["app_account_token"].is_string()) {
+        engine::Log::warning("App Store receipt: its account token is not a text; refused");
+        return std::nullopt;
+    }
     AppStoreReceipt r;
     r.transactionId = j["transaction_id"].get<std::string>();
     r.productId = j["product_id"].get<std::string>();
     r.purchaseTime = j["purchase_time"].get<int64_t>();
+    if (j.contains("app_account_token")) r.accountToken = j["app_account_token"].get<std::string>();
     if (!BillingSignature::verify(publicKeyBase64, r.signedText(), j["signature"].get<std::string>())) {
         engine::Log::warning("App Store receipt: the signature does not verify; refused");
         return std::nullopt;

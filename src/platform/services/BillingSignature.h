@@ -34,12 +34,17 @@ public:
 };
 
 // A test store's App Store receipt: the base64 text of the JSON object
-// {"transaction_id", "product_id", "purchase_time", "signature"}, where the signature
-// (base64 RSA-SHA256) is over the compact JSON of the first three members in that order.
+// {"transaction_id", "product_id", "purchase_time", "app_account_token", "signature"},
+// where the signature (base64 RSA-SHA256) is over the compact JSON of the members before it
+// in that order. "app_account_token" is there only when the purchase was made with one, so
+// a receipt made before tokens existed reads and verifies as it did.
 struct AppStoreReceipt {
     std::string transactionId;
     std::string productId;
     int64_t purchaseTime = 0;  // milliseconds since the Unix epoch
+    // The application's account token the purchase was made with ("": none), which binds
+    // the transaction to the game account that started it.
+    std::string accountToken = "";
 
     // The receipt text signed with the private key; empty when the key does not read.
     std::string make(const std::string& privateKeyPem) const;

@@ -84,7 +84,8 @@ AppStoreProduct RecordingAppStorePurchases::productRecord(const std::string& id)
     return *it;
 }
 
-AppStoreTransaction RecordingAppStorePurchases::makeTransaction(const std::string& id, const BuyOutcome& outcome) {
+AppStoreTransaction RecordingAppStorePurchases::makeTransaction(const std::string& id, const BuyOutcome& outcome,
+                                                                const std::string& accountToken) {
     AppStoreTransaction t;
     t.productIdentifier = id;
     t.state = outcome.state;
@@ -93,8 +94,9 @@ AppStoreTransaction RecordingAppStorePurchases::makeTransaction(const std::strin
         case TransactionState::Restored: {
             ++transactions_;
             t.transactionIdentifier = std::to_string(100000000000LL + transactions_);
+            t.accountToken = accountToken;
             if (!privateKey_.empty())
-                t.receipt = AppStoreReceipt{t.transactionIdentifier, id, engine::Clock::utcNowMs()}.make(privateKey_);
+                t.receipt = AppStoreReceipt{t.transactionIdentifier, id, engine::Clock::utcNowMs(), accountToken}.make(privateKey_);
             break;
         }
         case TransactionState::Failed:
@@ -107,7 +109,7 @@ AppStoreTransaction RecordingAppStorePurchases::makeTransaction(const std::strin
     return t;
 }
 
-void RecordingAppStorePurchases::buyProduct(const std::string& id) {
+void RecordingAppStorePurchases::buyProduct(const std::string& id, const std::string& accountToken) {
     calls_.push_back("buy " + id);
     BuyOutcome o;
     if (!buys_.empty()) {
@@ -118,7 +120,7 @@ void RecordingAppStorePurchases::buyProduct(const std::string& id) {
     } else if (!isLoadedProduct(id)) {
         o = BuyOutcome{TransactionState::Failed, AppStoreError::ProductNotAvailable, "Product not available: " + id, false};
     }
-    AppStoreTransaction t = makeTransaction(id, o);
+    AppStoreTransaction t = makeTransaction(id, o, accountToken);
     delivery_.send([this, t] { transactionFinished.raise("transactionFinished", t); }, o.hold);
 }
 

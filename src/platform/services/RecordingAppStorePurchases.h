@@ -11,6 +11,7 @@
 //     anything else Failed (ClientInvalid before a load, ProductNotAvailable for an
 //     identifier that did not load). Purchased and Restored carry a new transaction
 //     identifier and a receipt signed with the store's private key (AppStoreReceipt);
+//     both carry the purchase's account token (a restore's transactions carry none);
 //     Failed carries the script's code and description; Deferred only the identifier.
 // The store's state changes when the event is delivered. Events can be held back (hold,
 // an outcome's own hold) and released on a frame the test chooses.
@@ -67,11 +68,12 @@ public:
     bool isStoreLoaded() const override { return loaded_; }
     std::vector<AppStoreProduct> loadedProducts() const override { return loadedProducts_; }
     AppStoreProduct productRecord(const std::string& id) const override;
-    void buyProduct(const std::string& id) override;
+    using AppStorePurchases::buyProduct;
+    void buyProduct(const std::string& id, const std::string& accountToken) override;
     void showNativeMessageBox(const std::string& title, const std::string& text) override;
 
 private:
-    AppStoreTransaction makeTransaction(const std::string& id, const BuyOutcome& outcome);
+    AppStoreTransaction makeTransaction(const std::string& id, const BuyOutcome& outcome, const std::string& accountToken = "");
     bool isLoadedProduct(const std::string& id) const;
 
     std::string privateKey_;

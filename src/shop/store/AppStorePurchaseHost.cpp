@@ -152,6 +152,10 @@ void AppStorePurchaseHost::onBuyBtnClick(UI_ShopItemListNode* cell) {
 
 bool AppStorePurchaseHost::buyProduct(const ShopPaymentProduct& product) {
     if (!classInitialized() || product.payment_store_id.empty() || _doingIAP) return false;
+    if (product.atPurchaseLimit()) {
+        DebugHelper::LogWarning(std::string(hostClassName()) + ": " + product.product_ID + " is at its purchase limit; nothing is bought");
+        return false;
+    }
     if (!services::AppStorePurchases::get().isStoreLoaded()) return false;
     _doingIAP = true;
     showLoading();

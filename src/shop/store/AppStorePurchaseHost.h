@@ -86,6 +86,9 @@ public:
     virtual void actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMsg);
     // The refusal is counted in analytics ("IAP Fail"); the popup shows it instead.
     virtual bool sendsRefusalAnalytics() const { return true; }
+    // The host shows a refusal's message itself; otherwise the coordinator shows the message
+    // of a refusal that keeps the receipt pending.
+    virtual bool showsRefusals() const { return false; }
 
     std::weak_ptr<AppStoreHostRelay> relay() const { return relay_; }
     virtual void showLoading();

@@ -46,6 +46,7 @@ public:
     void reportPaymentFail();
 
     const char* hostClassName() const override { return "BuyQuorvelAndroidPopupController"; }
+    bool showsRefusals() const override { return true; }
     void onMyCardBtnClick() override;
 
     static void buildTemplate(engine::GameObject* root);

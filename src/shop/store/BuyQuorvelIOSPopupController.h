@@ -48,6 +48,7 @@ public:
 
     const char* hostClassName() const override { return "BuyQuorvelIOSPopupController"; }
     bool sendsRefusalAnalytics() const override { return false; }
+    bool showsRefusals() const override { return true; }
 
     static void buildTemplate(engine::GameObject* root);
     // Makes "BuyQuorvelIOSPopup" known to the popup manager (once).

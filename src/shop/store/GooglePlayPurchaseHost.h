@@ -71,6 +71,9 @@ public:
     void actionSuccess(ActionBase& action) override;
     // A refused verification (after the coordinator consumed it or kept it held).
     virtual void actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMsg);
+    // The host shows a refusal's message itself; otherwise the coordinator shows the message
+    // of a refusal that keeps the purchase held.
+    virtual bool showsRefusals() const { return false; }
 
     std::weak_ptr<GooglePlayHostRelay> relay() const { return relay_; }
     // The coordinator ends a purchase whose payload reply was unusable.

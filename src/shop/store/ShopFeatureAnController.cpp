@@ -241,12 +241,13 @@ engine::Routine ShopFeatureAnController::bannerRoutine(engine::Ref<ShopFeatureAn
 }
 
 void ShopFeatureAnController::onBuyNewbieBtnClick(UI_ShopNewbieFeatureNode* banner) {
-    if (!banner || !banner->payment || !IsInitialized()) return;  // not connected yet: nothing
+    // Not connected yet, or sold out: nothing.
+    if (!banner || !banner->payment || banner->soldOut() || !IsInitialized()) return;
     StorePurchaseCoordinator::GetInstance()->startPurchase(*this, *banner->payment);
 }
 
 void ShopFeatureAnController::onBuyLimitedBtnClick(UI_ShopLimitedFeatureNode* banner) {
-    if (!banner || !banner->payment || !IsInitialized()) return;
+    if (!banner || !banner->payment || banner->soldOut() || !IsInitialized()) return;
     StorePurchaseCoordinator::GetInstance()->startPurchase(*this, *banner->payment);
 }
 

@@ -161,11 +161,11 @@ engine::Routine ShopFeatureController::bannerRoutine(engine::Ref<ShopFeatureCont
 }
 
 void ShopFeatureController::onBuyNewbieBtnClick(UI_ShopNewbieFeatureNode* banner) {
-    if (banner && banner->payment) buyProduct(*banner->payment);
+    if (banner && banner->payment && !banner->soldOut()) buyProduct(*banner->payment);
 }
 
 void ShopFeatureController::onBuyLimitedBtnClick(UI_ShopLimitedFeatureNode* banner) {
-    if (banner && banner->payment) buyProduct(*banner->payment);
+    if (banner && banner->payment && !banner->soldOut()) buyProduct(*banner->payment);
 }
 
 void ShopFeatureController::onReceiptAccepted(ActionVerifyReceipt&) {

@@ -248,6 +248,11 @@ bool StorePurchaseCoordinator::startPurchase(GooglePlayPurchaseHost& host, const
         DebugHelper::LogError("StorePurchaseCoordinator: the product has no payment_product_ID; nothing is bought");
         return false;
     }
+    if (product.atPurchaseLimit()) {
+        // The store would charge and the server could not credit it.
+        DebugHelper::LogWarning("StorePurchaseCoordinator: " + product.product_ID + " is at its purchase limit; nothing is bought");
+        return false;
+    }
     auto payload = std::make_shared<ActionGetPayLoad>();
     open_ = OpenPurchase{host.relay(), "", payload.get()};
     payload->setCallbackWeak(callback_);
@@ -325,8 +330,15 @@ void StorePurchaseCoordinator::verifyPurchase(GooglePlayPurchaseHost* host, cons
     action->setCallbackWeak(callback_);
     std::weak_ptr<char> alive = alive_;
     ActionVerifyReceipt* raw = action.get();
-    // A refusal is the host's to show, and is handled at the request's end below.
-    action->actionFailCallback = [](ActionBase&, const std::string&, const std::string&) {};
+    // The server's refusal. One that keeps the purchase held is told to the player here,
+    // unless the host shows refusals itself; the rest is handled at the request's end below.
+    action->actionFailCallback = [this, alive, raw, sku = purchase.sku](ActionBase& a, const std::string& code, const std::string& msg) {
+        if (alive.expired() || isDefinitiveRejection(code)) return;
+        auto it = verifying_.find(sku);
+        GooglePlayPurchaseHost* h =
+            it != verifying_.end() && it->second.action.get() == raw ? StorePurchaseCoordinator::alive(it->second.host) : nullptr;
+        if (!h || !h->showsRefusals()) tellPurchaseKept(a, msg);
+    };
     action->actionEndedCallback = [this, alive, raw](ActionBase&, const ActionOutcome& outcome) {
         if (!alive.expired() && !outcome.succeeded) onVerifyRefused(*raw, outcome.errorCode, outcome.errorMsg);
     };
@@ -383,6 +395,12 @@ void StorePurchaseCoordinator::removePayload(GooglePlayPurchaseHost* host, const
         remove->setCallbackWeak(callback_);
     remove->setParams(payload);
     remove->send();
+}
+
+void StorePurchaseCoordinator::tellPurchaseKept(ActionBase& action, const std::string& message) {
+    // A paid purchase the server did not credit is never dropped in silence: the player hears
+    // it once per refusal (the server's message says why), and it is sent again later.
+    action.ShowError(ErrorType::SKIP, message, action.shared_from_this());
 }
 
 void StorePurchaseCoordinator::endOpenPurchase(const std::string& why) {
@@ -505,7 +523,9 @@ bool StorePurchaseCoordinator::buyAppStore(AppStorePurchaseHost& host, const std
         return false;
     }
     appOpen_[productIdentifier] = host.relay();
-    appStore().buyProduct(productIdentifier);
+    // The account token binds the transaction to this game account: its receipt carries it,
+    // and the server credits no other account with it.
+    appStore().buyProduct(productIdentifier, currentAccountId());
     return true;
 }
 
@@ -531,12 +551,28 @@ void StorePurchaseCoordinator::onAppStoreTransaction(const services::AppStoreTra
                 }
                 return;
             }
+            // Kept for the account that bought it, which may not be the one logged in now (a
+            // transaction the store finishes after a switch of accounts): only that account
+            // sends it.
+            const std::string buyer = t.accountToken.empty() ? currentAccountId() : t.accountToken;
+            if (buyer != currentAccountId()) {
+                PendingReceipts::add(buyer, t.productIdentifier, t.transactionIdentifier, t.receipt);
+                DebugHelper::Log("StorePurchaseCoordinator: transaction " + t.transactionIdentifier + " of " + t.productIdentifier +
+                                 " was bought by account " + buyer + "; kept pending for it");
+                if (host) {
+                    services::AppStoreTransaction other = t;
+                    other.state = services::TransactionState::Failed;
+                    other.errorDescription = "bought by another account";
+                    host->OnTransactionComplete(other);
+                }
+                return;
+            }
             if (!host) {
                 host = lastSubscribed();
                 DebugHelper::Log("StorePurchaseCoordinator: transaction " + t.transactionIdentifier + " of " + t.productIdentifier +
                                  " started by nobody here; stored and verified");
             }
-            PendingReceipts::add(currentAccountId(), t.productIdentifier, t.transactionIdentifier, t.receipt);
+            PendingReceipts::add(buyer, t.productIdentifier, t.transactionIdentifier, t.receipt);
             if (isVerifyingReceipt(t.transactionIdentifier)) {
                 if (host) appVerifying_[t.transactionIdentifier].hosts.push_back(host->relay());
                 return;
@@ -594,8 +630,17 @@ void StorePurchaseCoordinator::sendReceipt(const std::string& productIdentifier,
     action->setCallbackWeak(callback_);
     std::weak_ptr<char> alive = alive_;
     ActionVerifyReceipt* raw = action.get();
-    // A refusal is the hosts' to show, and is handled at the request's end below.
-    action->actionFailCallback = [](ActionBase&, const std::string&, const std::string&) {};
+    // The server's refusal. One that keeps the receipt pending is told to the player here,
+    // unless a waiting host shows refusals itself; the rest is handled at the request's end.
+    action->actionFailCallback = [this, alive, raw](ActionBase& a, const std::string& code, const std::string& msg) {
+        if (alive.expired() || isDefinitiveRejection(code)) return;
+        auto it = appVerifying_.find(raw->transactionIdentifier);
+        bool shown = false;
+        if (it != appVerifying_.end() && it->second.action.get() == raw)
+            for (const auto& r : it->second.hosts)
+                if (AppStorePurchaseHost* h = StorePurchaseCoordinator::alive(r)) shown = shown || h->showsRefusals();
+        if (!shown) tellPurchaseKept(a, msg);
+    };
     action->actionEndedCallback = [this, alive, raw](ActionBase&, const ActionOutcome& outcome) {
         if (!alive.expired() && !outcome.succeeded) onReceiptRefused(*raw, outcome.errorCode, outcome.errorMsg);
     };

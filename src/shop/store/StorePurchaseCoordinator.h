@@ -14,7 +14,9 @@
 //     connect or activation asked;
 //   - a purchase is consumed only once the server accepted its receipt or refused it with
 //     a code listed in IAP_RECEIPT_REJECT_CODES; any other refusal keeps it held, so it is
-//     sent again at the next activation (or the next run).
+//     sent again at the next activation (or the next run), and its message is shown to the
+//     player once per refusal (by the host when it shows refusals itself, here otherwise);
+//   - a product at its purchase limit is not bought: the server could not credit it.
 // It owns the App Store plugin's subscriptions as well (AppStorePurchaseHost):
 //   - the store is loaded with force when a host class needs it; a failed load clears the
 //     class's IsInitialized, so its next activation loads again;
@@ -24,7 +26,8 @@
 //   - the pending pass is shared: a transaction in verification is never sent twice, and
 //     every host that asks waits for its answer;
 //   - a pending receipt is removed when the server accepted it or refused it with a code
-//     listed in IAP_RECEIPT_REJECT_CODES; any other refusal keeps it for the next pass.
+//     listed in IAP_RECEIPT_REJECT_CODES; any other refusal keeps it for the next pass and
+//     is told to the player once per refusal, as for Google Play.
 #include <map>
 #include <memory>
 #include <optional>
@@ -140,6 +143,7 @@ private:
     void onVerified(ActionVerifyReceipt& action);
     void onVerifyRefused(ActionVerifyReceipt& action, const std::string& code, const std::string& message);
     void endOpenPurchase(const std::string& why);
+    static void tellPurchaseKept(ActionBase& action, const std::string& message);
     // The host behind a reference when it is alive and subscribed.
     GooglePlayPurchaseHost* listening(const HostRef& host) const;
     static GooglePlayPurchaseHost* alive(const HostRef& host);

@@ -4,10 +4,12 @@
 
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/LocalizationHelper.h"
 #include "foundation/ObjectExtensions.h"
 #include "net/ShopPaymentProduct.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/Localization.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
@@ -50,9 +52,23 @@ void UI_ShopFeatureNode::keepTemplateLook() {
     }
 }
 
+bool UI_ShopFeatureNode::soldOut() const { return payment && payment->atPurchaseLimit(); }
+
+void UI_ShopFeatureNode::showPrice(const std::string& price) {
+    gui::UILabel* label = priceLabel.get();
+    if (!label) return;
+    if (!soldOut()) {
+        label->setText(price);
+        return;
+    }
+    const char* key = "[[common_sold_out]]";
+    label->setText(gui::Localization::exists(key) ? LocalizationHelper::GetLocalizedString(key) : std::string());
+}
+
 void UI_ShopFeatureNode::init(std::shared_ptr<ShopPaymentProduct> pack) {
     keepTemplateLook();
     payment = std::move(pack);
+    if (auto* b = productBtn.get()) b->setIsEnabled(!soldOut());
     if (!payment || !payment->extraDict || !payment->extraDict->is_object()) return;
     const Value& extra = *payment->extraDict;
     const std::string who = std::string(nodeName()) + " of " + payment->payment_product_ID;
@@ -93,18 +109,19 @@ void UI_ShopFeatureNode::placePrice(const Value& label) {
 
 void UI_ShopFeatureNode::init(std::shared_ptr<ShopPaymentProduct> pack, const std::optional<services::SkuDetails>& details) {
     init(std::move(pack));
-    if (auto* l = priceLabel.get()) l->setText(details ? details->price : std::string());
+    showPrice(details ? details->price : std::string());
 }
 
 void UI_ShopFeatureNode::init(std::shared_ptr<ShopPaymentProduct> pack, const services::AppStoreProduct& record) {
     init(std::move(pack));
-    if (auto* l = priceLabel.get()) l->setText(record.localizedPrice);
+    showPrice(record.localizedPrice);
 }
 
 void UI_ShopFeatureNode::onDespawned() {
     DebugHelper::Log(std::string(nodeName()) + " OnDespawned");
     if (auto* p = bannerTexture.get()) p->setMainTexture(nullptr);
     payment = nullptr;
+    if (auto* b = productBtn.get()) b->setIsEnabled(true);
     if (auto* l = priceLabel.get()) l->setText("");
 }
 

@@ -29,8 +29,11 @@ public:
     std::shared_ptr<ShopPaymentProduct> payment;
 
     // The picture and the price text's place from the pack's extra data. A banner back from
-    // the pool starts again from the template's price place and picture size.
+    // the pool starts again from the template's price place and picture size. A pack at its
+    // purchase limit is shown sold out: its button is disabled and it shows no price.
     void init(std::shared_ptr<ShopPaymentProduct> pack);
+    // The pack is at its purchase limit: a tap buys nothing.
+    bool soldOut() const;
     // The same, then the store's localised price (empty when the store returned none).
     void init(std::shared_ptr<ShopPaymentProduct> pack, const std::optional<services::SkuDetails>& details);
     // The same, then the App Store record's localised price (empty for an empty record).
@@ -48,6 +51,8 @@ public:
 
 private:
     void keepTemplateLook();
+    // The store's price, or the sold-out text of a pack at its limit.
+    void showPrice(const std::string& price);
     void placePrice(const Value& label);
 
     bool templateKept_ = false;

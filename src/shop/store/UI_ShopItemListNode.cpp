@@ -50,7 +50,7 @@ void UI_ShopItemListNode::init(std::shared_ptr<ShopPaymentProduct> product, cons
         }
     }
     const bool limited = product->purchase_limit_overall != 0;
-    if (limited && product->purchase_count_overall >= product->purchase_limit_overall) {
+    if (product->atPurchaseLimit()) {
         if (auto* l = mycardNameLabel.get()) l->setText(LocalizationHelper::GetLocalizedString("[[common_go_mycard_url]]"));
         return;  // sold out: the cell sells nothing
     }
