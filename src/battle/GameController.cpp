@@ -184,7 +184,7 @@ void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, eng
     InputController* input = inputController();
     if (input) input->enableInput(InputController::EnableMode::Set_3D_2D, {false, false});
     if (CharacterController* views = characterController()) views->moveAllEnemiesLayerUp();
-    hero->updateActiveSkillCD(hero->activeSkill_Max_CD + hero->activeSkill_Current_CD);
+    hero->updateActiveSkillCD(round_counters::sum(hero->activeSkill_Max_CD, hero->activeSkill_Current_CD));
     if (UIController* ui = uiController()) startRoutine(ui->updateHeroesActiveSkillCD_usingCurrentValue());
     if (hero->pos != InGame_Character::Hero_Pos::Friend) {
         if (!inGameData->heroActiveSkillUsedCountDict)
@@ -233,7 +233,7 @@ void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, eng
 
 void GameController::onActiveSkillTriggerDone(engine::Routine onDone) {
     DebugHelper::Log("onActiveSkillTriggerDone");
-    if (inGameData && inGameData->statistics) ++inGameData->statistics->active_skill_use;
+    if (inGameData && inGameData->statistics) round_counters::countUp(inGameData->statistics->active_skill_use);
     if (CharacterController* views = characterController()) views->moveAllEnemiesLayerDown();
     if (UIController* ui = uiController()) ui->updateUI(true);
     if (inGameData) {
