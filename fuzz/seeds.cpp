@@ -325,6 +325,11 @@ void skillSeeds() {
         R"({"id":4,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"ProtectChange":{"add":1,"percentage":1e30,"element":-1,"baseOn":0}}},)"
         R"({"id":5,"triggerChance":1,"triggerEvent":"OnHeroNormalAttack","target":"HeroTeam","effect":{"ProtectChange":{"add":1,"percentage":1e30,"element":-1,"baseOn":0}}}])";
     seed("skills", "leader-two-greatest-changes", {0}, twoChanges);
+    // Fix points that are no whole number: refused where the definitions are read.
+    seed("skills", "active-text-fix-point", {1},
+         std::string(R"([{"triggerChance":1,"target":"EnemyTeam","effect":{"MakeDamage":{"fixPoint":"lots","element":-1,"ignoreDef":0}}}])"));
+    seed("skills", "leader-huge-fix-point", {0},
+         std::string(R"([{"id":4,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"ActiveSkillCDChange":{"add":1,"fixPoint":1e300}}}])"));
     extremeSkillSeeds("leader-two-greatest-changes", 0, twoChanges);
 }
 
