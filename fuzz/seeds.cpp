@@ -6,6 +6,7 @@
 // Each seed starts with the mode byte(s) its target reads first.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -455,6 +456,21 @@ void numberEntries(Value& v, const std::string& place, std::vector<Value*>& out,
     }
 }
 
+// The saved tree without any entry of the member `name`.
+void withoutMember(Value& v, const std::string& name) {
+    if (v.is_object()) {
+        if (auto e = v.find("e"); e != v.end() && e->is_array()) {
+            auto& items = e->get_ref<Value::array_t&>();
+            items.erase(std::remove_if(items.begin(), items.end(),
+                                       [&](const Value& item) { return item.is_array() && !item.empty() && item[0] == name; }),
+                        items.end());
+        }
+        for (auto& [key, child] : v.items()) withoutMember(child, name);
+    } else if (v.is_array()) {
+        for (auto& child : v) withoutMember(child, name);
+    }
+}
+
 // The save's tree with each number entry in turn at both ends of its type's range (a float at
 // the largest finite values, which no integer holds): the extremes a hostile save carries,
 // each reaching the rules that read its value.
@@ -510,6 +526,12 @@ void resumeSeeds() {
         seed("resume", name + "-cut", {0}, cut);
         // The boss fight's save holds every class the first fight's does, and the zone in play.
         if (fight == 3) extremeSaveSeeds(name, SerializationGManager::GetInstance()->decrypt(*file));
+        // As a client wrote it before enemies recorded their settled death.
+        if (fight == 1) {
+            Value tree = SerializationHelper::fromBytes(SerializationGManager::GetInstance()->decrypt(*file));
+            withoutMember(tree, "deathSettled");
+            seed("resume", name + "-without-settled-deaths", {1}, SerializationHelper::toBytes(tree));
+        }
     }
 }
 
