@@ -10,6 +10,7 @@
 // state in the model store; a save of another game is refused.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qbfuzz::writeFile(folder + SerializationGManager::savingPath_inGameData_backup(), file);
     engine::Random::seed(7);
     engine::files::writeAllText(BattleRunner::randomStatePath(), engine::Random::saveState());
+    // No continue taken: the player's state an earlier input's run left would decide this one's.
+    std::remove(BattleRunner::playerStatePath().c_str());
     const bool reads = saves.DeserializeInGameData() != nullptr;
 
     BattleRunner::Options options;

@@ -1,15 +1,21 @@
 // Writes the seed corpus of every fuzz target, made by the client's own writers:
 //   fuzz_seeds OUT   ->  OUT/<target>/<seed>
+// and, for the resume and skill targets, the seeds with their numbers at the extremes, which
+// scripts/fuzz runs once each rather than fuzzing from them:
+//   OUT/resume-extremes/<seed>, OUT/skills-extremes/<seed>
 // Each seed starts with the mode byte(s) its target reads first.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "BattleFixture.h"
 #include "BattleFixtureMission.h"
@@ -237,6 +243,16 @@ void cutsceneSeeds() {
     for (const auto& [name, text] : qbtest::BattleFixture::cutSceneTrees()) seed("cutscene", name, {}, text);
     for (const char* file : {"normal_ok.json", "skill_bad.json"})
         seed("cutscene", file, {}, sourceFile(std::string("tools/pcs-check/fixtures/") + file));
+    // A node waiting millions of seconds, and one at the longest wait a node may have.
+    Value graph = Value::parse(sourceFile("tools/pcs-check/fixtures/normal_ok.json"), nullptr, false);
+    if (graph.is_object() && graph.contains("nodes") && graph["nodes"].is_array() && !graph["nodes"].empty()) {
+        for (const auto& [name, seconds] : {std::pair<const char*, double>{"normal-delay-millions", 5e6},
+                                            std::pair<const char*, double>{"normal-delay-longest", 60.0}}) {
+            Value g = graph;
+            g["nodes"][g["nodes"].size() - 1]["delay"] = seconds;
+            seed("cutscene", name, {}, g.dump());
+        }
+    }
 }
 
 void skeletonSeeds() {
@@ -244,7 +260,35 @@ void skeletonSeeds() {
     seed("skeleton", "standard", {}, std::string(qbfuzz::standardHeroModelText()));
 }
 
-// The seeded mission's skill columns, and talents of each kind of argument.
+// Every number of a parsed definition text, in document order.
+void numbersOf(Value& v, std::vector<Value*>& out) {
+    if (v.is_number()) out.push_back(&v);
+    else if (v.is_object() || v.is_array())
+        for (auto& child : v) numbersOf(child, out);
+}
+
+// A column's text with each of its numbers in turn at the ends of the 32-bit range and far
+// beyond it: the fix points, percentages, chances, durations and values a hostile content
+// row carries, each reaching the rules that use it.
+void extremeSkillSeeds(const std::string& name, uint8_t column, const std::string& text) {
+    Value doc = Value::parse(text, nullptr, false);
+    if (doc.is_discarded()) return;
+    std::vector<Value*> numbers;
+    numbersOf(doc, numbers);
+    const Value ends[] = {Value(std::numeric_limits<int32_t>::max()), Value(std::numeric_limits<int32_t>::min()),
+                          Value(1e30), Value(-1e30)};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const Value kept = *numbers[i];
+        for (size_t end = 0; end < std::size(ends); ++end) {
+            *numbers[i] = ends[end];
+            seed("skills-extremes", name + "-" + std::to_string(i) + "-" + std::to_string(end), {column}, doc.dump());
+        }
+        *numbers[i] = kept;
+    }
+}
+
+// The seeded mission's skill columns, and talents of each kind of argument; each with its
+// numbers at the extremes.
 void skillSeeds() {
     const Value hero = qbtest::BattleFixture::seededHeroBlock(501, 1, false, false);
     seed("skills", "leader", {0}, hero["leader_skill"]["extra"].get<std::string>());
@@ -270,6 +314,24 @@ void skillSeeds() {
         {"4", {{"talent_id", 2}, {"talent_type", "State_Immune"}, {"args", {{"state", 1}, {"chance", 1}}}}},
         {"5", {{"talent_id", 4}, {"talent_type", "Element_DamageReduce"}, {"args", {{"element", 2}, {"percentage", 0.2}}}}}};
     seed("skills", "talents", {4}, talents.dump());
+
+    extremeSkillSeeds("leader", 0, hero["leader_skill"]["extra"].get<std::string>());
+    extremeSkillSeeds("active", 1, hero["active_skill"]["extra"].get<std::string>());
+    for (const auto& [id, row] : skills.items()) extremeSkillSeeds("enemy-" + id, 2, row["extra"].get<std::string>());
+    extremeSkillSeeds("talents", 4, talents.dump());
+    // Two stat changes on the same heroes, each writing the greatest attack fix: their sum.
+    const std::string twoChanges =
+        R"([{"id":2,"triggerChance":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{"add":1,"percentage":1e30}}},)"
+        R"({"id":3,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"AtkChange":{"add":1,"percentage":1e30}}},)"
+        R"({"id":4,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"ProtectChange":{"add":1,"percentage":1e30,"element":-1,"baseOn":0}}},)"
+        R"({"id":5,"triggerChance":1,"triggerEvent":"OnHeroNormalAttack","target":"HeroTeam","effect":{"ProtectChange":{"add":1,"percentage":1e30,"element":-1,"baseOn":0}}}])";
+    seed("skills", "leader-two-greatest-changes", {0}, twoChanges);
+    // Fix points that are no whole number: refused where the definitions are read.
+    seed("skills", "active-text-fix-point", {1},
+         std::string(R"([{"triggerChance":1,"target":"EnemyTeam","effect":{"MakeDamage":{"fixPoint":"lots","element":-1,"ignoreDef":0}}}])"));
+    seed("skills", "leader-huge-fix-point", {0},
+         std::string(R"([{"id":4,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"ActiveSkillCDChange":{"add":1,"fixPoint":1e300}}}])"));
+    extremeSkillSeeds("leader-two-greatest-changes", 0, twoChanges);
 }
 
 // The small and the seeded maps, and the seeded one with a minion pool in its boss zone.
@@ -284,6 +346,33 @@ void mapSeeds() {
     boss["boss_position"] = "3";
     boss["boss_color_dice_max"] = Value{{"2", 3}, {"3", 1}};
     seed("mapdata", "seeded-minions", {}, seeded.dump());
+
+    // Values that leave a board without dice, a boss dead from the start, hits that cannot
+    // hurt, and a boss share past 32 bits.
+    struct Hostile {
+        const char* name;
+        const char* district;
+        Value change;
+    };
+    const Hostile hostile[] = {
+        {"dice-share-1e9", "2", Value{{"total_dice_max", 1e9}}},
+        {"dice-share-negative", "4", Value{{"total_dice_max", -5}}},
+        {"boss-dice-share-2", "6", Value{{"boss_total_dice_max", 2}}},
+        {"minion-dice-share-1e9", "6", Value{{"boss_minion_total_dice_max", 1e9}}},
+        {"no-boss-share", "6", Value{{"boss_hp_divide", ""}}},
+        {"zero-boss-share", "6", Value{{"boss_hp_divide", "0.5,0"}}},
+        {"enemy-defence-1e30", "2", Value{{"enemy", {{"3", qbtest::BattleFixture::enemyEntry(2001, Value{{"defense", 1e30}})}}}}},
+        {"boss-greatest-hp-one-share", "6",
+         Value{{"boss_hp_divide", "1"},
+               {"enemy", {{"3", qbtest::BattleFixture::enemyEntry(2002, Value{{"hp", std::numeric_limits<int32_t>::max()}})}}}}},
+        {"boss-share-above-one", "6",
+         Value{{"boss_hp_divide", "1.5,2"}, {"enemy", {{"3", qbtest::BattleFixture::enemyEntry(2002, Value{{"hp", 2000000000}})}}}}},
+    };
+    for (const Hostile& h : hostile) {
+        Value map = qbtest::BattleFixture::seededMapData(7);
+        for (const auto& [key, value] : h.change.items()) map["district"][h.district][key] = value;
+        seed("mapdata", std::string("seeded-") + h.name, {}, map.dump());
+    }
 }
 
 // Requests as the client posts them, signed with the target's values.
@@ -333,11 +422,87 @@ void serverSeeds() {
     seed("devserver", "multipart", {3}, post("multipart/form-data; boundary=seedboundary", multipart));
 }
 
+// The number entries of a saved object tree (its integers and floats; counts of lists and
+// dictionaries left out, those are refused as unreadable), one for each place of a member in
+// the tree's classes (the chain of members from the root; a list's elements and a
+// dictionary's items as one): the first in tree order. The rules read a member of one place
+// the same way in each element, so the first stands for the others.
+void numberEntries(Value& v, const std::string& place, std::vector<Value*>& out, std::set<std::string>& seen) {
+    if (v.is_object()) {
+        auto c = v.find("c");
+        auto e = v.find("e");
+        if (c != v.end() && c->is_string() && e != v.end() && e->is_array()) {
+            for (auto& item : *e) {
+                if (!item.is_array() || item.size() != 3 || !item[0].is_string() || !item[1].is_string()) continue;
+                std::string name = item[0].get<std::string>();
+                if (auto at = name.find("+Item"); at != std::string::npos) {
+                    auto end = name.find('+', at + 1);
+                    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+                }
+                const std::string here = place + c->get<std::string>() + "." + name;
+                const std::string type = item[1].get<std::string>();
+                const bool count = name.size() > 6 && name.compare(name.size() - 6, 6, "+Count") == 0;
+                if (!count && item[2].is_number() && (type == "int" || type == "long" || type == "float" || type == "double")) {
+                    if (seen.insert(here).second) out.push_back(&item);
+                } else {
+                    numberEntries(item[2], here + "/", out, seen);
+                }
+            }
+            return;
+        }
+        for (auto& [key, child] : v.items()) numberEntries(child, place, out, seen);
+    } else if (v.is_array()) {
+        for (auto& child : v) numberEntries(child, place, out, seen);
+    }
+}
+
+// The saved tree without any entry of the member `name`.
+void withoutMember(Value& v, const std::string& name) {
+    if (v.is_object()) {
+        if (auto e = v.find("e"); e != v.end() && e->is_array()) {
+            auto& items = e->get_ref<Value::array_t&>();
+            items.erase(std::remove_if(items.begin(), items.end(),
+                                       [&](const Value& item) { return item.is_array() && !item.empty() && item[0] == name; }),
+                        items.end());
+        }
+        for (auto& [key, child] : v.items()) withoutMember(child, name);
+    } else if (v.is_array()) {
+        for (auto& child : v) withoutMember(child, name);
+    }
+}
+
+// The save's tree with each number entry in turn at both ends of its type's range (a float at
+// the largest finite values, which no integer holds): the extremes a hostile save carries,
+// each reaching the rules that read its value.
+void extremeSaveSeeds(const std::string& name, const Bytes& plain) {
+    const Value tree = SerializationHelper::fromBytes(plain);
+    Value copy = tree;
+    std::vector<Value*> entries;
+    std::set<std::string> seen;
+    numberEntries(copy, "", entries, seen);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string type = (*entries[i])[1].get<std::string>();
+        std::vector<Value> ends;
+        if (type == "int") ends = {Value(std::numeric_limits<int32_t>::min()), Value(std::numeric_limits<int32_t>::max())};
+        else if (type == "long") ends = {Value(std::numeric_limits<int64_t>::min()), Value(std::numeric_limits<int64_t>::max())};
+        else ends = {Value(-3.0e38), Value(3.0e38)};
+        for (size_t end = 0; end < ends.size(); ++end) {
+            const Value kept = (*entries[i])[2];
+            (*entries[i])[2] = ends[end];
+            seed("resume-extremes", name + "-" + std::to_string(i) + (end ? "-max" : "-min"), {1},
+                 SerializationHelper::toBytes(copy));
+            (*entries[i])[2] = kept;
+        }
+    }
+    std::cerr << "fuzz_seeds: " << name << ": " << entries.size() << " number members at both ends\n";
+}
+
 // The save files of the seeded mission stopped after a round end's save, in its first and
-// its second fight, as stored and as plain object trees.
+// its second fight and in its first boss fight, as stored and as plain object trees; the
+// boss fight's with every number member at its extremes.
 void resumeSeeds() {
     const std::string folder = qbfuzz::scratchDir() + "resume-mission";
-    for (int fight : {0, 1}) {
+    for (int fight : {0, 1, 3}) {
         qbtest::SeededMission mission(folder + std::to_string(fight));
         mission.prepare(7);
         SerializationGManager::setupStaticParams();
@@ -359,6 +524,14 @@ void resumeSeeds() {
         Bytes cut = *file;
         cut.resize(cut.size() / 2);
         seed("resume", name + "-cut", {0}, cut);
+        // The boss fight's save holds every class the first fight's does, and the zone in play.
+        if (fight == 3) extremeSaveSeeds(name, SerializationGManager::GetInstance()->decrypt(*file));
+        // As a client wrote it before enemies recorded their settled death.
+        if (fight == 1) {
+            Value tree = SerializationHelper::fromBytes(SerializationGManager::GetInstance()->decrypt(*file));
+            withoutMember(tree, "deathSettled");
+            seed("resume", name + "-without-settled-deaths", {1}, SerializationHelper::toBytes(tree));
+        }
     }
 }
 

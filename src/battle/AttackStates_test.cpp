@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "BattleBuilder.h"
 #include "EngineFixture.h"
@@ -370,6 +371,34 @@ TEST_F(ActiveSkillTriggerTest, TheCountdownAndTheSealsDecideWhetherTheSkillFires
             EXPECT_TRUE(input->calls.empty());
             EXPECT_FALSE(logs.contains("onActiveSkillTriggerDone"));
         }
+    }
+}
+
+// A saved countdown, maximum and use count at the ends of the 32-bit range: the restart of
+// the countdown and the count stop at the ends instead of wrapping round (a countdown of the
+// least maximum came back as some two thousand million turns).
+TEST_F(ActiveSkillTriggerTest, ASavedCountdownAndUseCountAtTheEndsOfTheRangeStayThere) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t maxCountdown, countdown, used;
+        int32_t countdownAfter, usedAfter;
+    };
+    const std::vector<Case> cases = {
+        {6, 0, 5, 6, 6},
+        {kMin, -1, 0, 0, 1},
+        {kMin, kMin, 0, 0, 1},
+        {kMax, 0, kMax, kMax, kMax},
+        {kMax, -1, kMax - 1, kMax - 2, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxCountdown) + " " + std::to_string(c.countdown));
+        hero->activeSkill_Max_CD = c.maxCountdown;
+        hero->activeSkill_Current_CD = c.countdown;
+        game->inGameData->statistics->active_skill_use = c.used;
+        game->onActiveSkillTrigger(hero, engine::Routine());
+        EXPECT_EQ(hero->activeSkill_Current_CD, c.countdownAfter);
+        EXPECT_EQ(game->inGameData->statistics->active_skill_use, c.usedAfter);
     }
 }
 

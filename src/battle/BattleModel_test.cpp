@@ -1,6 +1,10 @@
 // Participants, the run state, its saved form, the damage formulas and the statistics.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <tuple>
+
 #include "BattleBuilder.h"
 #include "EngineFixture.h"
 #include "battle/DamageValueCalculator.h"
@@ -42,6 +46,40 @@ TEST_F(BattleModelTest, TeamPoolIsTheRoundedSingleSumHalvesToEven) {
         EXPECT_EQ(a->maxHp(), c.expected);
         EXPECT_EQ(b->currentHp(), c.expected);
         EXPECT_EQ(a->team, b->team);
+    }
+}
+
+// A run's counts saved at the ends of their range: each count and the cumulative damage stop
+// there instead of wrapping round.
+TEST_F(BattleModelTest, SavedPlayCountsAtTheEndsOfTheRangeStayThere) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t saved, added, after;
+    };
+    for (const Case& c : {Case{kMax, 2, kMax}, Case{kMin, -2, kMin}, Case{kMax - 1, 1, kMax}, Case{5, 2, 7}}) {
+        SCOPED_TRACE(std::to_string(c.saved) + " + " + std::to_string(c.added));
+        GamePlayStatistics s;
+        s.dice_clear[1] = c.saved;
+        s.multi_element_dice_clear[2] = c.saved;
+        s.connect_dice_clear[1][3] = c.saved;
+        s.enemy_kill[2001] = c.saved;
+        s.diceClear(Element::Type::Fire, c.added);
+        s.multiElementDiceClear(2, c.added);
+        s.connectDiceClear(Element::Type::Fire, 3, c.added);
+        s.enemyKill(2001, c.added);
+        EXPECT_EQ(s.dice_clear[1], c.after);
+        EXPECT_EQ(s.multi_element_dice_clear[2], c.after);
+        EXPECT_EQ(s.connect_dice_clear[1][3], c.after);
+        EXPECT_EQ(s.enemy_kill[2001], c.after);
+    }
+    auto run = battle->runState({}, {});
+    for (const auto& [saved, damage, after] :
+         {std::tuple<int64_t, int32_t, int64_t>{INT64_MAX, 5, INT64_MAX}, {INT64_MIN, -5, INT64_MIN}, {INT64_MAX - 2, 2, INT64_MAX},
+          {10, -3, 7}}) {
+        run->cumulativeDamage = saved;
+        run->recordTotalDamage(damage);
+        EXPECT_EQ(run->cumulativeDamage, after);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "battle/view/CharacterController.h"
 #include "battle/view/Enemy.h"
 #include "battle/view/Hero.h"
+#include "battle/RoundCounters.h"
 #include "battle/RoundEnd_GameState.h"
 #include "battle/TurnEnd_GameState.h"
 #include "battle/TurnStart_GameState.h"
@@ -220,6 +221,11 @@ std::string BattleRunner::randomStatePath() {
            ".random";
 }
 
+std::string BattleRunner::playerStatePath() {
+    return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData() +
+           ".player";
+}
+
 GameController* BattleRunner::runnerGame() const {
     BattleRunnerController* agent = controllerRef_.get();
     return agent ? agent->controller.get() : nullptr;
@@ -290,8 +296,12 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
     auto answer = std::make_shared<StartAnswer>();
     auto request = std::make_shared<ActionGameStart>();
     request->setCallback(answer);
-    request->actionFailCallback = [answer](ActionBase&, const std::string& code, const std::string& msg) {
-        answer->failure = "the game start failed (" + code + "): " + msg;
+    request->actionFailCallback = [answer](ActionBase& action, const std::string& code, const std::string& msg) {
+        auto* start = dynamic_cast<ActionGameStart*>(&action);
+        if (code.empty() && msg.empty() && start && !start->decodeFailure.empty())
+            answer->failure = "the game start's reply could not be decoded: " + start->decodeFailure;
+        else
+            answer->failure = "the game start failed (" + code + "): " + (msg.empty() ? "no reason given" : msg);
         Loading::Hide();
     };
     request->networkDisconnectedCallback = [answer](ActionBase&, const std::string& msg) {
@@ -330,6 +340,7 @@ BattleRunner::Result BattleRunner::run(const Start& start) {
     networkSeconds_ = 0;
     done_ = false;
     resumed_ = false;
+    continued_ = false;
     plan_.reset();
     engine::Random::rules().seed(options_.seed);
     engine::Random::presentation().seed(options_.seed + 1);
@@ -351,6 +362,7 @@ BattleRunner::Result BattleRunner::run(const Start& start, Plan plan) {
     networkSeconds_ = 0;
     done_ = false;
     resumed_ = false;
+    continued_ = false;
     plan_ = std::move(plan);
     engine::Random::rules().seed(options_.seed);
     engine::Random::presentation().seed(options_.seed + 1);
@@ -392,6 +404,7 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
     fillModelStore(start);
     SerializationGManager::waitForInGameDataSaves();
     const std::string randomState = randomStatePath();  // the save's paths are settled on this thread
+    const std::string playerState = playerStatePath();
     std::shared_ptr<InGameData> saved;
     engine::Workers::runOnWorkerAndWait([&saved] { saved = SerializationGManager::GetInstance()->DeserializeInGameData(); });
     if (!saved) {
@@ -409,6 +422,17 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
         fail("the random state beside the save file is missing or unreadable");
         finishResult();
         return result_;
+    }
+    continued_ = false;
+    if (auto player = engine::files::readAllText(playerState)) {
+        if (*player == "continues=0" || *player == "continues=1") {
+            continued_ = *player == "continues=1";
+            result_.continues = continued_ ? 1 : 0;  // the run's, as the uninterrupted run counts them
+        } else {
+            fail("the player's state beside the save file is unreadable");
+            finishResult();
+            return result_;
+        }
     }
     saved->autoMode = true;
     InfoController::GetInstance()->setInstanceInfo(saved);
@@ -555,6 +579,8 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
         std::string error;
         if (!engine::files::writeAllText(randomStatePath(), engine::Random::saveState(), &error))
             fail("the random state cannot be written beside the save: " + error);
+        else if (!engine::files::writeAllText(playerStatePath(), continued_ ? "continues=1" : "continues=0", &error))
+            fail("the player's state cannot be written beside the save: " + error);
         ++roundEndSaves_;
         if (fightIndex_ >= 0) {
             if (result_.roundEndSavesPerFight.size() <= static_cast<size_t>(fightIndex_))
@@ -589,8 +615,9 @@ void BattleRunner::beginTurn(BattleRunnerController& c) {
         roundEndSaves_ = 0;
         c.turnLog->init(run->map ? run->map->map_id : 0, run->map ? run->map->name : "", run->currentDistrictId,
                         run->userGameId);
-        // The fight's earlier turns (a resumed run starts in the middle of one).
-        for (int32_t t = 1; t < run->currentTurn; ++t) c.turnLog->addTurn();
+        // The fight's earlier turns (a resumed run starts in the middle of one), counted
+        // without replaying them: the saved turn may be any 32-bit value.
+        c.turnLog->countEarlierTurns(round_counters::lessOne(run->currentTurn));
     }
     if (c.turnLog) c.turnLog->addTurn();
     if (CharacterController* views = c.controller ? c.game().characterController() : nullptr) {
@@ -643,7 +670,8 @@ void BattleRunner::fail(const std::string& error) {
 }
 
 void BattleRunner::finishResult() {
-    result_.outcome = result_.stopped ? "" : outcome_;
+    // A run that failed has no outcome, whatever its last finished fight gave.
+    result_.outcome = result_.ok && !result_.stopped ? outcome_ : "";
     result_.ruleDraws = engine::Random::draws();
     result_.gameSeconds = engine::Time::time() - networkSeconds_;
     std::shared_ptr<ActionGameEnd> end;
@@ -654,7 +682,7 @@ void BattleRunner::finishResult() {
     }
     if (lastRun_) {
         // The game's own count, which a resumed run carries on from the save.
-        result_.turnCount = lastRun_->totalTurn + (outcome_ == "win" ? 0 : lastRun_->currentTurn);
+        result_.turnCount = round_counters::sum(lastRun_->totalTurn, outcome_ == "win" ? 0 : lastRun_->currentTurn);
         result_.teamHp = teamHpOf(*lastRun_);
         result_.statisticsJson = lastRun_->statistics ? lastRun_->statistics->ToJson() : "";
     }

@@ -146,6 +146,10 @@ public:
 
     // The file beside the save that holds the rules' random state of the last save point.
     static std::string randomStatePath();
+    // The file beside the save that holds what the automatic player had done by the last
+    // save point ("continues=N"): the one continue taken before a save is not offered again
+    // after a resume. A save without it (an older runner's) counts no continue taken.
+    static std::string playerStatePath();
 
     // The runner's view of the battle, called by its controller (BattleRunner.cpp).
     void onStateSet(BattleRunnerController& controller, const char* kind);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +21,9 @@
 #include "EngineFixture.h"
 #include "GameServer.h"
 #include "foundation/QB_Setting.h"
+#include "battle/InGameData.h"
 #include "foundation/SerializationGManager.h"
+#include "foundation/SerializationHelper.h"
 #include "net/InfoController.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Device.h"
@@ -291,6 +297,250 @@ TEST_F(BattleRunnerTest, AResumeOfASaveWhoseDistrictTheMapLacksFailsAtOnceAndSet
     BattleRunner third({});
     EXPECT_FALSE(third.resume(start(), 9001).ok);
     EXPECT_TRUE(engine::files::exists(setAside));
+}
+
+// Saves of the seeded mission's first round end with turn counts no battle reaches, written
+// through the game's own save writer and resumed: a count below any the game keeps makes the
+// save unusable through the battle's failed start; the greatest one plays on, and the
+// runner's turn log counts the earlier turns instead of replaying them one by one (at the
+// greatest turn that replay took gigabytes).
+TEST_F(BattleRunnerTest, ASaveWithATurnCountNoBattleReachesIsRefusedOrPlaysWithoutReplayingIt) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    BattleRunner::Options stop;
+    stop.stopInDistrictIndex = 0;
+    ASSERT_TRUE(play(stop, 7).stopped);
+    const std::string kept = base + "/kept";
+    engine::files::createDirectories(kept);
+    const std::string savePath =
+        SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
+    ASSERT_TRUE(engine::files::copyFile(savePath, kept + "/save"));
+    ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), kept + "/random"));
+
+    struct Case {
+        const char* name;
+        int32_t currentTurn, totalTurn;
+        bool plays;
+    };
+    const std::vector<Case> cases = {
+        {"the greatest turn", kMax, 0, true},
+        {"the greatest turn after the greatest count of earlier turns", kMax, kMax, true},
+        {"the least turn", kMin, 0, false},
+        {"turn 0", 0, 0, false},
+        {"a negative count of earlier turns", 1, -1, false},
+        {"the least count of earlier turns", 2, kMin, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStart();
+        ASSERT_TRUE(engine::files::copyFile(kept + "/save", savePath));
+        ASSERT_TRUE(engine::files::copyFile(kept + "/random", BattleRunner::randomStatePath()));
+        {
+            auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+            ASSERT_TRUE(saved);
+            saved->currentTurn = c.currentTurn;
+            saved->totalTurn = c.totalTurn;
+            SerializationGManager::GetInstance()->SerializeInGameData(saved, true);
+            SerializationGManager::waitForInGameDataSaves();
+        }
+        freshStart();
+        logs.clear();
+        BattleRunner::Options o;
+        o.frameLimit = 100000;
+        BattleRunner again(o);
+        BattleRunner::Result r = again.resume(start(), 9001);
+        if (c.plays) {
+            ASSERT_TRUE(r.ok) << dump(r);
+            EXPECT_EQ(r.outcome, "win") << dump(r);
+            ASSERT_FALSE(r.trace.empty());
+            // The resumed turn, and the log's turn number holding every earlier turn.
+            EXPECT_EQ(r.trace.front().rfind("turn district=2 turn=" + std::to_string(c.currentTurn) + " log=", 0), 0u)
+                << r.trace.front();
+            EXPECT_NE(r.trace.front().find(",9001," + std::to_string(c.currentTurn) + ","), std::string::npos)
+                << r.trace.front();
+            EXPECT_GE(r.turnCount, 0) << "a count that stops at the greatest value never wraps";
+        } else {
+            EXPECT_FALSE(r.ok) << dump(r);
+            EXPECT_EQ(r.outcome, "");
+            EXPECT_NE(r.error.find("the battle cannot start: the save's turn " + std::to_string(c.currentTurn) +
+                                   " after " + std::to_string(c.totalTurn) +
+                                   " earlier turns is no count a battle reaches"),
+                      std::string::npos)
+                << r.error;
+            EXPECT_LT(r.frames, 600) << "the runner returns at once, not at its frame limit";
+            // Kept beside, no longer offered for resuming.
+            EXPECT_FALSE(SerializationGManager::GetInstance()->DeserializeInGameData());
+            EXPECT_TRUE(engine::files::exists(SerializationGManager::savingPath_inGameData_setAside()));
+        }
+    }
+}
+
+// A save written before the rules settled deaths lacks every enemy's "deathSettled": it
+// still reads, and the deaths it shows, which it had booked, are not booked again.
+TEST_F(BattleRunnerTest, ASaveOlderThanTheSettledDeathsResumesWithTheKillsOfTheUninterruptedRun) {
+    // The folder of the application's start that plays (each start sets its own).
+    auto savePath = [] {
+        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
+    };
+    struct Point {
+        std::string save, random;
+        size_t turnsBefore = 0;
+    };
+    std::optional<Point> point;
+    std::vector<std::string> lines;
+    BattleRunner::Options o;
+    o.onTraceLine = [&](const std::string& line) { lines.push_back(line); };
+    o.onRoundEndSave = [&](int, int) {
+        if (point) return;
+        // The first save point with a death of the current fight already settled.
+        auto saved = SerializationGManager::GetInstance()->DeserializeInGameData();
+        bool dead = false;
+        for (const auto& e : saved ? saved->inGameEnemyList : std::vector<std::shared_ptr<InGame_Enemy>>{})
+            dead = dead || (e && e->currentHp() < 1 && e->deathSettled);
+        if (!dead) return;
+        engine::files::createDirectories(base + "/old");
+        point = Point{base + "/old/save", base + "/old/random", lines.size()};
+        ASSERT_TRUE(engine::files::copyFile(savePath(), point->save));
+        ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), point->random));
+    };
+    BattleRunner::Result whole = play(o, 7);
+    ASSERT_TRUE(whole.ok) << dump(whole);
+    ASSERT_TRUE(point) << "the seeded mission has a round end after a death in its fight";
+
+    // The same save as an older client wrote it: no "deathSettled" entry anywhere.
+    Value tree = SerializationHelper::fromBytes(
+        SerializationGManager::GetInstance()->decrypt(*engine::files::readAllBytes(point->save)));
+    int removed = 0;
+    std::function<void(Value&)> strip = [&](Value& v) {
+        if (v.is_object()) {
+            if (auto e = v.find("e"); e != v.end() && e->is_array()) {
+                auto& items = e->get_ref<Value::array_t&>();
+                const auto before = items.size();
+                items.erase(std::remove_if(items.begin(), items.end(),
+                                           [](const Value& item) {
+                                               return item.is_array() && !item.empty() && item[0] == "deathSettled";
+                                           }),
+                            items.end());
+                removed += static_cast<int>(before - items.size());
+            }
+            for (auto& [key, child] : v.items()) strip(child);
+        } else if (v.is_array()) {
+            for (auto& child : v) strip(child);
+        }
+    };
+    strip(tree);
+    ASSERT_GT(removed, 0);
+
+    freshStart();
+    const auto oldFile = SerializationGManager::GetInstance()->encrypt(SerializationHelper::toBytes(tree));
+    ASSERT_TRUE(engine::files::writeAllBytes(savePath(), oldFile));
+    ASSERT_TRUE(engine::files::writeAllBytes(SerializationGManager::persistentDataFolderPath() +
+                                                 SerializationGManager::savingPath_inGameData_backup(),
+                                             oldFile));
+    ASSERT_TRUE(engine::files::copyFile(point->random, BattleRunner::randomStatePath()));
+    BattleRunner again({});
+    BattleRunner::Result rest = again.resume(start(), 9001);
+    ASSERT_TRUE(rest.ok) << dump(rest) << logs.dump().substr(0, 4000);
+    std::vector<std::string> expected(whole.trace.begin() + static_cast<std::ptrdiff_t>(point->turnsBefore),
+                                      whole.trace.end());
+    EXPECT_EQ(rest.trace, expected);
+    EXPECT_EQ(rest.statisticsJson, whole.statisticsJson);
+    EXPECT_EQ(rest.gameEndFields, whole.gameEndFields);
+}
+
+// Game-start replies the battle cannot use, from the real server through the real readers:
+// the run fails at once or in the middle of the mission, with no outcome, and its error names
+// what failed (a reply's decoding error, not only the log's).
+TEST_F(BattleRunnerTest, AReplyTheBattleCannotUseFailsTheRunNamingWhatFailedWithNoOutcome) {
+    struct Case {
+        const char* name;
+        std::function<void(Value&)> change;
+        const char* error;
+    };
+    auto district = [](Value& reply, const char* id) -> Value& { return reply["map_data"]["district"][id]; };
+    const std::vector<Case> cases = {
+        {"a dice share of 1e9", [&](Value& r) { district(r, "2")["total_dice_max"] = 1e9; },
+         "reply could not be decoded: \"total_dice_max\" 1E+09 is no share"},
+        {"a negative dice share", [&](Value& r) { district(r, "4")["total_dice_max"] = -5; },
+         "reply could not be decoded: \"total_dice_max\" -5 is no share"},
+        {"a boss fight's dice share of 2", [&](Value& r) { district(r, "6")["boss_total_dice_max"] = 2; },
+         "reply could not be decoded: \"boss_total_dice_max\" 2 is no share"},
+        {"an enemy defence of 1e30", [&](Value& r) { district(r, "2")["enemy"]["3"]["defense"] = 1e30; },
+         "reply could not be decoded: The enemy 2001's \"defense\" 1E+30 is no fraction"},
+        {"a negative enemy defence", [&](Value& r) { district(r, "9")["enemy"]["3"]["defense"] = -0.5; },
+         "\"defense\" -0.5 is no fraction"},
+        {"no boss share", [&](Value& r) { district(r, "6")["boss_hp_divide"] = ""; },
+         "reply could not be decoded: A boss district's \"boss_hp_divide\" holds no share."},
+        {"a boss share of 0", [&](Value& r) { district(r, "6")["boss_hp_divide"] = "0.5,0"; },
+         "\"boss_hp_divide\" share \"0\" is not a positive number"},
+        {"no team", [](Value& r) { r.erase("user_team"); }, "the game start's reply could not be decoded: "},
+        {"the third fight's zone missing from the content", [&](Value& r) { district(r, "9")["zone_id"] = 42; },
+         "the battle cannot start: zone 42 of district 9 has no usable layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStart();
+        server->clear();
+        BattleFixture::serveSeededMission(*server, 7);
+        Value reply = BattleFixture::seededGameStartReply(7);
+        c.change(reply);
+        server->reply("g/s", GameServer::ok(GameServer::success(reply)));
+        BattleRunner::Options o;
+        o.seed = 7;
+        o.frameLimit = 40000;  // far beyond the mission's own length
+        BattleRunner runner(o);
+        logs.clear();
+        BattleRunner::Result r = runner.run(start());
+        EXPECT_FALSE(r.ok) << dump(r);
+        EXPECT_EQ(r.outcome, "") << dump(r);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find("()"), std::string::npos) << r.error;
+        EXPECT_LT(r.frames, o.frameLimit) << r.error;
+    }
+}
+
+// The runner's player takes one continue a run: one taken before a save is part of the saved
+// run, so a resume from a later save offers none, and the rest is the uninterrupted run's.
+TEST_F(BattleRunnerTest, AResumeAfterTheContinueTakesNoSecondOne) {
+    // The folder of the application's start that plays (each start sets its own).
+    auto savePath = [] {
+        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
+    };
+    struct Point {
+        std::string save, random, player;
+        size_t turnsBefore = 0;
+    };
+    std::optional<Point> point;
+    std::vector<std::string> lines;
+    BattleRunner::Options o;
+    o.onTraceLine = [&](const std::string& line) { lines.push_back(line); };
+    o.onRoundEndSave = [&](int, int) {
+        if (point || server->requestCount("g/r") == 0) return;
+        engine::files::createDirectories(base + "/after");
+        point = Point{base + "/after/save", base + "/after/random", base + "/after/player", lines.size()};
+        ASSERT_TRUE(engine::files::copyFile(savePath(), point->save));
+        ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), point->random));
+        ASSERT_TRUE(engine::files::copyFile(BattleRunner::playerStatePath(), point->player));
+    };
+    BattleRunner::Result whole = play(o, 7, true);
+    ASSERT_TRUE(whole.ok) << dump(whole);
+    ASSERT_EQ(whole.continues, 1);
+    ASSERT_TRUE(point) << "the weak team plays a round end after its continue";
+
+    freshStart();
+    ASSERT_TRUE(engine::files::copyFile(point->save, savePath()));
+    ASSERT_TRUE(engine::files::copyFile(point->random, BattleRunner::randomStatePath()));
+    ASSERT_TRUE(engine::files::copyFile(point->player, BattleRunner::playerStatePath()));
+    BattleRunner again({});
+    BattleRunner::Result rest = again.resume(start(), 9001);
+    ASSERT_TRUE(rest.ok) << dump(rest);
+    EXPECT_EQ(server->requestCount("g/r"), 1) << "no second continue";
+    EXPECT_EQ(rest.continues, 1) << "the run's one continue, taken before the save";
+    EXPECT_EQ(rest.outcome, whole.outcome);
+    std::vector<std::string> expected(whole.trace.begin() + static_cast<std::ptrdiff_t>(point->turnsBefore),
+                                      whole.trace.end());
+    EXPECT_EQ(rest.trace, expected);
+    EXPECT_EQ(rest.gameEndFields, whole.gameEndFields);
 }
 
 // A hero record whose leader definitions use the leader rules' form of conditions, and one

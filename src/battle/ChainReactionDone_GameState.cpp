@@ -1,4 +1,5 @@
 #include "battle/ChainReactionDone_GameState.h"
+#include "battle/RoundCounters.h"
 
 #include <algorithm>
 #include <string>
@@ -54,9 +55,11 @@ void ChainReactionDone_GameState::recordTurn(InGameData& run, ComboBlockList& bl
         }
     }
     std::vector<int> cleared = ComboBlock::getDiceClearedCount(blocks);
-    if (cleared.size() >= 3 && cleared[0] + cleared[1] + cleared[2] > run.best_oneElement_DiceCleared +
-                                                                          run.best_twoElement_DiceCleared +
-                                                                          run.best_threeElement_DiceCleared) {
+    // The saved bests may hold any 32-bit values: the sums are compared in 64 bits.
+    if (cleared.size() >= 3 &&
+        static_cast<int64_t>(cleared[0]) + cleared[1] + cleared[2] >
+            static_cast<int64_t>(run.best_oneElement_DiceCleared) + run.best_twoElement_DiceCleared +
+                run.best_threeElement_DiceCleared) {
         run.best_oneElement_DiceCleared = cleared[0];
         run.best_twoElement_DiceCleared = cleared[1];
         run.best_threeElement_DiceCleared = cleared[2];
@@ -96,7 +99,8 @@ engine::Routine ChainReactionDone_GameState::onChainReactionDone(std::shared_ptr
     int32_t criticalCount = controller->initEachHeroCriticalResult(blocks.get());
     if (criticalCount > 0) {
         if (controller->inGameData && controller->inGameData->statistics)
-            controller->inGameData->statistics->critical_trigger += criticalCount;
+            controller->inGameData->statistics->critical_trigger =
+                round_counters::sum(controller->inGameData->statistics->critical_trigger, criticalCount);
         controller->calculateHeroDamage_And_UpdateAttackLabel(blocks.get(), true);
         engine::Routine wait = wait01();
         co_await wait;

@@ -184,7 +184,7 @@ void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, eng
     InputController* input = inputController();
     if (input) input->enableInput(InputController::EnableMode::Set_3D_2D, {false, false});
     if (CharacterController* views = characterController()) views->moveAllEnemiesLayerUp();
-    hero->updateActiveSkillCD(hero->activeSkill_Max_CD + hero->activeSkill_Current_CD);
+    hero->updateActiveSkillCD(round_counters::sum(hero->activeSkill_Max_CD, hero->activeSkill_Current_CD));
     if (UIController* ui = uiController()) startRoutine(ui->updateHeroesActiveSkillCD_usingCurrentValue());
     if (hero->pos != InGame_Character::Hero_Pos::Friend) {
         if (!inGameData->heroActiveSkillUsedCountDict)
@@ -233,7 +233,7 @@ void GameController::onActiveSkillTrigger(std::shared_ptr<InGame_Hero> hero, eng
 
 void GameController::onActiveSkillTriggerDone(engine::Routine onDone) {
     DebugHelper::Log("onActiveSkillTriggerDone");
-    if (inGameData && inGameData->statistics) ++inGameData->statistics->active_skill_use;
+    if (inGameData && inGameData->statistics) round_counters::countUp(inGameData->statistics->active_skill_use);
     if (CharacterController* views = characterController()) views->moveAllEnemiesLayerDown();
     if (UIController* ui = uiController()) ui->updateUI(true);
     if (inGameData) {
@@ -628,7 +628,7 @@ void GameController::calculateHeroDamage_Final(const Blocks* blocks, SkillEffect
         beforeAtk[sig];  // an entry for every hit, even without routines
         file(beforeAtk, sig, firePassive(TriggerEvent::OnHeroNormalAttack, data, blocks, hero));
 
-        target->updateCurrentHp(-value);
+        target->updateCurrentHp(round_counters::negated(value));
         total += value;
         if (target->currentHp() < 1) tryGetAfterEnemyDeadEffectDict(afterAtk, inGameData, sig);
         if (QB_Setting::enabled_DebugConsole)
@@ -660,7 +660,7 @@ void GameController::calculateHeroDamage_Final(const Blocks* blocks, SkillEffect
                 std::string esig = InGame_Character::getAttacker_Taget_Signature(hero.get(), e.get());
                 beforeAtk[esig];
                 file(beforeAtk, esig, firePassive(TriggerEvent::OnHeroNormalAttack, data, blocks, hero));
-                e->updateCurrentHp(-dmg);
+                e->updateCurrentHp(round_counters::negated(dmg));
                 total += dmg;
                 if (e->currentHp() < 1) tryGetAfterEnemyDeadEffectDict(afterAtk, inGameData, esig);
                 if (QB_Setting::enabled_DebugConsole)
@@ -769,7 +769,7 @@ void GameController::calculateEnemyDamage_Final(SkillEffectDict& beforeAtk, Skil
         auto data = InGameAttackData::createNormalAttackData(enemy, hero, damage, isBreak, crit, deadly, afterDeadly);
         std::string sig = InGame_Character::getAttacker_Taget_Signature(enemy.get(), hero.get());
         tryGetBeforeAtk_skillEffectDict(beforeAtk, enemy, inGameData, data, sig);
-        hero->updateCurrentHp(-damage);
+        hero->updateCurrentHp(round_counters::negated(damage));
         if (QB_Setting::enabled_DebugConsole)
             console(damagingLine(enemy->getDebugName(), "isDamaging", hero->getDebugName(), h, hero->currentHp(), damage,
                                  crit, deadly, afterDeadly));
@@ -827,7 +827,7 @@ void GameController::calculateStateDamage_With_UpdateStateCD(SkillEffectDict& be
             }
             std::string sig = InGame_Character::getAttacker_Taget_Signature(nullptr, c.get());
             if (hero) tryGetBeforeAtk_skillEffectDict(beforeAtk, c, inGameData, record, sig);
-            c->updateCurrentHp(-damage);
+            c->updateCurrentHp(round_counters::negated(damage));
             if (!hero) total += damage;
             if (hero) tryGetAfterAtk_skillEffectDict(afterAtk, c, inGameData, record, sig);
             if (!hero && c->currentHp() < 1) tryGetAfterEnemyDeadEffectDict(afterAtk, inGameData, sig);
@@ -919,7 +919,7 @@ bool GameController::calculateActiveSkillDamage(const CharacterPtr& owner, const
         std::string sig = InGame_Character::getAttacker_Taget_Signature(crossSide ? owner.get() : nullptr, c.get());
         if (c->isHero()) tryGetBeforeAtk_skillEffectDict(beforeAtk, c, inGameData, inGameAttackData, sig);
         int32_t before = c->currentHp();
-        c->updateCurrentHp(-d->attackValue);
+        c->updateCurrentHp(round_counters::negated(d->attackValue));
         if (QB_Setting::enabled_DebugConsole)
             console(damagingLine(attackingSide ? attackingSide->getDebugName() : "System", "isDamaging",
                                  c->getDebugName(), before, c->currentHp(), d->attackValue, d->isCritical,

@@ -1,5 +1,6 @@
 #include "battle/GameDataGenerator.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "foundation/DebugHelper.h"
@@ -37,9 +38,12 @@ void GameDataGenerator::init(int32_t mapId, const std::string& mapName, int32_t 
     _districtId = districtId;
     _gameId = gameId;
     _turnList.clear();
+    _earlierTurns = 0;
 }
 
 void GameDataGenerator::addTurn() { _turnList.emplace_back(); }
+
+void GameDataGenerator::countEarlierTurns(int32_t turns) { _earlierTurns = std::max<int64_t>(0, turns); }
 
 void GameDataGenerator::addBlock(Element::Type elementType, int32_t blockSize) {
     if (_turnList.empty()) _turnList.emplace_back();
@@ -69,7 +73,7 @@ std::string GameDataGenerator::lastTurnText(bool dataOnly) const {
     head("MapName:", _mapName);
     head("DistrictId:", std::to_string(_districtId));
     head("GameId:", std::to_string(_gameId));
-    head("Turn:", std::to_string(_turnList.size()));
+    head("Turn:", std::to_string(_earlierTurns + static_cast<int64_t>(_turnList.size())));
     head("Turn Time:", ObjectExtensions::ToString(_turnTime));
     head("Number Of Blocks:", std::to_string(last.size()));
     if (!dataOnly) text += "Blocks:";

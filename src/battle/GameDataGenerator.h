@@ -33,6 +33,10 @@ public:
 
     void init(int32_t mapId, const std::string& mapName, int32_t districtId, int32_t gameId);
     void addTurn();
+    // The district's turns before this one were played where no recorder was attached (a
+    // resumed battle starts in the middle of its fight): they count in the turn number
+    // without being held, so a saved turn of any size costs nothing here.
+    void countEarlierTurns(int32_t turns);
     // Appended to the last turn; without a turn one is started first.
     void addBlock(Element::Type elementType, int32_t blockSize);
     void endTurn(float turnTime);
@@ -53,5 +57,6 @@ private:
     int32_t _districtId = 0;
     int32_t _gameId = 0;
     std::vector<std::vector<Block>> _turnList;
+    int64_t _earlierTurns = 0;
     float _turnTime = 0;
 };

@@ -1,5 +1,6 @@
 #include "battle/GamePlayStatistics.h"
 
+#include "battle/RoundCounters.h"
 #include "foundation/HashHelper.h"
 #include "foundation/QB_Setting.h"
 #include "net/JsonWriter.h"
@@ -9,19 +10,26 @@ const std::vector<int32_t>& GamePlayStatistics::damageLevelList() {
     return levels;
 }
 
+// The counts are saved with the run and may hold any 32-bit value: they stop at the ends.
 void GamePlayStatistics::diceClear(Element::Type type, int32_t sum) {
-    dice_clear[Element::elementTypeToIntCode(type)] += sum;
+    int32_t& n = dice_clear[Element::elementTypeToIntCode(type)];
+    n = round_counters::sum(n, sum);
 }
 
 void GamePlayStatistics::multiElementDiceClear(int32_t numOfElement, int32_t sum) {
-    multi_element_dice_clear[numOfElement] += sum;
+    int32_t& n = multi_element_dice_clear[numOfElement];
+    n = round_counters::sum(n, sum);
 }
 
 void GamePlayStatistics::connectDiceClear(Element::Type type, int32_t blockCount, int32_t sum) {
-    connect_dice_clear[Element::elementTypeToIntCode(type)][blockCount] += sum;
+    int32_t& n = connect_dice_clear[Element::elementTypeToIntCode(type)][blockCount];
+    n = round_counters::sum(n, sum);
 }
 
-void GamePlayStatistics::enemyKill(int32_t enemy_id, int32_t sum) { enemy_kill[enemy_id] += sum; }
+void GamePlayStatistics::enemyKill(int32_t enemy_id, int32_t sum) {
+    int32_t& n = enemy_kill[enemy_id];
+    n = round_counters::sum(n, sum);
+}
 
 void GamePlayStatistics::countTotalDamage(int32_t totalDamage) {
     total_damage.clear();

@@ -85,9 +85,9 @@ engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
     if (auto zone = run->currentBossZone) {
         if (zone->fightingWithBoss) {
             zone->guessBossFailCount = 0;
-            ++zone->bossGetKilledCount;
+            round_counters::countUp(zone->bossGetKilledCount);
         } else {
-            ++zone->guessBossFailCount;
+            round_counters::countUp(zone->guessBossFailCount);
         }
         if (!zone->isBossDead() && currentDistrict) zone->bossMoveToNextRandomDistrict(*currentDistrict);
     }

@@ -112,6 +112,38 @@ TEST_F(HeroSkillsFromContentTest, ADefinitionThatDoesNotReadIsDroppedWithALogged
     EXPECT_TRUE(logs.contains("Active skill 1 of user hero 501 is dropped", engine::LogLevel::Error)) << logs.dump();
 }
 
+// A fix point that is no whole number of the 32-bit range would fail at every firing of the
+// skill: the owned hero's reader drops such a definition with a logged error, in both rules'
+// forms, and keeps those whose fix point reads.
+TEST_F(HeroSkillsFromContentTest, AFixPointThatIsNoWholeNumberDropsItsDefinitionWhenRead) {
+    struct Case {
+        const char* fixPoint;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {R"("lots")", false}, {"1e300", false}, {"4294967296", false}, {"null", false},
+        {"150", true},        {R"("60")", true}, {"2147483647", true}, {"-2147483648", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixPoint);
+        logs.clear();
+        const std::string leader = std::string(R"([{"id":4,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam",)") +
+                                   R"("effect":{"ActiveSkillCDChange":{"add":1,"fixPoint":)" + c.fixPoint + "}}}]";
+        const std::string active = std::string(R"([{"target":"EnemyTeam","effect":{"MakeDamage":{"fixPoint":)") +
+                                   c.fixPoint + R"(,"element":-1,"ignoreDef":0}}}])";
+        auto hero = InGame_Hero::createFrom(*ownedHero(leader, active), Pos::Leader);
+        ASSERT_TRUE(hero);
+        EXPECT_EQ(hero->leaderSkillDataList.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(hero->activeSkillDataList.size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(logs.contains("Leader skill 1 of user hero 501 is dropped: The effect's \"fixPoint\"", engine::LogLevel::Error),
+                  !c.kept)
+            << logs.dump();
+        EXPECT_EQ(logs.contains("Active skill 1 of user hero 501 is dropped: The effect's \"fixPoint\"", engine::LogLevel::Error),
+                  !c.kept)
+            << logs.dump();
+    }
+}
+
 TEST_F(HeroSkillsFromContentTest, TheFiredActiveSkillDealsItsDamageToTheEnemies) {
     auto u = ownedHero("[]", R"([{"target":"EnemyTeam","effect":{"MakeDamage":{"fixPoint":150,"element":-1,"ignoreDef":1}}}])");
     auto hero = InGame_Hero::createFrom(*u, Pos::Leader);

@@ -1,6 +1,7 @@
 #include "battle/InGameData.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/LocalSettingData.h"
 #include "net/InfoController.h"
@@ -28,7 +29,8 @@ bool InGameData::ifBossGetkilledDialogShouldShow() const {
     if (!currentBossZone || !currentBossZone->fightingWithBoss) return false;
     auto boss = bossEnemyData();
     if (!boss || boss->currentHp() >= 1) return false;
-    if (currentBossZone->bossGetKilledCount + 1 < static_cast<int32_t>(currentBossZone->bossHpDivideList.size()))
+    if (static_cast<int64_t>(currentBossZone->bossGetKilledCount) + 1 <
+        static_cast<int64_t>(currentBossZone->bossHpDivideList.size()))
         return false;
     if (skipped_dialog) return false;
     const auto& dialogs = currentBossZone->bossKilled_DialogDataList;
@@ -49,7 +51,11 @@ std::shared_ptr<District> InGameData::getNextDistrict() const {
 void InGameData::recordTotalDamage(int32_t damage) {
     int64_t turn = static_cast<int64_t>(totalDamageInOneTurn) + damage;
     totalDamageInOneTurn = static_cast<int32_t>(std::clamp<int64_t>(turn, INT32_MIN, INT32_MAX));
-    cumulativeDamage += damage;
+    // A saved total may sit at either end of its range: it stays there.
+    if (damage > 0 ? cumulativeDamage > INT64_MAX - damage : cumulativeDamage < INT64_MIN - damage)
+        cumulativeDamage = damage > 0 ? INT64_MAX : INT64_MIN;
+    else
+        cumulativeDamage += damage;
 }
 
 void InGameData::updateDamageRecords() {

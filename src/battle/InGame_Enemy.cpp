@@ -5,6 +5,7 @@
 #include "battle/RoundCounters.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/EnemyData.h"
+#include "foundation/Exceptions.h"
 #include "foundation/ObjectExtensions.h"
 #include "net/Reward.h"
 
@@ -34,6 +35,11 @@ std::shared_ptr<InGame_Enemy> InGame_Enemy::createFrom(const EnemyData& row, con
         OE::ToInt(at(d, "swallow_count")), OE::ToFloat(at(d, "damage_rate")), OE::ToFloat(at(d, "defense_rate")),
         Element(Element::intCodeToElementType(OE::ToInt(at(d, "element")))), row.asset_key, row.type, row.race);
     enemy->enemy_id = row.enemy_id;
+    // The defence is the fraction of a hit kept off: beyond 1 every hit's formula fails
+    // and deals nothing, so the fight could not be won.
+    if (!(enemy->realDefense() >= 0.0f && enemy->realDefense() <= 1.0f))
+        throw FormatException("The enemy " + std::to_string(row.enemy_id) + "'s \"defense\" " +
+                              OE::ToString(enemy->realDefense()) + " is no fraction of a hit (0 to 1).");
     enemy->display_size = OE::ToInt(at(d, "display_size"));
     enemy->pos = static_cast<Enemy_Pos>(positionOf(positionStr));
     enemy->max_CD = OE::ToInt(at(d, "countdown"));
@@ -126,6 +132,11 @@ const MemberTable<InGame_Enemy>& InGame_Enemy::members() {
                                             .field("enemySkillPoolList", &C::enemySkillPoolList)
                                             .field("currentSkillPoolIdx", &C::currentSkillPoolIdx)
                                             .field("passiveSkillDataList", &C::passiveSkillDataList)
-                                            .field("deathSettled", &C::deathSettled);
+                                            .field("deathSettled", &C::deathSettled)
+                                            // Saves written before the rules settled deaths
+                                            // had booked every death they show.
+                                            .absentReadsAs([](C& e) {
+                                                e.deathSettled = e.currentHp() < 1 && !e.isAttackBeforeDeath;
+                                            });
     return table;
 }

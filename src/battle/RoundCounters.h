@@ -10,6 +10,9 @@ namespace round_counters {
 
 constexpr int32_t lessOne(int32_t v) { return v == std::numeric_limits<int32_t>::min() ? v : v - 1; }
 constexpr int32_t oneMore(int32_t v) { return v == std::numeric_limits<int32_t>::max() ? v : v + 1; }
+// The value with its sign turned, the least one giving the greatest (a hit of the least value
+// heals by the greatest, within the range).
+constexpr int32_t negated(int32_t v) { return v == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -v; }
 constexpr int32_t sum(int32_t a, int32_t b) {
     const int64_t s = static_cast<int64_t>(a) + b;
     return s > std::numeric_limits<int32_t>::max()   ? std::numeric_limits<int32_t>::max()

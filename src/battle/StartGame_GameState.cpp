@@ -1,5 +1,6 @@
 #include "battle/StartGame_GameState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -92,6 +93,8 @@ StartGame_GameState::DicesParamDict StartGame_GameState::initMultiElementDiceSet
         two = district->two_ElementDice_limit;
         three = district->three_ElementDice_limit;
     }
+    // The map's reader refuses a share outside 0 to 1; a save may still hold any float.
+    percentage = percentage >= 0.0f ? std::min(percentage, 1.0f) : 0.0f;
     return {{"max_ActiveDices_Count", static_cast<int>(std::floor(static_cast<float>(activeZoneCount) * percentage))},
             {"two_ElementDice_limit", two},
             {"three_ElementDice_limit", three}};
@@ -180,6 +183,13 @@ engine::Routine StartGame_GameState::run(std::shared_ptr<StartGame_GameState> se
 
     // A fresh fight (a resumed one keeps its counters and chest flag).
     const bool resuming = runState->globalSkillEffectData && runState->globalSkillEffectData->checkedInGame;
+    // A fight counts its turns from 1 and the run its finished ones from 0, both stopping at
+    // the greatest value: a saved count below that comes from no battle.
+    if (resuming && (runState->currentTurn < 1 || runState->totalTurn < 0)) {
+        controller->failBattleStart("the save's turn " + std::to_string(runState->currentTurn) + " after " +
+                                    std::to_string(runState->totalTurn) + " earlier turns is no count a battle reaches");
+        co_return;
+    }
     auto district = runState->getCurrentDistrict();
     const bool chestDistrict = district && district->type == District::DistrictType::chest;
     if (!resuming) {

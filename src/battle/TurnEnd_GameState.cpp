@@ -1,4 +1,5 @@
 #include "battle/TurnEnd_GameState.h"
+#include "battle/RoundCounters.h"
 
 #include <cmath>
 #include <string>
@@ -136,7 +137,7 @@ void TurnEnd_GameState::onComboUp(const std::vector<Dice*>& dice) {
     int32_t reduction =
         countdownReduction(block, controller->localSettingData ? controller->localSettingData->elementDiceCDList.get() : nullptr);
     for (const auto& hero : _inGameData->inGameHeroList)
-        if (hero) hero->updateActiveSkillCD(-reduction);
+        if (hero) hero->updateActiveSkillCD(round_counters::negated(reduction));
     if (ui) controller->startRoutine(BattleFlow::guarded(ui->updateHeroesActiveSkillCD_usingCurrentValue(),
                                                          "The countdown display"));
 
@@ -230,7 +231,7 @@ engine::Routine TurnEnd_GameState::chestRoutine(std::shared_ptr<TurnEnd_GameStat
     engine::Ref<GameController> controller = self->_gameController;
     if (!controller || !controller->inGameData) co_return;
     std::shared_ptr<InGameData> run = controller->inGameData;
-    if (run->statistics) ++run->statistics->chest_open;
+    if (run->statistics) round_counters::countUp(run->statistics->chest_open);
     run->chestOpenedList.push_back(run->currentDistrictId);
 
     UIController* ui = controller->uiController();

@@ -105,6 +105,9 @@ struct TypeDesc {
 namespace MemberFlags {
 constexpr unsigned None = 0;
 constexpr unsigned NoSave = 1u << 0;  // left out of saves and clones
+// A member added after saves without it were written: such a save still reads, and the
+// member gets what the table's absentReadsAs gives it (set with that call).
+constexpr unsigned MayBeAbsent = 1u << 1;
 }  // namespace MemberFlags
 
 // A member's table seen without its class: what nested objects and generic writers need.
@@ -634,6 +637,7 @@ private:
     std::function<void(T&, const void*)> setFrom_;
     std::function<Value(const T&)> toValue_;
     std::function<void(T&, const Value&)> fromValue_;
+    std::function<void(T&)> absent_;  // MayBeAbsent: fills the member when a save lacks it
 };
 
 template <typename T>
@@ -698,7 +702,19 @@ public:
             e.setFrom_ = [f = be.setFrom_](T& o, const void* in) { f(static_cast<B&>(o), in); };
             e.toValue_ = [f = be.toValue_](const T& o) { return f(static_cast<const B&>(o)); };
             e.fromValue_ = [f = be.fromValue_](T& o, const Value& v) { f(static_cast<B&>(o), v); };
+            if (be.absent_) e.absent_ = [f = be.absent_](T& o) { f(static_cast<B&>(o)); };
             add(std::move(e));
+        }
+        return std::move(*this);
+    }
+
+    // Marks the entry added last as MayBeAbsent: reading an object whose value lacks it calls
+    // `fill` after the entries before it in the table were read (so it may look at them).
+    MemberTable&& absentReadsAs(std::function<void(T&)> fill) && {
+        if (!entries_.empty()) {
+            entries_.back().flags_ |= MemberFlags::MayBeAbsent;
+            entries_.back().absent_ = std::move(fill);
+            infos_.back().flags = entries_.back().flags_;
         }
         return std::move(*this);
     }
@@ -752,7 +768,8 @@ public:
             if (!e.saved()) continue;
             auto it = value.find(e.name_);
             if (it == value.end()) {
-                if (requireAll) member_detail::fail(className_ + ": missing entry " + e.name_);
+                if (e.absent_) e.absent_(object);
+                else if (requireAll) member_detail::fail(className_ + ": missing entry " + e.name_);
                 continue;
             }
             e.fromValue(object, *it);

@@ -698,6 +698,8 @@ Value readRefs(const MemberTableBase& table, const EntryRefs& entries) {
                 }
             }
             items.emplace_back(info.name, std::move(map));
+        } else if ((info.flags & MemberFlags::MayBeAbsent) && !entries.find(info.name)) {
+            continue;  // a save older than the member: the table fills it
         } else {
             items.emplace_back(info.name, typedValue(require(entries, info.name, cls), d, where));
         }

@@ -77,9 +77,10 @@ void BossZone::initWithDistrict(const std::shared_ptr<District>& source_d, const
     if (const Value* v = optionalKey(districtData, "boss_reward")) bossReward = std::make_shared<Reward>(std::make_shared<Value>(*v));
     if (const Value* v = optionalKey(districtData, "boss_minion_pool")) parsingBossMinionDict(*v, allEnemyData, allSkillDataDict);
 
-    if (const Value* v = optionalKey(districtData, "boss_total_dice_max")) boss_maxDicePercentage = OE::ToFloat(*v);
+    if (const Value* v = optionalKey(districtData, "boss_total_dice_max"))
+        boss_maxDicePercentage = District::readDiceShare(*v, "boss_total_dice_max");
     if (const Value* v = optionalKey(districtData, "boss_minion_total_dice_max"))
-        boss_minion_maxDicePercentage = OE::ToFloat(*v);
+        boss_minion_maxDicePercentage = District::readDiceShare(*v, "boss_minion_total_dice_max");
     readColorDiceMax(districtData, "boss_color_dice_max", boss_two_ElementDice_limit, boss_three_ElementDice_limit);
     readColorDiceMax(districtData, "boss_minion_color_dice_max", boss_minion_two_ElementDice_limit,
                      boss_minion_three_ElementDice_limit);
@@ -143,9 +144,10 @@ std::vector<std::shared_ptr<InGame_Enemy>> BossZone::bossInGameEnemyListCopyWith
     size_t division = std::min<size_t>(static_cast<size_t>(std::max(bossGetKilledCount, 0)), bossHpDivideList.size() - 1);
     auto& boss = copy[bossEnemyDataIdx];
     boss->isBoss = true;
-    // The product in single precision, as the shares are stored.
+    // The product in single precision, as the shares are stored, rounded up and held within
+    // 32 bits as the battle model holds every product.
     float share = static_cast<float>(boss->hp_) * bossHpDivideList[division];
-    boss->hp_ = static_cast<int32_t>(std::ceil(share));
+    boss->hp_ = InGame_Character::roundToInt(std::ceil(share));
     boss->updateHpMaxAndCurrent(true);
     return copy;
 }
@@ -204,7 +206,15 @@ void BossZone::parsingBossHpDivide(const Value& districtData) {
     std::string text = ObjectExtensions::ToString(shares);
     std::stringstream pieces(text);
     std::string piece;
-    while (std::getline(pieces, piece, ',')) bossHpDivideList.push_back(ObjectExtensions::ToFloat(Value(piece)));
+    while (std::getline(pieces, piece, ',')) {
+        const float s = ObjectExtensions::ToFloat(Value(piece));
+        // A share of none or less leaves a boss dead before its fight, a share beyond any
+        // float a boss no hit can reach: the zone could not be played.
+        if (!(s > 0.0f && std::isfinite(s)))
+            throw FormatException("A boss district's \"boss_hp_divide\" share \"" + piece + "\" is not a positive number.");
+        bossHpDivideList.push_back(s);
+    }
+    if (bossHpDivideList.empty()) throw FormatException("A boss district's \"boss_hp_divide\" holds no share.");
 }
 
 const MemberTable<BossZone>& BossZone::members() {

@@ -68,7 +68,9 @@ public:
 
     // The boss has been killed as many times as there are hit-point divisions.
     bool isBossDead() const { return bossGetKilledCount >= static_cast<int32_t>(bossHpDivideList.size()); }
-    bool isStartedThisBossZone() const { return bossGetKilledCount + guessBossFailCount > 0; }
+    bool isStartedThisBossZone() const {
+        return static_cast<int64_t>(bossGetKilledCount) + guessBossFailCount > 0;  // saved counts may be any value
+    }
     bool containsDistrict(int32_t districtId) const;
     // The enemies of the next boss fight: a deep copy of the boss district's enemies in
     // which the boss's base hit points are its share for the current division (rounded

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BattleFixture.h"
 #include "EngineFixture.h"
 #include "battle/InGame_Enemy.h"
@@ -178,6 +180,14 @@ TEST_F(BossZoneTest, BadBossDataEndsTheParseWithAnError) {
     const std::vector<Case> cases = {
         {"no boss_hp_divide", Value{{"boss_hp_divide", nullptr}}},
         {"a share that is not a number", Value{{"boss_hp_divide", "0.5,half"}}},
+        {"no share", Value{{"boss_hp_divide", ""}}},
+        {"a share of 0", Value{{"boss_hp_divide", "0.5,0"}}},
+        {"a negative share", Value{{"boss_hp_divide", "-1"}}},
+        {"an infinite share", Value{{"boss_hp_divide", "1e39"}}},
+        {"a boss fight's dice share of 1e9", Value{{"boss_total_dice_max", 1e9}}},
+        {"a minion fight's negative dice share", Value{{"boss_minion_total_dice_max", "-1"}}},
+        {"a boss with a defence of 1e30",
+         Value{{"enemy", {{"4", BattleFixture::enemyEntry(2002, Value{{"defense", 1e30}})}}}, {"boss_position", "4"}}},
         {"a boss position that is not a number", Value{{"boss_position", "four"}}},
         {"a pool entry without a weight", Value{{"boss_minion_pool", noWeight}}},
         {"a formation entry without a value", Value{{"boss_minion_pool", noEnemy}}},
@@ -232,6 +242,50 @@ TEST_F(BossZoneTest, EachBossFightUsesItsShareOfTheHitPointsOnACopy) {
     zone->bossHpDivideList = {0.3333f};
     zone->bossGetKilledCount = 0;
     EXPECT_EQ(zone->bossInGameEnemyListCopyWithDividedHp()[1]->hp_, 333);
+}
+
+// A share whose product with the boss's hit points passes 32 bits (a one-share boss of the
+// greatest hit points, a share above 1) gives the greatest hit points, as the battle model
+// holds every product, not the least ones.
+TEST_F(BossZoneTest, ABossShareBeyond32BitsGivesTheGreatestHitPoints) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t hp;
+        const char* shares;
+        int32_t fight;
+    };
+    for (const Case& c : {Case{kMax, "1", kMax}, Case{2000000000, "1.5", kMax}, Case{kMax, "0.5,0.5", 1073741824},
+                          Case{1000, "3", 3000}}) {
+        SCOPED_TRACE(std::to_string(c.hp) + " x " + c.shares);
+        auto zone = zoneOf(Value{{"boss_position", "4"},
+                                 {"boss_hp_divide", c.shares},
+                                 {"enemy", {{"4", BattleFixture::enemyEntry(2002, Value{{"hp", c.hp}})}}}});
+        ASSERT_TRUE(zone);
+        auto copy = zone->bossInGameEnemyListCopyWithDividedHp();
+        ASSERT_EQ(copy.size(), 1u);
+        EXPECT_EQ(copy[0]->hp_, c.fight);
+        EXPECT_EQ(copy[0]->maxHp(), c.fight);
+        EXPECT_EQ(copy[0]->currentHp(), c.fight);
+    }
+}
+
+// Saved counts of a zone at the ends of the range: a zone with the greatest count of boss
+// defeats and failed guesses has started, the sum taken without wrapping round.
+TEST_F(BossZoneTest, SavedCountsAtTheEndsOfTheRangeStartTheZoneWithoutWrapping) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t killed, failed;
+        bool started;
+    };
+    for (const Case& c : {Case{kMax, 1, true}, Case{kMax, kMax, true}, Case{1, kMax, true}, Case{kMin, kMin, false},
+                          Case{kMin, kMax, false}, Case{0, 0, false}, Case{0, 1, true}}) {
+        SCOPED_TRACE(std::to_string(c.killed) + " " + std::to_string(c.failed));
+        BossZone zone;
+        zone.bossGetKilledCount = c.killed;
+        zone.guessBossFailCount = c.failed;
+        EXPECT_EQ(zone.isStartedThisBossZone(), c.started);
+    }
 }
 
 TEST_F(BossZoneTest, TheBossEscapesToAZoneNeighbourOfTheFightsDistrictInNeighbourOrder) {

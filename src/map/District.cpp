@@ -46,7 +46,7 @@ void District::parsingJsonData(const Value& d, const std::vector<std::shared_ptr
     type = static_cast<DistrictType>(OE::ToInt(required(d, "type")));
     readGround(d, ground_image, ground_imageCenterX, ground_imageCenterY);
     if (auto v = presentKey(d, "zone_id")) zone_id = OE::ToInt(*v);
-    if (auto v = presentKey(d, "total_dice_max")) maxDicePercentage = OE::ToFloat(*v);
+    if (auto v = presentKey(d, "total_dice_max")) maxDicePercentage = readDiceShare(*v, "total_dice_max");
     if (auto v = presentKey(d, "color_dice_max"); v && v->is_object()) {
         if (auto two = presentKey(*v, "2")) two_ElementDice_limit = OE::ToInt(*two);
         if (auto three = presentKey(*v, "3")) three_ElementDice_limit = OE::ToInt(*three);
@@ -74,6 +74,14 @@ void District::parsingJsonData(const Value& d, const std::vector<std::shared_ptr
     if (auto v = presentKey(d, "active_skill_countdown")) activeSkillCDMinus = OE::ToInt(*v);
     if (auto v = presentKey(d, "display_enemy_id")) display_enemy_id = OE::ToInt(*v);
     if (auto v = presentKey(d, "display_item_id")) display_item_id = OE::ToInt(*v);
+}
+
+float District::readDiceShare(const Value& value, const char* key) {
+    const float share = ObjectExtensions::ToFloat(value);
+    if (!(share >= 0.0f && share <= 1.0f))
+        throw FormatException(std::string("\"") + key + "\" " + ObjectExtensions::ToString(share) +
+                              " is no share of the board's cells (0 to 1).");
+    return share;
 }
 
 void District::tryGetTempEnemyDictAndPoolList(const Value& d, std::optional<Value>& tempEnemyDict,

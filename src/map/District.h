@@ -59,6 +59,10 @@ public:
     void parsingJsonData(const Value& districtData, const std::vector<std::shared_ptr<EnemyData>>& allEnemyData,
                          const Value& allSkillDataDict);
     // The district's "enemy" object and its boss minion "pool" list, each none when absent.
+    // A map key that gives the share of a board's active cells that may hold a die: a number
+    // from 0 to 1. Any other value (1e9 dice on a board, a negative share) leaves a board that
+    // cannot be played, so it is a content error (FormatException naming the key).
+    static float readDiceShare(const Value& value, const char* key);
     static void tryGetTempEnemyDictAndPoolList(const Value& districtData, std::optional<Value>& tempEnemyDict,
                                                std::optional<Value>& poolList);
 

@@ -111,6 +111,7 @@ void ActionGameStart::parseResponse(Value& responseDict) {
 
 void ActionGameStart::failDecoding(const std::string& what) {
     DebugHelper::LogError("ActionGameStart: the reply could not be decoded: " + what);
+    decodeFailure = what;
     finalFailure(NetworkStatus::FAILURE, "", "");
 }
 

@@ -32,6 +32,9 @@ public:
     std::shared_ptr<UserHeroTeam> team;
     int32_t friendAccountId = 0;
     int32_t continueReuireCredits = -1;
+    // Why the last reply could not be decoded ("" when it could): the failure handlers get no
+    // server code or message for it.
+    std::string decodeFailure;
 
     // Keys of "user_team" and their team positions; none for another key.
     static std::optional<UserHeroTeam::JobRoll> roleOf(const std::string& key);

@@ -16,6 +16,7 @@
 #include "battle/cutscene/PCSStart.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/ObjectExtensions.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 
@@ -112,6 +113,12 @@ std::shared_ptr<PCSTree> PCSTreeLoader::parse(const std::string& text, const std
             const Value& d = n["delay"];
             if (!d.is_number() || !std::isfinite(d.get<double>()) || d.get<double>() < 0)
                 return refuse(treeName, at + " has a delay that is not a number of seconds", error);
+            if (d.get<double>() > kLongestDelaySeconds)
+                return refuse(treeName,
+                              at + " has a delay of " + ObjectExtensions::ToString(d.get<double>()) +
+                                  " s, longer than the longest a node may wait (" +
+                                  ObjectExtensions::ToString(kLongestDelaySeconds) + " s)",
+                              error);
             node->delay = d.get<float>();
         }
         if (n.contains("windowRect")) {

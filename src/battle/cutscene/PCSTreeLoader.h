@@ -12,7 +12,8 @@
 // "psc_id"; "windowRect" ([x, y, width, height]) and "windowTitle" are optional editor
 // data; each kind reads its own settings. A text that breaks any of these rules (not JSON,
 // an unknown kind, a duplicate id, a reference to no node, a cycle of parents, a head that
-// is not a start node, a setting of the wrong type) gives no tree and a logged error.
+// is not a start node, a setting of the wrong type, a delay beyond kLongestDelaySeconds)
+// gives no tree and a logged error.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,4 +37,9 @@ public:
     static void registerKind(const std::string& kind, Factory factory);
     static bool hasKind(const std::string& kind);
     static std::vector<std::string> kinds();
+
+    // The longest delay a node may hold, in seconds. A cut-scene's node waits its delay at the
+    // normal pace while the battle waits for the play to end; the content's graphs use
+    // fractions of a second, and a minute per node is already far beyond any staging.
+    static constexpr double kLongestDelaySeconds = 60.0;
 };

@@ -107,6 +107,11 @@ TEST_F(TreeLoaderTest, MalformedTreesAreRefusedWithALoggedError) {
          "\"weight\" is not a number"},
         {"negative delay", R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "delay": -1}]})",
          "delay"},
+        {"a delay of millions of seconds", R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "delay": 5e6}]})",
+         "node 0 has a delay of 5000000 s, longer than the longest a node may wait (60 s)"},
+        {"a delay just beyond the longest", R"({"treeHead": 0, "nodes": [)" + start +
+                                                R"(, {"kind": "PCSEnd", "psc_id": 1, "parent": 0, "delay": 60.5}]})",
+         "node 1 has a delay of 60.5 s"},
         {"children not a list", R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "children": 1}]})",
          "malformed children"},
         {"trigger id not an integer",
@@ -123,6 +128,9 @@ TEST_F(TreeLoaderTest, MalformedTreesAreRefusedWithALoggedError) {
     }
     // The same text with its faults mended loads; two parents' links to one child are no cycle.
     EXPECT_TRUE(PCSTreeLoader::parse(R"({"treeHead": 0, "nodes": [)" + start + "," + end + "]}", "good"));
+    EXPECT_TRUE(PCSTreeLoader::parse(
+        R"({"treeHead": 0, "nodes": [{"kind": "PCSStart", "psc_id": 0, "delay": 60, "children": [1]}, )" + end + "]}",
+        "the longest delay"));
     EXPECT_TRUE(PCSTreeLoader::parse(R"({"treeHead": 0, "nodes": [
         {"kind": "PCSStart", "psc_id": 0, "children": [1, 2]},
         {"kind": "PCSEnd", "psc_id": 1, "parent": 0, "children": [3]}, {"kind": "PCSEnd", "psc_id": 2, "parent": 0, "children": [3]},

@@ -1,4 +1,5 @@
 #include "battle/skills/ActiveSkill_Effect.h"
+#include "battle/RoundCounters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,16 +46,17 @@ void ActiveSkillCDChange_Effect::doSkillEffect(SkillEffectOutput& output) {
     for (const auto& target : _targetList) {
         auto hero = std::dynamic_pointer_cast<InGame_Hero>(target);
         if (!hero) continue;
-        int32_t step = sign * fixPoint;
+        // Content may hold any 32-bit fix point: the step stays within the range both ways.
+        int32_t step = sign < 0 ? round_counters::negated(fixPoint) : fixPoint;
         if (subset && std::find(subset->begin(), subset->end(), target) != subset->end())
         {
-            const float scaled = std::ceil(static_cast<float>(sign * fixPoint) * _effectMultiplier->multiplier);
+            const float scaled = std::ceil(static_cast<float>(step) * _effectMultiplier->multiplier);
             step = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -2147483520.0f, 2147483520.0f));
         }
-        hero->updateActiveSkillCD(-step);
+        hero->updateActiveSkillCD(round_counters::negated(step));
         if (_delegate) routines.emplace_back(_delegate->updateHeroActiveSkillCD(hero, hero->activeSkill_Current_CD));
         if (QB_Setting::enabled_DebugConsole)
-            logDebugStr("  EffectTriggered: " + Effect::typeName(_effect.type) + " value:" + std::to_string(-step) +
+            logDebugStr("  EffectTriggered: " + Effect::typeName(_effect.type) + " value:" + std::to_string(round_counters::negated(step)) +
                         "\n");
     }
     // The flash goes with every firing of a hero's passive skill, moved countdowns or not.

@@ -9,11 +9,13 @@ namespace {
 using EffectData = InGameSkillEffectData::EffectData;
 using List = std::vector<std::shared_ptr<EffectData>>;
 
+// Entries come from content percentages and saves and may each hold any 32-bit value: the
+// sum is taken in 64 bits and stops at the ends of the 32-bit range.
 int32_t intSum(const List& list, int32_t EffectData::*field) {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const auto& e : list)
         if (e) sum += (*e).*field;
-    return sum;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 float floatSum(const List& list, float EffectData::*field) {

@@ -1,4 +1,5 @@
 #include "battle/skills/SkillBattleServices.h"
+#include "battle/RoundCounters.h"
 
 #include "battle/InGame_Enemy.h"
 #include "battle/InGame_Hero.h"
@@ -128,7 +129,7 @@ void RecordingSkillBattleServices::calculateActiveSkillDamage(
         auto d = std::make_shared<InGameAttackData::AttackDetail>();
         d->attackValue = i < values.size() ? values[i] : 0;
         (*details)[targets[i]] = d;
-        if (targets[i]) targets[i]->updateCurrentHp(-d->attackValue);
+        if (targets[i]) targets[i]->updateCurrentHp(round_counters::negated(d->attackValue));
     }
     attackData = InGameAttackData::createActiveSkillAttackData(attackingSide, attackElement, details);
     beforeAtk.reset();

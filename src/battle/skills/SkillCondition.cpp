@@ -278,7 +278,9 @@ bool Untriggered_Condition::checkIfConditionIsSatisfied() {
     const InGame_Enemy* enemy = asEnemy(data().skillOwningCharacter);
     if (!enemy || !data().completeEnemySkillData) return false;
     // The enemy's own action count against the battle turn of the last firing, as kept.
-    return enemy->actionCount - data().completeEnemySkillData->lastTriggeredTurn > toInt(args(), "count");
+    // Both come from saves and may be any 32-bit value: the difference is taken in 64 bits.
+    return static_cast<int64_t>(enemy->actionCount) - data().completeEnemySkillData->lastTriggeredTurn >
+           toInt(args(), "count");
 }
 
 bool CountDownModX_Condition::checkIfConditionIsSatisfied() {

@@ -1,6 +1,7 @@
 #include "battle/skills/SkillDefinitionReader.h"
 
 #include "battle/skills/InGame_SkillData.h"
+#include "battle/skills/SkillArgs.h"
 #include "battle/skills/SkillEnum.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/Exceptions.h"
@@ -90,6 +91,21 @@ std::vector<Condition> conditionsFormB(const Value& value) {
     return out;
 }
 
+namespace {
+
+// The effects' fix point is a whole number of the 32-bit range; one that does not read as one
+// would fail at every firing of the skill, so the definition is refused where it is read.
+void checkFixPoint(const std::shared_ptr<Value>& args) {
+    if (!args || !args->contains("fixPoint")) return;
+    try {
+        skill_args::toInt(args.get(), "fixPoint");
+    } catch (const std::exception&) {
+        throw FormatException("The effect's \"fixPoint\" " + (*args)["fixPoint"].dump() + " is not a whole number.");
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Effect> effectRuleC(const Value& value) {
     requireObject(value, "\"effect\"");
     auto effect = std::make_shared<Effect>();
@@ -98,6 +114,7 @@ std::shared_ptr<Effect> effectRuleC(const Value& value) {
         if (!found) continue;
         effect->type = static_cast<Effect::EffectType>(*found);
         effect->args = argsOf(args);
+        checkFixPoint(effect->args);
         DebugHelper::Log("effectType:" + Effect::typeName(effect->type));
     }
     return effect;
@@ -110,6 +127,7 @@ std::shared_ptr<Effect> effectRuleD(const Value& value) {
         auto first = value.items().begin();
         effect->type = InGame_SkillData::parseEffectType(first.key());
         effect->args = argsOf(first.value());
+        checkFixPoint(effect->args);
     }
     DebugHelper::Log("effectType:" + Effect::typeName(effect->type));
     return effect;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EngineFixture.h"
 #include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "battle/skills/InGameSkillEffectData.h"
@@ -130,6 +132,40 @@ TEST_F(SkillRecordsTest, StatEntriesCombine) {
         EXPECT_EQ(s.protection_fix(t), 1.0f);
         EXPECT_EQ(s.protection_value(t), 0);
     }
+}
+
+// Entries at the ends of the 32-bit range (a stat change of percentage 1e30 writes the
+// greatest value, a save may hold any): their sums stop at the ends instead of wrapping round.
+TEST_F(SkillRecordsTest, StatEntrySumsStopAtTheEndsOfTheRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        std::vector<int32_t> values;
+        int32_t sum;
+    };
+    const std::vector<Case> cases = {
+        {{kMax, kMax}, kMax}, {{kMin, kMin}, kMin}, {{kMax, kMin}, -1}, {{kMax, 1, -1}, kMax}, {{kMin, -1, 1}, kMin}, {{5, -2}, 3},
+    };
+    using Field = int32_t Data::*;
+    using Getter = int32_t (InGameSkillEffectData::*)() const;
+    const std::vector<std::pair<Field, Getter>> fields = {
+        {&Data::hp_fix, &InGameSkillEffectData::hp_fix},
+        {&Data::attack_fix, &InGameSkillEffectData::attack_fix},
+        {&Data::critical_fix, &InGameSkillEffectData::critical_fix},
+        {&Data::protection_all_value, &InGameSkillEffectData::protection_all_value},
+        {&Data::protection_water_value, &InGameSkillEffectData::protection_water_value},
+    };
+    for (const Case& c : cases)
+        for (const auto& [field, getter] : fields) {
+            SCOPED_TRACE(testing::PrintToString(c.values));
+            InGameSkillEffectData s;
+            for (int32_t v : c.values) {
+                auto d = std::make_shared<Data>();
+                (*d).*field = v;
+                s.skillEffectDataList.push_back(d);
+            }
+            EXPECT_EQ((s.*getter)(), c.sum);
+        }
 }
 
 std::shared_ptr<General> fix(float value, int duration, bool lasting = false) {

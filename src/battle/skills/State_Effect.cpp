@@ -1,4 +1,5 @@
 #include "battle/skills/State_Effect.h"
+#include "battle/RoundCounters.h"
 
 #include <algorithm>
 
@@ -39,9 +40,9 @@ void countStatistics(InGameData* run, State::StateType type) {
     if (!run || !run->statistics) return;
     auto& s = *run->statistics;
     switch (type) {
-        case State::StateType::Stun: s.enemy_stun += 1; break;
-        case State::StateType::Exhaustion: s.enemy_exhaust += 1; break;
-        case State::StateType::Poison: s.enemy_poison += 1; break;
+        case State::StateType::Stun: round_counters::countUp(s.enemy_stun); break;
+        case State::StateType::Exhaustion: round_counters::countUp(s.enemy_exhaust); break;
+        case State::StateType::Poison: round_counters::countUp(s.enemy_poison); break;
         default: break;
     }
 }

@@ -1,4 +1,5 @@
 #include "battle/view/CharacterController.h"
+#include "battle/RoundCounters.h"
 
 #include <algorithm>
 #include <array>
@@ -664,7 +665,7 @@ engine::Routine CharacterController::statePeriod(engine::Ref<CharacterController
         int change = 0;
         if (data->attackDetailDict) {
             auto d = data->attackDetailDict->find(character);
-            if (d != data->attackDetailDict->end() && d->second) change = -d->second->attackValue;
+            if (d != data->attackDetailDict->end() && d->second) change = round_counters::negated(d->second->attackValue);
         }
         RoutineHelper::RoutineList beforeList, afterList;
         if (heroOrEnemy) {

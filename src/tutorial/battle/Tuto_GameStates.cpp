@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/BattleFlow.h"
+#include "battle/RoundCounters.h"
 #include "battle/GameController.h"
 #include "battle/InGameAttackData.h"
 #include "battle/InGameData.h"
@@ -722,7 +723,7 @@ bool Tuto_TurnEnd_GameState::afterAllDiceIsStatic_CheckMoveValid(GameController&
     if (!row) return true;  // a free turn: every move counts and the phase stays
 
     if (phase == "1.4" || phase == "1.4.1")
-        if (controller.inGameData) controller.inGameData->currentTurn += 1;
+        if (controller.inGameData) round_counters::countUp(controller.inGameData->currentTurn);
     if (row->zone && board) board->setActiveZone(false, row->zone);
     bool right = true;
     if (row->checked) {
