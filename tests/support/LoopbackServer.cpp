@@ -28,6 +28,13 @@
 
 namespace qbtest {
 
+void blockBrokenPipeSignal() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
 namespace {
 
 std::string hex(const unsigned char* d, size_t n) {
@@ -206,12 +213,8 @@ void HttpsTestHost::listen() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error(who_ + ": no port");
     thread_ = std::thread([this] {
-        // A reply written to a connection that the client (or a Close reply) already shut
-        // fails with EPIPE instead of a signal; the handler threads inherit this mask.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        // Closed connections (by the client or a Close reply) must not signal the handlers.
+        blockBrokenPipeSignal();
         server_->listen_after_bind();
     });
     for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -23,6 +23,10 @@ class ContentReader;
 
 namespace qbtest {
 
+// Blocks SIGPIPE in the calling thread, and so in the threads it starts: a reply written to a
+// connection its client (or a deadline) already shut fails with EPIPE instead of a signal.
+void blockBrokenPipeSignal();
+
 // A server key (EC P-256) and self-signed certificate for 127.0.0.1 and localhost.
 struct TestCertificate {
     std::string certPath;        // PEM; also usable as the CA file, being self-signed

@@ -2,7 +2,6 @@
 #include "DevServer.h"
 
 #include <httplib.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -317,12 +316,9 @@ DevServer::~DevServer() { stop(); }
 
 void DevServer::start() {
     thread_ = std::thread([this] {
-        // A reply written to a connection the client (or the request deadline) already shut
-        // fails with EPIPE instead of a signal; the workers, started from here, inherit the mask.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        // Connections the client or the request deadline shut must not signal the workers,
+        // which are started from here and inherit the mask.
+        qbtest::blockBrokenPipeSignal();
         server_->listen_after_bind();
     });
     for (int i = 0; i < 1000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
