@@ -332,6 +332,12 @@ void skillSeeds() {
     seed("skills", "leader-huge-fix-point", {0},
          std::string(R"([{"id":4,"triggerChance":1,"triggerEvent":"OnTurnReset","target":"HeroTeam","effect":{"ActiveSkillCDChange":{"add":1,"fixPoint":1e300}}}])"));
     extremeSkillSeeds("leader-two-greatest-changes", 0, twoChanges);
+    // A whole skill list that is no list: the hero keeps no skill of that kind, logged.
+    seed("skills", "leader-extra-object", {0},
+         std::string(R"({"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}})"));
+    seed("skills", "leader-extra-not-json", {0}, std::string(R"([{"id":1,"triggerEvent":)"));
+    seed("skills", "active-extra-object", {1}, std::string(R"({"target":"EnemyTeam","effect":{"MakeDamage":{}}})"));
+    seed("skills", "active-extra-not-json", {1}, std::string("not json"));
 }
 
 // The small and the seeded maps, and the seeded one with a minion pool in its boss zone.

@@ -3,8 +3,9 @@
 // heroes, two enemies) with the records in place, and the pass's routines played.
 //
 // Input: byte 0 (mod 5) picks the column, the rest is its text:
-//   0  a hero's leader skill "extra" (a list, each element read by the leader reader)
-//   1  a hero's active skill "extra" (the active reader)
+//   0  a hero's leader skill "extra" (a list in a hero record of a reply, read by the owned
+//      hero's reader, each element by the leader reader)
+//   1  a hero's active skill "extra" (the same, each element by the active reader)
 //   2  an enemy skill row's "extra", the enemy's passive skill (the enemy reader)
 //   3  an enemy's district entry members "skill_pool" and the reply's enemy skill rows, as
 //      {"skill_pool": [...], "skills": {"<id>": {"type": .., "extra": ".."}}}
@@ -28,6 +29,7 @@
 #include "battle/skills/SkillBattleServices.h"
 #include "battle/skills/SkillSys_Controller.h"
 #include "battle/skills/State.h"
+#include "net/UserHero.h"
 #include "net/UserHeroTalentData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -35,14 +37,20 @@
 
 namespace {
 
-template <typename Definition>
-std::vector<std::shared_ptr<Definition>> readList(const Value& list, int32_t owner) {
-    std::vector<std::shared_ptr<Definition>> out;
-    if (!list.is_array()) return out;
-    int position = 0;
-    for (const auto& e : list)
-        if (auto d = Definition::tryRead(owner, e, ++position)) out.push_back(d);
-    return out;
+// The owned hero's reader over a hero record whose skill of one kind carries the text, as a
+// reply brings it; the hero keeps what it could read.
+std::shared_ptr<UserHero> heroCarrying(const std::string& extra, bool leader) {
+    Value record{{"user_hero_id", 101}, {"exp", 0}, {"active_skill_exp", 0}, {"lock", 0}, {"hero_id", 1},
+                 {"level", 1}, {"attack", 130}, {"hp", 600}, {"critical", 0}, {"critical_chance", 0},
+                 {"active_skill_level", 1}, {"active_skill_countdown", 1}};
+    if (leader)
+        record["leader_skill"] = Value{{"extra", extra}};
+    else
+        record["active_skill"] = Value{{"name", "n"}, {"description", "d"}, {"extra", extra}};
+    auto hero = std::make_shared<UserHero>();
+    hero->userHeroDict = std::make_shared<Value>(record);
+    hero->init(true);
+    return hero;
 }
 
 void askTalents(const InGameTalentData::List& talents) {
@@ -95,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto run = battle.runState({leader, member}, {first, second});
 
     if (column == 0) {
-        auto defs = readList<LeaderSkillData>(parsed, 101);
-        leader->leaderSkillDataList = InGame_SkillData::createFrom(&defs);
+        auto owned = heroCarrying(text, true);
+        leader->leaderSkillDataList = InGame_SkillData::createFrom(owned->leaderSkillDataList.get());
     } else if (column == 1) {
-        auto defs = readList<ActiveSkillData>(parsed, 101);
-        leader->activeSkillDataList = InGame_SkillData::createFrom(&defs);
+        auto owned = heroCarrying(text, false);
+        leader->activeSkillDataList = InGame_SkillData::createFrom(owned->activeSkillDataList.get());
         leader->activeSkill_Current_CD = 0;
     } else if (column == 4) {
         if (!parsed.is_object()) return 0;

@@ -325,6 +325,64 @@ TEST_F(ParserTest, HeroMergeReplacesAppendsMarksAndRefreshesTeams) {
     EXPECT_EQ(ResponseParserHelper::updateUserHeroes(noHeroes, false), nullptr);
 }
 
+// A hero reply whose whole skill list of one kind is unusable: the hero is stored with its
+// other parts and its other kind of skill, has no skill of that kind, and the error is logged.
+TEST_F(ParserTest, AHeroWhoseSkillListIsUnusableKeepsTheRestAndTheErrorIsLogged) {
+    const Value leaderList =
+        R"([{"skill_id":7,"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{"AtkChange":{}}}])";
+    const Value activeList = R"([{"target":"EnemyTeam","effect":{"MakeDamage":{}}}])";
+    struct Case {
+        const char* name;
+        bool leader;  // which kind carries the hostile value
+        Value extra;
+        const char* logged;  // null: a usable list, nothing logged
+    };
+    const Case cases[] = {
+        {"a usable list", true, leaderList, nullptr},
+        {"leader: text that is no JSON", true, "not json", " is not JSON text"},
+        {"leader: empty text", true, "", " is not JSON text"},
+        {"leader: null", true, nullptr, " is not JSON text"},
+        {"leader: a number", true, 7, " is not JSON text"},
+        {"leader: an object as text", true, R"({"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{}})",
+         " is not a list"},
+        {"leader: a number as text", true, "5", " is not a list"},
+        {"leader: a decoded object", true, Value{{"id", 1}}, " is not a list"},
+        {"active: text that is no JSON", false, "[{\"target\":", " is not JSON text"},
+        {"active: a decoded object", false, Value{{"target", "EnemyTeam"}}, " is not a list"},
+        {"active: true", false, true, " is not JSON text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeHeroes({ownHero(11, 1001)});
+        Value hero = ownHero(40, 1002);
+        hero["leader_skill"] = Value{{"extra", c.leader ? c.extra : leaderList}};
+        hero["active_skill"] = Value{{"name", "Blaze"}, {"description", "Burns"}, {"extra", c.leader ? activeList : c.extra}};
+        Value block{{"user_hero_list", Value::array({hero})}};
+        logs.clear();
+        ResponseParserHelper::updateUserHeroes(block, false);
+        auto heroes = store()->getInstanceInfo<UserHeroList>();
+        ASSERT_EQ(ids(heroes), (std::vector<int>{11, 40}));
+        const auto& h = heroes->at(1);
+        EXPECT_EQ(h->level, 10);
+        EXPECT_EQ(h->activeSkillName, "Blaze");
+        ASSERT_TRUE(h->leaderSkillDataList);
+        ASSERT_TRUE(h->activeSkillDataList);
+        const bool leaderBad = c.logged && c.leader, activeBad = c.logged && !c.leader;
+        EXPECT_EQ(h->leaderSkillDataList->size(), leaderBad ? 0u : 1u);
+        EXPECT_EQ(h->activeSkillDataList->size(), activeBad ? 0u : 1u);
+        if (c.logged) {
+            const std::string kind = c.leader ? "leader" : "active";
+            EXPECT_TRUE(logs.contains("The " + kind + " skill \"extra\" of user hero 40" + c.logged + "; the hero has no " +
+                                          kind + " skill",
+                                      engine::LogLevel::Error))
+                << logs.dump();
+            EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 1) << logs.dump();
+        } else {
+            EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
+        }
+    }
+}
+
 TEST_F(ParserTest, OneHeroMergeAndItsId) {
     storeHeroes({ownHero(11, 1001)});
     Value none = Value::object();

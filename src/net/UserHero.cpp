@@ -25,6 +25,16 @@ std::optional<Value> jsonOf(const Value& v) {
     return DataModelBase::parseJson(v.get<std::string>());
 }
 
+// A hero's list of skill definitions of one kind. A whole "extra" that gives no list leaves the
+// hero without skills of that kind; it is a content error and logged as one bad definition is.
+std::optional<Value> skillListOf(const Value& extra, const char* kind, int32_t userHeroId) {
+    auto list = jsonOf(extra);
+    if (list && list->is_array()) return list;
+    DebugHelper::LogError(std::string("The ") + kind + " skill \"extra\" of user hero " + std::to_string(userHeroId) +
+                          (list ? " is not a list" : " is not JSON text") + "; the hero has no " + kind + " skill");
+    return std::nullopt;
+}
+
 // The platform's clamp: below the minimum gives the minimum, else above the maximum the maximum.
 template <typename T>
 T clampValue(T v, T lo, T hi) {
@@ -119,8 +129,7 @@ void UserHero::init(bool forceInit) {
         leaderSkillDataList = std::make_shared<LeaderSkillList>();
         const Value& leader = d.at("leader_skill");
         if (leader.is_object()) {
-            auto list = jsonOf(DictReader::require(leader, "extra"));
-            if (list && list->is_array()) {
+            if (auto list = skillListOf(DictReader::require(leader, "extra"), "leader", userHeroId)) {
                 int position = 0;
                 for (const auto& e : *list)
                     if (auto skill = LeaderSkillData::tryRead(userHeroId, e, ++position)) leaderSkillDataList->push_back(skill);
@@ -134,8 +143,7 @@ void UserHero::init(bool forceInit) {
         if (active.is_object()) {
             activeSkillName = DictReader::text(active, "name");
             activeSkillDesc = DictReader::text(active, "description");
-            auto list = jsonOf(DictReader::require(active, "extra"));
-            if (list && list->is_array()) {
+            if (auto list = skillListOf(DictReader::require(active, "extra"), "active", userHeroId)) {
                 int position = 0;
                 for (const auto& e : *list)
                     if (auto skill = ActiveSkillData::tryRead(userHeroId, e, ++position)) activeSkillDataList->push_back(skill);

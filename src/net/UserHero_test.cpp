@@ -76,7 +76,7 @@ TEST_F(HeroModelsTest, OptionalPartsAndOddValues) {
     ASSERT_TRUE(h->activeSkillDataList);
     EXPECT_TRUE(h->activeSkillDataList->empty());
     EXPECT_TRUE(h->talentDict.empty());
-    // An "extra" text that holds an object gives no skills and no error.
+    // An "extra" text that holds an object gives no skills; each kind is a logged content error.
     Value objectExtra = ownHero(3);
     objectExtra["leader_skill"] = Value{{"extra", R"({"id":1,"triggerEvent":"OnGameStart","target":"HeroTeam","effect":{}})"}};
     objectExtra["active_skill"] = Value{{"name", "n"}, {"description", "d"}, {"extra", R"({"target":"HeroTeam","effect":{}})"}};
@@ -86,9 +86,14 @@ TEST_F(HeroModelsTest, OptionalPartsAndOddValues) {
     EXPECT_TRUE(oe->leaderSkillDataList->empty());
     ASSERT_TRUE(oe->activeSkillDataList);
     EXPECT_TRUE(oe->activeSkillDataList->empty());
-    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();
+    EXPECT_TRUE(logs.contains("The leader skill \"extra\" of user hero 3 is not a list", engine::LogLevel::Error))
+        << logs.dump();
+    EXPECT_TRUE(logs.contains("The active skill \"extra\" of user hero 3 is not a list", engine::LogLevel::Error))
+        << logs.dump();
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 2) << logs.dump();
 
     // A hero at the maximum level has no next step and logs nothing; a missing step is logged.
+    logs.clear();
     auto top = parse(ownHero(3, 1001, 50));
     EXPECT_EQ(top->nextLevelExp, 0);
     EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0) << logs.dump();

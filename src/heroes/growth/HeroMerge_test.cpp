@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "MergeWorld_test.h"
 #include "foundation/HeroLevelData.h"
@@ -124,6 +125,57 @@ TEST_F(MergeMathTest, ThePreviewAveragesOverEverySlotAndIsZeroWithoutSlots) {
     EXPECT_EQ(p.totalExp, 900) << "the placeholder brings nothing";
     EXPECT_EQ(p.feed, 1) << "floor(3 / 2), the placeholder counting 0";
     EXPECT_FLOAT_EQ(p.damageRate, 0.15f);
+}
+
+// Hostile curves and materials: the sums pass the int range and stop at its end, so the
+// preview's experience stays positive and the level climbs on it.
+TEST_F(MergeMathTest, LargeCurvesAndMaterialsSaturateThePreviewInsteadOfWrapping) {
+    auto flat = [](int top, int exp) {
+        std::vector<std::shared_ptr<HeroLevelData>> rows;
+        for (int l = 1; l < top; ++l) {
+            auto r = std::make_shared<HeroLevelData>();
+            r->exp_type = 2;
+            r->level = l;
+            r->exp = exp;
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    struct Material {
+        int rarity, level, exp;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<HeroLevelData>> rows;
+        std::vector<Material> materials;
+        int maxLevel;
+        int totalExp;
+        int level;
+    };
+    const int kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"ordinary curve", heroMergeTestCurve(2, 50, 100), {{1, 10, 0}}, 50, 900, 4},
+        // 98 rows of 3e7 below level 99: 2.94e9 stops at the int maximum.
+        {"long curve of large rows", flat(100, 30000000), {{1, 99, 0}}, 100, 429496736, 15},
+        {"own experience on top of the levels", heroMergeTestCurve(2, 50, 100), {{1, 10, kMax}}, 50, 429497664, 50},
+        // Five materials of 1.5e9 each: the total stops at the int maximum, 71 rows of 3e7.
+        {"five large materials",
+         flat(100, 30000000),
+         {{6, 1, kMax}, {6, 1, kMax}, {6, 1, kMax}, {6, 1, kMax}, {6, 1, kMax}},
+         100,
+         kMax,
+         72},
+        // Rows of negative experience add to what is left; the climb ends at the top.
+        {"negative rows", flat(10, -1000000000), {{6, 1, kMax}}, 10, 1503238528, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<UserHero>> slots;
+        for (const auto& m : c.materials) slots.push_back(heroMergeTestHero(static_cast<int>(slots.size()) + 1, m.rarity, m.level, m.exp));
+        MergeMath::Preview p = MergeMath::preview(slots, c.rows);
+        EXPECT_EQ(p.totalExp, c.totalExp);
+        EXPECT_EQ(MergeMath::findMaxLevel(c.rows, 2, c.maxLevel, 1, p.totalExp), c.level);
+    }
 }
 
 TEST_F(MergeMathTest, InheritedTalentsTakeTheBestOfEachGroupAndTheIntegerAverageOfSlots) {

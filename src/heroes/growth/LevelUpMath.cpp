@@ -35,6 +35,10 @@ void readLevelUpPricePart(const Value& dict, const char* outer, const char* inne
     out = n;
 }
 
+// Coins and experience are ints where the screens hold them; the products of prices and
+// counts are taken in 64 bits and stop at the int range.
+int levelUpToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
 
 UpgradePrice LevelUpMath::readPrice(const Value* dict) {
@@ -46,7 +50,7 @@ UpgradePrice LevelUpMath::readPrice(const Value* dict) {
 }
 
 int LevelUpMath::CalculateCoinRequiredFromUpgradeCount(int upgradeCount, const UpgradePrice& price) {
-    return std::max(0, upgradeCount * price.coinPerUpgrade);
+    return std::max(0, levelUpToInt(static_cast<int64_t>(upgradeCount) * price.coinPerUpgrade));
 }
 
 int LevelUpMath::CalculateCoinRequiredFromExp(int exp, const UpgradePrice& price) {
@@ -58,10 +62,11 @@ LevelUpMath::Tick LevelUpMath::tickAmount(bool tap, int& upgradeTicks, int curre
                                           int totalCoinUsed, const UpgradePrice& price) {
     Tick t;
     if (price.coinPerUpgrade <= 0 || price.expPerCoin <= 0) return t;
-    int c = 0;
-    int exp = 0;
+    const int64_t need = static_cast<int64_t>(nextLevelExp) - currentExp;
+    int64_t c = 0;
+    int64_t exp = 0;
     if (tap) {
-        exp = nextLevelExp - currentExp;
+        exp = need;
         t.animationSeconds = 0;
     } else {
         upgradeTicks = std::min(upgradeTicks + 1, kMaxTicks);
@@ -70,20 +75,20 @@ LevelUpMath::Tick LevelUpMath::tickAmount(bool tap, int& upgradeTicks, int curre
                                      (static_cast<float>(nextLevelExp) * 0.1f / static_cast<float>(price.expPerUpgrade())) +
                                  1.0f);
         c = static_cast<int>(units);
-        exp = c * price.coinPerUpgrade * price.expPerCoin;
+        exp = c * price.expPerUpgrade();
         t.animationSeconds = kHeldTickSeconds;
     }
-    if (currentExp + exp >= nextLevelExp) {
-        c = static_cast<int>(std::ceil(static_cast<double>(CalculateCoinRequiredFromExp(nextLevelExp - currentExp, price)) /
-                                       static_cast<double>(price.coinPerUpgrade)));
+    if (exp >= need) {
+        c = static_cast<int64_t>(std::ceil(static_cast<double>(CalculateCoinRequiredFromExp(levelUpToInt(need), price)) /
+                                           static_cast<double>(price.coinPerUpgrade)));
     }
-    if (coins < totalCoinUsed + c * price.coinPerUpgrade) c = (coins - totalCoinUsed) / price.coinPerUpgrade;
-    int b = c * price.coinPerUpgrade;
+    if (coins < totalCoinUsed + c * price.coinPerUpgrade) c = (static_cast<int64_t>(coins) - totalCoinUsed) / price.coinPerUpgrade;
+    const int64_t b = c * price.coinPerUpgrade;
     if (c <= 0 || coins < totalCoinUsed + b) return t;
     t.fed = true;
-    t.units = c;
-    t.coins = b;
-    t.exp = b * price.expPerCoin;
+    t.units = levelUpToInt(c);
+    t.coins = levelUpToInt(b);
+    t.exp = levelUpToInt(static_cast<int64_t>(t.coins) * price.expPerCoin);
     return t;
 }
 

@@ -5,6 +5,7 @@
 //
 // Everything is bought in whole units; coins for n units = n x coinPerUpgrade, coins for
 // an amount of experience = ceil(exp / expPerCoin).
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,7 +20,12 @@ class UserHeroHelper;
 struct UpgradePrice {
     int coinPerUpgrade = 10;  // coins of one unit
     int expPerCoin = 10;      // experience one coin buys
-    int expPerUpgrade() const { return expPerCoin * coinPerUpgrade; }
+    // Both prices are whole and positive, but their product may pass the int range: it
+    // stops at the largest int.
+    int expPerUpgrade() const {
+        const int64_t product = static_cast<int64_t>(expPerCoin) * coinPerUpgrade;
+        return static_cast<int>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
+    }
 };
 
 class LevelUpMath {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "EngineFixture.h"
 #include "foundation/HeroData.h"
@@ -118,6 +119,53 @@ TEST_F(LevelUpMathTest, ATickIsCutToTheLevelInWholeUnitsAndToTheCoinsLeft) {
     t = LevelUpMath::tickAmount(false, ticks, 990, 1000, 1000, 0, price);
     EXPECT_EQ(t.units, 1);
     EXPECT_EQ(t.exp, 100);
+}
+
+// Hostile prices from the setting: the products of prices and counts pass the int range and
+// stop at its end; a tick never buys a wrapped amount and a give-back never shrinks to 0.
+TEST_F(LevelUpMathTest, LargePricesSaturateTheTickAndTheGiveBackInsteadOfWrapping) {
+    const int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        const char* setting;
+        bool tap;
+        int currentExp, nextLevelExp, coins;
+        int expPerUpgrade;
+        bool fed;
+        int units, spent, exp;
+    };
+    const Case cases[] = {
+        {"ordinary held tick", R"({"requirement": {"coin": 10}, "reward": {"hero_exp": 10}})", false, 0, 1000, 1000000,
+         100, true, 1, 10, 100},
+        {"ordinary tap to a need near the int maximum", R"({"requirement": {"coin": 10}, "reward": {"hero_exp": 10}})",
+         true, 0, 2147483600, kMax, 100, true, 21474836, 214748360, 2147483600},
+        {"unit of 1e10 experience", R"({"requirement": {"coin": 100000}, "reward": {"hero_exp": 100000}})", false, 0,
+         1000, 1000000, kMax, true, 1, 100000, kMax},
+        {"largest prices", R"({"requirement": {"coin": 2147483647}, "reward": {"hero_exp": 2147483647}})", true, 0,
+         2147483600, kMax, kMax, true, 1, kMax, kMax},
+        {"a unit dearer than the coins", R"({"requirement": {"coin": 2000000000}, "reward": {"hero_exp": 2}})", false,
+         0, 1000, 1999999999, kMax, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value setting = Value::parse(c.setting);
+        UpgradePrice price = LevelUpMath::readPrice(&setting);
+        EXPECT_EQ(price.expPerUpgrade(), c.expPerUpgrade);
+        int ticks = 0;
+        LevelUpMath::Tick t = LevelUpMath::tickAmount(c.tap, ticks, c.currentExp, c.nextLevelExp, c.coins, 0, price);
+        EXPECT_EQ(t.fed, c.fed);
+        EXPECT_EQ(t.units, c.units);
+        EXPECT_EQ(t.coins, c.spent);
+        EXPECT_EQ(t.exp, c.exp);
+    }
+    // Three units of 1e9 coins held past the last level: the give-back is the whole spend.
+    Value dear = Value::parse(R"({"requirement": {"coin": 1000000000}, "reward": {"hero_exp": 1}})");
+    UpgradePrice price = LevelUpMath::readPrice(&dear);
+    EXPECT_EQ(LevelUpMath::CalculateCoinRequiredFromUpgradeCount(3, price), kMax);
+    LevelUpMath::Refund r = LevelUpMath::refundPlan(30, 0, 3, 0, kMax, kMax, price);
+    EXPECT_EQ(r.refundCoins, kMax);
+    EXPECT_EQ(r.totalCoinUsed, 0);
+    EXPECT_EQ(r.finalCoins, kMax);
 }
 
 TEST_F(LevelUpMathTest, CheckLevelUpClimbsWithCurveStatsAndStopsAtTopOrAtAMissingRow) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/DataModelBase.h"
 #include "foundation/DebugHelper.h"
@@ -18,6 +20,10 @@
 #include "net/UserItem.h"
 
 namespace {
+
+int mergeMathToInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // An {id: n} object in its own order; an entry that is no number is logged and left out.
 MergeMath::Entries mergeMathEntries(const Value& object, const std::string& context) {
@@ -109,10 +115,11 @@ float MergeMath::rarityFactor(int rarity) {
 }
 
 int MergeMath::levelExpSum(const std::vector<std::shared_ptr<HeroLevelData>>& rows, int expType, int level) {
-    int sum = 0;
+    // Summed wide: a long curve of large rows passes the int range long before the int64 one.
+    int64_t sum = 0;
     for (const auto& r : rows)
         if (r && r->exp_type == expType && r->level < level) sum += r->exp;
-    return sum;
+    return mergeMathToInt(sum);
 }
 
 float MergeMath::materialExp(const UserHero& hero, const std::vector<std::shared_ptr<HeroLevelData>>& rows) {
@@ -122,7 +129,7 @@ float MergeMath::materialExp(const UserHero& hero, const std::vector<std::shared
         return 0;
     }
     int levelExp = levelExpSum(rows, hero.heroData->exp_type, hero.level);
-    return static_cast<float>(hero.exp + levelExp) * rarityFactor(hero.heroData->rarity);
+    return static_cast<float>(static_cast<int64_t>(hero.exp) + levelExp) * rarityFactor(hero.heroData->rarity);
 }
 
 int MergeMath::findMaxLevel(const std::vector<std::shared_ptr<HeroLevelData>>& rows, int expType, int maxLevel,
@@ -131,11 +138,12 @@ int MergeMath::findMaxLevel(const std::vector<std::shared_ptr<HeroLevelData>>& r
     for (const auto& r : rows)
         if (r && r->exp_type == expType && r->exp < exp) byLevel[r->level] = r->exp;
     int level = startLevel;
+    int64_t left = exp;  // a row of negative experience adds to it
     auto start = byLevel.find(level);
     if (start != byLevel.end()) {
         int a = start->second;
-        while (exp >= a && level < maxLevel) {
-            exp -= a;
+        while (left >= a && level < maxLevel) {
+            left -= a;
             level += 1;
             auto next = byLevel.find(level);
             if (next == byLevel.end()) {
@@ -147,7 +155,7 @@ int MergeMath::findMaxLevel(const std::vector<std::shared_ptr<HeroLevelData>>& r
             a = next->second;
         }
     }
-    DebugHelper::Log("Exp Remain:" + std::to_string(exp));
+    DebugHelper::Log("Exp Remain:" + std::to_string(left));
     return level;
 }
 
@@ -168,7 +176,11 @@ MergeMath::Preview MergeMath::preview(const std::vector<std::shared_ptr<UserHero
         damage += h->damageRate;
         defense += h->defenseRate;
     }
-    p.totalExp = static_cast<int>(std::floor(sum));
+    // Several large materials pass the int range; the total stops at its end.
+    const float total = std::floor(sum);
+    p.totalExp = total >= 2147483648.0f ? std::numeric_limits<int>::max()
+                 : total < -2147483648.0f ? std::numeric_limits<int>::min()
+                                          : static_cast<int>(total);
     if (!slots.empty()) {
         float n = static_cast<float>(slots.size());
         p.feed = static_cast<int>(std::floor(static_cast<float>(swallow) / n));
