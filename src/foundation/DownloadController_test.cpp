@@ -501,4 +501,53 @@ TEST_F(LoopbackDownloadTest, WrongHashIsNeverInstalled) {
     EXPECT_FALSE(engine::files::exists(DownloadController::savingPath_db() + sha1("tampered")));
 }
 
+// The list names each file's size: a body longer than that is cut off as it arrives,
+// whether the reply declares its length or not, each attempt is a failure with its reason
+// logged, and nothing of it reaches the folder (not even a temporary file).
+TEST_F(LoopbackDownloadTest, AFileLongerThanItsListedSizeIsRefusedAndNothingIsWritten) {
+    auto chunked = [](const std::string& body) {
+        CannedReply r = CannedReply::ok(body);
+        r.mode = CannedReply::Mode::Chunked;
+        return r;
+    };
+    const std::string content(48 * 1024, 'c');
+    struct Case {
+        const char* what;
+        CannedReply reply;
+        int64_t listed;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"with its length, one byte past the listed size", CannedReply::ok(content),
+         static_cast<int64_t>(content.size()) - 1, false},
+        {"chunked, past the listed size", chunked(content), 1024, false},
+        {"chunked, of the listed size", chunked(content), static_cast<int64_t>(content.size()), true},
+    };
+    const std::string folder = DownloadController::savingPath(FileType::DBFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::files::removeAll(folder);
+        logs.clear();
+        server.clear();
+        recorder = std::make_shared<Recorder>();
+        server.reply(pathOf(content), c.reply);
+        DLFile listed = file(content);
+        listed.filesize = c.listed;
+        controller->downloadFilesBatch({listed}, recorder);
+        ASSERT_TRUE(runUntilEnded()) << logs.dump();
+        EXPECT_EQ(recorder->success, c.installs ? 1 : 0);
+        EXPECT_EQ(recorder->fail, c.installs ? 0 : 1);
+        if (c.installs) {
+            EXPECT_EQ(installed(FileType::DBFile, content), content);
+            EXPECT_EQ(engine::files::listFiles(folder).size(), 1u);
+        } else {
+            EXPECT_EQ(server.requestCount(pathOf(content)), DownloadController::errorRetryLimit + 2);
+            EXPECT_EQ(logs.count("a reply to it may have; refused", engine::LogLevel::Error),
+                      DownloadController::errorRetryLimit + 2)
+                << logs.dump();
+            EXPECT_TRUE(engine::files::listFiles(folder).empty());
+        }
+    }
+}
+
 }  // namespace
