@@ -194,6 +194,7 @@ void DownloadController::downloadFilesBatch(const std::vector<DLFile>& dlFiles,
             std::find(waitingRequest.begin(), waitingRequest.end(), address) != waitingRequest.end())
             continue;
         requestTypeDict[address] = file.type;
+        requestSizeDict[address] = file.filesize;
         waitingRequest.push_back(address);
         allRequest.push_back(address);
     }
@@ -217,6 +218,7 @@ void DownloadController::stopAllDownloadingAssetBundles() {
     failedRequest.clear();
     allRequest.clear();
     requestTypeDict.clear();
+    requestSizeDict.clear();
 }
 
 void DownloadController::onprogress(const std::shared_ptr<http::Request>&, int64_t, int64_t) {}
@@ -251,6 +253,9 @@ void DownloadController::queueStep() {
         request->keepAlive = true;
         request->disableCache = true;
         request->certificateCheck = contentCertificateCheck(certificateCheck);
+        // The list names each file's size, so a longer body is no file of the list.
+        if (auto size = requestSizeDict.find(address); size != requestSizeDict.end() && size->second >= 0)
+            request->maxBodyBytes = size->second;
         request->onProgress = [this, alive](const std::shared_ptr<http::Request>& r, int64_t done, int64_t length) {
             if (!alive.expired()) onprogress(r, done, length);
         };

@@ -7,7 +7,8 @@
 // Because those names come from the server, a name of any other form is refused with a
 // logged error and never becomes a path. A downloaded body is installed only when its
 // SHA-1 equals its name, written to a temporary file and renamed; a mismatch or a failed
-// write counts as a failed attempt of that file.
+// write counts as a failed attempt of that file. A body is never longer than the size the
+// list names: a longer reply is cut off by the transfer, and counts as a failed attempt.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -93,6 +94,7 @@ private:
     std::vector<std::string> succeedRequest;
     std::map<std::string, int> failedRequest;
     std::map<std::string, FileType> requestTypeDict;
+    std::map<std::string, int64_t> requestSizeDict;  // the size the content list names
     std::shared_ptr<DownloadControllerCallBack> _callback;
 };
 

@@ -455,23 +455,25 @@ TEST_F(LoopbackDownloadTest, TheContentServersCertificateIsCheckedAgainstTheSett
 }
 
 TEST_F(LoopbackDownloadTest, RetriesGoFirstAndSucceedAfterThreeFailures) {
-    server.replySequence(pathOf("alpha"), {CannedReply::withStatus(500), CannedReply::of(CannedReply::Mode::Drop),
-                                           CannedReply::of(CannedReply::Mode::Garbage), CannedReply::ok("alpha")});
+    // Of the garbage's length (16 bytes), so that its refusal is the hash check's.
+    const std::string alpha = "alpha: 16 bytes!";
+    server.replySequence(pathOf(alpha), {CannedReply::withStatus(500), CannedReply::of(CannedReply::Mode::Drop),
+                                         CannedReply::of(CannedReply::Mode::Garbage), CannedReply::ok(alpha)});
     server.reply(pathOf("beta"), CannedReply::ok("beta").delayed(1500));
     server.reply(pathOf("gamma"), CannedReply::ok("gamma"));
-    controller->downloadFilesBatch({file("alpha"), file("beta"), file("gamma")}, recorder);
+    controller->downloadFilesBatch({file(alpha), file("beta"), file("gamma")}, recorder);
     ASSERT_TRUE(runUntilEnded()) << logs.dump();
     EXPECT_EQ(recorder->success, 1) << logs.dump();
-    EXPECT_EQ(server.requestCount(pathOf("alpha")), 4);
+    EXPECT_EQ(server.requestCount(pathOf(alpha)), 4);
     // gamma only started once alpha's retries were through.
     auto rec = server.requests();
     std::vector<std::string> order;
     for (auto& r : rec) order.push_back(r.path);
     auto gamma = std::find(order.begin(), order.end(), pathOf("gamma"));
     ASSERT_NE(gamma, order.end());
-    EXPECT_EQ(std::count(order.begin(), gamma, pathOf("alpha")), 4);
+    EXPECT_EQ(std::count(order.begin(), gamma, pathOf(alpha)), 4);
     EXPECT_TRUE(logs.contains("does not match its hash", engine::LogLevel::Error));
-    EXPECT_EQ(installed(FileType::DBFile, "alpha"), "alpha");
+    EXPECT_EQ(installed(FileType::DBFile, alpha), alpha);
 }
 
 TEST_F(LoopbackDownloadTest, FourthFailureEndsTheBatchAndEarlierArrivalsStay) {
@@ -491,14 +493,64 @@ TEST_F(LoopbackDownloadTest, FourthFailureEndsTheBatchAndEarlierArrivalsStay) {
 }
 
 TEST_F(LoopbackDownloadTest, WrongHashIsNeverInstalled) {
-    server.reply(pathOf("alpha"), CannedReply::ok("tampered"));
+    // Of the listed size, so that only the hash tells it apart.
+    server.reply(pathOf("alpha"), CannedReply::ok("ALPHA"));
     controller->downloadFilesBatch({file("alpha")}, recorder);
     ASSERT_TRUE(runUntilEnded());
     EXPECT_EQ(recorder->fail, 1);
     EXPECT_EQ(server.requestCount(pathOf("alpha")), 4);
     EXPECT_EQ(logs.count("does not match its hash", engine::LogLevel::Error), 4);
     EXPECT_FALSE(engine::files::exists(fileIn(FileType::DBFile, "alpha")));
-    EXPECT_FALSE(engine::files::exists(DownloadController::savingPath_db() + sha1("tampered")));
+    EXPECT_FALSE(engine::files::exists(DownloadController::savingPath_db() + sha1("ALPHA")));
+}
+
+// The list names each file's size: a body longer than that is cut off as it arrives,
+// whether the reply declares its length or not, each attempt is a failure with its reason
+// logged, and nothing of it reaches the folder (not even a temporary file).
+TEST_F(LoopbackDownloadTest, AFileLongerThanItsListedSizeIsRefusedAndNothingIsWritten) {
+    auto chunked = [](const std::string& body) {
+        CannedReply r = CannedReply::ok(body);
+        r.mode = CannedReply::Mode::Chunked;
+        return r;
+    };
+    const std::string content(48 * 1024, 'c');
+    struct Case {
+        const char* what;
+        CannedReply reply;
+        int64_t listed;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"with its length, one byte past the listed size", CannedReply::ok(content),
+         static_cast<int64_t>(content.size()) - 1, false},
+        {"chunked, past the listed size", chunked(content), 1024, false},
+        {"chunked, of the listed size", chunked(content), static_cast<int64_t>(content.size()), true},
+    };
+    const std::string folder = DownloadController::savingPath(FileType::DBFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::files::removeAll(folder);
+        logs.clear();
+        server.clear();
+        recorder = std::make_shared<Recorder>();
+        server.reply(pathOf(content), c.reply);
+        DLFile listed = file(content);
+        listed.filesize = c.listed;
+        controller->downloadFilesBatch({listed}, recorder);
+        ASSERT_TRUE(runUntilEnded()) << logs.dump();
+        EXPECT_EQ(recorder->success, c.installs ? 1 : 0);
+        EXPECT_EQ(recorder->fail, c.installs ? 0 : 1);
+        if (c.installs) {
+            EXPECT_EQ(installed(FileType::DBFile, content), content);
+            EXPECT_EQ(engine::files::listFiles(folder).size(), 1u);
+        } else {
+            EXPECT_EQ(server.requestCount(pathOf(content)), DownloadController::errorRetryLimit + 2);
+            EXPECT_EQ(logs.count("a reply to it may have; refused", engine::LogLevel::Error),
+                      DownloadController::errorRetryLimit + 2)
+                << logs.dump();
+            EXPECT_TRUE(engine::files::listFiles(folder).empty());
+        }
+    }
 }
 
 }  // namespace

@@ -211,6 +211,54 @@ TEST_F(ActionLoopback, BadRepliesAreFailuresAndACutTransferIsANetworkError) {
     EXPECT_TRUE(logs.contains("the reply cannot be read", engine::LogLevel::Error));
 }
 
+// An API reply is bounded by the setting: one past it, whether it declares its length or
+// comes in chunks, is a transport failure with its reason logged, and none of it is read;
+// a reply within the bound, chunked or not, is read as ever.
+TEST_F(ActionLoopback, AReplyLongerThanTheReplyBoundIsANetworkError) {
+    engine::Settings::set("APP_SERVER_REPLY_MAX_BYTES", "4096");
+    auto padded = [](size_t pad, bool chunked) {
+        CannedReply r = GameServer::ok(GameServer::success(Value{{"pad", std::string(pad, 'p')}}));
+        if (chunked) r.mode = CannedReply::Mode::Chunked;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        const char* refusal;  // null: the reply is read
+    };
+    const Case cases[] = {
+        {"declared past the bound", padded(8000, false), "more than the 4096 bytes a reply to it may have; refused"},
+        {"chunked past the bound", padded(8000, true), "brings more than the 4096 bytes a reply to it may have; refused"},
+        {"declared within the bound", padded(3000, false), nullptr},
+        {"chunked within the bound", padded(3000, true), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.reply.body.size(), c.refusal ? 4096u : 2048u);
+        ASSERT_EQ(c.reply.body.size() > 4096u, c.refusal != nullptr);
+        server->clear();
+        logs.clear();
+        sender->failures.clear();
+        sender->disconnects.clear();
+        sender->successes = 0;
+        server->reply("u/n", c.reply);
+        auto a = makeAction(true);
+        a->send();
+        ASSERT_TRUE(pump([&] { return sender->successes > 0 || !sender->failures.empty() || !sender->disconnects.empty(); }));
+        if (c.refusal) {
+            EXPECT_EQ(sender->disconnects, std::vector<std::string>{"[[popup_error]]"});
+            EXPECT_EQ(sender->successes, 0);
+            EXPECT_EQ(a->parsed, 0);
+            EXPECT_TRUE(logs.contains(c.refusal, engine::LogLevel::Error)) << logs.dump();
+        } else {
+            EXPECT_EQ(sender->successes, 1) << logs.dump();
+            EXPECT_EQ(a->parsed, 1);
+            EXPECT_EQ(a->lastReply["pad"].get<std::string>().size(), 3000u);
+        }
+        EXPECT_TRUE(overlayComesDown());
+    }
+}
+
 // A request that the server read and then dropped, on the connection kept alive from an
 // earlier request, may have been acted on: it reaches the server once more, by the one
 // automatic re-send, and no more.

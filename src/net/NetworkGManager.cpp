@@ -68,6 +68,16 @@ double NetworkGManager::requestTimeoutSeconds() {
     return kDefaultRequestTimeoutSeconds;
 }
 
+int64_t NetworkGManager::replyMaxBytes() {
+    std::string text = engine::Settings::get("APP_SERVER_REPLY_MAX_BYTES", "");
+    if (text.empty()) return kDefaultReplyMaxBytes;
+    int64_t bytes = 0;
+    if (ObjectExtensions::tryParseInt64(text, bytes) && bytes > 0) return bytes;
+    engine::Log::error("APP_SERVER_REPLY_MAX_BYTES is not a positive number of bytes (\"" + text + "\"); using " +
+                       std::to_string(kDefaultReplyMaxBytes));
+    return kDefaultReplyMaxBytes;
+}
+
 bool NetworkGManager::isSecureAddress(const std::string& url) {
     const std::string scheme = "https://";
     if (url.size() <= scheme.size()) return false;
@@ -111,6 +121,7 @@ bool NetworkGManager::SendRequest(const std::string& uri, const RequestParams& p
     request->addHeader("User-Agent", getUserAgent());
     request->connectTimeoutSeconds = kConnectTimeoutSeconds;
     request->timeoutSeconds = requestTimeoutSeconds();
+    request->maxBodyBytes = replyMaxBytes();
     CustomVerifier verifier;
     // The pins keep connections of different pin sets apart; the verifier judges the key.
     request->certificateCheck.publicKeySha1Pins = verifier.acceptedPins();

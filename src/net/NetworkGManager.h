@@ -7,6 +7,7 @@
 // The pins are settings ("publicHashKey_U", "publicHashKey_P", "publicHashKey_R": SHA-1,
 // 40 lower-case hex digits, of the DER SubjectPublicKeyInfo of the server certificate)
 // and are never logged. Requests go only to https addresses with a host.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
 
     static constexpr double kConnectTimeoutSeconds = 2.0;
     static constexpr double kDefaultRequestTimeoutSeconds = 30.0;
+    // Far above the longest reply the development server sends (the player's state, some
+    // 15 KB), so no real reply is refused; it stops a reply that never ends.
+    static constexpr int64_t kDefaultReplyMaxBytes = int64_t{8} * 1024 * 1024;
 
     void init();
     // Posts the fields in order to uri; the outcome reaches callback on the main thread.
@@ -50,6 +54,9 @@ public:
     static std::string getUserAgent();
     // The whole-request time-out of API posts (setting "APP_SERVER_REQUEST_TIMEOUT", seconds).
     static double requestTimeoutSeconds();
+    // The most bytes an API reply may bring (setting "APP_SERVER_REPLY_MAX_BYTES"); a longer
+    // reply ends the request in Error.
+    static int64_t replyMaxBytes();
     // "https://" followed by a host (and optionally a port and path): the only kind of
     // address a server reply may send the client to.
     static bool isSecureAddress(const std::string& url);

@@ -113,6 +113,37 @@ TEST_F(NetworkGManagerTest, RequestTimeOutComesFromSettings) {
     EXPECT_DOUBLE_EQ(NetworkGManager::requestTimeoutSeconds(), NetworkGManager::kDefaultRequestTimeoutSeconds);
 }
 
+// An API post carries the bound of its kind: the setting, else the default; a setting that
+// is no positive number of bytes is reported and the default used.
+TEST_F(NetworkGManagerTest, ApiPostsCarryTheReplyBoundOfTheSettings) {
+    auto fake = std::make_shared<http::FakeClient>();
+    http::Client::setShared(fake);
+    struct Case {
+        const char* setting;
+        int64_t bound;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"", NetworkGManager::kDefaultReplyMaxBytes, false},
+        {"65536", 65536, false},
+        {"0", NetworkGManager::kDefaultReplyMaxBytes, true},
+        {"-5", NetworkGManager::kDefaultReplyMaxBytes, true},
+        {"lots", NetworkGManager::kDefaultReplyMaxBytes, true},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        logs.clear();
+        engine::Settings::set("APP_SERVER_REPLY_MAX_BYTES", c.setting);
+        EXPECT_EQ(NetworkGManager::replyMaxBytes(), c.bound);
+        ASSERT_TRUE(NetworkGManager::GetInstance()->SendRequest("https://game.test/api.php", RequestParams(), nullptr));
+        ASSERT_EQ(fake->sent().size(), ++sent);
+        EXPECT_EQ(fake->sent().back().maxBodyBytes, c.bound);
+        EXPECT_EQ(logs.contains("APP_SERVER_REPLY_MAX_BYTES is not a positive number", engine::LogLevel::Error),
+                  c.reported);
+    }
+}
+
 TEST_F(NetworkGManagerTest, DownloadRequestsAreUnsentPlainGets) {
     auto fake = std::make_shared<http::FakeClient>();
     http::Client::setShared(fake);

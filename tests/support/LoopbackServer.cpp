@@ -273,6 +273,17 @@ void HttpsTestHost::deliver(const CannedReply& reply, const httplib::Request& re
             res.set_content_provider(std::max<size_t>(64, reply.body.size()), reply.contentType,
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
             break;
+        case CannedReply::Mode::Chunked: {
+            auto body = std::make_shared<std::string>(reply.body);
+            res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body->data() + offset, std::min<size_t>(16 * 1024, body->size() - offset));
+            });
+            break;
+        }
         default: res.set_content(reply.body, reply.contentType); break;
     }
 }

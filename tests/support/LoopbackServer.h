@@ -48,6 +48,7 @@ struct CannedReply {
         Drop,     // headers announce a body, then the connection closes
         Stall,    // no reply until releaseStalled() or the server stops
         Close,    // the request is read, then the connection closes without a byte of reply
+        Chunked,  // the body in chunks, with no length of its own (any header set still goes out)
     };
     int status = 200;
     std::string body;

@@ -95,6 +95,71 @@ TEST_F(CurlClientTest, ErrorStatusFinishesUnsuccessfullyAndDroppedReplyIsAnError
     EXPECT_EQ(calls, 3);
 }
 
+// A body is held in memory, so it is bounded as it arrives: by the length the reply
+// declares and by the request's own bound. A reply past either ends in Error with nothing
+// of it kept and a logged reason; the client goes on with the next request.
+TEST_F(CurlClientTest, AReplyPastItsDeclaredLengthOrItsBoundIsRefused) {
+    auto chunked = [](std::string body) {
+        CannedReply r = CannedReply::ok(std::move(body));
+        r.mode = CannedReply::Mode::Chunked;
+        return r;
+    };
+    auto declaring = [](CannedReply r, size_t length) {
+        r.headers.emplace_back("Content-Length", std::to_string(length));
+        return r;
+    };
+    const std::string big(200 * 1024, 'b');
+    const int64_t bound = 64 * 1024;
+    const std::string atBound(static_cast<size_t>(bound), 'e');
+    struct Case {
+        const char* what;
+        CannedReply reply;
+        int64_t maxBodyBytes;
+        const char* refusal;  // null: the whole body arrives
+    };
+    const Case cases[] = {
+        {"a chunked body past the length its headers declare", declaring(chunked(big), 1000), -1,
+         "brings more than the 1000 bytes it declares"},
+        {"a chunked body without a length past the bound", chunked(big), bound,
+         "brings more than the 65536 bytes a reply to it may have"},
+        {"a declared length past the bound", CannedReply::ok(big), bound,
+         "declares 204800 bytes, more than the 65536 bytes a reply to it may have"},
+        {"a body of its declared length at the bound", CannedReply::ok(atBound), bound, nullptr},
+        {"a chunked body at the bound", chunked(atBound), bound, nullptr},
+        {"a chunked body without a bound", chunked(big), -1, nullptr},
+        {"an empty body with a bound of nothing", CannedReply::ok(""), 0, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.clear();
+        const std::string path = "/bounded/" + std::to_string(n++);
+        server.reply(path, c.reply);
+        auto r = get(server.url(path));
+        r->maxBodyBytes = c.maxBodyBytes;
+        r->send();
+        ASSERT_TRUE(run(r));
+        if (c.refusal) {
+            EXPECT_EQ(r->state(), RequestState::Error);
+            EXPECT_EQ(r->response(), nullptr);
+            EXPECT_NE(r->errorText().find(c.refusal), std::string::npos) << r->errorText();
+            EXPECT_TRUE(logs.contains(c.refusal, engine::LogLevel::Error)) << logs.dump();
+            EXPECT_TRUE(logs.contains(path, engine::LogLevel::Error)) << logs.dump();
+        } else {
+            ASSERT_EQ(r->state(), RequestState::Finished) << r->errorText();
+            EXPECT_EQ(r->response()->dataAsText(), c.reply.body);
+            EXPECT_FALSE(logs.contains("refused", engine::LogLevel::Error)) << logs.dump();
+        }
+    }
+    // A refusal leaves the client as it was: the next request gets its whole reply.
+    server.serveFile("/after", "after");
+    auto after = get(server.url("/after"));
+    after->send();
+    ASSERT_TRUE(run(after));
+    EXPECT_EQ(after->state(), RequestState::Finished) << after->errorText();
+    EXPECT_EQ(after->response()->dataAsText(), "after");
+}
+
 TEST_F(CurlClientTest, FormPostKeepsFieldOrderAndSwitchesToMultipartAbove256Utf16Units) {
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -156,6 +157,9 @@ struct Transfer {
     bool connected = false;  // a connection (new or reused) was ready for the request
     std::vector<uint8_t> body;
     std::vector<Header> responseHeaders;
+    int64_t maxBodyBytes = -1;    // the caller's bound; negative: none
+    int64_t declaredLength = -1;  // the reply's Content-Length, once its headers are in
+    std::string refusal;          // why the reply was refused as too long
     bool wantsProgress = false;
     std::shared_ptr<ProgressSlot> progress = std::make_shared<ProgressSlot>();
     std::atomic<bool> cancelled{false};
@@ -229,11 +233,50 @@ std::string multipartBody(const std::vector<FormField>& fields, std::string& bou
     return body;
 }
 
+// Ends the transfer as refused: returning fewer bytes than given makes the library stop
+// with CURLE_WRITE_ERROR, and what arrived so far is dropped.
+size_t refuse(Transfer& t, std::string why) {
+    t.refusal = std::move(why);
+    t.body.clear();
+    t.body.shrink_to_fit();
+    return 0;
+}
+
+// The reply's Content-Length, -1 when it has none that reads as a length. Of several, the
+// smallest: the body must not pass any length the server named. The client asks for no
+// content coding, so the body arrives exactly as the length counts it.
+int64_t declaredLengthOf(const std::vector<Header>& headers) {
+    int64_t out = -1;
+    for (auto& [name, value] : headers) {
+        static const std::string wanted = "content-length";
+        if (name.size() != wanted.size() ||
+            !std::equal(name.begin(), name.end(), wanted.begin(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            continue;
+        if (value.empty() || value.size() > 18 ||
+            !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        int64_t n = std::stoll(value);
+        if (out < 0 || n < out) out = n;
+    }
+    return out;
+}
+
+// The body is held in memory, so it is bounded as it arrives: by its declared length
+// (which the library enforces only when the body is not chunked) and by the caller's bound.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     if (t->cancelled) return 0;
-    t->body.insert(t->body.end(), data, data + size * count);
-    return size * count;
+    const size_t n = size * count;
+    const uint64_t total = t->body.size() + n;
+    if (t->declaredLength >= 0 && total > static_cast<uint64_t>(t->declaredLength))
+        return refuse(*t, "the reply of " + t->request->uri() + " brings more than the " +
+                              std::to_string(t->declaredLength) + " bytes it declares");
+    if (t->maxBodyBytes >= 0 && total > static_cast<uint64_t>(t->maxBodyBytes))
+        return refuse(*t, "the reply of " + t->request->uri() + " brings more than the " +
+                              std::to_string(t->maxBodyBytes) + " bytes a reply to it may have");
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -241,6 +284,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         t->responseHeaders.clear();  // a new reply (after a redirect or 100-continue)
+        t->declaredLength = -1;
+    } else if (line == "\r\n" || line == "\n") {
+        // The headers are in: a reply that announces more than it may have is refused
+        // before a byte of its body is read.
+        t->declaredLength = declaredLengthOf(t->responseHeaders);
+        if (t->maxBodyBytes >= 0 && t->declaredLength > t->maxBodyBytes)
+            return refuse(*t, "the reply of " + t->request->uri() + " declares " + std::to_string(t->declaredLength) +
+                                  " bytes, more than the " + std::to_string(t->maxBodyBytes) +
+                                  " bytes a reply to it may have");
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
         auto trim = [](std::string s) {
             while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
@@ -277,6 +329,12 @@ Outcome outcomeOf(Transfer& t, CURLcode code) {
     if (t.cancelled || code == CURLE_ABORTED_BY_CALLBACK) {
         out.state = RequestState::Aborted;
         out.errorText = "aborted";
+        return out;
+    }
+    if (!t.refusal.empty()) {
+        out.state = RequestState::Error;
+        out.errorText = t.refusal + "; refused";
+        engine::Log::error("http: " + out.errorText);
         return out;
     }
     if (code == CURLE_OK) {
@@ -446,6 +504,7 @@ void CurlClient::start(const std::shared_ptr<Request>& request) {
         return;
     }
     t->wantsProgress = static_cast<bool>(request->onProgress);
+    t->maxBodyBytes = request->maxBodyBytes;
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, request->uri().c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

@@ -5,7 +5,9 @@
 // Outcomes and download progress are posted to the main thread, progress at most once per
 // transfer between two frames. A POST goes out once: when its connection dies after the
 // body went out, the transfer ends in Error instead of being sent again by the library
-// (the server may have acted on it; a re-send is the caller's decision).
+// (the server may have acted on it; a re-send is the caller's decision). A reply body is
+// held in memory and bounded as it arrives, by the request's bound and the reply's own
+// declared length: past either, the transfer stops and ends in Error with no body.
 #include <map>
 #include <memory>
 #include <mutex>

@@ -49,6 +49,7 @@ void FakeClient::start(const std::shared_ptr<Request>& request) {
     s.multipart = request->usesMultipart();
     s.connectTimeoutSeconds = request->connectTimeoutSeconds;
     s.timeoutSeconds = request->timeoutSeconds;
+    s.maxBodyBytes = request->maxBodyBytes;
     s.certificateCheck = request->certificateCheck;
     sent_.push_back(std::move(s));
     live_.erase(std::remove_if(live_.begin(), live_.end(), [](auto& w) { return w.expired(); }), live_.end());

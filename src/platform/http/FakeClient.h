@@ -37,6 +37,7 @@ struct SentRequest {
     bool multipart = false;
     double connectTimeoutSeconds = 0;
     double timeoutSeconds = 0;
+    int64_t maxBodyBytes = 0;
     CertificateCheck certificateCheck;
 };
 

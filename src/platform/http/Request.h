@@ -99,6 +99,12 @@ public:
     bool disableCache = true;
     CertificateCheck certificateCheck;
     OnProgress onProgress;
+    // The most body bytes the reply may bring (negative: no bound of the caller's). A reply
+    // that declares or brings more, or more than its own Content-Length, ends the transfer
+    // in Error and keeps no body. Callers set the bound of their kind; the default is a
+    // ceiling no reply of the game comes near, so nothing is read without a bound.
+    static constexpr int64_t kDefaultMaxBodyBytes = int64_t{64} * 1024 * 1024;
+    int64_t maxBodyBytes = kDefaultMaxBodyBytes;
 
     void addField(std::string name, std::string value) { fields.push_back({std::move(name), std::move(value)}); }
     void addHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
