@@ -37,6 +37,11 @@ using qbtest::BattleFixture;
 using qbtest::GameServer;
 using Presentation = BattleRunner::Presentation;
 
+// The run's save in the folder of the application's start that plays (each start sets its own).
+std::string runSavePath() {
+    return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
+}
+
 class BattleRunnerTest : public qbtest::EngineTest {
 protected:
     void SetUp() override {
@@ -188,9 +193,6 @@ class BattleRunnerResumeAtEverySave : public BattleRunnerTest,
 
 TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
     const auto [firstSeed, lastSeed] = GetParam();
-    auto savePath = [] {
-        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
-    };
     for (uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
         // The uninterrupted run keeps a copy of the save and the random state at each
         // round-end save point, with the number of turns played up to it.
@@ -207,7 +209,7 @@ TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
             const std::string folder = base + "/points/" + std::to_string(seed) + "_" + std::to_string(points.size());
             engine::files::createDirectories(folder);
             SavePoint p{fight, save, lines.size(), folder + "/save", folder + "/random"};
-            ASSERT_TRUE(engine::files::copyFile(savePath(), p.saveCopy));
+            ASSERT_TRUE(engine::files::copyFile(runSavePath(), p.saveCopy));
             ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), p.randomCopy));
             points.push_back(p);
         };
@@ -219,7 +221,7 @@ TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
                          std::to_string(p.save));
             // The application is closed there and started again with another seed.
             freshStart();
-            ASSERT_TRUE(engine::files::copyFile(p.saveCopy, savePath()));
+            ASSERT_TRUE(engine::files::copyFile(p.saveCopy, runSavePath()));
             ASSERT_TRUE(engine::files::copyFile(p.randomCopy, BattleRunner::randomStatePath()));
             BattleRunner::Options other;
             other.seed = seed + 1000;
@@ -312,8 +314,7 @@ TEST_F(BattleRunnerTest, ASaveWithATurnCountNoBattleReachesIsRefusedOrPlaysWitho
     ASSERT_TRUE(play(stop, 7).stopped);
     const std::string kept = base + "/kept";
     engine::files::createDirectories(kept);
-    const std::string savePath =
-        SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
+    const std::string savePath = runSavePath();
     ASSERT_TRUE(engine::files::copyFile(savePath, kept + "/save"));
     ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), kept + "/random"));
 
@@ -378,10 +379,6 @@ TEST_F(BattleRunnerTest, ASaveWithATurnCountNoBattleReachesIsRefusedOrPlaysWitho
 // A save written before the rules settled deaths lacks every enemy's "deathSettled": it
 // still reads, and the deaths it shows, which it had booked, are not booked again.
 TEST_F(BattleRunnerTest, ASaveOlderThanTheSettledDeathsResumesWithTheKillsOfTheUninterruptedRun) {
-    // The folder of the application's start that plays (each start sets its own).
-    auto savePath = [] {
-        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
-    };
     struct Point {
         std::string save, random;
         size_t turnsBefore = 0;
@@ -400,7 +397,7 @@ TEST_F(BattleRunnerTest, ASaveOlderThanTheSettledDeathsResumesWithTheKillsOfTheU
         if (!dead) return;
         engine::files::createDirectories(base + "/old");
         point = Point{base + "/old/save", base + "/old/random", lines.size()};
-        ASSERT_TRUE(engine::files::copyFile(savePath(), point->save));
+        ASSERT_TRUE(engine::files::copyFile(runSavePath(), point->save));
         ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), point->random));
     };
     BattleRunner::Result whole = play(o, 7);
@@ -433,7 +430,7 @@ TEST_F(BattleRunnerTest, ASaveOlderThanTheSettledDeathsResumesWithTheKillsOfTheU
 
     freshStart();
     const auto oldFile = SerializationGManager::GetInstance()->encrypt(SerializationHelper::toBytes(tree));
-    ASSERT_TRUE(engine::files::writeAllBytes(savePath(), oldFile));
+    ASSERT_TRUE(engine::files::writeAllBytes(runSavePath(), oldFile));
     ASSERT_TRUE(engine::files::writeAllBytes(SerializationGManager::persistentDataFolderPath() +
                                                  SerializationGManager::savingPath_inGameData_backup(),
                                              oldFile));
@@ -502,10 +499,6 @@ TEST_F(BattleRunnerTest, AReplyTheBattleCannotUseFailsTheRunNamingWhatFailedWith
 // The runner's player takes one continue a run: one taken before a save is part of the saved
 // run, so a resume from a later save offers none, and the rest is the uninterrupted run's.
 TEST_F(BattleRunnerTest, AResumeAfterTheContinueTakesNoSecondOne) {
-    // The folder of the application's start that plays (each start sets its own).
-    auto savePath = [] {
-        return SerializationGManager::persistentDataFolderPath() + SerializationGManager::savingPath_inGameData();
-    };
     struct Point {
         std::string save, random, player;
         size_t turnsBefore = 0;
@@ -518,7 +511,7 @@ TEST_F(BattleRunnerTest, AResumeAfterTheContinueTakesNoSecondOne) {
         if (point || server->requestCount("g/r") == 0) return;
         engine::files::createDirectories(base + "/after");
         point = Point{base + "/after/save", base + "/after/random", base + "/after/player", lines.size()};
-        ASSERT_TRUE(engine::files::copyFile(savePath(), point->save));
+        ASSERT_TRUE(engine::files::copyFile(runSavePath(), point->save));
         ASSERT_TRUE(engine::files::copyFile(BattleRunner::randomStatePath(), point->random));
         ASSERT_TRUE(engine::files::copyFile(BattleRunner::playerStatePath(), point->player));
     };
@@ -528,7 +521,7 @@ TEST_F(BattleRunnerTest, AResumeAfterTheContinueTakesNoSecondOne) {
     ASSERT_TRUE(point) << "the weak team plays a round end after its continue";
 
     freshStart();
-    ASSERT_TRUE(engine::files::copyFile(point->save, savePath()));
+    ASSERT_TRUE(engine::files::copyFile(point->save, runSavePath()));
     ASSERT_TRUE(engine::files::copyFile(point->random, BattleRunner::randomStatePath()));
     ASSERT_TRUE(engine::files::copyFile(point->player, BattleRunner::playerStatePath()));
     BattleRunner again({});
