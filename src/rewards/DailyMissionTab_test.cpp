@@ -527,8 +527,10 @@ TEST_F(DailyMissionTabTest, WhileAClaimIsOutNoOtherPressSendsAClaimAndTheReplyFi
     }
     // Then the other row claims as usual, with its own id.
     server->reply("q/g", claimReply(Value{{"coin", 30}}));
+    // Counted before the press: the request can reach the server before the next line runs.
+    const int before = requests("q/g");
     gui::UICamera::click(mission(7)->receiveButton->gameObject());
-    ASSERT_TRUE(waitFor("q/g", static_cast<int>(requestsOn("q/g").size()) + 1));
+    ASSERT_TRUE(waitFor("q/g", before + 1));
     EXPECT_EQ(requestsOn("q/g").back().field("v"), "7");
     ASSERT_TRUE(pump([&] { return mission(7)->dailyMissionData->claimed; }));
 }
