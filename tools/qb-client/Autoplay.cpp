@@ -1,4 +1,5 @@
 #include "Autoplay.h"
+#include "AutoplayTexts.h"
 
 #include "ClientScenes.h"
 #include "net/InfoController.h"
@@ -212,6 +213,12 @@ void Autoplay::tick(long frame) {
             if (waitTourFirstStep()) return;
             engine::Log::log("Play: lobby reached as " + std::to_string(user->account_id));
             lobbyLogged_ = true;
+            // Every walk passes the home screen: its labels read as texts the server serves.
+            shownTextKeys().look(lobby->gameObject());
+            if (!shownTextKeys().empty()) {
+                fail("the home screen showed text keys without their texts:" + shownTextKeys().list());
+                return;
+            }
         }
         if (mode_ == Mode::Lobby) {
             finish(0);

@@ -9,10 +9,10 @@
 // Each confirmation is accepted and each success popup closed; any other message popup, and
 // any text key shown without its text, ends the run as an error.
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "Autoplay.h"
+#include "AutoplayTexts.h"
 #include "AutoplayShopChip.h"
 #include "AutoplayShopTalent.h"
 #include "foundation/Value.h"
@@ -25,12 +25,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/UIButton.h"
-#include "platform/gui/UILabel.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIToggle.h"
 #include "shell/LobbyLayer.h"
 #include "shell/LobbySceneController.h"
-#include "foundation/LocalizationHelper.h"
 #include "shop/BuyGiftPackLayer.h"
 #include "shop/Shop2Layer.h"
 #include "shop/summon/GachaLayer.h"
@@ -68,31 +66,6 @@ bool shopWalkSawGacha = false;
 size_t shopWalkHeroCount() {
     auto heroes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserHero>>(true);
     return heroes ? heroes->size() : 0;
-}
-
-// The text keys shown without their texts ("[[category_key]]" is what a key stays when the
-// served tables lack it), each logged once when first seen; the walk fails on them at its end.
-std::set<std::string> shopWalkMissingTexts;
-std::set<std::string> shopWalkUnservable;  // keys of no category the text tables hold
-
-void shopWalkCheckTexts(engine::GameObject* root) {
-    if (!root) return;
-    for (gui::UILabel* label : root->getComponentsInChildren<gui::UILabel>()) {
-        if (!label) continue;
-        const std::string& text = label->text();
-        for (size_t at = text.find("[["); at != std::string::npos; at = text.find("[[", at + 2)) {
-            const size_t end = text.find("]]", at);
-            const std::string key = text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-            // Only a key of a category the text tables hold can be served.
-            const auto& categories = LocalizationHelper::categories();
-            const std::string category = key.substr(2, key.find('_') == std::string::npos ? 0 : key.find('_') - 2);
-            const bool servable = std::find(categories.begin(), categories.end(), category) != categories.end();
-            if (shopWalkMissingTexts.count(key) || shopWalkUnservable.count(key)) continue;
-            (servable ? shopWalkMissingTexts : shopWalkUnservable).insert(key);
-            engine::Log::warning("Play: " + root->name() + "/" + label->gameObject()->name() + " shows the text key " + key +
-                                 (servable ? "" : " (of no text category)"));
-        }
-    }
 }
 
 bool shopWalkClick(engine::GameObject* go, const std::string& what) {
@@ -156,10 +129,8 @@ bool Autoplay::playShop(long frame) {
     };
     auto shop = dynamic_cast<Shop2Layer*>(layer);
     // What the player sees reads as text: a key shown as such is content the server lacks.
-    // (The home screen is the lobby walk's.)
-    if (layer && !dynamic_cast<LobbyLayer*>(layer) && layer->getLayerState() == Layer::LayerState::STATIC)
-        shopWalkCheckTexts(layer->gameObject());
-    if (popup && popup->getPopStatus() == PopupState::NORMAL) shopWalkCheckTexts(popup->gameObject());
+    if (layer && layer->getLayerState() == Layer::LayerState::STATIC) shownTextKeys().look(layer->gameObject());
+    if (popup && popup->getPopStatus() == PopupState::NORMAL) shownTextKeys().look(popup->gameObject());
     switch (shopStep_) {
         case 1:
             engine::Log::log("Play: shop walk starts with " + shopWalkState() + " as " + who);
@@ -432,10 +403,8 @@ bool Autoplay::playShop(long frame) {
             return true;
         case 21:
             if (!shopTalentWalk().step(frame, lastSeen_, [this](const std::string& why) { fail(why); })) return true;
-            if (!shopWalkMissingTexts.empty()) {
-                std::string keys;
-                for (const auto& k : shopWalkMissingTexts) keys += " " + k;
-                fail("the shop screens showed text keys without their texts:" + keys);
+            if (!shownTextKeys().empty()) {
+                fail("the shop screens showed text keys without their texts:" + shownTextKeys().list());
                 return true;
             }
             engine::Log::log("Play: shop walk ends with " + shopWalkState() + " as " + who);

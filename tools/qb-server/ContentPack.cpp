@@ -433,6 +433,32 @@ std::vector<Value> contentSwallowRows() {
     return rows;
 }
 
+// The heroes' skills (every served kind leads with 5, acts with 9 and wakes 12): their names
+// and descriptions are keys of the "hero" texts, a category the client's text tables read.
+// A fresh hero's countdown is the server's 5, the active skill's longest.
+struct ContentSkill {
+    int id;
+    const char* name[2];         // en, fr
+    const char* description[2];
+};
+const ContentSkill kContentSkills[] = {
+    {5, {"Rally", "Ralliement"}, {"The team's attack rises.", "L'attaque de l'équipe augmente."}},
+    {9, {"Flare", "Éclat"}, {"Strikes every enemy.", "Frappe chaque ennemi."}},
+    {12, {"Awakening", "Éveil"}, {"The hero's power wakes.", "La puissance du héros s'éveille."}},
+};
+
+std::vector<Value> contentSkillRows() {
+    std::vector<Value> rows;
+    for (const auto& k : kContentSkills) {
+        const std::string id = std::to_string(k.id);
+        rows.push_back(Value{{"hero_skill_id", k.id}, {"type", k.id == 5 ? 1 : 2}, {"group", k.id % 3}, {"max_level_exp", 200},
+                             {"max_level", 5}, {"min_countdown", 1}, {"max_countdown", 5},
+                             {"name", "[[hero_skill_" + id + "_name]]"}, {"description", "[[hero_skill_" + id + "_description]]"},
+                             {"extra", R"({"effects":[]})"}});
+    }
+    return rows;
+}
+
 std::vector<Value> contentSkillLevelRows() {
     std::vector<Value> rows;
     for (int level = 1; level <= 5; ++level)
@@ -576,6 +602,13 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
         t["dev_server"] = fr ? "Serveur de développement" : "Development server";
         if (category == "common") {
             t["ok_button"] = "OK";
+            // The lobby home screen's own labels.
+            t["shop"] = fr ? "Boutique" : "Shop";
+            t["mail"] = fr ? "Courrier" : "Mail";
+            t["notice"] = fr ? "Avis" : "Notice";
+            t["continue_mission"] = fr ? "Continuer" : "Continue";
+            t["daily_mission"] = fr ? "Quotidien" : "Daily";
+            t["mission"] = fr ? "Missions" : "Missions";
             t["cancel_button"] = fr ? "Annuler" : "Cancel";
             t["talent_removed"] = fr ? "Talent retiré" : "Talent removed";
         } else if (category == "popup") {
@@ -620,6 +653,21 @@ std::vector<std::pair<std::string, std::string>> texts(const std::string& lang) 
             for (const auto& [key, text] : refusals) t[key] = fr ? text.second : text.first;
         } else if (category == "hero") {
             for (const auto& h : kStartHeroes) t[std::to_string(h.id) + "_name"] = std::string("Hero ") + std::to_string(h.id);
+            for (const auto& k : kContentSkills) {
+                t["skill_" + std::to_string(k.id) + "_name"] = k.name[fr ? 1 : 0];
+                t["skill_" + std::to_string(k.id) + "_description"] = k.description[fr ? 1 : 0];
+            }
+        } else if (category == "enemy") {
+            // The map graphs' enemies and the skill their pools draw.
+            t["2001_name"] = fr ? "Gobelin" : "Goblin";
+            t["2002_name"] = fr ? "Golem" : "Golem";
+            t["skill_7_name"] = fr ? "Charge" : "Charge";
+            t["skill_7_desc"] = fr ? "Frappe fort au tour suivant." : "Strikes hard next turn.";
+            t["skill_7_weakness"] = fr ? "Vaincu vite, il ne frappe pas." : "Beaten quickly, it never strikes.";
+        } else if (category == "dialog") {
+            t["npc_name"] = fr ? "Guide" : "Guide";
+            t["1_1"] = fr ? "Bienvenue sur la carte." : "Welcome to the map.";
+            t["1_2"] = fr ? "Bonne route !" : "Safe travels!";
         } else if (category == "theme") {
             for (const auto& th : kContentThemes) {
                 const std::string id = std::to_string(th.rule.themeId);
@@ -721,6 +769,16 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_hero_evolve", contentEvolveRows());
     content.rows("tbl_hero_merge", contentMergeRows());
     content.rows("tbl_hero_swallow", contentSwallowRows());
+    content.rows("tbl_hero_skill", contentSkillRows());
+    // The dialogs' speaker is a key of the "dialog" texts ("npc" is no category of them).
+    content.rows("tbl_dialog",
+                 {Value{{"dialog_id", 1}, {"paper_doll_name", "[[dialog_npc_name]]"}, {"paper_doll_asset_key", "#npc_003-spine"},
+                        {"direction", 7}, {"position", 2}, {"background_dim", 2},
+                        {"content", R"([{"sentence":"[[dialog_1_1]]","emotion":1},{"sentence":"[[dialog_1_2]]","emotion":4}])"},
+                        {"sound_asset_key", "sfx_1028"}},
+                  Value{{"dialog_id", 2}, {"paper_doll_name", "[[dialog_npc_name]]"}, {"paper_doll_asset_key", "#npc_002-spine"},
+                        {"direction", 3}, {"position", 5}, {"background_dim", 0}, {"content", R"({"sentence":"x"})"},
+                        {"sound_asset_key", ""}}});
     content.rows("tbl_hero_skill_level", contentSkillLevelRows());
     // The battle board: zone 1 a playable 6 x 6 board on tile 175.
     content.rows("tbl_tile", {Value{{"tile_id", 1}, {"type", 1}, {"asset_key", "tile_1"}},
@@ -969,7 +1027,9 @@ const MapRule* ContentPack::mapRule(int mapId) {
                 r.districts.push_back(id);
                 if (type == 10) r.chests.push_back(id);
                 if (type == 3 || type == 4 || type == 11) r.fights.push_back(id);
-                if (it.value().contains("reward")) r.districtRewards[it.key()] = it.value()["reward"];
+                // A district's reward is presented when its fight is won: only fights carry one.
+                const bool fight = type == 3 || type == 4 || type == 10 || type == 11 || type == 13;
+                if (fight && it.value().contains("reward")) r.districtRewards[it.key()] = it.value()["reward"];
                 if (type == 10 && it.value().contains("chest_reward")) r.chestRewards[it.key()] = it.value()["chest_reward"];
             }
             std::sort(r.districts.begin(), r.districts.end());

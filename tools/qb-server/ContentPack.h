@@ -68,7 +68,7 @@ public:
     static Value specialMission();
     static Value themeBonuses();
     // The content's format: a pack of another format is rebuilt on start.
-    static constexpr int kFormat = 13;
+    static constexpr int kFormat = 14;
 
 private:
     std::string folder_;

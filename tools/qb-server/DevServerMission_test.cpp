@@ -195,13 +195,14 @@ TEST_F(QbServerMissionTest, AWonGameIsCreditedOnceWithLevelUpsByTheLevelTableAnd
     // The client's own game end; its reward report is the server's own here.
     playAs(p);
     auto statistics = std::make_shared<GamePlayStatistics>();
-    auto reported = std::make_shared<Reward>(std::make_shared<Value>(Value{{"coin", 150}}));
+    auto reported = std::make_shared<Reward>(std::make_shared<Value>(Value{{"coin", 120}}));
     auto action = std::make_shared<ActionGameEnd>();
     action->setParams(static_cast<int32_t>(game), 101, {1, 2, 3, 4}, {}, reported, 12, true, true, statistics,
                       static_cast<int32_t>(teamOf(p)), static_cast<int32_t>(helper(p)), 2, 10);
     ASSERT_TRUE(send(action).ok);
-    // The map's 100 coins, the coin pool's 30 and districts 2 and 4's 10 each; 40 exp on 90.
-    EXPECT_EQ(stored<User>()->coin, before["coin"].get<int64_t>() + 150);
+    // The map's 100 coins and fights 2 and 4's 10 each (coin district 3 pays only on a district
+    // walk, and no walk shares the pool out); 40 exp on 90.
+    EXPECT_EQ(stored<User>()->coin, before["coin"].get<int64_t>() + 120);
     EXPECT_EQ(stored<User>()->level, 2);
     EXPECT_EQ(stored<User>()->exp, 30);
     EXPECT_EQ(stored<User>()->level_up_exp, 200);
@@ -239,8 +240,8 @@ TEST_F(QbServerMissionTest, AForgedRewardIsIgnoredWithALogLineAndALossGainsNothi
     const int64_t coin = coinOf(p);
     GameReply won = end(p, start(p, 101), 101, true, "[1,2]", 12, "[]", R"({"coin":99999,"credit":500})");
     ASSERT_TRUE(won.ok()) << won.text;
-    EXPECT_EQ(won.body["reward"]["reward"]["coin"], 140);
-    EXPECT_EQ(coinOf(p), coin + 140);
+    EXPECT_EQ(won.body["reward"]["reward"]["coin"], 110);
+    EXPECT_EQ(coinOf(p), coin + 110);
     EXPECT_EQ(us(p)["credit"], 10);
     EXPECT_TRUE(logged("reported the reward {\"coin\":99999,\"credit\":500}"));
 
@@ -685,9 +686,11 @@ TEST_F(QbServerBattleRunTest, TheHeadlessRunnerWinsTheFirstMapWithANewAccountsBl
     ASSERT_EQ(mp["mp"].size(), 1u);
     EXPECT_EQ(mp["mp"][0]["map_id"], 101);
     EXPECT_EQ(mp["tp"], Value::parse(R"([{"theme_id":1,"progress":[101]}])"));
-    // The server's reward counts: the map's 100 coins, the pool's 30 and the fights' 20 (the
-    // client's report leaves the pool out).
-    EXPECT_EQ(info(p.token, R"({"us":[]})")["us"]["coin"], state["us"]["coin"].get<int64_t>() + 150);
+    // The server pays what the client's run reckoned and reported: the map's 100 coins and the
+    // two won fights' 10 each (the battle route shares no coin pool out).
+    EXPECT_TRUE(logged("won game")) << logText();
+    EXPECT_FALSE(logged("reported the reward")) << logText();
+    EXPECT_EQ(info(p.token, R"({"us":[]})")["us"]["coin"], state["us"]["coin"].get<int64_t>() + 120);
 }
 
 }  // namespace

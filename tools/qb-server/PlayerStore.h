@@ -102,13 +102,13 @@ struct MapRule {
     int turnLimit = 0;
     int continueCredit = 0;         // 0: no continue
     Value reward;                   // the map's reward bundle ("coin", "exp")
-    int coinPool = 0;
+    int coinPool = 0;               // shared out by a district walk only: a mission's battle route pays none of it
     int skillExp = 0;               // active-skill experience for each used hero
     Value turnLimitRewards;         // the list the turn-limit claim draws from
     std::vector<int> districts;     // every district of the graph
     std::vector<int> chests;        // its chest districts
     std::vector<int> fights;        // its battle and boss districts (the exploration counts them)
-    Value districtRewards = Value::object();  // district id text -> bundle
+    Value districtRewards = Value::object();  // fight district id text -> the bundle its win presents
     Value chestRewards = Value::object();
     std::vector<AchievementRule> achievements;
 };

@@ -228,14 +228,15 @@ PlayerStore::GameEnd PlayerStore::endGame(int64_t accountId, const MapRule& map,
         tx.commit();
         return out;
     }
-    // The server's reward: the map's, the coin pool, the explored districts' and the opened chests'.
+    // The reward as the client reckons its run: the won fights' districts, the opened chests
+    // and the map's own. A mission fights its battle route in the battle scene, where no
+    // district walk shares the coin pool out, so the pool pays nothing.
     Value bundle = Value::object();
-    missionAddBundle(bundle, map.reward);
-    missionAddBundle(bundle, Value{{"coin", map.coinPool}});
     for (int d : seen)
         if (map.districtRewards.contains(std::to_string(d))) missionAddBundle(bundle, map.districtRewards[std::to_string(d)]);
     for (int c : opened)
         if (map.chestRewards.contains(std::to_string(c))) missionAddBundle(bundle, map.chestRewards[std::to_string(c)]);
+    missionAddBundle(bundle, map.reward);
     payWithLevels(accountId, bundle, changedItems, heroes);
 
     // The used team's heroes gain their active skill's experience (levels by 50 x level, up to 5).
