@@ -15,6 +15,7 @@
 #include "AutoplayTexts.h"
 #include "AutoplayShopChip.h"
 #include "AutoplayShopTalent.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/Value.h"
 #include "ClientScenes.h"
 #include "net/InfoController.h"
@@ -66,6 +67,23 @@ bool shopWalkSawGacha = false;
 size_t shopWalkHeroCount() {
     auto heroes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserHero>>(true);
     return heroes ? heroes->size() : 0;
+}
+
+// Why the account cannot buy the energy pack (the shop's product 5) now, or nothing: its
+// energy would pass the content's energy maximum ("user_max_energy"), which the server refuses.
+std::string shopWalkEnergyPackRefusal() {
+    auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
+    auto products = InfoController::GetInstance()->getInstanceInfo<ModelList<ShopProduct>>();
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    if (!user || !products || !settings || settings->maxEnergy <= 0) return "";
+    for (const auto& p : *products) {
+        if (!p || p->product_ID != "5" || !p->rewardDict || !p->rewardDict->is_object()) continue;
+        const int64_t adds = p->rewardDict->value("energy", int64_t{0});
+        if (adds <= 0 || user->energy + adds <= settings->maxEnergy) return "";
+        return std::to_string(user->energy) + " energy and its " + std::to_string(adds) + " would pass the maximum of " +
+               std::to_string(settings->maxEnergy);
+    }
+    return "";
 }
 
 bool shopWalkClick(engine::GameObject* go, const std::string& what) {
@@ -160,6 +178,12 @@ bool Autoplay::playShop(long frame) {
         case 3: {
             lastSeen_ = "the shop's other-items tab";
             if (popupInTheWay()) return true;
+            // A pack the energy has no room for is refused: a player would not buy it.
+            if (const std::string full = shopWalkEnergyPackRefusal(); !full.empty()) {
+                engine::Log::log("Play: skip the energy pack: " + full);
+                shopStep_ = 10;
+                return true;
+            }
             ShopEtcController* etc = shop ? shop->shopEtcController.get() : nullptr;
             if (!etc || !etc->energyPackBtn || !shopWalkClick(etc->energyPackBtn->gameObject(), "the energy pack")) return true;
             shopStep_ = 4;
