@@ -1,5 +1,8 @@
 // Loading the largest content table (heroes: the most columns, several JSON ones) through the
-// row models, against a bare SQLite loop over the same file that reads every column.
+// row models, against a bare SQLite loop over the same file that reads every column. The floor
+// opens its connection as the row models do (read-only, no connection mutex: it lives on one
+// thread for one query). Bound: the row models within 1.3x the floor, 1.5x with every row
+// initialised (its derived members).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -86,7 +89,7 @@ void BM_BareSqlite_HeroList(benchmark::State& state) {
     const std::string path = f.content->folder() + f.heroFile;
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM tbl_hero", -1, &stmt, nullptr);
         const int columns = sqlite3_column_count(stmt);

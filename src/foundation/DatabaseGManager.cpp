@@ -34,6 +34,27 @@ namespace database_detail {
 void logMemberError(const std::string& what) { DebugHelper::LogWarning("Catched Error:" + what); }
 }  // namespace database_detail
 
+// The cell's value straight from the statement: the column reads would look it up again
+// (and check the connection's error state) for every call.
+DBCell DBRow::cell(int column) const { return DBCell(sqlite3_column_value(stmtOf(stmt_), column)); }
+bool DBCell::isNull() const { return sqlite3_value_type(static_cast<sqlite3_value*>(value_)) == SQLITE_NULL; }
+int DBCell::getInt() const { return sqlite3_value_int(static_cast<sqlite3_value*>(value_)); }
+double DBCell::getDouble() const { return sqlite3_value_double(static_cast<sqlite3_value*>(value_)); }
+std::string_view DBCell::getTextView() const {
+    auto* v = static_cast<sqlite3_value*>(value_);
+    const unsigned char* t = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string_view();
+}
+Bytes DBCell::getBlob() const {
+    auto* v = static_cast<sqlite3_value*>(value_);
+    const void* b = sqlite3_value_blob(v);
+    int n = sqlite3_value_bytes(v);
+    if (!b || n <= 0) return {};
+    const auto* p = static_cast<const uint8_t*>(b);
+    return Bytes(p, p + n);
+}
+
 int DBRow::columnCount() const { return sqlite3_column_count(stmtOf(stmt_)); }
 std::string DBRow::columnName(int column) const {
     const char* n = sqlite3_column_name(stmtOf(stmt_), column);

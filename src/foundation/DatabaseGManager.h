@@ -51,10 +51,27 @@ private:
     Bytes blob_;
 };
 
+// One cell of the current row, looked up once and then read as the member needs it. The
+// statement's connection is used on one thread only and opened without a mutex, so the
+// cell's value needs none either; it is valid until the next step.
+class DBCell {
+public:
+    explicit DBCell(void* value) : value_(value) {}
+    bool isNull() const;
+    int getInt() const;
+    double getDouble() const;
+    std::string_view getTextView() const;
+    Bytes getBlob() const;
+
+private:
+    void* value_;
+};
+
 // The current row of a running statement, as the row mapping reads it.
 class DBRow {
 public:
     explicit DBRow(void* statement) : stmt_(statement) {}
+    DBCell cell(int column) const;
     int columnCount() const;
     std::string columnName(int column) const;
     bool isNull(int column) const;
@@ -218,18 +235,18 @@ void setFromColumn(const MemberEntry<T>& e, ColumnSet how, T& object, const DBRo
 // Sets a field of exactly the column's type at its address: the member table's typed access
 // (a type check and an indirect call per cell) is resolved once per statement instead.
 // Texts are copied straight from the statement into the member, with no temporary string.
-inline void setFieldFromColumn(ColumnSet how, void* field, const DBRow& row, int column) {
+inline void setFieldFromColumn(ColumnSet how, void* field, const DBCell& cell) {
     switch (how) {
-        case ColumnSet::Int: *static_cast<int32_t*>(field) = row.getInt(column); break;
-        case ColumnSet::Float: *static_cast<float*>(field) = static_cast<float>(row.getDouble(column)); break;
-        case ColumnSet::Double: *static_cast<double*>(field) = row.getDouble(column); break;
-        case ColumnSet::Text: static_cast<std::string*>(field)->assign(row.getTextView(column)); break;
-        case ColumnSet::Blob: *static_cast<Bytes*>(field) = row.getBlob(column); break;
-        case ColumnSet::OptInt: *static_cast<std::optional<int32_t>*>(field) = row.getInt(column); break;
-        case ColumnSet::OptFloat: *static_cast<std::optional<float>*>(field) = static_cast<float>(row.getDouble(column)); break;
-        case ColumnSet::OptDouble: *static_cast<std::optional<double>*>(field) = row.getDouble(column); break;
-        case ColumnSet::OptText: static_cast<std::optional<std::string>*>(field)->emplace(row.getTextView(column)); break;
-        case ColumnSet::OptBlob: *static_cast<std::optional<Bytes>*>(field) = row.getBlob(column); break;
+        case ColumnSet::Int: *static_cast<int32_t*>(field) = cell.getInt(); break;
+        case ColumnSet::Float: *static_cast<float*>(field) = static_cast<float>(cell.getDouble()); break;
+        case ColumnSet::Double: *static_cast<double*>(field) = cell.getDouble(); break;
+        case ColumnSet::Text: static_cast<std::string*>(field)->assign(cell.getTextView()); break;
+        case ColumnSet::Blob: *static_cast<Bytes*>(field) = cell.getBlob(); break;
+        case ColumnSet::OptInt: *static_cast<std::optional<int32_t>*>(field) = cell.getInt(); break;
+        case ColumnSet::OptFloat: *static_cast<std::optional<float>*>(field) = static_cast<float>(cell.getDouble()); break;
+        case ColumnSet::OptDouble: *static_cast<std::optional<double>*>(field) = cell.getDouble(); break;
+        case ColumnSet::OptText: static_cast<std::optional<std::string>*>(field)->emplace(cell.getTextView()); break;
+        case ColumnSet::OptBlob: *static_cast<std::optional<Bytes>*>(field) = cell.getBlob(); break;
     }
 }
 
@@ -285,9 +302,11 @@ std::vector<std::shared_ptr<T>> DatabaseGManager::getDataFromDB(QueryEnum queryE
             }
         }
         for (const auto& m : mapping) {
-            if (row.isNull(m.column)) continue;
+            // One look-up per cell: its null check and its read share it.
+            const DBCell cell = row.cell(m.column);
+            if (cell.isNull()) continue;
             try {
-                if (m.offset >= 0) setFieldFromColumn(m.how, base + m.offset, row, m.column);
+                if (m.offset >= 0) setFieldFromColumn(m.how, base + m.offset, cell);
                 else setFromColumn(*m.entry, m.how, *model, row, m.column);
             } catch (const std::exception& ex) {
                 logMemberError(ex.what());
