@@ -180,7 +180,7 @@ bool Autoplay::playShop(long frame) {
             if (popupInTheWay()) return true;
             // A pack the energy has no room for is refused: a player would not buy it.
             if (const std::string full = shopWalkEnergyPackRefusal(); !full.empty()) {
-                engine::Log::log("Play: skip the energy pack: " + full);
+                engine::Log::log("Play: energy pack skipped: " + full);
                 shopStep_ = 10;
                 return true;
             }
@@ -354,6 +354,14 @@ bool Autoplay::playShop(long frame) {
             gui::UIButton* button = normal ? (ten ? normal->summon10Btn.get() : normal->summonOneTimeBtn.get()) : nullptr;
             if (!button || !button->gameObject()->activeInHierarchy()) {
                 lastSeen_ = std::string("the normal summon tab without its ") + (ten ? "ten-summon" : "summon") + " button";
+                return true;
+            }
+            // A summon the hero box has no room for is refused: a player would not make it.
+            if (const size_t gives = ten ? 11 : 1; user && shopWalkHeroCount() + gives > static_cast<size_t>(user->hero_limit)) {
+                engine::Log::log(std::string("Play: ") + (ten ? "ten summon" : "summon") + " skipped: " +
+                                 std::to_string(shopWalkHeroCount()) + " heroes and its " + std::to_string(gives) +
+                                 " would pass the hero box's " + std::to_string(user->hero_limit));
+                shopStep_ = ten ? 20 : 55;
                 return true;
             }
             shopWalkHeroesBefore = shopWalkHeroCount();

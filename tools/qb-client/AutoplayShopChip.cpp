@@ -10,6 +10,7 @@
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "net/InfoController.h"
 #include "net/User.h"
+#include "net/UserHero.h"
 #include "net/UserItem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -119,6 +120,14 @@ bool ShopChipWalk::step(long frame, std::string& lastSeen, const Fail& fail) {
             if (!pick) {
                 engine::Log::log("Play: chip summon skipped: no offer the chips and " + std::to_string(coins) +
                                  " coins pay for");
+                step_ = 100;
+                return true;
+            }
+            // The hero box must have room for the summoned hero, or the server refuses it.
+            auto heroes = InfoController::GetInstance()->getInstanceInfo<ModelList<UserHero>>(true);
+            if (user && heroes && heroes->size() + 1 > static_cast<size_t>(user->hero_limit)) {
+                engine::Log::log("Play: chip summon skipped: " + std::to_string(heroes->size()) +
+                                 " heroes and its 1 would pass the hero box's " + std::to_string(user->hero_limit));
                 step_ = 100;
                 return true;
             }
