@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <random>
 #include <set>
 
+#include "ContentPack.h"
 #include "ContentPackStars.h"
 #include "PlayerStoreSql.h"
 
@@ -57,7 +59,7 @@ std::vector<std::string> starsRoutesOf(const std::string& counts) {
 }  // namespace
 
 StarStore::StarStore(PlayerStore& store, uint32_t seed, int64_t dailyResetOffset)
-    : s_(store), seed_(seed), resetOffset_(dailyResetOffset) {
+    : s_(store), seed_(seed), resetOffset_(dailyResetOffset), loginBonus_(packLoginBonusContent()) {
     std::lock_guard<std::mutex> lock(s_.mutex_);
     s_.exec(R"(CREATE TABLE IF NOT EXISTS star_extract (
         user_star_extract_id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1182,11 +1184,26 @@ Value StarStore::claimAchievements(int64_t accountId, const std::vector<int32_t>
     return results;
 }
 
+StarStore::LoginBonusContent StarStore::packLoginBonusContent() {
+    return {starcontent::loginBonusList(), ContentPack::settingInt("user_max_energy", 0), ContentPack::itemRows()};
+}
+
+void StarStore::useLoginBonusContent(LoginBonusContent content) {
+    std::lock_guard<std::mutex> lock(s_.mutex_);
+    loginBonus_ = std::move(content);
+}
+
+int StarStore::itemType(int itemId) const {
+    for (const auto& row : loginBonus_.items)
+        if (row.value("item_id", 0) == itemId) return row.value("type", 0);
+    return 0;
+}
+
 Value StarStore::claimLoginBonus(int64_t accountId) {
     std::lock_guard<std::mutex> lock(s_.mutex_);
     Transaction tx(s_.db_);
     const Value info = loginBonusInfo(accountId);
-    const Value& list = starcontent::loginBonusList();
+    const Value& list = loginBonus_.list;
     const int64_t last = info["last_claim_id"].get<int64_t>();
     const int64_t next = last >= 1 && last < static_cast<int64_t>(list.size()) ? last + 1 : 1;
     const Value& entry = list[std::to_string(next)];
@@ -1197,14 +1214,25 @@ Value StarStore::claimLoginBonus(int64_t accountId) {
                                                               std::to_string(due - t) + " seconds");
     const Value& reward = entry["reward"];
     const Value user = s_.profile(accountId);
+    // New heroes: the reward's own, or a hero chest's (the first item, as the client checks).
+    int64_t newHeroes = -1;
     if (reward.contains("hero")) {
+        newHeroes = static_cast<int64_t>(reward["hero"].size());
+    } else if (reward.contains("item") && reward["item"].is_object() && !reward["item"].empty()) {
+        const auto first = reward["item"].begin();
+        int itemId = 0;
+        const auto& key = first.key();
+        std::from_chars(key.data(), key.data() + key.size(), itemId);
+        if (itemType(itemId) == 3 && first.value().is_number_integer()) newHeroes = first.value().get<int64_t>();
+    }
+    if (newHeroes >= 0) {
         Stmt q(s_.db_, "SELECT COUNT(*) FROM hero WHERE account_id = ?");
         q.bind(1, accountId);
         q.step();
-        if (q.integer(0, "count") + static_cast<int64_t>(reward["hero"].size()) > user.value("hero_limit", int64_t{0}))
+        if (q.integer(0, "count") + newHeroes > user.value("hero_limit", int64_t{0}))
             throw RefusedKey("[[popup_add_hero_limit_confirm]]", "login bonus " + std::to_string(next) + " passes the hero limit");
     } else if (reward.contains("energy")) {
-        const int64_t cap = 120;  // "user_max_energy"
+        const int64_t cap = loginBonus_.maxEnergy;
         if (user.value("energy", int64_t{0}) + reward["energy"].get<int64_t>() > cap)
             throw RefusedKey("[[popup_energy_limit]]", "login bonus " + std::to_string(next) + " passes the energy cap");
     }

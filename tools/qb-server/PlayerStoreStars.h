@@ -83,10 +83,23 @@ public:
     // The player's running extraction (0: none), for tests.
     int64_t runningExtraction(int64_t accountId);
 
+    // What the login-bonus claim reads of the content: the chain, the energy cap
+    // ("user_max_energy") and each item's type (a chest, type 3, opens into a hero). The
+    // content pack's own rows unless a test hands in others.
+    struct LoginBonusContent {
+        Value list;
+        int64_t maxEnergy = 0;
+        std::vector<Value> items;  // "tbl_item" rows
+    };
+    static LoginBonusContent packLoginBonusContent();
+    void useLoginBonusContent(LoginBonusContent content);
+
 private:
     PlayerStore& s_;
     uint32_t seed_;
     int64_t resetOffset_;
+    LoginBonusContent loginBonus_;
+    int itemType(int itemId) const;
 
     int64_t now() const { return s_.clockNow(); }
     int64_t dayOf(int64_t ts) const;
