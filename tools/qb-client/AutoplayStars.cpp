@@ -481,17 +481,8 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
                          std::to_string(extraction ? extraction->user_count : 0) + " participants)");
         engine::GameObject* status = starsWalkFind(overview->gameObject(), "ExtractStatusButton");
         if (!starsWalkActive(status)) {
-            // Ended while the walk was away (the partners shorten it): the overview's info
-            // brings its reward notice instead.
-            PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
-            if (dynamic_cast<GeneralImagePopupController*>(popup) && popup->getPopStatus() == PopupState::NORMAL) {
-                closeShownPopup("reward notice");
-                engine::Log::log("Play: the extraction ended while away: natural end and the reward popup done");
-                next(kBackToOverview, frame);
-                settle(frame, kStarsWalkSettle);
-                return true;
-            }
-            if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the overview shows no running extraction and no reward");
+            if (frame - stepStart_ > 10 * kStarsWalkSettle)
+                fail("the overview shows no running extraction: it ended before the walk came back for the partner's arrival");
             return true;
         }
         starsWalkTap(status, "the overview's extraction status");
@@ -504,11 +495,17 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
             fail("the invited partner did not join the extraction");
             return true;
         }
-        engine::Log::log("Play: the partner arrives done (" + std::to_string(count) + " participants)");
-        // Ended already (the partners shorten it): its reward comes by the natural end.
-        if (screen->userStarExtract->end_ts <= DateTimeHelper::getCurrentTimeStamp(true, true) + 2) {
-            engine::Log::log("Play: the extraction ends before a completion at once");
-            awaitEnd_ = true;
+        // The arrivals drop in with their effect as the screen opens.
+        if (screen->dropGaChaIdxList.empty() && !screen->saveFriendsOnHide) {
+            fail("the extraction screen shows no partner's arrival");
+            return true;
+        }
+        const int64_t left = screen->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true);
+        engine::Log::log("Play: the partner arrives done (" + std::to_string(count) + " participants, the end in " +
+                         std::to_string(left) + " s)");
+        if (left <= 2) {
+            fail("the extraction ends before a completion at once");
+            return true;
         }
         next(kExtractionScreen, frame);
         settle(frame, 3 * kStarsWalkSettle);  // the arrival's effect plays
@@ -522,7 +519,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
     if (sub_ == 0) {
         if (!screen || !starsWalkStatic(screen)) return true;
         const UserStarExtract* running = screen->userStarExtract.get();
-        if (kind_ == kJoinedExtraction || awaitEnd_) {
+        if (kind_ == kJoinedExtraction) {
             // No running extraction means its end came while the screen settled (the partners
             // shorten it on the server's clock, and a slowed run settles late): the natural
             // end's reward popup follows either way.
@@ -530,7 +527,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
                 running ? std::to_string(running->user_count) + " participants, the end in " +
                               std::to_string(running->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true)) + " s"
                         : std::string("the extraction ended as the screen opened");
-            engine::Log::log(std::string("Play: extraction screen") + (awaitEnd_ ? "" : " with its companions") + " done (" +
+            engine::Log::log(std::string("Play: extraction screen with its companions done (") +
                              state + ")");
             waitStarted_ = wallNow();
             sub_ = 2;
@@ -563,7 +560,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
         // The reward popup follows the completion's reply, or the natural end's check.
         PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
         if (!dynamic_cast<GeneralImagePopupController*>(popup) || popup->getPopStatus() != PopupState::NORMAL) {
-            if (kind_ == kJoinedExtraction || awaitEnd_) {
+            if (kind_ == kJoinedExtraction) {
                 stepStart_ = frame;  // bounded in wall time: the end comes on the server's clock
                 if (wallNow() - waitStarted_ > 150) fail("the joined extraction did not end within 150 s");
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -571,10 +568,9 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
             return true;
         }
         closeShownPopup("reward popup");
-        const char* what = kind_ == kTutorialGroup                   ? "group completion"
-                           : kind_ == kJoinedExtraction || awaitEnd_ ? "natural end"
-                                                                     : "complete at once";
-        awaitEnd_ = false;
+        const char* what = kind_ == kTutorialGroup      ? "group completion"
+                           : kind_ == kJoinedExtraction ? "natural end"
+                                                        : "complete at once";
         engine::Log::log(std::string("Play: ") + what + " and the reward popup done");
         next(kBackToOverview, frame);
         settle(frame, kStarsWalkSettle);

@@ -91,7 +91,6 @@ private:
     Kind kind_ = kTutorialSingle;
     int32_t goalStar_ = -1;      // the star the joystick steers to
     double waitStarted_ = 0;     // wall seconds at the start of a wait for the server's time
-    bool awaitEnd_ = false;      // the extraction ends by itself before a completion at once
     std::string failure_;
     void fail(const std::string& why) { failure_ = why; }
     bool settling(long frame) const { return frame < nextFrame_; }

@@ -28,9 +28,10 @@ const StarRow& starsRowOf(int starId) {
     return *s;
 }
 
-// The end of an extraction of `grade` begun at `start` with `n` participants, at the time `at`.
-int64_t starsEndOf(int64_t start, int grade, int n, int64_t at) {
-    const int64_t end = start + starcontent::extractSeconds(grade) / std::max(n, 1);
+// The end of an extraction of `seconds` alone begun at `start` with `n` participants, at the
+// time `at`.
+int64_t starsEndOf(int64_t start, int64_t seconds, int n, int64_t at) {
+    const int64_t end = start + seconds / std::max(n, 1);
     return std::max(end, at + 1);
 }
 
@@ -191,7 +192,7 @@ void StarStore::recomputeEnd(const Extraction& e, int64_t at) {
             .run();
         return;
     }
-    const int64_t end = starsEndOf(e.start, starsRowOf(e.starId).rate, n, at);
+    const int64_t end = starsEndOf(e.start, extractSecondsOf(e.owner, starsRowOf(e.starId).rate), n, at);
     Stmt(s_.db_, "UPDATE star_extract SET end_ts = ? WHERE user_star_extract_id = ?").bind(1, end).bind(2, e.id).run();
 }
 
@@ -348,6 +349,16 @@ void StarStore::befriendPartners(int64_t accountId) {
     Stmt(s_.db_, "INSERT INTO star_partnered (account_id) VALUES (?)").bind(1, accountId).run();
 }
 
+void StarStore::setPlayerExtractScale(int64_t scale) {
+    std::lock_guard<std::mutex> lock(s_.mutex_);
+    playerExtractScale_ = std::max<int64_t>(1, scale);
+}
+
+int64_t StarStore::extractSecondsOf(int64_t owner, int grade) {
+    const int64_t seconds = starcontent::extractSeconds(grade);
+    return isServerHeld(owner) ? seconds : seconds * playerExtractScale_;
+}
+
 bool StarStore::joinAt(const Extraction& e, int64_t accountId, int64_t at) {
     if (e.status != kStarsStatusRunning || e.end <= at || participants(e.id) >= starcontent::kMaxParticipants ||
         isMember(e.id, accountId))
@@ -429,7 +440,7 @@ void StarStore::keepPartnersBusy(int64_t t) {
                 .bind(1, p)
                 .bind(2, s.starId)
                 .bind(3, t)
-                .bind(4, starsEndOf(t, s.rate, 1, t))
+                .bind(4, starsEndOf(t, extractSecondsOf(p, s.rate), 1, t))
                 .bind(5, kStarsStatusRunning)
                 .run();
             extractId = sqlite3_last_insert_rowid(s_.db_);
@@ -509,7 +520,7 @@ Value StarStore::friendRow(int64_t viewer, const Extraction& e, int64_t at) {
                  {"requirement", {{"power", s.power}}},
                  {"reward", determined ? starcontent::chipReward(s.rate) : Value("")},
                  {"end_ts", e.end},
-                 {"new_end_ts", starsEndOf(e.start, s.rate, n + 1, at)}};
+                 {"new_end_ts", starsEndOf(e.start, extractSecondsOf(e.owner, s.rate), n + 1, at)}};
 }
 
 std::vector<StarStore::Extraction> StarStore::friendExtractions(int64_t accountId, bool invitations) {
@@ -956,7 +967,7 @@ Value StarStore::extract(int64_t accountId, int starId, bool isPublic) {
         .bind(2, starId)
         .bind(3, isPublic ? 1 : 0)
         .bind(4, t)
-        .bind(5, starsEndOf(t, s->rate, 1, t))
+        .bind(5, starsEndOf(t, extractSecondsOf(accountId, s->rate), 1, t))
         .bind(6, kStarsStatusRunning)
         .run();
     const int64_t id = sqlite3_last_insert_rowid(s_.db_);
@@ -971,7 +982,7 @@ Value StarStore::extract(int64_t accountId, int starId, bool isPublic) {
             .bind(1, t + kPublicJoinSeconds)
             .bind(2, id)
             .run();
-    Value out{{"user_star_extract_id", id}, {"end_ts", starsEndOf(t, s->rate, 1, t)}};
+    Value out{{"user_star_extract_id", id}, {"end_ts", starsEndOf(t, extractSecondsOf(accountId, s->rate), 1, t)}};
     tx.commit();
     return out;
 }
