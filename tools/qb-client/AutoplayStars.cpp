@@ -13,6 +13,8 @@
 #include "constellation/ConstellationController.h"
 #include "constellation/ConstellationLayer.h"
 #include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/ExtractOptionsPopupController.h"
+#include "constellation/UI_ConstellationExtractDetail.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
 #include "constellation/FriendExtractRequestController.h"
@@ -38,6 +40,9 @@
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIToggle.h"
+#include "platform/gui/UILabel.h"
+#include "platform/tween/Tweens.h"
+#include "ui/PopupQueueController.h"
 #include "rewards/DailyMissionLayer.h"
 #include "rewards/DrawDailyRewardLayer.h"
 #include "rewards/SideMissionLayer.h"
@@ -221,6 +226,7 @@ bool StarsRewardsWalk::walkRealCell(long frame) {
     }
     starsWalkTap(cell->gameObject(), "the overview's cell of constellation " + std::to_string(cell->constellationData()->constellation_id));
     kind_ = kRealExtraction;
+    optionsDone_ = false;
     goalStar_ = -1;
     next(kStarMap, frame);
     settle(frame, kStarsWalkSettle);
@@ -384,6 +390,8 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     }
     auto* map = dynamic_cast<SelectConstellationLayer*>(layer);
     if (!map) return true;  // between the screens
+    // A real extraction's panel first: "more" opens the options popup, which its cancel closes.
+    if (kind_ == kRealExtraction && !optionsDone_) return walkExtractOptions(frame, map);
     if (sub_ > 0) return true;
     UI_ConstellationStarDetail* detail = map->StarDetail();
     if (!detail || !starsWalkActive(detail->progressButton)) {
@@ -396,6 +404,51 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     }
     starsWalkTap(detail->progressButton->gameObject(), "the star's progress button");
     sub_ = 1;
+    return true;
+}
+
+bool StarsRewardsWalk::walkExtractOptions(long frame, SelectConstellationLayer* map) {
+    auto* queue = PopupQueueController::GetInstance();
+    if (sub_ == 0) {
+        UI_ConstellationExtractDetail* panel = map->ExtractDetail();
+        gui::UIButton* more = panel ? panel->moreBtn.get() : nullptr;
+        if (!more || !starsWalkActive(more->gameObject()) || !more->isEnabled() || tween::Tweens::isTweening(tween::TweenId(panel->transform()))) {
+            if (frame - stepStart_ > 20 * kStarsWalkSettle) fail("the star map shows no extraction panel with its more button");
+            return true;
+        }
+        starsWalkTap(more->gameObject(), "the extraction panel's more");
+        sub_ = 10;
+        stepStart_ = frame;
+        return true;
+    }
+    auto* options = queue ? dynamic_cast<ExtractOptionsPopupController*>(queue->getCurrentPopup()) : nullptr;
+    if (sub_ == 10) {
+        // Its answers count once it has popped up.
+        if (!options || !starsWalkActive(options->gameObject()) || options->popStatus != PopupStatus::POPUP_STATUS_NORMAL) {
+            if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the extraction panel's more opened no options popup");
+            return true;
+        }
+        engine::GameObject* cancel = starsWalkFind(options->gameObject(), "CancelButton");
+        if (!starsWalkActive(cancel)) {
+            fail("the extraction options popup has no cancel button");
+            return true;
+        }
+        engine::Log::log("Play: the extraction options popup shows (alone " + options->instantExtractCreditLabel->text() +
+                         ", for the group " + options->instantGroupExtractCreditLabel->text() + ")");
+        starsWalkTap(cancel, "the extraction options popup's cancel");
+        sub_ = 11;
+        stepStart_ = frame;
+        return true;
+    }
+    if (options) {
+        if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the extraction options popup did not close");
+        return true;
+    }
+    engine::Log::log("Play: extraction options popup done");
+    optionsDone_ = true;
+    sub_ = 0;
+    stepStart_ = frame;
+    settle(frame, kStarsWalkSettle);
     return true;
 }
 
