@@ -378,3 +378,24 @@ TEST_F(LuckyDrawTest, AfterTheDailyResetTheScreenReadsTheDaysStateAgainAndDrawsW
 }
 
 }  // namespace
+
+namespace {
+
+using namespace rewardstest;
+
+// The screen takes the older shop screen the lobby registered when it opens, so the buy-credit
+// offer opens it.
+TEST_F(LuckyDrawTest, TheShopScreenIsTakenFromTheRegistryAtTheOpening) {
+    auto shop = rewardsScreen<ShopLayer>("ShopLayer");
+    TemplateGManager::GetInstance()->addTemplate(ShopLayer::kTemplateName, shop);
+    LayerController::GetInstance()->addLayer(DrawDailyRewardLayer::makeTemplate(),
+                                             std::make_shared<DrawDailyRewardLayer::DrawDailyRewardLayerInfo>(lobby), false);
+    settle(0.5f);
+    auto* l = dynamic_cast<DrawDailyRewardLayer*>(current());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->shopLayerTemplate, shop);
+    l->GoShopLayer();
+    ASSERT_TRUE(pump([] { return dynamic_cast<ShopLayer*>(current()) != nullptr; }));
+}
+
+}  // namespace
