@@ -54,9 +54,13 @@ void BM_TenSummonRequestInProcess(benchmark::State& state) {
     }
     const std::string token = made.value("access_token", "");
     Value done = Value::parse(server.answerForm("/api.php", summonBenchSigned({{"d", "bench"}, {"e", "j"}, {"ts", ts}, {"t", token}, {"c", "u"}, {"a", "t"},
-                                                                     {"n", "Bench"}, {"g", "1"}, {"z", "3"}, {"h", "2"}, {"i", R"({"us":[]})"}}))
+                                                                     {"n", "Bench"}, {"g", "1"}, {"z", "3"}, {"h", "1"}, {"i", R"({"us":[]})"}}))
                                   .body,
                               nullptr, false);
+    if (!done.is_object() || done.value("suc", 0) != 1 || !done.contains("i")) {
+        state.SkipWithError(("the tutorial was not completed: " + done.dump()).c_str());
+        return;
+    }
     const int64_t account = done["i"]["us"].value("account_id", int64_t{0});
     {
         sqlite3* db = nullptr;

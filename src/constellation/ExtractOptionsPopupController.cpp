@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "constellation/ExtractInvitationPopupController.h"
 #include "constellation/SelectConstellationLayer.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizationHelper.h"
@@ -14,6 +15,9 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "shell/LobbySceneController.h"
+#include "shop/ShopManager.h"
+#include "ui/PopupGManager.h"
+#include "ui/PopupQueueController.h"
 
 namespace {
 
@@ -78,20 +82,54 @@ void ExtractOptionsPopupController::init() {
     extractOptionsEnable(stopExtractButton, true);
 }
 
-// The completions read the credit and go no further: no check, no confirmation, no request.
-void ExtractOptionsPopupController::OnCompleteExtraction() {
-    int32_t credit = user ? user->credit : 0;
-    DebugHelper::Log("ExtractOptionsPopupController.OnCompleteExtraction: credit " + std::to_string(credit));
+SelectConstellationLayer* ExtractOptionsPopupController::closeForChoice() {
+    SelectConstellationLayer* map = selectConstellationLayer.get();
+    auto* queue = PopupQueueController::GetInstance();
+    if (queue && queue->getCurrentPopup() == this) queue->closePopup();
+    if (!map) DebugHelper::LogWarning("ExtractOptionsPopupController: no star map to act on; the choice does nothing");
+    return map;
 }
 
-void ExtractOptionsPopupController::OnCompleteGroupExtraction() {
-    int32_t credit = user ? user->credit : 0;
-    DebugHelper::Log("ExtractOptionsPopupController.OnCompleteGroupExtraction: credit " + std::to_string(credit));
+void ExtractOptionsPopupController::complete(bool group) {
+    const int32_t cost = group ? instantGroupExtractCost : instantExtractCost;
+    const int32_t credit = user ? user->credit : 0;
+    DebugHelper::Log(std::string("ExtractOptionsPopupController.") + (group ? "OnCompleteGroupExtraction" : "OnCompleteExtraction") +
+                     ": credit " + std::to_string(credit) + ", price " + std::to_string(cost));
+    // Without the server's price the button is off; a press that gets here anyway sends nothing.
+    const bool priced = userStarExtract && !userStarExtract->isFinished() && userStarExtract->CanInstantExtact() && cost >= 0;
+    engine::Ref<LobbySceneController> lobby = lobbySceneController;
+    SelectConstellationLayer* map = closeForChoice();
+    if (!map || !priced) return;
+    auto* shop = ShopManager::GetInstance();
+    LobbySceneController* shopLobby = lobby ? lobby.get() : map->lobbySceneController.get();
+    if (!shop || !shop->checkUserCredit(cost, shopLobby)) return;
+    if (group)
+        map->OnInstantCompleteGroupExtraction();
+    else
+        map->OnInstantCompleteExtraction();
 }
 
-void ExtractOptionsPopupController::OnInviteFriend() {}
+void ExtractOptionsPopupController::OnCompleteExtraction() { complete(false); }
 
-void ExtractOptionsPopupController::OnAbandonExtraction() {}
+void ExtractOptionsPopupController::OnCompleteGroupExtraction() { complete(true); }
+
+void ExtractOptionsPopupController::OnInviteFriend() {
+    const bool open = userStarExtract && !userStarExtract->isFinished() && !userStarExtract->isFull();
+    if (!closeForChoice() || !open) return;
+    auto* p = PopupGManager::Create<ExtractInvitationPopupController>(ExtractInvitationPopupController::kTemplateName);
+    if (!p) {
+        DebugHelper::LogError("ExtractOptionsPopupController: the invitation popup could not be made");
+        return;
+    }
+    p->popupName = PopupName::POPUP_EXTRACT_INVITATION;
+    PopupGManager::ShowPopUp(p, true);
+}
+
+void ExtractOptionsPopupController::OnAbandonExtraction() {
+    const bool running = userStarExtract && !userStarExtract->isFinished();
+    SelectConstellationLayer* map = closeForChoice();
+    if (map && running) map->OnStopExtraction();
+}
 
 void ExtractOptionsPopupController::onBackBtnClick() { PopupBaseController::onCenterBtnClick(); }
 
@@ -125,4 +163,8 @@ void ExtractOptionsPopupController::buildTemplate(engine::GameObject* root) {
     popup->invitationLabel = label(popup->inviteButton->gameObject(), "Label");
     popup->abandonLabel = label(popup->stopExtractButton->gameObject(), "Label");
     popup->cancelBtnLabel = label(cancel->gameObject(), "Label");
+}
+
+void ExtractOptionsPopupController::registerTemplate() {
+    PopupGManager::registerPopupTemplate(kTemplateName, &ExtractOptionsPopupController::buildTemplate);
 }

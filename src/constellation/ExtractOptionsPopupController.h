@@ -1,7 +1,10 @@
 #pragma once
 // The extraction options popup of the older popup queue: complete at once alone or for the
 // group (each with its credit price), invite, give up and cancel. It is dressed from its
-// payload (an ExtractOptionsPopup); the choices themselves carry no action.
+// payload (an ExtractOptionsPopup). Each choice closes the popup and acts as the extraction
+// screen's button of that name does, on the star map that opened it: a completion checks the
+// credit against its price and sends the star map's completion, invite opens the invitation
+// popup, give up sends the star map's stop; cancel and the back key only close it.
 #include <cstdint>
 #include <memory>
 
@@ -57,4 +60,11 @@ public:
     // The buttons "InstantExtractButton", "InstantGroupExtractButton", "InviteButton",
     // "StopExtractButton" call the choices of those names; "CancelButton" is the centre button.
     static void buildTemplate(engine::GameObject* root);
+    // Registers the template under kTemplateName with the popups' registry.
+    static void registerTemplate();
+
+private:
+    // Closes the popup through the older queue and hands back the star map it acts on.
+    SelectConstellationLayer* closeForChoice();
+    void complete(bool group);
 };

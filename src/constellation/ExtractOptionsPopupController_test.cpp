@@ -1,5 +1,5 @@
 // The extraction options popup shown through the older popup queue, and the extraction
-// state button: prices and switches, the inert choices, a wrong payload, the grade-star row,
+// state button: prices and switches, the choices without a star map, a wrong payload, the grade-star row,
 // the participant count and the countdown that stops.
 #include "constellation/ExtractOptionsPopupController.h"
 
@@ -114,8 +114,9 @@ TEST_F(ExtractOptionsTest, PricesAndSwitchesFollowTheExtraction) {
     }
 }
 
-TEST_F(ExtractOptionsTest, TheChoicesSendNothingAndBackIsTheCentreButton) {
-    auto payload = payloadOf(extraction(1, 3600, Value{{"self", {{"credit", 5}}}, {"group", {{"credit", 3}}}}));
+// A payload that names no star map (the star map's own choices: the star map's tests): each
+// choice closes the popup, says why it does nothing and sends nothing; back is the centre button.
+TEST_F(ExtractOptionsTest, WithoutAStarMapEachChoiceClosesThePopupAndSendsNothingAndBackIsTheCentreButton) {
     struct Heard : PopupCallBack {
         int centre = 0;
         std::weak_ptr<Popup> last;  // weak: the payload holds this listener
@@ -126,23 +127,33 @@ TEST_F(ExtractOptionsTest, TheChoicesSendNothingAndBackIsTheCentreButton) {
             last = p;
         }
     };
-    auto heard = std::make_shared<Heard>();
-    payload->callBack = PopupCallBackHandle(heard);
-    auto* p = show(payload);
-    ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->user->credit, 100) << "a copy of the stored player";
-    step(20, 0.05f);
-    size_t sent = server->requests().size();
-    for (auto* b : {&p->instantExtractButton, &p->instantGroupExtractButton, &p->inviteButton, &p->stopExtractButton})
-        gui::EventDelegate::execute((*b)->onClick);
-    step(40, 0.05f);
-    EXPECT_EQ(server->requests().size(), sent) << "no request";
-    EXPECT_EQ(queue->getCurrentPopup(), p) << "still open";
-    EXPECT_EQ(heard->centre, 0);
-    p->onBackBtnClick();
-    EXPECT_EQ(heard->centre, 1);
-    EXPECT_EQ(heard->last.lock(), payload);
-    EXPECT_EQ(queue->getCurrentPopup(), nullptr) << "closed by the queue";
+    for (int choice = 0; choice < 5; ++choice) {
+        SCOPED_TRACE(choice);
+        auto payload = payloadOf(extraction(1, 3600, Value{{"self", {{"credit", 5}}}, {"group", {{"credit", 3}}}}));
+        auto heard = std::make_shared<Heard>();
+        payload->callBack = PopupCallBackHandle(heard);
+        auto* p = show(payload);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->user->credit, 100) << "a copy of the stored player";
+        step(20, 0.05f);
+        const size_t sent = server->requests().size();
+        logs.clear();
+        if (choice < 4) {
+            engine::Ref<gui::UIButton>* buttons[] = {&p->instantExtractButton, &p->instantGroupExtractButton, &p->inviteButton,
+                                                     &p->stopExtractButton};
+            gui::EventDelegate::execute((*buttons[choice])->onClick);
+            step(40, 0.05f);
+            EXPECT_EQ(server->requests().size(), sent) << "no request";
+            EXPECT_EQ(queue->getCurrentPopup(), nullptr) << "closed";
+            EXPECT_TRUE(logs.contains("no star map to act on", engine::LogLevel::Warning)) << logs.dump();
+            EXPECT_EQ(heard->centre, 0);
+            continue;
+        }
+        p->onBackBtnClick();
+        EXPECT_EQ(heard->centre, 1);
+        EXPECT_EQ(heard->last.lock(), payload);
+        EXPECT_EQ(queue->getCurrentPopup(), nullptr) << "closed by the queue";
+    }
 }
 
 TEST_F(ExtractOptionsTest, APayloadOfAnotherClassIsLoggedAndLeavesEveryChoiceOff) {

@@ -7,6 +7,7 @@
 #include "battle/cutscene/FXLManager.h"
 #include "constellation/ConstellationController.h"
 #include "constellation/ExtractFriendsRecord.h"
+#include "constellation/SelectConstellationLayer.h"
 #include "constellation/ExtractInvitationPopupController.h"
 #include "constellation/UI_ConstellationStarNode.h"
 #include "foundation/AssetBundleManager.h"
@@ -423,8 +424,7 @@ void ExtractionLayer::OnStarExtractCompleted() {
 void ExtractionLayer::CheckExtractProgress() {
     if (!userStarExtract || !userStarExtract->isFinished() || retryCount > 2) return;
     checkingProgress = true;
-    float delay = 1.0f + static_cast<float>(DateTimeHelper::localServerTimeDiff.load()) * 0.001f;
-    startRoutine(_CheckExtractProgress(engine::Ref<ExtractionLayer>(this), delay));
+    startRoutine(_CheckExtractProgress(engine::Ref<ExtractionLayer>(this), SelectConstellationLayer::progressCheckDelay()));
 }
 
 engine::Routine ExtractionLayer::_CheckExtractProgress(engine::Ref<ExtractionLayer> self, float delay) {
@@ -462,6 +462,17 @@ void ExtractionLayer::actionSuccess(ActionBase& action) {
                 return;
             }
             Loading::Hide();
+            // The reply re-based the server's time: when the extraction is not over as now
+            // reckoned, the check came early, and the per-frame trigger is re-armed for the end
+            // with the retries afresh.
+            if (userStarExtract) {
+                SelectConstellationLayer::followStoredEnd(userStarExtract);
+                if (!userStarExtract->isFinished()) {
+                    checkingProgress = false;
+                    retryCount = 0;
+                    return;
+                }
+            }
             int32_t before = retryCount++;
             if (before < 2) CheckExtractProgress();
             return;

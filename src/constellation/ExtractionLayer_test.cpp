@@ -364,6 +364,53 @@ TEST_F(ExtractionScreenTest, ACheckDueWhileTheOlderQueueShowsAPopupWaitsForTheNe
     EXPECT_TRUE(pump([this] { return requestsOn("i:es") == 1; })) << "a cancelled confirmation retries the check";
 }
 
+// The device clock runs 200 s ahead of the server while 100 s are left: the screen thinks the
+// end has passed and checks; the reply's time puts the clock right and says "not yet". The
+// check is then armed again for the end as now reckoned, and goes out about a second after it.
+TEST_F(ExtractionScreenTest, ACheckThatFindsTheExtractionUnfinishedAfterAClockCorrectionChecksAgainAtTheRealEnd) {
+    const int64_t serverNow = engine::Clock::utcNowMs() / 1000;
+    Value se = extractionWith({"Mira"}, serverNow + 100 - qbtest::kNow);
+    storeExtraction(se);
+    // Both checks' replies carry the server's time: the first one second after the jump, the
+    // second at the real end, with the reward.
+    const Value notice{{"es", {{"reward_notice", {{"user_message_id", 5}, {"reward", {{"item", {{"501", 2}}}}}}}}}, {"se", nullptr}};
+    server->replySequence("i:es", {XGS::ok(XGS::success(Value{{"i", {{"es", se}}}}, "2.1.3", serverNow + 1)),
+                                   XGS::ok(XGS::success(Value{{"i", notice}}, "2.1.3", serverNow + 101))});
+    engine::Clock::followGameTime(engine::Clock::utcNowMs() + 200000 - static_cast<int64_t>(engine::Time::time() * 1000), 0);
+    auto* s = openScreen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(pump([this] { return requestsOn("i:es") == 1; })) << "the early check";
+    ASSERT_TRUE(pump([s] { return !s->checkingProgress; })) << "the reply re-arms the check";
+    EXPECT_NEAR(static_cast<double>(DateTimeHelper::localServerTimeDiff.load()), 200.0, 3.0);
+    EXPECT_FALSE(s->userStarExtract->isFinished());
+    EXPECT_EQ(s->retryCount, 0);
+    const int64_t left = s->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true);
+    EXPECT_NEAR(static_cast<double>(left), 97.0, 4.0);
+    EXPECT_EQ(text(s->timeLabel), ExtractionLayer::timeText(left));
+    // Nothing more until the real end, then one check about a second after it.
+    step(static_cast<int>((left - 2) / 0.5), 0.5f);
+    EXPECT_EQ(requestsOn("i:es"), 1) << "not before the end";
+    EXPECT_FALSE(s->checkingProgress);
+    step(8, 0.5f);
+    ASSERT_TRUE(pump([this] { return requestsOn("i:es") == 2; })) << "the check at the real end";
+    ASSERT_TRUE(pump([s] { return s->_extractCompletedPopupController && s->_extractCompletedPopupController->isShown(); }));
+    EXPECT_EQ(s->userStarExtract, nullptr);
+}
+
+// The wait before each check is about a second after the reply whatever the clock difference:
+// with the device far behind, the checks do not go out back to back.
+TEST_F(ExtractionScreenTest, TheWaitBeforeACheckIsNeverUnderASecond) {
+    const struct {
+        int64_t diff;
+        float wait;
+    } cases[] = {{0, 1.0f}, {500, 1.5f}, {-500, 1.0f}, {-1500, 1.0f}, {-100000, 1.0f}};
+    for (const auto& c : cases) {
+        DateTimeHelper::localServerTimeDiff = c.diff;
+        EXPECT_FLOAT_EQ(SelectConstellationLayer::progressCheckDelay(), c.wait) << c.diff;
+    }
+    DateTimeHelper::localServerTimeDiff = 0;
+}
+
 TEST_F(ExtractionScreenTest, TheTutorialsExtractionNeverChecks) {
     storeExtraction(extractionWith({"Mira"}, -5, 0));
     auto* s = openScreen();

@@ -65,12 +65,21 @@
 #include "ui/LayerController.h"
 #include "ui/Loading.h"
 #include "ui/PopupBaseController.h"
+#include "ui/PopupCallBack.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
 
 namespace {
+
+// The options popup's answer: the queue has closed it already.
+class ExtractOptionsClosed : public PopupCallBack {
+public:
+    void onLeftBtnClick(std::shared_ptr<Popup>) override {}
+    void onRightBtnClick(std::shared_ptr<Popup>) override {}
+    void onCenterBtnClick(std::shared_ptr<Popup>) override {}
+};
 
 InfoController* starMapStore() { return InfoController::GetInstance(); }
 
@@ -191,6 +200,9 @@ void SelectConstellationLayer::init(std::shared_ptr<LayerInfo> info) {
     extractOptionsPopup = std::make_shared<ExtractOptionsPopup>();
     extractOptionsPopup->popupName = PopupName::POPUP_EXTRACT_OPTIONS;
     extractOptionsPopup->selectConstellationLayer = engine::Ref<SelectConstellationLayer>(this);
+    // Cancel and the back key answer the centre button, which the older queue handles by
+    // closing the popup before it calls back: there is nothing more to do.
+    extractOptionsPopup->callBack = PopupCallBackHandle(std::make_shared<ExtractOptionsClosed>());
 
     if (constellationId >= 1) {
         if (auto* b = coordinateBtn.get()) b->setIsEnabled(true);
@@ -828,6 +840,17 @@ void SelectConstellationLayer::actionSuccess(ActionBase& action) {
                 CreateExtractCompletedPopUp(request->reward);
                 return;
             }
+            // The reply re-based the server's time: an extraction that seemed over may not be.
+            // Then the check came early, and the panel counts down to the end as now reckoned,
+            // whose report checks again with the retries afresh.
+            if (userStarExtract && userStarExtract->constellation_id >= 1) {
+                followStoredEnd(userStarExtract);
+                if (!userStarExtract->isFinished()) {
+                    retryCount = 0;
+                    if (auto* panel = extractDetail.get()) panel->Rearm(userStarExtract);
+                    return;
+                }
+            }
             int32_t before = retryCount++;
             if (before <= 1) CheckExtractProgress();
             return;
@@ -1077,7 +1100,15 @@ void SelectConstellationLayer::OnStarExtractCompleted() {
 }
 
 float SelectConstellationLayer::progressCheckDelay() {
-    return 1.0f + static_cast<float>(DateTimeHelper::localServerTimeDiff.load()) * 0.001f;
+    // At least a second after the reply whatever the difference: with the device far behind
+    // the formula alone falls to nothing, and the checks went out back to back.
+    return std::max(1.0f, 1.0f + static_cast<float>(DateTimeHelper::localServerTimeDiff.load()) * 0.001f);
+}
+
+void SelectConstellationLayer::followStoredEnd(const std::shared_ptr<UserStarExtract>& shown) {
+    auto stored = starMapStore()->getInstanceInfo<UserStarExtract>();
+    if (stored && shown && stored != shown && stored->user_star_extract_id == shown->user_star_extract_id)
+        shown->end_ts = stored->end_ts;
 }
 
 void SelectConstellationLayer::CheckExtractProgress() {
@@ -1146,7 +1177,7 @@ void SelectConstellationLayer::OnBuyCredit() {
 void SelectConstellationLayer::OnShowExtractOptions() {
     if (!extractOptionsPopup) return;
     extractOptionsPopup->userStarExtract = userStarExtract;
-    // The older queue shows dialog payloads only, so this shows nothing (as intended).
+    extractOptionsPopup->lobbySceneController = lobbySceneController;
     if (auto* queue = PopupQueueController::GetInstance()) queue->addPopupNow(extractOptionsPopup, true, true);
 }
 

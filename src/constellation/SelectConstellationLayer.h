@@ -225,8 +225,12 @@ public:
     void update() override;
     void onDespawned() override;
 
-    // The progress check's wait: 1 + localServerTimeDiff / 1000 seconds, as a 32-bit float.
+    // The progress check's wait: 1 + localServerTimeDiff / 1000 seconds, as a 32-bit float,
+    // and never under a second.
     static float progressCheckDelay();
+    // The end of the stored extraction of the same id (a check's reply brings it) onto the
+    // shown copy.
+    static void followStoredEnd(const std::shared_ptr<UserStarExtract>& shown);
     // The time-stamp rule of the system stars: fetch when the list is empty or the stamp
     // is at least three hours old (a stamp in the future counts as young).
     static bool systemStarsDue(int64_t now, int64_t lastFetch, bool haveList);

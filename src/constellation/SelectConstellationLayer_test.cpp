@@ -755,7 +755,7 @@ TEST_F(StarMapScreenTest, AStarBlockThatFailsToParseKeepsTheShownStarsAndTheOver
 TEST_F(StarMapScreenTest, TheShopTheOptionsPayloadAndTheHideFade) {
     auto* map = openQuietMap(true);
     ASSERT_NE(map, nullptr);
-    // The options payload goes to the older queue, which shows nothing for it.
+    // The options payload goes to the older queue (its popup and choices: the panel's tests).
     map->OnShowExtractOptions();
     ASSERT_NE(map->extractOptionsPopup, nullptr);
     EXPECT_EQ(map->extractOptionsPopup->popupName, PopupName::POPUP_EXTRACT_OPTIONS);

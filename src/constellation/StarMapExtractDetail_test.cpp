@@ -5,12 +5,17 @@
 #include <chrono>
 #include <thread>
 
+#include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/ExtractOptionsPopupController.h"
 #include "constellation/StarMapFixture_test.h"
 #include "constellation/UI_ConstellationExtractDetail.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tweens.h"
 #include "ui/GeneralPopupController.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
 #include "ui/PopupGManager.h"
+#include "ui/PopupQueueController.h"
 
 using namespace starmaptest;
 
@@ -110,6 +115,38 @@ TEST_F(StarMapExtractPanelTest, ThePanelsEndReportStartsTheProgressCheckAboutOne
     EXPECT_EQ(logs.count("OnStarExtractCompleted"), 1) << "once";
 }
 
+// The device clock runs 200 s ahead of the server while 100 s are left: the panel reports the
+// end at once and the map checks; the reply's time puts the clock right and says "not yet".
+// The panel then counts down to the end as now reckoned, and its report checks again.
+TEST_F(StarMapExtractPanelTest, AfterAClockCorrectionThePanelCountsDownToTheRealEndAndTheMapChecksThen) {
+    const int64_t serverNow = engine::Clock::utcNowMs() / 1000;
+    Value se = runningExtraction(900, 11, 3, 1, 1, serverNow + 100 - qbtest::kNow);
+    const Value reward{{"item", {{"501", 1}}}};
+    server->replySequence(
+        "i:es", {qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"es", se}}}}, "2.1.3", serverNow + 1)),
+                 qbtest::GameServer::ok(qbtest::GameServer::success(
+                     Value{{"i", {{"es", {{"reward_notice", {{"user_message_id", 5}, {"reward", reward}}}}}, {"se", nullptr}}}},
+                     "2.1.3", serverNow + 101))});
+    engine::Clock::followGameTime(engine::Clock::utcNowMs() + 200000 - static_cast<int64_t>(engine::Time::time() * 1000), 0);
+    auto* map = openWith(&se);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(panelShown(map));
+    ASSERT_TRUE(pump([this] { return requestsOn("i:es") == 1; })) << "the early check";
+    auto* panel = map->ExtractDetail();
+    ASSERT_TRUE(pump([panel] { return panel->userStarExtract != nullptr; })) << "the panel watches the end again";
+    EXPECT_NEAR(static_cast<double>(DateTimeHelper::localServerTimeDiff.load()), 200.0, 3.0);
+    ASSERT_NE(map->userStarExtract, nullptr);
+    EXPECT_FALSE(map->userStarExtract->isFinished());
+    EXPECT_EQ(map->retryCount, 0);
+    const int64_t left = map->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true);
+    EXPECT_NEAR(static_cast<double>(left), 97.0, 4.0);
+    step(static_cast<int>((left - 2) / 0.5), 0.5f);
+    EXPECT_EQ(requestsOn("i:es"), 1) << "not before the end";
+    step(8, 0.5f);
+    ASSERT_TRUE(pump([this] { return requestsOn("i:es") == 2; })) << "the check at the real end";
+    EXPECT_TRUE(pump([map] { return map->userStarExtract == nullptr; })) << "the reward's notice ends the extraction";
+}
+
 TEST_F(StarMapExtractPanelTest, ADroppedExtractionHidesThePanel) {
     const Value reward{{"item", {{"501", 1}}}};
     struct DropCase {
@@ -197,3 +234,82 @@ TEST_F(StarMapExtractPanelTest, HidingTheMapHidesThePanelAndTheNextOpeningSetsIt
 }
 
 }  // namespace
+
+// The lobby's first step, reachable from a test: it registers the popups its screens open.
+class StarMapOptionsLobbyProbe : public LobbySceneController {
+public:
+    using LobbySceneController::startFirstStep;
+};
+
+TEST_F(StarMapExtractPanelTest, ThePanelsMoreOpensTheOptionsPopupWhoseChoicesActOnTheMap) {
+    GameObject* probeObject = GameObject::create("OptionsProbeLobby");
+    probeObject->setActive(false);
+    probeObject->addComponent<StarMapOptionsLobbyProbe>()->startFirstStep();
+    ExtractInvitationPopupController::registerTemplate();
+    struct ChoiceCase {
+        const char* name;
+        const char* button;
+        int credit;
+        const char* route;  // the request sent, or none
+        const char* group;
+        bool ends;  // the request ends the extraction
+    };
+    const ChoiceCase cases[] = {
+        {"alone", "InstantExtractButton", 100, "s/i", "0", true},
+        {"for the group", "InstantGroupExtractButton", 100, "s/i", "1", true},
+        {"alone without the credit", "InstantExtractButton", 4, nullptr, nullptr, false},
+        {"give up", "StopExtractButton", 100, "s/s", nullptr, true},
+        {"invite", "InviteButton", 100, "i:uf", nullptr, false},  // the invitation asks for the friends
+        {"cancel", "CancelButton", 100, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clear();
+        storeUser(5, c.credit);
+        server->reply("s/i", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"reward", {{"coin", 1}}}})));
+        server->reply("s/s", qbtest::GameServer::ok(qbtest::GameServer::success()));
+        Value se = runningExtraction(900, 11, 3, 1, 1);  // priced 5 alone, 3 for the group
+        auto* map = openWith(&se);
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(panelShown(map));
+        step(14, 0.05f);  // the panel's slide ends
+        gui::UICamera::click(map->ExtractDetail()->moreBtn->gameObject());
+        auto* popup = dynamic_cast<ExtractOptionsPopupController*>(PopupQueueController::GetInstance()->getCurrentPopup());
+        ASSERT_NE(popup, nullptr) << "\"more\" shows the options popup";
+        step(10, 0.05f);
+        EXPECT_EQ(popup->instantExtractCreditLabel->text(), "5");
+        EXPECT_EQ(popup->instantGroupExtractCreditLabel->text(), "3");
+        const int before = static_cast<int>(server->requests().size());
+        engine::Transform* button = popup->transform()->find(c.button);
+        ASSERT_NE(button, nullptr);
+        gui::UICamera::click(button->gameObject());
+        // A request goes out on its own thread: waited for in real time when one is due.
+        if (c.route) EXPECT_TRUE(pump([&] { return static_cast<int>(server->requests().size()) > before; }));
+        step(20, 0.05f);
+        EXPECT_NE(PopupQueueController::GetInstance()->getCurrentPopup(), popup) << "every choice closes the popup";
+        const auto reqs = server->requests();
+        std::vector<std::string> routes;
+        for (size_t i = static_cast<size_t>(before); i < reqs.size(); ++i) routes.push_back(reqs[i].route);
+        if (c.route) {
+            ASSERT_EQ(routes, (std::vector<std::string>{c.route}));
+        } else {
+            EXPECT_TRUE(routes.empty()) << routes.size() << " requests, the first " << routes.front();
+        }
+        if (c.ends) {
+            EXPECT_EQ(reqs.back().field("u"), "900");
+            if (c.group) EXPECT_EQ(reqs.back().field("g"), c.group);
+            EXPECT_TRUE(pump([map] { return map->userStarExtract == nullptr; })) << "the map drops the ended extraction";
+        } else {
+            EXPECT_NE(map->userStarExtract, nullptr);
+        }
+        bool invitation = false;
+        for (auto& p : PopupGManager::openPopups())
+            if (dynamic_cast<ExtractInvitationPopupController*>(p.get()) && p->gameObject()->activeInHierarchy()) invitation = true;
+        EXPECT_EQ(invitation, std::string(c.button) == "InviteButton");
+        auto* latest = PopupGManager::getLatestPopup();
+        if (c.credit < 5) EXPECT_TRUE(latest && latest->gameObject()->activeInHierarchy()) << "the buy-credit offer";
+        PopupGManager::CloseAllPopups(false);
+        LayerController::GetInstance()->removeLayer();
+        step(40, 0.05f);
+    }
+}

@@ -372,6 +372,12 @@ void UI_ConstellationExtractDetail::Hide() {
     }
 }
 
+void UI_ConstellationExtractDetail::Rearm(const std::shared_ptr<UserStarExtract>& extraction) {
+    if (!extraction || !gameObject()->activeSelf()) return;
+    userStarExtract = extraction;
+    enableMore(true);
+}
+
 void UI_ConstellationExtractDetail::update() {
     if (!userStarExtract) return;
     extractDetailText(timeLabel, remainingText(userStarExtract->end_ts - StarData::serverNow()));

@@ -80,6 +80,9 @@ public:
     void init(SelectConstellationLayer* host);
     void Show(const std::shared_ptr<UserStarExtract>& extraction);
     void Hide();
+    // Watches the extraction's end again after its report, while the panel shows: a progress
+    // check that found it unfinished (the clock was corrected) counts down to the new end.
+    void Rearm(const std::shared_ptr<UserStarExtract>& extraction);
     void OnClickMore();
     void reset();
 

@@ -13,6 +13,8 @@
 #include "foundation/TemplateGManager.h"
 #include "foundation/UIAtlasManager.h"
 #include "net/ActionDailyLuckyDraw.h"
+#include "net/ActionGetUserInfo.h"
+#include "foundation/DateTimeHelper.h"
 #include "net/InfoController.h"
 #include "net/Reward.h"
 #include "net/User.h"
@@ -96,6 +98,10 @@ void DrawDailyRewardLayer::init(std::shared_ptr<LayerInfo> info) {
     }
     lobbySceneController = layerInfo->lobbySceneController;
     if (auto* lobby = lobbySceneController.get()) _uiCamera = lobby->uiCamera;
+    // The buy-credit offer opens the older shop screen the lobby registers by name.
+    if (!shopLayerTemplate)
+        if (auto* registry = TemplateGManager::GetInstance())
+            shopLayerTemplate = registry->getTemplate<engine::PoolTemplate>(ShopLayer::kTemplateName);
 }
 
 void DrawDailyRewardLayer::Show() {
@@ -109,6 +115,8 @@ void DrawDailyRewardLayer::Show() {
         });
     }
     _leaveWhenShown = false;
+    _dayRefreshOut = false;
+    _stateDayEnd = nextDailyReset(DateTimeHelper::getCurrentTimeStamp(true, true));
     updateUI();
     OnShowDone();
     // The screen stack takes no removal while a screen is still showing.
@@ -211,6 +219,11 @@ void DrawDailyRewardLayer::setBtnOnOff(bool drawBtnOn) {
 void DrawDailyRewardLayer::onDrawBtnClick() {
     if (auto* f = fingerSprite.get()) f->gameObject()->setActive(false);
     if (!_userLuckyDrawInfo || !_userLuckyDrawInfo->canDraw()) return;
+    if (_dayRefreshOut) return;
+    if (_stateDayEnd > 0 && DateTimeHelper::getCurrentTimeStamp(true, true) >= _stateDayEnd) {
+        refreshDay();
+        return;
+    }
     const int32_t price = _userLuckyDrawInfo->require_credit;
     if (price < 0) return;
     if (!checkUserCredit(price)) return;
@@ -248,8 +261,8 @@ bool DrawDailyRewardLayer::checkUserCredit(int32_t creditToDraw) {
 
 void DrawDailyRewardLayer::GoShopLayer() {
     DebugHelper::Log("GoShopLayer");
-    // Nothing hands this screen a shop template: it takes the registered older shop screen,
-    // which reads the info given here, as the mission screens do.
+    // Taken at the opening from the registry (the older shop screen, which reads the info
+    // given here, as the mission screens do); looked for again when it was not there yet.
     if (!shopLayerTemplate)
         if (auto* registry = TemplateGManager::GetInstance())
             shopLayerTemplate = registry->getTemplate<engine::PoolTemplate>(ShopLayer::kTemplateName);
@@ -271,6 +284,30 @@ void DrawDailyRewardLayer::doLuckyDrawAction() {
     action->send();
 }
 
+int64_t DrawDailyRewardLayer::nextDailyReset(int64_t serverNow) {
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    const int64_t offset = settings ? settings->timestampOffsetDailyReset : 0;
+    return LobbySceneController::lastReset(serverNow, offset) + 86400;
+}
+
+void DrawDailyRewardLayer::refreshDay() {
+    if (_dayRefreshOut) return;
+    _dayRefreshOut = true;
+    DebugHelper::Log("DrawDailyRewardLayer: the daily reset has passed; the day's draw state is asked for again");
+    auto action = std::make_shared<ActionGetUserInfo>();
+    action->setParams(Value{{"ul", Value::array()}});
+    action->setCallback(engine::Ref<DrawDailyRewardLayer>(this));
+    engine::Ref<DrawDailyRewardLayer> self(this);
+    action->actionEndedCallback = [self](ActionBase&, const ActionOutcome& outcome) {
+        DrawDailyRewardLayer* l = self.get();
+        if (!l) return;
+        l->_dayRefreshOut = false;
+        // Not read: asked again in a while rather than every frame.
+        if (!outcome.succeeded) l->_stateDayEnd = DateTimeHelper::getCurrentTimeStamp(true, true) + kDayRefreshRetrySeconds;
+    };
+    action->send();
+}
+
 void DrawDailyRewardLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {
     if (!popupController || popupButton != PopupButton::RIGHT) return;
     if (popupController == _buyCreditPopupController.get())
@@ -281,8 +318,16 @@ void DrawDailyRewardLayer::onPopupBtnClick(PopupBaseControllerV2* popupControlle
 
 void DrawDailyRewardLayer::actionSuccess(ActionBase& action) {
     DebugHelper::Log("actionSuccess");
+    if (action.actionName() == ActionName::ACTION_GET_USER_INFO) {
+        // The day's state as the server gives it, with its date: the screen starts afresh.
+        _stateDayEnd = nextDailyReset(DateTimeHelper::getCurrentTimeStamp(true, true));
+        updateUI();
+        return;
+    }
     if (action.actionName() != ActionName::ACTION_DAILY_LUCKY_DRAW) return;
     auto& draw = static_cast<ActionDailyLuckyDraw&>(action);
+    // The server took the date: the state is the current day's.
+    _stateDayEnd = nextDailyReset(DateTimeHelper::getCurrentTimeStamp(true, true));
     if (auto* lobby = lobbySceneController.get())
         if (TopBarController* bar = lobby->GetTopBarController()) bar->updateUserCredit();
     auto* store = InfoController::GetInstance();
@@ -452,6 +497,10 @@ void DrawDailyRewardLayer::stopTouching() {
 }
 
 void DrawDailyRewardLayer::update() {
+    // The reset passed while the screen shows: read the day's state again, between rolls.
+    if (acceptInput && !_dayRefreshOut && _stateDayEnd > 0 && layerState == LayerState::STATIC &&
+        DateTimeHelper::getCurrentTimeStamp(true, true) >= _stateDayEnd)
+        refreshDay();
     if (!acceptInput || engine::Input::touchCount() < 1) return;
     engine::Touch touch = engine::Input::getTouch(0);
     switch (touch.phase) {

@@ -46,6 +46,8 @@ public:
     static constexpr const char* kTemplateName = "DrawDailyRewardLayer";
     static constexpr float kSpinDistance = 200.0f;
     static constexpr const char* kTouchDetector = "TouchDetector";
+    // A day's state that could not be read again is asked for after this long.
+    static constexpr int64_t kDayRefreshRetrySeconds = 10;
 
     std::shared_ptr<DrawDailyRewardLayerInfo> layerInfo;
     engine::Ref<LobbySceneController> lobbySceneController;
@@ -89,6 +91,9 @@ public:
     void touchMoving(engine::Vector2 point);
     void stopTouching();
     void update() override;
+    // The server's time at which the shown state ends: the next daily reset after the state
+    // was read (opening, a draw's reply, the day's state read again).
+    int64_t stateDayEnd() const { return _stateDayEnd; }
 
     // The landing animation of each face.
     static const char* landingAnimationOf(int face);
@@ -115,7 +120,14 @@ private:
     void clearEffects();
     GeneralPopupController* generalPopup(engine::Ref<GeneralPopupController>& slot);
 
+    // After the daily reset the stored date is yesterday's, which the server refuses: the
+    // day's state (and its date) is asked for again and the screen shown afresh from it.
+    void refreshDay();
+    static int64_t nextDailyReset(int64_t serverNow);
+
     std::shared_ptr<UserLuckyDrawInfo> _userLuckyDrawInfo;
+    int64_t _stateDayEnd = 0;
+    bool _dayRefreshOut = false;
     std::shared_ptr<User> _user;
     engine::Vector3 _firstTouch{0};
     bool _leaveWhenShown = false;  // updateUI found nothing to draw while the screen was showing

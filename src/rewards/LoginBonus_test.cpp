@@ -7,6 +7,7 @@
 #include "LoginBonusFixture_test.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonData.h"
+#include "net/ActionGetUserInfo.h"
 #include "net/ShopProduct.h"
 #include "platform/gui/UISprite.h"
 #include "shell/NotificationGManager.h"
@@ -101,6 +102,43 @@ TEST_F(UILoginBonusTest, TheCountdownShowsMinutesHoursOrDays) {
     EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(1, 1, 1, 1));
     EXPECT_EQ(playing(), "Idle01");
     EXPECT_TRUE(bonus->_boxSpine->state().getCurrent(0)->loop);
+}
+
+// Reward 2 is due in 100 s; the device clock jumps an hour ahead, which lights the box; then a
+// reply's time puts the clock back. The box greys and counts down again, a tap meanwhile sends
+// nothing, and at the real due time it lights and a tap claims.
+TEST_F(UILoginBonusTest, AClockCorrectionAfterTheBoxLitGreysItAndItCountsDownToTheRealDueTime) {
+    storeProgress(1, nowSeconds - 20);
+    bonus->init(lobby);
+    step(2);
+    EXPECT_EQ(timer(), "01:40");
+    EXPECT_FALSE(bonus->dueEffect->activeSelf());
+    engine::Clock::advanceFixed(3600 * 1000);
+    step(2);
+    EXPECT_EQ(timer(), "00:00");
+    EXPECT_TRUE(bonus->dueEffect->activeSelf());
+    EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(1, 1, 1, 1));
+    // Any reply re-bases the server's time: here a profile refresh.
+    server->reply("i:us", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", Value::object()}}, "2.1.3", nowSeconds)));
+    auto refresh = std::make_shared<ActionGetUserInfo>();
+    refresh->setParams();
+    refresh->send();
+    ASSERT_TRUE(pump([] { return DateTimeHelper::localServerTimeDiff.load() == 3600; }));
+    step(2);
+    EXPECT_EQ(timer(), "01:40");
+    EXPECT_FALSE(bonus->dueEffect->activeSelf());
+    EXPECT_EQ(bonus->_boxSpine->skeleton().color, engine::Color(0.5f, 0.5f, 0.5f, 1)) << "grey again";
+    bonus->onLoginBonusBtnClick();
+    settle(0.3f);
+    EXPECT_EQ(requests("u/g"), 0) << "not due yet";
+    engine::Clock::advanceFixed(100 * 1000);
+    step(2);
+    EXPECT_EQ(timer(), "00:00");
+    EXPECT_TRUE(bonus->dueEffect->activeSelf());
+    server->reply("u/g", claimReply(Value{{"coin", 20}}, 2, nowSeconds + 100));
+    bonus->onLoginBonusBtnClick();
+    EXPECT_TRUE(waitFor("u/g", 1));
+    settle(6.0f);
 }
 
 TEST_F(UILoginBonusTest, WithoutAProgressRecordTheBoxHides) {

@@ -7,7 +7,10 @@
 
 #include <map>
 
+#include "FixedNow.h"
 #include "LuckyDrawFixture_test.h"
+#include "foundation/DateTimeHelper.h"
+#include "net/UserLuckyDrawInfo.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Random.h"
 #include "platform/gui/UILabel.h"
@@ -325,6 +328,74 @@ TEST_F(DrawLayerTest, AnotherOpenInfoIsRefused) {
     l->init(std::make_shared<LobbyScreenInfo>(lobby));
     EXPECT_EQ(l->layerInfo, nullptr);
     EXPECT_TRUE(logs.contains("no DrawDailyRewardLayerInfo"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace rewardstest;
+
+// Yesterday's state (two draws made, the next one paid) stays on the screen while the server's
+// daily reset passes: the screen asks for the day's state again and draws with the date the
+// server's reply gives, not yesterday's, which the server would refuse.
+TEST_F(LuckyDrawTest, AfterTheDailyResetTheScreenReadsTheDaysStateAgainAndDrawsWithItsDate) {
+    // A fixed instant 5 s before the reset (the offset puts the reset there).
+    const int64_t t0 = qbtest::kNow;
+    engine::Clock::setFixed(t0 * 1000);
+    DateTimeHelper::localServerTimeDiff = 0;
+    settings->timestampOffsetDailyReset = ((86400 - 5 - t0 % 86400) % 86400 + 86400) % 86400;
+    ASSERT_EQ(LobbySceneController::lastReset(t0 + 5, settings->timestampOffsetDailyReset), t0 + 5);
+    storeDraw(30, 2, 3, 2);
+    Value ul{{"draw_date", "2027-01-16"}, {"max_draw_count", 3}, {"consecutive_day", 2}, {"today_draw_count", 0},
+             {"requirement", {{"credit", 0}}}, {"reward", Value::array()}, {"asset", Value::array()}};
+    for (int k = 0; k < 6; ++k) {
+        ul["reward"].push_back(Value{{"coin", 10 * (k + 1)}});
+        ul["asset"].push_back("prize_" + std::to_string(k));
+    }
+    server->reply("i:ul", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", {{"ul", ul}}}})));
+    server->reply("u/d", drawReply(1, 30, 0, Value{{"coin", 10}}, "prize_0"));
+    LayerController::GetInstance()->addLayer(DrawDailyRewardLayer::makeTemplate(),
+                                             std::make_shared<DrawDailyRewardLayer::DrawDailyRewardLayerInfo>(lobby), false);
+    settle(0.5f);
+    auto* l = dynamic_cast<DrawDailyRewardLayer*>(current());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->requirementLabel->text(), "30");
+    EXPECT_EQ(l->stateDayEnd(), t0 + 5);
+    settle(1.0f);
+    EXPECT_EQ(requests("i:ul"), 0) << "nothing before the reset";
+    engine::Clock::advanceFixed(6000);
+    ASSERT_TRUE(waitFor("i:ul", 1));
+    ASSERT_TRUE(pump([l] { return l->requirementLabel->text() == "FREE"; })) << "the new day's first draw is free" << logs.dump();
+    EXPECT_EQ(l->userLuckyDrawInfo()->draw_date, "2027-01-16");
+    EXPECT_EQ(l->stateDayEnd(), t0 + 5 + 86400);
+    settle(1.0f);
+    EXPECT_EQ(requests("i:ul"), 1) << "asked once";
+    l->onDrawBtnClick();
+    ASSERT_TRUE(waitFor("u/d", 1));
+    EXPECT_EQ(requestsOn("u/d").front().field("k"), "2027-01-16");
+    settle(6.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace rewardstest;
+
+// The screen takes the older shop screen the lobby registered when it opens, so the buy-credit
+// offer opens it.
+TEST_F(LuckyDrawTest, TheShopScreenIsTakenFromTheRegistryAtTheOpening) {
+    auto shop = rewardsScreen<ShopLayer>("ShopLayer");
+    TemplateGManager::GetInstance()->addTemplate(ShopLayer::kTemplateName, shop);
+    LayerController::GetInstance()->addLayer(DrawDailyRewardLayer::makeTemplate(),
+                                             std::make_shared<DrawDailyRewardLayer::DrawDailyRewardLayerInfo>(lobby), false);
+    settle(0.5f);
+    auto* l = dynamic_cast<DrawDailyRewardLayer*>(current());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->shopLayerTemplate, shop);
+    l->GoShopLayer();
+    ASSERT_TRUE(pump([] { return dynamic_cast<ShopLayer*>(current()) != nullptr; }));
 }
 
 }  // namespace

@@ -225,19 +225,29 @@ engine::Routine UI_LoginBonus::updateTime(engine::Ref<UI_LoginBonus> self) {
         co_await engine::NextFrame{};
         co_return;
     }
+    // Every frame re-reads the remaining time through the last reply's clock difference: a
+    // reply that puts the server's time back behind the due time greys the box and counts
+    // down again, rather than leaving it lit with taps that send nothing.
+    bool lit = false;
     for (;;) {
         UI_LoginBonus* w = self.get();
         if (!w) co_return;
         int64_t remaining = std::max<int64_t>(0, w->_nextClaimTs - loginBonusNow());
         if (auto* label = w->timerLabel.get()) label->setText(timerText(remaining));
-        if (remaining == 0) {
+        if (remaining == 0 && !lit) {
+            lit = true;
             w->boxEnable();
             if (auto* fx = w->dueEffect.get()) fx->setActive(true);
             if (auto* lobby = w->_lobbySceneController.get()) lobby->updateLobbyCount();
             SkeletonHelper::runSkeletonAnimation(w->_boxSpine.get(), "Idle01", true);
-            co_return;
+        } else if (remaining > 0) {
+            if (lit) {
+                lit = false;
+                w->boxDisable();
+                if (auto* lobby = w->_lobbySceneController.get()) lobby->updateLobbyCount();
+            }
+            if (auto* fx = w->dueEffect.get()) fx->setActive(false);
         }
-        if (auto* fx = w->dueEffect.get()) fx->setActive(false);
         co_await engine::NextFrame{};
     }
 }

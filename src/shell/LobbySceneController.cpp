@@ -6,6 +6,9 @@
 #include "battle/InGameData.h"
 #include "battle/cutscene/FXLManager.h"
 #include "constellation/ConstellationLayer.h"
+#include "constellation/ExtractOptionsPopupController.h"
+#include "foundation/TemplateGManager.h"
+#include "shop/ShopLayer.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
 #include "foundation/DateTimeHelper.h"
@@ -207,6 +210,11 @@ void LobbySceneController::startFirstStep() {
     // mission screens open (the unlock and cannot-unlock ones are general popups).
     if (!lockedMissionLayerTemplate) lockedMissionLayerTemplate = LockedMissionLayer::buildTemplate();
     HeroLimitPopupController::registerTemplate();
+    // The options popup the star map's extraction panel opens with "more".
+    ExtractOptionsPopupController::registerTemplate();
+    // The older shop screen the go-to-shop offers open by name (the lucky draw's among them).
+    if (auto* registry = TemplateGManager::GetInstance(); registry && !registry->getTemplate<engine::PoolTemplate>(ShopLayer::kTemplateName))
+        ShopLayer::registerTemplate();
     // The hero model node the team preload uses, when the scene brought none.
     if (!teamHeroNodeTemplate) teamHeroNodeTemplate = UI_TeamHeroNode::poolTemplate();
     // The hero icon the lists take from the pool, when the scene brought none.

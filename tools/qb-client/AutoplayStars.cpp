@@ -13,6 +13,8 @@
 #include "constellation/ConstellationController.h"
 #include "constellation/ConstellationLayer.h"
 #include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/ExtractOptionsPopupController.h"
+#include "constellation/UI_ConstellationExtractDetail.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
 #include "constellation/FriendExtractRequestController.h"
@@ -38,6 +40,9 @@
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIToggle.h"
+#include "platform/gui/UILabel.h"
+#include "platform/tween/Tweens.h"
+#include "ui/PopupQueueController.h"
 #include "rewards/DailyMissionLayer.h"
 #include "rewards/DrawDailyRewardLayer.h"
 #include "rewards/SideMissionLayer.h"
@@ -221,6 +226,7 @@ bool StarsRewardsWalk::walkRealCell(long frame) {
     }
     starsWalkTap(cell->gameObject(), "the overview's cell of constellation " + std::to_string(cell->constellationData()->constellation_id));
     kind_ = kRealExtraction;
+    optionsDone_ = false;
     goalStar_ = -1;
     next(kStarMap, frame);
     settle(frame, kStarsWalkSettle);
@@ -384,6 +390,8 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     }
     auto* map = dynamic_cast<SelectConstellationLayer*>(layer);
     if (!map) return true;  // between the screens
+    // A real extraction's panel first: "more" opens the options popup, which its cancel closes.
+    if (kind_ == kRealExtraction && !optionsDone_) return walkExtractOptions(frame, map);
     if (sub_ > 0) return true;
     UI_ConstellationStarDetail* detail = map->StarDetail();
     if (!detail || !starsWalkActive(detail->progressButton)) {
@@ -396,6 +404,51 @@ bool StarsRewardsWalk::walkProgressButton(long frame) {
     }
     starsWalkTap(detail->progressButton->gameObject(), "the star's progress button");
     sub_ = 1;
+    return true;
+}
+
+bool StarsRewardsWalk::walkExtractOptions(long frame, SelectConstellationLayer* map) {
+    auto* queue = PopupQueueController::GetInstance();
+    if (sub_ == 0) {
+        UI_ConstellationExtractDetail* panel = map->ExtractDetail();
+        gui::UIButton* more = panel ? panel->moreBtn.get() : nullptr;
+        if (!more || !starsWalkActive(more->gameObject()) || !more->isEnabled() || tween::Tweens::isTweening(tween::TweenId(panel->transform()))) {
+            if (frame - stepStart_ > 20 * kStarsWalkSettle) fail("the star map shows no extraction panel with its more button");
+            return true;
+        }
+        starsWalkTap(more->gameObject(), "the extraction panel's more");
+        sub_ = 10;
+        stepStart_ = frame;
+        return true;
+    }
+    auto* options = queue ? dynamic_cast<ExtractOptionsPopupController*>(queue->getCurrentPopup()) : nullptr;
+    if (sub_ == 10) {
+        // Its answers count once it has popped up.
+        if (!options || !starsWalkActive(options->gameObject()) || options->popStatus != PopupStatus::POPUP_STATUS_NORMAL) {
+            if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the extraction panel's more opened no options popup");
+            return true;
+        }
+        engine::GameObject* cancel = starsWalkFind(options->gameObject(), "CancelButton");
+        if (!starsWalkActive(cancel)) {
+            fail("the extraction options popup has no cancel button");
+            return true;
+        }
+        engine::Log::log("Play: the extraction options popup shows (alone " + options->instantExtractCreditLabel->text() +
+                         ", for the group " + options->instantGroupExtractCreditLabel->text() + ")");
+        starsWalkTap(cancel, "the extraction options popup's cancel");
+        sub_ = 11;
+        stepStart_ = frame;
+        return true;
+    }
+    if (options) {
+        if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the extraction options popup did not close");
+        return true;
+    }
+    engine::Log::log("Play: extraction options popup done");
+    optionsDone_ = true;
+    sub_ = 0;
+    stepStart_ = frame;
+    settle(frame, kStarsWalkSettle);
     return true;
 }
 
@@ -481,17 +534,8 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
                          std::to_string(extraction ? extraction->user_count : 0) + " participants)");
         engine::GameObject* status = starsWalkFind(overview->gameObject(), "ExtractStatusButton");
         if (!starsWalkActive(status)) {
-            // Ended while the walk was away (the partners shorten it): the overview's info
-            // brings its reward notice instead.
-            PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
-            if (dynamic_cast<GeneralImagePopupController*>(popup) && popup->getPopStatus() == PopupState::NORMAL) {
-                closeShownPopup("reward notice");
-                engine::Log::log("Play: the extraction ended while away: natural end and the reward popup done");
-                next(kBackToOverview, frame);
-                settle(frame, kStarsWalkSettle);
-                return true;
-            }
-            if (frame - stepStart_ > 10 * kStarsWalkSettle) fail("the overview shows no running extraction and no reward");
+            if (frame - stepStart_ > 10 * kStarsWalkSettle)
+                fail("the overview shows no running extraction: it ended before the walk came back for the partner's arrival");
             return true;
         }
         starsWalkTap(status, "the overview's extraction status");
@@ -504,11 +548,17 @@ bool StarsRewardsWalk::walkRevisit(long frame, LobbyLayer* home) {
             fail("the invited partner did not join the extraction");
             return true;
         }
-        engine::Log::log("Play: the partner arrives done (" + std::to_string(count) + " participants)");
-        // Ended already (the partners shorten it): its reward comes by the natural end.
-        if (screen->userStarExtract->end_ts <= DateTimeHelper::getCurrentTimeStamp(true, true) + 2) {
-            engine::Log::log("Play: the extraction ends before a completion at once");
-            awaitEnd_ = true;
+        // The arrivals drop in with their effect as the screen opens.
+        if (screen->dropGaChaIdxList.empty() && !screen->saveFriendsOnHide) {
+            fail("the extraction screen shows no partner's arrival");
+            return true;
+        }
+        const int64_t left = screen->userStarExtract->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true);
+        engine::Log::log("Play: the partner arrives done (" + std::to_string(count) + " participants, the end in " +
+                         std::to_string(left) + " s)");
+        if (left <= 2) {
+            fail("the extraction ends before a completion at once");
+            return true;
         }
         next(kExtractionScreen, frame);
         settle(frame, 3 * kStarsWalkSettle);  // the arrival's effect plays
@@ -522,7 +572,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
     if (sub_ == 0) {
         if (!screen || !starsWalkStatic(screen)) return true;
         const UserStarExtract* running = screen->userStarExtract.get();
-        if (kind_ == kJoinedExtraction || awaitEnd_) {
+        if (kind_ == kJoinedExtraction) {
             // No running extraction means its end came while the screen settled (the partners
             // shorten it on the server's clock, and a slowed run settles late): the natural
             // end's reward popup follows either way.
@@ -530,7 +580,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
                 running ? std::to_string(running->user_count) + " participants, the end in " +
                               std::to_string(running->end_ts - DateTimeHelper::getCurrentTimeStamp(true, true)) + " s"
                         : std::string("the extraction ended as the screen opened");
-            engine::Log::log(std::string("Play: extraction screen") + (awaitEnd_ ? "" : " with its companions") + " done (" +
+            engine::Log::log(std::string("Play: extraction screen with its companions done (") +
                              state + ")");
             waitStarted_ = wallNow();
             sub_ = 2;
@@ -563,7 +613,7 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
         // The reward popup follows the completion's reply, or the natural end's check.
         PopupBaseControllerV2* popup = PopupGManager::getLatestPopup();
         if (!dynamic_cast<GeneralImagePopupController*>(popup) || popup->getPopStatus() != PopupState::NORMAL) {
-            if (kind_ == kJoinedExtraction || awaitEnd_) {
+            if (kind_ == kJoinedExtraction) {
                 stepStart_ = frame;  // bounded in wall time: the end comes on the server's clock
                 if (wallNow() - waitStarted_ > 150) fail("the joined extraction did not end within 150 s");
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -571,10 +621,9 @@ bool StarsRewardsWalk::walkExtractionScreen(long frame) {
             return true;
         }
         closeShownPopup("reward popup");
-        const char* what = kind_ == kTutorialGroup                   ? "group completion"
-                           : kind_ == kJoinedExtraction || awaitEnd_ ? "natural end"
-                                                                     : "complete at once";
-        awaitEnd_ = false;
+        const char* what = kind_ == kTutorialGroup      ? "group completion"
+                           : kind_ == kJoinedExtraction ? "natural end"
+                                                        : "complete at once";
         engine::Log::log(std::string("Play: ") + what + " and the reward popup done");
         next(kBackToOverview, frame);
         settle(frame, kStarsWalkSettle);

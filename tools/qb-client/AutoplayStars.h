@@ -21,6 +21,7 @@
 class LobbyLayer;
 class LobbySceneController;
 class PopupBaseControllerV2;
+class SelectConstellationLayer;
 
 namespace qbclient {
 
@@ -90,8 +91,8 @@ private:
     enum Kind { kTutorialSingle, kTutorialGroup, kRealExtraction, kJoinedExtraction };
     Kind kind_ = kTutorialSingle;
     int32_t goalStar_ = -1;      // the star the joystick steers to
+    bool optionsDone_ = false;   // the real extraction's options popup was opened and cancelled
     double waitStarted_ = 0;     // wall seconds at the start of a wait for the server's time
-    bool awaitEnd_ = false;      // the extraction ends by itself before a completion at once
     std::string failure_;
     void fail(const std::string& why) { failure_ = why; }
     bool settling(long frame) const { return frame < nextFrame_; }
@@ -128,6 +129,7 @@ private:
     bool steerJoystick(long frame);
     bool walkStarDetail(long frame, bool determine);
     bool walkProgressButton(long frame);
+    bool walkExtractOptions(long frame, SelectConstellationLayer* map);
     // The extraction screen completed at once, its reward popup closed.
     bool walkExtractionScreen(long frame);
     bool walkBackToOverview(long frame, LobbyLayer* home);

@@ -4,6 +4,7 @@
 #include "constellation/SelectConstellationLayer.h"
 #include "constellation/CoordinatePopupController.h"
 #include "constellation/ExtractInvitationPopupController.h"
+#include "constellation/ExtractOptionsPopupController.h"
 #include "constellation/FriendExtractLayer.h"
 #include "constellation/ExtractionLayer.h"
 #include "heroes/growth/HeroMergeLayer.h"
@@ -120,6 +121,8 @@ void registerLobbyScene() {
         // The extraction screen: sky view, star, grade star and companion templates are its own.
         lobby->extractionLayerTemplate = ExtractionLayer::screenTemplate();
         ExtractInvitationPopupController::registerTemplate();
+        // The options popup of the star map's extraction panel ("more").
+        ExtractOptionsPopupController::registerTemplate();
         lobby->heroUpgradeLayerTemplate = HeroUpgradeLayer::makeTemplate();
         lobby->shopLayerTemplate = Shop2Layer::buildTemplate();
         // The older shop screen, for the go-to-shop buttons to take by name.

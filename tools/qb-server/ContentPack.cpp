@@ -758,10 +758,7 @@ void ContentPack::build(const std::string& folder) {
     content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
-    std::vector<Value> itemRows = contentItemRows();
-    for (auto& row : starcontent::chipItemRows()) itemRows.push_back(std::move(row));
-    addShopItemRows(itemRows);
-    content.rows("tbl_item", itemRows);
+    content.rows("tbl_item", ContentPack::itemRows());
     content.rows("tbl_constellation", starcontent::constellationRows());
     addShopContent(content);
     content.rows("tbl_hero_level", contentHeroLevelRows());
@@ -994,6 +991,13 @@ int ContentPack::settingInt(const std::string& key, int fallback) {
         return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : fallback;
     }
     return fallback;
+}
+
+std::vector<Value> ContentPack::itemRows() {
+    std::vector<Value> rows = contentItemRows();
+    for (auto& row : starcontent::chipItemRows()) rows.push_back(std::move(row));
+    addShopItemRows(rows);
+    return rows;
 }
 
 const MapRule* ContentPack::mapRule(int mapId) {

@@ -54,6 +54,8 @@ public:
     static Value shopProducts(std::optional<int> type);
     // A settings row's value read as a whole number; the fallback when it is missing or no number.
     static int settingInt(const std::string& key, int fallback);
+    // Every row of "tbl_item" as the content files hold it.
+    static std::vector<Value> itemRows();
     // The mission rules: a map's row and graph, the growth rows.
     static const MapRule* mapRule(int mapId);
     static std::vector<const MapRule*> mapRules();

@@ -256,6 +256,7 @@ DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {
     players_->setMissionRules(ContentPack::mapRules(), ContentPack::growthRules().playerLevelExp);
     players_->setEnergyRefill(ContentPack::energyRefill().first, ContentPack::energyRefill().second);
     stars_ = std::make_unique<StarStore>(*players_, options_.seed, ContentPack::settingInt("timestamp_offset_daily_reset", 0));
+    stars_->setPlayerExtractScale(options_.playerExtractScale);
     openTestStore();
     salt_ = options_.salt ? *options_.salt : QB_Setting::SECRET_SALT();
     tsDiff_ = options_.tsDiff ? *options_.tsDiff : QB_Setting::SECRET_TS_DIFF();

@@ -58,6 +58,11 @@ struct ServerOptions {
     // bundles only; the lobby's download after player creation fetches the rest. Off: the
     // whole list, for clients whose tutorial does not empty "asset_ver" at player creation.
     bool reducedTutorialDownload = false;
+    // The partners' timing on a player's own extraction: it runs this many times the content's
+    // extraction time, which the partners who join share. The play walks lengthen it so that
+    // they are back on the extraction screen for a partner's arrival and a completion at once
+    // before the partners end it.
+    int64_t playerExtractScale = 1;
 
     // The connection limits (tests shorten them). A connection must send each whole request,
     // the TLS handshake, headers and body, within requestDeadline, or it is closed: each

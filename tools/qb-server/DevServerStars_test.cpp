@@ -134,6 +134,27 @@ TEST_F(QbServerStarsTest, AnInvitedPartnerJoinsFiveSecondsAfterTheInvitation) {
     EXPECT_EQ(se["user_list"][1]["account_id"].get<int64_t>(), partners[0]);
 }
 
+// The walks lengthen a player's own extractions: the partners who join share the longer time.
+TEST_F(QbServerStarsTest, ALengthenedExtractionTimeIsSharedByThePartnersWhoJoin) {
+    tuneOptions = [](qbserver::ServerOptions& o) { o.playerExtractScale = 4; };
+    restartServer();
+    Player p = newPlayer("Vega");
+    const std::vector<int64_t> partners = partnersOf(p);
+    ASSERT_FALSE(partners.empty());
+    GameReply started = extract(p, 101, false);  // grade 1: 20 s, here 80 s alone
+    ASSERT_TRUE(started.ok()) << started.text;
+    const int64_t t0 = started.body["i"]["se"]["start_ts"].get<int64_t>();
+    EXPECT_EQ(started.body["end_ts"].get<int64_t>(), t0 + 80);
+    EXPECT_EQ(started.body["i"]["se"]["star_instant_extract_requirement"], (Value{{"self", {{"credit", 2}}}, {"group", {{"credit", 4}}}}));
+    GameReply invited = call({{"c", "s"}, {"a", "v"}, {"u", started.body["user_star_extract_id"].dump()},
+                              {"f", "[" + std::to_string(partners[0]) + "]"}}, p.token);
+    ASSERT_TRUE(invited.ok()) << invited.text;
+    clockNow = t0 + 5;
+    const Value se = extraction(p);
+    EXPECT_EQ(se["user_count"], 2);
+    EXPECT_EQ(se["end_ts"].get<int64_t>(), t0 + 40) << "80 s shared by two";
+}
+
 TEST_F(QbServerStarsTest, TheRewardIsGrantedOnceAtTheFirstInfoRequestAfterTheEnd) {
     Player p = newPlayer("Vega");
     GameReply started = extract(p, 101, false);

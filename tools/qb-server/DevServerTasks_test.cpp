@@ -4,7 +4,9 @@
 // due rule, the lucky draw's count and run of days, and the side mission's three states.
 #include <gtest/gtest.h>
 
+#include "ContentPack.h"
 #include "DevServerTestFixture.h"
+#include "PlayerStoreStars.h"
 #include "net/ActionClaimAchievementReward.h"
 #include "net/AchievementData.h"
 
@@ -180,6 +182,36 @@ TEST_F(QbServerTasksTest, TheLoginBonusIsDueByTheChainsIntervalsAfterTheLastClai
     sql("UPDATE daily_login_bonus SET last_claim_id = 2, last_claim_ts = 0 WHERE account_id = " + std::to_string(p.id));
     sql("UPDATE profile SET energy = 118 WHERE account_id = " + std::to_string(p.id));
     tasksRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_energy_limit]]");
+}
+
+// The content serves no hero chest today, and its energy cap equals the old fixed one: a chain
+// whose first reward is a chest of two heroes, an item row of type 3 for it, and a lower cap.
+TEST_F(QbServerTasksTest, TheLoginBonusClaimChecksAHeroChestAgainstTheHeroLimitAndTheContentsEnergyCap) {
+    for (const auto& row : qbserver::ContentPack::itemRows())
+        ASSERT_NE(row["type"], 3) << "the content now serves a hero chest: " << row.dump();
+    Player p = newPlayer("Vega");
+    qbserver::StarStore::LoginBonusContent content = qbserver::StarStore::packLoginBonusContent();
+    ASSERT_EQ(content.maxEnergy, 120) << "the content's \"user_max_energy\"";
+    content.items.push_back(Value{{"item_id", 300001}, {"type", 3}, {"subtype", 1}});
+    content.list["1"]["reward"] = Value{{"item", {{"300001", 2}}}};
+    content.list["2"] = Value{{"interval", 0}, {"reward", {{"energy", 5}}}};
+    content.maxEnergy = 100;
+    server->stars().useLoginBonusContent(content);
+    const int64_t heroes = info(p.token, R"({"uh":[]})")["uh"].size();
+    const Value before = info(p.token, R"({"ub":[]})")["ub"];
+    setProfile(p, "hero_limit = " + std::to_string(heroes + 1));
+    tasksRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_add_hero_limit_confirm]]");
+    EXPECT_EQ(info(p.token, R"({"ub":[]})")["ub"], before) << "a refused claim moves the chain on by nothing";
+    setProfile(p, "hero_limit = " + std::to_string(heroes + 2));
+    GameReply chest = call({{"c", "u"}, {"a", "g"}, {"i", R"({"ub":[]})"}}, p.token);
+    ASSERT_TRUE(chest.ok()) << chest.text;
+    EXPECT_EQ(chest.body["i"]["ub"]["last_claim_id"], 1);
+    // 96 + 5 passes the content's cap of 100 (not the old fixed 120); 95 + 5 reaches it.
+    setProfile(p, "energy = 96");
+    tasksRefused(p, {{"c", "u"}, {"a", "g"}}, "[[popup_energy_limit]]");
+    setProfile(p, "energy = 95");
+    GameReply energy = call({{"c", "u"}, {"a", "g"}, {"i", R"({"us":[]})"}}, p.token);
+    ASSERT_TRUE(energy.ok()) << energy.text;
 }
 
 TEST_F(QbServerTasksTest, TheLuckyDrawIsFreeOnceADayThenPricedAndCountsTheRunOfDays) {

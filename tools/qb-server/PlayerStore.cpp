@@ -85,6 +85,12 @@ PlayerStore::PlayerStore(const std::string& path) : dummySalt_(randomHex(16)) {
     sqlite3_busy_timeout(db_, 2000);
     exec("PRAGMA foreign_keys=ON");
     exec("PRAGMA journal_mode=WAL");
+    // A commit reaches the log without waiting for the disk; the log is synced at each
+    // checkpoint. A crash of the server loses nothing committed and the file stays whole;
+    // only a power cut may take the last commits. Every request that changes a player is a
+    // commit, and waiting for the disk on each made a summon's reply depend on what else
+    // the machine was writing.
+    exec("PRAGMA synchronous=NORMAL");
     exec(R"(CREATE TABLE IF NOT EXISTS account (
         account_id INTEGER PRIMARY KEY AUTOINCREMENT,
         device_id TEXT NOT NULL,

@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <random>
 #include <set>
 
+#include "ContentPack.h"
 #include "ContentPackStars.h"
 #include "PlayerStoreSql.h"
 
@@ -26,9 +28,10 @@ const StarRow& starsRowOf(int starId) {
     return *s;
 }
 
-// The end of an extraction of `grade` begun at `start` with `n` participants, at the time `at`.
-int64_t starsEndOf(int64_t start, int grade, int n, int64_t at) {
-    const int64_t end = start + starcontent::extractSeconds(grade) / std::max(n, 1);
+// The end of an extraction of `seconds` alone begun at `start` with `n` participants, at the
+// time `at`.
+int64_t starsEndOf(int64_t start, int64_t seconds, int n, int64_t at) {
+    const int64_t end = start + seconds / std::max(n, 1);
     return std::max(end, at + 1);
 }
 
@@ -57,7 +60,7 @@ std::vector<std::string> starsRoutesOf(const std::string& counts) {
 }  // namespace
 
 StarStore::StarStore(PlayerStore& store, uint32_t seed, int64_t dailyResetOffset)
-    : s_(store), seed_(seed), resetOffset_(dailyResetOffset) {
+    : s_(store), seed_(seed), resetOffset_(dailyResetOffset), loginBonus_(packLoginBonusContent()) {
     std::lock_guard<std::mutex> lock(s_.mutex_);
     s_.exec(R"(CREATE TABLE IF NOT EXISTS star_extract (
         user_star_extract_id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -189,7 +192,7 @@ void StarStore::recomputeEnd(const Extraction& e, int64_t at) {
             .run();
         return;
     }
-    const int64_t end = starsEndOf(e.start, starsRowOf(e.starId).rate, n, at);
+    const int64_t end = starsEndOf(e.start, extractSecondsOf(e.owner, starsRowOf(e.starId).rate), n, at);
     Stmt(s_.db_, "UPDATE star_extract SET end_ts = ? WHERE user_star_extract_id = ?").bind(1, end).bind(2, e.id).run();
 }
 
@@ -346,6 +349,16 @@ void StarStore::befriendPartners(int64_t accountId) {
     Stmt(s_.db_, "INSERT INTO star_partnered (account_id) VALUES (?)").bind(1, accountId).run();
 }
 
+void StarStore::setPlayerExtractScale(int64_t scale) {
+    std::lock_guard<std::mutex> lock(s_.mutex_);
+    playerExtractScale_ = std::max<int64_t>(1, scale);
+}
+
+int64_t StarStore::extractSecondsOf(int64_t owner, int grade) {
+    const int64_t seconds = starcontent::extractSeconds(grade);
+    return isServerHeld(owner) ? seconds : seconds * playerExtractScale_;
+}
+
 bool StarStore::joinAt(const Extraction& e, int64_t accountId, int64_t at) {
     if (e.status != kStarsStatusRunning || e.end <= at || participants(e.id) >= starcontent::kMaxParticipants ||
         isMember(e.id, accountId))
@@ -427,7 +440,7 @@ void StarStore::keepPartnersBusy(int64_t t) {
                 .bind(1, p)
                 .bind(2, s.starId)
                 .bind(3, t)
-                .bind(4, starsEndOf(t, s.rate, 1, t))
+                .bind(4, starsEndOf(t, extractSecondsOf(p, s.rate), 1, t))
                 .bind(5, kStarsStatusRunning)
                 .run();
             extractId = sqlite3_last_insert_rowid(s_.db_);
@@ -507,7 +520,7 @@ Value StarStore::friendRow(int64_t viewer, const Extraction& e, int64_t at) {
                  {"requirement", {{"power", s.power}}},
                  {"reward", determined ? starcontent::chipReward(s.rate) : Value("")},
                  {"end_ts", e.end},
-                 {"new_end_ts", starsEndOf(e.start, s.rate, n + 1, at)}};
+                 {"new_end_ts", starsEndOf(e.start, extractSecondsOf(e.owner, s.rate), n + 1, at)}};
 }
 
 std::vector<StarStore::Extraction> StarStore::friendExtractions(int64_t accountId, bool invitations) {
@@ -954,7 +967,7 @@ Value StarStore::extract(int64_t accountId, int starId, bool isPublic) {
         .bind(2, starId)
         .bind(3, isPublic ? 1 : 0)
         .bind(4, t)
-        .bind(5, starsEndOf(t, s->rate, 1, t))
+        .bind(5, starsEndOf(t, extractSecondsOf(accountId, s->rate), 1, t))
         .bind(6, kStarsStatusRunning)
         .run();
     const int64_t id = sqlite3_last_insert_rowid(s_.db_);
@@ -969,7 +982,7 @@ Value StarStore::extract(int64_t accountId, int starId, bool isPublic) {
             .bind(1, t + kPublicJoinSeconds)
             .bind(2, id)
             .run();
-    Value out{{"user_star_extract_id", id}, {"end_ts", starsEndOf(t, s->rate, 1, t)}};
+    Value out{{"user_star_extract_id", id}, {"end_ts", starsEndOf(t, extractSecondsOf(accountId, s->rate), 1, t)}};
     tx.commit();
     return out;
 }
@@ -1182,11 +1195,26 @@ Value StarStore::claimAchievements(int64_t accountId, const std::vector<int32_t>
     return results;
 }
 
+StarStore::LoginBonusContent StarStore::packLoginBonusContent() {
+    return {starcontent::loginBonusList(), ContentPack::settingInt("user_max_energy", 0), ContentPack::itemRows()};
+}
+
+void StarStore::useLoginBonusContent(LoginBonusContent content) {
+    std::lock_guard<std::mutex> lock(s_.mutex_);
+    loginBonus_ = std::move(content);
+}
+
+int StarStore::itemType(int itemId) const {
+    for (const auto& row : loginBonus_.items)
+        if (row.value("item_id", 0) == itemId) return row.value("type", 0);
+    return 0;
+}
+
 Value StarStore::claimLoginBonus(int64_t accountId) {
     std::lock_guard<std::mutex> lock(s_.mutex_);
     Transaction tx(s_.db_);
     const Value info = loginBonusInfo(accountId);
-    const Value& list = starcontent::loginBonusList();
+    const Value& list = loginBonus_.list;
     const int64_t last = info["last_claim_id"].get<int64_t>();
     const int64_t next = last >= 1 && last < static_cast<int64_t>(list.size()) ? last + 1 : 1;
     const Value& entry = list[std::to_string(next)];
@@ -1197,14 +1225,25 @@ Value StarStore::claimLoginBonus(int64_t accountId) {
                                                               std::to_string(due - t) + " seconds");
     const Value& reward = entry["reward"];
     const Value user = s_.profile(accountId);
+    // New heroes: the reward's own, or a hero chest's (the first item, as the client checks).
+    int64_t newHeroes = -1;
     if (reward.contains("hero")) {
+        newHeroes = static_cast<int64_t>(reward["hero"].size());
+    } else if (reward.contains("item") && reward["item"].is_object() && !reward["item"].empty()) {
+        const auto first = reward["item"].begin();
+        int itemId = 0;
+        const auto& key = first.key();
+        std::from_chars(key.data(), key.data() + key.size(), itemId);
+        if (itemType(itemId) == 3 && first.value().is_number_integer()) newHeroes = first.value().get<int64_t>();
+    }
+    if (newHeroes >= 0) {
         Stmt q(s_.db_, "SELECT COUNT(*) FROM hero WHERE account_id = ?");
         q.bind(1, accountId);
         q.step();
-        if (q.integer(0, "count") + static_cast<int64_t>(reward["hero"].size()) > user.value("hero_limit", int64_t{0}))
+        if (q.integer(0, "count") + newHeroes > user.value("hero_limit", int64_t{0}))
             throw RefusedKey("[[popup_add_hero_limit_confirm]]", "login bonus " + std::to_string(next) + " passes the hero limit");
     } else if (reward.contains("energy")) {
-        const int64_t cap = 120;  // "user_max_energy"
+        const int64_t cap = loginBonus_.maxEnergy;
         if (user.value("energy", int64_t{0}) + reward["energy"].get<int64_t>() > cap)
             throw RefusedKey("[[popup_energy_limit]]", "login bonus " + std::to_string(next) + " passes the energy cap");
     }

@@ -83,10 +83,30 @@ public:
     // The player's running extraction (0: none), for tests.
     int64_t runningExtraction(int64_t accountId);
 
+    // What the login-bonus claim reads of the content: the chain, the energy cap
+    // ("user_max_energy") and each item's type (a chest, type 3, opens into a hero). The
+    // content pack's own rows unless a test hands in others.
+    struct LoginBonusContent {
+        Value list;
+        int64_t maxEnergy = 0;
+        std::vector<Value> items;  // "tbl_item" rows
+    };
+    static LoginBonusContent packLoginBonusContent();
+    // A player's own extractions run this many times the content's "star_extract_time" on
+    // the server's clock (1 by default); the partners who join still share that time, and
+    // the partners' own extractions keep the content's.
+    void setPlayerExtractScale(int64_t scale);
+    void useLoginBonusContent(LoginBonusContent content);
+
 private:
     PlayerStore& s_;
     uint32_t seed_;
     int64_t resetOffset_;
+    LoginBonusContent loginBonus_;
+    int itemType(int itemId) const;
+    int64_t playerExtractScale_ = 1;
+    // The time alone of an extraction of this grade owned by this account.
+    int64_t extractSecondsOf(int64_t owner, int grade);
 
     int64_t now() const { return s_.clockNow(); }
     int64_t dayOf(int64_t ts) const;

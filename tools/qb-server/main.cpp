@@ -1,6 +1,7 @@
 // qb-server: the local development game server (see DevServer.h and the README).
 //
 //   qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]
+//             [--clock-offset S] [--extract-scale N]
 //
 // Prints "qb-server: ready on https://127.0.0.1:<port>" once it serves, and stops on
 // SIGINT or SIGTERM.
@@ -21,7 +22,7 @@ namespace {
 int usage(const char* why) {
     std::cerr << "qb-server: " << why << "\n"
               << "usage: qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]\n"
-              << "                 [--clock-offset S]\n"
+              << "                 [--clock-offset S] [--extract-scale N]\n"
               << "  --data DIR              data folder (key, certificate, content, players); default qb-server-data\n"
               << "  --port N                port on 127.0.0.1 (default: a free one)\n"
               << "  --client-settings FILE  write the client's settings file there on start\n"
@@ -29,6 +30,8 @@ int usage(const char* why) {
               << "  --tutorial-download     answer a new player's first download with the tutorial's bundles only\n"
               << "  --clock-offset S        the server's clock moved by S seconds (qb-client takes the same\n"
               << "                          option): a walk at an instant a test chooses, a daily reset on cue\n"
+              << "  --extract-scale N       a player's own extractions run N times the content's time, which the\n"
+              << "                          partners who join share (default 1; the play walks lengthen it)\n"
               << "The signing values are the client's settings SECRET_SALT and SECRET_TS_DIFF\n"
               << "(environment QB_SECRET_SALT, QB_SECRET_TS_DIFF, or the file $QB_SETTINGS_FILE).\n";
     return 2;
@@ -69,6 +72,12 @@ int main(int argc, char** argv) {
             if (!v || !*v || *end || shift < -(1LL << 40) || shift > (1LL << 40))
                 return usage("--clock-offset needs whole seconds");
             options.clock = [shift] { return static_cast<int64_t>(std::time(nullptr)) + shift; };
+        } else if (a == "--extract-scale") {
+            const char* v = value();
+            char* end = nullptr;
+            const long scale = v ? std::strtol(v, &end, 10) : 0;
+            if (!v || !*v || *end || scale < 1 || scale > 1000) return usage("--extract-scale needs a whole number from 1 to 1000");
+            options.playerExtractScale = scale;
         } else if (a == "--tutorial-download") {
             options.reducedTutorialDownload = true;
         } else if (a == "--help" || a == "-h") {
