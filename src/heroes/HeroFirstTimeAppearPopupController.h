@@ -29,23 +29,19 @@
 namespace engine {
 class GameObject;
 class PoolTemplate;
+struct TextureAsset;
 }  // namespace engine
 namespace gui {
 class UIButton;
+class UICenterOnChild;
+class UIGrid;
 class UIPanel;
+class UIScrollView;
 class UISprite;
 class UITexture;
 class UIWidget;
-}  // namespace gui
-namespace gui {
-class UICenterOnChild;
-class UIGrid;
-class UIScrollView;
 class UIWrapContent;
 }  // namespace gui
-namespace engine {
-struct TextureAsset;
-}
 class FXLManager;
 class HeroFirstTimeAppearPopupController;
 class SkeletonLoader;
