@@ -1,6 +1,7 @@
-// One filter pass of a sectioned hero table of 2 000 icons, as the hero box, the sell tab and
-// the selectors run it on every filter change: into each layout from another one, and the
-// change to water heroes only. Target: a pass within one 1/60 s frame.
+// One filter pass of a sectioned hero table, as the hero box, the sell tab and the selectors
+// run it on every filter change: into each layout from another one, and the change to water
+// heroes only. Each pass is timed over 500, 2 000 and 4 000 icons so its growth shows.
+// Target: a pass over 2 000 icons within one 1/60 s frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,7 +37,6 @@ namespace {
 using BenchMode = FilterViewController::SortMode;
 using BenchElements = FilterViewController::ElementType;
 
-constexpr int kBenchIcons = 2000;
 const BenchElements kBenchAll = static_cast<BenchElements>(15);
 const BenchElements kBenchWater = static_cast<BenchElements>(2);
 
@@ -47,7 +47,7 @@ struct HeroTableBenchWorld {
     HeroTableViewController* table = nullptr;
     HeroTableViewFilterController2* filter = nullptr;
 
-    HeroTableBenchWorld() {
+    explicit HeroTableBenchWorld(int icons) {
         engine::Engine::resetForTests();
         char tmpl[] = "/tmp/hero_table_bench_XXXXXX";
         dir = mkdtemp(tmpl);
@@ -91,7 +91,7 @@ struct HeroTableBenchWorld {
         filter->tableViewController = engine::Ref<HeroTableViewController>(table);
         table->InitWithNumCells(1);
         auto* cell = table->GetCell<UI_HeroMultipleSelectorTableCell>(0);
-        for (int i = 0; i < kBenchIcons; ++i) {
+        for (int i = 0; i < icons; ++i) {
             auto h = std::make_shared<UserHero>();
             h->userHeroId = i + 1;
             h->heroId = 1 + i % kind;
@@ -115,14 +115,15 @@ struct HeroTableBenchWorld {
 
 // Times the pass into (elements, mode), each one from the layout `from`.
 void heroTableBenchPass(benchmark::State& state, BenchMode from, BenchElements elements, BenchMode mode) {
-    HeroTableBenchWorld world;
+    const int icons = static_cast<int>(state.range(0));
+    HeroTableBenchWorld world(icons);
     for (auto _ : state) {
         state.PauseTiming();
         world.filter->Filter(kBenchAll, from);
         state.ResumeTiming();
         world.filter->Filter(elements, mode);
     }
-    state.SetItemsProcessed(state.iterations() * kBenchIcons);
+    state.SetItemsProcessed(state.iterations() * icons);
 }
 
 void BM_HeroTablePass_Order(benchmark::State& state) { heroTableBenchPass(state, BenchMode::Rarity, kBenchAll, BenchMode::Order); }
@@ -131,11 +132,11 @@ void BM_HeroTablePass_Rarity(benchmark::State& state) { heroTableBenchPass(state
 void BM_HeroTablePass_Type(benchmark::State& state) { heroTableBenchPass(state, BenchMode::Order, kBenchAll, BenchMode::Type); }
 void BM_HeroTablePass_WaterOnly(benchmark::State& state) { heroTableBenchPass(state, BenchMode::Order, kBenchWater, BenchMode::Order); }
 
-BENCHMARK(BM_HeroTablePass_Order)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeroTablePass_Level)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeroTablePass_Rarity)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeroTablePass_Type)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeroTablePass_WaterOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeroTablePass_Order)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeroTablePass_Level)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeroTablePass_Rarity)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeroTablePass_Type)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeroTablePass_WaterOnly)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

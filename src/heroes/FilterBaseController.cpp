@@ -37,13 +37,8 @@ tween::TweenPtr filterBaseFadePanel(gui::UIPanel* panel, float to, float duratio
 // A hero the comparers can read: present and with its content row.
 bool filterHeroPresent(const UserHero* h) { return h && h->heroData; }
 
-// -1/1 when exactly one of the two is missing (the missing one first), 0 when both are
-// (then *decided is set too), and 0 with *decided false when both are present.
 int filterMissingOrder(const UserHero* a, const UserHero* b, bool* decided) {
-    const bool pa = filterHeroPresent(a), pb = filterHeroPresent(b);
-    *decided = !(pa && pb);
-    if (pa == pb) return 0;
-    return pa ? 1 : -1;
+    return FilterBaseController::missingFirst(filterHeroPresent(a), filterHeroPresent(b), decided);
 }
 
 template <typename K>
@@ -60,6 +55,12 @@ int filterLowerFirst(K ka, K kb) {
 }  // namespace
 
 // --- comparers ---------------------------------------------------------------------------
+
+int FilterBaseController::missingFirst(bool presentA, bool presentB, bool* decided) {
+    *decided = !(presentA && presentB);
+    if (presentA == presentB) return 0;
+    return presentA ? 1 : -1;
+}
 
 int FilterBaseController::SortByOrder(const UserHero* a, const UserHero* b) {
     bool decided = false;
@@ -222,6 +223,11 @@ FilterBaseController::ListGrid FilterBaseController::ListGrid::of(gui::UIGrid* g
     if (!grid) return g;
     engine::Ref<gui::UIGrid> ref(grid);
     g.container = grid->transform();
+    g.items = [ref] {
+        gui::UIGrid* gr = ref.get();
+        return gr ? std::vector<engine::Transform*>(gr->transform()->children().begin(), gr->transform()->children().end())
+                  : std::vector<engine::Transform*>{};
+    };
     g.adopt = [ref](engine::Transform* t) {
         if (gui::UIGrid* gr = ref.get()) gr->addChild(t);
     };
@@ -243,6 +249,10 @@ FilterBaseController::ListGrid FilterBaseController::ListGrid::of(UIBetterGrid* 
     if (!grid) return g;
     engine::Ref<UIBetterGrid> ref(grid);
     g.container = grid->transform();
+    g.items = [ref] {
+        UIBetterGrid* gr = ref.get();
+        return gr ? gr->GetChildList() : std::vector<engine::Transform*>{};
+    };
     g.adopt = [ref](engine::Transform* t) {
         if (UIBetterGrid* gr = ref.get()) gr->AddChild(t);
     };
@@ -262,17 +272,33 @@ FilterBaseController::ListGrid FilterBaseController::ListGrid::of(UIBetterGrid* 
 void FilterBaseController::runListPass(ElementType elements, SortMode sortMode, const ListGrid& grid,
                                        const ItemHero& heroOf, HeroComparer comparer) {
     FilterBaseController::Filter(elements, sortMode);
-    if (!grid.container || !heroOf) {
+    ListItems items;
+    items.heroOf = heroOf;
+    if (comparer && heroOf) {
+        // The grid keeps this past the pass: it holds the controller weakly.
+        engine::Ref<FilterBaseController> self(this);
+        items.order = [self, heroOf, comparer](engine::Transform* a, engine::Transform* b) {
+            if (!self) return 0;
+            return comparer(heroOf(a).value_or(nullptr), heroOf(b).value_or(nullptr));
+        };
+    }
+    runListPass(elements, grid, items);
+}
+
+void FilterBaseController::runListPass(ElementType elements, const ListGrid& grid, const ListItems& list) {
+    if (!grid.container || !list.heroOf) {
         DebugHelper::LogWarning("FilterBaseController: a filter pass without a list on " + gameObject()->name());
         if (OnComplete) OnComplete();
         return;
     }
+    const ItemHero& heroOf = list.heroOf;
     engine::GameObject* holder = filteredObjectsContainer.get();
     hideHolder();  // a holder set after start
 
     // The list's own items, then the parked ones whose hero matches again.
-    std::vector<engine::Transform*> items;
-    for (engine::Transform* t : grid.container->children()) items.push_back(t);
+    std::vector<engine::Transform*> items =
+        grid.items ? grid.items()
+                   : std::vector<engine::Transform*>(grid.container->children().begin(), grid.container->children().end());
     if (holder)
         for (engine::Transform* t : holder->transform()->children()) {
             std::optional<const UserHero*> hero = heroOf(t);
@@ -295,25 +321,16 @@ void FilterBaseController::runListPass(ElementType elements, SortMode sortMode, 
         if (MatchElement(elements, (*hero)->heroData->real_element.type())) {
             t->gameObject()->setActive(true);
             if (t->parent() != grid.container && grid.adopt) grid.adopt(t);
+            if (list.label) list.label(t);
         } else {
             t->gameObject()->setActive(false);
             if (holder && t->parent() != holder->transform()) t->setParent(holder->transform(), false);
         }
     }
 
-    if (grid.installComparer) {
-        std::function<int(engine::Transform*, engine::Transform*)> wrapped;
-        if (comparer) {
-            // The grid keeps this past the pass: it holds the controller weakly.
-            engine::Ref<FilterBaseController> self(this);
-            wrapped = [self, heroOf, comparer](engine::Transform* a, engine::Transform* b) {
-                if (!self) return 0;
-                return comparer(heroOf(a).value_or(nullptr), heroOf(b).value_or(nullptr));
-            };
-        }
-        grid.installComparer(std::move(wrapped));
-    }
+    if (grid.installComparer) grid.installComparer(list.order);
     if (grid.relayout) grid.relayout();
+    if (grid.afterLayout) grid.afterLayout();
     if (gui::UIScrollView* sv = grid.scrollView.get()) sv->resetPosition();
     if (OnComplete) OnComplete();
 }

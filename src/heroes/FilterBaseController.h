@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "board/Element.h"
 #include "heroes/FilterHelper.h"
@@ -86,14 +87,21 @@ public:
     // the friend-only modes.
     static HeroComparer comparerOf(SortMode sortMode);
 
-protected:
+    // The rule of every list's comparers for rows that cannot be compared (a missing hero, a
+    // hero without its content row, a friend row without its player): -1/1 when exactly one
+    // of the two is present (the missing one first), 0 when neither is; *decided is set when
+    // either is missing, and then the comparer answers with the value returned.
+    static int missingFirst(bool presentA, bool presentB, bool* decided);
+
     // Where a list pass puts its items and how it lays them out.
     struct ListGrid {
         engine::Transform* container = nullptr;  // the object the shown items are children of
+        std::function<std::vector<engine::Transform*>()> items;  // the list's own items, in its order
         std::function<void(engine::Transform*)> adopt;  // moves an item (back) into the list
         // Switches the grid to custom sorting; a null comparer keeps the previous one.
         std::function<void(std::function<int(engine::Transform*, engine::Transform*)>)> installComparer;
         std::function<void()> relayout;
+        std::function<void()> afterLayout;  // may be none
         engine::Ref<gui::UIScrollView> scrollView;  // reset to its start after the layout; may be none
 
         static ListGrid of(gui::UIGrid* grid, gui::UIScrollView* scrollView);
@@ -102,12 +110,22 @@ protected:
     // The hero of a list item: nullopt when the object is not an item of this list (left
     // alone), a null hero for an item without one (never filtered).
     using ItemHero = std::function<std::optional<const UserHero*>(engine::Transform* item)>;
+    using ItemOrder = std::function<int(engine::Transform*, engine::Transform*)>;
+    // What a pass reads of its items.
+    struct ListItems {
+        ItemHero heroOf;  // the hero the element filter judges
+        ItemOrder order;  // the grid's comparer from this pass on; none keeps the previous one
+        std::function<void(engine::Transform*)> label;  // writes a shown item's info text; may be none
+    };
 
-    // One whole pass: the base Filter, then the items of the list and the parked items whose
-    // hero now matches are shown or parked by the element of their hero's content row, the
-    // comparer is installed (wrapped for items), the list laid out and scrolled to its start,
-    // and OnComplete called. A hero without its content row is logged once per pass and
-    // stays in the list.
+    // The pass every flat list runs (the hero lists and the friend lists), after the base
+    // Filter: the items of the list and the parked items whose hero now matches are shown or
+    // parked by the element of their hero's content row (shown ones labelled), the order is
+    // installed, the list laid out and scrolled to its start, and OnComplete called. A hero
+    // without its content row is logged once per pass and stays where it is.
+    void runListPass(ElementType elements, const ListGrid& grid, const ListItems& items);
+    // The hero lists' whole pass: the base Filter, then the pass above ordered by a hero
+    // comparer over the items' heroes.
     void runListPass(ElementType elements, SortMode sortMode, const ListGrid& grid, const ItemHero& heroOf,
                      HeroComparer comparer);
 

@@ -416,6 +416,38 @@ TEST(HeroSellRulesTest, ASaleTakesOutTheIdsItSoldAndNamesThoseAlreadyGone) {
     EXPECT_FALSE(HeroSellRules::isSold(nullptr, {5}));
 }
 
+// The selection's rules: what a tap does, the price of what is chosen (a hero without its
+// content row is worth nothing) and the warning for heroes of more than three stars.
+TEST(HeroSellRulesTest, TapsPriceAndTheRareHeroWarning) {
+    using Tap = HeroSellRules::Tap;
+    struct TapCase {
+        bool refused, selected;
+        size_t count;
+        Tap tap;
+    };
+    for (const TapCase& c : {TapCase{true, false, 0, Tap::Refused}, TapCase{true, true, 3, Tap::Refused},
+                             TapCase{false, true, 10, Tap::Removed}, TapCase{false, false, 9, Tap::Added},
+                             TapCase{false, false, 10, Tap::Full}}) {
+        SCOPED_TRACE(std::to_string(c.refused) + std::to_string(c.selected) + std::to_string(c.count));
+        EXPECT_EQ(HeroSellRules::tap(c.refused, c.selected, c.count, 10), c.tap);
+    }
+    auto hero = [](int rarity, int price, bool row) {
+        auto h = std::make_shared<UserHero>();
+        if (row) {
+            auto r = std::make_shared<HeroData>();
+            r->rarity = rarity;
+            r->sell_price = price;
+            h->heroData = r;
+        }
+        return h;
+    };
+    auto three = hero(3, 120, true), four = hero(4, 900, true), unknown = hero(6, 5000, false);
+    EXPECT_EQ(HeroSellRules::price({three.get(), four.get(), unknown.get(), nullptr}), 1020);
+    EXPECT_EQ(HeroSellRules::price({}), 0);
+    EXPECT_FALSE(HeroSellRules::warnsRare({three.get(), unknown.get(), nullptr}));
+    EXPECT_TRUE(HeroSellRules::warnsRare({three.get(), four.get()}));
+}
+
 // --- dictionary ----------------------------------------------------------------------------------
 
 class HeroDictionaryTest : public HeroTabsWorld {

@@ -266,7 +266,7 @@ engine::Routine HeroEditLayer::WaitTeamEditFinish(engine::Ref<HeroEditLayer> sel
     if (TeamEditController* c = self->teamEditController.get()) c->PostUpdateTeamRequest();
     auto done = engine::WaitUntil([self] {
         TeamEditController* c = self ? self->teamEditController.get() : nullptr;
-        return !self || !self->waitingForTeamSave_ || !c || !c->callingUpdateApi;
+        return !self || !self->waitingForTeamSave_ || !c || !c->callingUpdateApi();
     });
     co_await done;
     if (!self || !self->waitingForTeamSave_) co_return;  // called off: the save failed

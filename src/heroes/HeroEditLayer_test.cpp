@@ -225,17 +225,17 @@ TEST_F(TeamEditControllerTest, EditsOfTwoTeamsGoInOneRequestAndTheAcceptedReplyS
     EXPECT_TRUE(blockersShown());
     pageAt(0)->OnUpdateHeroInTeam(EditRoll::Member_3, ownedHero(15));  // team 1
     pageAt(0)->OnUpdateHeroInTeam(EditRoll::Member_3, ownedHero(14));  // team 1 again
-    ASSERT_EQ(teams()->editedTeams.size(), 2u) << "one entry per team";
-    EXPECT_EQ(teams()->_lastUpdatedTeamId, 1);
+    ASSERT_EQ(teams()->saveBook.editedTeams.size(), 2u) << "one entry per team";
+    EXPECT_EQ(teams()->saveBook.lastUpdatedTeamId, 1);
     EXPECT_EQ(storedMember(1, EditRoll::Member_3), 0) << "nothing is stored before the server took it";
 
     server->reply("h/t", teamReply({1, 2}));
     auto blocker = teams()->tabBlockers.back();  // over the dictionary tab
     blocker->tabBlock->getComponent<gui::UIEventTrigger>()->onClick.front().execute();
-    EXPECT_TRUE(teams()->callingUpdateApi);
+    EXPECT_TRUE(teams()->callingUpdateApi());
     EXPECT_FALSE(screen()->tabs[3]->value()) << "the tab waits for the save";
     EXPECT_TRUE(screen()->tabs[0]->value());
-    ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi; })) << logs.dump();
+    ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi(); })) << logs.dump();
     ASSERT_EQ(server->requestCount("h/t"), 1);
     auto [l, i] = lastTeamRequest();
     const Value expected = Value::parse(
@@ -243,7 +243,7 @@ TEST_F(TeamEditControllerTest, EditsOfTwoTeamsGoInOneRequestAndTheAcceptedReplyS
             "1": {"user_hero_team_id": "2", "leader": 14, "member_1": 12, "member_2": "", "member_3": ""}})");
     EXPECT_EQ(l, expected) << l.dump();
     EXPECT_EQ(i, R"({"us":[]})");
-    EXPECT_TRUE(teams()->editedTeams.empty());
+    EXPECT_TRUE(teams()->saveBook.editedTeams.empty());
     EXPECT_FALSE(blockersShown());
     EXPECT_TRUE(screen()->tabs[3]->value()) << "the tapped tab is on once the save was taken";
     EXPECT_EQ(storedMember(1, EditRoll::Member_3), 14);
@@ -279,9 +279,9 @@ TEST_F(TeamEditControllerTest, AFailedSaveKeepsTheEditsAndTheBlockers) {
         server->clear();
         server->reply("h/t", c.reply);
         teams()->OnTabBlockerClicked(teams()->tabBlockers.front());
-        ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi; })) << logs.dump();
+        ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi(); })) << logs.dump();
         EXPECT_TRUE(logs.contains(c.logged)) << logs.dump();
-        EXPECT_EQ(teams()->editedTeams.size(), 2u);
+        EXPECT_EQ(teams()->saveBook.editedTeams.size(), 2u);
         EXPECT_TRUE(blockersShown());
         EXPECT_FALSE(screen()->tabs[1]->value()) << "the tab does not switch";
         EXPECT_TRUE(screen()->tabs[0]->value());
@@ -296,7 +296,7 @@ TEST_F(TeamEditControllerTest, AFailedSaveKeepsTheEditsAndTheBlockers) {
     server->clear();
     server->reply("h/t", teamReply({1, 2}));
     teams()->OnTabBlockerClicked(teams()->tabBlockers.front());
-    ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi; }));
+    ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi(); }));
     EXPECT_EQ(server->requestCount("h/t"), 1) << "the kept edits go again";
     EXPECT_EQ(storedMember(1, EditRoll::Member_3), 14);
     EXPECT_TRUE(screen()->tabs[1]->value());
@@ -311,14 +311,14 @@ TEST_F(TeamEditControllerTest, LeavingWithEditsSavesFirstAndAFailedSaveKeepsTheP
     lobby->OnSummonBtnClick();
     EXPECT_TRUE(screen()->waitingForTeamSave());
     lobby->OnSummonBtnClick();  // a second leave while the save runs starts no second wait
-    ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi; })) << logs.dump();
+    ASSERT_TRUE(pump([&] { return !teams()->callingUpdateApi(); })) << logs.dump();
     step(5);
     EXPECT_FALSE(screen()->waitingForTeamSave());
     EXPECT_EQ(hides, 0);
     EXPECT_EQ(LayerController::GetInstance()->currentLayer.get(), screen()) << "the screen stays current";
     EXPECT_EQ(lobbyworld::current(), screen());
     EXPECT_EQ(screen()->getLayerState(), Layer::LayerState::STATIC);
-    EXPECT_EQ(teams()->editedTeams.size(), 1u);
+    EXPECT_EQ(teams()->saveBook.editedTeams.size(), 1u);
     if (auto* error = PopupGManager::getLatestPopup()) PopupGManager::ClosePopUp(error, false);
     step(5);
 
@@ -413,8 +413,8 @@ TEST_F(TeamEditControllerTest, TheWholeTeamSelectorFillsTheCentredPage) {
     EXPECT_EQ(pageAt(1)->Team()->teamHeroDict.at(EditRoll::Leader)->userHeroId, 13);
     EXPECT_EQ(pageAt(1)->Team()->teamHeroDict.at(EditRoll::Member_1)->userHeroId, 15);
     EXPECT_EQ(pageAt(1)->Team()->teamHeroDict.count(EditRoll::Member_2), 0u);
-    EXPECT_EQ(teams()->editedTeams.count(1), 1u);
-    EXPECT_EQ(teams()->_lastUpdatedTeamId, 2);
+    EXPECT_EQ(teams()->saveBook.editedTeams.count(1), 1u);
+    EXPECT_EQ(teams()->saveBook.lastUpdatedTeamId, 2);
     EXPECT_TRUE(blockersShown());
 
     // A slot tap opens the team-slot selector for that page and position.

@@ -1,23 +1,31 @@
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 
 #include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/SkeletonLoader.h"
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/StringFormat.h"
 #include "net/ActionFacebookShare.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/EventDelegate.h"
+#include "platform/gui/SpringPanel.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UICenterOnChild.h"
 #include "platform/gui/UIEventTrigger.h"
+#include "platform/gui/UIGrid.h"
 #include "platform/gui/UIPanel.h"
+#include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
+#include "platform/gui/UIWrapContent.h"
 #include "platform/services/Share.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -32,6 +40,8 @@
 namespace {
 
 constexpr int kFirstAppearSpecialRace = 16;
+// A drag longer than this (UI units) pages to the neighbouring hero.
+constexpr float kFirstAppearPageDrag = 100;
 
 tween::TweenPtr firstAppearFade(gui::UIRect* w, float to, float duration) {
     engine::Ref<gui::UIRect> r(w);
@@ -140,10 +150,34 @@ void UI_FirstAppearHeroDisplayNode::RunStarAnimation(bool animate) {
 
 void UI_FirstAppearHeroDisplayNode::LoadHero() {
     if (!heroData) return;
-    // The skeletal models are not built in this client yet: every kind shows its portrait,
-    // the fallback the animated kind takes when its model does not load.
-    startRoutine("LoadPortrait", LoadPortrait(engine::Ref<UI_FirstAppearHeroDisplayNode>(this),
-                                              StringFormat::format("#{0}-portrait", heroData->asset_key)));
+    const std::string portraitKey = StringFormat::format("#{0}-portrait", heroData->asset_key);
+    SkeletonLoader* loader = skeletonLoader.get();
+    const int paperDoll = heroData->paper_doll;
+    HeroFirstTimeAppearPopupController* popup = _heroFirstTimeAppearPopupController.get();
+    const int modelOrder = popup && popup->scrollPanel ? popup->scrollPanel->sortingOrder() + 1 : 1;
+    if (loader && paperDoll == 2) {
+        engine::Transform* model = loader->Load(StringFormat::format("#{0}-spineAnimation", heroData->asset_key),
+                                                engine::Vector3(1), loader->transform());
+        if (!loader->success()) {
+            // No animated model: the portrait instead.
+            loader->reset();
+            startRoutine("LoadPortrait", LoadPortrait(engine::Ref<UI_FirstAppearHeroDisplayNode>(this), portraitKey));
+            return;
+        }
+        if (model) model->setLocalPosition(engine::Vector3(0));
+        loader->setSortingOrder(modelOrder);
+        return;
+    }
+    if (loader && paperDoll == 1) {
+        // A model that does not load shows the loader's own stand-in model.
+        engine::Transform* model = loader->Load(StringFormat::format("#{0}-spine", heroData->asset_key),
+                                                engine::Vector3(2), loader->transform());
+        if (model) model->setLocalPosition(engine::Vector3(0, -300, 0));
+        if (skeleton::SkeletonAnimation* anim = loader->skeletonAnimation()) anim->timeScale = 0;  // stands still
+        loader->setSortingOrder(modelOrder);
+        return;
+    }
+    startRoutine("LoadPortrait", LoadPortrait(engine::Ref<UI_FirstAppearHeroDisplayNode>(this), portraitKey));
 }
 
 engine::Routine UI_FirstAppearHeroDisplayNode::LoadPortrait(engine::Ref<UI_FirstAppearHeroDisplayNode> self,
@@ -220,6 +254,7 @@ void UI_FirstAppearHeroDisplayNode::reset() {
         }
     stars.clear();
     gfxName.clear();
+    if (SkeletonLoader* loader = skeletonLoader.get()) loader->reset();
     tween::Tweens::kill(this);
     if (FXLManager* f = gfx.get()) f->despanwnFXImmediately();
     if (FXLManager* f = starGFX.get()) f->despanwnFXImmediately();
@@ -235,6 +270,7 @@ void UI_FirstAppearHeroDisplayNode::onDespawned() {
 void UI_FirstAppearHeroDisplayNode::buildTemplate(engine::GameObject* root) {
     auto* node = root->addComponent<UI_FirstAppearHeroDisplayNode>();
     node->texture = engine::Ref<gui::UITexture>(firstAppearChild(root, "Portrait")->addComponent<gui::UITexture>());
+    node->skeletonLoader = engine::Ref<SkeletonLoader>(firstAppearChild(root, "Model")->addComponent<SkeletonLoader>());
     engine::GameObject* panel = firstAppearChild(root, "StarPanel");
     node->starPanel = engine::Ref<gui::UIPanel>(panel->addComponent<gui::UIPanel>());
     node->starGrid = engine::Ref<engine::GameObject>(firstAppearChild(panel, "StarGrid"));
@@ -257,10 +293,22 @@ std::shared_ptr<engine::PoolTemplate> UI_FirstAppearHeroDisplayNode::poolTemplat
 
 void HeroFirstTimeAppearPopupController::init() {
     _heroDisplayList.clear();
+    engine::Ref<HeroFirstTimeAppearPopupController> self(this);
+    if (gui::UICenterOnChild* centre = centerOnChild.get())
+        centre->onCenter = [self](engine::GameObject* centred) {
+            if (self) self->OnCenterCallback(centred);
+        };
     if (!bg3dTemplate) return;
     if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI3D, bg3dTemplate)) {
         t->setPosition(engine::Vector3(50, 0, 0));
         _background = engine::Ref<engine::GameObject>(t->gameObject());
+        // The background is drawn by its own camera into a texture a widget of the popup shows.
+        if (!renderTexture) renderTexture = engine::Camera::createRenderTexture("FirstAppearBackground", 1024, 1024);
+        if (auto* camera = t->gameObject()->getComponentInChildren<engine::Camera>(true))
+            camera->targetTexture = renderTexture;
+        else
+            DebugHelper::LogWarning("HeroFirstTimeAppearPopupController: the background has no camera to draw it");
+        if (gui::UITexture* view = backgroundView.get()) view->setMainTexture(renderTexture);
         t->gameObject()->setActive(false);
     }
 }
@@ -295,7 +343,14 @@ void HeroFirstTimeAppearPopupController::showPopUp() {
             galaxyTemplateName = tpl->name() + "Template";
         }
     }
-    engine::GameObject* grid = scrollGrid.get();
+    // The list starts at its home, on the first hero.
+    if (gui::UIScrollView* sv = scrollView.get()) {
+        sv->disableSpring();
+        sv->currentMomentum = engine::Vector3(0);
+        sv->transform()->setLocalPosition(engine::Vector3(0));
+        if (gui::UIPanel* panel = sv->panel()) panel->setClipOffset(engine::Vector2(0, 0));
+    }
+    gui::UIGrid* grid = scrollGrid.get();
     for (size_t i = 0; i < heroDataList.size() && grid; ++i) {
         engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, firstAppearHeroDisplayTemplate, grid->transform());
         auto* d = t ? t->gameObject()->getComponent<UI_FirstAppearHeroDisplayNode>() : nullptr;
@@ -308,6 +363,10 @@ void HeroFirstTimeAppearPopupController::showPopUp() {
         d->init(this, heroDataList[i], i == 0);
         _heroDisplayList.emplace_back(d);
     }
+    if (grid) grid->reposition();
+    if (gui::UIWrapContent* wrap = wrapContent.get()) wrap->sortBasedOnScrollMovement();
+    if (gui::UICenterOnChild* centre = centerOnChild.get(); centre && !_heroDisplayList.empty())
+        if (UI_FirstAppearHeroDisplayNode* first = _heroDisplayList.front().get()) centre->centerOn(first->transform());
     updatePanelCount();
     engine::Ref<HeroFirstTimeAppearPopupController> self(this);
     auto seq = tween::Sequence::create();
@@ -355,6 +414,8 @@ void HeroFirstTimeAppearPopupController::returnDisplays() {
 
 void HeroFirstTimeAppearPopupController::closeComplete() {
     tween::Tweens::kill(this);
+    if (gui::UIScrollView* sv = scrollView.get()) sv->disableSpring();
+    _autoScrolling = false;
     if (engine::GameObject* bg = _background.get()) bg->setActive(false);
     removeGalaxy();
     returnDisplays();
@@ -367,10 +428,48 @@ void HeroFirstTimeAppearPopupController::onDepthChanged() {
     for (const auto& r : _heroDisplayList) {
         UI_FirstAppearHeroDisplayNode* d = r.get();
         if (!d) continue;
+        if (SkeletonLoader* l = d->skeletonLoader.get(); l && l->Skeleton()) l->setSortingOrder(sp->sortingOrder() + 2);
         if (gui::UIPanel* p = d->starPanel.get()) p->setSortingOrder(sp->sortingOrder() + 3);
         if (FXLManager* f = d->gfx.get()) f->setSortingOrder(sp->sortingOrder() + 3);
         if (FXLManager* f = d->starGFX.get()) f->setSortingOrder(sp->sortingOrder() + 3);
     }
+}
+
+void HeroFirstTimeAppearPopupController::onLeftArrowClick() { page(-1); }
+void HeroFirstTimeAppearPopupController::onRightArrowClick() { page(1); }
+
+void HeroFirstTimeAppearPopupController::page(int step) {
+    if (_autoScrolling) return;
+    gui::UIScrollView* sv = scrollView.get();
+    gui::UIGrid* grid = scrollGrid.get();
+    if (!sv || !grid || _heroDisplayList.size() < 2) return;
+    _autoScrolling = true;
+    const float strength = centerOnChild ? centerOnChild->springStrength : 8.0f;
+    // The next hero stands one page to the right: the list moves left to bring it in.
+    const engine::Vector3 to =
+        sv->transform()->localPosition() + engine::Vector3(-static_cast<float>(step) * grid->cellWidth, 0, 0);
+    gui::SpringPanel* spring = gui::SpringPanel::begin(sv->gameObject(), to, strength);
+    if (!spring) {
+        _autoScrolling = false;
+        return;
+    }
+    engine::Ref<HeroFirstTimeAppearPopupController> self(this);
+    spring->onFinished = [self] {
+        if (!self) return;
+        if (gui::UICenterOnChild* c = self->centerOnChild.get()) c->recenter();
+        self->_autoScrolling = false;  // also when the centring found the hero centred already
+    };
+}
+
+void HeroFirstTimeAppearPopupController::OnCenterCallback(engine::GameObject* centred) {
+    if (centred) _autoScrolling = false;
+}
+
+const HeroData* HeroFirstTimeAppearPopupController::centredHero() const {
+    gui::UICenterOnChild* centre = centerOnChild.get();
+    engine::GameObject* centred = centre ? centre->centeredObject() : nullptr;
+    auto* d = centred ? centred->getComponent<UI_FirstAppearHeroDisplayNode>() : nullptr;
+    return d ? d->heroData.get() : nullptr;
 }
 
 void HeroFirstTimeAppearPopupController::onScreenClick() {
@@ -454,17 +553,38 @@ void HeroFirstTimeAppearPopupController::buildTemplate(engine::GameObject* root)
     root->addComponent<gui::UIPanel>();
     auto* p = root->addComponent<HeroFirstTimeAppearPopupController>();
     p->bg3dTemplate = engine::PoolTemplate::fromFactory("FirstAppearBackground3D", [](engine::Transform* parent) {
-        return engine::GameObject::create("FirstAppearBackground3D", parent);
+        engine::GameObject* go = engine::GameObject::create("FirstAppearBackground3D", parent);
+        engine::GameObject* cam = engine::GameObject::create("Camera", go->transform());
+        cam->addComponent<engine::Camera>();
+        cam->transform()->setLocalPosition(engine::Vector3(0, 0, -10));
+        return go;
     });
     p->firstAppearHeroDisplayTemplate = UI_FirstAppearHeroDisplayNode::poolTemplate();
     p->gfx0096Template = firstAppearGalaxy("gfx0096");
     p->gfx0097Template = firstAppearGalaxy("gfx0097");
     p->gfx0098Template = firstAppearGalaxy("gfx0098");
     p->gfx0099Template = firstAppearGalaxy("gfx0099");
+    p->backgroundView = engine::Ref<gui::UITexture>(firstAppearChild(root, "Background")->addComponent<gui::UITexture>());
     p->bgGalaxy = engine::Ref<engine::GameObject>(firstAppearChild(root, "BgGalaxy"));
+    // The heroes: a horizontal scroll view over a row of page-wide cells, snapped to one
+    // hero and wrapping round.
     engine::GameObject* list = firstAppearChild(root, "ScrollView");
     p->scrollPanel = engine::Ref<gui::UIPanel>(list->addComponent<gui::UIPanel>());
-    p->scrollGrid = engine::Ref<engine::GameObject>(firstAppearChild(list, "Grid"));
+    auto* sv = list->addComponent<gui::UIScrollView>();
+    sv->movement = gui::UIScrollView::Movement::Horizontal;
+    p->scrollView = engine::Ref<gui::UIScrollView>(sv);
+    engine::GameObject* gridObject = firstAppearChild(list, "Grid");
+    auto* grid = gridObject->addComponent<gui::UIGrid>();
+    grid->cellWidth = kPageWidth;
+    grid->sorting = gui::UIGrid::Sorting::Horizontal;
+    p->scrollGrid = engine::Ref<gui::UIGrid>(grid);
+    auto* centre = gridObject->addComponent<gui::UICenterOnChild>();
+    centre->springStrength = 20;
+    centre->nextPageThreshold = kFirstAppearPageDrag;
+    p->centerOnChild = engine::Ref<gui::UICenterOnChild>(centre);
+    auto* wrap = gridObject->addComponent<gui::UIWrapContent>();
+    wrap->itemSize = kPageWidth;
+    p->wrapContent = engine::Ref<gui::UIWrapContent>(wrap);
     engine::GameObject* touch = firstAppearChild(root, "TouchPanel");
     p->touchPanel = engine::Ref<gui::UIPanel>(touch->addComponent<gui::UIPanel>());
     engine::Ref<HeroFirstTimeAppearPopupController> self(p);
@@ -472,10 +592,27 @@ void HeroFirstTimeAppearPopupController::buildTemplate(engine::GameObject* root)
     gui::EventDelegate::add(tap->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onScreenClick", [self] {
                                 if (self) self->onScreenClick();
                             }));
+    // A drag that starts on the close area pages the list too.
+    tap->addComponent<gui::UIDragScrollView>()->scrollView = p->scrollView;
     p->tapToExit = engine::Ref<engine::GameObject>(tap);
-    p->dragWidget = engine::Ref<engine::GameObject>(firstAppearChild(touch, "DragWidget"));
-    p->leftArrow = engine::Ref<engine::GameObject>(firstAppearChild(root, "LeftArrow"));
-    p->rightArrow = engine::Ref<engine::GameObject>(firstAppearChild(root, "RightArrow"));
+    engine::GameObject* drag = firstAppearChild(touch, "DragWidget");
+    drag->addComponent<gui::UIWidget>();
+    drag->addComponent<gui::UIDragScrollView>()->scrollView = p->scrollView;
+    p->dragWidget = engine::Ref<engine::GameObject>(drag);
+    auto arrow = [root, self](const char* name, bool left) {
+        engine::GameObject* go = firstAppearChild(root, name);
+        gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick,
+                                gui::EventDelegate(go, left ? "onLeftArrowClick" : "onRightArrowClick", [self, left] {
+                                    if (!self) return;
+                                    if (left)
+                                        self->onLeftArrowClick();
+                                    else
+                                        self->onRightArrowClick();
+                                }));
+        return engine::Ref<engine::GameObject>(go);
+    };
+    p->leftArrow = arrow("LeftArrow", true);
+    p->rightArrow = arrow("RightArrow", false);
     engine::GameObject* buttons = firstAppearChild(root, "ButtonGrid");
     auto* share = firstAppearChild(buttons, "FbShareButton")->addComponent<gui::UIButton>();
     gui::EventDelegate::add(share->onClick, gui::EventDelegate(p, "onShare", [self] {

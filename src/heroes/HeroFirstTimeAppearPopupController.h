@@ -1,9 +1,14 @@
 #pragma once
 // The popup that celebrates heroes the player has just obtained: on a white screen that
-// fades out it shows each hero large (a portrait) with its rarity stars and a rarity effect
-// over a galaxy picked by the first hero's race and rarity; the first hero alone gets the
-// star animation, the burst and the sound. A tap after 3 s closes it and answers CENTER.
+// fades out it shows each hero large (its skeletal model, or its portrait) with its rarity
+// stars and a rarity effect over a galaxy picked by the first hero's race and rarity, in
+// front of a 3D background its own camera draws into a texture; the first hero alone gets
+// the star animation, the burst and the sound. A tap after 3 s closes it and answers CENTER.
 // Made from the template "HeroFirstTimeAppearPopup".
+//
+// Several heroes stand one page apart in a horizontal scroll view that snaps to one hero;
+// the arrows spring it one page on (ignored while a spring runs) and a drag pages it. The
+// row wraps round, so from the last hero the next one is the first.
 //
 // The share button captures the screen (without itself and the touch effects), hands the
 // picture to the share service for the Facebook app, and reports the share to the server
@@ -24,21 +29,28 @@
 namespace engine {
 class GameObject;
 class PoolTemplate;
+struct TextureAsset;
 }  // namespace engine
 namespace gui {
 class UIButton;
+class UICenterOnChild;
+class UIGrid;
 class UIPanel;
+class UIScrollView;
 class UISprite;
 class UITexture;
 class UIWidget;
+class UIWrapContent;
 }  // namespace gui
 class FXLManager;
 class HeroFirstTimeAppearPopupController;
+class SkeletonLoader;
 
 class UI_FirstAppearHeroDisplayNode : public engine::MonoBehaviour {
 public:
     std::shared_ptr<engine::PoolTemplate> starTemplate;
     engine::Ref<gui::UITexture> texture;
+    engine::Ref<SkeletonLoader> skeletonLoader;
     engine::Ref<gui::UIPanel> starPanel;
     engine::Ref<engine::GameObject> starGrid;
     std::shared_ptr<HeroData> heroData;
@@ -81,7 +93,13 @@ public:
     engine::Ref<gui::UISprite> fadeSprite;
     engine::Ref<engine::GameObject> bgGalaxy;
     engine::Ref<gui::UIPanel> scrollPanel;  // the list's panel
-    engine::Ref<engine::GameObject> scrollGrid;
+    engine::Ref<gui::UIScrollView> scrollView;
+    engine::Ref<gui::UIGrid> scrollGrid;  // its cell width is one page
+    engine::Ref<gui::UICenterOnChild> centerOnChild;
+    engine::Ref<gui::UIWrapContent> wrapContent;
+    // What the background's camera draws into, and the widget that shows it.
+    std::shared_ptr<engine::TextureAsset> renderTexture;
+    engine::Ref<gui::UITexture> backgroundView;
     engine::Ref<gui::UIPanel> touchPanel;
     engine::Ref<engine::GameObject> tapToExit;
     engine::Ref<engine::GameObject> dragWidget;
@@ -107,6 +125,11 @@ public:
     void actionSuccess(ActionBase& action) override;
 
     void onScreenClick();
+    void onLeftArrowClick();
+    void onRightArrowClick();
+    void OnCenterCallback(engine::GameObject* centred);
+    // The hero of the display the list is centred on; none before the list is shown.
+    const HeroData* centredHero() const;
     void onShare();
     void onGaChaClick();
     void onGaChaChainClick();
@@ -125,6 +148,7 @@ public:
 private:
     static engine::Routine PostFBScreenshot(engine::Ref<HeroFirstTimeAppearPopupController> self);
     void removeGalaxy();
+    void page(int step);
     void returnDisplays();
     void onAnimationComplete();
 };

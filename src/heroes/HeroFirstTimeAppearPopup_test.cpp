@@ -1,6 +1,7 @@
 // The first-appearance popup: galaxy, rarity effect, sounds and stars by race and rarity,
 // the tap-to-close area after the presentation, the portrait size, and the share that is
-// reported only when an app took it.
+// reported only when an app took it; every hero of a ten summon reached by the arrows and by
+// dragging; the skeletal models by paper-doll kind; the background drawn into a texture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,17 +9,26 @@
 #include <vector>
 
 #include "battle/cutscene/FXLManager.h"
+#include "battle/cutscene/SkeletonLoader.h"
 #include "foundation/AssetBundleManager.h"
+#include "foundation/QB_Setting.h"
 #include "heroes/HeroFirstTimeAppearPopupController.h"
 #include "heroes/HeroTeamsWorld_test.h"
+#include "net/ActionHeroSummon.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/engine/Templates.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UICenterOnChild.h"
 #include "platform/gui/UIPanel.h"
+#include "platform/gui/UIScrollView.h"
 #include "platform/gui/UITexture.h"
 #include "platform/services/Share.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonData.h"
 #include "shell/LobbySceneController.h"
 #include "shell/LobbyWorldFixture_test.h"
 #include "shop/summon/HeroSummonController.h"
@@ -230,6 +240,202 @@ TEST_F(HeroFirstTimeAppearPopupTest, SummonAgainAsksTheSummonScreenAndAnswersRig
         ASSERT_TRUE(stepUntil([&] { return !popup->isActive(); }, 200));
         EXPECT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::RIGHT});
     }
+}
+
+// The display the list is centred on, as an index into the popup's displays; -1 for none.
+int centredIndex(HeroFirstTimeAppearPopupController* popup) {
+    engine::GameObject* centred = popup->centerOnChild ? popup->centerOnChild->centeredObject() : nullptr;
+    for (size_t i = 0; i < popup->_heroDisplayList.size(); ++i)
+        if (popup->_heroDisplayList[i] && popup->_heroDisplayList[i]->gameObject() == centred) return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(HeroFirstTimeAppearPopupTest, EveryHeroOfATenSummonIsReachedByTheArrowsAndByDragging) {
+    // The ten-summon reply, through the summon request and the reply's hero models.
+    Value list = Value::array(), kinds = Value::array();
+    for (int i = 0; i < 10; ++i) {
+        const int heroId = 2001 + i % 4;
+        list.push_back(Value{{"user_hero_id", 700 + i}, {"hero_id", heroId}, {"level", 1}, {"exp", 0}, {"lock", 0},
+                             {"attack", 100}, {"hp", 500}, {"critical", 10}, {"critical_chance", 0.1},
+                             {"active_skill_level", 1}, {"active_skill_exp", 0}, {"active_skill_countdown", 3}});
+        kinds.push_back(Value{{"hero_id", heroId}});
+    }
+    server->reply("h/c", qbtest::GameServer::ok(qbtest::GameServer::success(
+                             Value{{"reward", {{"hero", kinds}, {"user_hero_list", list}}}})));
+    auto summon = std::make_shared<ActionHeroSummon>();
+    summon->setParams(1, 10);
+    summon->send();
+    ASSERT_TRUE(pump([&] { return summon->summonedHeroList != nullptr; })) << logs.dump();
+    ASSERT_EQ(summon->summonedHeroList->size(), 10u);
+    popup->heroDataList.clear();
+    for (const auto& h : *summon->summonedHeroList) {
+        ASSERT_TRUE(h->heroData) << h->heroId;
+        popup->heroDataList.push_back(h->heroData);
+    }
+    PopupGManager::ShowPopUp(popup, true);
+    ASSERT_TRUE(stepUntil([&] { return popup->getPopStatus() == PopupState::NORMAL; }, 200));
+    ASSERT_EQ(popup->_heroDisplayList.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(popup->_heroDisplayList[i]->heroData, popup->heroDataList[i]) << "displays in hero order";
+    EXPECT_EQ(centredIndex(popup), 0) << "it opens on the first hero";
+    EXPECT_EQ(popup->centredHero(), popup->heroDataList[0].get());
+
+    auto settle = [&] {
+        EXPECT_TRUE(stepUntil([&] { return !popup->_autoScrolling && !popup->scrollView->isDragging(); }, 600));
+        step(60, 1.0f / 60);  // the centring spring comes to rest
+    };
+    // The screen x of the centred display: it sits where the first one did.
+    const float home = popup->_heroDisplayList[0]->transform()->position().x;
+    struct Case {
+        const char* name;
+        std::function<void()> next;  // one page to the right (the next hero)
+        std::function<void()> back;  // one page to the left
+    };
+    const std::vector<Case> cases = {
+        {"arrows", [&] { gui::UICamera::click(popup->rightArrow.get()); },
+         [&] { gui::UICamera::click(popup->leftArrow.get()); }},
+        {"drag", [&] { gui::UICamera::drag(popup->dragWidget.get(), {900, 600}, {500, 600}, 8); },
+         [&] { gui::UICamera::drag(popup->dragWidget.get(), {500, 600}, {900, 600}, 8); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(centredIndex(popup), 0);
+        std::vector<int> seen;
+        for (int k = 0; k < 10; ++k) {
+            c.next();
+            settle();
+            seen.push_back(centredIndex(popup));
+            const int at = seen.back();
+            ASSERT_GE(at, 0);
+            EXPECT_NEAR(popup->_heroDisplayList[static_cast<size_t>(at)]->transform()->position().x, home, 1e-3)
+                << "the centred hero is in view";
+        }
+        // Every hero once, in order, and past the last one the row starts again.
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
+        c.back();
+        settle();
+        EXPECT_EQ(centredIndex(popup), 9) << "left of the first hero is the last";
+        c.next();
+        settle();
+    }
+    // An arrow tap while the list springs is ignored.
+    popup->onRightArrowClick();
+    EXPECT_TRUE(popup->_autoScrolling);
+    popup->onRightArrowClick();
+    settle();
+    EXPECT_EQ(centredIndex(popup), 1) << "one page for two taps during one spring";
+    PopupGManager::ClosePopUp(popup, false);
+    step(3);
+    // Shown again, it opens on the first hero again.
+    PopupGManager::ShowPopUp(popup, true);
+    ASSERT_TRUE(stepUntil([&] { return popup->getPopStatus() == PopupState::NORMAL; }, 200));
+    step(30, 1.0f / 60);
+    EXPECT_EQ(centredIndex(popup), 0);
+    EXPECT_NEAR(popup->_heroDisplayList[0]->transform()->position().x, home, 1e-3);
+}
+
+// A skeletal model in the asset cache, as a bundle would hand it over.
+void cacheFirstAppearModel(const std::string& key) {
+    auto a = std::make_shared<engine::SkeletonDataAsset>();
+    a->name = key;
+    a->bones = {{"root", -1, 0, 0}};
+    a->animations.push_back({"idle00", 1.0f, {}});
+    a->width = 100;
+    a->height = 200;
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    bundles->RegisterAsset(key, {{"type", "spine"}});
+    bundles->AddCache(key, a, true);
+}
+
+void cacheFirstAppearPortrait(const std::string& key) {
+    auto tex = std::make_shared<engine::TextureAsset>();
+    tex->name = key;
+    tex->width = tex->height = 256;
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    bundles->RegisterAsset(key, {{"type", "texture"}});
+    bundles->AddCache(key, tex, true);
+}
+
+TEST_F(HeroFirstTimeAppearPopupTest, ModelsFollowThePaperDollKind) {
+    const std::string unknownModel = SkeletonLoader::modelKeyOf(QB_Setting::unknownHero_assetKey);
+    cacheFirstAppearModel("#still-spine");
+    cacheFirstAppearModel("#moving-spineAnimation");
+    cacheFirstAppearModel(unknownModel);
+    for (const char* key : {"#nomodel-portrait", "#drawn-portrait", "#moving-portrait"}) cacheFirstAppearPortrait(key);
+    struct Case {
+        const char* name;
+        int paperDoll;
+        const char* asset;
+        std::string model;  // the model shown; empty: none
+        engine::Vector3 scale, position;
+        float timeScale;
+        bool portrait;
+    };
+    const std::vector<Case> cases = {
+        {"still", 1, "still", "#still-spine", engine::Vector3(2), engine::Vector3(0, -300, 0), 0, false},
+        {"still without a model: the unknown hero", 1, "nostill", unknownModel, engine::Vector3(2),
+         engine::Vector3(0, -300, 0), 0, false},
+        {"animated", 2, "moving", "#moving-spineAnimation", engine::Vector3(1), engine::Vector3(0), 1, false},
+        {"animated without a model: the portrait", 2, "nomodel", "", {}, {}, 0, true},
+        {"image", 0, "drawn", "", {}, {}, 0, true},
+    };
+    popup->heroDataList.clear();
+    for (const Case& c : cases) {
+        auto h = kind(4, 1, c.asset);
+        h->paper_doll = c.paperDoll;
+        popup->heroDataList.push_back(h);
+    }
+    PopupGManager::ShowPopUp(popup, true);
+    step(1);
+    ASSERT_EQ(popup->_heroDisplayList.size(), cases.size());
+    std::vector<SkeletonLoader*> loaders;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        UI_FirstAppearHeroDisplayNode* d = display(i);
+        SkeletonLoader* loader = d->skeletonLoader.get();
+        ASSERT_NE(loader, nullptr);
+        loaders.push_back(loader);
+        if (c.model.empty()) {
+            EXPECT_FALSE(loader->Skeleton());
+        } else {
+            ASSERT_TRUE(loader->Skeleton()) << logs.dump();
+            EXPECT_EQ(loader->SkeletonName(), "#" + std::string(c.asset) + (c.paperDoll == 1 ? "-spine" : "-spineAnimation"))
+                << "the key asked for";
+            ASSERT_NE(loader->skeletonAnimation(), nullptr);
+            ASSERT_TRUE(loader->skeletonAnimation()->skeletonData());
+            EXPECT_EQ(loader->skeletonAnimation()->skeletonData()->name, c.model) << "the model shown";
+            EXPECT_EQ(loader->Skeleton()->localScale(), c.scale);
+            EXPECT_EQ(loader->Skeleton()->localPosition(), c.position);
+            EXPECT_EQ(loader->skeletonAnimation()->timeScale, c.timeScale);
+            EXPECT_EQ(loader->sortingOrder(), popup->scrollPanel->sortingOrder() + 2) << "laid out with the popup's depths";
+        }
+        if (c.portrait)
+            EXPECT_TRUE(stepUntil([&] { return d->texture->mainTexture() != nullptr; }, 100)) << "the portrait";
+        else
+            EXPECT_EQ(d->texture->mainTexture(), nullptr);
+    }
+    PopupGManager::ClosePopUp(popup, false);
+    step(3);
+    for (SkeletonLoader* l : loaders) EXPECT_FALSE(l->Skeleton()) << "the model went back with its display";
+}
+
+TEST_F(HeroFirstTimeAppearPopupTest, TheBackgroundIsDrawnByItsCameraIntoATextureTheTemplateShows) {
+    ASSERT_TRUE(popup->_background) << "taken when the popup is created";
+    EXPECT_FALSE(popup->_background->activeSelf());
+    auto* camera = popup->_background->getComponentInChildren<engine::Camera>(true);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(popup->renderTexture);
+    EXPECT_EQ(camera->targetTexture, popup->renderTexture);
+    EXPECT_EQ(popup->backgroundView->mainTexture(), popup->renderTexture) << "a widget shows what the camera draws";
+    EXPECT_EQ(popup->_background->transform()->position(), engine::Vector3(50, 0, 0));
+    popup->heroDataList = {kind(3)};
+    PopupGManager::ShowPopUp(popup, true);
+    step(1);
+    EXPECT_TRUE(popup->_background->activeSelf());
+    PopupGManager::ClosePopUp(popup, false);
+    step(3);
+    EXPECT_FALSE(popup->_background->activeSelf());
 }
 
 // The capture for the share: the screen's size, without the share button, reported only

@@ -132,21 +132,25 @@ void HeroSellController::setupUI() {
 
 void HeroSellController::OnHeroSelected(UI_HeroIconNode* iconNode) {
     if (!iconNode) return;
-    if (iconNode->IsInUse || iconNode->IsLock) {
-        iconNode->IsSelected = false;
-        SoundGManager::Play("#sfx_002");
-        return;
-    }
     auto at = std::find_if(_selectedIconNodes.begin(), _selectedIconNodes.end(),
                            [iconNode](const engine::Ref<UI_HeroIconNode>& r) { return r.get() == iconNode; });
-    if (at != _selectedIconNodes.end()) {
-        _selectedIconNodes.erase(at);
-        iconNode->IsSelected = false;
-        SoundGManager::Play("#sfx_002");
-    } else if (static_cast<int>(_selectedIconNodes.size()) < maxHeroCount) {
-        _selectedIconNodes.emplace_back(iconNode);
-        iconNode->IsSelected = true;
-        SoundGManager::Play("#sfx_001");
+    switch (HeroSellRules::tap(iconNode->IsInUse || iconNode->IsLock, at != _selectedIconNodes.end(),
+                               _selectedIconNodes.size(), static_cast<size_t>(std::max(maxHeroCount, 0)))) {
+        case HeroSellRules::Tap::Refused:
+            iconNode->IsSelected = false;
+            SoundGManager::Play("#sfx_002");
+            return;
+        case HeroSellRules::Tap::Removed:
+            _selectedIconNodes.erase(at);
+            iconNode->IsSelected = false;
+            SoundGManager::Play("#sfx_002");
+            break;
+        case HeroSellRules::Tap::Added:
+            _selectedIconNodes.emplace_back(iconNode);
+            iconNode->IsSelected = true;
+            SoundGManager::Play("#sfx_001");
+            break;
+        case HeroSellRules::Tap::Full: break;
     }
     UpdateSelection();
 }
@@ -163,11 +167,12 @@ void HeroSellController::UpdateSelection() {
     }
     _selectedIconNodes.swap(kept);
     int n = 0;
-    int64_t price = 0;
+    std::vector<const UserHero*> heroes;
     for (const auto& r : _selectedIconNodes) {
         r->CountValue = ++n;
-        if (const auto& h = r->userHero(); h && h->heroData) price += h->heroData->sell_price;
+        heroes.push_back(r->userHero().get());
     }
+    const int64_t price = HeroSellRules::price(heroes);
     heroSellSet(selectedValueLabel, StringFormat::format("{0}/{1}", n, maxHeroCount));
     heroSellSet(priceValueLabel, std::to_string(price));
     onResetButtonStatus(!_selectedIconNodes.empty());
@@ -207,13 +212,13 @@ void HeroSellController::OnConfirmSale() {
     std::string description = StringFormat::format("{0} \xEF\xBC\x84{1}\n{2}", heroSellText("[[common_total_sell_price]]"),
                                                    price, heroSellText("[[popup_sell_hero_confirm]]"));
     auto heroes = std::make_shared<GeneralImagePopupController::UserHeroList>();
-    bool rare = false;
+    std::vector<const UserHero*> chosen;
     for (const auto& r : _selectedIconNodes)
         if (UI_HeroIconNode* i = r.get(); i && i->userHero()) {
             heroes->push_back(i->userHero());
-            if (i->userHero()->heroData && i->userHero()->heroData->rarity > 3) rare = true;
+            chosen.push_back(i->userHero().get());
         }
-    if (rare) description = StringFormat::format("{0}\n{1}", heroSellText("[[popup_sell_4star_hero]]"), description);
+    if (HeroSellRules::warnsRare(chosen)) description = StringFormat::format("{0}\n{1}", heroSellText("[[popup_sell_4star_hero]]"), description);
     p->setDescription(description);
     p->setUserHeroList(heroes);
     PopupGManager::ShowPopUp(p, true);

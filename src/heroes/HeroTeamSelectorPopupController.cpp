@@ -22,21 +22,9 @@
 
 namespace {
 
-using TeamSelectorRoll = UserHeroTeam::JobRoll;
 
 void teamSelectorCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
     if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
-// The position (0-based) of the team's job roll that holds the hero, or -1.
-int teamSelectorPositionOf(const UserHeroTeam& team, int32_t userHeroId) {
-    for (TeamSelectorRoll roll : {TeamSelectorRoll::Leader, TeamSelectorRoll::Member_1, TeamSelectorRoll::Member_2,
-                                  TeamSelectorRoll::Member_3}) {
-        auto it = team.teamHeroDict.find(roll);
-        if (it != team.teamHeroDict.end() && it->second && it->second->userHeroId == userHeroId)
-            return static_cast<int>(roll) - 1;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -80,6 +68,21 @@ void HeroTeamSelectorPopupController::createTable() {
     heroteampicker::applyKeptFilter(this);
 }
 
+UI_HeroIconNode* HeroTeamSelectorPopupController::iconOf(int32_t userHeroId) const {
+    for (const auto& r : _heroIconNodes)
+        if (UI_HeroIconNode* i = r.get(); i && i->userHero() && i->userHero()->userHeroId == userHeroId) return i;
+    return nullptr;
+}
+
+void HeroTeamSelectorPopupController::showPositions() {
+    for (int p = 0; p < maxHeroCount; ++p) {
+        const int32_t id = positions.at(p);
+        UI_HeroIconNode* i = id != 0 ? iconOf(id) : nullptr;
+        _selectedIconNodes[static_cast<size_t>(p)] = i ? engine::Ref<UI_HeroIconNode>(i) : engine::Ref<UI_HeroIconNode>();
+        if (i) i->CountValue = p + 1;
+    }
+}
+
 void HeroTeamSelectorPopupController::showPopUp() {
     SelectorPopupBaseController::showPopUp();
     for (const auto& r : _heroIconNodes)
@@ -89,89 +92,68 @@ void HeroTeamSelectorPopupController::showPopUp() {
             i->IsLock = false;
             if (gui::UISprite* frame = i->selectedFrame.get()) frame->gameObject()->setActive(false);
         }
-    for (auto& p : _selectedIconNodes) p.reset();
-    if (team)
-        for (const auto& r : _heroIconNodes) {
-            UI_HeroIconNode* i = r.get();
-            if (!i || !i->userHero()) continue;
-            const int pos = teamSelectorPositionOf(*team, i->userHero()->userHeroId);
-            if (pos < 0 || _selectedIconNodes[static_cast<size_t>(pos)]) continue;
-            _selectedIconNodes[static_cast<size_t>(pos)] = r;
-            i->IsSelected = true;
-            i->CountValue = pos + 1;
-        }
+    positions.clear();
+    if (team) positions.takeTeam(*team);
+    // A member the list does not show cannot be chosen again: it has no position.
+    positions.dropHidden([this](int32_t id) { return iconOf(id) != nullptr; });
+    showPositions();
+    for (const auto& r : _selectedIconNodes)
+        if (UI_HeroIconNode* i = r.get()) i->IsSelected = true;
     updateSelection();
 }
 
 void HeroTeamSelectorPopupController::OnHeroSelected(UI_HeroIconNode* iconNode) {
     if (!iconNode || popStatus != PopupState::NORMAL) return;
     DebugHelper::Log("OnHeroSelected: " + gameObject()->name());
-    for (auto& p : _selectedIconNodes)
-        if (p.get() == iconNode) {
-            p.reset();
+    if (!iconNode->userHero()) return;
+    switch (positions.tap(iconNode->userHero()->userHeroId)) {
+        case HeroTeamRules::Positions::Tap::Removed:
             iconNode->IsSelected = false;
             SoundGManager::Play("#sfx_002");
-            updateSelection();
-            return;
-        }
-    for (auto& p : _selectedIconNodes)
-        if (!p) {
-            p = engine::Ref<UI_HeroIconNode>(iconNode);
+            break;
+        case HeroTeamRules::Positions::Tap::Added:
             iconNode->IsSelected = true;
             SoundGManager::Play("#sfx_001");
             break;
-        }
+        case HeroTeamRules::Positions::Tap::Full: break;
+    }
     updateSelection();
 }
 
 void HeroTeamSelectorPopupController::updateSelection() {
-    int filled = 0;
-    for (size_t p = 0; p < _selectedIconNodes.size(); ++p) {
-        UI_HeroIconNode* i = _selectedIconNodes[p].get();
-        if (!i) {
-            _selectedIconNodes[p].reset();
-            continue;
-        }
-        if (!i->gameObject()->activeSelf()) {
-            // Hidden by the filter: it loses its position.
-            i->IsSelected = false;
-            _selectedIconNodes[p].reset();
-            continue;
-        }
-        i->CountValue = static_cast<int>(p) + 1;
-        ++filled;
-    }
+    // Hidden by the filter: it loses its position.
+    positions.dropHidden([this](int32_t id) {
+        UI_HeroIconNode* i = iconOf(id);
+        if (i && !i->gameObject()->activeSelf()) i->IsSelected = false;
+        return i && i->gameObject()->activeSelf();
+    });
+    showPositions();
+    const int filled = positions.filled();
     if (gui::UILabel* l = selectedValueLabel.get()) l->setText(StringFormat::format("{0}/{1}", filled, maxHeroCount));
     for (gui::UIButton* b : {okButton.get(), cancelButton.get()})
         if (b) b->setIsEnabled(filled > 0);
 }
 
-int HeroTeamSelectorPopupController::filledCount() const {
-    int n = 0;
-    for (const auto& p : _selectedIconNodes)
-        if (p) ++n;
-    return n;
-}
+int HeroTeamSelectorPopupController::filledCount() const { return positions.filled(); }
 
 void HeroTeamSelectorPopupController::onLeftBtnClick() {
-    for (auto& p : _selectedIconNodes) {
+    for (const auto& p : _selectedIconNodes)
         if (UI_HeroIconNode* i = p.get()) i->IsSelected = false;
-        p.reset();
-    }
+    positions.clear();
     updateSelection();
 }
 
 void HeroTeamSelectorPopupController::onRightBtnClick() {
-    if (!_selectedIconNodes[0]) {
+    if (!positions.canConfirm()) {
         DebugHelper::Log("Choose a leader first");
         return;
     }
-    std::map<UserHeroTeam::JobRoll, std::shared_ptr<UserHero>> positions;
-    for (size_t p = 0; p < _selectedIconNodes.size(); ++p) {
-        UI_HeroIconNode* i = _selectedIconNodes[p].get();
-        positions[static_cast<UserHeroTeam::JobRoll>(p + 1)] = i ? i->userHero() : nullptr;
+    std::map<UserHeroTeam::JobRoll, std::shared_ptr<UserHero>> chosen;
+    for (int p = 0; p < maxHeroCount; ++p) {
+        UI_HeroIconNode* i = _selectedIconNodes[static_cast<size_t>(p)].get();
+        chosen[HeroTeamRules::jobRollOf(p)] = i ? i->userHero() : nullptr;
     }
-    if (TeamEditController* c = teamEditController.get()) c->OnUpdateTeam(team, positions);
+    if (TeamEditController* c = teamEditController.get()) c->OnUpdateTeam(team, chosen);
     PopupBaseControllerV2::onRightBtnClick();
 }
 
@@ -184,6 +166,7 @@ void HeroTeamSelectorPopupController::OnCloseHeroDetail(std::shared_ptr<UserHero
 void HeroTeamSelectorPopupController::onDespawned() {
     heroteampicker::releaseIcons(_heroIconNodes, tapTokens_);
     for (auto& p : _selectedIconNodes) p.reset();
+    positions.clear();
     SelectorPopupBaseController::onDespawned();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "heroes/HeroSelectorPopupController.h"
+#include "heroes/HeroTeamRules.h"
 #include "net/UserHero.h"
 #include "net/UserHeroTeam.h"
 #include "platform/engine/Object.h"
@@ -26,14 +27,15 @@ class UI_HeroIconNode;
 
 class HeroTeamSelectorPopupController : public SelectorPopupBaseController {
 public:
-    static constexpr int maxHeroCount = 4;
+    static constexpr int maxHeroCount = HeroTeamRules::kPositions;
 
     engine::Ref<gui::UILabel> selectedValueLabel;
     engine::Ref<gui::UILabel> titleLabel, filterLabel, filterTypeLabel, filterBtnLabel, okBtnLabel, cancelBtnLabel;
     engine::Ref<gui::UIButton> okButton, cancelButton;
     std::vector<engine::Ref<UI_HeroIconNode>> _heroIconNodes;
-    // Position i holds the icon chosen for job roll i + 1, or none.
+    // Position i holds the icon chosen for job roll i + 1, or none: the icons of `positions`.
     std::array<engine::Ref<UI_HeroIconNode>, maxHeroCount> _selectedIconNodes;
+    HeroTeamRules::Positions positions;
     std::shared_ptr<UserHeroList> userHeroList;
     std::shared_ptr<UserHeroTeam> team;
     engine::Ref<TeamEditController> teamEditController;
@@ -57,5 +59,10 @@ public:
     static void registerTemplate();
 
 private:
+    // The list's icon of an owned hero, or none.
+    UI_HeroIconNode* iconOf(int32_t userHeroId) const;
+    // _selectedIconNodes from `positions`.
+    void showPositions();
+
     heroteampicker::TapTokens tapTokens_;
 };

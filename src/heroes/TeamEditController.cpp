@@ -69,7 +69,7 @@ void TeamEditController::showArrow(const engine::Ref<gui::TweenAlpha>& arrow, bo
 
 void TeamEditController::setupUI() {
     autoScrolling = false;
-    editedTeams.clear();
+    saveBook.editedTeams.clear();
     teamEditNodeList.clear();
     teamTabShow(teamLabel.get(), false);
     teamTabShow(teamNumberSprite.get(), false);
@@ -233,8 +233,7 @@ void TeamEditController::onRightArrowClick() {
 
 void TeamEditController::OnTeamEdited(int pageIndex, std::shared_ptr<UserHeroTeam> team) {
     if (!team) return;
-    _lastUpdatedTeamId = team->team_id;
-    editedTeams[pageIndex] = std::move(team);
+    saveBook.edited(pageIndex, std::move(team));
     for (const auto& blocker : tabBlockers)
         if (blocker) blocker->show();
 }
@@ -309,11 +308,10 @@ void TeamEditController::OnTabBlockerClicked(const std::shared_ptr<TabBlocker>& 
 void TeamEditController::PostUpdateTeamRequest() {
     DebugHelper::Log("PostUpdateTeamRequest");
     // One save at a time: a second leave or tap while one runs waits for that one.
-    if (callingUpdateApi) return;
+    if (!saveBook.begin()) return;
     Loading::Show(false, true, true);
-    callingUpdateApi = true;
     auto action = std::make_shared<ActionManageTeam>();
-    action->setParams(editedTeams, _lastUpdatedTeamId);
+    action->setParams(saveBook.editedTeams, saveBook.lastUpdatedTeamId);
     action->setCallback(engine::Ref<TeamEditController>(this));
     engine::Ref<TeamEditController> self(this);
     action->actionFailCallback = [self](ActionBase& a, const std::string&, const std::string& message) {
@@ -328,7 +326,7 @@ void TeamEditController::PostUpdateTeamRequest() {
 
 void TeamEditController::saveFailed(ActionBase& action, const std::string& message) {
     DebugHelper::LogWarning("TeamEditController: the team save did not go through; the edits are kept");
-    callingUpdateApi = false;
+    saveBook.end();
     tappedBlocker.reset();
     Loading::Hide();
     action.ShowError(ErrorType::SKIP, message, action.shared_from_this());
@@ -338,7 +336,7 @@ void TeamEditController::saveFailed(ActionBase& action, const std::string& messa
 void TeamEditController::actionSuccess(ActionBase& action) {
     if (action.actionName() != ActionName::ACTION_MANAGE_TEAM) return;
     auto& save = static_cast<ActionManageTeam&>(action);
-    if (save.teamIds.size() != editedTeams.size()) {
+    if (!saveBook.answers(save.teamIds)) {
         DebugHelper::LogError("Edited Team Count not Match");
         saveFailed(action, "");
         return;
@@ -349,7 +347,7 @@ void TeamEditController::actionSuccess(ActionBase& action) {
                 if (t && t->team_id == id) t->updateTeamMember();
         InfoController::GetInstance()->setInstanceInfo(userHeroTeamList);
     }
-    editedTeams.clear();
+    saveBook.saved();
     Loading::Hide();
     if (tappedBlocker) {
         tappedBlocker->switchTabOn();
@@ -357,14 +355,14 @@ void TeamEditController::actionSuccess(ActionBase& action) {
     }
     for (const auto& blocker : tabBlockers)
         if (blocker) blocker->hide();
-    callingUpdateApi = false;
+    saveBook.end();
 }
 
 void TeamEditController::reset() {
     _is_ui_setup = false;
     stopAllRoutines();
     autoScrolling = false;
-    editedTeams.clear();
+    saveBook.editedTeams.clear();
     if (UI_PageControl* dots = pageControl.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, dots->gameObject());
     pageControl.reset();
     if (gui::UIScrollView* sv = scrollView.get(); sv && dragToken_) sv->onDragStarted.unsubscribe(dragToken_);

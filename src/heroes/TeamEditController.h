@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "heroes/HeroTeamRules.h"
 #include "heroes/TabBlocker.h"
 #include "net/ActionCallBack.h"
 #include "net/UserHero.h"
@@ -62,22 +63,22 @@ public:
     engine::Ref<HeroEditLayer> heroEditLayer;
     engine::Ref<BotBarController> botBarController;
     std::shared_ptr<UserHeroTeamList> userHeroTeamList;
-    // Page index -> the edited team (an entry of userHeroTeamList).
-    std::map<int32_t, std::shared_ptr<UserHeroTeam>> editedTeams;
+    // The edited teams (entries of userHeroTeamList) by page index, the team edited last and
+    // whether a save is out.
+    HeroTeamRules::SaveBook saveBook;
     engine::Ref<UI_PageControl> pageControl;
     bool autoScrolling = false;
     std::shared_ptr<TabBlocker> tappedBlocker;
     std::vector<engine::Ref<UI_TeamEditNode>> teamEditNodeList;
     engine::Ref<HeroSelectorPopupController> _heroSelectorPopupController;
     engine::Ref<HeroTeamSelectorPopupController> _heroTeamSelectorPopupController;
-    int32_t _lastUpdatedTeamId = -1;
     bool _is_ui_setup = false;
-    bool callingUpdateApi = false;
 
     void init(HeroEditLayer* layer, BotBarController* botBar);
     void onEnable() override;
     void reset();
-    bool RequireUpdate() const { return !editedTeams.empty(); }
+    bool RequireUpdate() const { return saveBook.pending(); }
+    bool callingUpdateApi() const { return saveBook.saving; }
     void PostUpdateTeamRequest();
     void OnTeamEdited(int pageIndex, std::shared_ptr<UserHeroTeam> team);
     void OnShowHeroSelector(std::shared_ptr<UserHeroTeam> team, UserHeroTeam::JobRoll jobRoll, int32_t userHeroId,

@@ -1,7 +1,6 @@
 #include "social/FriendFilterPass.h"
 
-#include <algorithm>
-#include <vector>
+#include <optional>
 
 #include "foundation/HeroData.h"
 #include "foundation/DebugHelper.h"
@@ -16,13 +15,8 @@ namespace FriendFilterPass {
 
 namespace {
 
-// -1/1 when exactly one row has no player (that one first), 0 with *decided when neither
-// has one.
 int friendPassMissingPlayer(const RowKey& a, const RowKey& b, bool* decided) {
-    const bool pa = a.player != nullptr, pb = b.player != nullptr;
-    *decided = !(pa && pb);
-    if (pa == pb) return 0;
-    return pa ? 1 : -1;
+    return FilterBaseController::missingFirst(a.player != nullptr, b.player != nullptr, decided);
 }
 
 template <typename K>
@@ -50,9 +44,6 @@ QB_FRIEND_HERO_COMPARER(SortByRace)
 QB_FRIEND_HERO_COMPARER(SortByOrder)
 QB_FRIEND_HERO_COMPARER(SortById)
 #undef QB_FRIEND_HERO_COMPARER
-
-// A hero present with its content row, which the element step can judge.
-const UserHero* friendPassJudgeable(const RowKey& k) { return k.hero && k.hero->heroData ? k.hero : nullptr; }
 
 }  // namespace
 
@@ -108,45 +99,27 @@ void run(FilterBaseController& controller, FilterViewController::ElementType ele
         if (controller.OnComplete) controller.OnComplete();
         return;
     }
-    engine::GameObject* holder = controller.filteredObjectsContainer.get();
-    std::vector<engine::Transform*> rows = grid->GetChildList();
-    if (holder) {
-        std::vector<engine::Transform*> parked(holder->transform()->children().begin(),
-                                               holder->transform()->children().end());
-        for (engine::Transform* t : parked) {
-            std::optional<RowKey> key = rowOf(t);
-            const UserHero* hero = key ? friendPassJudgeable(*key) : nullptr;
-            if (hero && controller.MatchElement(elements, hero->heroData->real_element.type()) &&
-                std::find(rows.begin(), rows.end(), t) == rows.end())
-                rows.push_back(t);
-        }
-    }
-    for (engine::Transform* t : rows) {
+    FilterBaseController::ListGrid list = FilterBaseController::ListGrid::of(grid, scrollView);
+    engine::Ref<UIBetterGrid> ref(grid);
+    list.afterLayout = [ref] {
+        if (UIBetterGrid* g = ref.get()) g->sorting = UIBetterGrid::Sorting::None;
+    };
+    FilterBaseController::ListItems items;
+    items.heroOf = [rowOf](engine::Transform* t) -> std::optional<const UserHero*> {
         std::optional<RowKey> key = rowOf(t);
-        const UserHero* hero = key ? friendPassJudgeable(*key) : nullptr;
-        if (!hero) continue;  // neither hidden nor moved
-        if (controller.MatchElement(elements, hero->heroData->real_element.type())) {
-            t->gameObject()->setActive(true);
-            if (t->parent() != grid->transform()) grid->AddChild(t);
-            if (labeler) labeler(t, *key, mode);
-        } else {
-            t->gameObject()->setActive(false);
-            if (holder && t->parent() != holder->transform()) t->setParent(holder->transform(), false);
-        }
-    }
-
-    grid->sorting = UIBetterGrid::Sorting::Custom;
-    if (RowComparer cmp = comparerOf(mode)) {
+        if (!key) return std::nullopt;
+        return key->hero;
+    };
+    if (RowComparer cmp = comparerOf(mode))
         // The grid keeps the comparer past the pass; rows are read at each use.
-        RowOf of = rowOf;
-        grid->onCustomSort = [of, cmp](engine::Transform* a, engine::Transform* b) {
-            return cmp(of(a).value_or(RowKey{}), of(b).value_or(RowKey{}));
+        items.order = [rowOf, cmp](engine::Transform* a, engine::Transform* b) {
+            return cmp(rowOf(a).value_or(RowKey{}), rowOf(b).value_or(RowKey{}));
         };
-    }
-    grid->Reposition();
-    grid->sorting = UIBetterGrid::Sorting::None;
-    if (scrollView) scrollView->resetPosition();
-    if (controller.OnComplete) controller.OnComplete();
+    if (labeler)
+        items.label = [rowOf, labeler, mode](engine::Transform* t) {
+            if (std::optional<RowKey> key = rowOf(t)) labeler(t, *key, mode);
+        };
+    controller.runListPass(elements, list, items);
 }
 
 }  // namespace FriendFilterPass

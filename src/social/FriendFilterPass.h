@@ -1,5 +1,5 @@
 #pragma once
-// The filter pass the two friend lists share: they keep one flat list, so rows whose
+// The friend lists' side of the flat list pass (FilterBaseController::runListPass): rows whose
 // leader hero fails the element filter are parked in the holder and the others sorted in
 // one grid, by the hero comparers or by the player's level or last activity. After the
 // pass the grid's sorting is back to none (its comparer stays installed).

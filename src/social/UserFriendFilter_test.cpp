@@ -158,6 +158,48 @@ TEST_F(UserFriendFilterTest, AnUnlistedTypeSortsLastAndAPlayerWithoutALeaderStay
     EXPECT_EQ(order(), (std::vector<int>{3, 2})) << "the leaderless row is never parked";
 }
 
+// The friend lists run the hero lists' pass: a leader whose kind has no content row is
+// logged once a pass and left where it is, and only the rows shown get their info text.
+TEST_F(UserFriendFilterTest, ALeaderWithoutItsContentRowIsLoggedOnceAndStaysInTheList) {
+    fill({{1, 100, 10, 1}, {2, 100, 10, 999}, {3, 100, 10, 4}, {4, 100, 10, 998}});
+    for (auto* t : grid->transform()->children()) t->gameObject()->getComponent<UI_FriendListNode>()->infoLabel->setText("old");
+    filter->Filter(userFriendFilterBits(8), UserFriendFilterMode::Rarity);
+    EXPECT_EQ(logs.count("has no content row", engine::LogLevel::Warning), 1) << logs.dump();
+    EXPECT_EQ(holder->transform()->childCount(), 1) << "the fire leader is parked";
+    EXPECT_EQ(grid->transform()->childCount(), 3);
+    std::vector<std::string> texts;
+    for (auto* t : grid->transform()->children())
+        texts.push_back(t->gameObject()->getComponent<UI_FriendListNode>()->infoLabel->text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"old", "4", "old"})) << "the rows neither judged nor shown keep theirs";
+    filter->Filter(userFriendFilterBits(15), UserFriendFilterMode::Rarity);
+    EXPECT_EQ(logs.count("has no content row", engine::LogLevel::Warning), 2) << "once more for the second pass";
+    EXPECT_EQ(grid->transform()->childCount(), 4);
+}
+
+// The missing-first rule is one rule: the hero comparers, the hero table's and the friend
+// lists' answer as it does.
+TEST_F(UserFriendFilterTest, EveryComparerPutsWhatIsMissingFirstByOneRule) {
+    struct Case {
+        bool a, b;
+        int answer;
+        bool decided;
+    };
+    for (const Case& c : {Case{true, true, 0, false}, Case{true, false, 1, true}, Case{false, true, -1, true},
+                          Case{false, false, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.a) + std::to_string(c.b));
+        bool decided = !c.decided;
+        EXPECT_EQ(FilterBaseController::missingFirst(c.a, c.b, &decided), c.answer);
+        EXPECT_EQ(decided, c.decided);
+        auto f = friendModel(friendEntry(1, "P", 1, 100, 10, 1));
+        const UserHero* hero = f->userHero.get();
+        if (c.decided) {
+            EXPECT_EQ(FilterBaseController::SortByOrder(c.a ? hero : nullptr, c.b ? hero : nullptr), c.answer);
+            FriendFilterPass::RowKey ka{c.a ? f.get() : nullptr, hero}, kb{c.b ? f.get() : nullptr, hero};
+            EXPECT_EQ(FriendFilterPass::SortByUserLevel(ka, kb), c.answer);
+        }
+    }
+}
+
 TEST_F(UserFriendFilterTest, PlayerComparersPutARowWithoutAPlayerFirst) {
     auto f = friendModel(friendEntry(1, "P", 1, 100, 10, 1));
     FriendFilterPass::RowKey none;
