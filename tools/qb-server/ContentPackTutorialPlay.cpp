@@ -12,9 +12,10 @@
 
 namespace qbserver {
 
+const char* const kTutorialPlayBundle = "tutorial_play";
+
 namespace {
 
-const char* const kTutorialPlayBundle = "tutorial_play";
 // The dialogs' speakers, the tutorial team's heroes and the lesson's enemies.
 const char* const kTutorialPlayModels[] = {"#npc_002-spine",  "#npc_003-spine",   "#hero_154-spine",
                                            "#hero_157-spine", "#hero_163-spine",  "#enemy_2001-spine",

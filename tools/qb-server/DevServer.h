@@ -58,6 +58,9 @@ struct ServerOptions {
     // bundles only; the lobby's download after player creation fetches the rest. Off: the
     // whole list, for clients whose tutorial does not empty "asset_ver" at player creation.
     bool reducedTutorialDownload = false;
+    // Routes whose reply leaves this long after the request was applied: a slow network at a
+    // chosen moment (a play check stops the client between the two).
+    std::map<std::string, std::chrono::milliseconds> replyDelays;
 
     // The connection limits (tests shorten them). A connection must send each whole request,
     // the TLS handshake, headers and body, within requestDeadline, or it is closed: each
