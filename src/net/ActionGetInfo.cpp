@@ -127,6 +127,7 @@ std::optional<Value> ActionGetInfo::takeList(const Value& i, const std::string& 
             return std::nullopt;
         }
         list = std::move(*parsed);
+        if (!list.is_null() && !list.empty()) listsFromDevice_.insert(settingKey);
     }
     if (list.is_null() || list.empty()) return std::nullopt;
     if (!list.is_object()) throw InvalidCastException("The content list " + replyKey + " is not an object.");
@@ -295,7 +296,9 @@ void ActionGetInfo::handlingResponse(const Value& reply) {
             auto* settings = Settings::GetInstance();
             settings->Save(DictReader::text(ver, "data"), "data_ver", kUser);
             settings->Save(DictReader::text(ver, "text"), "text_ver", kUser);
-            settings->Save(DictReader::text(ver, "asset"), "asset_ver", kUser);
+            // A list asked for the tutorial's part may hold only that part: the bundles count
+            // as incomplete until a whole list has been downloaded, whenever the app stops.
+            settings->Save(tutorialAssetsOnly ? std::string() : DictReader::text(ver, "asset"), "asset_ver", kUser);
             settings->Save(DictReader::text(ver, "sound"), "sound_ver", kUser);
         } else {
             DebugHelper::LogError(error);
@@ -304,6 +307,19 @@ void ActionGetInfo::handlingResponse(const Value& reply) {
         DebugHelper::LogError(std::string("ActionGetInfo: the content lists could not be read: ") + e.what());
         error = e.what();
     }
+}
+
+bool ActionGetInfo::forgetStoredLists() {
+    static const std::pair<const char*, const char*> kVersionOfList[] = {
+        {"data_db_hash_list", "data_ver"}, {"text_zip_hash_list", "text_ver"}, {"asset_bundle_hash_list", "asset_ver"}};
+    bool forgot = false;
+    for (const auto& [list, version] : kVersionOfList) {
+        if (!listsFromDevice_.count(list)) continue;
+        Settings::GetInstance()->Save(std::string(), version, kUser);
+        DebugHelper::LogWarning(std::string("The download from the stored ") + list + " failed; the next request asks for it again");
+        forgot = true;
+    }
+    return forgot;
 }
 
 // --- after the download ---

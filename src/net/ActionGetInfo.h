@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ public:
     // The steps after the download, run by the sender on its own component.
     engine::Routine handleResponseAfterDownload(bool handleUserLoginData);
 
+    // The lists the reply did not carry, read from the device's stored copy instead
+    // (their setting keys).
+    const std::set<std::string>& listsFromDevice() const { return listsFromDevice_; }
+    // After a failed download: a stored list names the address it was served from, which
+    // may have moved since. Empties the stored version of each list this request read from
+    // the device, so the next request asks the server for it again. False when every list
+    // came from the server (nothing to ask again).
+    bool forgetStoredLists();
+
 private:
     static engine::Routine replyRoutine(std::shared_ptr<ActionGetInfo> self, std::shared_ptr<Value> reply);
     static engine::Routine afterDownloadRoutine(std::shared_ptr<ActionGetInfo> self, bool handleUserLoginData);
@@ -75,4 +85,5 @@ private:
     std::map<std::string, int64_t> staticDataFileList_;
     std::map<std::string, int64_t> staticZipDataFileList_;
     std::map<std::string, int64_t> assetDataFileList_;
+    std::set<std::string> listsFromDevice_;
 };

@@ -54,10 +54,12 @@ void User::init(bool forceInit) {
     // Every profile block carries the tutorial mask. The stored record also holds the
     // tutorial's current phase, which no profile block carries: keep it and update the
     // mask only, so a reward's profile block does not send the tutorial back a phase.
+    // A checkpoint sent and not yet confirmed stays set, so the next save sends it again.
     auto* store = InfoController::GetInstance();
     auto stored = store->getInstanceInfo<Tuto_Data>();
     auto tuto = stored ? Tuto_Data::members().cloneShared(*stored) : std::make_shared<Tuto_Data>();
-    tuto->tutor_step = tutor_step;
+    tuto->unconfirmed_step &= ~tutor_step;
+    tuto->tutor_step = tutor_step | tuto->unconfirmed_step;
     store->setInstanceInfo(tuto);
 
     if (DictReader::hasValue(d, "default_hero_team_id")) defaultHeroTeamId = DictReader::toInt(d, "default_hero_team_id");

@@ -1,6 +1,7 @@
 #include "shell/DownloadSceneController.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/DownloadController.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/StringFormat.h"
 #include "net/ActionGetInfo.h"
@@ -21,13 +22,13 @@
 #include "ui/PopupGManager.h"
 
 namespace {
-// Hands a popup's answer to the controller while it lives (requests take their popup
-// callback as a shared object).
+// Hands the request's error popup's answer to the controller while it lives (requests take
+// their popup callback as a shared object).
 class AnswerForwarder : public IPopupCallBack {
 public:
     explicit AnswerForwarder(engine::Ref<DownloadSceneController> target) : target_(std::move(target)) {}
     void onPopupBtnClick(PopupBaseControllerV2* popup, PopupButton button) override {
-        if (auto* t = target_.get()) t->onPopupBtnClick(popup, button);
+        if (auto* t = target_.get()) t->onRequestErrorAnswer(popup, button);
     }
 
 private:
@@ -96,10 +97,18 @@ void DownloadSceneController::actionSuccess(ActionBase& action) {
     popup->dlFiles = info->dlFiles;
     popup->downloadControllerCallBack =
         std::make_shared<DownloadCallBackRef<DownloadSceneController>>(engine::Ref<DownloadSceneController>(this));
-    if (!QB_Setting::SHOW_DEBUG_LOG) {
+    showDownloadOrSpaceShortage();
+}
+
+void DownloadSceneController::showDownloadOrSpaceShortage() {
+    auto* popup = _downloadPopupController.get();
+    if (!popup) return;
+    // The debug switch adds a space check; only a real shortage stops the download.
+    int64_t freeMB = 0, totalMB = 0;
+    if (!QB_Setting::SHOW_DEBUG_LOG || DownloadController::checkEnoughSpace(popup->dlFiles, freeMB, totalMB)) {
         PopupGManager::ShowPopUp(popup, true);
     } else if (auto* p = messagePopup(_notEnoughSpacePopupController, PopupName::POPUP_GENERAL_OK, false, nullptr)) {
-        p->setDescription(StringFormat::format("Not Enough Space. {0}MB/{1}MB", 0, 0));
+        p->setDescription(StringFormat::format("Not Enough Space. {0}MB/{1}MB", freeMB, totalMB));
         PopupGManager::ShowPopUp(p, true);
     }
 }
@@ -171,19 +180,22 @@ GeneralPopupController* DownloadSceneController::messagePopup(engine::Ref<Genera
     return slot.get();
 }
 
+void DownloadSceneController::onRequestErrorAnswer(PopupBaseControllerV2* popupController, PopupButton button) {
+    if (!popupController || !actionGetInfo || popupController != actionGetInfo->ErrorPopup()) return;
+    if (button == PopupButton::RIGHT) {
+        actionGetInfo->send();
+    } else if (button == PopupButton::LEFT || button == PopupButton::BACK) {
+        if (auto* p = messagePopup(_returnPopupController, PopupName::POPUP_GENERAL_CONFIRM, true,
+                                   "[[common_confirm_back_homepage]]"))
+            PopupGManager::ShowPopUp(p, true);
+    }
+}
+
 void DownloadSceneController::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton button) {
     if (!popupController) return;
     bool cancel = button == PopupButton::LEFT || button == PopupButton::BACK;
     bool ok = button == PopupButton::CENTER || button == PopupButton::BACK;
-    if (actionGetInfo && popupController == actionGetInfo->ErrorPopup()) {
-        if (button == PopupButton::RIGHT) {
-            actionGetInfo->send();
-        } else if (cancel) {
-            if (auto* p = messagePopup(_returnPopupController, PopupName::POPUP_GENERAL_CONFIRM, true,
-                                       "[[common_confirm_back_homepage]]"))
-                PopupGManager::ShowPopUp(p, true);
-        }
-    } else if (popupController == _returnPopupController.get()) {
+    if (popupController == _returnPopupController.get()) {
         if (button == PopupButton::RIGHT)
             loadLevel("StartupScene");
         else if (cancel)
@@ -191,7 +203,7 @@ void DownloadSceneController::onPopupBtnClick(PopupBaseControllerV2* popupContro
     } else if (popupController == _downloadFailPopupController.get()) {
         if (ok) loadLevel("StartupScene");
     } else if (popupController == _notEnoughSpacePopupController.get()) {
-        if (ok && _downloadPopupController) PopupGManager::ShowPopUp(_downloadPopupController.get(), true);
+        if (ok) showDownloadOrSpaceShortage();
     }
 }
 

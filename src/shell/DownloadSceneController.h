@@ -35,7 +35,12 @@ public:
     void start() override;
     void actionSuccess(ActionBase& action) override;
     void actionFail(ActionBase& action, const std::string& errorCode, const std::string& errorMsg);
+    // The answers of the scene's own popups.
     void onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) override;
+    // The answer of the info request's error popup. Kept apart from the own popups: that
+    // popup goes back to the pool when it closes, and a later popup of this scene may be
+    // the same instance.
+    void onRequestErrorAnswer(PopupBaseControllerV2* popupController, PopupButton popupButton);
     void downloadSuccess() override;
     void downloadFail() override;
 
@@ -52,6 +57,9 @@ private:
     static engine::Routine WaitDownloadComplete(engine::Ref<DownloadSceneController> self);
     void sendInfoRequest();
     void showErrorPopup();
+    // The download popup, or with the debug switch on and too little free space the
+    // space readout; the readout's answer checks again.
+    void showDownloadOrSpaceShortage();
     GeneralPopupController* messagePopup(engine::Ref<GeneralPopupController>& slot, PopupName name, bool titled,
                                          const char* descriptionKey);
     std::shared_ptr<IPopupCallBack> popupAnswers();

@@ -33,6 +33,7 @@
 #include "platform/gui/Localization.h"
 #include "platform/http/Client.h"
 #include "platform/http/FakeClient.h"
+#include "platform/services/DiskInfo.h"
 #include "platform/services/SocialLogin.h"
 #include "platform/tween/Tweens.h"
 #include "shell/DownloadPopupController.h"
@@ -414,6 +415,153 @@ TEST_F(StartupChainTest, MissingVersionBlockCountsEveryKindStale) {
         EXPECT_EQ(UserDefaultGManager::GetInstance()->Load<std::string>(key, kUser, "?"), "") << key;
 }
 
+// With the debug switch on, the start-up adds a space check before its download: a
+// device with room downloads at once, one short of room sees the real numbers, and the
+// readout's answer checks again.
+class StartupSpaceCheckTest : public StartupChainTest {
+protected:
+    static constexpr uint64_t MB = 1024 * 1024;
+    void SetUp() override {
+        StartupChainTest::SetUp();
+        QB_Setting::SHOW_DEBUG_LOG = true;
+        disk = std::make_shared<services::RecordingDiskInfo>();
+        services::DiskInfo::install(disk);
+        userInfoReply(versions("1"));
+        infoReply(serveContent());
+    }
+    void setSpace(uint64_t availableBytes) {
+        disk->setSpace(engine::Device::persistentDataPath(), {availableBytes, availableBytes, 100 * MB});
+    }
+    static GeneralPopupController* spaceReadout() {
+        auto* p = openGeneralPopup();
+        return p && p->description().starts_with("Not Enough Space") ? p : nullptr;
+    }
+    std::shared_ptr<services::RecordingDiskInfo> disk;
+};
+
+TEST_F(StartupSpaceCheckTest, ADeviceWithRoomDownloadsWithoutTheSpaceReadout) {
+    setSpace(64 * MB);
+    engine::SceneManager::loadSceneImmediately("StartupScene");
+    bool readout = false;
+    ASSERT_TRUE(pump([&] {
+        readout = readout || spaceReadout() != nullptr;
+        return static_cast<bool>(titleMenu) || readout;
+    }, std::chrono::seconds(30))) << logs.dump();
+    EXPECT_FALSE(readout) << "the space readout over a download that fits";
+    EXPECT_TRUE(titleMenu);
+    EXPECT_FALSE(disk->calls().empty()) << "the space was checked";
+    for (const auto& f : contentFiles) EXPECT_TRUE(fs::exists(DownloadController::savingPath(f.type) + f.hash)) << f.hash;
+}
+
+TEST_F(StartupSpaceCheckTest, ADeviceShortOfRoomSeesTheRealNumbersAndTheAnswerChecksAgain) {
+    setSpace(5);  // bytes: less than the listed content
+    engine::SceneManager::loadSceneImmediately("StartupScene");
+    ASSERT_TRUE(pump([&] { return spaceReadout() != nullptr; }, std::chrono::seconds(30))) << logs.dump();
+    EXPECT_EQ(spaceReadout()->description(), "Not Enough Space. 0MB/100MB");
+    EXPECT_EQ(PopupGManager::FindPopup<DownloadPopupController>(), nullptr) << "no download while short of room";
+    // Still short: the answer brings the readout back, open and answerable.
+    spaceReadout()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return spaceReadout() && spaceReadout()->getPopStatus() == PopupState::NORMAL; })) << logs.dump();
+    EXPECT_FALSE(static_cast<bool>(titleMenu));
+    setSpace(64 * MB);
+    spaceReadout()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return static_cast<bool>(titleMenu); }, std::chrono::seconds(30))) << logs.dump();
+    for (const auto& f : contentFiles) EXPECT_TRUE(fs::exists(DownloadController::savingPath(f.type) + f.hash)) << f.hash;
+}
+
+// A download stopped after its list was stored resumes from that list at the next start;
+// when its address has moved since (the server took another one), the failure's retry asks
+// the server for the list again and the download goes on from the new address.
+TEST_F(StartupChainTest, AResumeFromAStoredListWhoseAddressMovedAsksForTheListAgain) {
+    QB_Setting::SHOW_DEBUG_LOG = false;
+    userInfoReply(versions("1"));
+    Value full = serveContent();
+    installContentFiles();
+    std::string bundleHash = sha1("bundle bytes");
+    fs::remove(DownloadController::savingPath(DownloadType::Asset_Bundle) + bundleHash);  // the one left to fetch
+    Value moved = full["ah"];
+    moved["url"] = files.url("/moved/");
+    files.reply("/moved/" + bundleHash, qbtest::CannedReply::withStatus(404));
+    auto* settings = UserDefaultGManager::GetInstance();
+    // This device's settings (another device's would be emptied at the first read).
+    settings->Save(engine::Device::deviceUniqueIdentifier(), "device_id", kUser);
+    for (const char* key : {"data_ver", "text_ver", "asset_ver", "sound_ver"}) settings->Save(std::string("1"), key, kUser);
+    settings->Save(full["dh"].dump(), "data_db_hash_list", kUser);
+    settings->Save(full["th"].dump(), "text_zip_hash_list", kUser);
+    settings->Save(moved.dump(), "asset_bundle_hash_list", kUser);
+    // The first info request asks for no list and its reply (the route of the player's block)
+    // carries none; a request asking for the lists gets them all.
+    infoReply(full);
+
+    engine::SceneManager::loadSceneImmediately("StartupScene");
+    ASSERT_TRUE(pump([] {
+        auto* p = openGeneralPopup();
+        return p && p->popupName == PopupName::POPUP_DOWNLOAD_FAIL;
+    }, std::chrono::seconds(30))) << logs.dump();
+    auto infoBlocks = [&] {
+        std::vector<Value> out;
+        for (const auto& r : server->requests())
+            if (r.field("i").find("\"tb\"") != std::string::npos) out.push_back(Value::parse(r.field("i")));
+        return out;
+    };
+    ASSERT_EQ(infoBlocks().size(), 1u);
+    EXPECT_FALSE(infoBlocks()[0].contains("asset_bundle_hash_list")) << "the stored list was resumed";
+    EXPECT_EQ(settings->Load<std::string>("asset_ver", kUser, "?"), "") << "the stored list is no longer trusted";
+
+    openGeneralPopup()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return static_cast<bool>(titleMenu); }, std::chrono::seconds(30))) << logs.dump();
+    ASSERT_EQ(infoBlocks().size(), 2u);
+    EXPECT_EQ(infoBlocks()[1]["asset_bundle_hash_list"], (Value{{"tutorial", 0}})) << "the retry asks for the list";
+    EXPECT_TRUE(infoBlocks()[1].contains("data_db_hash_list")) << "every list that was read from the device";
+    EXPECT_TRUE(infoBlocks()[1].contains("text_zip_hash_list"));
+    EXPECT_TRUE(fs::exists(DownloadController::savingPath(DownloadType::Asset_Bundle) + bundleHash));
+    EXPECT_EQ(settings->Load<std::string>("asset_ver", kUser, "?"), "1");
+}
+
+// A new player's first start asks for the tutorial's part of the bundles; the server may
+// answer with that part only. Until a whole list has been downloaded the bundles count as
+// incomplete, so a start after player creation asks for the whole list, whenever the app
+// died on the way (here: after the server took the creation, before its reply was handled).
+TEST_F(StartupChainTest, AfterTheTutorialsPartOfTheBundlesTheNextStartAsksForTheWholeList) {
+    QB_Setting::SHOW_DEBUG_LOG = false;
+    Value newPlayer = profile();
+    newPlayer["tutor_complete"] = 0;
+    newPlayer["tutor_step"] = 0;
+    server->reply("i:us", GameServer::ok(Value{{"suc", 1}, {"i", {{"us", newPlayer}}}, {"ver", versions("1")}}));
+    Value reduced = serveContent();
+    reduced["us"] = newPlayer;
+    infoReply(reduced);
+    engine::SceneManager::loadSceneImmediately("StartupScene");
+    ASSERT_TRUE(pump([&] { return static_cast<bool>(titleMenu); }, std::chrono::seconds(30))) << logs.dump();
+    auto assetAsks = [&] {
+        std::vector<Value> out;
+        for (const auto& r : server->requests())
+            if (r.field("i").find("\"tb\"") != std::string::npos) out.push_back(Value::parse(r.field("i")).value("asset_bundle_hash_list", Value()));
+        return out;
+    };
+    ASSERT_EQ(assetAsks(), std::vector<Value>{(Value{{"tutorial", 1}})});
+    auto* settings = UserDefaultGManager::GetInstance();
+    EXPECT_EQ(settings->Load<std::string>("asset_ver", kUser, "?"), "") << "the tutorial's part is not the whole list";
+    EXPECT_EQ(settings->Load<std::string>("sound_ver", kUser, "?"), "1");
+    EXPECT_EQ(settings->Load<std::string>("data_ver", kUser, "?"), "1");
+
+    // The server took the player's creation; the app died before handling its reply. The
+    // next start: the server's profile says the tutorial is complete.
+    titleMenu = engine::Ref<MainMenuLayer>();
+    userInfoReply(versions("1"));
+    Value whole = serveContent();
+    const std::string rest = "the rest of the bundles";
+    files.serveFile("/ab/" + sha1(rest), rest);
+    whole["ah"]["list"].push_back(entry("bid", "lobby_effects", sha1(rest), static_cast<int64_t>(rest.size())));
+    infoReply(whole);
+    engine::SceneManager::loadSceneImmediately("StartupScene");
+    ASSERT_TRUE(pump([&] { return static_cast<bool>(titleMenu); }, std::chrono::seconds(30))) << logs.dump();
+    ASSERT_EQ(assetAsks().size(), 2u);
+    EXPECT_EQ(assetAsks()[1], (Value{{"tutorial", 0}})) << "the whole list is asked for";
+    EXPECT_TRUE(fs::exists(DownloadController::savingPath(DownloadType::Asset_Bundle) + sha1(rest)));
+    EXPECT_EQ(settings->Load<std::string>("asset_ver", kUser, "?"), "1") << "complete once the whole list is down";
+}
+
 class DownloadFailureTest : public StartupChainTest {
 protected:
     void run(bool breakFile, int64_t bundleSize, PopupName expected, const char* description) {
@@ -558,6 +706,46 @@ TEST_F(DownloadSceneTest, AFailedInfoRequestOffersAResendAndTheResendGoesOn) {
     ASSERT_TRUE(pump([&] { return lobbyLoads == 1; }, std::chrono::seconds(30))) << logs.dump();
     EXPECT_GT(server->requestCount(), before);
     EXPECT_EQ(gui::Localization::get("[[common_ok]]"), "Okay") << "downloaded and installed after the resend";
+}
+
+// With the debug switch on and too little free space, the resend's list brings the space
+// readout: it is the one open popup and takes its answer, which checks the space again.
+TEST_F(DownloadSceneTest, AfterAResendTheSpaceReadoutIsOpenAndItsAnswerChecksAgain) {
+    auto disk = std::make_shared<services::RecordingDiskInfo>();
+    services::DiskInfo::install(disk);
+    constexpr uint64_t MB = 1024 * 1024;
+    disk->setSpace(engine::Device::persistentDataPath(), {5, 5, 100 * MB});
+    server->replySequence("*", {GameServer::ok(GameServer::failure("E_BUSY", "busy")),
+                                GameServer::ok(GameServer::failure("E_BUSY", "busy"))});
+    engine::SceneManager::loadSceneImmediately("DownloadScene");
+    auto* c = sceneController();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(pump([c] { return c->actionGetInfo && c->actionGetInfo->ErrorPopup() &&
+                                  c->actionGetInfo->ErrorPopup()->getPopStatus() == PopupState::NORMAL; }))
+        << logs.dump();
+    infoReply(serveContent());
+    c->actionGetInfo->ErrorPopup()->onRightBtnClick();
+    auto readout = []() -> GeneralPopupController* {
+        for (auto& p : PopupGManager::openPopups())
+            if (auto* g = dynamic_cast<GeneralPopupController*>(p.get()); g && g->description().starts_with("Not Enough Space"))
+                return g;
+        return nullptr;
+    };
+    ASSERT_TRUE(pump([&] { return readout() && readout()->getPopStatus() == PopupState::NORMAL; },
+                     std::chrono::seconds(30)))
+        << logs.dump();
+    EXPECT_EQ(readout()->description(), "Not Enough Space. 0MB/100MB");
+    EXPECT_EQ(PopupGManager::FindPopup<DownloadPopupController>(), nullptr) << "no download while short of room";
+    step(30);
+    EXPECT_EQ(lobbyLoads, 0);
+    // Still short: the answer shows the readout again.
+    readout()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return readout() && readout()->getPopStatus() == PopupState::NORMAL; })) << logs.dump();
+    EXPECT_EQ(lobbyLoads, 0);
+    disk->setSpace(engine::Device::persistentDataPath(), {64 * MB, 64 * MB, 100 * MB});
+    readout()->onCenterBtnClick();
+    ASSERT_TRUE(pump([&] { return lobbyLoads == 1; }, std::chrono::seconds(30))) << logs.dump();
+    for (const auto& f : contentFiles) EXPECT_TRUE(fs::exists(DownloadController::savingPath(f.type) + f.hash)) << f.hash;
 }
 
 }  // namespace

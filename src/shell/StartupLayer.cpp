@@ -150,13 +150,12 @@ void StartupLayer::actionSuccess(ActionBase& action) {
         *fired = true;
         TrackingHelper::checkUserPlayProgress(kStartupTrack, QB_Setting::DNS_Start_Download);
     };
-    if (!QB_Setting::SHOW_DEBUG_LOG) {
+    // The debug switch adds a space check; only a real shortage stops the download.
+    int64_t freeMB = 0, totalMB = 0;
+    if (!QB_Setting::SHOW_DEBUG_LOG || DownloadController::checkEnoughSpace(popup->dlFiles, freeMB, totalMB))
         PopupGManager::ShowPopUp(popup, true);
-    } else {
-        int64_t freeMB = 0, totalMB = 0;
-        DownloadController::checkEnoughSpace(popup->dlFiles, freeMB, totalMB);
+    else
         showNotEnoughSpacePopup(freeMB, totalMB);
-    }
 }
 
 void StartupLayer::downloadSuccess() {
@@ -167,6 +166,9 @@ void StartupLayer::downloadSuccess() {
 void StartupLayer::downloadFail() {
     isDownloadFail = true;
     DebugHelper::Log("ACTION_GETINFO downloadFail1");
+    // A download resumed from a stored list goes to the address that list was served from;
+    // the popup's retry asks the server for those lists again.
+    if (actionGetInfo) actionGetInfo->forgetStoredLists();
     showDownloadFailPopup();
 }
 
@@ -262,6 +264,9 @@ void StartupLayer::onPopupBtnClick(PopupBaseControllerV2* popupController, Popup
     bool ok = popupButton == PopupButton::CENTER || popupButton == PopupButton::BACK;
     if (!ok) return;
     if (popupController == _downloadFailPopupController.get() || popupController == _reDownloadPopupController.get()) {
+        // The failed download's popup stays open behind the answer; the retry's list opens
+        // a fresh one, which a popup still showing would refuse.
+        PopupGManager::DespawnPopup(_downloadPopupController);
         startRoutine("load", load(engine::Ref<StartupLayer>(this), true));
     } else if (popupController == _notEnoughSpacePopupController.get()) {
         auto* download = _downloadPopupController.get();

@@ -11,6 +11,7 @@ const MemberTable<Tuto_Data>& Tuto_Data::members() {
         MemberTable<Tuto_Data>("Tuto_Data")
             .inherit(DataModelBase::members())
             .field("tutor_step", &Tuto_Data::tutor_step)
+            .field("unconfirmed_step", &Tuto_Data::unconfirmed_step)
             .field("current_phase", &Tuto_Data::current_phase)
             .field("selectedNewbieHeroId", &Tuto_Data::selectedNewbieHeroId)
             .field("completeTutoReward", &Tuto_Data::completeTutoReward);

@@ -32,6 +32,9 @@ class Tuto_Data : public DataModelBase {
     static constexpr int32_t AllTutorSteps = Tuto_Step::AllTutorSteps;
 
     int32_t tutor_step = 0;     // the OR of the finished checkpoints
+    // The bits of tutor_step sent in a save the server has not yet confirmed (by a
+    // successful save or a profile block holding them): a profile block keeps them.
+    int32_t unconfirmed_step = 0;
     std::string current_phase;  // e.g. "4.1"; empty: none
     int32_t selectedNewbieHeroId = 0;
     std::shared_ptr<Reward> completeTutoReward;  // none unless player creation returned one

@@ -94,13 +94,14 @@ TEST_F(TutoDataTest, AFreshModelHasNoPhaseNoHeroAndNoReward) {
 std::shared_ptr<Tuto_Data> tutoDataFull() {
     auto t = std::make_shared<Tuto_Data>();
     t->tutor_step = 3;
+    t->unconfirmed_step = 1;
     t->current_phase = "5.15";
     t->selectedNewbieHeroId = 9;
     t->completeTutoReward = std::make_shared<Reward>(std::make_shared<Value>(Value{{"coin", 50}}));
     return t;
 }
 
-TEST_F(TutoDataTest, TheStoresCopiesKeepAllFourFields) {
+TEST_F(TutoDataTest, TheStoresCopiesKeepEveryField) {
     auto* store = InfoController::GetInstance();
     store->setInstanceInfo(tutoDataFull());
     auto copy = store->getInstanceInfo<Tuto_Data>(true);
@@ -108,6 +109,7 @@ TEST_F(TutoDataTest, TheStoresCopiesKeepAllFourFields) {
     ASSERT_TRUE(copy && stored);
     EXPECT_NE(copy, stored);
     EXPECT_EQ(copy->tutor_step, 3);
+    EXPECT_EQ(copy->unconfirmed_step, 1);
     EXPECT_EQ(copy->current_phase, "5.15");
     EXPECT_EQ(copy->selectedNewbieHeroId, 9);  // a copy without it would create the player with hero 0
     ASSERT_TRUE(copy->completeTutoReward && copy->completeTutoReward->rewardDict);

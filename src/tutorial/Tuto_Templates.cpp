@@ -48,6 +48,12 @@ void Tuto_Templates::buildPanel(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
 }
 
+void Tuto_Templates::buildTopBotBar(engine::GameObject* root) {
+    root->addComponent<gui::UIWidget>();
+    engine::GameObject::create("TopBar", root->transform())->addComponent<gui::UIWidget>();
+    engine::GameObject::create("BotBar", root->transform())->addComponent<gui::UIWidget>();
+}
+
 void Tuto_Templates::registerPanelTemplate(const std::string& name) {
     tutoTemplatesRegister(name, buildPanel);
 }
@@ -57,6 +63,7 @@ void Tuto_Templates::registerTemplates() {
     for (const auto& name : battlePanelNames()) registerPanelTemplate(name);
     tutoTemplatesRegister(Tuto_StartUpPopupController::TemplateName,
                           Tuto_StartUpPopupController::buildTemplate);
+    tutoTemplatesRegister(TopBotBarTemplateName, buildTopBotBar);
 }
 
 void Tuto_Templates::registerFactories() {

@@ -1,6 +1,7 @@
 #pragma once
 // The tutorial's built-in templates: the hint finger "TutoArrow", the battle's block-touch
-// and black panels and the part-intro card "TutoStartUpPopup". The client and the test kit
+// and black panels, the part-intro card "TutoStartUpPopup" and the lesson's top and bottom
+// bars "Tuto_9_3_TopBotBar" (the tutorial map shows them too). The client and the test kit
 // register them; the template registry lists them by name.
 #include <string>
 #include <vector>
@@ -26,4 +27,7 @@ class Tuto_Templates {
     static void buildArrow(engine::GameObject* root);
     // A full-screen panel whose alpha can be tweened (its cut-outs are the template's).
     static void buildPanel(engine::GameObject* root);
+    // The top and bottom bars: two widgets over the HUD.
+    static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";
+    static void buildTopBotBar(engine::GameObject* root);
 };

@@ -125,6 +125,47 @@ TEST_F(TutorialProgressTest, ARefusedSaveKeepsTheBitAndTheNextSaveSendsIt) {
     EXPECT_EQ(sentMasks(), (std::vector<std::string>{"19", "19", "147"}));
 }
 
+// A profile block between a refused save and the next one (player creation's, a reward's)
+// carries the server's mask without the refused bit: the bit stays until a save carrying it
+// succeeds.
+TEST_F(TutorialProgressTest, ARefusedBitOutlivesTheNextProfileBlockUntilASaveCarryingItSucceeds) {
+    server->replySequence("u/c",
+                          {qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "[[popup_busy]]")),
+                           qbtest::GameServer::ok(qbtest::GameServer::failure("100002", "[[popup_busy]]")),
+                           qbtest::GameServer::ok(qbtest::GameServer::success())});
+    storeProfile(0);
+    storeTutorial(0, "9.3.2");
+    ASSERT_TRUE(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_DEMO, std::string("4.1"), sender));
+    ASSERT_TRUE(pump([&] { return server->requestCount("u/c") == 2; }));
+    pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_EQ(sender->successes, 0);
+    storeProfile(Tuto_Step::Finished_BATTLE);  // player creation's profile: the server holds 2
+    EXPECT_EQ(stored()->tutor_step, 3) << "the refused demo bit is kept";
+    EXPECT_EQ(stored()->current_phase, "4.1");
+    ASSERT_TRUE(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_FIRST_DRAW, std::nullopt, sender));
+    ASSERT_TRUE(answered(1)) << logs.dump();
+    EXPECT_EQ(sentMasks(), (std::vector<std::string>{"1", "1", "11"}));
+    EXPECT_EQ(stored()->unconfirmed_step, 0) << "confirmed by the successful save";
+    storeProfile(11);
+    EXPECT_EQ(stored()->tutor_step, 11);
+    // Once confirmed, the server's mask rules again.
+    storeProfile(Tuto_Step::Finished_BATTLE);
+    EXPECT_EQ(stored()->tutor_step, 2);
+}
+
+// A bit the server's profile already holds needs no confirmation; a save the server takes
+// confirms exactly what it carried.
+TEST_F(TutorialProgressTest, OnlyBitsTheServerLacksWaitForConfirmation) {
+    server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
+    storeProfile(3);
+    storeTutorial(3, "6.1");
+    ASSERT_TRUE(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_LEVEL_UP, std::nullopt, sender));
+    EXPECT_EQ(stored()->unconfirmed_step, Tuto_Step::Finished_LEVEL_UP);
+    ASSERT_TRUE(answered(1)) << logs.dump();
+    EXPECT_EQ(stored()->unconfirmed_step, 0);
+    EXPECT_EQ(sentMasks(), std::vector<std::string>{"19"});
+}
+
 TEST_F(TutorialProgressTest, WithoutAStoredModelNothingIsSent) {
     server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
     EXPECT_EQ(TutorialProgress::saveCheckpoint(Tuto_Step::Finished_DEMO, std::nullopt, sender), nullptr);

@@ -947,7 +947,9 @@ Value ContentPack::list(const std::string& kind, const std::string& url) const {
 
 Value ContentPack::tutorialAssetList(const std::string& url) const {
     auto tutorialBundle = [](const std::string& bid) {
-        if (bid == kTutorialBundle || bid == kHeroIconAtlas || bid == kMusicBundle || bid == kEffectsBundle) return true;
+        if (bid == kTutorialBundle || bid == kTutorialPlayBundle || bid == kHeroIconAtlas || bid == kMusicBundle ||
+            bid == kEffectsBundle)
+            return true;
         for (const auto& h : kStartHeroes)
             if (bid == h.key) return true;
         return false;

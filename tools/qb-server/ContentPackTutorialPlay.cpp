@@ -12,9 +12,10 @@
 
 namespace qbserver {
 
+const char* const kTutorialPlayBundle = "tutorial_play";
+
 namespace {
 
-const char* const kTutorialPlayBundle = "tutorial_play";
 // The dialogs' speakers, the tutorial team's heroes and the lesson's enemies.
 const char* const kTutorialPlayModels[] = {"#npc_002-spine",  "#npc_003-spine",   "#hero_154-spine",
                                            "#hero_157-spine", "#hero_163-spine",  "#enemy_2001-spine",
@@ -38,13 +39,24 @@ const char* const kTutorialPlayIcons[] = {"#hero_004-icon", "#enemy_2002-icon"};
 // The lesson enemy's skill: its graph holder's template.
 const char* const kTutorialPlayEnemySkill = "pcs_enemy_skill_7";
 
-// The dialogs' emotion bubble: one animation per emotion.
+// One animation per emotion a dialog line shows, as the dialog names them.
+void addEmotionAnimations(engine::SkeletonDataAsset& a) {
+    for (auto e : {DialogData::Emotion::Happy, DialogData::Emotion::Shock, DialogData::Emotion::Angry,
+                   DialogData::Emotion::Sad, DialogData::Emotion::Sweat, DialogData::Emotion::Question,
+                   DialogData::Emotion::Evil})
+        a.animations.push_back(
+            qbtest::TutorialFixture::animationRecord(DialogPopupController::emotionAnimationName(e).c_str(), 0.5f));
+}
+
+// The dialogs' emotion bubble.
 engine::SkeletonDataAsset tutorialEmotionBubble() {
     engine::SkeletonDataAsset a = *qbtest::modelRecord(DialogPopupController::emotionBubbleAssetKey, 40, 40, false, 0);
-    for (const char* emo : {"emo_happy", "emo_scare", "emo_angry", "emo_sad", "emo_sweat", "emo_question", "emo_evil"})
-        a.animations.push_back(qbtest::TutorialFixture::animationRecord(emo, 0.5f));
+    addEmotionAnimations(a);
     return a;
 }
+
+// The dialogs' speakers act each line's emotion too, beside the bubble.
+bool isTutorialSpeaker(const std::string& key) { return key == "#npc_002-spine" || key == "#npc_003-spine"; }
 
 }  // namespace
 
@@ -70,7 +82,11 @@ void addTutorialPlayBundles(const std::function<void(const std::string&, const e
     engine::AssetBundleWriter w;
     w.add(*qbtest::TutorialFixture::storyModelRecord());
     w.add(tutorialEmotionBubble());
-    for (const char* k : kTutorialPlayModels) w.add(*qbtest::modelRecord(k, 100, 200, true, 10));
+    for (const char* k : kTutorialPlayModels) {
+        engine::SkeletonDataAsset model = *qbtest::modelRecord(k, 100, 200, true, 10);
+        if (isTutorialSpeaker(k)) addEmotionAnimations(model);
+        w.add(model);
+    }
     for (const char* k : kTutorialPlayEffects) w.addParticleEffect(k, 0.5f, false);
     for (const char* k : kTutorialPlaySounds) w.addAudioClip(k, 0.5f);
     for (const char* k : kTutorialPlayMusic) w.addAudioClip(k, 60.0f);

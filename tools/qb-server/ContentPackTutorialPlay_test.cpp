@@ -9,6 +9,7 @@
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Assets.h"
 #include "tutorial/onboarding/Tuto_MapSceneController.h"
+#include "ui/DialogPopupController.h"
 
 namespace {
 
@@ -95,6 +96,25 @@ TEST(ContentPackTutorialPlayTest, TheStoryCharacterHasItsHelperBoneAndAnimations
     for (const auto& a : model->animations) animations.insert(a.name);
     EXPECT_TRUE(bones.count("Gfxhelper"));
     for (const char* a : {"2.1", "2.1loop", "2.2", "2.2loop", "2.5loop"}) EXPECT_TRUE(animations.count(a)) << a;
+    s.bundle->unload(false);
+}
+
+// A dialog line's emotion plays on the bubble and on the speaker's model, and both wait in
+// the idle loop: the tutorial's speakers and the bubble have every one of them.
+TEST(ContentPackTutorialPlayTest, TheSpeakersAndTheBubbleActEveryEmotionAndIdle) {
+    TutorialPlayServed s = tutorialPlayServed();
+    ASSERT_TRUE(s.bundle);
+    for (const char* key : {DialogPopupController::emotionBubbleAssetKey, "#npc_002-spine", "#npc_003-spine"}) {
+        auto model = s.bundle->loadAsset<engine::SkeletonDataAsset>(key);
+        ASSERT_TRUE(model) << key;
+        std::set<std::string> animations;
+        for (const auto& a : model->animations) animations.insert(a.name);
+        EXPECT_TRUE(animations.count("idle00")) << key;
+        for (int e = 1; e <= static_cast<int>(DialogData::Emotion::Evil); ++e) {
+            const std::string name = DialogPopupController::emotionAnimationName(static_cast<DialogData::Emotion>(e));
+            EXPECT_TRUE(animations.count(name)) << key << " " << name;
+        }
+    }
     s.bundle->unload(false);
 }
 

@@ -446,6 +446,10 @@ DevServer::Answer DevServer::answer(const qbtest::GameRequest& request) {
         underWay_.erase(key.zz);
     }
     underWayDone_.notify_all();
+    if (auto delay = options_.replyDelays.find(request.route); delay != options_.replyDelays.end()) {
+        log("request " + request.route + " applied; its reply leaves in " + std::to_string(delay->second.count()) + " ms");
+        std::this_thread::sleep_for(delay->second);
+    }
     return a;
 }
 

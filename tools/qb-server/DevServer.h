@@ -63,6 +63,9 @@ struct ServerOptions {
     // they are back on the extraction screen for a partner's arrival and a completion at once
     // before the partners end it.
     int64_t playerExtractScale = 1;
+    // Routes whose reply leaves this long after the request was applied: a slow network at a
+    // chosen moment (a play check stops the client between the two).
+    std::map<std::string, std::chrono::milliseconds> replyDelays;
 
     // The connection limits (tests shorten them). A connection must send each whole request,
     // the TLS handshake, headers and body, within requestDeadline, or it is closed: each

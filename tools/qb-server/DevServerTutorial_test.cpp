@@ -277,7 +277,9 @@ TEST_F(DevServerTutorialTest, ANewPlayersFirstDownloadIsTheTutorialsBundlesWhenA
     EXPECT_EQ(bids(info("", R"({"ah":{"tutorial":0}})")["ah"]), whole);
     EXPECT_EQ(bids(info("", R"({"asset_bundle_hash_list":{"tutorial":0}})")["ah"]), whole);
     EXPECT_LT(reduced.size(), whole.size());
-    for (const char* needed : {"tutorial_views", "hero_icons", "hero_001", "hero_005", "hero_009", "hero_013"})
+    // The tutorial's views, its play bundle (story character, speakers, lesson models, effects,
+    // sounds), the icons and the start heroes: what its scenes load before player creation.
+    for (const char* needed : {"tutorial_views", "tutorial_play", "hero_icons", "hero_001", "hero_005", "hero_009", "hero_013"})
         EXPECT_NE(std::find(reduced.begin(), reduced.end(), needed), reduced.end()) << needed;
     for (const auto& bid : reduced) EXPECT_NE(std::find(whole.begin(), whole.end(), bid), whole.end()) << bid;
 }
@@ -315,6 +317,35 @@ TEST_F(DevServerTutorialTest, TheStageMapsAreServedWithTheLessonsGraphsAndTheirG
     EXPECT_GT(stage1->themeId, lastOther);
     // Maps the ids name but this server does not serve.
     for (int unserved : {364, 365, 366}) EXPECT_EQ(qbserver::ContentPack::mapRule(unserved), nullptr) << unserved;
+}
+
+}  // namespace
+
+namespace {
+
+// A delayed route is applied (and logged) before its reply leaves: a client stopped in
+// between finds the player's creation done on the server.
+TEST_F(DevServerTutorialTest, ADelayedRouteIsAppliedBeforeItsReplyLeaves) {
+    tuneOptions = [](qbserver::ServerOptions& o) { o.replyDelays["u/t"] = std::chrono::milliseconds(400); };
+    restartServer();
+    Player p = devTutoAccount();
+    std::atomic<bool> answered{false};
+    std::thread creation([&] {
+        GameReply r = call({{"c", "u"}, {"a", "t"}, {"n", "Mira"}, {"g", "2"}, {"z", "7"}, {"h", "9"}, {"i", R"({"us":[]})"}},
+                           p.token);
+        EXPECT_TRUE(r.ok()) << r.text;
+        answered = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!logged("request u/t applied; its reply leaves in 400 ms") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(logged("request u/t applied; its reply leaves in 400 ms")) << logText();
+    EXPECT_FALSE(answered) << "the reply left before its delay";
+    EXPECT_TRUE(logged("account " + std::to_string(p.id) + " finished the tutorial")) << logText();
+    EXPECT_EQ(devTutoProfile(p)["tutor_complete"], 1) << "applied while the reply waits";
+    creation.join();
+    EXPECT_TRUE(answered);
 }
 
 }  // namespace

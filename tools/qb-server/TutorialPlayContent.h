@@ -14,6 +14,9 @@ class AssetBundleWriter;
 
 namespace qbserver {
 
+// The bundle that holds all of it (a new player's reduced first download carries it).
+extern const char* const kTutorialPlayBundle;
+
 void addTutorialPlayAssetMappingRows(std::vector<Value>& rows, int firstId);
 void addTutorialPlayBundles(const std::function<void(const std::string&, const engine::AssetBundleWriter&)>& addBundle);
 

@@ -1,7 +1,7 @@
 // qb-server: the local development game server (see DevServer.h and the README).
 //
 //   qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]
-//             [--clock-offset S] [--extract-scale N]
+//             [--clock-offset S] [--extract-scale N] [--reply-delay ROUTE=MS]
 //
 // Prints "qb-server: ready on https://127.0.0.1:<port>" once it serves, and stops on
 // SIGINT or SIGTERM.
@@ -22,7 +22,7 @@ namespace {
 int usage(const char* why) {
     std::cerr << "qb-server: " << why << "\n"
               << "usage: qb-server [--data DIR] [--port N] [--client-settings FILE] [--seed N] [--tutorial-download]\n"
-              << "                 [--clock-offset S] [--extract-scale N]\n"
+              << "                 [--clock-offset S] [--extract-scale N] [--reply-delay ROUTE=MS]\n"
               << "  --data DIR              data folder (key, certificate, content, players); default qb-server-data\n"
               << "  --port N                port on 127.0.0.1 (default: a free one)\n"
               << "  --client-settings FILE  write the client's settings file there on start\n"
@@ -32,6 +32,8 @@ int usage(const char* why) {
               << "                          option): a walk at an instant a test chooses, a daily reset on cue\n"
               << "  --extract-scale N       a player's own extractions run N times the content's time, which the\n"
               << "                          partners who join share (default 1; the play walks lengthen it)\n"
+              << "  --reply-delay ROUTE=MS  the reply to ROUTE (e.g. u/t) leaves MS milliseconds after the request\n"
+              << "                          was applied (repeatable): a slow network at a chosen moment\n"
               << "The signing values are the client's settings SECRET_SALT and SECRET_TS_DIFF\n"
               << "(environment QB_SECRET_SALT, QB_SECRET_TS_DIFF, or the file $QB_SETTINGS_FILE).\n";
     return 2;
@@ -78,6 +80,15 @@ int main(int argc, char** argv) {
             const long scale = v ? std::strtol(v, &end, 10) : 0;
             if (!v || !*v || *end || scale < 1 || scale > 1000) return usage("--extract-scale needs a whole number from 1 to 1000");
             options.playerExtractScale = scale;
+        } else if (a == "--reply-delay") {
+            const char* v = value();
+            const std::string text = v ? v : "";
+            const auto eq = text.find('=');
+            char* end = nullptr;
+            const long ms = eq == std::string::npos ? -1 : std::strtol(text.c_str() + eq + 1, &end, 10);
+            if (eq == std::string::npos || eq == 0 || eq + 1 == text.size() || *end || ms < 0 || ms > 600000)
+                return usage("--reply-delay needs ROUTE=MS, MS from 0 to 600000");
+            options.replyDelays[text.substr(0, eq)] = std::chrono::milliseconds(ms);
         } else if (a == "--tutorial-download") {
             options.reducedTutorialDownload = true;
         } else if (a == "--help" || a == "-h") {

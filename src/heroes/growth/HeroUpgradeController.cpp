@@ -35,6 +35,8 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIProgressBar.h"
+#include "platform/gui/UIScrollView.h"
+#include "platform/gui/UITable.h"
 #include "platform/rx/Observable.h"
 #include "platform/rx/Observables.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -223,7 +225,9 @@ UIBetterGrid* HeroUpgradeController::heroGrid() const {
 void HeroUpgradeController::CreateHeroesTable() {
     if (!userHeroList) return;
     HeroTableViewController* table = tableViewController.get();
-    engine::Transform* tableT = table ? table->transform() : transform();
+    // Inside the table's scroll view when it has one, so the icons scroll with it.
+    engine::Transform* tableT = table ? (table->tableView ? table->tableView->transform() : table->transform()) : transform();
+    gui::UIScrollView* scroll = table ? table->scrollView.get() : nullptr;
     // One cell holding every icon (HeroTableViewController.AddCell of the hero collection).
     engine::GameObject* cell = engine::GameObject::create("HeroCell", tableT);
     auto* grid = cell->addComponent<UIBetterGrid>();
@@ -241,6 +245,7 @@ void HeroUpgradeController::CreateHeroesTable() {
         UI_HeroIconNode* icon = growth::spawnHeroIcon(heroIconNodeTemplate, cell->transform(), hero);
         if (!icon) continue;
         grid->AddChild(icon->transform());
+        if (gui::UIDragScrollView* drag = icon->dragScrollView.get(); drag && scroll) drag->scrollView = engine::Ref<gui::UIScrollView>(scroll);
         heroIconNodes.emplace_back(icon);
         growth::routeHeroIcon(icon, self);
     }

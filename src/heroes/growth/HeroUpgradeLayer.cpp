@@ -63,7 +63,8 @@ std::shared_ptr<engine::PoolTemplate> heroUpgradeIconTemplate() {
 
 void buildUpgradePanel(engine::GameObject* panel, HeroUpgradeController* c, const std::vector<engine::Ref<gui::UIToggle>>& tabs) {
     engine::GameObject* table = heroUpgradeLayerChild(panel, "HeroTable");
-    c->tableViewController = engine::Ref<HeroTableViewController>(table->addComponent<HeroTableViewController>());
+    // The hero table scrolls: its scroll view, table layout and drag area.
+    c->tableViewController = engine::Ref<HeroTableViewController>(HeroTableViewController::build(table));
     c->filter = engine::Ref<FilterBaseController>(heroUpgradeLayerChild(panel, "Filter")->addComponent<FilterBaseController>());
     c->sortButtonLabel = heroUpgradeLayerLabel(panel, "SortLabel");
     c->heroIconNodeTemplate = heroUpgradeIconTemplate();

@@ -99,12 +99,6 @@ void HeroInheritController::onEnable() {
         if (!setupRunning_) startRoutine("setupUI", setupUI(engine::Ref<HeroInheritController>(this)));
         return;  // the set-up pre-selects when it ends
     }
-    if (finishedWhileHidden_) {
-        // Buttons of a hidden tab keep their state: the end of the result is shown now.
-        finishedWhileHidden_ = false;
-        refreshConfirmButton();
-        talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
-    }
     PreSelectUserHeroToInherit();
 }
 
@@ -112,10 +106,7 @@ void HeroInheritController::onDisable() {
     despawnPopups();
     // Hiding the tab stops the result presentation: its end is applied at once, so the
     // consumed hero never stays on the panel.
-    if (resultRunning_) {
-        finishInheritResult();
-        finishedWhileHidden_ = true;
-    }
+    if (resultRunning_) finishInheritResult();
 }
 
 void HeroInheritController::despawnPopups() {
@@ -187,7 +178,7 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
 
 void HeroInheritController::reset() {
     ++resets;
-    resultRunning_ = finishedWhileHidden_ = false;
+    resultRunning_ = false;
     ++setupGeneration_;
     stopAllRoutines();
     setupRunning_ = false;

@@ -142,6 +142,5 @@ private:
     engine::Ref<FXLManager> _gfx0228, _gfx0209;
     bool setupRunning_ = false;
     bool resultRunning_ = false;
-    bool finishedWhileHidden_ = false;
     int setupGeneration_ = 0;
 };

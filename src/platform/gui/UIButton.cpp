@@ -21,8 +21,12 @@ bool UIButton::isEnabled() const {
 }
 
 void UIButton::setIsEnabled(bool on) {
-    if (isEnabled() == on) return;
-    if (auto* c = gameObject()->getComponent<engine::Collider>())
+    // Compared with the button's own switches, not its object's activity: a hidden button
+    // is switched too, and shows the state when it is shown again.
+    auto* collider = gameObject()->getComponent<engine::Collider>();
+    bool own = enabled() && (!collider || collider->enabled());
+    if (own == on) return;
+    if (auto* c = collider)
         c->setEnabled(on);
     else
         setEnabled(on);

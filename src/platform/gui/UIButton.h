@@ -5,7 +5,8 @@
 // the target sprite's name.
 //
 // isEnabled: the component is enabled and the object's collider (when it has one) is
-// enabled. setIsEnabled switches the collider (or, without one, the component).
+// enabled. setIsEnabled switches the collider (or, without one, the component), also
+// while the object is inactive.
 #include <string>
 
 #include "platform/gui/EventDelegate.h"

@@ -190,4 +190,32 @@ TEST_F(UIEventSystemTest, DisabledButtonIgnoresClicksAndShowsItsDisabledColour) 
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UIEventSystemTest, AButtonSwitchedWhileHiddenShowsThatStateWhenShown) {
+    UITestScene scene;
+    auto* s = UITestScene::widget("btn", scene.root->transform(), {0, 0});
+    auto* b = s->gameObject()->addComponent<UIButton>();
+    int clicks = 0;
+    EventDelegate::set(b->onClick, EventDelegate([&] { ++clicks; }));
+    step(1);
+    s->gameObject()->setActive(false);
+    b->setIsEnabled(false);
+    s->gameObject()->setActive(true);
+    step(1);
+    EXPECT_FALSE(b->isEnabled()) << "switched off while hidden";
+    EXPECT_EQ(s->color(), b->disabledColor);
+    Input::scriptTap({640, 360});
+    step(3);
+    EXPECT_EQ(clicks, 0);
+
+    s->gameObject()->setActive(false);
+    b->setIsEnabled(true);
+    s->gameObject()->setActive(true);
+    step(1);
+    EXPECT_TRUE(b->isEnabled()) << "switched on while hidden";
+    EXPECT_EQ(s->color(), colors::white);
+    Input::scriptTap({640, 360});
+    step(3);
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace

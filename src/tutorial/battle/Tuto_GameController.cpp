@@ -1,5 +1,8 @@
 #include "tutorial/battle/Tuto_GameController.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstdio>
 #include <utility>
 
@@ -259,6 +262,7 @@ engine::Routine Tuto_GameController::leave_9_3_Tuto(std::string) {
 
 engine::Routine Tuto_GameController::leaveRoutine(engine::Ref<Tuto_GameController> self) {
     if (!self) co_return;
+    self->leaving_ = true;
     self->note("leave");
     if (self->tuto_UIController) self->tuto_UIController->setSkipButtonShown(false);
     TrackingHelper::checkUserPlayProgress(ActionAddTrack::TrackType::User, 8);
@@ -287,6 +291,27 @@ engine::Routine Tuto_GameController::leaveRoutine(engine::Ref<Tuto_GameControlle
     if (!self) co_return;
     self->note("win");
     self->setGameState(std::make_shared<GameWin_GameState>());
+}
+
+bool Tuto_GameController::isFirstBattlePhase(const std::string& phase) {
+    static const char* const kPhases[] = {"1.3", "1.3.1", "1.3.4", "1.4", "1.4.0", "1.4.1", "1.5", "9.3.2"};
+    return std::find(std::begin(kPhases), std::end(kPhases), phase) != std::end(kPhases);
+}
+
+namespace {
+engine::Routine tutoNothingToDo() { co_return; }
+}  // namespace
+
+engine::Routine Tuto_GameController::leaveOnWin() {
+    if (leaving_) {
+        note("won during the way out");
+        return tutoNothingToDo();  // the way out already runs; its end loads the map
+    }
+    note("won before the way out");
+    stopAllRoutines();
+    Tuto_ArrowHelper::hideArrow();
+    if (auto* queue = PopupQueueController::GetInstance()) queue->Clear();
+    return leave_9_3_Tuto();
 }
 
 void Tuto_GameController::actionSuccess(ActionBase& action) {

@@ -57,6 +57,11 @@ class Tuto_GameController : public GameController, public ActionCallBack {
     engine::Routine onPanEnemyCameraBtnClick();
     void onSkipBtnClick();
     engine::Routine leave_9_3_Tuto(std::string unusedEffect = std::string());
+    // The phases of the first battle, before its way out ("1.3" to "9.3.2").
+    static bool isFirstBattlePhase(const std::string& phase);
+    // The first battle won before its way out (enemies weaker than the lessons assume):
+    // the lessons stop and the way out runs, since no server started that game.
+    engine::Routine leaveOnWin();
 
     // Told of each script line as it is written (a tool's copy across scene loads); the one
     // who sets it clears it.
@@ -86,4 +91,5 @@ class Tuto_GameController : public GameController, public ActionCallBack {
     static engine::Routine waitDialog(engine::Ref<Tuto_GameController> self, std::string tag);
 
     engine::Ref<FXLManager> _pausedEffect;
+    bool leaving_ = false;  // the way out has started
 };

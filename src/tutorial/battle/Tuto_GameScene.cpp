@@ -35,12 +35,6 @@ void tutoSceneTemplate(const std::string& name, engine::Templates::Factory facto
 
 void Tuto_GameScene::registerContent() {
     Tuto_Templates::registerTemplates();
-    // The lesson's top and bottom bars: two widgets over the HUD.
-    tutoSceneTemplate(Tuto_UIController::TopBotBarTemplateName, [](engine::GameObject* root) {
-        root->addComponent<gui::UIWidget>();
-        engine::GameObject::create("TopBar", root->transform())->addComponent<gui::UIWidget>();
-        engine::GameObject::create("BotBar", root->transform())->addComponent<gui::UIWidget>();
-    });
     // The skip button sits in its own panel (its sorting order is set by the UI controller).
     tutoSceneTemplate(SkipButtonTemplateName, [](engine::GameObject* root) {
         root->addComponent<gui::UIPanel>();

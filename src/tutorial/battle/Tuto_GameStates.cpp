@@ -285,7 +285,11 @@ std::string Tuto_GameWin_GameState::sceneForMask(int32_t mask) {
 
 engine::Routine Tuto_GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
     if (ctrl) tutoStatesNote(*ctrl, "win");
-    if (tutoCurrentPhase() == "4.1") return real_loadTutoMapScene(true);
+    const std::string phase = tutoCurrentPhase();
+    if (phase == "4.1") return real_loadTutoMapScene(true);
+    // The first battle's game is canned: its end is the way out, never the base's game end.
+    if (Tuto_GameController::isFirstBattlePhase(phase))
+        if (auto* scripted = dynamic_cast<Tuto_GameController*>(ctrl.get())) return scripted->leaveOnWin();
     return GameWin_GameState::gameWin(std::move(ctrl));
 }
 

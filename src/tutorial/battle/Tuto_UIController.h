@@ -8,12 +8,13 @@
 #include "battle/view/UIController.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/UIButton.h"
+#include "tutorial/Tuto_Templates.h"
 
 class Tuto_GameController;
 
 class Tuto_UIController : public UIController {
   public:
-    static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";
+    static constexpr const char* TopBotBarTemplateName = Tuto_Templates::TopBotBarTemplateName;
     static constexpr int kSkipPanelSortingOrder = 11;
     static constexpr float kSkillNodeFadeIn = 0.3f;
     static constexpr float kSkillNodeFadeOut = 0.2f;

@@ -225,6 +225,30 @@ TEST_F(TutoBattleRunTest, ADefeatOfAWeakTeamHealsItAndTheWalkGoesOn) {
     EXPECT_EQ(r.endScene, "Tuto_MapScene");
 }
 
+// Enemies weaker than the lessons assume die before the active skill: the win takes the
+// way out to the story map, and no game end goes out for the canned game.
+TEST_F(TutoBattleRunTest, AFirstBattleWonBeforeItsWayOutTakesTheWayOut) {
+    for (int hp : {1, 50, 300}) {
+        SCOPED_TRACE("enemy hp " + std::to_string(hp));
+        fresh();
+        Value reply = tutoRunMap41Reply();
+        for (auto& [pos, enemy] : reply["map_data"]["district"]["239"]["enemy"].items()) enemy["hp"] = hp;
+        BattleRunner::Result r = play(Presentation::Null, 1.0f / 60.0f, {}, reply);
+        ASSERT_TRUE(r.ok) << dump(r);
+        EXPECT_TRUE(scriptHas("won before the way out")) << dump(r);
+        EXPECT_FALSE(scriptHas("activeSkillLesson")) << "the enemies outlived the lessons";
+        EXPECT_EQ(phases(r).back(), "4.1") << dump(r);
+        EXPECT_EQ(r.endScene, "Tuto_MapScene");
+        for (int i = 0; i < 500 && server->requestCount("u/c") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> masks;
+        for (const auto& req : server->requests())
+            if (req.route == "u/c") masks.push_back(req.field("s"));
+        EXPECT_EQ(masks, std::vector<std::string>{"1"}) << "the demo's checkpoint";
+        EXPECT_EQ(server->requestCount("g/e"), 0) << "a game end for a game no server started";
+    }
+}
+
 TEST_F(TutoBattleRunTest, ThePresentersAndTheStepGiveTheSameWalkAndOutcome) {
     struct Case {
         Presentation p;

@@ -265,3 +265,22 @@ TEST_F(TutoMapSceneTest, ACannedMapWithoutDistrict256ShowsNoBossDisplay) {
     ASSERT_TRUE(closeDialogWhenShown(400)) << logs.dump();
     ASSERT_TRUE(stepUntil([&] { return phase() == "1.3"; }, 400, 0.05f));
 }
+
+namespace {
+
+class TutoMapSceneOwnTemplatesTest : public qbtest::EngineTest {};
+
+// A new player's first start shows the tutorial map before any battle scene was built: the
+// map's own screens bring the lessons' bars it shows in "1.1".
+TEST_F(TutoMapSceneOwnTemplatesTest, TheMapsScreensBringTheLessonsBars) {
+    engine::Templates::resetForTests();
+    ASSERT_FALSE(engine::Templates::has(Tuto_MapSceneController::TopBotBarTemplateName));
+    Tuto_MapSceneController::registerScreenTemplates();
+    ASSERT_TRUE(engine::Templates::has(Tuto_MapSceneController::TopBotBarTemplateName));
+    engine::GameObject* bar = engine::PoolTemplate::registered(Tuto_MapSceneController::TopBotBarTemplateName)->instantiate(nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar->transform()->find("TopBar"), nullptr);
+    EXPECT_NE(bar->transform()->find("BotBar"), nullptr);
+}
+
+}  // namespace

@@ -96,11 +96,20 @@ TEST_F(TutoTourHeroLessonsTest, Step3PreparesTheScreenAndAsksForAHeroThenPointsA
     ASSERT_NE(c, nullptr);
     pump([c] { return c->isUiSetup(); });
     EXPECT_FALSE(LobbySceneController::enableBackKey);
-    // The growth screen's table has no scroll view of its own yet: logged, the step goes on.
+    // The growth screen's hero table scrolls, and the lesson locks it; the icons sit in it.
     ASSERT_TRUE(c->tableViewController);
-    EXPECT_TRUE(logs.contains("hero table has no scroll view", engine::LogLevel::Error));
-    auto* view = engine::GameObject::create("Scroll", c->tableViewController->transform())->addComponent<gui::UIScrollView>();
-    c->tableViewController->scrollView = engine::Ref<gui::UIScrollView>(view);
+    gui::UIScrollView* view = c->tableViewController->scrollView.get();
+    ASSERT_NE(view, nullptr) << "the hero table has a scroll view";
+    EXPECT_FALSE(logs.contains("hero table has no scroll view", engine::LogLevel::Error)) << logs.dump();
+    EXPECT_FALSE(view->enabled()) << "locked by the lesson";
+    ASSERT_FALSE(c->HeroIconNodes().empty());
+    for (const auto& i : c->HeroIconNodes()) {
+        ASSERT_TRUE(i);
+        EXPECT_TRUE(i->transform()->isChildOf(view->transform())) << "an icon outside the scroll view";
+        if (auto* drag = i->dragScrollView.get()) {
+            EXPECT_EQ(drag->scrollView.get(), view);
+        }
+    }
     tour->onLayerShow(g);
     EXPECT_FALSE(view->enabled());
     EXPECT_TRUE(lobby->GetBotBarController()->canCancelBtn);

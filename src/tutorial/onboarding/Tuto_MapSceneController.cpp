@@ -1,5 +1,7 @@
 #include "tutorial/onboarding/Tuto_MapSceneController.h"
 
+#include "tutorial/Tuto_Templates.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -933,6 +935,7 @@ void Tuto_MapSceneController::buildStoryTemplate(engine::GameObject* root) {
 }
 
 void Tuto_MapSceneController::registerScreenTemplates() {
+    Tuto_Templates::registerTemplates();  // the lessons' bars of "1.1", among others
     if (!engine::Templates::has(StoryTemplateName)) engine::Templates::registerTemplate(StoryTemplateName, buildStoryTemplate);
     Tuto_GachaLayer::registerTemplate();
     ChooseStartHeroLayer::registerTemplate();

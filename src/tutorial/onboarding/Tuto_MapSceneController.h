@@ -21,6 +21,7 @@
 #include "map/MapScene.h"
 #include "map/MapSceneController.h"
 #include "platform/engine/Routine.h"
+#include "tutorial/Tuto_Templates.h"
 #include "tutorial/onboarding/Tuto_GachaLayer.h"
 #include "ui/Layer.h"
 
@@ -45,7 +46,7 @@ public:
     // The story character's model in the downloaded bundles (its animations and events drive
     // the "4.1" story; its bone "Gfxhelper" carries the effects).
     static constexpr const char* StoryModelKey = "#tutorial_story-spine";
-    static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";
+    static constexpr const char* TopBotBarTemplateName = Tuto_Templates::TopBotBarTemplateName;
     static constexpr const char* GachaLayerTemplateName = "Tuto_GachaLayer";
     static constexpr const char* ChooseStartHeroTemplateName = "ChooseStartHeroLayer";
     static constexpr const char* CreateUserTemplateName = "CreateUserLayer";

@@ -480,9 +480,13 @@ void Tuto_Part2Controller::showArrow(const std::string& tag, const engine::Vecto
             seq->setTarget(finger);
         return;
     }
+    const bool point = row && row->motion == TutoPart2Motion::Point;
+    // The pointing motion sets its image upright; the tour's finger keeps the turn it was
+    // given above, or its mirrored image would point the wrong way.
+    const engine::Quaternion turn = sprite ? sprite->transform()->localRotation() : engine::Quaternion(1, 0, 0, 0);
     if (Tuto_Arrow* pulse = fingerGo->getComponentInChildren<Tuto_Arrow>(true))
-        pulse->startShake(row && row->motion == TutoPart2Motion::Point ? Tuto_Arrow::ArrowType::Point
-                                                               : Tuto_Arrow::ArrowType::Click);
+        pulse->startShake(point ? Tuto_Arrow::ArrowType::Point : Tuto_Arrow::ArrowType::Click);
+    if (point && sprite) sprite->transform()->setLocalRotation(turn);
 }
 
 void Tuto_Part2Controller::hideArrow() {

@@ -216,8 +216,8 @@ TEST_F(TutoPart2ControllerFingerTest, PoseAndMotionFollowTheTag) {
         float spriteZ;
         const std::string& image;
     };
-    // The pointing motion turns its image upright itself.
-    const Case cases[] = {{"7.2.2", {5, 477, 0}, 0, Tuto_Arrow::fingerPoint},
+    // The pointing finger keeps the tour's turn while it bobs.
+    const Case cases[] = {{"7.2.2", {5, 477, 0}, 90, Tuto_Arrow::fingerPoint},
                           {"6.2.1", {260, -302, 0}, 0, Tuto_Arrow::fingerNormal},
                           {"7.1", {-205, -755, 0}, 90, Tuto_Arrow::fingerNormal},
                           {"15.4", {322, -329, 0}, 90, Tuto_Arrow::fingerNormal},
