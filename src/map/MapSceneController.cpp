@@ -214,6 +214,13 @@ void MapSceneController::startScene() {
         return;
     }
     const Map& map = *inGameData->map;
+    if (!MapWalk::mapSizeFits(map.map_size)) {
+        DebugHelper::LogError("MapSceneController: the map size " + std::to_string(map.map_size) +
+                              " has no grid (1 to " + std::to_string(MapWalk::kMaxMapSize) +
+                              "); the map shows nothing and input stays off.");
+        switchInput(false);
+        return;
+    }
     for (const auto& [key, d] : map.districtDict) {
         if (!d) continue;
         using T = District::DistrictType;
@@ -233,7 +240,6 @@ void MapSceneController::startScene() {
     else DebugHelper::LogError("MapSceneController: no HUD.");
 
     mapSize = map.map_size;
-    midPoints.clear();
     if (scrollView) {
         engine::Ref<MapSceneController> self(this);
         scrollView->onDragFinished += [self] {
@@ -405,14 +411,14 @@ engine::Routine MapSceneController::playStartTransition_NotFirstTime() {
 
 // ---- the board ------------------------------------------------------------------------
 
-glm::vec3 MapSceneController::getMidPoint(int key, const glm::vec3& offset) {
-    if (midPoints.empty()) midPoints = MapWalk::gridPoints(mapSize);
-    if (key < 0 || key >= static_cast<int>(midPoints.size())) {
+glm::vec3 MapSceneController::getMidPoint(int64_t key, const glm::vec3& offset) {
+    const std::optional<glm::vec3> point = MapWalk::gridPoint(key, mapSize);
+    if (!point) {
         DebugHelper::LogError("MapSceneController: grid key " + std::to_string(key) + " is outside the map of size " +
                               std::to_string(mapSize) + ".");
         return offset;
     }
-    return midPoints[static_cast<size_t>(key)] + offset;
+    return *point + offset;
 }
 
 gui::UIAtlas* MapSceneController::districtAtlasFor(const std::string& spriteName) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "battle/InGameData.h"
@@ -162,34 +163,47 @@ private:
 
 }  // namespace
 
-std::vector<glm::vec3> gridPoints(int mapSize) {
-    std::vector<glm::vec3> points;
-    if (mapSize <= 0) return points;
+bool mapSizeFits(int mapSize) { return mapSize >= 1 && mapSize <= kMaxMapSize; }
+
+int64_t gridPointCount(int mapSize) {
+    if (!mapSizeFits(mapSize)) return 0;
+    const int64_t n = 2 * static_cast<int64_t>(mapSize) - 1;
+    return n * n;
+}
+
+std::optional<glm::vec3> gridPoint(int64_t key, int mapSize) {
+    if (key < 0 || key >= gridPointCount(mapSize)) return std::nullopt;
+    const int64_t n = 2 * static_cast<int64_t>(mapSize) - 1;
+    const int r = static_cast<int>(key / n);
+    const int c = static_cast<int>(key % n);
     const float a = std::atan(kSlope);
     const float t = glm::radians(90.0f) - 2 * a;
     const float shear = std::tan(t);
     const float turn = -(glm::radians(90.0f) - a);
-    const float cosTurn = std::cos(turn);
-    const float sinTurn = std::sin(turn);
-    const int n = 2 * mapSize - 1;
-    points.reserve(static_cast<size_t>(n) * n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const float x = c * kGridStep * std::cos(t);
-            const float y = r * kGridStep + shear * x;
-            points.emplace_back(cosTurn * x - sinTurn * y, sinTurn * x + cosTurn * y, 0.0f);
-        }
-    return points;
+    const float x = c * kGridStep * std::cos(t);
+    const float y = r * kGridStep + shear * x;
+    return glm::vec3(std::cos(turn) * x - std::sin(turn) * y, std::sin(turn) * x + std::cos(turn) * y, 0.0f);
 }
 
-int districtGridKey(int districtId, int mapSize) {
-    return (2 * mapSize - 1) * 2 * districtRow(districtId, mapSize) + 2 * districtColumn(districtId, mapSize);
+namespace {
+
+int mapWalkClampInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+int64_t districtGridKey(int districtId, int mapSize) {
+    if (!mapSizeFits(mapSize)) return -1;
+    return (2 * static_cast<int64_t>(mapSize) - 1) * 2 * districtRow(districtId, mapSize) +
+           2 * districtColumn(districtId, mapSize);
 }
 
 int districtDepth(int districtId, int mapSize) {
-    const int a = districtRow(districtId, mapSize);
-    const int c = districtColumn(districtId, mapSize);
-    return (2 * c + mapSize - 2 * a - 1) * mapSize;
+    if (!mapSizeFits(mapSize)) return 0;
+    const int64_t a = districtRow(districtId, mapSize);
+    const int64_t c = districtColumn(districtId, mapSize);
+    return mapWalkClampInt((2 * c + mapSize - 2 * a - 1) * mapSize);
 }
 
 bool parseLinkKey(const std::string& key, int& p, int& q) {
@@ -199,16 +213,18 @@ bool parseLinkKey(const std::string& key, int& p, int& q) {
            ObjectExtensions::tryParseInt32(key.substr(bar + 1), q);
 }
 
-int linkGridKey(int p, int q, int mapSize) {
-    const int g = districtRow(p, mapSize) + districtRow(q, mapSize);
-    const int l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
-    return l + g * (2 * mapSize - 1);
+int64_t linkGridKey(int p, int q, int mapSize) {
+    if (!mapSizeFits(mapSize)) return -1;
+    const int64_t g = districtRow(p, mapSize) + districtRow(q, mapSize);
+    const int64_t l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
+    return l + g * (2 * static_cast<int64_t>(mapSize) - 1);
 }
 
 int linkDepth(int p, int q, int mapSize) {
-    const int g = districtRow(p, mapSize) + districtRow(q, mapSize);
-    const int l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
-    return (l - g - 1 + mapSize) * mapSize;
+    if (!mapSizeFits(mapSize)) return 0;
+    const int64_t g = districtRow(p, mapSize) + districtRow(q, mapSize);
+    const int64_t l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
+    return mapWalkClampInt((l - g - 1 + mapSize) * static_cast<int64_t>(mapSize));
 }
 
 glm::vec2 tileAnchor(float w, float h, float cx, float cy) { return {w / 2 - cx, h / 2 - cy}; }

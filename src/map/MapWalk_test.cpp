@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "battle/InGameData.h"
@@ -101,8 +103,11 @@ std::vector<int> walkPath(const Map& map, const std::vector<int32_t>& explored, 
 }
 
 TEST(MapWalkGrid, MapSizeThreeGivesTwentyFivePointsKeysAndDepths) {
-    const auto points = MapWalk::gridPoints(3);
-    ASSERT_EQ(points.size(), 25u);
+    ASSERT_EQ(MapWalk::gridPointCount(3), 25);
+    std::vector<glm::vec3> points;
+    for (int64_t key = 0; key < 25; ++key) points.push_back(MapWalk::gridPoint(key, 3).value());
+    EXPECT_FALSE(MapWalk::gridPoint(25, 3));
+    EXPECT_FALSE(MapWalk::gridPoint(-1, 3));
     EXPECT_EQ(MapWalk::districtGridKey(1, 3), 0);
     EXPECT_EQ(MapWalk::districtGridKey(5, 3), 12);
     EXPECT_EQ(MapWalk::districtGridKey(9, 3), 24);
@@ -121,6 +126,57 @@ TEST(MapWalkGrid, MapSizeThreeGivesTwentyFivePointsKeysAndDepths) {
     const auto d2 = points[static_cast<size_t>(MapWalk::districtGridKey(2, 3))];
     EXPECT_NEAR(points[1].x, d2.x / 2, 0.01f);
     EXPECT_NEAR(points[1].y, d2.y / 2, 0.01f);
+}
+
+// Sizes from a hostile reply or save: a grid exists only while all its keys fit an int, a
+// point is computed from its key (a point of the largest grid as fast as one of the
+// smallest), and no district id, however far outside the grid, wraps into it.
+TEST(MapWalkGrid, HostileSizesAndIdsNeverWrapAndOnlySizesWhoseKeysFitHaveAGrid) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int size;
+        int64_t points;  // 0: no grid
+    };
+    const Case cases[] = {
+        {kMin, 0}, {-1, 0}, {0, 0}, {1, 1}, {3, 25}, {5000, 9999LL * 9999},
+        {23170, 46339LL * 46339}, {23171, 0}, {40000, 0}, {kMax, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(MapWalk::mapSizeFits(c.size), c.points > 0);
+        EXPECT_EQ(MapWalk::gridPointCount(c.size), c.points);
+        EXPECT_LE(c.points, int64_t{kMax}) << "every key of a grid fits an int";
+        if (c.points == 0) {
+            EXPECT_FALSE(MapWalk::gridPoint(0, c.size));
+            EXPECT_EQ(MapWalk::districtGridKey(1, c.size), -1);
+            EXPECT_EQ(MapWalk::linkGridKey(1, 2, c.size), -1);
+            EXPECT_EQ(MapWalk::districtDepth(kMax, c.size), 0);
+            EXPECT_EQ(MapWalk::linkDepth(kMin, kMax, c.size), 0);
+            continue;
+        }
+        // The last point is the far corner: 2 (size - 1) rows and columns from the first.
+        const int64_t n = 2 * int64_t{c.size} - 1;
+        ASSERT_TRUE(MapWalk::gridPoint(c.points - 1, c.size));
+        EXPECT_FALSE(MapWalk::gridPoint(c.points, c.size));
+        EXPECT_EQ(MapWalk::districtGridKey(c.size * c.size, c.size), c.points - 1);
+        const glm::vec3 corner = *MapWalk::gridPoint(c.points - 1, c.size);
+        EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
+        if (c.size > 1) {
+            const glm::vec3 oneStep = *MapWalk::gridPoint(n + 1, c.size);  // row 1, column 1
+            EXPECT_NEAR(glm::length(corner), glm::length(oneStep) * static_cast<float>(n - 1),
+                        1e-3f * glm::length(corner));
+        }
+        // Ids past the district grid, zero and negative ones land outside the point grid.
+        for (int id : {c.size * c.size + 1, 0, -1, kMax, kMin}) {
+            SCOPED_TRACE(id);
+            const int64_t key = MapWalk::districtGridKey(id, c.size);
+            EXPECT_TRUE(key < 0 || key >= c.points) << key;
+            EXPECT_FALSE(MapWalk::gridPoint(key, c.size));
+            EXPECT_EQ(MapWalk::linkGridKey(id, id, c.size), key) << "a link's key is the midpoint of its ends";
+        }
+        EXPECT_GT(MapWalk::districtDepth(kMin, c.size), 0) << "clamped, not wrapped";
+    }
 }
 
 TEST(MapWalkGrid, TileAnchorPutsTheCentrePointOnTheGridPoint) {
