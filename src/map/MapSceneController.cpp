@@ -891,21 +891,18 @@ void MapSceneController::onDistrictExlporated() {
     const Map& map = *inGameData->map;
     auto& explored = inGameData->exploratedDistrictIdList;
     auto isExplored = [&](int id) { return std::find(explored.begin(), explored.end(), id) != explored.end(); };
-    using T = District::DistrictType;
     if (std::shared_ptr<District> current = inGameData->getCurrentDistrict(); current && !isExplored(current->districtId)) {
         explored.push_back(current->districtId);
         if (MapWalk::isBossType(current->type))
             if (auto zone = MapWalk::zoneOf(map, current->districtId))
                 for (const auto& d : zone->bossZoneDistrictList)
                     if (d && !isExplored(d->districtId)) explored.push_back(d->districtId);
-        if (current->type != T::start && current->type != T::end && current->type != T::next &&
-            !_allDistrictList.empty()) {
-            const int share = static_cast<int>(
-                std::nearbyint(static_cast<float>(map.mapCoin) / static_cast<float>(_allDistrictList.size())));
+        if (MapWalk::countsForExploration(current->type)) {
+            const int share = MapWalk::coinShare(map.mapCoin, _allDistrictList.size());
             if (share >= 1) {
                 inGameData->coinsCount += share;
                 if (_hudText) {
-                    _hudText->setText("Coin: +" + std::to_string(share));
+                    _hudText->setText(MapWalk::coinShareText(share));
                     _hudText->setColor(engine::Color(1, 0.92f, 0.016f, 1));
                     _hudText->gameObject()->setActive(true);
                     engine::Ref<gui::UILabel> label = _hudText;
@@ -917,18 +914,9 @@ void MapSceneController::onDistrictExlporated() {
             }
         }
     }
-    int count = 0;
-    for (int id : explored) {
-        auto d = map.GetDistrict(std::to_string(id));
-        if (!d || d->type == T::start || d->type == T::end || d->type == T::next) continue;
-        bool inLiveZone = false;
-        for (const auto& zone : map.bossZoneList)
-            if (zone && !zone->isBossDead() && zone->containsDistrict(id)) inLiveZone = true;
-        if (!inLiveZone) ++count;
-    }
     if (!_allDistrictList.empty()) {
-        const double pct = std::nearbyint(static_cast<double>(count) * 100.0 / static_cast<double>(_allDistrictList.size()));
-        if (inGameData->map->exploration < static_cast<float>(pct)) inGameData->map->exploration = static_cast<float>(pct);
+        const float pct = MapWalk::explorationPercent(map, explored, _allDistrictList.size());
+        if (inGameData->map->exploration < pct) inGameData->map->exploration = pct;
     }
     startRoutine(updateUIRoutine(true));
     setDistrictsActive();

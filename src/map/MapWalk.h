@@ -2,7 +2,7 @@
 // The district walk's rules as plain functions, apart from the scene's objects: the
 // isometric grid and the depth of nodes and links, the tile anchor, which nodes and links
 // can be tapped and which icon each shows, the shortest walk with its hand-written
-// quicksort, the tap decision, the fight check before a walk, automatic mode's targets
+// quicksort, a first visit's coin share and exploration percentage, the tap decision, the fight check before a walk, automatic mode's targets
 // and the node picked after a drag.
 #include <cstdint>
 #include <memory>
@@ -120,6 +120,21 @@ void quickSortByLength(std::vector<T>& a, int low0, int high0, const Length& len
 // no walk. Ids without a district end their branch.
 void getShortestPathRecursively(const Map& map, const std::vector<int32_t>& explored, int startKey, int targetKey,
                                 std::vector<int>& path);
+
+// ---- first visits ----
+
+// What a first visit to a countable district pays: the map's coin pool shared over the
+// countable districts, in single precision, halves to the even integer (clamped to the int
+// range); 0 when none count.
+int coinShare(int mapCoin, size_t countable);
+// The floating text of a paid share: "Coin: " and the share with its sign.
+std::string coinShareText(int share);
+// Whether a district counts for exploration: every type but start, end and next.
+bool countsForExploration(District::DistrictType type);
+// The exploration percentage: the explored districts that count, less those of every zone
+// whose boss is alive, over the countable districts, times 100, in single precision,
+// halves to the even integer; 0 when none count.
+float explorationPercent(const Map& map, const std::vector<int32_t>& explored, size_t countable);
 
 // ---- taps and fights ----
 
