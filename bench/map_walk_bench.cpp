@@ -1,7 +1,9 @@
-// The district walk's search: every simple path through explored districts, corner to
-// corner on a fully explored N x N lattice, each district linked to its grid neighbours.
-// Held to N = 5 (the largest map): at most 5 ms a search; N = 4 at most 0.2 ms; N = 6 has
-// no target.
+// The district walk's search as one tap runs it: the search graph built from the map and
+// the explored list, then the walk from one corner of a fully explored N x N lattice to the
+// other (each district linked to its grid neighbours, so every step is a tie the quicksort
+// breaks). N = 5 is the size of the served maps; 16, 64 and 200 are far larger than any map
+// and show how the cost grows with the explored districts: it should grow about as N^2 (the
+// districts), not faster. The walk's length is reported as "walk" (2 N - 1).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -46,7 +48,7 @@ void BM_ShortestWalkLattice(benchmark::State& state) {
     state.counters["walk"] = static_cast<double>(length);
 }
 
-BENCHMARK(BM_ShortestWalkLattice)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestWalkLattice)->Arg(5)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // Map data: the game-start reply's "map_data" (districts with their enemies, links, and the
 // boss districts' zone keys and minion pools) through the map's and the boss zones'
-// parsing, then, on a map that reads, the battle route search, each zone's walk from its
+// parsing, then, on a map that reads, the walk's grid point of every node and link, the
+// battle route search, each zone's walk from its
 // boss district, a boss move from every zone district, a minion fight and a boss fight's
 // divided enemies.
 //
 // Input: the "map_data" member's JSON text. It is part of a server reply, which the reply
 // reader holds in memory whole; the run bounds it with libFuzzer's -max_len. Every route
 // entry is a district of the map, and a boss stays inside its zone.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -20,6 +22,8 @@
 #include "map/BossZone.h"
 #include "map/District.h"
 #include "map/Map.h"
+#include "map/MapWalk.h"
+#include "foundation/ObjectExtensions.h"
 #include "platform/engine/Random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,6 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->parsingMapData(mapData, qbtest::BattleFixture::seededEnemySkills());
     } catch (const std::exception&) {
         return 0;  // the game start's failure path
+    }
+    // The walk's layout: every node's and link's grid point, computed from its key.
+    if (!MapWalk::mapSizeFits(map->map_size)) qbfuzz::fail("a map of size " + std::to_string(map->map_size) + " was read");
+    auto place = [&](int64_t key) {
+        if (const auto point = MapWalk::gridPoint(key, map->map_size))
+            if (!std::isfinite(point->x) || !std::isfinite(point->y)) qbfuzz::fail("a grid point is not finite");
+    };
+    for (const auto& [key, district] : map->districtDict) {
+        int id = 0;
+        if (!district || !ObjectExtensions::tryParseInt32(key, id)) continue;
+        place(MapWalk::districtGridKey(id, map->map_size));
+        MapWalk::districtDepth(id, map->map_size);
+    }
+    for (const auto& [key, link] : map->linkDict) {
+        int p = 0, q = 0;
+        if (!MapWalk::parseLinkKey(key, p, q)) continue;
+        place(MapWalk::linkGridKey(p, q, map->map_size));
+        MapWalk::linkDepth(p, q, map->map_size);
     }
     if (!BattleRoute::unusableMapReason(*map).empty()) return 0;
 

@@ -379,6 +379,14 @@ void mapSeeds() {
         for (const auto& [key, value] : h.change.items()) map["district"][h.district][key] = value;
         seed("mapdata", std::string("seeded-") + h.name, {}, map.dump());
     }
+
+    // Map sizes around the largest grid whose keys fit an int, and sizes with no grid.
+    for (const int64_t size : {int64_t{5000}, int64_t{23170}, int64_t{23171}, int64_t{40000},
+                               int64_t{std::numeric_limits<int32_t>::max()}, int64_t{0}, int64_t{-1}}) {
+        Value map = qbtest::BattleFixture::seededMapData(7);
+        map["size"] = size;
+        seed("mapdata", "seeded-size-" + std::to_string(size), {}, map.dump());
+    }
 }
 
 // Requests as the client posts them, signed with the target's values.

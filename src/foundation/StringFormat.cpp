@@ -195,6 +195,8 @@ std::string customText(Dec d, std::string_view pattern) {
     if (!seenDigit) return prefix + suffix;  // no placeholder: the literal text
     if (percent) d.exp += d.isZero() ? 0 : 2;
     d.roundTo(decPlaces);
+    // A third section is the text of a value that shows as zero.
+    if (d.isZero() && sections.size() > 2 && !sections[2].empty()) return customText(Dec{}, sections[2]);
     std::string ip = d.integerPart();
     while (static_cast<int>(ip.size()) < intZeros) ip.insert(ip.begin(), '0');
     if (grouping) ip = group(ip);

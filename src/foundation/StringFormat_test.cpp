@@ -69,6 +69,10 @@ TEST(StringFormatTest, SingleArgumentTable) {
         {"{0:0.##}", 3.0, "3"},
         {"{0:0%}", 0.256, "26%"},
         {"{0:0;(0)}", -5, "(5)"},
+        {"{0:+#;-#;0}", 15, "+15"},
+        {"{0:+#;-#;0}", -3, "-3"},
+        {"{0:+#;-#;0}", 0, "0"},          // the third section is the zero's
+        {"{0:+#;-#;nil}", 0.2, "nil"},    // also for a value that rounds to zero
         {"{0:0.0}", -0.04, "0.0"},
         {"{{{0}}}", 1, "{1}"},
         {"{0:yyyy-MM-dd}", DateTime(2026, 3, 4), "2026-03-04"},

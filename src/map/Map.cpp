@@ -11,6 +11,7 @@
 #include "map/BossZone.h"
 #include "map/District.h"
 #include "map/Link.h"
+#include "map/MapWalk.h"
 #include "net/Reward.h"
 
 namespace {
@@ -100,6 +101,10 @@ void Map::parsingMapData(const Value& mapDataDict, const Value& allSkillDataDict
     using OE = ObjectExtensions;
     if (!mapDataDict.is_object()) throw FormatException("The map data is not an object.");
     map_size = OE::ToInt(requiredKey(mapDataDict, "size"));
+    // The walk lays the districts out on a grid of (2 size - 1)^2 points with int keys.
+    if (!MapWalk::mapSizeFits(map_size))
+        throw FormatException("The map size " + std::to_string(map_size) + " has no grid: it must be 1 to " +
+                              std::to_string(MapWalk::kMaxMapSize) + ".");
     start_district_id = OE::ToInt(requiredKey(mapDataDict, "start"));
     end_district_id_List.clear();
     const Value& ends = requiredKey(mapDataDict, "end");

@@ -9,6 +9,7 @@
 #include "battle/view/HUD.h"
 #include "battle/view/NullHUD.h"
 #include "foundation/DebugHelper.h"
+#include "map/DistrictController.h"
 #include "map/MapSceneController.h"
 #include "map/UI_DistrictNode.h"
 #include "platform/engine/AssetBundle.h"
@@ -148,6 +149,9 @@ MapScene::Parts MapScene::build(HudKind hudKind, ControllerMaker makeController,
     parts.characterLoader = mapSceneObject("CharacterLoader", mapRoot)->addComponent<SkeletonLoader>();
     parts.characterLoader->setInitialScale(engine::Vector3(1, 1, 1));
     parts.skills = engine::GameObject::create("SkillSys_Controller")->addComponent<SkillSys_Controller>();
+    auto* districtsGo = engine::GameObject::create("DistrictController");
+    parts.districts = districtsGo->addComponent<DistrictController>();
+    parts.districts->container = engine::Ref<engine::GameObject>(mapSceneObject("Container", districtsGo));
 
     // The atlases, kept under one holder.
     auto* atlasHolder = engine::GameObject::create("DistrictAtlases");

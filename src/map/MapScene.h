@@ -17,6 +17,7 @@
 #include "platform/engine/PoolTemplate.h"
 
 class MapSceneController;
+class DistrictController;
 class SkeletonLoader;
 class SkillSys_Controller;
 
@@ -47,6 +48,7 @@ public:
         gui::UIPanel* blockPanel = nullptr;
         SkeletonLoader* characterLoader = nullptr;
         SkillSys_Controller* skills = nullptr;
+        DistrictController* districts = nullptr;  // the holder of built nodes
     };
 
     // The bundle's name of an atlas: "districtAtlas_A03_2" for area 3, part 2.

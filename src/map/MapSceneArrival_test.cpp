@@ -128,7 +128,7 @@ TEST_F(MapArrivalTest, TheMapsCoinShareRoundsHalfToEvenAndIsPaidOnlyOnTheFirstVi
         int pool;
         int share;
         const char* text;
-    } cases[] = {{100, 12, "Coin: +12"}, {3, 0, nullptr}};
+    } cases[] = {{100, 12, "Coin: +12"}, {3, 0, nullptr}, {134217736, 16777216, "Coin: +16777216"}};  // in float
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pool);
         auto map = arrivalRow(arrivalEight());

@@ -103,7 +103,6 @@ public:
     int clickedDistrictNodeId = 0;
     engine::Ref<UI_DistrictNode> _minDistanceNode;
     glm::vec3 movement_fix{0, 0, 0};
-    std::vector<glm::vec3> midPoints;
 
     // Builds the district atlases by prefix and sets the frame rate (always runs).
     void awake() override;
@@ -236,7 +235,7 @@ protected:
 private:
     void generateDistrict();
     void generateLink();
-    glm::vec3 getMidPoint(int key, const glm::vec3& offset);
+    glm::vec3 getMidPoint(int64_t key, const glm::vec3& offset);
     void setDistrictNodeBtnCallback(UI_DistrictNode* node);
     void generateBoss();
     void onZoneCursorAppearAnimationComplete(skeleton::AnimationState& state, int trackIndex, int loopCount);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "map/MapSceneTestKit_test.h"
 
 namespace {
@@ -15,11 +17,11 @@ TEST_F(MapSceneTest, TheBoardHasANodePerDistrictAtItsGridPointAndALinkPerLink) {
     auto* scene = open(sceneRun(sceneLattice(3), {1}, 1));
     ASSERT_EQ(scene->districtNodes().size(), 9u);
     ASSERT_EQ(scene->linkNodes().size(), 12u);
-    const auto points = MapWalk::gridPoints(3);
+    const glm::vec3 point = MapWalk::gridPoint(12, 3).value();
     UI_DistrictNode* five = node(scene, 5);
     ASSERT_NE(five, nullptr);
-    EXPECT_NEAR(five->transform()->localPosition().x, points[12].x, 1e-3);
-    EXPECT_NEAR(five->transform()->localPosition().y, points[12].y, 1e-3);
+    EXPECT_NEAR(five->transform()->localPosition().x, point.x, 1e-3);
+    EXPECT_NEAR(five->transform()->localPosition().y, point.y, 1e-3);
     EXPECT_EQ(five->body->depth(), MapWalk::districtDepth(5, 3));
     // The 400 x 300 tile with centre (200, 100) sits at (0, 50) inside its node.
     EXPECT_EQ(five->districtSprite->width(), 400);
@@ -359,6 +361,43 @@ TEST_F(MapSceneTest, ARunStateWithoutAMapShowsNothingAndKeepsInputOff) {
     EXPECT_FALSE(scene->isInputEnabled());
     EXPECT_TRUE(parts.blockPanel->gameObject()->activeSelf());
     EXPECT_TRUE(logs.contains("has no map"));
+}
+
+// A stored run's map size (a save or a reply read before sizes were checked): a size with a
+// grid places the nodes from points computed on demand, however large; one without shows
+// nothing, says so and keeps input off.
+TEST_F(MapSceneTest, AMapSizeWithoutAGridShowsNothingAndAHugeOneBuildsNoGrid) {
+    struct Case {
+        int size;
+        bool shown;
+    };
+    const Case cases[] = {{3, true},      {5000, true},  {MapWalk::kMaxMapSize, true}, {MapWalk::kMaxMapSize + 1, false},
+                          {40000, false}, {0, false},    {-1, false},
+                          {std::numeric_limits<int>::max(), false}, {std::numeric_limits<int>::min(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        engine::SceneManager::loadSceneImmediately("MapWalkEmpty");
+        step();
+        logs.clear();
+        auto map = sceneLattice(3);
+        map->map_size = c.size;
+        auto* scene = open(sceneRun(map, {1}, 1));
+        step(120);
+        EXPECT_EQ(logs.contains("has no grid (1 to 23170)", engine::LogLevel::Error), !c.shown) << logs.dump();
+        if (!c.shown) {
+            EXPECT_TRUE(scene->districtNodes().empty());
+            EXPECT_TRUE(scene->linkNodes().empty());
+            EXPECT_FALSE(scene->isInputEnabled());
+            continue;
+        }
+        ASSERT_EQ(scene->districtNodes().size(), 9u);
+        EXPECT_EQ(scene->linkNodes().size(), 12u);
+        EXPECT_FALSE(logs.contains("outside the map")) << logs.dump();
+        // District 5 is row 4 / size, column 4 % size of the district grid: grid point twice that.
+        const int64_t row = 4 / c.size, column = 4 % c.size;
+        const glm::vec3 point = MapWalk::gridPoint(2 * row * (2 * int64_t{c.size} - 1) + 2 * column, c.size).value();
+        EXPECT_NEAR(glm::length(node(scene, 5)->transform()->localPosition() - point), 0, 1e-2);
+    }
 }
 
 TEST_F(MapSceneTest, BadGraphDataIsLoggedAndSkipped) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <functional>
+#include <queue>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "battle/InGameData.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
+#include "foundation/StringFormat.h"
 #include "map/BossZone.h"
 #include "map/Map.h"
 
@@ -24,58 +29,72 @@ PassNode* mapWalkNode(PassNodes& nodes, int id) {
     return it == nodes.end() ? nullptr : &it->second;
 }
 
-// The search's graph as arrays over the district ids of the map.
+// The search's graph over the map's districts. Only explored districts are ever passed, so
+// only their neighbour lists are resolved to slots; building it is linear in the map.
 struct MapWalkGraph {
-    std::unordered_map<int, int> index;        // district id -> slot
-    std::vector<int> ids;                      // slot -> district id
-    std::vector<std::vector<int>> neighbours;  // slot -> neighbour ids, in list order
-    std::vector<std::vector<int>> neighbourSlots;  // the same, as slots (-1: no district)
-    std::vector<char> explored;                // slot -> explored
+    std::unordered_map<int, int> index;                 // district id -> slot
+    std::vector<int> ids;                               // slot -> district id
+    std::vector<const std::vector<int32_t>*> neighbours;  // slot -> neighbour ids, in list order
+    std::vector<std::vector<int>> neighbourSlots;       // explored slots: the same, as slots (-1: no district)
+    std::vector<char> explored;                         // slot -> explored
 };
 
 MapWalkGraph mapWalkGraphOf(const Map& map, const std::vector<int32_t>& explored) {
     MapWalkGraph g;
+    const std::unordered_set<int32_t> exploredIds(explored.begin(), explored.end());
+    g.index.reserve(map.districtDict.size());
     for (const auto& [key, district] : map.districtDict) {
         if (!district) continue;
         int id = 0;
         if (!ObjectExtensions::tryParseInt32(key, id)) continue;
-        if (g.index.count(id)) continue;
-        g.index[id] = static_cast<int>(g.ids.size());
+        if (!g.index.emplace(id, static_cast<int>(g.ids.size())).second) continue;
         g.ids.push_back(id);
-        g.neighbours.push_back(district->neighbourDistrictId);
-        g.explored.push_back(mapWalkContains(explored, id) ? 1 : 0);
+        g.neighbours.push_back(&district->neighbourDistrictId);
+        g.explored.push_back(exploredIds.count(id) ? 1 : 0);
     }
-    for (const auto& list : g.neighbours) {
-        std::vector<int> slots;
-        slots.reserve(list.size());
-        for (int n : list) {
+    g.neighbourSlots.resize(g.ids.size());
+    for (size_t s = 0; s < g.ids.size(); ++s) {
+        if (!g.explored[s]) continue;
+        auto& slots = g.neighbourSlots[s];
+        slots.reserve(g.neighbours[s]->size());
+        for (int n : *g.neighbours[s]) {
             auto it = g.index.find(n);
             slots.push_back(it == g.index.end() ? -1 : it->second);
         }
-        g.neighbourSlots.push_back(std::move(slots));
     }
     return g;
 }
 
 // The recursion's answer without enumerating every path. At each district the recursion
-// collects, per neighbour in list order, the best walk found from that neighbour, and keeps
-// the first after the quicksort by length. The best walk from a neighbour is a shortest one
-// (its own candidates sorted by length), and every candidate shares the path so far, so
-// the sort sees exactly the lengths of the shortest walks from each neighbour: a
-// breadth-first search over the districts the walk may pass (explored, not on the path)
-// gives them. The quicksort then picks among them as it always has, and the walk steps
-// into the winner and decides again there.
+// collects, per neighbour in list order, the shortest walk from that neighbour to the
+// target through explored districts off the path so far, and steps into the first after the
+// quicksort by length; the walk then decides again there. So only those lengths matter.
+//
+// One backward breadth-first search from the target gives each district's distance D
+// avoiding the districts already on the caller's path. The walk only ever steps into a
+// neighbour one closer (the shortest), so the districts it has passed are all at least as
+// far as the current one, v. A neighbour at D(v) - 1 therefore has a shortest way that
+// passes none of them: its length is D + 1 at once. When exactly one neighbour is that
+// close it is the strict minimum and wins the sort whatever the others' lengths. Only on a
+// tie do the farther neighbours need their exact length off the path: an A* search guided
+// by D, which stops at the first district closer than v (its own shortest way is clear of
+// the path). On the lattices and maps the walk meets each of those searches is a few steps,
+// so a walk costs about one pass over the explored districts.
 class MapWalkSearch {
 public:
     MapWalkSearch(const MapWalkGraph& g, int target)
-        : g_(g), target_(target), onPath_(g.ids.size(), 0), seen_(g.ids.size(), 0), depth_(g.ids.size(), 0) {
-        queue_.reserve(g.ids.size());
-    }
+        : g_(g),
+          target_(target),
+          onPath_(g.ids.size(), 0),
+          distance_(g.ids.size(), kFar),
+          seen_(g.ids.size(), 0),
+          best_(g.ids.size(), 0) {}
 
-    // Marks the ids already on the caller's path.
+    // Marks the ids already on the caller's path, then measures every distance off it.
     void markPath(const std::vector<int>& path) {
         for (int id : path)
             if (auto it = g_.index.find(id); it != g_.index.end()) onPath_[it->second] = 1;
+        measure();
     }
 
     // The walk from id as the recursion would append it after the current path, or false.
@@ -94,10 +113,22 @@ public:
             const int slot = slotOf(id);
             if (slot < 0 || onPath_[slot] || !g_.explored[slot]) return false;
             onPath_[slot] = 1;
+            const std::vector<int32_t>& list = *g_.neighbours[slot];
+            const std::vector<int>& slots = g_.neighbourSlots[slot];
+            const int here = distance_[slot];
+            if (here == kFar) return false;  // no neighbour reaches the target off the path
+            // The neighbours one closer; the walk always has at least one.
+            int closest = 0;
+            for (size_t k = 0; k < list.size(); ++k)
+                if (isCloser(list[k], slots[k], here)) ++closest;
             candidates.clear();
-            for (size_t k = 0; k < g_.neighbours[slot].size(); ++k) {
-                const int length = suffixLength(g_.neighbours[slot][k], g_.neighbourSlots[slot][k]);
-                if (length > 0) candidates.push_back({length, g_.neighbours[slot][k]});
+            for (size_t k = 0; k < list.size(); ++k) {
+                int length = 0;
+                if (isCloser(list[k], slots[k], here))
+                    length = list[k] == target_ ? 1 : distance_[slots[k]] + 1;
+                else if (closest > 1)
+                    length = exactLength(list[k], slots[k], here);
+                if (length > 0) candidates.push_back({length, list[k]});
             }
             if (candidates.empty()) return false;
             quickSortByLength(candidates, 0, static_cast<int>(candidates.size()) - 1,
@@ -111,6 +142,8 @@ public:
     int missing() const { return missing_; }
 
 private:
+    static constexpr int kFar = std::numeric_limits<int>::max();
+
     int slotOf(int id) {
         auto it = g_.index.find(id);
         if (it != g_.index.end()) return it->second;
@@ -118,33 +151,88 @@ private:
         return -1;
     }
 
-    // The number of districts of the shortest walk from n (slot s) to the target, target
-    // included, through explored districts off the path; 0 when there is none.
-    int suffixLength(int n, int s) {
-        if (n == target_) return 1;
-        if (s < 0) {
-            if (missing_ < 0) missing_ = n;
-            return 0;
-        }
-        if (onPath_[s] || !g_.explored[s]) return 0;
-        ++stamp_;
-        queue_.clear();
-        seen_[s] = stamp_;
-        depth_[s] = 1;
-        queue_.push_back(s);
-        for (size_t head = 0; head < queue_.size(); ++head) {
-            const int v = queue_[head];
-            for (size_t k = 0; k < g_.neighbours[v].size(); ++k) {
-                if (g_.neighbours[v][k] == target_) return depth_[v] + 1;
-                const int w = g_.neighbourSlots[v][k];
-                if (w < 0) {
-                    if (missing_ < 0) missing_ = g_.neighbours[v][k];
+    // A district the walk may pass: explored, off the path, with a way to the target.
+    bool passable(int s) const { return s >= 0 && !onPath_[s] && g_.explored[s] && distance_[s] != kFar; }
+
+    // Whether neighbour n (slot s) is one closer to the target than a district at distance here.
+    bool isCloser(int n, int s, int here) const {
+        if (n == target_) return here == 1;
+        return passable(s) && distance_[s] == here - 1;
+    }
+
+    // The backward breadth-first search: D(v) = the fewest steps from v to the target
+    // through explored districts off the path (the target itself may be anything).
+    void measure() {
+        std::vector<std::vector<int>> before(g_.ids.size());
+        std::vector<int> queue;
+        for (size_t v = 0; v < g_.ids.size(); ++v) {
+            if (!g_.explored[v] || onPath_[v] || g_.ids[v] == target_) continue;
+            const std::vector<int32_t>& list = *g_.neighbours[v];
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (list[k] == target_) {
+                    if (distance_[v] == kFar) {
+                        distance_[v] = 1;
+                        queue.push_back(static_cast<int>(v));
+                    }
                     continue;
                 }
-                if (seen_[w] == stamp_ || onPath_[w] || !g_.explored[w]) continue;
+                const int w = g_.neighbourSlots[v][k];
+                if (w < 0) {
+                    if (missing_ < 0) missing_ = list[k];
+                    continue;
+                }
+                before[static_cast<size_t>(w)].push_back(static_cast<int>(v));
+            }
+        }
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int w = queue[head];
+            if (!g_.explored[w] || onPath_[w] || g_.ids[w] == target_) continue;
+            for (int v : before[static_cast<size_t>(w)]) {
+                if (distance_[v] != kFar) continue;
+                distance_[v] = distance_[w] + 1;
+                queue.push_back(v);
+            }
+        }
+    }
+
+    // The number of districts of the shortest walk from n (slot s) to the target, target
+    // included, through explored districts off the path; 0 when there is none. D never
+    // overestimates (removing districts only lengthens ways) and changes by at most one a
+    // step, so the first goal taken from the queue is a shortest way: a district closer than
+    // here, whose own shortest way is clear of the path, or the target.
+    int exactLength(int n, int s, int here) {
+        if (n == target_) return 1;
+        if (!passable(s)) return 0;
+        ++stamp_;
+        struct Entry {
+            int f;
+            int g;
+            int slot;  // -1: the target
+            bool operator>(const Entry& o) const { return f > o.f; }
+        };
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        seen_[s] = stamp_;
+        best_[s] = 0;
+        open.push({distance_[s], 0, s});
+        while (!open.empty()) {
+            const Entry e = open.top();
+            open.pop();
+            if (e.slot < 0) return e.g + 1;
+            if (e.g != best_[e.slot]) continue;  // a stale entry
+            if (distance_[e.slot] < here) return e.f + 1;
+            const std::vector<int32_t>& list = *g_.neighbours[e.slot];
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (list[k] == target_) {
+                    open.push({e.g + 1, e.g + 1, -1});
+                    continue;
+                }
+                const int w = g_.neighbourSlots[e.slot][k];
+                if (!passable(w)) continue;
+                const int g = e.g + 1;
+                if (seen_[w] == stamp_ && best_[w] <= g) continue;
                 seen_[w] = stamp_;
-                depth_[w] = depth_[v] + 1;
-                queue_.push_back(w);
+                best_[w] = g;
+                open.push({g + distance_[w], g, w});
             }
         }
         return 0;
@@ -155,41 +243,54 @@ private:
     int missing_ = -1;
     unsigned stamp_ = 0;
     std::vector<char> onPath_;
+    std::vector<int> distance_;
     std::vector<unsigned> seen_;
-    std::vector<int> depth_;
-    std::vector<int> queue_;
+    std::vector<int> best_;
 };
 
 }  // namespace
 
-std::vector<glm::vec3> gridPoints(int mapSize) {
-    std::vector<glm::vec3> points;
-    if (mapSize <= 0) return points;
+bool mapSizeFits(int mapSize) { return mapSize >= 1 && mapSize <= kMaxMapSize; }
+
+int64_t gridPointCount(int mapSize) {
+    if (!mapSizeFits(mapSize)) return 0;
+    const int64_t n = 2 * static_cast<int64_t>(mapSize) - 1;
+    return n * n;
+}
+
+std::optional<glm::vec3> gridPoint(int64_t key, int mapSize) {
+    if (key < 0 || key >= gridPointCount(mapSize)) return std::nullopt;
+    const int64_t n = 2 * static_cast<int64_t>(mapSize) - 1;
+    const int r = static_cast<int>(key / n);
+    const int c = static_cast<int>(key % n);
     const float a = std::atan(kSlope);
     const float t = glm::radians(90.0f) - 2 * a;
     const float shear = std::tan(t);
     const float turn = -(glm::radians(90.0f) - a);
-    const float cosTurn = std::cos(turn);
-    const float sinTurn = std::sin(turn);
-    const int n = 2 * mapSize - 1;
-    points.reserve(static_cast<size_t>(n) * n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const float x = c * kGridStep * std::cos(t);
-            const float y = r * kGridStep + shear * x;
-            points.emplace_back(cosTurn * x - sinTurn * y, sinTurn * x + cosTurn * y, 0.0f);
-        }
-    return points;
+    const float x = c * kGridStep * std::cos(t);
+    const float y = r * kGridStep + shear * x;
+    return glm::vec3(std::cos(turn) * x - std::sin(turn) * y, std::sin(turn) * x + std::cos(turn) * y, 0.0f);
 }
 
-int districtGridKey(int districtId, int mapSize) {
-    return (2 * mapSize - 1) * 2 * districtRow(districtId, mapSize) + 2 * districtColumn(districtId, mapSize);
+namespace {
+
+int mapWalkClampInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+int64_t districtGridKey(int districtId, int mapSize) {
+    if (!mapSizeFits(mapSize)) return -1;
+    return (2 * static_cast<int64_t>(mapSize) - 1) * 2 * districtRow(districtId, mapSize) +
+           2 * districtColumn(districtId, mapSize);
 }
 
 int districtDepth(int districtId, int mapSize) {
-    const int a = districtRow(districtId, mapSize);
-    const int c = districtColumn(districtId, mapSize);
-    return (2 * c + mapSize - 2 * a - 1) * mapSize;
+    if (!mapSizeFits(mapSize)) return 0;
+    const int64_t a = districtRow(districtId, mapSize);
+    const int64_t c = districtColumn(districtId, mapSize);
+    return mapWalkClampInt((2 * c + mapSize - 2 * a - 1) * mapSize);
 }
 
 bool parseLinkKey(const std::string& key, int& p, int& q) {
@@ -199,16 +300,18 @@ bool parseLinkKey(const std::string& key, int& p, int& q) {
            ObjectExtensions::tryParseInt32(key.substr(bar + 1), q);
 }
 
-int linkGridKey(int p, int q, int mapSize) {
-    const int g = districtRow(p, mapSize) + districtRow(q, mapSize);
-    const int l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
-    return l + g * (2 * mapSize - 1);
+int64_t linkGridKey(int p, int q, int mapSize) {
+    if (!mapSizeFits(mapSize)) return -1;
+    const int64_t g = districtRow(p, mapSize) + districtRow(q, mapSize);
+    const int64_t l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
+    return l + g * (2 * static_cast<int64_t>(mapSize) - 1);
 }
 
 int linkDepth(int p, int q, int mapSize) {
-    const int g = districtRow(p, mapSize) + districtRow(q, mapSize);
-    const int l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
-    return (l - g - 1 + mapSize) * mapSize;
+    if (!mapSizeFits(mapSize)) return 0;
+    const int64_t g = districtRow(p, mapSize) + districtRow(q, mapSize);
+    const int64_t l = districtColumn(p, mapSize) + districtColumn(q, mapSize);
+    return mapWalkClampInt((l - g - 1 + mapSize) * static_cast<int64_t>(mapSize));
 }
 
 glm::vec2 tileAnchor(float w, float h, float cx, float cy) { return {w / 2 - cx, h / 2 - cy}; }
@@ -225,7 +328,8 @@ std::shared_ptr<BossZone> zoneOf(const Map& map, int districtId) {
 
 void districtPasses(const Map& map, const std::vector<int32_t>& explored, PassNodes& nodes) {
     using T = District::DistrictType;
-    auto isExplored = [&](int id) { return mapWalkContains(explored, id); };
+    const std::unordered_set<int32_t> exploredIds(explored.begin(), explored.end());
+    auto isExplored = [&](int id) { return exploredIds.count(id) > 0; };
     // 1: everything off; the fixed icons.
     for (auto& [key, node] : nodes) {
         if (!node.district) continue;
@@ -306,6 +410,36 @@ void getShortestPathRecursively(const Map& map, const std::vector<int32_t>& expl
                                 ", which the map lacks; that way is skipped.");
     if (!found) return;
     path.insert(path.end(), walk.begin(), walk.end());
+}
+
+int coinShare(int mapCoin, size_t countable) {
+    if (countable == 0) return 0;
+    const float share = std::nearbyint(static_cast<float>(mapCoin) / static_cast<float>(countable));
+    // 2^31 is the first float past the int range.
+    if (share >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (share < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(share);
+}
+
+std::string coinShareText(int share) { return "Coin: " + StringFormat::toString(share, "+#;-#;0"); }
+
+bool countsForExploration(District::DistrictType type) {
+    using T = District::DistrictType;
+    return type != T::start && type != T::end && type != T::next;
+}
+
+float explorationPercent(const Map& map, const std::vector<int32_t>& explored, size_t countable) {
+    if (countable == 0) return 0;
+    int count = 0;
+    for (int id : explored) {
+        auto d = map.GetDistrict(std::to_string(id));
+        if (!d || !countsForExploration(d->type)) continue;
+        bool inLiveZone = false;
+        for (const auto& zone : map.bossZoneList)
+            if (zone && !zone->isBossDead() && zone->containsDistrict(id)) inLiveZone = true;
+        if (!inLiveZone) ++count;
+    }
+    return std::nearbyint(static_cast<float>(count) * 100.0f / static_cast<float>(countable));
 }
 
 TapAction decideTap(bool moving, int currentDistrictId, const District& target) {

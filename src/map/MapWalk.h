@@ -2,7 +2,7 @@
 // The district walk's rules as plain functions, apart from the scene's objects: the
 // isometric grid and the depth of nodes and links, the tile anchor, which nodes and links
 // can be tapped and which icon each shows, the shortest walk with its hand-written
-// quicksort, the tap decision, the fight check before a walk, automatic mode's targets
+// quicksort, a first visit's coin share and exploration percentage, the tap decision, the fight check before a walk, automatic mode's targets
 // and the node picked after a drag.
 #include <cstdint>
 #include <memory>
@@ -29,19 +29,31 @@ inline constexpr float kGridStep = 200.0f;
 
 // ---- geometry ----
 
-// The (2 m - 1) x (2 m - 1) grid points, row by row: point (r, c) at index r (2 m - 1) + c.
-std::vector<glm::vec3> gridPoints(int mapSize);
+// The grid has (2 m - 1) x (2 m - 1) points, row by row: point (r, c) has key r (2 m - 1) + c.
+// A point is computed from its key when it is needed, so a map's grid costs nothing
+// however large its size; a size is usable when every key of its grid fits an int.
+inline constexpr int kMaxMapSize = 23170;
+bool mapSizeFits(int mapSize);
+// The number of grid points; 0 for a size that does not fit.
+int64_t gridPointCount(int mapSize);
+// The grid point of a key; none for a key outside the grid or a size that does not fit.
+std::optional<glm::vec3> gridPoint(int64_t key, int mapSize);
 // Row and column of a district id on the m x m district grid.
-inline int districtRow(int districtId, int mapSize) { return mapSize > 0 ? (districtId - 1) / mapSize : 0; }
-inline int districtColumn(int districtId, int mapSize) { return mapSize > 0 ? (districtId - 1) % mapSize : 0; }
-// The grid key of a district: grid point (2a, 2c).
-int districtGridKey(int districtId, int mapSize);
-// A node lower on the screen is drawn above one higher up.
+inline int64_t districtRow(int districtId, int mapSize) {
+    return mapSize > 0 ? (static_cast<int64_t>(districtId) - 1) / mapSize : 0;
+}
+inline int64_t districtColumn(int districtId, int mapSize) {
+    return mapSize > 0 ? (static_cast<int64_t>(districtId) - 1) % mapSize : 0;
+}
+// The grid key of a district: grid point (2a, 2c). Ids outside the district grid give keys
+// outside the point grid (64 bits, so no id wraps into it); -1 for a size that does not fit.
+int64_t districtGridKey(int districtId, int mapSize);
+// A node lower on the screen is drawn above one higher up (clamped to the int range).
 int districtDepth(int districtId, int mapSize);
 // A link key "p|q"; false when it is not two ids joined by "|".
 bool parseLinkKey(const std::string& key, int& p, int& q);
 // The grid key of a link between districts p and q: the midpoint of their points.
-int linkGridKey(int p, int q, int mapSize);
+int64_t linkGridKey(int p, int q, int mapSize);
 int linkDepth(int p, int q, int mapSize);
 // The local position of a w x h tile (centre pivot) that puts its point (cx, cy), measured
 // from its lower-left corner, on the node's grid point.
@@ -108,6 +120,21 @@ void quickSortByLength(std::vector<T>& a, int low0, int high0, const Length& len
 // no walk. Ids without a district end their branch.
 void getShortestPathRecursively(const Map& map, const std::vector<int32_t>& explored, int startKey, int targetKey,
                                 std::vector<int>& path);
+
+// ---- first visits ----
+
+// What a first visit to a countable district pays: the map's coin pool shared over the
+// countable districts, in single precision, halves to the even integer (clamped to the int
+// range); 0 when none count.
+int coinShare(int mapCoin, size_t countable);
+// The floating text of a paid share: "Coin: " and the share with its sign.
+std::string coinShareText(int share);
+// Whether a district counts for exploration: every type but start, end and next.
+bool countsForExploration(District::DistrictType type);
+// The exploration percentage: the explored districts that count, less those of every zone
+// whose boss is alive, over the countable districts, times 100, in single precision,
+// halves to the even integer; 0 when none count.
+float explorationPercent(const Map& map, const std::vector<int32_t>& explored, size_t countable);
 
 // ---- taps and fights ----
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
+#include <unordered_map>
 
 #include "battle/InGameData.h"
 #include "map/BossZone.h"
@@ -82,6 +85,7 @@ void walkTranscribed(const Map& map, const std::vector<int32_t>& explored, int s
     if (walkHas(path, startKey)) return;
     std::vector<std::vector<int>> candidates;
     auto d = map.GetDistrict(std::to_string(startKey));
+    if (!d) return;  // an id without a district ends its branch
     for (int n : d->neighbourDistrictId) {
         if (!walkHas(std::vector<int>(explored.begin(), explored.end()), startKey)) continue;
         std::vector<int> l = path;
@@ -100,9 +104,127 @@ std::vector<int> walkPath(const Map& map, const std::vector<int32_t>& explored, 
     return path;
 }
 
+// The walk search as it was before it measured distances once: the search graph rebuilt
+// with a lookup per district, then a breadth-first search per neighbour at every step.
+// Kept here as a second reference on graphs too large for the transcribed recursion.
+void walkBreadthFirstReference(const Map& map, const std::vector<int32_t>& explored, int startKey, int targetKey,
+                               std::vector<int>& path) {
+    if (startKey == targetKey) {
+        path.push_back(startKey);
+        return;
+    }
+    if (walkHas(path, startKey)) return;
+    std::unordered_map<int, int> index;
+    std::vector<std::vector<int32_t>> neighbours;
+    std::vector<char> isExplored;
+    for (const auto& [key, district] : map.districtDict) {
+        if (!district) continue;
+        const int id = std::stoi(key);
+        if (index.count(id)) continue;
+        index[id] = static_cast<int>(neighbours.size());
+        neighbours.push_back(district->neighbourDistrictId);
+        isExplored.push_back(std::find(explored.begin(), explored.end(), id) != explored.end() ? 1 : 0);
+    }
+    auto slotOf = [&](int id) {
+        auto it = index.find(id);
+        return it == index.end() ? -1 : it->second;
+    };
+    std::vector<char> onPath(neighbours.size(), 0);
+    for (int id : path)
+        if (slotOf(id) >= 0) onPath[static_cast<size_t>(slotOf(id))] = 1;
+    auto suffixLength = [&](int n) {
+        if (n == targetKey) return 1;
+        const int s = slotOf(n);
+        if (s < 0 || onPath[static_cast<size_t>(s)] || !isExplored[static_cast<size_t>(s)]) return 0;
+        std::vector<int> depth(neighbours.size(), 0);
+        std::vector<int> queue{s};
+        depth[static_cast<size_t>(s)] = 1;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int v = queue[head];
+            for (int m : neighbours[static_cast<size_t>(v)]) {
+                if (m == targetKey) return depth[static_cast<size_t>(v)] + 1;
+                const int w = slotOf(m);
+                if (w < 0 || depth[static_cast<size_t>(w)] || onPath[static_cast<size_t>(w)] ||
+                    !isExplored[static_cast<size_t>(w)])
+                    continue;
+                depth[static_cast<size_t>(w)] = depth[static_cast<size_t>(v)] + 1;
+                queue.push_back(w);
+            }
+        }
+        return 0;
+    };
+    std::vector<int> walk;
+    int id = startKey;
+    for (;;) {
+        if (id == targetKey) {
+            walk.push_back(id);
+            break;
+        }
+        const int slot = slotOf(id);
+        if (slot < 0 || onPath[static_cast<size_t>(slot)] || !isExplored[static_cast<size_t>(slot)]) return;
+        onPath[static_cast<size_t>(slot)] = 1;
+        std::vector<std::pair<int, int>> candidates;  // length, id
+        for (int n : neighbours[static_cast<size_t>(slot)])
+            if (const int length = suffixLength(n); length > 0) candidates.emplace_back(length, n);
+        if (candidates.empty()) return;
+        MapWalk::quickSortByLength(candidates, 0, static_cast<int>(candidates.size()) - 1,
+                                   [](const std::pair<int, int>& c) { return c.first; });
+        walk.push_back(id);
+        id = candidates[0].second;
+    }
+    path.insert(path.end(), walk.begin(), walk.end());
+}
+
+// A random graph with what content can hold: ids without a district, self links, duplicate
+// and one-way neighbours in any order; a random explored set, start, target and a path
+// already on the way (never holding the target, as no caller's does).
+struct WalkRandomCase {
+    std::shared_ptr<Map> map;
+    std::vector<int32_t> explored;
+    int start = 0;
+    int target = 0;
+    std::vector<int> path;
+};
+
+WalkRandomCase walkRandomCase(std::mt19937& rng, int minDistricts, int maxDistricts, int linkPercent) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    WalkRandomCase c;
+    c.map = std::make_shared<Map>();
+    const int n = pick(minDistricts, maxDistricts);
+    std::vector<std::vector<int32_t>> nb(static_cast<size_t>(n) + 1);
+    for (int a = 1; a <= n; ++a)
+        for (int b = a + 1; b <= n; ++b) {
+            if (pick(0, 99) >= linkPercent) continue;
+            const int kind = pick(0, 9);  // 0: a -> b only, 1: b -> a only, else both ways
+            if (kind != 1) nb[static_cast<size_t>(a)].push_back(b);
+            if (kind != 0) nb[static_cast<size_t>(b)].push_back(a);
+        }
+    for (int id = 1; id <= n; ++id) {
+        auto& list = nb[static_cast<size_t>(id)];
+        if (pick(0, 9) == 0) list.push_back(id);                   // a self link
+        if (pick(0, 9) == 0 && !list.empty()) list.push_back(list[0]);  // a duplicate
+        if (pick(0, 14) == 0) list.push_back(n + pick(1, 3));      // an id without a district
+        std::shuffle(list.begin(), list.end(), rng);  // the list order decides ties
+        if (pick(0, 19) == 0 && id != 1) continue;  // a neighbour id whose district is missing
+        c.map->districtDict[std::to_string(id)] = walkDistrict(id, WalkType::vacant, list);
+    }
+    for (int id = 1; id <= n; ++id)
+        if (pick(0, 99) < 80) c.explored.push_back(id);
+    c.start = pick(1, n);
+    c.target = pick(1, n + 1);
+    if (pick(0, 4) == 0) {
+        const int on = pick(1, n);
+        if (on != c.target) c.path.push_back(on);
+    }
+    return c;
+}
+
 TEST(MapWalkGrid, MapSizeThreeGivesTwentyFivePointsKeysAndDepths) {
-    const auto points = MapWalk::gridPoints(3);
-    ASSERT_EQ(points.size(), 25u);
+    ASSERT_EQ(MapWalk::gridPointCount(3), 25);
+    std::vector<glm::vec3> points;
+    for (int64_t key = 0; key < 25; ++key) points.push_back(MapWalk::gridPoint(key, 3).value());
+    EXPECT_FALSE(MapWalk::gridPoint(25, 3));
+    EXPECT_FALSE(MapWalk::gridPoint(-1, 3));
     EXPECT_EQ(MapWalk::districtGridKey(1, 3), 0);
     EXPECT_EQ(MapWalk::districtGridKey(5, 3), 12);
     EXPECT_EQ(MapWalk::districtGridKey(9, 3), 24);
@@ -121,6 +243,57 @@ TEST(MapWalkGrid, MapSizeThreeGivesTwentyFivePointsKeysAndDepths) {
     const auto d2 = points[static_cast<size_t>(MapWalk::districtGridKey(2, 3))];
     EXPECT_NEAR(points[1].x, d2.x / 2, 0.01f);
     EXPECT_NEAR(points[1].y, d2.y / 2, 0.01f);
+}
+
+// Sizes from a hostile reply or save: a grid exists only while all its keys fit an int, a
+// point is computed from its key (a point of the largest grid as fast as one of the
+// smallest), and no district id, however far outside the grid, wraps into it.
+TEST(MapWalkGrid, HostileSizesAndIdsNeverWrapAndOnlySizesWhoseKeysFitHaveAGrid) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int size;
+        int64_t points;  // 0: no grid
+    };
+    const Case cases[] = {
+        {kMin, 0}, {-1, 0}, {0, 0}, {1, 1}, {3, 25}, {5000, 9999LL * 9999},
+        {23170, 46339LL * 46339}, {23171, 0}, {40000, 0}, {kMax, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(MapWalk::mapSizeFits(c.size), c.points > 0);
+        EXPECT_EQ(MapWalk::gridPointCount(c.size), c.points);
+        EXPECT_LE(c.points, int64_t{kMax}) << "every key of a grid fits an int";
+        if (c.points == 0) {
+            EXPECT_FALSE(MapWalk::gridPoint(0, c.size));
+            EXPECT_EQ(MapWalk::districtGridKey(1, c.size), -1);
+            EXPECT_EQ(MapWalk::linkGridKey(1, 2, c.size), -1);
+            EXPECT_EQ(MapWalk::districtDepth(kMax, c.size), 0);
+            EXPECT_EQ(MapWalk::linkDepth(kMin, kMax, c.size), 0);
+            continue;
+        }
+        // The last point is the far corner: 2 (size - 1) rows and columns from the first.
+        const int64_t n = 2 * int64_t{c.size} - 1;
+        ASSERT_TRUE(MapWalk::gridPoint(c.points - 1, c.size));
+        EXPECT_FALSE(MapWalk::gridPoint(c.points, c.size));
+        EXPECT_EQ(MapWalk::districtGridKey(c.size * c.size, c.size), c.points - 1);
+        const glm::vec3 corner = *MapWalk::gridPoint(c.points - 1, c.size);
+        EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
+        if (c.size > 1) {
+            const glm::vec3 oneStep = *MapWalk::gridPoint(n + 1, c.size);  // row 1, column 1
+            EXPECT_NEAR(glm::length(corner), glm::length(oneStep) * static_cast<float>(n - 1),
+                        1e-3f * glm::length(corner));
+        }
+        // Ids past the district grid, zero and negative ones land outside the point grid.
+        for (int id : {c.size * c.size + 1, 0, -1, kMax, kMin}) {
+            SCOPED_TRACE(id);
+            const int64_t key = MapWalk::districtGridKey(id, c.size);
+            EXPECT_TRUE(key < 0 || key >= c.points) << key;
+            EXPECT_FALSE(MapWalk::gridPoint(key, c.size));
+            EXPECT_EQ(MapWalk::linkGridKey(id, id, c.size), key) << "a link's key is the midpoint of its ends";
+        }
+        EXPECT_GT(MapWalk::districtDepth(kMin, c.size), 0) << "clamped, not wrapped";
+    }
 }
 
 TEST(MapWalkGrid, TileAnchorPutsTheCentrePointOnTheGridPoint) {
@@ -307,12 +480,107 @@ TEST(MapWalkShortest, MatchesTheTranscribedRecursionOnRandomGraphsWithManyTies) 
     }
 }
 
+// The search measures distances once and searches further only on ties; its answer is the
+// recursion's on every graph content can hold.
+TEST(MapWalkShortest, MatchesTheTranscribedRecursionOnThreeThousandRandomGraphs) {
+    std::mt19937 rng(20261231);
+    int found = 0, long_ = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const WalkRandomCase c = walkRandomCase(rng, 4, 12, 35);
+        std::vector<int> expected = c.path;
+        walkTranscribed(*c.map, c.explored, c.start, c.target, expected);
+        std::vector<int> got = c.path;
+        MapWalk::getShortestPathRecursively(*c.map, c.explored, c.start, c.target, got);
+        ASSERT_EQ(got, expected) << "round " << round;
+        if (expected.size() > c.path.size()) ++found;
+        if (expected.size() > c.path.size() + 3) ++long_;
+    }
+    EXPECT_GT(found, 1000) << "the rounds must include real walks";
+    EXPECT_GT(long_, 150) << "and walks of several steps, where ties are met";
+}
+
+TEST(MapWalkShortest, MatchesTheFormerSearchOnLargerGraphsAndPartlyExploredLattices) {
+    std::mt19937 rng(4242);
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const WalkRandomCase c = walkRandomCase(rng, 20, 90, 7);
+        std::vector<int> expected = c.path;
+        walkBreadthFirstReference(*c.map, c.explored, c.start, c.target, expected);
+        std::vector<int> got = c.path;
+        MapWalk::getShortestPathRecursively(*c.map, c.explored, c.start, c.target, got);
+        ASSERT_EQ(got, expected) << "round " << round;
+        if (expected.size() > c.path.size() + 3) ++found;
+    }
+    EXPECT_GT(found, 60);
+    // Lattices with holes: detours around unexplored districts, ties at every open step.
+    auto lattice = walkLattice(14);
+    found = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<int32_t> explored;
+        for (int id = 1; id <= 196; ++id)
+            if (std::uniform_int_distribution<int>(0, 99)(rng) < 75) explored.push_back(id);
+        const int start = explored[std::uniform_int_distribution<size_t>(0, explored.size() - 1)(rng)];
+        const int target = std::uniform_int_distribution<int>(1, 196)(rng);
+        std::vector<int> expected;
+        walkBreadthFirstReference(*lattice, explored, start, target, expected);
+        ASSERT_EQ(walkPath(*lattice, explored, start, target), expected) << "round " << round;
+        if (expected.size() > 8) ++found;
+    }
+    EXPECT_GT(found, 10);
+    EXPECT_EQ(walkPath(*lattice, walkAll(196), 1, 196).size(), 27u);
+}
+
 TEST(MapWalkShortest, ANeighbourWithoutADistrictEndsOnlyItsBranch) {
     auto map = walkLattice(2);
     map->GetDistrict("1")->neighbourDistrictId = {77, 2};
     EXPECT_EQ(walkPath(*map, walkAll(4), 1, 2), (std::vector<int>{1, 2}));
     EXPECT_TRUE(walkPath(*map, walkAll(4), 1, 77).size() == 2u) << "a tap target is reached in one step";
     EXPECT_TRUE(walkPath(*map, walkAll(4), 77, 1).empty());
+}
+
+// A first visit's bookkeeping, one rule for the walk and the tutorial's map: the share in
+// single precision with halves to even, clamped; the percentage without start, end, next
+// and the districts of a zone whose boss lives.
+TEST(MapWalkFirstVisit, TheCoinShareAndTheExplorationPercentage) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Share {
+        int pool;
+        size_t districts;
+        int coins;
+    };
+    for (const Share& k : {Share{100, 8, 12}, Share{3, 8, 0}, Share{4, 8, 0}, Share{12, 8, 2}, Share{20, 8, 2},
+                           Share{28, 8, 4}, Share{5, 0, 0}, Share{-12, 8, -2},
+                           Share{33554434, 2, 16777216},  // 2^25 + 2 is 2^25 in float
+                           Share{kMax, 1, kMax}, Share{kMin, 1, kMin}, Share{kMax, 3, 715827904}}) {
+        EXPECT_EQ(MapWalk::coinShare(k.pool, k.districts), k.coins) << k.pool << "/" << k.districts;
+    }
+    EXPECT_EQ(MapWalk::coinShareText(15), "Coin: +15");
+    EXPECT_EQ(MapWalk::coinShareText(0), "Coin: 0");
+    EXPECT_EQ(MapWalk::coinShareText(-3), "Coin: -3");
+
+    // 1 start, 2..7 vacant, 8 end; 6 and 7 a zone.
+    auto map = std::make_shared<Map>();
+    for (int id = 1; id <= 8; ++id)
+        map->districtDict[std::to_string(id)] =
+            walkDistrict(id, id == 1 ? WalkType::start : id == 8 ? WalkType::end : WalkType::vacant, {});
+    auto zone = std::make_shared<BossZone>();
+    zone->bossZoneDistrictList = {map->GetDistrict("6"), map->GetDistrict("7")};
+    zone->bossHpDivideList = {1.0f};
+    map->bossZoneList.push_back(zone);
+    ASSERT_FALSE(zone->isBossDead());
+    struct Pct {
+        std::vector<int32_t> explored;
+        size_t countable;
+        float pct;
+    };
+    for (const Pct& k : {Pct{{1, 2}, 6, 17}, Pct{{1, 2, 3}, 6, 33}, Pct{{1, 2, 3, 8}, 6, 33}, Pct{{2, 3, 6, 7}, 6, 33},
+                         Pct{{2}, 8, 12}, Pct{{2, 3, 4}, 8, 38}, Pct{{2, 99}, 6, 17}, Pct{{2}, 0, 0}}) {
+        EXPECT_FLOAT_EQ(MapWalk::explorationPercent(*map, k.explored, k.countable), k.pct) << k.explored.size();
+    }
+    zone->bossGetKilledCount = 1;
+    ASSERT_TRUE(zone->isBossDead());
+    EXPECT_FLOAT_EQ(MapWalk::explorationPercent(*map, {2, 3, 6, 7}, 6), 67);
 }
 
 TEST(MapWalkTaps, TheTapDecisionAndTheFightBeforeAWalk) {

@@ -4,7 +4,10 @@
 // screen it opens, the hero box, the energy purchase, gift boxes and the saved settings.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "MissionsFixture_test.h"
+#include "foundation/AssetBundleManager.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/HeroLimitPopupController.h"
 #include "missions/MainMissionLayer.h"
@@ -32,6 +35,7 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIScrollView.h"
+#include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tweens.h"
@@ -176,6 +180,12 @@ protected:
         return r;
     }
 
+public:
+    void writeThemesForSwitch() { writeThemes({themeRow(1, 1, {{"order", 1}}), themeRow(11, 4)}); }
+    MainMissionLayer* openScreen(MTT kind) { return open(kind); }
+    std::string logText() const { return logs.dump(); }
+
+protected:
     std::shared_ptr<User> user;
     LobbySceneController* lobby = nullptr;
     std::shared_ptr<engine::PoolTemplate> layerTemplate;
@@ -598,6 +608,48 @@ TEST_F(MainMissionLayerTest, TheKindSwitchReloadsTheStripForTheOtherKind) {
     for (const auto& d : handlers) d.execute();
     EXPECT_EQ(islandIds(layer), (std::vector<int>{1}));
 }
+
+// The kind switch of the screen the lobby builds shows the served picture of the set a tap
+// switches to; a picture the content lacks leaves the art empty and is named in the log.
+static void checkSwitchArt(MainMissionLayerTest& t, bool served) {
+    t.writeThemesForSwitch();
+    auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
+    std::map<std::string, std::shared_ptr<engine::TextureAsset>> pictures;
+    if (served)
+        for (const char* name : UI_MissionThemeButton::kArtPictures) {
+            auto picture = std::make_shared<engine::TextureAsset>();
+            picture->name = name;
+            picture->width = 200;
+            picture->height = 120;
+            bundles->RegisterAsset(name, {{"bid", "mission_switch"}});
+            bundles->AddCache(name, picture, true);
+            pictures[name] = picture;
+        }
+    auto* layer = t.openScreen(MTT::Normal);
+    ASSERT_TRUE(layer && layer->missionThemeButton);
+    UI_MissionThemeButton* button = layer->missionThemeButton.get();
+    auto shown = [&]() -> std::pair<std::string, std::shared_ptr<engine::TextureAsset>> {
+        engine::GameObject* art = button->missionTheme.get();
+        if (!art) return {"<none>", nullptr};
+        auto* texture = art->getComponent<gui::UITexture>();
+        return {art->name(), texture ? texture->mainTexture() : nullptr};
+    };
+    EXPECT_EQ(shown().first, "MissionThemeArt_mission_switch_special");
+    EXPECT_EQ(shown().second, pictures["mission_switch_special"]);
+    auto handlers = button->eventTrigger->onClick;
+    for (const auto& d : handlers) d.execute();
+    EXPECT_EQ(button->MissionType(), MTT::Special);
+    EXPECT_EQ(shown().first, "MissionThemeArt_mission_switch_main");
+    EXPECT_EQ(shown().second, pictures["mission_switch_main"]);
+    EXPECT_FALSE(t.logText().find("no art") != std::string::npos) << t.logText();
+    EXPECT_EQ(t.logText().find("UI_MissionThemeButton: no picture \"mission_switch_special\"") != std::string::npos,
+              !served)
+        << t.logText();
+}
+
+TEST_F(MainMissionLayerTest, TheKindSwitchShowsTheServedPictureOfTheSetATapSwitchesTo) { checkSwitchArt(*this, true); }
+
+TEST_F(MainMissionLayerTest, AKindSwitchPictureTheContentLacksIsNamedAndTheArtStaysEmpty) { checkSwitchArt(*this, false); }
 
 TEST_F(MainMissionLayerTest, TheTourHearsTheShownMapsAndCanLockTheStrip) {
     writeNormalIslands();

@@ -234,6 +234,7 @@ void MissionLayerBase::buildBaseTemplate(engine::GameObject* root, MissionLayerB
         engine::PoolTemplate::fromFactory("UI_MissionThemeButton", [](engine::Transform* parent) {
             auto* go = engine::GameObject::create("UI_MissionThemeButton", parent);
             UI_MissionThemeButton::buildTemplate(go);
+            go->getComponent<UI_MissionThemeButton>()->missionThemeTemplates = UI_MissionThemeButton::artTemplates();
             return go;
         });
     layer->mapNodeTemplate = missionMapNodeTemplate();

@@ -1,5 +1,6 @@
 #include "missions/UI_MissionThemeButton.h"
 
+#include "foundation/AssetBundleManager.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LocalizationHelper.h"
@@ -13,6 +14,7 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UITexture.h"
 
 UI_MissionThemeButton::SwitchRow UI_MissionThemeButton::switchRow(MissionThemeType listed) {
     using T = MissionThemeType;
@@ -65,6 +67,22 @@ void UI_MissionThemeButton::buildTemplate(engine::GameObject* root) {
     button->levelLockedButton->setIsEnabled(false);
     button->specialEventIcon->setActive(false);
     button->levelLockedIcon->setActive(false);
+}
+
+std::array<std::shared_ptr<engine::PoolTemplate>, 4> UI_MissionThemeButton::artTemplates() {
+    std::array<std::shared_ptr<engine::PoolTemplate>, 4> arts;
+    for (size_t i = 0; i < arts.size(); ++i) {
+        const std::string picture = kArtPictures[i];
+        arts[i] = engine::PoolTemplate::fromFactory("MissionThemeArt_" + picture, [picture](engine::Transform* parent) {
+            auto* go = engine::GameObject::create("MissionThemeArt_" + picture, parent);
+            auto* texture = go->addComponent<gui::UITexture>();
+            auto asset = QuorvelBrevint::AssetBundleManager::GetInstance()->Load<engine::TextureAsset>(picture, true);
+            if (!asset) engine::Log::warning("UI_MissionThemeButton: no picture \"" + picture + "\" for its art");
+            texture->setMainTexture(asset);
+            return go;
+        });
+    }
+    return arts;
 }
 
 void UI_MissionThemeButton::SwitchMission(MissionThemeType type) {

@@ -38,6 +38,13 @@ public:
     static MissionThemeType switchedType(MissionThemeType listed);
 
     std::array<std::shared_ptr<engine::PoolTemplate>, 4> missionThemeTemplates;  // the art, by index
+    // The served pictures of the art, by index: the set a tap switches to.
+    static constexpr std::array<const char*, 4> kArtPictures = {"mission_switch_special", "mission_switch_main",
+                                                                "mission_switch_timelimit_locked",
+                                                                "mission_switch_special_locked"};
+    // The four art templates the screens give their switch: each shows its served picture
+    // (a missing one is logged by name and the art is shown without it).
+    static std::array<std::shared_ptr<engine::PoolTemplate>, 4> artTemplates();
     engine::Ref<gui::UILabel> nameLabel;
     engine::Ref<gui::UILabel> lvLabel;
     engine::Ref<engine::GameObject> specialEventIcon;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BattleFixture.h"
 #include "FixedNow.h"
 #include "LoopbackFixture_test.h"
@@ -250,6 +252,44 @@ TEST_F(ActionGameStartTest, AReplyThatCannotBeDecodedReachesTheFailureHandlerAnd
         EXPECT_EQ(energyReminders(), 0u);
         EXPECT_TRUE(pump([] { return !Loading::IsActive(); })) << "the overlay is hidden";
         EXPECT_EQ(server->requests().size(), 1u) << "an undecodable reply is not sent again";
+    }
+}
+
+// The map's "size" lays out the walk's grid: a size whose grid keys do not fit an int is
+// refused as the reply's decoding error, before anything is kept; a large one that fits is
+// read as it is (the walk computes each point when it needs it).
+TEST_F(ActionGameStartTest, AMapSizeWithoutAGridIsRefusedAsTheRepliesDecodingError) {
+    struct Case {
+        Value size;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {Value(3), true},       {Value(5000), true},      {Value(23170), true},
+        {Value(23171), false},  {Value(40000), false},    {Value(std::numeric_limits<int32_t>::max()), false},
+        {Value(0), false},      {Value(-7), false},       {Value(1e12), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.dump());
+        InfoController::GetInstance()->resetInfoController();
+        InfoController::GetInstance()->setInstanceInfo(fixture->settings());
+        logs.clear();
+        Value reply = BattleFixture::gameStartReply();
+        reply["map_data"]["size"] = c.size;
+        auto a = request();
+        EXPECT_EQ(start(*a, reply), c.accepted) << logs.dump();
+        EXPECT_EQ(sender->failures.size(), c.accepted ? 0u : 1u);
+        if (c.accepted) {
+            EXPECT_EQ(a->map->map_size, c.size.get<int>());
+            EXPECT_EQ(a->map->districtDict.size(), 8u);
+            continue;
+        }
+        EXPECT_TRUE(logs.contains("ActionGameStart: the reply could not be decoded", engine::LogLevel::Error))
+            << logs.dump();
+        if (c.size.is_number_integer())
+            EXPECT_TRUE(logs.contains("The map size " + c.size.dump() + " has no grid: it must be 1 to 23170."))
+                << logs.dump();
+        EXPECT_EQ(a->userGameId, 0);
+        EXPECT_TRUE(a->map->districtDict.empty());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ContentPackStars.h"
 #include "ChipContent.h"
+#include "MissionSwitchContent.h"
 #include "TalentContent.h"
 #include "TutorialPlayContent.h"
 #include "ShopContent.h"
@@ -755,6 +756,7 @@ void ContentPack::build(const std::string& folder) {
     addChipAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     addTalentAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     addTutorialPlayAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
+    addMissionSwitchAssetMappingRows(mappings, static_cast<int>(mappings.size()) + 1);
     content.rows("tbl_asset_mapping", mappings);
     content.rows("tbl_theme", contentThemeRows());
     content.rows("tbl_map", contentMapRows());
@@ -839,6 +841,7 @@ void ContentPack::build(const std::string& folder) {
         w.addTemplate("LobbyBackground", "LobbyBackground");
         addBundle("lobby_effects", w);
     }
+    addMissionSwitchBundles(addBundle);
     {
         engine::AssetBundleWriter w;
         for (const char* key : kMusic) w.addAudioClip(key, 60.0f);
@@ -948,7 +951,7 @@ Value ContentPack::list(const std::string& kind, const std::string& url) const {
 Value ContentPack::tutorialAssetList(const std::string& url) const {
     auto tutorialBundle = [](const std::string& bid) {
         if (bid == kTutorialBundle || bid == kTutorialPlayBundle || bid == kHeroIconAtlas || bid == kMusicBundle ||
-            bid == kEffectsBundle)
+            bid == kEffectsBundle || bid == kMissionSwitchBundle)  // the tour opens the mission screen
             return true;
         for (const auto& h : kStartHeroes)
             if (bid == h.key) return true;

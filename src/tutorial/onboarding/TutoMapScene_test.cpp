@@ -5,6 +5,7 @@
 #include "battle/view/HUD.h"
 #include "foundation/UserDefaultGManager.h"
 #include "foundation/UserDefaultFileType.h"
+#include "map/MapWalk.h"
 #include "net/ActionAddTrack.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Time.h"
@@ -172,19 +173,6 @@ TEST_F(TutoMapSceneTest, AnotherPhaseShowsTheStoredMapWithInputOn) {
     EXPECT_TRUE(c->characterSkeleton()) << "the guide NPC's model";
 }
 
-// The coin share: the pool over the countable districts, halves to even.
-TEST(TutoMapSceneCoins, ShareRoundsHalvesToEven) {
-    struct Case {
-        int pool;
-        size_t districts;
-        int coins;
-    };
-    for (const Case& k : {Case{100, 8, 12}, Case{3, 8, 0}, Case{4, 8, 0}, Case{12, 8, 2}, Case{20, 8, 2},
-                          Case{28, 8, 4}, Case{5, 0, 0}}) {
-        EXPECT_EQ(Tuto_MapSceneController::coinShare(k.pool, k.districts), k.coins) << k.pool << "/" << k.districts;
-    }
-}
-
 // A canned reply whose text is not a JSON object fails in the parser: logged, no map.
 TEST_F(TutoMapSceneTest, ANonObjectResourceBuildsNoMap) {
     engine::Resources::registerText(Tuto_MapSceneController::Resource_9_1, "[1, 2, 3]");
@@ -246,6 +234,27 @@ TEST_F(TutoMapSceneTest, ExplorationPaysOnceAndTheRevealFollowsThePhase) {
     c->onDistrictExlporated();
     EXPECT_EQ(c->inGameData->coinsCount, coins + 15);
     EXPECT_FLOAT_EQ(c->inGameData->map->exploration, 80.0f);
+}
+
+// The tutorial's map pays and counts by the walk's own rule: the share in single precision
+// (a pool of 2^25 + 2 over two districts pays 2^24, not 2^24 + 1) with its signed text.
+TEST_F(TutoMapSceneTest, TheFirstVisitPaysTheWalksShareInSinglePrecision) {
+    setPhase("4.1", Tuto_Data::Finished_DEMO);
+    ASSERT_TRUE(enter()) << logs.dump();
+    setPhase("6.1", Tuto_Data::Finished_BATTLE);
+    Tuto_MapSceneController* c = enter();
+    ASSERT_TRUE(c && c->inGameData) << logs.dump();
+    ASSERT_EQ(c->allDistricts().size(), 2u);
+    c->inGameData->map->mapCoin = 33554434;
+    const int coins = c->inGameData->coinsCount;
+    c->inGameData->currentDistrictId = 5;
+    c->onDistrictExlporated();
+    EXPECT_EQ(c->inGameData->coinsCount, coins + 16777216);
+    EXPECT_EQ(MapWalk::coinShare(33554434, 2), 16777216);
+    ASSERT_TRUE(c->hudTextLabel());
+    EXPECT_EQ(c->hudTextLabel()->text(), "Coin: +16777216");
+    EXPECT_FLOAT_EQ(c->inGameData->map->exploration,
+                    MapWalk::explorationPercent(*c->inGameData->map, c->inGameData->exploratedDistrictIdList, 2));
 }
 
 // A canned map without a district the script names: the error names it, that step is

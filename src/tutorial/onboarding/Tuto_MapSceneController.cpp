@@ -745,18 +745,12 @@ engine::Routine Tuto_MapSceneController::onAnimationCompleteTriggerRoutine() {
 
 // ---- exploration and the reveal -----------------------------------------------------------
 
-int Tuto_MapSceneController::coinShare(int mapCoin, size_t countable) {
-    if (countable == 0) return 0;
-    return static_cast<int>(std::nearbyint(static_cast<double>(mapCoin) / static_cast<double>(countable)));
-}
-
 void Tuto_MapSceneController::onDistrictExlporated() {
     if (_is_9_1_skipped) return;
     DebugHelper::Log("onDistrictExlporated");
     if (!inGameData || !inGameData->map) return;
     const Map& map = *inGameData->map;
     auto& explored = inGameData->exploratedDistrictIdList;
-    using T = District::DistrictType;
     std::shared_ptr<District> c = inGameData->getCurrentDistrict();
     if (c && !tutoMapIsExplored(*inGameData, c->districtId)) {
         explored.push_back(c->districtId);
@@ -764,12 +758,12 @@ void Tuto_MapSceneController::onDistrictExlporated() {
             if (auto zone = MapWalk::zoneOf(map, c->districtId))
                 for (const auto& d : zone->bossZoneDistrictList)
                     if (d && !tutoMapIsExplored(*inGameData, d->districtId)) explored.push_back(d->districtId);
-        if (c->type != T::start && c->type != T::end && c->type != T::next) {
-            const int coins = coinShare(map.mapCoin, _allDistrictList.size());
+        if (MapWalk::countsForExploration(c->type)) {
+            const int coins = MapWalk::coinShare(map.mapCoin, _allDistrictList.size());
             if (coins >= 1) {
                 inGameData->coinsCount += coins;
                 if (_hudText) {
-                    _hudText->setText("Coin: " + StringFormat::toString(coins, "+#;-#;0"));
+                    _hudText->setText(MapWalk::coinShareText(coins));
                     _hudText->setColor(engine::Color(1, 0.92f, 0.016f, 1));
                     _hudText->gameObject()->setActive(true);
                     engine::Ref<gui::UILabel> label = _hudText;
@@ -781,19 +775,9 @@ void Tuto_MapSceneController::onDistrictExlporated() {
             }
         }
     }
-    int count = 0;
-    for (int id : explored) {
-        auto d = map.GetDistrict(std::to_string(id));
-        if (!d || d->type == T::start || d->type == T::end || d->type == T::next) continue;
-        bool inLiveZone = false;
-        for (const auto& zone : map.bossZoneList)
-            if (zone && !zone->isBossDead() && zone->containsDistrict(id)) inLiveZone = true;
-        if (!inLiveZone) ++count;
-    }
     if (!_allDistrictList.empty()) {
-        const double pct =
-            std::nearbyint(static_cast<double>(count) * 100.0 / static_cast<double>(_allDistrictList.size()));
-        if (inGameData->map->exploration < static_cast<float>(pct)) inGameData->map->exploration = static_cast<float>(pct);
+        const float pct = MapWalk::explorationPercent(map, explored, _allDistrictList.size());
+        if (inGameData->map->exploration < pct) inGameData->map->exploration = pct;
     }
     updateUI(true);
     setDistrictsActive();

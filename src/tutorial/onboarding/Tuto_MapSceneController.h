@@ -104,9 +104,6 @@ public:
     // ---- read-outs for the script's observers ----
     engine::Transform* characterTransform() const { return _hero2d_trans.get(); }
     skeleton::SkeletonAnimation* characterSkeleton() const { return _skeletonObj.get(); }
-    // The coin share of one countable district: the pool over the countable districts,
-    // halves to even (0 when nothing counts).
-    static int coinShare(int mapCoin, size_t countable);
 
     // Builds the scene (the walk's scene with this controller, the skip and dice buttons)
     // and registers the story character's template and the onboarding screens' templates (the
