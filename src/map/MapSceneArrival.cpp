@@ -93,15 +93,7 @@ void MapSceneController::onDistrictExlporated() {
             const int share = MapWalk::coinShare(map.mapCoin, _allDistrictList.size());
             if (share >= 1) {
                 inGameData->coinsCount += share;
-                if (_hudText) {
-                    _hudText->setText(MapWalk::coinShareText(share));
-                    _hudText->setColor(engine::Color(1, 0.92f, 0.016f, 1));
-                    _hudText->gameObject()->setActive(true);
-                    engine::Ref<gui::UILabel> label = _hudText;
-                    tween::delayedCall(1.0f, [label] {
-                        if (label) label->gameObject()->setActive(false);
-                    }, false);
-                }
+                flashCoinShare(share);
                 startRoutine(updateUIRoutine(true));
             }
         }
@@ -113,6 +105,17 @@ void MapSceneController::onDistrictExlporated() {
     startRoutine(updateUIRoutine(true));
     setDistrictsActive();
     if (auto* saver = SerializationGManager::GetInstance()) saver->SerializeInGameData(inGameData, false);
+}
+
+void MapSceneController::flashCoinShare(int share) {
+    if (!_hudText) return;
+    _hudText->setText(MapWalk::coinShareText(share));
+    _hudText->setColor(engine::Color(1, 0.92f, 0.016f, 1));
+    _hudText->gameObject()->setActive(true);
+    engine::Ref<gui::UILabel> label = _hudText;
+    tween::delayedCall(1.0f, [label] {
+        if (label) label->gameObject()->setActive(false);
+    }, false);
 }
 
 // ---- district effects -----------------------------------------------------------------

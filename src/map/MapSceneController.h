@@ -196,6 +196,8 @@ public:
 protected:
     // The scene's first frame; the tutorial's scene replaces it with its own.
     virtual void startScene();
+    // A first visit's coin share, flashed over the hero for a second ("+#;-#;0").
+    void flashCoinShare(int share);
 
     void generateDistricts();
     void generateBossAtDistrict(const std::shared_ptr<District>& district, const std::shared_ptr<BossZone>& bossZone);

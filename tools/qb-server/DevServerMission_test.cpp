@@ -46,15 +46,6 @@ protected:
     static constexpr const char* kMissionState =
         R"({"us":[],"ui":[],"uh":[],"ut":[],"mp":[],"tp":[],"ua":{"s":0,"m":1}})";
 
-    // The client reads the server's content tables, as after its download.
-    void useServerContent() {
-        auto names = std::make_shared<DBFileNames>();
-        const Value list = info("", R"({"dh":[]})")["dh"]["list"];
-        for (const auto& e : list) names->tableNameToHash[e["table_name"].get<std::string>()] = e["hash"].get<std::string>();
-        auto* db = DatabaseGManager::GetInstance();
-        db->savingPath_db = server->content().folder();
-        db->SetDBFileNames(names);
-    }
     std::shared_ptr<Map> mapRow(int mapId) {
         for (auto& m : DatabaseGManager::GetInstance()->getDataFromDB<Map>(DatabaseGManager::QueryEnum::GetMapList, {}))
             if (m && m->map_id == mapId) return m;
@@ -655,16 +646,7 @@ TEST_F(QbServerBattleRunTest, TheHeadlessRunnerWinsTheFirstMapWithANewAccountsBl
     ASSERT_TRUE(engine::Settings::load(settingsFile));
     engine::Device::setDeviceUniqueIdentifier("device-game-1");
     UserDefaultGManager::GetInstance()->Save(p.token, "access_token", UserDefaultGManager::FileType::UserDefault);
-    auto names = std::make_shared<DBFileNames>();
-    const Value list = info("", R"({"dh":[]})")["dh"]["list"];
-    for (const auto& e : list) names->tableNameToHash[e["table_name"].get<std::string>()] = e["hash"].get<std::string>();
-    auto* db = DatabaseGManager::GetInstance();
-    db->savingPath_db = server->content().folder();
-    db->SetDBFileNames(names);
-    auto settings = std::make_shared<LocalSettingData>();
-    settings->init(true);
-    settings->setupLocalSettingData();
-    InfoController::GetInstance()->setInstanceInfo(settings);
+    useServedSettings();
 
     BattleRunner::Options o;
     o.seed = 1;

@@ -33,17 +33,7 @@ class QbServerStarSettingsTest : public QbServerGameTest {
 protected:
     // The served content as the device holds it after the download, read as the login does.
     std::shared_ptr<LocalSettingData> servedSettings() {
-        auto names = std::make_shared<DBFileNames>();
-        const Value list = info("", R"({"dh":[]})")["dh"]["list"];
-        for (const auto& e : list) names->tableNameToHash[e["table_name"].get<std::string>()] = e["hash"].get<std::string>();
-        auto* db = DatabaseGManager::GetInstance();
-        db->savingPath_db = server->content().folder();
-        db->SetDBFileNames(names);
-        auto settings = std::make_shared<LocalSettingData>();
-        settings->init(true);
-        settings->setupLocalSettingData();
-        InfoController::GetInstance()->setInstanceInfo(settings);
-        return settings;
+        return useServedSettings();
     }
 };
 

@@ -21,7 +21,10 @@
 #include "EngineFixture.h"
 #include "FixedNow.h"
 #include "ServerLogRecorder.h"
+#include "foundation/DBFileNames.h"
+#include "foundation/DatabaseGManager.h"
 #include "foundation/DateTimeHelper.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/QB_Setting.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/ActionBase.h"
@@ -97,6 +100,24 @@ protected:
     void restartServer() {
         server.reset();
         startServer();
+    }
+    // The client reads the server's content tables, as after its download.
+    void useServerContent() {
+        auto names = std::make_shared<DBFileNames>();
+        const Value list = info("", R"({"dh":[]})")["dh"]["list"];
+        for (const auto& e : list) names->tableNameToHash[e["table_name"].get<std::string>()] = e["hash"].get<std::string>();
+        auto* db = DatabaseGManager::GetInstance();
+        db->savingPath_db = server->content().folder();
+        db->SetDBFileNames(names);
+    }
+    // The served content's settings, read as the login reads them and handed to the client.
+    std::shared_ptr<LocalSettingData> useServedSettings() {
+        useServerContent();
+        auto settings = std::make_shared<LocalSettingData>();
+        settings->init(true);
+        settings->setupLocalSettingData();
+        InfoController::GetInstance()->setInstanceInfo(settings);
+        return settings;
     }
 
     // A raw signed post (JSON reply), each with its own "ts" near the server's clock.

@@ -48,16 +48,7 @@ class TutoServerStageTest : public QbServerGameTest {
     }
     // The client's content is the server's, as after the download.
     void stageUseServerContent() {
-        auto names = std::make_shared<DBFileNames>();
-        const Value list = info("", R"({"dh":[]})")["dh"]["list"];
-        for (const auto& e : list) names->tableNameToHash[e["table_name"].get<std::string>()] = e["hash"].get<std::string>();
-        auto* db = DatabaseGManager::GetInstance();
-        db->savingPath_db = server->content().folder();
-        db->SetDBFileNames(names);
-        auto settings = std::make_shared<LocalSettingData>();
-        settings->init(true);
-        settings->setupLocalSettingData();
-        InfoController::GetInstance()->setInstanceInfo(settings);
+        useServedSettings();
     }
     // A new account's onboarding with the client's own requests: the demo checkpoint (u/c 1),
     // then the tutorial's end (u/t). Returns the profile, heroes and teams the server holds.

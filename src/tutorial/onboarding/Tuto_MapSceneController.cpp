@@ -762,15 +762,7 @@ void Tuto_MapSceneController::onDistrictExlporated() {
             const int coins = MapWalk::coinShare(map.mapCoin, _allDistrictList.size());
             if (coins >= 1) {
                 inGameData->coinsCount += coins;
-                if (_hudText) {
-                    _hudText->setText(MapWalk::coinShareText(coins));
-                    _hudText->setColor(engine::Color(1, 0.92f, 0.016f, 1));
-                    _hudText->gameObject()->setActive(true);
-                    engine::Ref<gui::UILabel> label = _hudText;
-                    tween::delayedCall(1.0f, [label] {
-                        if (label) label->gameObject()->setActive(false);
-                    }, false);
-                }
+                flashCoinShare(coins);
                 updateUI(true);
             }
         }
