@@ -1,7 +1,8 @@
 // The board's look-ahead and the chain-reaction simulator, per board:
 //   BM_ShortestPath        one path search across a 7 x 7 board with scattered dice;
-//   BM_AutoPlayPassPlan    planning one auto-play pass (candidates, partners, paths) on a
-//                          laid 7 x 7 board of 24 dice;
+//   BM_AutoPlayPassPlan/F  planning one auto-play pass (candidates, partners, paths) on a
+//                          laid 7 x 7 board with dice on about F% of the cells (0, 20, 50,
+//                          80 = the content's fill, 100); target < 10 us at every fill;
 //   BM_ChainSimulatorTest  one whole simulator test (full board, simulated move, refills).
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,7 @@ BENCHMARK(BM_ShortestPath);
 void BM_AutoPlayPassPlan(benchmark::State& state) {
     quietEngine();
     engine::Random::seed(11);
+    const int percent = static_cast<int>(state.range(0));
     Zone zone;
     zone.data = BoardScene::layoutJson(7).dump();
     auto layout = zone.getParsedZoneDataDict();
@@ -103,6 +105,7 @@ void BM_AutoPlayPassPlan(benchmark::State& state) {
     game->gameState = std::make_shared<TurnStart_GameState>(helper);
     engine::GameObject::create("UIController")->addComponent<UIController>();
     auto* board = engine::GameObject::create("DiceController")->addComponent<BenchBoard>();
+    board->percent = percent;
     board->diceTemplate = BoardScene::diceTemplate();
     board->init(*layout, {{"max_ActiveDices_Count", 49}, {"two_ElementDice_limit", 0}, {"three_ElementDice_limit", 0}});
     auto laying = board->startRoutine(board->spawnInitialDices(nullptr, false, IntVector2(-1, -1), false));
@@ -114,7 +117,7 @@ void BM_AutoPlayPassPlan(benchmark::State& state) {
     state.counters["dice"] = static_cast<double>(board->activeDices_readyonly().size());
     engine::Engine::resetForTests();
 }
-BENCHMARK(BM_AutoPlayPassPlan);
+BENCHMARK(BM_AutoPlayPassPlan)->Arg(0)->Arg(20)->Arg(50)->Arg(80)->Arg(100);
 
 class BenchSimulator : public ChainReactionSimulator {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <optional>
 
@@ -157,6 +158,8 @@ private:
 namespace {
 
 constexpr std::chrono::seconds kNetworkWait{60};
+// How long the deadline pace waits, in wall time, when nothing is scheduled in the battle.
+constexpr std::chrono::seconds kIdleWait{20};
 
 std::string joinInts(const std::vector<int32_t>& values) {
     std::string out;
@@ -191,6 +194,8 @@ struct BattleRunner::Turn {
     double inputEndTime = -1;
     std::vector<std::string> skills;
 };
+
+const char* BattleRunner::paceName(Pace p) { return p == Pace::Deadlines ? "deadlines" : "fixed"; }
 
 const char* BattleRunner::presentationName(Presentation p) {
     switch (p) {
@@ -312,10 +317,12 @@ bool BattleRunner::startGame(const Start& start, std::string& error) {
     request->send();
     // Frames spent waiting for the server do not count toward the frame limit; a wait has a
     // wall-clock limit of its own.
+    // In the deadline pace the client only waits: zero-length frames take in the reply.
+    const float waitStep = options_.pace == Pace::FixedSteps ? options_.step : 0.0f;
     const auto waitStart = std::chrono::steady_clock::now();
     while (!answer->succeeded && !answer->failure && std::chrono::steady_clock::now() - waitStart < kNetworkWait) {
-        engine::Engine::step(options_.step, options_.step);
-        networkSeconds_ += options_.step;
+        engine::Engine::step(waitStep, waitStep);
+        networkSeconds_ += waitStep;
         std::this_thread::yield();
     }
     result_.serverWaitWallSeconds +=
@@ -445,32 +452,84 @@ BattleRunner::Result BattleRunner::resume(const Start& start, int32_t expectedGa
 BattleRunner::Result BattleRunner::loop() {
     std::optional<PresentationPace::Scope> pace;
     pace.emplace(options_.presentation == Presentation::RealInstant || options_.instantPace);
-    std::optional<std::chrono::steady_clock::time_point> waitingSince;
-    while (!done_ && result_.frames < options_.frameLimit) {
-        const bool waiting = waitsForServer();
-        const auto stepStart = waiting ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-        engine::Engine::step(options_.step, options_.step);
-        if (waiting) {
-            // A frame waiting for the server's reply: not counted, bounded in wall time.
-            networkSeconds_ += options_.step;
-            std::this_thread::yield();
-            const auto now = std::chrono::steady_clock::now();
-            result_.serverWaitWallSeconds += std::chrono::duration<double>(now - stepStart).count();
-            if (!waitingSince) waitingSince = now;
-            if (now - *waitingSince > kNetworkWait) {
-                fail("no reply from the game server");
-                break;
-            }
-        } else {
-            waitingSince.reset();
-            ++result_.frames;
-        }
-        if (!done_) afterStep();
-    }
+    // A plan's player that acts after frames at game times of its own (a settle before a
+    // tap) schedules nothing the engine could jump to: it needs frames at a device's rate.
+    if (options_.pace == Pace::FixedSteps || (plan_ && plan_->afterStep))
+        loopFixedSteps();
+    else
+        loopDeadlines();
     if (!done_) fail("the battle did not end within " + std::to_string(options_.frameLimit) + " frames");
     SerializationGManager::waitForInGameDataSaves();
     finishResult();
     return result_;
+}
+
+void BattleRunner::waitForServerOnce(std::optional<std::chrono::steady_clock::time_point>& waitingSince,
+                                     float step) {
+    // A frame waiting for the server's reply: not counted, bounded in wall time.
+    const auto stepStart = std::chrono::steady_clock::now();
+    engine::Engine::step(step, step);
+    networkSeconds_ += step;
+    std::this_thread::yield();
+    const auto now = std::chrono::steady_clock::now();
+    result_.serverWaitWallSeconds += std::chrono::duration<double>(now - stepStart).count();
+    if (!waitingSince) waitingSince = now;
+    if (now - *waitingSince > kNetworkWait) fail("no reply from the game server");
+}
+
+void BattleRunner::loopFixedSteps() {
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
+    while (!done_ && result_.frames < options_.frameLimit) {
+        if (waitsForServer()) {
+            waitForServerOnce(waitingSince, options_.step);
+            if (done_) break;
+        } else {
+            waitingSince.reset();
+            engine::Engine::step(options_.step, options_.step);
+            ++result_.frames;
+        }
+        if (!done_) afterStep();
+    }
+}
+
+void BattleRunner::loopDeadlines() {
+    std::optional<std::chrono::steady_clock::time_point> waitingSince, idleSince;
+    while (!done_ && result_.frames < options_.frameLimit) {
+        if (waitsForServer()) {
+            // As in the fixed pace: the wait's frames let the views' time run (a loading
+            // overlay's fade) whatever the reply's wall time, and are not counted.
+            waitForServerOnce(waitingSince, options_.step);
+            if (!done_) afterStep();
+            continue;
+        }
+        waitingSince.reset();
+        bool acted = false;
+        engine::Engine::advanceUntilIdle(std::numeric_limits<double>::infinity(), [this, &acted] {
+            ++result_.frames;
+            if (engine::Engine::frameSpan().game1 == engine::Engine::frameSpan().game0) ++result_.zeroFrames;
+            acted = true;
+            afterStep();
+            return done_ || waitsForServer() || result_.frames >= options_.frameLimit;
+        });
+        if (done_ || acted) {
+            idleSince.reset();
+            continue;
+        }
+        // Nothing is scheduled and nothing settles: the battle waits for a worker's job (a
+        // load, a save) or a post from another thread. Zero-length frames take it in; a
+        // battle that waits for nothing it can get fails in bounded wall time.
+        const auto stepStart = std::chrono::steady_clock::now();
+        if (!idleSince) idleSince = stepStart;
+        engine::Engine::step(0.0f, 0.0f);
+        std::this_thread::yield();
+        const auto now = std::chrono::steady_clock::now();
+        result_.idleWaitWallSeconds += std::chrono::duration<double>(now - stepStart).count();
+        if (!done_) afterStep();
+        if (!done_ && now - *idleSince > kIdleWait) {
+            fail("the battle waits with nothing scheduled and no input the player gives");
+            return;
+        }
+    }
 }
 
 void BattleRunner::afterStep() {

@@ -1,17 +1,18 @@
 #pragma once
 // Plays one mission headless and deterministic, the way a player on a device would:
 //
-//     BattleRunner::Options o;  o.seed = 7;               // null presenters, 1/60 s frames
+//     BattleRunner::Options o;  o.seed = 7;               // null presenters, deadline pace
 //     BattleRunner runner(o);
 //     BattleRunner::Result r = runner.run(start);          // start: the player and the map
 //     for (auto& line : r.trace) std::cout << line << "\n";
 //
 // The run seeds both random streams, fills the model store with the player's blocks,
 // sends the game start to the configured game server, builds, saves and stores the run
-// state as the mission screen does and loads "GameScene". It then steps the engine at a
-// fixed game-time step until the battle asks for "LobbyScene" (the run ends at that
-// request), or fails with a logged error at the frame limit, when the battle shows an
-// error popup or at once when the battle cannot start (GameController::failBattleStart).
+// state as the mission screen does and loads "GameScene". It then runs the engine, from
+// deadline to deadline (the default) or at a fixed game-time step, until the battle asks
+// for "LobbyScene" (the run ends at that request), or fails with a logged error at the
+// frame limit, when the battle shows an error popup or at once when the battle cannot
+// start (GameController::failBattleStart).
 //
 // The automatic player: auto mode on the run state before each battle scene load (also
 // after a resume); each ready active skill fired at turn start in team order; one
@@ -22,6 +23,7 @@
 // checks its game id, restores the random state and loads the battle scene again.
 //
 // The trace holds one line per turn, then one result line with the game-end "s" text.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,9 +51,20 @@ public:
     // "null", "real", "instant"; none for another word.
     static bool parsePresentation(const std::string& word, Presentation& out);
 
+    // How the engine's frames are laid between the player's inputs.
+    enum class Pace {
+        // Frames that jump from deadline to deadline and end exactly on each
+        // (Engine::advanceUntilIdle); the player acts after each of them as after any frame.
+        // Rule time is exact, so the outcome is that of any fixed step.
+        Deadlines,
+        FixedSteps,  // frames of `step` seconds, as a device shows them
+    };
+    static const char* paceName(Pace p);
+
     struct Options {
         uint32_t seed = 1;
-        float step = 1.0f / 60.0f;
+        Pace pace = Pace::Deadlines;
+        float step = 1.0f / 60.0f;  // the frame of the fixed pace
         Presentation presentation = Presentation::Null;
         // Every display wait zero-length with any presenters (RealInstant implies it).
         bool instantPace = false;
@@ -90,6 +103,10 @@ public:
         int continues = 0;
         std::vector<std::pair<std::string, std::string>> gameEndFields;  // own fields of the game-end request
         long frames = 0;          // counted frames (waits for the server's replies left out)
+        long zeroFrames = 0;      // of them, the deadline pace's zero-length frames that settle a moment
+        // Wall time of the zero-length frames of the deadline pace while nothing was
+        // scheduled and a worker's job or another thread's post was awaited (not counted).
+        double idleWaitWallSeconds = 0;
         double gameSeconds = 0;   // game time played (waits for the server left out)
         // Wall time spent waiting for the game server's replies (the game start's TLS
         // handshake and reply, the game end's), which no client work can shorten.
@@ -116,7 +133,8 @@ public:
         // A request for one of these scenes ends the run; any other scene fails it.
         std::vector<std::string> endScenes;
         bool autoMode = false;  // kept on at each turn start, as the mission's player does
-        // The player: called after each frame with the scene's controller.
+        // The player: called after each frame with the scene's controller. A plan with one
+        // plays in fixed steps whatever the pace (it acts at game times it schedules nowhere).
         std::function<void(GameController&)> afterStep;
         // The phase of the walk, read at each state and after each frame ("" for none).
         std::function<std::string()> phase;
@@ -161,6 +179,10 @@ private:
     void fillModelStore(const Start& start);
     bool startGame(const Start& start, std::string& error);
     Result loop();
+    void loopFixedSteps();
+    void loopDeadlines();
+    // One frame (or more) the client spends waiting for the game server: not counted.
+    void waitForServerOnce(std::optional<std::chrono::steady_clock::time_point>& waitingSince, float step);
     void afterStep();
     void drivePopups();
     bool waitsForServer() const;

@@ -144,17 +144,98 @@ TEST_F(BattleRunnerTest, OneSeedGivesTheSameRunTwiceAndAnotherSeedAnother) {
     EXPECT_NE(a.trace, c.trace);
 }
 
-TEST_F(BattleRunnerTest, StepsOfASixtiethAndATenthGiveTheSameRun) {
-    BattleRunner::Options tenth;
-    tenth.step = 0.1f;
-    BattleRunner::Result fine = play({}, 11);
-    BattleRunner::Result coarse = play(tenth, 11);
-    ASSERT_TRUE(fine.ok && coarse.ok) << dump(fine) << dump(coarse);
-    EXPECT_EQ(fine.trace, coarse.trace);
-    EXPECT_EQ(fine.gameEndFields, coarse.gameEndFields);
-    EXPECT_EQ(fine.ruleDraws, coarse.ruleDraws);
-    EXPECT_GT(fine.frames, coarse.frames);
+// What a run leaves that must not depend on its pace, step or presenters: every field of
+// the result a rule decides, and the bytes of the save, the rules' random state and the
+// player's state beside it at each round-end save point. (The presentation stream's state,
+// saved beside the rules', is the views' own: the real views draw from it, the null ones
+// do not.)
+struct RunRecord {
+    BattleRunner::Result result;
+    std::vector<std::string> saves;  // save | rules' random state | player state, at each save point
+};
+
+std::string rulesLineOf(const std::string& randomState) {
+    const size_t end = randomState.find('\n');
+    return randomState.rfind("rules ", 0) == 0 ? randomState.substr(0, end) : "<no rules' state>";
 }
+
+// Fixed steps of a sixtieth and of a tenth, the deadline pace, and the instant real views in
+// both paces play each seeded mission alike: the same turn lines, outcome, statistics,
+// draws, game-end request and the same bytes at every save point. The seeds are split into
+// ranges, one test each.
+class BattleRunnerPaces : public BattleRunnerTest,
+                          public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>> {
+protected:
+    RunRecord record(BattleRunner::Options o, uint32_t seed) {
+        RunRecord out;
+        o.onRoundEndSave = [&out](int, int) {
+            auto read = [](const std::string& path) { return engine::files::readAllText(path).value_or("<missing>"); };
+            out.saves.push_back(read(runSavePath()) + "|" + rulesLineOf(read(BattleRunner::randomStatePath())) + "|" +
+                                read(BattleRunner::playerStatePath()));
+        };
+        out.result = play(o, seed);
+        return out;
+    }
+};
+
+TEST_P(BattleRunnerPaces, EveryPaceStepAndInstantPresenterPlaysTheSameRun) {
+    struct Way {
+        const char* name;
+        BattleRunner::Pace pace;
+        float step;
+        Presentation presentation;
+    };
+    const std::vector<Way> ways = {
+        {"fixed 1/60 s, null views", BattleRunner::Pace::FixedSteps, 1.0f / 60.0f, Presentation::Null},
+        {"fixed 0.1 s, null views", BattleRunner::Pace::FixedSteps, 0.1f, Presentation::Null},
+        {"deadlines, null views", BattleRunner::Pace::Deadlines, 0, Presentation::Null},
+        {"fixed 1/60 s, instant real views", BattleRunner::Pace::FixedSteps, 1.0f / 60.0f,
+         Presentation::RealInstant},
+        {"deadlines, instant real views", BattleRunner::Pace::Deadlines, 0, Presentation::RealInstant},
+    };
+    const auto [firstSeed, lastSeed] = GetParam();
+    for (uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
+        std::vector<RunRecord> runs;
+        for (const Way& w : ways) {
+            BattleRunner::Options o;
+            o.pace = w.pace;
+            if (w.step > 0) o.step = w.step;
+            o.presentation = w.presentation;
+            runs.push_back(record(o, seed));
+            ASSERT_TRUE(runs.back().result.ok) << seed << " " << w.name << "\n" << dump(runs.back().result);
+        }
+        const BattleRunner::Result& ref = runs[0].result;
+        ASSERT_FALSE(runs[0].saves.empty()) << seed;
+        for (size_t i = 1; i < runs.size(); ++i) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + ways[i].name + " against " + ways[0].name);
+            const BattleRunner::Result& r = runs[i].result;
+            EXPECT_EQ(r.trace, ref.trace);
+            EXPECT_EQ(r.outcome, ref.outcome);
+            EXPECT_EQ(r.statisticsJson, ref.statisticsJson);
+            EXPECT_EQ(r.ruleDraws, ref.ruleDraws);
+            EXPECT_EQ(r.gameEndFields, ref.gameEndFields);
+            EXPECT_EQ(r.turnCount, ref.turnCount);
+            EXPECT_EQ(r.teamHp, ref.teamHp);
+            EXPECT_EQ(r.continues, ref.continues);
+            EXPECT_EQ(r.roundEndSavesPerFight, ref.roundEndSavesPerFight);
+            EXPECT_EQ(runs[i].saves, runs[0].saves);
+        }
+        EXPECT_GT(runs[0].result.frames, runs[1].result.frames) << seed;
+        // The deadline pace ends its frames on deadlines: none of fixed length.
+        EXPECT_GT(runs[2].result.zeroFrames, 0) << seed;
+        EXPECT_EQ(runs[0].result.zeroFrames, 0) << seed;
+        if (HasFailure()) return;  // the first divergence tells; the rest would repeat it
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BattleRunnerPaces,
+                         ::testing::Values(std::pair<uint32_t, uint32_t>{1, 5}, std::pair<uint32_t, uint32_t>{6, 10},
+                                           std::pair<uint32_t, uint32_t>{11, 15},
+                                           std::pair<uint32_t, uint32_t>{16, 20}),
+                         [](const auto& info) {
+                             return "Seeds" + std::to_string(info.param.first) + "To" +
+                                    std::to_string(info.param.second);
+                         });
 
 TEST_F(BattleRunnerTest, ARunStoppedAfterARoundEndSaveResumesAsTheUninterruptedOne) {
     BattleRunner::Result whole = play({}, 7);
@@ -188,11 +269,17 @@ TEST_F(BattleRunnerTest, ARunStoppedAfterARoundEndSaveResumesAsTheUninterruptedO
 // rest of the uninterrupted run: its turns, statistics, game-end request and draw count.
 // Whatever a fight's turns set that the save does not carry shows here. The seeds are
 // split into ranges, one test each.
-class BattleRunnerResumeAtEverySave : public BattleRunnerTest,
-                                      public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>> {};
+// Both paces: the stopped, the resumed and the uninterrupted run each play in it.
+struct PacedSeeds {
+    BattleRunner::Pace pace;
+    uint32_t first, last;
+};
+
+class BattleRunnerResumeAtEverySave : public BattleRunnerTest, public ::testing::WithParamInterface<PacedSeeds> {};
 
 TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
-    const auto [firstSeed, lastSeed] = GetParam();
+    const BattleRunner::Pace pace = GetParam().pace;
+    const uint32_t firstSeed = GetParam().first, lastSeed = GetParam().last;
     for (uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
         // The uninterrupted run keeps a copy of the save and the random state at each
         // round-end save point, with the number of turns played up to it.
@@ -204,6 +291,7 @@ TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
         std::vector<SavePoint> points;
         std::vector<std::string> lines;
         BattleRunner::Options o;
+        o.pace = pace;
         o.onTraceLine = [&](const std::string& line) { lines.push_back(line); };
         o.onRoundEndSave = [&](int fight, int save) {
             const std::string folder = base + "/points/" + std::to_string(seed) + "_" + std::to_string(points.size());
@@ -224,6 +312,7 @@ TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
             ASSERT_TRUE(engine::files::copyFile(p.saveCopy, runSavePath()));
             ASSERT_TRUE(engine::files::copyFile(p.randomCopy, BattleRunner::randomStatePath()));
             BattleRunner::Options other;
+            other.pace = pace;
             other.seed = seed + 1000;
             BattleRunner again(other);
             BattleRunner::Result rest = again.resume(start(), 9001);
@@ -240,13 +329,18 @@ TEST_P(BattleRunnerResumeAtEverySave, TheRestIsTheUninterruptedRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BattleRunnerResumeAtEverySave,
-                         ::testing::Values(std::pair<uint32_t, uint32_t>{1, 5}, std::pair<uint32_t, uint32_t>{6, 10},
-                                           std::pair<uint32_t, uint32_t>{11, 15},
-                                           std::pair<uint32_t, uint32_t>{16, 20}),
+std::vector<PacedSeeds> pacedSeedRanges() {
+    std::vector<PacedSeeds> out;
+    for (BattleRunner::Pace pace : {BattleRunner::Pace::FixedSteps, BattleRunner::Pace::Deadlines})
+        for (uint32_t first : {1u, 6u, 11u, 16u}) out.push_back({pace, first, first + 4});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BattleRunnerResumeAtEverySave, ::testing::ValuesIn(pacedSeedRanges()),
                          [](const auto& info) {
-                             return "Seeds" + std::to_string(info.param.first) + "To" +
-                                    std::to_string(info.param.second);
+                             return std::string(info.param.pace == BattleRunner::Pace::Deadlines ? "Deadlines"
+                                                                                                 : "FixedSteps") +
+                                    "Seeds" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
                          });
 
 TEST_F(BattleRunnerTest, AResumeRefusesAnotherGamesSaveAndAMissingRandomState) {
@@ -618,14 +712,20 @@ TEST_F(BattleRunnerTest, AGameEndThatFailsEndsTheRunWithALoggedErrorNotAHang) {
 // The presentation never decides an outcome: the real views at their normal pace (40
 // frames a second), the real views at the instant pace and the headless views play the
 // same battle to the same end, and a run resumed under the real views continues as the
-// uninterrupted headless one.
-TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSameBattle) {
+// uninterrupted headless one; the instant and headless views in either pace.
+class BattleRunnerPresenters : public BattleRunnerTest, public ::testing::WithParamInterface<BattleRunner::Pace> {};
+
+TEST_P(BattleRunnerPresenters, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSameBattle) {
+    BattleRunner::Options headless;
+    headless.pace = GetParam();
+    // The real views at their normal pace play as a device shows them, in fixed frames.
     BattleRunner::Options paced;
+    paced.pace = BattleRunner::Pace::FixedSteps;
     paced.presentation = Presentation::Real;
     paced.step = 1.0f / 40.0f;
-    BattleRunner::Options instant;
+    BattleRunner::Options instant = headless;
     instant.presentation = Presentation::RealInstant;
-    BattleRunner::Result none = play({}, 5);
+    BattleRunner::Result none = play(headless, 5);
     const int errorsBefore = logs.countLevel(engine::LogLevel::Error);
     BattleRunner::Result real = play(paced, 5);
     BattleRunner::Result quick = play(instant, 5);
@@ -666,6 +766,13 @@ TEST_F(BattleRunnerTest, TheRealViewsPacedOrInstantAndTheHeadlessViewsPlayTheSam
     EXPECT_EQ(rest.statisticsJson, none.statisticsJson);
 }
 
+INSTANTIATE_TEST_SUITE_P(Paces, BattleRunnerPresenters,
+                         ::testing::Values(BattleRunner::Pace::FixedSteps, BattleRunner::Pace::Deadlines),
+                         [](const auto& info) {
+                             return std::string(info.param == BattleRunner::Pace::Deadlines ? "Deadlines"
+                                                                                            : "FixedSteps");
+                         });
+
 
 TEST_F(BattleRunnerTest, TheRealBattleShowsTheSkillCutInOfAGraphThatOpensWithOne) {
     // The friend (hero 4) fires a skill whose graph opens with the cut-in; the headless
@@ -676,6 +783,7 @@ TEST_F(BattleRunnerTest, TheRealBattleShowsTheSkillCutInOfAGraphThatOpensWithOne
     logs.clear();
     BattleRunner::Options paced;
     paced.presentation = Presentation::Real;
+    paced.pace = BattleRunner::Pace::FixedSteps;
     paced.step = 1.0f / 40.0f;
     BattleRunner::Result real = play(paced, 5);
     ASSERT_TRUE(real.ok) << dump(real);

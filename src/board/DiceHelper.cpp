@@ -326,13 +326,156 @@ void DiceHelper::checkBlock(Dice* dice, DiceList& blockList, DiceList& checkedDi
 
 engine::Routine DiceHelper::findAutoMovePath() { return autoMoveRoutine(shared_from_this()); }
 
+namespace {
+
+// The board as one auto-play plan reads it, taken once: per cell of the zone's rectangle
+// whether it belongs to the zone, is free, and the die on it with its top element; per
+// die its element count, top, and whether it has a free neighbour and one of another top.
+// The plan asks these around every die many times; a die's top is read from its rotation.
+class PlanBoard {
+public:
+    struct Cell {
+        bool inZone = false, free = false, taken = false;
+        Dice* dice = nullptr;
+        Element::Type top = Element::Type::Other;
+    };
+
+    explicit PlanBoard(DiceController* dc) : zone_(dc->activeZone_readyonly()) {
+        w_ = std::max(0, zone_.width);
+        h_ = std::max(0, zone_.height);
+        cells_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), Cell{});
+        const GridInfoMap& grid = dc->gridInfoDict_readyonly();
+        for (int dx = 0; dx < w_; ++dx)
+            for (int dz = 0; dz < h_; ++dz) {
+                const IntVector2 c(zone_.xMin + dx, zone_.zMin + dz);
+                Cell& cell = cells_[index(dx, dz)];
+                cell.inZone = zone_.Contains(c);
+                const GridInfo* g = grid.find(c);
+                if (!g) continue;
+                cell.free = g->isFree();
+                cell.taken = g->isTaken();
+                cell.dice = g->dice();
+                if (cell.dice) cell.top = cell.dice->diceTopFaceElementType();
+            }
+    }
+
+    // The cell of the zone at c; none outside it.
+    const Cell* at(IntVector2 c) const {
+        const int dx = c.x - zone_.xMin, dz = c.z - zone_.zMin;
+        if (dx < 0 || dz < 0 || dx >= w_ || dz >= h_) return nullptr;
+        const Cell& cell = cells_[index(dx, dz)];
+        return cell.inZone ? &cell : nullptr;
+    }
+    template <typename F>
+    void forEachNeighbour(IntVector2 c, F&& f) const {
+        for (Direction::Side side : kHelperSides)
+            if (const Cell* n = at(c + Direction::vectorOf(side))) f(*n);
+    }
+    bool hasFreeNeighbour(IntVector2 c) const {
+        bool any = false;
+        forEachNeighbour(c, [&](const Cell& n) { any = any || n.free; });
+        return any;
+    }
+    bool hasNeighbourTop(IntVector2 c, Element::Type top, bool same) const {
+        bool any = false;
+        forEachNeighbour(c, [&](const Cell& n) { any = any || (n.dice && (n.top == top) == same); });
+        return any;
+    }
+    // The top of a die: the board's reading when it lies on its cell, else its own.
+    Element::Type topOf(Dice* d) const {
+        const Cell* c = at(d->coordinate);
+        return c && c->dice == d ? c->top : d->diceTopFaceElementType();
+    }
+
+    // A breadth-first search over free cells from `start`, in the order and with the
+    // records of DiceHelper::findShortestPath, run to its end: the search for one target
+    // is this one cut at the first expansion that reaches the target.
+    struct Expansion {
+        IntVector2 cell;
+        int depth = 0;
+        int reachedCount = 0;
+        std::array<IntVector2, 4> reached;
+    };
+    void search(IntVector2 start) {
+        records_.clear();
+        queue_.clear();
+        expanded_.assign(cells_.size(), 0);
+        unsigned char outside = 0;
+        auto flag = [&](IntVector2 c) -> unsigned char& {
+            const int dx = c.x - zone_.xMin, dz = c.z - zone_.zMin;
+            if (dx < 0 || dz < 0 || dx >= w_ || dz >= h_) return outside;
+            return expanded_[index(dx, dz)];
+        };
+        queue_.push_back({start, 0});
+        for (size_t head = 0; head < queue_.size(); ++head) {
+            const auto [cell, depth] = queue_[head];
+            unsigned char& done = flag(cell);
+            if (done) continue;
+            Expansion record;
+            record.cell = cell;
+            record.depth = depth;
+            for (Direction::Side side : kHelperSides) {
+                const IntVector2 n = cell + Direction::vectorOf(side);
+                const Cell* c = at(n);
+                if (!c || !c->free) continue;
+                queue_.push_back({n, depth + 1});
+                record.reached[static_cast<size_t>(record.reachedCount++)] = n;
+            }
+            records_.push_back(record);
+            done = 1;
+        }
+    }
+    // The first expansion of the last search next to `target` (a cell of the zone), or -1.
+    int firstReaching(IntVector2 target) const {
+        if (!at(target)) return -1;
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const IntVector2 d = target - records_[i].cell;
+            if (std::abs(d.x) + std::abs(d.z) == 1) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int depthAt(int record) const { return records_[static_cast<size_t>(record)].depth; }
+    // The path to the target reached by `record`, rebuilt as DiceHelper::findShortestPath does.
+    void pathTo(int record, IntVector2 start, std::vector<IntVector2>& path) const {
+        path.clear();
+        const Expansion& last = records_[static_cast<size_t>(record)];
+        if (last.cell == start) return;
+        path.push_back(last.cell);
+        IntVector2 current = last.cell;
+        for (int i = record - 1; i >= 0; --i) {
+            const Expansion& e = records_[static_cast<size_t>(i)];
+            if (e.cell == start) continue;
+            const auto end = e.reached.begin() + e.reachedCount;
+            if (std::find(e.reached.begin(), end, current) == end) continue;
+            path.push_back(e.cell);
+            current = e.cell;
+        }
+    }
+
+private:
+    size_t index(int dx, int dz) const { return static_cast<size_t>(dx) * static_cast<size_t>(h_) + static_cast<size_t>(dz); }
+
+    IntRect zone_;
+    int w_ = 0, h_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<Expansion> records_;
+    std::vector<std::pair<IntVector2, int>> queue_;
+    std::vector<unsigned char> expanded_;
+};
+
+}  // namespace
+
+// The choices of findPossibleMatchDice, containAdjacentSameElementDice and
+// findShortestPathBetweenDice, read from one reading of the board: one search from each
+// mover serves all its partners.
 DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     AutoPass pass;
     DiceController* dc = board();
     if (!dc) return pass;
+    PlanBoard plan(dc);
     auto usable = [&](Dice* d) {
-        return d && d->getNumOfElementOfDice() == 1 && d->diceTopFaceElementType() != Element::Type::Chest &&
-               hasFreeNeighbourCell(dc, d->coordinate);
+        return d && d->getNumOfElementOfDice() == 1 && plan.topOf(d) != Element::Type::Chest &&
+               plan.hasFreeNeighbour(d->coordinate);
     };
 
     std::vector<engine::Ref<Dice>> candidates;
@@ -341,15 +484,16 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
             if (usable(dicePtr(entry))) candidates.emplace_back(dicePtr(entry));
     } else if (held) {
         // Every die connected to the held one through neighbouring dice, newest first.
-        Element::Type heldTop = held->diceTopFaceElementType();
+        Element::Type heldTop = plan.topOf(held);
         std::vector<Dice*> visited{held};
         std::vector<Dice*> stack{held};
         while (!stack.empty()) {
             Dice* d = stack.back();
             stack.pop_back();
-            if (d != held && usable(d) && d->diceTopFaceElementType() != heldTop) candidates.emplace_back(d);
-            forEachNeighbourDice(dc, d->coordinate, [&](Dice* n) {
-                if (std::find(visited.begin(), visited.end(), n) != visited.end()) return;
+            if (d != held && usable(d) && plan.topOf(d) != heldTop) candidates.emplace_back(d);
+            plan.forEachNeighbour(d->coordinate, [&](const PlanBoard::Cell& c) {
+                Dice* n = c.dice;
+                if (!n || std::find(visited.begin(), visited.end(), n) != visited.end()) return;
                 visited.push_back(n);
                 stack.push_back(n);
             });
@@ -357,16 +501,22 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         pass.diceToMove = engine::Ref<Dice>(held);
     }
 
-    // Made once: a lambda passed for the condition would become a new function object per search.
-    const CellCondition isFree = [dc](IntVector2 c) {
-        const GridInfo* g = cellAt(dc, c);
-        return g && g->isFree();
+    // The partners a die of each top could roll to (findPossibleMatchDice's, without the
+    // mover's own tests), in board order, read once.
+    struct Partner {
+        Dice* dice;
+        Element::Type top;
     };
-    const CellCondition isTaken = [dc](IntVector2 c) {
-        const GridInfo* g = cellAt(dc, c);
-        return g && g->isTaken();
-    };
-    std::vector<IntVector2> path, best;
+    std::vector<Partner> partners;
+    for (const auto& entry : dc->activeDices_readyonly()) {
+        Dice* x = dicePtr(entry);
+        if (!x || x->getNumOfElementOfDice() != 1) continue;
+        const Element::Type top = plan.topOf(x);
+        if (plan.hasNeighbourTop(x->coordinate, top, false) && plan.hasFreeNeighbour(x->coordinate))
+            partners.push_back({x, top});
+    }
+
+    std::vector<IntVector2> best;
     while (!candidates.empty()) {
         int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
                             static_cast<int>(candidates.size()) - 1);
@@ -374,20 +524,30 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         candidates.erase(candidates.begin() + at);
         if (!drawn) continue;
         // A die already next to its own element stays; the last usable pick is moved.
-        if (!containAdjacentSameElementDice(drawn)) pass.diceToMove = engine::Ref<Dice>(drawn);
+        if (!plan.hasNeighbourTop(drawn->coordinate, plan.topOf(drawn), true)) pass.diceToMove = engine::Ref<Dice>(drawn);
         Dice* mover = pass.diceToMove.get();
         if (!mover) continue;
-        auto partners = findPossibleMatchDice(mover);
-        if (!partners || partners->empty()) continue;
-        bool haveBest = false;
-        for (Dice* partner : *partners) {
-            if (findShortestPathBetweenDice(mover, partner, path, isFree) && (!haveBest || path.size() < best.size())) {
-                best.swap(path);
-                haveBest = true;
+        const Element::Type top = plan.topOf(mover);
+        if (top == Element::Type::Chest || mover->getNumOfElementOfDice() > 1) continue;
+        if (!plan.hasFreeNeighbour(mover->coordinate) || plan.hasNeighbourTop(mover->coordinate, top, true)) continue;
+        bool searched = false;
+        int bestRecord = -1;
+        for (const Partner& p : partners) {
+            if (p.dice == mover || p.top != top) continue;
+            if (!searched) {
+                plan.search(mover->coordinate);
+                searched = true;
             }
+            const int record = plan.firstReaching(p.dice->coordinate);
+            if (record >= 0 && (bestRecord < 0 || plan.depthAt(record) < plan.depthAt(bestRecord))) bestRecord = record;
         }
-        if (!haveBest) continue;
+        if (bestRecord < 0) continue;
+        plan.pathTo(bestRecord, mover->coordinate, best);
         if (movingStarted && held && held != mover) {
+            const CellCondition isTaken = [dc](IntVector2 c) {
+                const GridInfo* g = cellAt(dc, c);
+                return g && g->isTaken();
+            };
             std::vector<IntVector2> walk;
             findShortestPathBetweenDice(held, mover, walk, isTaken);
             walk.insert(walk.begin(), mover->coordinate);

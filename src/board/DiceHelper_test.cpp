@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardInputKit_test.h"
+#include "board/DiceController.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -290,6 +291,140 @@ TEST_P(AutoMoveTest, NoUsefulMoveEndsAtOnceWithAutoPathNotFound) {
     EXPECT_TRUE(logs.contains("Auto Path Not Found", engine::LogLevel::Warning));
     EXPECT_EQ(helper->autoMoveCount(), 0);
     EXPECT_FALSE(input->indicator()->movementDetector->activeSelf());
+}
+
+// The plan of one auto-play pass as the helper's public readings make it: every usable die
+// (or every die connected to the held one) drawn from the rules' stream, each partner's
+// path searched on its own, the shortest kept, the earlier on a tie.
+class PlanProbe : public DiceHelper {
+public:
+    struct Plan {
+        IntVector2 mover{-1, -1};
+        std::vector<Side> walk, rolls;
+        uint64_t draws = 0;
+        bool operator==(const Plan&) const = default;
+    };
+    static std::string text(const Plan& p) {
+        std::string out = p.mover.toKey() + " walk";
+        for (Side s : p.walk) out += " " + std::to_string(static_cast<int>(s));
+        out += " rolls";
+        for (Side s : p.rolls) out += " " + std::to_string(static_cast<int>(s));
+        return out + " draws " + std::to_string(p.draws);
+    }
+    Plan planned(bool movingStarted, Dice* held) {
+        const uint64_t before = engine::Random::draws();
+        AutoPass pass = planAutoPass(movingStarted, held);
+        return {pass.diceToMove ? pass.diceToMove->coordinate : IntVector2(-1, -1), sides(pass.walk), sides(pass.rolls),
+                engine::Random::draws() - before};
+    }
+    Plan reference(bool movingStarted, Dice* held) {
+        const uint64_t before = engine::Random::draws();
+        DiceController* dc = DiceController::GetInstance();
+        auto freeAround = [this](Dice* d) {
+            for (auto& [side, free] : getSurroundingFreeGrid(d->coordinate))
+                if (free) return true;
+            return false;
+        };
+        auto usable = [&](Dice* d) {
+            return d && d->getNumOfElementOfDice() == 1 && d->diceTopFaceElementType() != E::Chest && freeAround(d);
+        };
+        std::vector<Dice*> candidates;
+        Dice* mover = nullptr;
+        if (!movingStarted) {
+            for (const auto& d : dc->activeDices_readyonly())
+                if (usable(d.get())) candidates.push_back(d.get());
+        } else if (held) {
+            std::vector<Dice*> visited{held}, stack{held};
+            while (!stack.empty()) {
+                Dice* d = stack.back();
+                stack.pop_back();
+                if (d != held && usable(d) && d->diceTopFaceElementType() != held->diceTopFaceElementType())
+                    candidates.push_back(d);
+                for (Dice* n : getSurroundingDices(d->coordinate))
+                    if (std::find(visited.begin(), visited.end(), n) == visited.end()) {
+                        visited.push_back(n);
+                        stack.push_back(n);
+                    }
+            }
+            mover = held;
+        }
+        auto isFree = [dc](IntVector2 c) {
+            const GridInfo* g = dc->gridInfoDict_readyonly().find(c);
+            return g && g->isFree();
+        };
+        auto isTaken = [dc](IntVector2 c) {
+            const GridInfo* g = dc->gridInfoDict_readyonly().find(c);
+            return g && g->isTaken();
+        };
+        Plan out;
+        while (!candidates.empty()) {
+            const int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
+                                      static_cast<int>(candidates.size()) - 1);
+            Dice* drawn = candidates[static_cast<size_t>(at)];
+            candidates.erase(candidates.begin() + at);
+            if (!containAdjacentSameElementDice(drawn)) mover = drawn;
+            if (!mover) continue;
+            auto partners = findPossibleMatchDice(mover);
+            if (!partners || partners->empty()) continue;
+            std::vector<IntVector2> path, best;
+            bool found = false;
+            for (Dice* p : *partners)
+                if (findShortestPathBetweenDice(mover, p, path, isFree) && (!found || path.size() < best.size())) {
+                    best = path;
+                    found = true;
+                }
+            if (!found) continue;
+            out.mover = mover->coordinate;
+            if (movingStarted && held && held != mover) {
+                std::vector<IntVector2> walk;
+                findShortestPathBetweenDice(held, mover, walk, isTaken);
+                walk.insert(walk.begin(), mover->coordinate);
+                out.walk = sides(convertCoorToDirection(held->coordinate, walk));
+            }
+            out.rolls = sides(convertCoorToDirection(mover->coordinate, best));
+            break;
+        }
+        if (out.rolls.empty()) out = Plan{};
+        out.draws = engine::Random::draws() - before;
+        return out;
+    }
+};
+
+// Seeded 7 x 7 boards from empty to full: the plan makes the reference's choices (the die,
+// the walk to it, the rolls) with the same draws, for a first pass and for a pass that
+// holds each die in turn.
+TEST_P(DiceHelperTest, AnAutoPlanMakesTheChoicesOfItsReadingsOnBoardsOfEveryFill) {
+    QB_Setting::SHOW_DEBUG_LOG = false;  // the reference searches log every path otherwise
+    auto probe = std::make_shared<PlanProbe>();
+    int moved = 0, plans = 0;
+    for (int percent : {0, 20, 50, 80, 100})
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE("fill " + std::to_string(percent) + "%, seed " + std::to_string(seed));
+            restart();
+            QB_Setting::SHOW_DEBUG_LOG = false;
+            engine::Random::seed(seed * 31 + static_cast<uint32_t>(percent));
+            std::vector<std::pair<IntVector2, E>> dice;
+            const E kinds[] = {E::Fire, E::Water, E::Wood, E::Thunder};
+            for (int x = 0; x < 7; ++x)
+                for (int z = 0; z < 7; ++z)
+                    if (engine::Random::range(0, 100) < percent) dice.push_back({{x, z}, kinds[engine::Random::range(0, 4)]});
+            build(7, dice);
+            std::vector<Dice*> holds{nullptr};
+            for (const auto& d : board->activeDices_readyonly()) holds.push_back(d.get());
+            for (Dice* held : holds) {
+                for (int round = 0; round < 2; ++round) {
+                    const uint32_t drawSeed = seed * 977 + static_cast<uint32_t>(round);
+                    engine::Random::seed(drawSeed);
+                    const PlanProbe::Plan want = probe->reference(held != nullptr, held);
+                    engine::Random::seed(drawSeed);
+                    const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                    ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
+                    ++plans;
+                    moved += want.rolls.empty() ? 0 : 1;
+                }
+            }
+        }
+    EXPECT_GT(moved, plans / 4) << "the boards leave moves to plan";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUIControllers, DiceHelperTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),

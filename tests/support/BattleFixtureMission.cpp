@@ -13,6 +13,10 @@
 
 namespace qbtest {
 
+namespace {
+constexpr int kLowAttack = 5;  // the strong team's 110, about a twentieth
+}  // namespace
+
 SeededMission::SeededMission(std::string folder) : folder_(std::move(folder)) {
     std::filesystem::create_directories(folder_);
     server_ = std::make_unique<GameServer>();
@@ -37,13 +41,21 @@ void SeededMission::restartApplication(const std::string& folder) {
     BattleFixture::installViewAssets(folder + "/bundles");
 }
 
-void SeededMission::prepare(uint32_t seed, bool weakTeam) {
+void SeededMission::prepare(uint32_t seed, bool weakTeam) { prepare(seed, weakTeam ? Team::Weak : Team::Strong); }
+
+void SeededMission::prepare(uint32_t seed, Team team) {
     restartApplication(folder_);
     fixture_.reset();
     fixture_ = std::make_unique<BattleFixture>(folder_ + "/content");
     BattleFixture::pointClientAt(*server_);
     server_->clear();
-    BattleFixture::serveSeededMission(*server_, seed, weakTeam);
+    BattleFixture::serveSeededMission(*server_, seed, team == Team::Weak);
+    if (team == Team::LowAttack) {
+        Value reply = BattleFixture::seededGameStartReply(seed);
+        for (const char* member : {"leader", "member_1", "member_2", "friend"})
+            reply["user_team"][member]["attack"] = kLowAttack;
+        server_->reply("g/s", GameServer::ok(GameServer::success(reply)));
+    }
 }
 
 BattleRunner::Start SeededMission::start(int credit) {

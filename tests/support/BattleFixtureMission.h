@@ -25,9 +25,14 @@ public:
     SeededMission(const SeededMission&) = delete;
     SeededMission& operator=(const SeededMission&) = delete;
 
+    // The player's team: the seeded strong one, the weak one (loses), or the strong one with
+    // a twentieth of its attack (wins a long mission).
+    enum class Team { Strong, Weak, LowAttack };
+
     // A fresh engine (settings, scenes, objects), model store and loading overlay; the
     // persistent data under the folder; the content; the server's replies for the seed.
     void prepare(uint32_t seed, bool weakTeam = false);
+    void prepare(uint32_t seed, Team team);
     // A new start of the application: no pending save, a fresh engine, model store and
     // loading overlay, and the persistent data and cache under the folder (the engine's reset
     // puts shared default folders back, which tests running at the same time would share).

@@ -1,11 +1,53 @@
 #include "platform/engine/Animation.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace engine {
+
+namespace {
+
+// The animations playing a clip that ends. Their ends are the engine's deadlines, so a run
+// from deadline to deadline has a frame at each end (a routine waiting for one sees it).
+std::vector<Animation*>& ending() {
+    static std::vector<Animation*> list;
+    return list;
+}
+
+void listEnding(Animation* a, bool on) {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        Engine::TimeSource source;
+        source.idleSeconds = [] { return Animation::secondsToNextEnd(); };
+        Engine::addTimeSource(std::move(source));
+    }
+    auto& list = ending();
+    auto it = std::find(list.begin(), list.end(), a);
+    if (on && it == list.end()) list.push_back(a);
+    if (!on && it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+Animation::~Animation() { listEnding(this, false); }
+
+double Animation::secondsToNextEnd() {
+    const float scale = Time::timeScale();
+    double best = std::numeric_limits<double>::infinity();
+    if (!(scale > 0)) return best;
+    for (const Animation* a : ending()) {
+        if (!a->playingClip_ || a->playing_.empty()) continue;
+        // The whole length, past the update's tolerance: the frame that ends here stops it.
+        const double left = std::max(0.0, static_cast<double>(a->playingClip_->length) - a->time_);
+        best = std::min(best, left / scale);
+    }
+    return best;
+}
 
 void Animation::addClip(const AnimationClipPtr& c, const std::string& name) {
     if (!c) {
@@ -55,6 +97,8 @@ bool Animation::play(const std::string& name) {
     playingClip_ = c;
     time_ = 0;
     history_.push_back(name);
+    const WrapMode w = effectiveWrap(*c);
+    listEnding(this, w == WrapMode::Once || w == WrapMode::Default);
     return true;
 }
 
@@ -65,6 +109,7 @@ bool Animation::crossFade(const std::string& name, float fadeLength) {
 }
 
 void Animation::stop() {
+    listEnding(this, false);
     playing_.clear();
     playingClip_.reset();
     time_ = 0;

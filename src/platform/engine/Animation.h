@@ -3,7 +3,8 @@
 // from its beginning. A clip that does not loop (wrap mode Once, or Default with a clip
 // that does not loop either) plays for its length in game time and then stops, so
 // isPlaying turns false on the frame its length has passed. Loop, PingPong and
-// ClampForever keep playing until stopped.
+// ClampForever keep playing until stopped. The end of a clip that stops is one of the
+// engine's deadlines (Engine::advanceUntilIdle has a frame there).
 //
 // crossFade(name, fadeLength) starts the clip like play and records the fade length (0
 // allowed, a cut); nothing is blended headless, so the clip's own time starts at once.
@@ -17,6 +18,7 @@ namespace engine {
 
 class Animation : public Component {
 public:
+    ~Animation() override;
     // The default clip (played by play() and on enable when playAutomatically).
     AnimationClipPtr clip;
     WrapMode wrapMode = WrapMode::Default;
@@ -47,6 +49,10 @@ public:
     };
     // Every cross-fade asked for, in order.
     const std::vector<CrossFade>& crossFades() const { return crossFades_; }
+
+    // Unscaled seconds until the first playing clip that ends reaches its end (infinity
+    // when none): a time source of the engine, so that end is a deadline.
+    static double secondsToNextEnd();
 
     void onEnable() override;
     void onDisable() override;

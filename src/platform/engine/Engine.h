@@ -34,8 +34,9 @@ public:
     // them until the condition waits, main-thread jobs and scene loads settle, until
     // nothing is left to do or the game time would pass now + limitSeconds. Returns the
     // number of frames run. Frames end exactly on deadlines, so the outcome is the same
-    // as stepping at any rate.
-    static int advanceUntilIdle(double limitSeconds);
+    // as stepping at any rate. afterFrame, when given, runs after each of those frames,
+    // outside it (as code between two steps does); returning true ends the run there.
+    static int advanceUntilIdle(double limitSeconds, const std::function<bool()>& afterFrame = {});
 
     // Time sources: libraries whose items end at moments inside a frame (tweens,
     // skeleton animations). nextDue gives the fraction of the current frame (0..1, or

@@ -42,6 +42,9 @@ struct RoutineState {
     bool stopped = false;
     bool errorReported = false;  // rethrown in an awaiter or logged
     int waiters = 0;
+    // Resumed from a next-frame wait, it waited for the next frame again: a poll that a
+    // zero-length frame does not move on (idle runs do not count it as progress).
+    bool repolling = false;
     std::exception_ptr error;
 
     ~RoutineState();
@@ -126,6 +129,7 @@ public:
     uint64_t tick = 1;
     size_t liveRoutines = 0;
     uint64_t activity = 0;  // resumes and calls, so idle runs see progress
+    uint64_t repolls = 0;   // resumes of polls that waited for the next frame again (counted in activity too)
 
     // --- frame ---
     std::vector<Hook> hooks;
@@ -262,7 +266,12 @@ public:
 
     // the frame (Frame.cpp)
     void runHooks(FramePhase phase);
-    void step(float dt, float realDt);
+    // exactSeconds >= 0: the clocks advance by exactly that many (unscaled) seconds, dt
+    // and realDt being its float roundings (a frame that ends on a deadline).
+    void step(float dt, float realDt, double exactSeconds = -1);
+    bool exactSpan = false;  // the current frame ends exactly on a deadline
+    // How far past the frame's end a routine's deadline is still taken in it.
+    double dueSlack() const;
     void reset();
     void destroyAll();
     bool ownerGone(const RoutineState& s) const {

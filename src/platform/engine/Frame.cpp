@@ -20,7 +20,7 @@ void EngineCore::runHooks(FramePhase phase) {
     });
 }
 
-void EngineCore::step(float dt, float realDt) {
+void EngineCore::step(float dt, float realDt, double exactSeconds) {
     if (inStep) {
         Log::error("Engine::step called inside a frame; ignored");
         return;
@@ -41,6 +41,11 @@ void EngineCore::step(float dt, float realDt) {
     span.unscaled0 = Time::unscaledTime();
     span.real0 = Time::realtimeSinceStartup();
     Time::advance(dt, realDt);
+    exactSpan = exactSeconds >= 0;
+    // A frame to a deadline ends on it, not where the float step rounds to.
+    if (exactSeconds >= 0)
+        Time::setClocks(span.game0 + exactSeconds * static_cast<double>(Time::timeScale()),
+                        span.unscaled0 + exactSeconds, span.real0 + exactSeconds);
     span.game1 = Time::time();
     span.unscaled1 = Time::unscaledTime();
     span.real1 = Time::realtimeSinceStartup();
@@ -152,7 +157,7 @@ double Engine::nextDeadline() {
     return Time::time() + s * Time::timeScale();
 }
 
-int Engine::advanceUntilIdle(double limitSeconds) {
+int Engine::advanceUntilIdle(double limitSeconds, const std::function<bool()>& afterFrame) {
     auto& core = EngineCore::get();
     if (core.inStep) {
         Log::error("Engine::advanceUntilIdle called inside a frame; ignored");
@@ -164,30 +169,43 @@ int Engine::advanceUntilIdle(double limitSeconds) {
     constexpr int kMaxSettleFrames = 1000;
     constexpr int kMaxFrames = 10000000;
     int frames = 0;
+    bool stopped = false;
+    auto frame = [&](double seconds) {
+        core.step(static_cast<float>(seconds), static_cast<float>(seconds), seconds);
+        ++frames;
+        if (afterFrame && afterFrame()) stopped = true;
+    };
+    // Progress is any resume or call but that of a poll which only waits for the next frame
+    // again: a routine that polls each frame for something time brings (an animation's
+    // end, a sound's) is not moved on by zero-length frames, and is not waited for here.
+    auto progress = [&core] { return core.activity - core.repolls; };
     auto settle = [&] {
         for (int i = 0; i < kMaxSettleFrames && frames < kMaxFrames; ++i) {
-            uint64_t before = core.activity;
+            const uint64_t before = progress();
             bool pending = MainThread::pending() > 0 || !core.pendingLoads.empty() || !core.pendingAsync.empty() ||
                            !core.destroyedObjects.empty() || !core.destroyedComponents.empty() ||
                            core.starters.size() > 0;
             bool framed = false;
             for (auto& s : core.frameWaiters)
-                if (!s->done && s->wait == WaitKind::NextFrame) framed = true;
-            if (i > 0 && !pending && !framed && core.activity == before) break;
-            core.step(0.0f, 0.0f);
-            ++frames;
-            if (!pending && !framed && core.activity == before) break;
+                if (!s->done && s->wait == WaitKind::NextFrame && !s->repolling) framed = true;
+            if (i > 0 && !pending && !framed && progress() == before) break;
+            frame(0.0f);
+            if (stopped) break;
+            if (!pending && !framed && progress() == before) break;
         }
     };
     settle();
-    while (frames < kMaxFrames) {
+    while (!stopped && frames < kMaxFrames) {
         double s = core.secondsToNextDeadline();
         if (!std::isfinite(s)) break;
         double scale = Time::timeScale();
+        // A deadline closer than the clock's resolution: the shortest frame that moves it.
+        const double now = Time::time();
+        if (s > 0 && scale > 0 && !(now + s * scale > now))
+            s = 2 * (std::nextafter(now, std::numeric_limits<double>::infinity()) - now) / scale;
         if (Time::time() + s * scale > endGame + 1e-9 || Time::unscaledTime() + s > endUnscaled + 1e-9) break;
-        core.step(static_cast<float>(s), static_cast<float>(s));
-        ++frames;
-        settle();
+        frame(s);
+        if (!stopped) settle();
     }
     return frames;
 }

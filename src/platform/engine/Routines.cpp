@@ -10,6 +10,9 @@ namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
+// A frame that ends on a deadline (exact clocks) takes only what is due by its end, to
+// the double rounding of the clocks.
+constexpr double kExactSlack = 1e-11;
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // Deadlines handled in one frame beyond this are a runaway (a repeat of a tiny rate, a
 // wait loop of tiny waits): the rest waits for the next frame, with a logged error.
@@ -208,6 +211,7 @@ void EngineCore::finish(const std::shared_ptr<RoutineState>& s) {
 void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
     if (s->done || !s->current) return;
     ++activity;
+    const bool fromNextFrame = s->wait == WaitKind::NextFrame;
     s->running = true;
     s->wait = WaitKind::None;
     ++s->waitSeq;
@@ -218,6 +222,8 @@ void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
     }
     s->current.resume();
     s->running = false;
+    s->repolling = fromNextFrame && s->wait == WaitKind::NextFrame && !s->done;
+    if (s->repolling) ++repolls;
     if (s->root && s->root.done())
         finish(s);
     else if (s->stopRequested)
@@ -412,13 +418,15 @@ void dropStale(std::vector<EngineCore::Timed>& q) {
 }
 }  // namespace
 
+double EngineCore::dueSlack() const { return exactSpan ? kExactSlack : kTimeEpsilon; }
+
 double EngineCore::nextTimedFraction() {
     dropStale(gameQueue);
     dropStale(realQueue);
     double f = kNever;
-    if (!gameQueue.empty() && gameQueue.front().due <= span.game1 + kTimeEpsilon)
+    if (!gameQueue.empty() && gameQueue.front().due <= span.game1 + dueSlack())
         f = std::min(f, std::max(0.0, fractionOf(gameQueue.front().due, span.game0, span.game1)));
-    if (!realQueue.empty() && realQueue.front().due <= span.real1 + kTimeEpsilon)
+    if (!realQueue.empty() && realQueue.front().due <= span.real1 + dueSlack())
         f = std::min(f, std::max(0.0, fractionOf(realQueue.front().due, span.real0, span.real1)));
     return std::min(f, f > 1.0 && f < kNever ? 1.0 : f);
 }
@@ -426,9 +434,9 @@ double EngineCore::nextTimedFraction() {
 // Handles the earliest due engine deadline, with the clocks at that deadline.
 void EngineCore::handleTimed() {
     double fg = kNever, fr = kNever;
-    if (!gameQueue.empty() && gameQueue.front().due <= span.game1 + kTimeEpsilon)
+    if (!gameQueue.empty() && gameQueue.front().due <= span.game1 + dueSlack())
         fg = fractionOf(gameQueue.front().due, span.game0, span.game1);
-    if (!realQueue.empty() && realQueue.front().due <= span.real1 + kTimeEpsilon)
+    if (!realQueue.empty() && realQueue.front().due <= span.real1 + dueSlack())
         fr = fractionOf(realQueue.front().due, span.real0, span.real1);
     bool game = fg <= fr;
     auto& q = game ? gameQueue : realQueue;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/AnimationClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -147,6 +149,50 @@ TEST_F(TimingTest, AdvanceUntilIdleSettlesConditionWaitsWithZeroLengthFrames) {
     Engine::advanceUntilIdle(5);
     EXPECT_NEAR(*seen, 0.3, 1e-6);
     EXPECT_NEAR(Time::time(), 0.3, 1e-6);
+}
+
+// A routine that polls each frame for an animation's end (as a falling die waits for its
+// clip) is reached by an idle run: the end is a deadline, and the poll is not mistaken
+// for work that zero-length frames settle.
+TEST_F(TimingTest, AdvanceUntilIdleReachesAnAnimationsEndThatARoutinePollsFor) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* anim = host->gameObject()->addComponent<Animation>();
+    anim->addClip(AnimationClip::create("fall", 0.7f), "fall");
+    Engine::step(0.1f);
+    auto seen = std::make_shared<double>(-1);
+    struct W {
+        static Routine run(Ref<Animation> a, std::shared_ptr<double> at) {
+            do {
+                co_await NextFrame{};
+            } while (a && a->isPlaying());
+            *at = Time::time();
+        }
+    };
+    ASSERT_TRUE(anim->play("fall"));
+    host->startRoutine(W::run(Ref<Animation>(anim), seen));
+    const int frames = Engine::advanceUntilIdle(10);
+    EXPECT_NEAR(*seen, 0.8, 1e-6);
+    EXPECT_LT(frames, 10) << "a poll is no progress for zero-length frames";
+    EXPECT_EQ(Engine::nextDeadline(), std::numeric_limits<double>::infinity());
+}
+
+// The idle run's frames end on the deadline itself, not where a float step would (here
+// at a battle speed whose frames of unscaled time no float gives exactly): after a chain
+// of waits the clock reads the last one's deadline.
+TEST_F(TimingTest, AdvanceUntilIdleEndsItsFramesOnTheDeadlines) {
+    Engine::step(0.123457f);
+    Time::setTimeScale(0.7f);
+    const double start = Time::time();
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto ends = std::make_shared<std::vector<double>>();
+    host->startRoutine(waitChain(ends, 5, 0.3f));
+    Engine::advanceUntilIdle(10);
+    ASSERT_EQ(ends->size(), 5u);
+    double due = start;
+    for (int i = 0; i < 5; ++i) due += static_cast<double>(0.3f);
+    EXPECT_EQ(ends->back(), due);
+    EXPECT_NEAR(Time::time(), due, 1e-12);
+    Time::setTimeScale(1.0f);
 }
 
 TEST_F(TimingTest, ABadStepIsRefusedAndLogged) {
