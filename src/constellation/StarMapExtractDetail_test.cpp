@@ -268,6 +268,8 @@ TEST_F(StarMapExtractPanelTest, ThePanelsMoreOpensTheOptionsPopupWhoseChoicesAct
         storeUser(5, c.credit);
         server->reply("s/i", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"reward", {{"coin", 1}}}})));
         server->reply("s/s", qbtest::GameServer::ok(qbtest::GameServer::success()));
+        // Answered, so the invitation's friend list is not resent as a lost request would be.
+        server->reply("i:uf", qbtest::GameServer::ok(qbtest::GameServer::success(Value{{"i", Value{{"uf", Value::array()}}}})));
         Value se = runningExtraction(900, 11, 3, 1, 1);  // priced 5 alone, 3 for the group
         auto* map = openWith(&se);
         ASSERT_NE(map, nullptr);
