@@ -14,6 +14,7 @@
 #include "ui/GeneralPopupController.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UILabel.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
 
