@@ -3,6 +3,7 @@
 #include "map/MapSceneController.h"
 
 #include "map/MapSceneControllerShared.h"
+#include "ui/WidgetSet.h"
 
 using namespace mapscene;
 
@@ -266,9 +267,9 @@ void MapSceneController::setDistrictsActive() {
         for (auto icon : p->iconChanges) ref->setIcon(icon);
     }
     for (const auto& [key, sprite] : _linkNodeDict)
-        if (gui::UIButton* b = mapSceneLinkButton(sprite.get())) b->setIsEnabled(false);
+        if (gui::UIButton* b = WidgetSet::buttonOf(sprite.get())) b->setIsEnabled(false);
     for (const auto& [key, sprite] : _linkNodeDict)
-        if (gui::UIButton* b = mapSceneLinkButton(sprite.get()))
+        if (gui::UIButton* b = WidgetSet::buttonOf(sprite.get()))
             if (MapWalk::linkEnabled(key, nodes)) b->setIsEnabled(true);
     if (UI_DistrictNode* current = districtNode(inGameData->currentDistrictId))
         if (scrollView) scrollView->moveAbsolute(-current->transform()->position());

@@ -102,12 +102,6 @@ inline skeleton::SkeletonAnimation* mapSceneModelIn(engine::Transform* t) {
     return t->gameObject()->getComponentInChildren<skeleton::SkeletonAnimation>(true);
 }
 
-inline gui::UIButton* mapSceneLinkButton(gui::UISprite* sprite) {
-    if (!sprite) return nullptr;
-    if (auto* b = sprite->gameObject()->getComponent<gui::UIButton>()) return b;
-    return sprite->gameObject()->getComponentInChildren<gui::UIButton>(true);
-}
-
 // Lowers the model so that its "Ground" bone (the root bone when missing) stands on the
 // transform's point.
 inline void mapSceneGround(engine::Transform* t, skeleton::SkeletonAnimation* model) {

@@ -2,6 +2,7 @@
 #include "map/MissionCompleteLayer.h"
 
 #include "map/MissionCompleteLayerShared.h"
+#include "ui/WidgetSet.h"
 
 using namespace missioncomplete;
 
@@ -63,8 +64,8 @@ engine::Routine MissionCompleteLayer::doShowChallengePart_Transition_(engine::Re
     missionCompleteShiftX(box, -boxW);
     missionCompleteShiftX(grid, gridW);
     missionCompleteShiftX(character, characterW);
-    missionCompleteShow(self->challengePart, true);
-    missionCompleteShow(self->textMsgPart, true);
+    WidgetSet::setActive(self->challengePart, true);
+    WidgetSet::setActive(self->textMsgPart, true);
     if (title) {
         auto slide = missionCompleteSlide(title, titleW, kSlideSeconds);
         auto slid = engine::waitFor(slide);

@@ -2,6 +2,7 @@
 #include "map/MissionCompleteLayer.h"
 
 #include "map/MissionCompleteLayerShared.h"
+#include "ui/WidgetSet.h"
 
 using namespace missioncomplete;
 
@@ -65,13 +66,13 @@ void MissionCompleteLayer::setupUI() {
     setCoinAndExpPart();
     setItemRewardPart();
     if (_challengeSuccess) {
-        missionCompleteText(textMsgLabel, LocalizationHelper::GetLocalizedString("[[common_challenge_reward_msg]]"));
-        missionCompleteText(challengeTitleLable, LocalizationHelper::GetLocalizedString("[[common_choose_reward]]"));
+        WidgetSet::setText(textMsgLabel, LocalizationHelper::GetLocalizedString("[[common_challenge_reward_msg]]"));
+        WidgetSet::setText(challengeTitleLable, LocalizationHelper::GetLocalizedString("[[common_choose_reward]]"));
         setChallengeRewardItem();
     }
     for (const auto* part : {&gameResultPart, &coinsAndExpPart, &heroExpNodePart, &itemRewardPart, &textMsgPart,
                              &challengePart})
-        missionCompleteShow(*part, false);
+        WidgetSet::setActive(*part, false);
 }
 
 void MissionCompleteLayer::Show() {
@@ -91,7 +92,7 @@ void MissionCompleteLayer::Show() {
         {&heroExpLabel, "[[common_hero_skill_exp_get]]"},      {&nextLvExpLabel, "[[common_next_level_exp]]"},
         {&stoneRewardLabel, "[[common_stone_get]]"},
     };
-    for (const auto& [label, key] : texts) missionCompleteText(*label, LocalizationHelper::GetLocalizedString(key));
+    for (const auto& [label, key] : texts) WidgetSet::setText(*label, LocalizationHelper::GetLocalizedString(key));
     OnShowDone();
 }
 
@@ -184,30 +185,30 @@ void MissionCompleteLayer::onLayerButtonClick() {
                                              !_challengeCellList.empty(), _challengeEntered && !_challengeSettled);
     using A = MissionCompleteRules::TapAction;
     if (t.hideCoinsPart) {
-        missionCompleteShow(coinsAndExpPart, false);
-        missionCompleteShow(heroExpNodePart, false);
+        WidgetSet::setActive(coinsAndExpPart, false);
+        WidgetSet::setActive(heroExpNodePart, false);
     }
     if (t.clearChallengeSuccess) _challengeSuccess = false;
     switch (t.action) {
         case A::None: return;
         case A::ShowCoinsAndExp:
-            missionCompleteShow(gameResultPart, false);
+            WidgetSet::setActive(gameResultPart, false);
             if (auto* b = shareBtn.get()) b->gameObject()->setActive(false);
             SoundGManager::Play("#sfx_001");
             startRoutine("doShowCoinsAndExpPart_Transition", doShowCoinsAndExpPart_Transition());
             break;
         case A::ShowItemsAndHeroes:
-            missionCompleteShow(coinsAndExpPart, false);
-            missionCompleteShow(heroExpNodePart, false);
+            WidgetSet::setActive(coinsAndExpPart, false);
+            WidgetSet::setActive(heroExpNodePart, false);
             SoundGManager::Play("#sfx_001");
-            missionCompleteShow(itemRewardPart, true);
+            WidgetSet::setActive(itemRewardPart, true);
             if (auto* p = missionCompletePanelOf(scrollView)) p->setAlpha(0);
             startRoutine("doShowItemAndHeroPart_Transition", doShowItemAndHeroPart_Transition());
             break;
         case A::ShowChallenge:
-            missionCompleteShow(coinsAndExpPart, false);
-            missionCompleteShow(heroExpNodePart, false);
-            missionCompleteShow(itemRewardPart, false);
+            WidgetSet::setActive(coinsAndExpPart, false);
+            WidgetSet::setActive(heroExpNodePart, false);
+            WidgetSet::setActive(itemRewardPart, false);
             SoundGManager::Play("#sfx_001");
             _challengeEntered = true;
             startRoutine("doShowChallengePart_Transition", doShowChallengePart_Transition());

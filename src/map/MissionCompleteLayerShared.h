@@ -94,14 +94,6 @@ namespace missioncomplete {
 
 inline InfoController* missionCompleteStore() { return InfoController::GetInstance(); }
 
-inline void missionCompleteText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-inline void missionCompleteShow(const engine::Ref<gui::UIWidget>& w, bool shown) {
-    if (auto* p = w.get()) p->gameObject()->setActive(shown);
-}
-
 inline gui::UIPanel* missionCompletePanelOf(const engine::Ref<gui::UIScrollView>& view) {
     return view ? view->gameObject()->getComponent<gui::UIPanel>() : nullptr;
 }

@@ -2,6 +2,7 @@
 #include "map/MissionCompleteLayer.h"
 
 #include "map/MissionCompleteLayerShared.h"
+#include "ui/WidgetSet.h"
 
 using namespace missioncomplete;
 
@@ -17,13 +18,13 @@ void MissionCompleteLayer::setTitleAndDetailPart() {
                 themeName = LocalizationHelper::GetLocalizedString(t->name);
                 break;
             }
-    missionCompleteText(missionNameLabel,
+    WidgetSet::setText(missionNameLabel,
                         MissionCompleteRules::title(themeName, LocalizationHelper::GetLocalizedString(_completedMap->name)));
     const auto layout = MissionCompleteRules::titleLayout(_completedAchievementCount);
     auto place = [](const engine::Ref<gui::UIWidget>& w, float x) {
         if (auto* p = w.get()) p->transform()->setLocalPosition({x, MissionCompleteRules::TitleLayout::y, 0});
     };
-    missionCompleteShow(missionAchievementPartContainer, layout.achievementShown);
+    WidgetSet::setActive(missionAchievementPartContainer, layout.achievementShown);
     if (layout.achievementShown) place(missionAchievementPartContainer, layout.achievementX);
     place(requirementPartContainer, layout.requirementX);
     place(explorationPartContainer, layout.explorationX);
@@ -32,11 +33,11 @@ void MissionCompleteLayer::setTitleAndDetailPart() {
         for (auto& star : missionAchievementStarList)
             if (auto* s = star ? star->getComponentInChildren<gui::UISprite>(true) : nullptr)
                 s->setColor(gui::Color(1, 1, 1, 0));
-    missionCompleteText(requirementValueLabel, std::to_string(_usedEnergy));
+    WidgetSet::setText(requirementValueLabel, std::to_string(_usedEnergy));
     int explored = 0;
     if (auto* files = UserDefaultGManager::GetInstance())
         explored = files->Load<int>(std::to_string(_completedMap->map_id), UserDefaultGManager::FileType::MapExploration, 0);
-    missionCompleteText(ExplorationValueLabel, std::to_string(explored) + "%");
+    WidgetSet::setText(ExplorationValueLabel, std::to_string(explored) + "%");
 }
 
 void MissionCompleteLayer::setGameResultPart() {
@@ -54,7 +55,7 @@ void MissionCompleteLayer::setGameResultPart() {
         for (const auto& [role, hero] : _usedTeam->teamHeroDict) fillSlot(missionCompleteSlot(role), hero);
     if (_userFriend && _userFriend->userHero) fillSlot(missionCompleteSlot(UserHeroTeam::JobRoll::Friend), _userFriend->userHero);
     if (auto* d = damageCounter.get()) d->init(MissionCompleteRules::decimalDigits(_highest_totalDamageInOneTurn));
-    missionCompleteShow(newRecordContainer, false);
+    WidgetSet::setActive(newRecordContainer, false);
     if (auto* c = oneElementComboCounter.get()) c->updateLabelText(0);
     if (auto* c = twoElementComboCounter.get()) c->updateLabelText(0);
     _comboCounterNodeDict.clear();
@@ -88,7 +89,7 @@ engine::Routine MissionCompleteLayer::showGameResultPart_Transition() {
 engine::Routine MissionCompleteLayer::showGameResultPart_Transition_(engine::Ref<MissionCompleteLayer> self) {
     if (!self) co_return;
     self->_currentTransitionDone = false;
-    missionCompleteShow(self->gameResultPart, true);
+    WidgetSet::setActive(self->gameResultPart, true);
     if (auto* p = missionCompletePanelOf(self->gameResultScrollView)) p->setAlpha(0);
     if (auto* b = self->shareBtn.get()) b->setIsEnabled(false);
     if (auto* s = self->shareBtnSprite.get()) s->setAlpha(0);
@@ -97,7 +98,7 @@ engine::Routine MissionCompleteLayer::showGameResultPart_Transition_(engine::Ref
     const float titleW = missionCompleteWidthOf(titleT), iconsW = missionCompleteWidthOf(iconsT);
     missionCompleteShiftX(titleT, -titleW);
     missionCompleteShiftX(iconsT, iconsW);
-    missionCompleteShow(self->titleAndDetailPart, true);
+    WidgetSet::setActive(self->titleAndDetailPart, true);
     if (titleT) {
         auto slide = missionCompleteSlide(titleT, titleW, kSlideSeconds);
         auto slid = engine::waitFor(slide);
@@ -136,7 +137,7 @@ engine::Routine MissionCompleteLayer::showGameResultPart_Transition_(engine::Ref
                 if (files)
                     files->Save(self->_highest_totalDamageInOneTurn, "HighestDamage",
                                 UserDefaultGManager::FileType::UserDefault);
-                missionCompleteShow(self->newRecordContainer, true);
+                WidgetSet::setActive(self->newRecordContainer, true);
             }
             auto slide = missionCompleteSlide(c, missionCompleteWidthOf(c), kSlideSeconds);
             auto slid = engine::waitFor(slide);

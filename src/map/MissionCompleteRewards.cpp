@@ -2,6 +2,7 @@
 #include "map/MissionCompleteLayer.h"
 
 #include "map/MissionCompleteLayerShared.h"
+#include "ui/WidgetSet.h"
 
 using namespace missioncomplete;
 
@@ -28,7 +29,7 @@ void MissionCompleteLayer::setCoinAndExpPart() {
             const int top = _uppedLevelStack.rowExps.front();
             const float value = top > 0 ? static_cast<float>(_fakeUserExp) / static_cast<float>(top) : 1.0f;
             if (auto* bar = userExpBar.get()) bar->setValue(value);
-            missionCompleteText(nextLvExpValueLabel, std::to_string(top - _fakeUserExp));
+            WidgetSet::setText(nextLvExpValueLabel, std::to_string(top - _fakeUserExp));
             if (auto* bar = topBar()) {
                 bar->setUserExpBarValue(value);
                 bar->setUserLevel(_fakeUserLevel, false);
@@ -76,7 +77,7 @@ engine::Routine MissionCompleteLayer::doShowCoinsAndExpPart_Transition_(engine::
     engine::Transform* part = self->coinsAndExpPart ? self->coinsAndExpPart->transform() : nullptr;
     const float w = missionCompleteWidthOf(part);
     missionCompleteShiftX(part, w);
-    missionCompleteShow(self->coinsAndExpPart, true);
+    WidgetSet::setActive(self->coinsAndExpPart, true);
     if (part) {
         auto slide = missionCompleteSlide(part, -w, kSlideSeconds);
         auto slid = engine::waitFor(slide);
@@ -91,7 +92,7 @@ engine::Routine MissionCompleteLayer::doShowCoinsAndExpPart_Transition_(engine::
     bool anyNode = false;
     for (auto& n : self->heroRewardDetailNodeList)
         if (n && n->gameObject()->activeSelf()) anyNode = true;
-    missionCompleteShow(self->heroExpNodePart, anyNode);
+    WidgetSet::setActive(self->heroExpNodePart, anyNode);
     co_await heroRewardDetailNode_Tweening(self);
     if (!self) co_return;
     co_await engine::WaitForSeconds(0.1f);
@@ -138,7 +139,7 @@ engine::Routine MissionCompleteLayer::coinAndExpPart_Tweening(engine::Ref<Missio
                                        SoundGManager::Play("#sfx_004");
                                        const float value = rowExp > 0 ? static_cast<float>(v) / rowExp : 1.0f;
                                        if (auto* bar = l->userExpBar.get()) bar->setValue(value);
-                                       missionCompleteText(l->nextLvExpValueLabel, std::to_string(rowExp - v));
+                                       WidgetSet::setText(l->nextLvExpValueLabel, std::to_string(rowExp - v));
                                        if (auto* top = l->topBar()) top->setUserExpBarValue(value);
                                    },
                                    s.to, static_cast<float>(s.seconds));

@@ -24,14 +24,12 @@
 #include "platform/tween/ValueTween.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 template <typename W>
 engine::Ref<W> heroRewardNodeWidget(engine::Transform* parent, const char* name) {
     return engine::Ref<W>(engine::GameObject::create(name, parent)->addComponent<W>());
-}
-void heroRewardNodeText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
 }
 }  // namespace
 
@@ -68,7 +66,7 @@ std::shared_ptr<SkillData> UI_HeroRewardDetailNode::activeSkill() const {
 }
 
 void UI_HeroRewardDetailNode::setLevelText(int level) {
-    heroRewardNodeText(skillLevelLabel, "Lv" + std::to_string(level) + "/" + std::to_string(maxLevel_));
+    WidgetSet::setText(skillLevelLabel, "Lv" + std::to_string(level) + "/" + std::to_string(maxLevel_));
 }
 
 void UI_HeroRewardDetailNode::init(std::shared_ptr<UserHero> userHero, int32_t addedActiveSkillExp) {
@@ -78,9 +76,9 @@ void UI_HeroRewardDetailNode::init(std::shared_ptr<UserHero> userHero, int32_t a
     if (auto* up = skillExpUpContainer.get()) up->gameObject()->setActive(false);
     if (!_userHero) return;
     const auto& hero = _userHero->heroData;
-    heroRewardNodeText(heroNameLabel, hero ? LocalizationHelper::GetLocalizedString(hero->name) : std::string());
-    heroRewardNodeText(heroLevelLabel, std::to_string(_userHero->level));
-    heroRewardNodeText(skillCountDownLabel, std::to_string(_userHero->activeSkillCountdown));
+    WidgetSet::setText(heroNameLabel, hero ? LocalizationHelper::GetLocalizedString(hero->name) : std::string());
+    WidgetSet::setText(heroLevelLabel, std::to_string(_userHero->level));
+    WidgetSet::setText(skillCountDownLabel, std::to_string(_userHero->activeSkillCountdown));
     if (auto* icon = heroIconTexture.get()) {
         const std::string key = "#" + (hero ? hero->asset_key : std::string()) + "-icon";
         auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
@@ -95,10 +93,10 @@ void UI_HeroRewardDetailNode::init(std::shared_ptr<UserHero> userHero, int32_t a
     }
     auto skill = activeSkill();
     if (!skill) {
-        heroRewardNodeText(skillNameLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]"));
+        WidgetSet::setText(skillNameLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]"));
         return;
     }
-    heroRewardNodeText(skillNameLabel, LocalizationHelper::GetLocalizedString(skill->name));
+    WidgetSet::setText(skillNameLabel, LocalizationHelper::GetLocalizedString(skill->name));
     _originalExp = _userHero->activeSkillExp - addedActiveSkillExp;
     _originalLevel = _userHero->activeSkillLevel;
     maxLevel_ = skill->max_level;
@@ -128,7 +126,7 @@ void UI_HeroRewardDetailNode::init(std::shared_ptr<UserHero> userHero, int32_t a
         setLevelText(_originalLevel);
         if (auto* bar = skillExpBar.get()) bar->setValue(1);
     }
-    heroRewardNodeText(skillExpLabel, "+0");
+    WidgetSet::setText(skillExpLabel, "+0");
 }
 
 engine::Routine UI_HeroRewardDetailNode::updateActiveSkillExp(engine::Ref<UI_HeroRewardDetailNode> self) {

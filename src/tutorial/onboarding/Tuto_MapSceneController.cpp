@@ -66,6 +66,7 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/UI_DebugConsole.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -844,15 +845,10 @@ void Tuto_MapSceneController::setDistrictsActive() {
         }
     }
     // 4 and 5. a link is tappable when both its ends are.
-    auto linkButton = [](gui::UISprite* sprite) -> gui::UIButton* {
-        if (!sprite) return nullptr;
-        if (auto* b = sprite->gameObject()->getComponent<gui::UIButton>()) return b;
-        return sprite->gameObject()->getComponentInChildren<gui::UIButton>(true);
-    };
     for (const auto& [key, sprite] : _linkNodeDict)
-        if (gui::UIButton* b = linkButton(sprite.get())) b->setIsEnabled(false);
+        if (gui::UIButton* b = WidgetSet::buttonOf(sprite.get())) b->setIsEnabled(false);
     for (const auto& [key, sprite] : _linkNodeDict) {
-        gui::UIButton* b = linkButton(sprite.get());
+        gui::UIButton* b = WidgetSet::buttonOf(sprite.get());
         const auto bar = key.find('|');
         if (!b || bar == std::string::npos) continue;
         UI_DistrictNode* a = districtNode(ObjectExtensions::ToInt(Value(key.substr(0, bar))));
