@@ -35,18 +35,11 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 InfoController* constellationLayerStore() { return InfoController::GetInstance(); }
-
-void setConstellationLayerText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-void setConstellationLayerActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (auto* g = go.get()) g->setActive(active);
-}
 
 // The answer to the error popup of a failed info request: the screen then shows without
 // the server's data instead of staying half shown.
@@ -116,9 +109,9 @@ void ConstellationLayer::Show() {
     constellationList = std::make_shared<std::vector<std::shared_ptr<ConstellationData>>>(1, tutorial);
     constellationStockDict = {{0, 0.0f}};
     userStarExtract = nullptr;
-    setConstellationLayerText(totalExtractCountLabel, "---");
-    setConstellationLayerText(friendExtractCountLabel, "0");
-    setConstellationLayerText(invitationCountLabel, "0");
+    WidgetSet::setText(totalExtractCountLabel, "---");
+    WidgetSet::setText(friendExtractCountLabel, "0");
+    WidgetSet::setText(invitationCountLabel, "0");
     GenerateConstellation();
     Layer::Show();
 }
@@ -170,9 +163,9 @@ void ConstellationLayer::actionSuccess(ActionBase& action) {
     awaitingInfo_ = false;
     userStarExtract = constellationLayerStore()->getInstanceInfo<UserStarExtract>(true);
     constellationStockDict = request->stockDict;
-    setConstellationLayerText(totalExtractCountLabel, std::to_string(request->total_extract));
-    setConstellationLayerText(friendExtractCountLabel, std::to_string(request->user_friend_extract_count));
-    setConstellationLayerText(invitationCountLabel, std::to_string(request->user_friend_invite_extract_count));
+    WidgetSet::setText(totalExtractCountLabel, std::to_string(request->total_extract));
+    WidgetSet::setText(friendExtractCountLabel, std::to_string(request->user_friend_extract_count));
+    WidgetSet::setText(invitationCountLabel, std::to_string(request->user_friend_invite_extract_count));
     if (request->reward_notice) showRewardNotice(*request);
     GenerateConstellation();
     Loading::Hide();
@@ -205,9 +198,9 @@ void ConstellationLayer::completeShowWithoutInfo() {
     infoRequest_.reset();
     userStarExtract = constellationLayerStore()->getInstanceInfo<UserStarExtract>(true);
     constellationStockDict.clear();
-    setConstellationLayerText(totalExtractCountLabel, "0");
-    setConstellationLayerText(friendExtractCountLabel, "0");
-    setConstellationLayerText(invitationCountLabel, "0");
+    WidgetSet::setText(totalExtractCountLabel, "0");
+    WidgetSet::setText(friendExtractCountLabel, "0");
+    WidgetSet::setText(invitationCountLabel, "0");
     GenerateConstellation();
     Loading::Hide();
     Layer::Show();
@@ -255,15 +248,15 @@ void ConstellationLayer::GenerateConstellation() {
         }
     }
     if (userStarExtract) {
-        setConstellationLayerActive(chipContainer, true);
+        WidgetSet::setActive(chipContainer, true);
         removeGaCha();  // one companion, however often the cells are rebuilt
         createGaCha(gaChaMiningContainer.get(), "mining00");
         stopRoutine("playMiningSound");
         startRoutine("playMiningSound", playMiningSound(engine::Ref<ConstellationLayer>(this), kMiningSound));
-        setConstellationLayerActive(extractStatusButton, true);
+        WidgetSet::setActive(extractStatusButton, true);
     } else {
-        setConstellationLayerActive(chipContainer, false);
-        setConstellationLayerActive(extractStatusButton, false);
+        WidgetSet::setActive(chipContainer, false);
+        WidgetSet::setActive(extractStatusButton, false);
     }
 }
 

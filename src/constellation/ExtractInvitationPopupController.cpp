@@ -34,12 +34,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void extractInvitationText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 bool extractInvitationHas(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -62,7 +59,7 @@ std::vector<int32_t> ExtractInvitationPopupController::readInvitedIds(const std:
 void ExtractInvitationPopupController::init() {
     userStarExtract = InfoController::GetInstance()->getInstanceInfo<UserStarExtract>(true);
     if (auto* b = inviteBtn.get()) b->setIsEnabled(false);
-    extractInvitationText(inviteBtnLabel, LocalizationHelper::GetLocalizedString("[[common_extract_invite_all]]"));
+    WidgetSet::setText(inviteBtnLabel, LocalizationHelper::GetLocalizedString("[[common_extract_invite_all]]"));
     _friendNodeList.clear();
     invitedFriendList.clear();
     const std::string text =
@@ -226,7 +223,7 @@ void ExtractInvitationPopupController::OnSendInvitation(UI_FriendListNode* node)
     DebugHelper::Log("OnSendInvitation");
     if (!node || !node->friend_) return;
     if (auto* b = node->confirmBtn.get()) b->setIsEnabled(false);
-    extractInvitationText(node->buttonLabel, LocalizationHelper::GetLocalizedString("[[common_invited]]"));
+    WidgetSet::setText(node->buttonLabel, LocalizationHelper::GetLocalizedString("[[common_invited]]"));
     addInvited(node->friend_->accountId);
     sendInvitation({node->friend_->accountId});
 }
@@ -242,7 +239,7 @@ void ExtractInvitationPopupController::OnInviteAllFriends() {
     const std::string invited = LocalizationHelper::GetLocalizedString("[[common_invited]]");
     for (auto& r : _friendNodeList)
         if (auto* node = r.get()) {
-            extractInvitationText(node->buttonLabel, invited);
+            WidgetSet::setText(node->buttonLabel, invited);
             if (auto* b = node->confirmBtn.get()) b->setIsEnabled(false);
         }
     sendInvitation(ids);

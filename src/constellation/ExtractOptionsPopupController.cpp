@@ -18,38 +18,21 @@
 #include "shop/ShopManager.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
-
-namespace {
-
-void extractOptionsText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-// Through the collider, so the state holds whether or not the popup is active yet.
-void extractOptionsEnable(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    auto* b = button.get();
-    if (!b) return;
-    if (auto* c = b->gameObject()->getComponent<engine::Collider>())
-        c->setEnabled(enabled);
-    else
-        b->setIsEnabled(enabled);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void ExtractOptionsPopupController::init() {
     user = InfoController::GetInstance()->getInstanceInfo<User>(true);
     instantExtractCost = 0;
     instantGroupExtractCost = 0;
-    extractOptionsText(instantExtractCreditLabel, kNoPrice);
-    extractOptionsText(instantGroupExtractCreditLabel, kNoPrice);
+    WidgetSet::setText(instantExtractCreditLabel, kNoPrice);
+    WidgetSet::setText(instantGroupExtractCreditLabel, kNoPrice);
     for (auto* b : {&instantExtractButton, &instantGroupExtractButton, &inviteButton, &stopExtractButton})
-        extractOptionsEnable(*b, false);
-    extractOptionsText(instantExtractLabel, LocalizationHelper::GetLocalizedString("[[common_instant_extract]]"));
-    extractOptionsText(instantExtractGroupLabel, LocalizationHelper::GetLocalizedString("[[common_instant_extract_group]]"));
-    extractOptionsText(invitationLabel, LocalizationHelper::GetLocalizedString("[[common_instant_invitation]]"));
-    extractOptionsText(abandonLabel, LocalizationHelper::GetLocalizedString("[[common_instant_abandon]]"));
-    extractOptionsText(cancelBtnLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
+        WidgetSet::setButtonEnabled(*b, false);
+    WidgetSet::setText(instantExtractLabel, LocalizationHelper::GetLocalizedString("[[common_instant_extract]]"));
+    WidgetSet::setText(instantExtractGroupLabel, LocalizationHelper::GetLocalizedString("[[common_instant_extract_group]]"));
+    WidgetSet::setText(invitationLabel, LocalizationHelper::GetLocalizedString("[[common_instant_invitation]]"));
+    WidgetSet::setText(abandonLabel, LocalizationHelper::GetLocalizedString("[[common_instant_abandon]]"));
+    WidgetSet::setText(cancelBtnLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
 
     auto payload = std::dynamic_pointer_cast<ExtractOptionsPopup>(popupObject);
     if (!payload) {
@@ -69,17 +52,17 @@ void ExtractOptionsPopupController::init() {
         instantExtractCost = e.GetInstactExtractCost(false);
         instantGroupExtractCost = e.GetInstactExtractCost(true);
         if (instantExtractCost >= 0) {
-            extractOptionsText(instantExtractCreditLabel, std::to_string(instantExtractCost));
-            extractOptionsEnable(instantExtractButton, true);
+            WidgetSet::setText(instantExtractCreditLabel, std::to_string(instantExtractCost));
+            WidgetSet::setButtonEnabled(instantExtractButton, true);
         }
         // Offered whatever the number of participants.
         if (instantGroupExtractCost >= 0) {
-            extractOptionsText(instantGroupExtractCreditLabel, std::to_string(instantGroupExtractCost));
-            extractOptionsEnable(instantGroupExtractButton, true);
+            WidgetSet::setText(instantGroupExtractCreditLabel, std::to_string(instantGroupExtractCost));
+            WidgetSet::setButtonEnabled(instantGroupExtractButton, true);
         }
     }
-    extractOptionsEnable(inviteButton, !e.isFull());
-    extractOptionsEnable(stopExtractButton, true);
+    WidgetSet::setButtonEnabled(inviteButton, !e.isFull());
+    WidgetSet::setButtonEnabled(stopExtractButton, true);
 }
 
 SelectConstellationLayer* ExtractOptionsPopupController::closeForChoice() {

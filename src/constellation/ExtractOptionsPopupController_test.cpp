@@ -64,9 +64,12 @@ protected:
         payload->userStarExtract = std::move(e);
         return payload;
     }
+    // Taps taken (its collider) and the look that says so.
     static bool on(const engine::Ref<gui::UIButton>& b) {
         auto* c = b ? b->gameObject()->getComponent<engine::Collider>() : nullptr;
-        return c && c->enabled();
+        const bool taps = c && c->enabled();
+        EXPECT_EQ(b && b->state() == gui::UIButton::State::Disabled, !taps) << (b ? b->gameObject()->name() : "none");
+        return taps;
     }
     static std::string text(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : "<none>"; }
 

@@ -64,22 +64,11 @@
 #include "ui/PopupQueueController.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 InfoController* extractionLayerStore() { return InfoController::GetInstance(); }
-
-void extractionLayerText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-void extractionLayerActive(engine::GameObject* go, bool active) {
-    if (go) go->setActive(active);
-}
-
-void extractionLayerButton(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (auto* b = button.get()) b->setIsEnabled(enabled);
-}
 
 void extractionLayerSortingOrder(skeleton::SkeletonAnimation* anim, int order) {
     if (!anim) return;
@@ -127,11 +116,11 @@ void ExtractionLayer::init(std::shared_ptr<LayerInfo> info) {
     starSpriteList.clear();
     dropGaChaIdxList.clear();
     gfxList.clear();
-    extractionLayerText(instantExtractCreditLabel, "---");
-    extractionLayerText(instantGroupExtractCreditLabel, "---");
+    WidgetSet::setText(instantExtractCreditLabel, "---");
+    WidgetSet::setText(instantGroupExtractCreditLabel, "---");
     setActionButtonsOff();
-    extractionLayerText(starRateLabel, LocalizationHelper::GetLocalizedString("[[common_star_rate]]"));
-    extractionLayerText(starLifeLabel, LocalizationHelper::GetLocalizedString("[[common_star_life_cycle]]"));
+    WidgetSet::setText(starRateLabel, LocalizationHelper::GetLocalizedString("[[common_star_rate]]"));
+    WidgetSet::setText(starLifeLabel, LocalizationHelper::GetLocalizedString("[[common_star_life_cycle]]"));
     checkingProgress = false;
     retryCount = 0;
 }
@@ -207,8 +196,8 @@ engine::Routine ExtractionLayer::setupUI(engine::Ref<ExtractionLayer> self) {
         s->userStarExtract = nullptr;
     }
     if (!s->userStarExtract) {
-        extractionLayerActive(s->idleView.get(), true);
-        extractionLayerActive(s->extractView.get(), false);
+        WidgetSet::setActive(s->idleView.get(), true);
+        WidgetSet::setActive(s->extractView.get(), false);
         s->createGaCha(s->idleGaChaContainer.get(), "idle02");
     } else {
         s->showExtraction(*s->userStarExtract);
@@ -217,12 +206,12 @@ engine::Routine ExtractionLayer::setupUI(engine::Ref<ExtractionLayer> self) {
 }
 
 void ExtractionLayer::showExtraction(const UserStarExtract& e) {
-    extractionLayerActive(idleView.get(), false);
-    extractionLayerActive(extractView.get(), true);
+    WidgetSet::setActive(idleView.get(), false);
+    WidgetSet::setActive(extractView.get(), true);
     extractionLayerPlay(animGaChaTruck.get(), "mining01");
     for (auto& tag : nameTags)
         if (auto* t = tag.get()) t->setAlpha(0);
-    extractionLayerText(constellationNameLabel, LocalizationHelper::GetLocalizedString(
+    WidgetSet::setText(constellationNameLabel, LocalizationHelper::GetLocalizedString(
                                                     StringFormat::format("[[constellation_{0}_name]]", e.constellation_id)));
     auto settings = extractionLayerStore()->getInstanceInfo<LocalSettingData>();
     if (settings && settings->starExtractTimeDict && settings->starExtractTimeDict->is_object()) {
@@ -237,9 +226,9 @@ void ExtractionLayer::showExtraction(const UserStarExtract& e) {
         }
     }
     starExpireTime = e.validTo;
-    extractionLayerText(starRateValueLabel,
+    WidgetSet::setText(starRateValueLabel,
                         LocalizationHelper::GetLocalizedString(StringFormat::format("[[star_rate_{0}_name]]", e.rate)));
-    extractionLayerText(coordinateLabel,
+    WidgetSet::setText(coordinateLabel,
                         StringFormat::format(LocalizationHelper::GetLocalizedString("[[common_star_coordinate]]"), e.x, e.y));
     createStar();
     if (auto* cam = starCamera.get()) {
@@ -249,8 +238,8 @@ void ExtractionLayer::showExtraction(const UserStarExtract& e) {
         cam->transform()->rotate(kCameraTiltDegrees, 0, 0);
     }
     createChip();
-    extractionLayerText(instantExtractCreditLabel, "---");
-    extractionLayerText(instantGroupExtractCreditLabel, "---");
+    WidgetSet::setText(instantExtractCreditLabel, "---");
+    WidgetSet::setText(instantGroupExtractCreditLabel, "---");
     setActionButtonsOff();
     // This extraction's prices alone: without the server's requirement there is no price
     // (the defaults, or the last extraction's on this pooled screen, are not the server's),
@@ -263,14 +252,14 @@ void ExtractionLayer::showExtraction(const UserStarExtract& e) {
             instantGroupExtractCost = e.GetInstactExtractCost(true);
         }
         if (instantExtractCost >= 0) {
-            extractionLayerText(instantExtractCreditLabel, std::to_string(instantExtractCost));
-            extractionLayerButton(instantExtractButton, true);
+            WidgetSet::setText(instantExtractCreditLabel, std::to_string(instantExtractCost));
+            WidgetSet::setButtonEnabled(instantExtractButton, true);
         }
         if (instantGroupExtractCost >= 0 && e.user_count > 1) {
-            extractionLayerText(instantGroupExtractCreditLabel, std::to_string(instantGroupExtractCost));
-            extractionLayerButton(instantGroupExtractButton, true);
+            WidgetSet::setText(instantGroupExtractCreditLabel, std::to_string(instantGroupExtractCost));
+            WidgetSet::setButtonEnabled(instantGroupExtractButton, true);
         }
-        extractionLayerButton(stopExtractButton, true);
+        WidgetSet::setButtonEnabled(stopExtractButton, true);
     }
     placeParticipants(e);
 }
@@ -407,9 +396,9 @@ void ExtractionLayer::update() {
     auto* view = extractView.get();
     if (!view || !view->activeSelf()) return;
     int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
-    extractionLayerText(starLifeValueLabel, timeText(starExpireTime - now));
+    WidgetSet::setText(starLifeValueLabel, timeText(starExpireTime - now));
     if (!userStarExtract) return;
-    extractionLayerText(timeLabel, timeText(userStarExtract->end_ts - now));
+    WidgetSet::setText(timeLabel, timeText(userStarExtract->end_ts - now));
     if (auto* bar = extractProgressBar.get()) bar->setValue(getProgress(now));
     if (userStarExtract->isFinished() && userStarExtract->constellation_id >= 1 && !checkingProgress) OnStarExtractCompleted();
 }
@@ -651,7 +640,7 @@ void ExtractionLayer::completeExtraction() {
                          0.0f, 1.0f)
             ->onUpdate([barRef, label, span] {
                 if (!barRef) return;
-                extractionLayerText(label, timeText(static_cast<int64_t>(barRef->value() * span)));
+                WidgetSet::setText(label, timeText(static_cast<int64_t>(barRef->value() * span)));
             })
             ->onComplete([truck] { extractionLayerPlay(truck.get(), "mining02"); });
     }
@@ -664,7 +653,7 @@ void ExtractionLayer::completeExtraction() {
 
 void ExtractionLayer::completeStopExtraction() {
     stopAllRoutines();
-    extractionLayerText(timeLabel, timeText(0));
+    WidgetSet::setText(timeLabel, timeText(0));
     extractionLayerPlay(animGaChaTruck.get(), "idle00");
     for (auto& a : skeleAnimList) extractionLayerPlay(a.get(), "idle00");
     hideInviteButtons();
@@ -673,9 +662,9 @@ void ExtractionLayer::completeStopExtraction() {
 }
 
 void ExtractionLayer::setActionButtonsOff() {
-    extractionLayerButton(stopExtractButton, false);
-    extractionLayerButton(instantGroupExtractButton, false);
-    extractionLayerButton(instantExtractButton, false);
+    WidgetSet::setButtonEnabled(stopExtractButton, false);
+    WidgetSet::setButtonEnabled(instantGroupExtractButton, false);
+    WidgetSet::setButtonEnabled(instantExtractButton, false);
 }
 
 void ExtractionLayer::hideInviteButtons() {
@@ -834,7 +823,7 @@ void ExtractionLayer::placeParticipants(const UserStarExtract& e) {
     });
     for (int i = 0; i < kSlotCount; ++i) {
         if (i < n && !e.user_list[i].userName.empty() && i < static_cast<int>(nameTagLabels.size()))
-            extractionLayerText(nameTagLabels[i], e.user_list[i].userName);
+            WidgetSet::setText(nameTagLabels[i], e.user_list[i].userName);
         if (i > 0 && i - 1 < static_cast<int>(inviteButtonList.size()))
             if (auto* b = inviteButtonList[i - 1].get()) b->gameObject()->setActive(i >= n);
         if (i == 0 || (i < n && anyPresented))
@@ -994,9 +983,9 @@ void ExtractionLayer::reset() {
     for (auto& f : gfxList)
         if (auto* fx = f.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, fx->transform());
     gfxList.clear();
-    for (auto& l : nameTagLabels) extractionLayerText(l, "");
-    extractionLayerActive(idleView.get(), false);
-    extractionLayerActive(extractView.get(), false);
+    for (auto& l : nameTagLabels) WidgetSet::setText(l, "");
+    WidgetSet::setActive(idleView.get(), false);
+    WidgetSet::setActive(extractView.get(), false);
     PopupGManager::DespawnPopup(_extractInvitationPopupController);
     PopupGManager::DespawnPopup(_extractCompletedPopupController);
     PopupGManager::DespawnPopup(_instantExtractPopupController);

@@ -14,14 +14,7 @@
 #include "shell/LobbySceneController.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/UIBetterGrid.h"
-
-namespace {
-
-void friendExtractLayerText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void FriendExtractLayer::init(std::shared_ptr<LayerInfo> info) {
     layerInfo = std::dynamic_pointer_cast<FriendExtractLayerInfo>(info);
@@ -31,10 +24,10 @@ void FriendExtractLayer::init(std::shared_ptr<LayerInfo> info) {
     }
     if (auto* p = r1.get()) p->init(this, true);
     if (auto* p = r2.get()) p->init(this, false);
-    friendExtractLayerText(tab1Label, LocalizationHelper::GetLocalizedString("[[common_tab_friend_extract_help]]"));
-    friendExtractLayerText(tab2Label, LocalizationHelper::GetLocalizedString("[[common_tab_extracting]]"));
-    friendExtractLayerText(tap1TitleLabel, LocalizationHelper::GetLocalizedString("[[common_frd_extract_help]]"));
-    friendExtractLayerText(tap2TitleLabel, LocalizationHelper::GetLocalizedString("[[common_frd_extracting]]"));
+    WidgetSet::setText(tab1Label, LocalizationHelper::GetLocalizedString("[[common_tab_friend_extract_help]]"));
+    WidgetSet::setText(tab2Label, LocalizationHelper::GetLocalizedString("[[common_tab_extracting]]"));
+    WidgetSet::setText(tap1TitleLabel, LocalizationHelper::GetLocalizedString("[[common_frd_extract_help]]"));
+    WidgetSet::setText(tap2TitleLabel, LocalizationHelper::GetLocalizedString("[[common_frd_extracting]]"));
 }
 
 void FriendExtractLayer::Show() {

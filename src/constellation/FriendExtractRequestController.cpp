@@ -30,12 +30,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void friendExtractPageText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 // Answers the list request's error popup for the page, which may be gone by then.
 class FriendExtractRequestErrorAnswer : public IPopupCallBack {
@@ -84,7 +81,7 @@ void FriendExtractRequestController::init(FriendExtractLayer* screen, bool showI
 void FriendExtractRequestController::onEnable() {
     if (!listAction()) return;  // not yet set up by its screen
     reset();
-    friendExtractPageText(sortBtnLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
+    WidgetSet::setText(sortBtnLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
     if (tutor) {
         int64_t t = UserStarExtract::tutorialExtractSeconds();
         const int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
@@ -98,7 +95,7 @@ void FriendExtractRequestController::onEnable() {
         q->end_ts = now + t;
         q->new_end_ts = now + t / 2;  // whole seconds, a half second dropped
         CreateRequestNodes({q}, true);
-        friendExtractPageText(requestCountlabel, StringFormat::format("{0}/999", 1));
+        WidgetSet::setText(requestCountlabel, StringFormat::format("{0}/999", 1));
         return;
     }
     GetExtractRequest();
@@ -237,7 +234,7 @@ void FriendExtractRequestController::actionSuccess(ActionBase& action) {
         }
         next_offset = replyOffset;
         if (replyOffset != 0) totalCount = replyTotal;
-        friendExtractPageText(requestCountlabel, StringFormat::format("{0}/999", totalCount));
+        WidgetSet::setText(requestCountlabel, StringFormat::format("{0}/999", totalCount));
         return;
     }
     if (name == ActionName::ACTION_STAR_JOIN_EXTRACT)

@@ -70,6 +70,7 @@
 #include "ui/PopupQueueController.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -82,10 +83,6 @@ public:
 };
 
 InfoController* starMapStore() { return InfoController::GetInstance(); }
-
-void starMapText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 // The panel's alpha to a value over the seconds, tagged with the panel.
 tween::TweenPtr starMapFade(gui::UIPanel* panel, float to, float seconds) {
@@ -162,7 +159,7 @@ void SelectConstellationLayer::init(std::shared_ptr<LayerInfo> info) {
     updateStarId = 0;
     _visiting = false;
     labelShown_ = false;
-    starMapText(starRateLabel, LocalizationHelper::GetLocalizedString("[[common_star_rate]]"));
+    WidgetSet::setText(starRateLabel, LocalizationHelper::GetLocalizedString("[[common_star_rate]]"));
 
     if (auto* controller = inputController.get()) {
         controller->selectConstellationLayer = engine::Ref<SelectConstellationLayer>(this);
@@ -581,13 +578,13 @@ UI_ConstellationStarNode* SelectConstellationLayer::GeneratelStar(const std::sha
 }
 
 void SelectConstellationLayer::UpdateConstellationName() {
-    starMapText(constellationNameLabel, "");
+    WidgetSet::setText(constellationNameLabel, "");
     if (!constellationList) return;
     for (const auto& row : *constellationList) {
         if (!row || row->constellation_id != constellationId) continue;
         std::string name = LocalizationHelper::GetLocalizedString(row->name);
-        starMapText(startUpConstellationLabel, name);
-        starMapText(constellationNameLabel, name);
+        WidgetSet::setText(startUpConstellationLabel, name);
+        WidgetSet::setText(constellationNameLabel, name);
         return;
     }
 }
@@ -647,7 +644,7 @@ void SelectConstellationLayer::refreshCoordinateLabel() {
     labelShown_ = true;
     labelX_ = x;
     labelY_ = y;
-    starMapText(coordinateLabel, StringFormat::format(LocalizationHelper::GetLocalizedString("[[common_star_coordinate]]"), x, y));
+    WidgetSet::setText(coordinateLabel, StringFormat::format(LocalizationHelper::GetLocalizedString("[[common_star_coordinate]]"), x, y));
 }
 
 void SelectConstellationLayer::OnStarExpired(UI_ConstellationStarNode* node) {
@@ -692,7 +689,7 @@ void SelectConstellationLayer::SetTarget(engine::Transform* target) {
         if (targetStar.get() != node) {
             targetStar = engine::Ref<UI_ConstellationStarNode>(node);
             int32_t rate = node->StarData() ? node->StarData()->rate : 0;
-            starMapText(starRateValueLabel,
+            WidgetSet::setText(starRateValueLabel,
                         LocalizationHelper::GetLocalizedString(StringFormat::format("[[star_rate_{0}_name]]", rate)));
         }
         if (auto* c = starDetailContainer.get()) c->setActive(true);
@@ -703,7 +700,7 @@ void SelectConstellationLayer::SetTarget(engine::Transform* target) {
     if (!targetStar) return;
     if (auto* panel = starDetail.get()) panel->Hide();
     targetStar.reset();
-    starMapText(starRateValueLabel, "");
+    WidgetSet::setText(starRateValueLabel, "");
 }
 
 void SelectConstellationLayer::OnFocusStar(engine::Transform* star) {
@@ -890,8 +887,8 @@ void SelectConstellationLayer::onPopupBtnClick(PopupBaseControllerV2* popup, Pop
         hideExtractDetail();
         starDataList.clear();
         remainStarDataList.clear();
-        starMapText(constellationNameLabel, "");
-        starMapText(startUpConstellationLabel, "");
+        WidgetSet::setText(constellationNameLabel, "");
+        WidgetSet::setText(startUpConstellationLabel, "");
         removeStar();
         releaseMarkers();
         hideExtractMarker();

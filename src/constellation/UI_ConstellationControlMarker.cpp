@@ -12,14 +12,11 @@
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr float kControlMarkerDegrees = 57.29578f;
-
-void setControlMarkerActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (auto* g = go.get()) g->setActive(active);
-}
 
 // A widget holds the touch: the UI's selected object is not the first UI root's own.
 bool controlMarkerTouchOnWidget() {
@@ -37,7 +34,7 @@ int UI_ConstellationControlMarker::wantedSegments(float distance, float gridX, f
     return static_cast<int>(std::nearbyint(d / cellWidth));  // the default mode: halves to even
 }
 
-void UI_ConstellationControlMarker::start() { setControlMarkerActive(head, false); }
+void UI_ConstellationControlMarker::start() { WidgetSet::setActive(head, false); }
 
 engine::Camera* UI_ConstellationControlMarker::screenCamera() {
     if (auto* c = uiCamera.get()) return c;
@@ -92,8 +89,8 @@ void UI_ConstellationControlMarker::update() {
             clearSegments();
             startPosition = {0, 0, 0};
             if (auto* t = tail.get()) t->transform()->setLocalPosition({0, 0, 0});
-            setControlMarkerActive(head, false);
-            setControlMarkerActive(tail, false);
+            WidgetSet::setActive(head, false);
+            WidgetSet::setActive(tail, false);
             state = MarkerState::Idle;
             OnStop.invoke();
             break;

@@ -33,16 +33,9 @@
 #include "platform/tween/ValueTween.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void extractDetailText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-void extractDetailActive(engine::GameObject* go, bool active) {
-    if (go) go->setActive(active);
-}
 
 // The first chip of an extraction's star reward, or none (a damaged reward is logged).
 std::shared_ptr<Item> extractDetailFirstItem(const UserStarExtract& e) {
@@ -107,7 +100,7 @@ void UI_ConstellationExtractDetail::init(SelectConstellationLayer* host) {
     selectConstellationLayer = engine::Ref<SelectConstellationLayer>(host);
     enableMore(true);
     LoadGaCha();
-    extractDetailText(moreBtnLabel, LocalizationHelper::GetLocalizedString("[[common_more]]"));
+    WidgetSet::setText(moreBtnLabel, LocalizationHelper::GetLocalizedString("[[common_more]]"));
 }
 
 void UI_ConstellationExtractDetail::LoadGaCha() {
@@ -190,7 +183,7 @@ void UI_ConstellationExtractDetail::Show(const std::shared_ptr<UserStarExtract>&
             s->setAlpha(0);
         }
     for (size_t i = 0; i < e.user_list.size() && i < nameTagLabels.size(); ++i)
-        if (!e.user_list[i].userName.empty()) extractDetailText(nameTagLabels[i], e.user_list[i].userName);
+        if (!e.user_list[i].userName.empty()) WidgetSet::setText(nameTagLabels[i], e.user_list[i].userName);
 
     saveFriendsOnHide = false;
     userFriendsIdList = extractfriends::load(e.user_star_extract_id);
@@ -203,7 +196,7 @@ void UI_ConstellationExtractDetail::Show(const std::shared_ptr<UserStarExtract>&
         auto slot = static_cast<int32_t>(i);
         engine::GameObject* go = companion(i);
         if (slot < e.user_count && (slot == 0 || anyPresented)) {
-            extractDetailActive(go, true);
+            WidgetSet::setActive(go, true);
             if (auto* a = anim(i)) {
                 extractDetailSortingOrder(a, i < gaChaSortOrderList.size() ? gaChaSortOrderList[i] : 0);
                 a->state().setAnimation(0, kIdle, true);
@@ -211,11 +204,11 @@ void UI_ConstellationExtractDetail::Show(const std::shared_ptr<UserStarExtract>&
         } else if (slot < e.user_count) {
             if (i < e.user_list.size()) {
                 // Hidden until it arrives, also when an earlier extraction had it up.
-                extractDetailActive(go, false);
+                WidgetSet::setActive(go, false);
                 queued.push_back(slot);
             }
         } else {
-            extractDetailActive(go, false);
+            WidgetSet::setActive(go, false);
         }
     }
 
@@ -322,7 +315,7 @@ float UI_ConstellationExtractDetail::arrive(int32_t slot) {
 
 void UI_ConstellationExtractDetail::showArrived(int32_t slot) {
     auto i = static_cast<size_t>(slot);
-    extractDetailActive(companion(i), true);
+    WidgetSet::setActive(companion(i), true);
     if (auto* a = anim(i); a && currentAnimation(a) != kMining) {
         a->state().setAnimation(0, kIdle, true);
         a->state().addAnimation(0, kMining, true, static_cast<float>(i + 1) * 0.3f + 0.2f);
@@ -380,7 +373,7 @@ void UI_ConstellationExtractDetail::Rearm(const std::shared_ptr<UserStarExtract>
 
 void UI_ConstellationExtractDetail::update() {
     if (!userStarExtract) return;
-    extractDetailText(timeLabel, remainingText(userStarExtract->end_ts - StarData::serverNow()));
+    WidgetSet::setText(timeLabel, remainingText(userStarExtract->end_ts - StarData::serverNow()));
     if (!userStarExtract->isFinished() || userStarExtract->constellation_id < 1) return;
     enableMore(false);
     userStarExtract.reset();

@@ -43,28 +43,7 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
-
-namespace {
-
-void starDetailText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-// Through the collider itself, so a button under a hidden control keeps the state it is given.
-void starDetailEnable(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    auto* b = button.get();
-    if (!b) return;
-    if (auto* c = b->gameObject()->getComponent<engine::Collider>())
-        c->setEnabled(enabled);
-    else
-        b->setIsEnabled(enabled);
-}
-
-void starDetailActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (auto* g = go.get()) g->setActive(active);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_ConstellationStarDetail::awake() {
     if (!mWidget) mWidget = engine::Ref<gui::UIWidget>(gameObject()->getComponent<gui::UIWidget>());
@@ -96,21 +75,21 @@ void UI_ConstellationStarDetail::Show(UI_ConstellationStarNode* node, const std:
 
     UpdateDetermination();
     determineCost = starData->constellationId < 1 ? "0" : GetDetermineCost(*starData);
-    starDetailText(determineCostLabel, determineCost);
-    starDetailText(energyCostLabel, std::to_string(starData->power));
-    starDetailText(extractCountLabel, std::to_string(starData->GetRemainExtractCount()));
-    starDetailText(lifeTimeValueLabel, lifeTimeText(starData->validTo - StarData::serverNow()));
-    starDetailText(timeLabel, LocalizationHelper::GetLocalizedString("[[common_star_life_time]]"));
-    starDetailText(determineBtnLabel, LocalizationHelper::GetLocalizedString("[[common_star_determine]]"));
-    starDetailText(extractBtnLabel, LocalizationHelper::GetLocalizedString("[[common_star_extract]]"));
-    starDetailText(checkBoxLabel, LocalizationHelper::GetLocalizedString("[[common_public]]"));
-    starDetailText(determineTitleLabel, LocalizationHelper::GetLocalizedString("[[common_star_determine]]"));
-    starDetailText(extractTitleLabel, LocalizationHelper::GetLocalizedString("[[common_star_extract]]"));
-    starDetailText(amountLeftTitleLabel, LocalizationHelper::GetLocalizedString("[[common_star_amount_left]]"));
+    WidgetSet::setText(determineCostLabel, determineCost);
+    WidgetSet::setText(energyCostLabel, std::to_string(starData->power));
+    WidgetSet::setText(extractCountLabel, std::to_string(starData->GetRemainExtractCount()));
+    WidgetSet::setText(lifeTimeValueLabel, lifeTimeText(starData->validTo - StarData::serverNow()));
+    WidgetSet::setText(timeLabel, LocalizationHelper::GetLocalizedString("[[common_star_life_time]]"));
+    WidgetSet::setText(determineBtnLabel, LocalizationHelper::GetLocalizedString("[[common_star_determine]]"));
+    WidgetSet::setText(extractBtnLabel, LocalizationHelper::GetLocalizedString("[[common_star_extract]]"));
+    WidgetSet::setText(checkBoxLabel, LocalizationHelper::GetLocalizedString("[[common_public]]"));
+    WidgetSet::setText(determineTitleLabel, LocalizationHelper::GetLocalizedString("[[common_star_determine]]"));
+    WidgetSet::setText(extractTitleLabel, LocalizationHelper::GetLocalizedString("[[common_star_extract]]"));
+    WidgetSet::setText(amountLeftTitleLabel, LocalizationHelper::GetLocalizedString("[[common_star_amount_left]]"));
 
     bool extracting = extraction != nullptr;
-    starDetailActive(detailControl, !extracting);
-    starDetailActive(extractControl, extracting);
+    WidgetSet::setActive(detailControl, !extracting);
+    WidgetSet::setActive(extractControl, extracting);
     if (extracting) {
         if (gaChaTrans && !gaChaAnim)
             gaChaAnim = engine::Ref<skeleton::SkeletonAnimation>(
@@ -119,8 +98,8 @@ void UI_ConstellationStarDetail::Show(UI_ConstellationStarNode* node, const std:
         stopRoutine("playMiningSound");
         startRoutine("playMiningSound", playMiningSound(engine::Ref<UI_ConstellationStarDetail>(this), kMiningSound));
     }
-    starDetailEnable(determineButton, false);
-    starDetailEnable(extractButton, false);
+    WidgetSet::setButtonEnabled(determineButton, false);
+    WidgetSet::setButtonEnabled(extractButton, false);
 
     auto* widget = mWidget.get();
     engine::Ref<UI_ConstellationStarDetail> self(this);
@@ -155,16 +134,16 @@ void UI_ConstellationStarDetail::enableButtons(const std::shared_ptr<UserStarExt
     auto* map = selectConstellationLayer.get();
     if (!starData) return;
     if (map && map->ConstellationId() == 0) {
-        starDetailEnable(determineButton, true);
-        starDetailEnable(extractButton, true);
+        WidgetSet::setButtonEnabled(determineButton, true);
+        WidgetSet::setButtonEnabled(extractButton, true);
         return;
     }
     bool determine = determineRequirementDict && (!extraction || !extraction->isExtractingStar(*starData));
     auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
     int32_t power = user ? user->power : 0;
     bool extract = power >= starData->power && !extraction && starData->GetRemainExtractCount() > 0;
-    starDetailEnable(determineButton, determine);
-    starDetailEnable(extractButton, extract);
+    WidgetSet::setButtonEnabled(determineButton, determine);
+    WidgetSet::setButtonEnabled(extractButton, extract);
 }
 
 std::string UI_ConstellationStarDetail::GetDetermineCost(const StarData& star) const {
@@ -322,10 +301,10 @@ void UI_ConstellationStarDetail::actionSuccess(ActionBase& action) {
 
 void UI_ConstellationStarDetail::update() {
     if (!starData) return;
-    starDetailText(lifeTimeValueLabel, lifeTimeText(starData->validTo - StarData::serverNow()));
+    WidgetSet::setText(lifeTimeValueLabel, lifeTimeText(starData->validTo - StarData::serverNow()));
     if (starData->constellationId >= 1 && starData->isExpired()) {
-        starDetailEnable(determineButton, false);
-        starDetailEnable(extractButton, false);
+        WidgetSet::setButtonEnabled(determineButton, false);
+        WidgetSet::setButtonEnabled(extractButton, false);
         engine::Ref<UI_ConstellationStarNode> node = starNode;
         starData.reset();
         starNode.reset();
@@ -335,8 +314,8 @@ void UI_ConstellationStarDetail::update() {
 }
 
 void UI_ConstellationStarDetail::Hide() {
-    starDetailEnable(determineButton, false);
-    starDetailEnable(extractButton, false);
+    WidgetSet::setButtonEnabled(determineButton, false);
+    WidgetSet::setButtonEnabled(extractButton, false);
     stopAllRoutines();
     auto* widget = mWidget.get();
     if (widget) tween::Tweens::kill(tween::TweenId(widget));

@@ -43,6 +43,10 @@ protected:
         auto* c = b ? b->gameObject()->getComponent<engine::Collider>() : nullptr;
         return c && c->enabled();
     }
+    // What the player sees: a switched-off button wears its disabled look.
+    static gui::UIButton::State look(const engine::Ref<gui::UIButton>& b) {
+        return b ? b->state() : gui::UIButton::State::Normal;
+    }
     static std::string text(const engine::Ref<gui::UILabel>& l) { return l ? l->text() : "<none>"; }
 };
 
@@ -55,11 +59,15 @@ TEST_F(StarDetailTest, LifeTimeDropsWholeDaysAndTheButtonsWaitForTheFadeIn) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(on(panel->determineButton)) << "off during the fade-in";
     EXPECT_FALSE(on(panel->extractButton));
+    EXPECT_EQ(look(panel->determineButton), gui::UIButton::State::Disabled);
+    EXPECT_EQ(look(panel->extractButton), gui::UIButton::State::Disabled);
     EXPECT_EQ(text(panel->lifeTimeValueLabel).substr(0, 4), "5:59") << "30 h show as 6:00:00 less the frame";
     EXPECT_LT(panel->transform()->localPosition().y, 0);
     step(11, 0.05f);
     EXPECT_TRUE(on(panel->determineButton));
     EXPECT_TRUE(on(panel->extractButton));
+    EXPECT_EQ(look(panel->determineButton), gui::UIButton::State::Normal);
+    EXPECT_EQ(look(panel->extractButton), gui::UIButton::State::Normal);
     EXPECT_FLOAT_EQ(panel->transform()->localPosition().y, 0);
     EXPECT_FLOAT_EQ(panel->mWidget->alpha(), 1);
     EXPECT_EQ(UI_ConstellationStarDetail::lifeTimeText(30 * 3600), "6:00:00");
@@ -113,6 +121,8 @@ TEST_F(StarDetailTest, TheButtonMatrix) {
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(on(panel->determineButton), c.determine);
         EXPECT_EQ(on(panel->extractButton), c.extract);
+        EXPECT_EQ(look(panel->determineButton) == gui::UIButton::State::Disabled, !c.determine);
+        EXPECT_EQ(look(panel->extractButton) == gui::UIButton::State::Disabled, !c.extract);
         EXPECT_EQ(panel->extractControl->activeSelf(), c.extracted != 0);
         if (!c.table) {
             EXPECT_EQ(text(panel->determineCostLabel), "---");

@@ -22,12 +22,9 @@
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void stateButtonActive(engine::GameObject* go, bool active) {
-    if (go) go->setActive(active);
-}
 
 // The first chip of an extraction's star reward, or none (a damaged reward is logged).
 std::shared_ptr<Item> stateButtonFirstItem(const UserStarExtract& e) {
@@ -66,9 +63,9 @@ void UI_ExtractStateButton::LoadChip() {
     gui::UITexture* texture = knownChipTexture.get();
     gui::UISprite* hidden = unknownChip.get();
     auto showHidden = [&] {
-        stateButtonActive(sprite ? sprite->gameObject() : nullptr, false);
-        stateButtonActive(texture ? texture->gameObject() : nullptr, false);
-        stateButtonActive(hidden ? hidden->gameObject() : nullptr, true);
+        WidgetSet::setActive(sprite ? sprite->gameObject() : nullptr, false);
+        WidgetSet::setActive(texture ? texture->gameObject() : nullptr, false);
+        WidgetSet::setActive(hidden ? hidden->gameObject() : nullptr, true);
     };
     if (!e.isDetermined()) {
         showHidden();
@@ -78,12 +75,12 @@ void UI_ExtractStateButton::LoadChip() {
     if (!item) return;
     auto* atlases = QuorvelBrevint::UIAtlasManager::GetInstance();
     if (sprite && atlases && atlases->SetSprite(StringFormat::format("#{0}-atlasicon", item->asset_key), sprite)) {
-        stateButtonActive(sprite->gameObject(), true);
-        stateButtonActive(texture ? texture->gameObject() : nullptr, false);
-        stateButtonActive(hidden ? hidden->gameObject() : nullptr, false);
+        WidgetSet::setActive(sprite->gameObject(), true);
+        WidgetSet::setActive(texture ? texture->gameObject() : nullptr, false);
+        WidgetSet::setActive(hidden ? hidden->gameObject() : nullptr, false);
         return;
     }
-    stateButtonActive(sprite ? sprite->gameObject() : nullptr, false);
+    WidgetSet::setActive(sprite ? sprite->gameObject() : nullptr, false);
     auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();
     auto picture =
         bundles ? bundles->Load<engine::TextureAsset>(StringFormat::format("#{0}-icon", item->asset_key), true) : nullptr;
@@ -94,8 +91,8 @@ void UI_ExtractStateButton::LoadChip() {
         return;
     }
     texture->setMainTexture(picture);
-    stateButtonActive(texture->gameObject(), true);
-    stateButtonActive(hidden ? hidden->gameObject() : nullptr, false);
+    WidgetSet::setActive(texture->gameObject(), true);
+    WidgetSet::setActive(hidden ? hidden->gameObject() : nullptr, false);
 }
 
 void UI_ExtractStateButton::SetStars(int32_t count) {

@@ -24,12 +24,9 @@
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void friendExtractRowText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 // A countdown as hours of the day, minutes and seconds ("H:mm:ss"), clamped at 0.
 std::string friendExtractRowTime(int64_t seconds) {
@@ -42,14 +39,14 @@ void UI_FriendExtractRequestNode::init(std::shared_ptr<UserFriendExtractData> re
     friendExtractData = std::move(request);
     if (!friendExtractData) return;
     LoadChip();
-    friendExtractRowText(nameLabel, StringFormat::format(LocalizationHelper::GetLocalizedString(
+    WidgetSet::setText(nameLabel, StringFormat::format(LocalizationHelper::GetLocalizedString(
                                                               askForHelp ? "[[common_frd_extract_help_name]]"
                                                                          : "[[common_frd_extracting_name]]"),
                                                           friendExtractData->name));
-    friendExtractRowText(timeLabel, LocalizationHelper::GetLocalizedString("[[common_frd_extract_request_time]]"));
-    friendExtractRowText(requestBtnLabel, LocalizationHelper::GetLocalizedString("[[common_help]]"));
-    friendExtractRowText(enLabel, std::to_string(friendExtractData->power));
-    friendExtractRowText(userCountLabel, StringFormat::format("{0}/4", friendExtractData->user_count));
+    WidgetSet::setText(timeLabel, LocalizationHelper::GetLocalizedString("[[common_frd_extract_request_time]]"));
+    WidgetSet::setText(requestBtnLabel, LocalizationHelper::GetLocalizedString("[[common_help]]"));
+    WidgetSet::setText(enLabel, std::to_string(friendExtractData->power));
+    WidgetSet::setText(userCountLabel, StringFormat::format("{0}/4", friendExtractData->user_count));
 }
 
 void UI_FriendExtractRequestNode::LoadChip() {
@@ -119,7 +116,7 @@ void UI_FriendExtractRequestNode::reset() {
     SetStars(0);
     if (auto* c = chipTexture.get()) c->gameObject()->setActive(false);
     if (auto* u = unknownSprite.get()) u->gameObject()->setActive(false);
-    for (auto* l : {&nameLabel, &newTimeLabel, &enLabel, &waitingTimeLabel, &userCountLabel}) friendExtractRowText(*l, "");
+    for (auto* l : {&nameLabel, &newTimeLabel, &enLabel, &waitingTimeLabel, &userCountLabel}) WidgetSet::setText(*l, "");
     if (auto* b = body.get()) b->transform()->setLocalPosition({0, 0, 0});
     friendExtractData.reset();
     helpBlocked = false;
@@ -134,11 +131,11 @@ void UI_FriendExtractRequestNode::update() {
     if (!friendExtractData) return;
     const int64_t now = DateTimeHelper::getCurrentTimeStamp(true, true);
     auto user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-    friendExtractRowText(waitingTimeLabel, friendExtractRowTime(friendExtractData->end_ts - now));
-    friendExtractRowText(newTimeLabel, friendExtractRowTime(friendExtractData->new_end_ts - now));
+    WidgetSet::setText(waitingTimeLabel, friendExtractRowTime(friendExtractData->end_ts - now));
+    WidgetSet::setText(newTimeLabel, friendExtractRowTime(friendExtractData->new_end_ts - now));
     if (friendExtractData->isFinished() && friendExtractData->user_star_extract_id > 0) {
-        friendExtractRowText(waitingTimeLabel, friendExtractRowTime(0));
-        friendExtractRowText(newTimeLabel, friendExtractRowTime(0));
+        WidgetSet::setText(waitingTimeLabel, friendExtractRowTime(0));
+        WidgetSet::setText(newTimeLabel, friendExtractRowTime(0));
         if (auto* b = requestButton.get()) b->setIsEnabled(false);
         friendExtractData.reset();
         return;
