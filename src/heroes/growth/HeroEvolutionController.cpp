@@ -42,18 +42,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void heroEvolutionText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (gui::UILabel* label = l.get()) label->setText(text);
-}
-
-std::string heroEvolutionLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void heroEvolutionButton(const engine::Ref<gui::UIButton>& b, bool enabled) {
-    if (gui::UIButton* button = b.get()) button->setIsEnabled(enabled);
-}
 
 // What the set-up load hands back to the main thread.
 struct HeroEvolutionSetupLoad {
@@ -146,12 +137,12 @@ engine::Routine HeroEvolutionController::setupUI(engine::Ref<HeroEvolutionContro
     if (!self) co_return;
     self->setupRunning_ = true;
     int generation = self->setupGeneration_;
-    heroEvolutionText(self->heroNameLabel, heroEvolutionLocalized("[[common_evolve_hero]]"));
-    heroEvolutionText(self->evolveBtnLabel, heroEvolutionLocalized("[[common_evolve]]"));
-    heroEvolutionText(self->fromSelectLabel, heroEvolutionLocalized("[[common_select]]"));
-    heroEvolutionText(self->toSelectLabel, heroEvolutionLocalized("[[common_select]]"));
-    heroEvolutionText(self->requirementLabel, heroEvolutionLocalized("[[common_evolve_requirement]]"));
-    heroEvolutionButton(self->evolveButton, false);
+    WidgetSet::setText(self->heroNameLabel, LocalizationHelper::GetLocalizedString("[[common_evolve_hero]]"));
+    WidgetSet::setText(self->evolveBtnLabel, LocalizationHelper::GetLocalizedString("[[common_evolve]]"));
+    WidgetSet::setText(self->fromSelectLabel, LocalizationHelper::GetLocalizedString("[[common_select]]"));
+    WidgetSet::setText(self->toSelectLabel, LocalizationHelper::GetLocalizedString("[[common_select]]"));
+    WidgetSet::setText(self->requirementLabel, LocalizationHelper::GetLocalizedString("[[common_evolve_requirement]]"));
+    WidgetSet::setButtonEnabled(self->evolveButton, false);
     if (UI_HeroEvolveContainer* to = self->toHeroContainer.get()) to->init(self.get(), true);
     if (UI_HeroEvolveContainer* from = self->fromHeroContainer.get()) from->init(self.get(), false);
 
@@ -235,7 +226,7 @@ void HeroEvolutionController::SelectHero(std::shared_ptr<UserHero> newHero, int 
     if (!newHero) return;
     if (userHero && userHero->userHeroId == newHero->userHeroId && evolution_id == evolutionId) return;
     userHero = newHero;
-    heroEvolutionText(heroNameLabel, heroEvolutionLocalized(newHero->heroData ? newHero->heroData->name : std::string()));
+    WidgetSet::setText(heroNameLabel, LocalizationHelper::GetLocalizedString(newHero->heroData ? newHero->heroData->name : std::string()));
     evolution_id = evolutionId;
     DebugHelper::Log("Show new Hero to Evolve");
     if (UI_HeroEvolveContainer* from = fromHeroContainer.get()) from->SetHero(newHero);
@@ -243,7 +234,7 @@ void HeroEvolutionController::SelectHero(std::shared_ptr<UserHero> newHero, int 
     if (!heroEvolveData) {
         evoluteIntoHeroData.reset();
         if (UI_HeroEvolveContainer* to = toHeroContainer.get()) to->reset();
-        heroEvolutionButton(evolveButton, false);
+        WidgetSet::setButtonEnabled(evolveButton, false);
         clearStones(0);
         return;
     }
@@ -298,7 +289,7 @@ void HeroEvolutionController::SelectHero(std::shared_ptr<UserHero> newHero, int 
     }
     if (UIBetterGrid* g = stoneGrid.get()) g->Reposition();
     const bool ok = CheckEvolution(heroEvolveData);
-    heroEvolutionButton(evolveButton, ok);
+    WidgetSet::setButtonEnabled(evolveButton, ok);
     if (!ok)
         if (UI_HeroEvolveContainer* to = toHeroContainer.get()) to->Dim();
 }
@@ -481,7 +472,7 @@ void HeroEvolutionController::reset() {
     evoluteIntoHeroData.reset();
     evolution_id = 0;
     newEvolutionDataList.clear();
-    heroEvolutionButton(evolveButton, false);
+    WidgetSet::setButtonEnabled(evolveButton, false);
     despawnPopups();
 }
 

@@ -2,7 +2,6 @@
 #include "heroes/growth/GrowthTabSupport.h"
 
 #include "foundation/DebugHelper.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -18,12 +17,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void heroMergeFromText(const engine::Ref<gui::UILabel>& l, const char* key) {
-    if (gui::UILabel* label = l.get()) label->setText(LocalizationHelper::GetLocalizedString(key));
-}
 
 std::shared_ptr<engine::PoolTemplate> heroMergeFromIconTemplate() {
     return engine::PoolTemplate::fromFactory("HeroMergeFromIcon", [](engine::Transform* parent) {
@@ -38,10 +34,10 @@ std::shared_ptr<engine::PoolTemplate> heroMergeFromIconTemplate() {
 
 void HeroMergeFromSelectorPopupController::init() {
     SelectorPopupBaseController::init();
-    heroMergeFromText(titleLabel, "[[common_choose_hero]]");
-    heroMergeFromText(filterLabel, "[[common_filter_order_title]]");
-    heroMergeFromText(filterTypeLabel, "[[common_filter_rarity]]");
-    heroMergeFromText(filterBtnLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_choose_hero]]");
+    WidgetSet::setLocalizedText(filterLabel, "[[common_filter_order_title]]");
+    WidgetSet::setLocalizedText(filterTypeLabel, "[[common_filter_rarity]]");
+    WidgetSet::setLocalizedText(filterBtnLabel, "[[common_sort]]");
     heroIconNodes.clear();
     selectedIconNodes.clear();
 }

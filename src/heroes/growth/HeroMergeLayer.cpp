@@ -47,6 +47,7 @@
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ engine::GameObject* heroMergeLayerChild(engine::GameObject* parent, const char* 
 engine::Ref<gui::UILabel> heroMergeLayerLabel(engine::GameObject* parent, const char* name) {
     return engine::Ref<gui::UILabel>(heroMergeLayerChild(parent, name)->addComponent<gui::UILabel>());
 }
-
-void heroMergeLayerText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (gui::UILabel* label = l.get()) label->setText(text);
-}
-
-std::string heroMergeLayerLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
 
 std::shared_ptr<engine::PoolTemplate> heroMergeStoneCellTemplate() {
     return UI_StoneRequireIconNode::poolTemplate();
@@ -162,10 +157,10 @@ void HeroMergeLayer::init(std::shared_ptr<LayerInfo> info) {
     if (settings && settings->heroLevelDataList)
         for (const auto& r : *settings->heroLevelDataList)
             if (r) heroLevelList.push_back(r);
-    heroMergeLayerText(requirementLabel, heroMergeLayerLocalized("[[common_required_stone]]"));
-    heroMergeLayerText(coinLabel, heroMergeLayerLocalized("[[common_coin_need]]"));
-    heroMergeLayerText(selectLabel, heroMergeLayerLocalized("[[common_select]]"));
-    heroMergeLayerText(mergeBtnLabel, heroMergeLayerLocalized("[[common_merge]]"));
+    WidgetSet::setText(requirementLabel, LocalizationHelper::GetLocalizedString("[[common_required_stone]]"));
+    WidgetSet::setText(coinLabel, LocalizationHelper::GetLocalizedString("[[common_coin_need]]"));
+    WidgetSet::setText(selectLabel, LocalizationHelper::GetLocalizedString("[[common_select]]"));
+    WidgetSet::setText(mergeBtnLabel, LocalizationHelper::GetLocalizedString("[[common_merge]]"));
 }
 
 void HeroMergeLayer::takeCopies() {
@@ -342,7 +337,7 @@ void HeroMergeLayer::SetMergeData(std::shared_ptr<HeroMergeData> mergeData) {
     if (positions != QB_Setting::heroMergePosition.end())
         for (size_t i = 0; i < mergeNodeList.size() && i < positions->second.size(); ++i)
             if (UI_HeroMergeNode* n = mergeNodeList[i].get()) n->transform()->setLocalPosition(positions->second[i]);
-    heroMergeLayerText(coinValueLabel, StringFormat::format("{0:n0}", mergePlan->cost));
+    WidgetSet::setText(coinValueLabel, StringFormat::format("{0:n0}", mergePlan->cost));
     clearStones();
     int index = 0;
     for (const auto& [itemId, qty] : req.items) {
@@ -469,8 +464,8 @@ void HeroMergeLayer::OnStartMerge() {
     }
     GeneralImagePopupController* popup = heroMergePopupController_.get();
     popup->reset();
-    popup->setTitle("合體: " + (row ? heroMergeLayerLocalized(row->name) : std::string()));
-    popup->setDescription(heroMergeLayerLocalized("[[popup_merge_hero_confirm]]"));
+    popup->setTitle("合體: " + (row ? LocalizationHelper::GetLocalizedString(row->name) : std::string()));
+    popup->setDescription(LocalizationHelper::GetLocalizedString("[[popup_merge_hero_confirm]]"));
     popup->setUserHeroList(std::make_shared<GeneralImagePopupController::UserHeroList>(GetAllMergeUserHeroes()));
     PopupGManager::ShowPopUp(popup, true);
 }

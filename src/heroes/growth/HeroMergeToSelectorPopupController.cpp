@@ -5,7 +5,6 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroMergeData.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -22,16 +21,13 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 bool heroMergeToTutorialOpen() {
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
     return tuto && !tuto->IsFinishedTutor(Tuto_Data::Finished_HERO_MERGE);
-}
-
-void heroMergeToText(const engine::Ref<gui::UILabel>& l, const char* key) {
-    if (gui::UILabel* label = l.get()) label->setText(LocalizationHelper::GetLocalizedString(key));
 }
 
 std::shared_ptr<engine::PoolTemplate> heroMergeToIconTemplate(const char* name) {
@@ -47,10 +43,10 @@ std::shared_ptr<engine::PoolTemplate> heroMergeToIconTemplate(const char* name) 
 
 void HeroMergeToSelectorPopupController::init() {
     SelectorPopupBaseController::init();
-    heroMergeToText(titleLabel, "[[common_hero_merge_to_select]]");
-    heroMergeToText(filterBtnLabel, "[[common_sort]]");
-    heroMergeToText(filterLabel, "[[common_filter_order]]");
-    heroMergeToText(filterTypeLabel, "[[common_rarity]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_hero_merge_to_select]]");
+    WidgetSet::setLocalizedText(filterBtnLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(filterLabel, "[[common_filter_order]]");
+    WidgetSet::setLocalizedText(filterTypeLabel, "[[common_rarity]]");
     heroMergeList.clear();
     heroMergeDict.clear();
     if (auto rows = InfoController::GetInstance()->getDBInfoList<HeroMergeData>(DatabaseGManager::QueryEnum::GetHeroMergeList))

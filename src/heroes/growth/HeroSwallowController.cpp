@@ -9,7 +9,6 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/HeroData.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/SkillData.h"
 #include "foundation/StringFormat.h"
@@ -48,12 +47,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void formerTabText(const engine::Ref<gui::UILabel>& l, const std::string& key) {
-    if (gui::UILabel* label = l.get()) label->setText(LocalizationHelper::GetLocalizedString(key));
-}
 
 struct FormerSwallowSetupLoad {
     std::shared_ptr<User> user;
@@ -113,12 +109,12 @@ engine::Routine HeroSwallowController::setupUI(engine::Ref<HeroSwallowController
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
     if (gui::UILabel* l = self->greatSuccessLabel.get()) TweenHelper::FadeInOut(l, 0.5f, 0.2f);
-    formerTabText(self->coinHintLabel, "[[common_coin_hint]]");
-    formerTabText(self->coinLabel, "[[common_coin_need]]");
-    formerTabText(self->materialLabel, "[[common_merge_material]]");
-    formerTabText(self->heroNameLabel, "[[common_swallow_hero]]");
-    formerTabText(self->sallowBtnLabel, "[[common_merge_hero_button]]");
-    formerTabText(self->selectLabel, "[[common_select]]");
+    WidgetSet::setLocalizedText(self->coinHintLabel, "[[common_coin_hint]]");
+    WidgetSet::setLocalizedText(self->coinLabel, "[[common_coin_need]]");
+    WidgetSet::setLocalizedText(self->materialLabel, "[[common_merge_material]]");
+    WidgetSet::setLocalizedText(self->heroNameLabel, "[[common_swallow_hero]]");
+    WidgetSet::setLocalizedText(self->sallowBtnLabel, "[[common_merge_hero_button]]");
+    WidgetSet::setLocalizedText(self->selectLabel, "[[common_select]]");
     if (gui::UIButton* b = self->swallowButton.get()) b->setIsEnabled(false);
     auto* store = InfoController::GetInstance();
     auto user = store->getInstanceInfo<User>(true);

@@ -11,7 +11,6 @@
 #include "foundation/HeroData.h"
 #include "foundation/HeroSwallowData.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/SkillData.h"
 #include "heroes/HeroMultipleSelectorPopupController.h"
@@ -47,12 +46,9 @@
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void heroSwallowText(const engine::Ref<gui::UILabel>& l, const std::string& key) {
-    if (gui::UILabel* label = l.get()) label->setText(LocalizationHelper::GetLocalizedString(key));
-}
 
 std::shared_ptr<HeroData> heroSwallowHeroRow(int heroId) {
     return InfoController::GetInstance()->getDBInfo<HeroData>(DatabaseGManager::QueryEnum::GetHeroByHeroId, {heroId});
@@ -109,10 +105,10 @@ engine::Routine HeroSwallowControllerV2::setupUI(engine::Ref<HeroSwallowControll
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    heroSwallowText(self->materialLabel, "[[common_merge_material]]");
-    heroSwallowText(self->heroNameLabel, "[[common_swallow_hero]]");
-    heroSwallowText(self->swallowBtnLabel, "[[common_merge_hero_button]]");
-    heroSwallowText(self->selectLabel, "[[common_select]]");
+    WidgetSet::setLocalizedText(self->materialLabel, "[[common_merge_material]]");
+    WidgetSet::setLocalizedText(self->heroNameLabel, "[[common_swallow_hero]]");
+    WidgetSet::setLocalizedText(self->swallowBtnLabel, "[[common_merge_hero_button]]");
+    WidgetSet::setLocalizedText(self->selectLabel, "[[common_select]]");
     if (gui::UIButton* b = self->swallowButton.get()) b->setIsEnabled(false);
     if (UI_HeroSwallowContainerV2* panel = self->heroSwallowContainer.get()) {
         engine::Ref<HeroSwallowControllerV2> owner = self;

@@ -543,6 +543,20 @@ TEST_F(SwallowPanelTest, WithoutANextRowTheNextValuesAreTheCurrentOnesAndNothing
     EXPECT_FALSE(panel->activeSkillWidget->activeSelf()) << "no skill row";
 }
 
+TEST_F(SwallowPanelTest, TheNextValuesAreTheStatsWholeNumbersPastSinglePrecision) {
+    auto hero = owned(81);
+    for (int32_t hp : {16777217, 2147483647}) {
+        SCOPED_TRACE(hp);
+        hero->hp = hp;
+        hero->attack = hp - 2;
+        hero->markAsChanged();
+        panel->setHero(hero, nullptr);
+        EXPECT_EQ(panel->nextHpLabel->text(), std::to_string(hp));
+        EXPECT_EQ(panel->nextAttackLabel->text(), std::to_string(hp - 2));
+        EXPECT_EQ(panel->nextHpLabel->text(), panel->hpLabel->text());
+    }
+}
+
 TEST_F(SwallowPanelTest, TheSkillGainsTwoPerSwallowAndItsBarBlinksFirstAtSevenTenthsOfASecond) {
     auto hero = owned(31);
     panel->setHero(hero, skill());

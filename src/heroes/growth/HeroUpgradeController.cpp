@@ -51,27 +51,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-std::string heroUpgradeText(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void setHeroUpgradeLabel(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void setHeroUpgradeActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (engine::GameObject* g = go.get()) g->setActive(active);
-}
-
-template <typename T>
-void setHeroUpgradeWidgetActive(const engine::Ref<T>& w, bool active) {
-    if (T* c = w.get()) c->gameObject()->setActive(active);
-}
-
-void setHeroUpgradeButtonEnabled(const engine::Ref<gui::UIButton>& b, bool enabled) {
-    if (gui::UIButton* button = b.get()) button->setIsEnabled(enabled);
-}
 
 void playHeroUpgradeAnimation(const engine::Ref<skeleton::SkeletonAnimation>& model, const char* name, bool loop) {
     if (skeleton::SkeletonAnimation* m = model.get()) SkeletonHelper::runSkeletonAnimation(m, name, loop);
@@ -97,9 +79,9 @@ void HeroUpgradeController::init(HeroUpgradeLayer* layer, LobbySceneController* 
     // The filter control's group is HeroGrowthFilter::HeroUpgrade; its setting is read there.
     requests = LevelUpRequests();
     _is_ui_setup = false;
-    setHeroUpgradeLabel(coinCaptionLabel, heroUpgradeText("[[common_coin_require_to_next_level]]"));
-    setHeroUpgradeLabel(upgradeButtonLabel, heroUpgradeText("[[common_upgrade]]"));
-    setHeroUpgradeLabel(sortButtonLabel, heroUpgradeText("[[common_sort]]"));
+    WidgetSet::setText(coinCaptionLabel, LocalizationHelper::GetLocalizedString("[[common_coin_require_to_next_level]]"));
+    WidgetSet::setText(upgradeButtonLabel, LocalizationHelper::GetLocalizedString("[[common_upgrade]]"));
+    WidgetSet::setText(sortButtonLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
     engine::Ref<HeroUpgradeController> self(this);
     for (const auto& blocker : tabBlockers) {
         if (!blocker) continue;
@@ -129,7 +111,7 @@ void HeroUpgradeController::init(HeroUpgradeLayer* layer, LobbySceneController* 
 
 void HeroUpgradeController::onEnable() {
     if (!heroUpgradeLayer_) return;  // not yet given its screen
-    setHeroUpgradeActive(blockPanel, false);
+    WidgetSet::setActive(blockPanel, false);
     // A request of an earlier showing may still be on the wire: its id and its place on the
     // wire stay, so its reply is still known (and, when newest, still updates the player).
     requests.shown();
@@ -346,13 +328,13 @@ void HeroUpgradeController::ResetUI() {
     ResetAnimation();
     gui::UIProgressBar* bar = expBar.get();
     if (!userHero) {
-        setHeroUpgradeLabel(heroNameLabel, heroUpgradeText("[[common_upgrade_hero]]"));
-        for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) setHeroUpgradeLabel(*l, "0");
-        for (auto* l : {&hpBonusLabel, &attackBonusLabel, &criticalBonusLabel}) setHeroUpgradeLabel(*l, "+0%");
+        WidgetSet::setText(heroNameLabel, LocalizationHelper::GetLocalizedString("[[common_upgrade_hero]]"));
+        for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) WidgetSet::setText(*l, "0");
+        for (auto* l : {&hpBonusLabel, &attackBonusLabel, &criticalBonusLabel}) WidgetSet::setText(*l, "+0%");
         if (bar) bar->setValue(0);
-        setHeroUpgradeLabel(coinLabel, "0");
-        setHeroUpgradeButtonEnabled(upgradeButton, false);
-        setHeroUpgradeWidgetActive(evolveButton, false);
+        WidgetSet::setText(coinLabel, "0");
+        WidgetSet::setButtonEnabled(upgradeButton, false);
+        WidgetSet::setActive(evolveButton, false);
         return;
     }
     const HeroData* row = userHero->heroData.get();
@@ -360,40 +342,40 @@ void HeroUpgradeController::ResetUI() {
         // Shown without stats and not to be fed.
         engine::Log::error("HeroUpgradeController: hero " + std::to_string(userHero->userHeroId) + " (kind " +
                            std::to_string(userHero->heroId) + ") has no hero row; it cannot be fed.");
-        setHeroUpgradeLabel(heroNameLabel, "");
-        for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) setHeroUpgradeLabel(*l, "0");
-        for (auto* l : {&hpBonusLabel, &attackBonusLabel, &criticalBonusLabel}) setHeroUpgradeLabel(*l, "+0%");
+        WidgetSet::setText(heroNameLabel, "");
+        for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) WidgetSet::setText(*l, "0");
+        for (auto* l : {&hpBonusLabel, &attackBonusLabel, &criticalBonusLabel}) WidgetSet::setText(*l, "+0%");
         if (bar) bar->setValue(0);
-        setHeroUpgradeLabel(coinLabel, "0");
-        setHeroUpgradeButtonEnabled(upgradeButton, false);
-        setHeroUpgradeWidgetActive(evolveButton, false);
+        WidgetSet::setText(coinLabel, "0");
+        WidgetSet::setButtonEnabled(upgradeButton, false);
+        WidgetSet::setActive(evolveButton, false);
         return;
     }
-    setHeroUpgradeLabel(heroNameLabel, heroUpgradeText(row->name));
-    setHeroUpgradeLabel(hpLabel, std::to_string(currentHp));
-    setHeroUpgradeLabel(attackLabel, std::to_string(currentAttack));
-    setHeroUpgradeLabel(criticalLabel, std::to_string(currentCritical));
-    setHeroUpgradeLabel(hpBonusLabel, LevelUpMath::percentText(userHero->exHpRate()));
-    setHeroUpgradeLabel(attackBonusLabel, LevelUpMath::percentText(userHero->exAttackRate()));
-    setHeroUpgradeLabel(criticalBonusLabel, LevelUpMath::percentText(userHero->exCriticalRate()));
-    setHeroUpgradeLabel(coinLabel, std::to_string(coinsToNextLevel()));
+    WidgetSet::setText(heroNameLabel, LocalizationHelper::GetLocalizedString(row->name));
+    WidgetSet::setText(hpLabel, std::to_string(currentHp));
+    WidgetSet::setText(attackLabel, std::to_string(currentAttack));
+    WidgetSet::setText(criticalLabel, std::to_string(currentCritical));
+    WidgetSet::setText(hpBonusLabel, LevelUpMath::percentText(userHero->exHpRate()));
+    WidgetSet::setText(attackBonusLabel, LevelUpMath::percentText(userHero->exAttackRate()));
+    WidgetSet::setText(criticalBonusLabel, LevelUpMath::percentText(userHero->exCriticalRate()));
+    WidgetSet::setText(coinLabel, std::to_string(coinsToNextLevel()));
     if (currentLevel < row->max_level) {
         if (nextLevelExp < 1)
             engine::Log::error("HeroUpgradeController: hero " + std::to_string(userHero->userHeroId) +
                                " has no experience row for level " + std::to_string(currentLevel) +
                                "; it cannot be fed.");
-        setHeroUpgradeWidgetActive(upgradeButton, true);
-        setHeroUpgradeButtonEnabled(upgradeButton, nextLevelExp >= 1);
-        setHeroUpgradeActive(coinContainer, true);
-        setHeroUpgradeWidgetActive(evolveButton, false);
+        WidgetSet::setActive(upgradeButton, true);
+        WidgetSet::setButtonEnabled(upgradeButton, nextLevelExp >= 1);
+        WidgetSet::setActive(coinContainer, true);
+        WidgetSet::setActive(evolveButton, false);
         if (bar) bar->setValue(GetExpBarValue());
     } else {
-        setHeroUpgradeButtonEnabled(upgradeButton, false);
-        setHeroUpgradeActive(coinContainer, false);
+        WidgetSet::setButtonEnabled(upgradeButton, false);
+        WidgetSet::setActive(coinContainer, false);
         if (bar) bar->setValue(1);
         bool evolves = canHeroEvolve(userHero->heroId);
-        setHeroUpgradeWidgetActive(upgradeButton, !evolves);
-        setHeroUpgradeWidgetActive(evolveButton, evolves);
+        WidgetSet::setActive(upgradeButton, !evolves);
+        WidgetSet::setActive(evolveButton, evolves);
     }
 }
 
@@ -429,7 +411,7 @@ void HeroUpgradeController::RemoveCharacter() {
 void HeroUpgradeController::ResetAnimation() {
     playHeroUpgradeAnimation(machine, "idle00", false);
     playHeroUpgradeAnimation(sweat, "idle00", false);
-    setHeroUpgradeWidgetActive(sweat, false);
+    WidgetSet::setActive(sweat, false);
 }
 
 void HeroUpgradeController::ResetGFX() {
@@ -464,7 +446,7 @@ void HeroUpgradeController::OnUpgradeHero(float, float pressedTime) {
             if (skeleton::SkeletonAnimation* model = node->GetSkeletonAnimation())
                 SkeletonHelper::runSkeletonAnimation(model, "walk00", true);
         }
-        setHeroUpgradeWidgetActive(sweat, true);
+        WidgetSet::setActive(sweat, true);
         upgraded = true;
     }
     bool tap = pressedTime < LevelUpMath::kTapSeconds;
@@ -547,7 +529,7 @@ void HeroUpgradeController::updateBarFrame() {
     SoundGManager::Play("#sfx_004");
     float bar = totalExp > 0 ? std::clamp(runningExp / totalExp, 0.0f, 1.0f) : 1.0f;
     if (gui::UIProgressBar* b = expBar.get()) b->setValue(bar);
-    setHeroUpgradeLabel(coinLabel, std::to_string(LevelUpMath::coinLabelDuringAnimation(bar, totalExp, price())));
+    WidgetSet::setText(coinLabel, std::to_string(LevelUpMath::coinLabelDuringAnimation(bar, totalExp, price())));
     runningCoin = (runningExp - startExp) / static_cast<float>(expPerCoin);
     setTopBarCoins(static_cast<int>(std::floor(startCoin - runningCoin)));
 }
@@ -567,9 +549,9 @@ void HeroUpgradeController::levelUpPresentation() {
         if (FXLManager* fx = FXLManager::playGFX("GFX0075", container, layer))
             fx->transform()->setLocalPosition({-115, 190, 0});
     }
-    setHeroUpgradeLabel(hpLabel, std::to_string(currentHp));
-    setHeroUpgradeLabel(attackLabel, std::to_string(currentAttack));
-    setHeroUpgradeLabel(criticalLabel, std::to_string(currentCritical));
+    WidgetSet::setText(hpLabel, std::to_string(currentHp));
+    WidgetSet::setText(attackLabel, std::to_string(currentAttack));
+    WidgetSet::setText(criticalLabel, std::to_string(currentCritical));
     if (runningTween_) runningTween_->kill(false);
     runningTween_.reset();
     engine::Ref<HeroUpgradeController> self(this);
@@ -588,9 +570,9 @@ void HeroUpgradeController::afterLevelUpPresentation() {
     bool atMax = row && currentLevel >= row->max_level;
     if (!atMax) {
         if (gui::UIProgressBar* b = expBar.get()) b->setValue(GetExpBarValue());
-        setHeroUpgradeLabel(coinLabel, std::to_string(coinsToNextLevel()));
+        WidgetSet::setText(coinLabel, std::to_string(coinsToNextLevel()));
     } else {
-        setHeroUpgradeActive(coinContainer, false);
+        WidgetSet::setActive(coinContainer, false);
         if (gui::UIProgressBar* b = expBar.get()) b->setValue(1);
     }
     startExp = static_cast<float>(currentExp);
@@ -620,14 +602,14 @@ engine::Routine HeroUpgradeController::Refund(engine::Ref<HeroUpgradeController>
     if (!self || !self->currentRecord) co_return;
     HeroUpgradeController* c = self.get();
     std::shared_ptr<HeroUpgradeRecord> record = c->currentRecord;
-    setHeroUpgradeActive(c->blockPanel, true);
+    WidgetSet::setActive(c->blockPanel, true);
     LevelUpMath::Refund plan = LevelUpMath::refundPlan(c->currentExp, record->exp, c->upgradeCount,
                                                        record->upgradeCountSinceLastLevelUp, c->totalCoinUsed,
                                                        c->userCoin, c->price());
     c->totalCoinUsed = plan.totalCoinUsed;
     c->upgradeCount = plan.upgradeCount;
     c->refunding = true;
-    setHeroUpgradeButtonEnabled(c->upgradeButton, false);
+    WidgetSet::setButtonEnabled(c->upgradeButton, false);
 
     auto barDone = engine::WaitUntil([self] { return !self || !self->runningTween_ || self->runningTween_->isDone(); });
     co_await barDone;
@@ -645,7 +627,7 @@ engine::Routine HeroUpgradeController::Refund(engine::Ref<HeroUpgradeController>
         if (!h) return;
         h->currentExp = LevelUpMath::refundExpAt(*share, record->exp, plan.refundExp);
         if (gui::UIProgressBar* b = h->expBar.get()) b->setValue(atMax ? 1.0f : h->GetExpBarValue());
-        setHeroUpgradeLabel(h->coinLabel, std::to_string(h->coinsToNextLevel()));
+        WidgetSet::setText(h->coinLabel, std::to_string(h->coinsToNextLevel()));
         h->setTopBarCoins(LevelUpMath::refundTopBarCoinsAt(*share, h->userCoin, plan.refundCoins, plan.oldTotalCoinUsed));
     });
     c->refundTween_ = refundTween;
@@ -658,12 +640,12 @@ engine::Routine HeroUpgradeController::Refund(engine::Ref<HeroUpgradeController>
     c->refunding = false;
     if (!atMax) {
         if (gui::UIProgressBar* b = c->expBar.get()) b->setValue(c->GetExpBarValue());
-        setHeroUpgradeWidgetActive(c->upgradeButton, true);
-        setHeroUpgradeButtonEnabled(c->upgradeButton, c->nextLevelExp >= 1);
+        WidgetSet::setActive(c->upgradeButton, true);
+        WidgetSet::setButtonEnabled(c->upgradeButton, c->nextLevelExp >= 1);
     } else {
         if (gui::UIProgressBar* b = c->expBar.get()) b->setValue(1);
-        setHeroUpgradeButtonEnabled(c->upgradeButton, false);
-        setHeroUpgradeActive(c->coinContainer, false);
+        WidgetSet::setButtonEnabled(c->upgradeButton, false);
+        WidgetSet::setActive(c->coinContainer, false);
         if (c->userHero && c->canHeroEvolve(c->userHero->heroId)) {
             if (engine::GameObject* container = c->effectContainer.get()) {
                 if (FXLManager* fx = FXLManager::playGFX("GFX0176", container, -1)) {
@@ -681,7 +663,7 @@ engine::Routine HeroUpgradeController::Refund(engine::Ref<HeroUpgradeController>
         if (!self) co_return;
         c = self.get();
     }
-    setHeroUpgradeLabel(c->coinLabel, std::to_string(c->coinsToNextLevel()));
+    WidgetSet::setText(c->coinLabel, std::to_string(c->coinsToNextLevel()));
     c->setTopBarCoins(plan.finalCoins);
     if (UI_TeamHeroNode* node = c->teamHeroNode.get()) {
         if (skeleton::SkeletonAnimation* model = node->GetSkeletonAnimation())
@@ -689,15 +671,15 @@ engine::Routine HeroUpgradeController::Refund(engine::Ref<HeroUpgradeController>
     }
     c->ResetAnimation();
     if (record->levelup && record == c->currentRecord) c->commitRecord();
-    setHeroUpgradeActive(c->blockPanel, false);
+    WidgetSet::setActive(c->blockPanel, false);
 }
 
 engine::Routine HeroUpgradeController::showEvolveButtonLater(engine::Ref<HeroUpgradeController> self) {
     auto wait = engine::WaitForSeconds(1.0f);
     co_await wait;
     if (!self) co_return;
-    setHeroUpgradeWidgetActive(self->upgradeButton, false);
-    setHeroUpgradeWidgetActive(self->evolveButton, true);
+    WidgetSet::setActive(self->upgradeButton, false);
+    WidgetSet::setActive(self->evolveButton, true);
 }
 
 // ---------------------------------------------------------------- requests

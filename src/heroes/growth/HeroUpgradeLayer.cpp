@@ -42,8 +42,6 @@ constexpr float kHeroUpgradeFeedExtraDelay = 0.1f;
 const char* const kHeroUpgradeTabKeys[HeroUpgradeLayer::kTabCount] = {
     "[[common_upgrade]]", "[[common_evolve]]", "[[common_merge_hero_button]]", "[[common_stone_inventory]]"};
 
-std::string heroUpgradeLayerText(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
 engine::GameObject* heroUpgradeLayerChild(engine::GameObject* parent, const char* name) {
     return engine::GameObject::create(name, parent->transform());
 }
@@ -226,7 +224,7 @@ void HeroUpgradeLayer::Show() {
         if (gui::UIToggle* toggle = tabs[static_cast<size_t>(tabIdx)].get()) toggle->setValue(true);
     }
     for (size_t i = 0; i < tabLabels.size() && i < static_cast<size_t>(kTabCount); ++i)
-        if (gui::UILabel* l = tabLabels[i].get()) l->setText(heroUpgradeLayerText(kHeroUpgradeTabKeys[i]));
+        if (gui::UILabel* l = tabLabels[i].get()) l->setText(LocalizationHelper::GetLocalizedString(kHeroUpgradeTabKeys[i]));
     tabIdx = 0;
     if (layerInfo) layerInfo->tabIdx = 0;
     Layer::Show();
@@ -302,12 +300,12 @@ void HeroUpgradeLayer::showFeatureLockedPopup(const std::string& feature) {
         auto* popup = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
         if (!popup) return;
         popup->popupName = PopupName::POPUP_GENERAL_OK;
-        popup->setTitle(heroUpgradeLayerText("[[popup_title]]"));
+        popup->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
         featureLockedPopup_ = engine::Ref<GeneralPopupController>(popup);
     }
     LobbySceneController* lobby = lobbySceneController.get();
     std::string mapName = lobby ? lobby->getMapNameToUnlockFeature(feature).value_or("") : "";
-    std::string format = heroUpgradeLayerText("[[popup_feature_locked]]");
+    std::string format = LocalizationHelper::GetLocalizedString("[[popup_feature_locked]]");
     std::string description;
     try {
         description = StringFormat::format(format, mapName);

@@ -22,12 +22,9 @@
 #include "platform/gui/UIProgressBar.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/tween/Tweens.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void heroEvolveContainerText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (gui::UILabel* label = l.get()) label->setText(text);
-}
 
 std::string heroEvolveContainerSkillName(int skillId) {
     auto row = InfoController::GetInstance()->getDBInfo<SkillData>(DatabaseGManager::QueryEnum::GetSkillBySkillId, {skillId});
@@ -62,12 +59,12 @@ void UI_HeroEvolveContainer::reset() {
     userHero_.reset();
     dimmed_ = false;
     if (engine::GameObject* s = selectCaption.get()) s->setActive(!showEvolve);
-    heroEvolveContainerText(typeLabel, "");
-    heroEvolveContainerText(criticalChanceLabel, "0%");
-    for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) heroEvolveContainerText(*l, "0");
-    for (auto* l : {&hpBonusLabel, &attackBonusLabel, &criticalBonusLabel}) heroEvolveContainerText(*l, "+0");
-    heroEvolveContainerText(leaderSkillLabel, "");
-    heroEvolveContainerText(activeSkillLabel, "");
+    WidgetSet::setText(typeLabel, "");
+    WidgetSet::setText(criticalChanceLabel, "0%");
+    for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) WidgetSet::setText(*l, "0");
+    for (auto* l : {&hpBonusLabel, &attackBonusLabel, &criticalBonusLabel}) WidgetSet::setText(*l, "+0");
+    WidgetSet::setText(leaderSkillLabel, "");
+    WidgetSet::setText(activeSkillLabel, "");
     if (gui::UIProgressBar* bar = criticalChanceBar.get()) bar->setValue(0);
     if (UI_TeamHeroNode* node = teamHeroNode_.get()) {
         if (gui::UILabel* l = node->levelLabel.get()) {
@@ -106,22 +103,22 @@ void UI_HeroEvolveContainer::SetHero(std::shared_ptr<::UserHero> hero) {
         }
     }
     const HeroData* row = userHero_->heroData.get();
-    heroEvolveContainerText(typeLabel, row ? LocalizationHelper::GetLocalizedString(
+    WidgetSet::setText(typeLabel, row ? LocalizationHelper::GetLocalizedString(
                                                  "[[hero_type_" + std::to_string(row->type) + "_name]]")
                                            : std::string());
-    heroEvolveContainerText(criticalChanceLabel, userHero_->CriticalChancePercentage());
-    heroEvolveContainerText(hpLabel, std::to_string(userHero_->hp));
-    heroEvolveContainerText(attackLabel, std::to_string(userHero_->attack));
-    heroEvolveContainerText(criticalLabel, std::to_string(userHero_->critical));
-    heroEvolveContainerText(hpBonusLabel, heroEvolveContainerPercent(userHero_->exHpRate()));
-    heroEvolveContainerText(attackBonusLabel, heroEvolveContainerPercent(userHero_->exAttackRate()));
-    heroEvolveContainerText(criticalBonusLabel, heroEvolveContainerPercent(userHero_->exCriticalRate()));
+    WidgetSet::setText(criticalChanceLabel, userHero_->CriticalChancePercentage());
+    WidgetSet::setText(hpLabel, std::to_string(userHero_->hp));
+    WidgetSet::setText(attackLabel, std::to_string(userHero_->attack));
+    WidgetSet::setText(criticalLabel, std::to_string(userHero_->critical));
+    WidgetSet::setText(hpBonusLabel, heroEvolveContainerPercent(userHero_->exHpRate()));
+    WidgetSet::setText(attackBonusLabel, heroEvolveContainerPercent(userHero_->exAttackRate()));
+    WidgetSet::setText(criticalBonusLabel, heroEvolveContainerPercent(userHero_->exCriticalRate()));
     if (gui::UIProgressBar* bar = criticalChanceBar.get()) {
         float maxChance = row ? row->max_critical_chance : 0;
         bar->setValue(maxChance > 0 ? std::clamp(userHero_->criticalChance / maxChance, 0.0f, 1.0f) : 0.0f);
     }
-    heroEvolveContainerText(leaderSkillLabel, heroEvolveContainerSkillName(row ? row->leader_skill_id : 0));
-    heroEvolveContainerText(activeSkillLabel, heroEvolveContainerSkillName(row ? row->active_skill_id : 0));
+    WidgetSet::setText(leaderSkillLabel, heroEvolveContainerSkillName(row ? row->leader_skill_id : 0));
+    WidgetSet::setText(activeSkillLabel, heroEvolveContainerSkillName(row ? row->active_skill_id : 0));
     if (UI_ShowDetail* d = showDetail.get()) {
         d->userHero = userHero_;
         d->setEnabled(true);

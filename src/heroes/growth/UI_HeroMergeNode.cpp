@@ -22,19 +22,11 @@
 #include "platform/gui/UISprite.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr float kHeroMergeNodeDimGrey = 90.0f / 255.0f;
-
-void heroMergeNodeActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.get()) g->setActive(on);
-}
-
-template <typename T>
-void heroMergeNodeWidgetActive(const engine::Ref<T>& w, bool on) {
-    if (T* c = w.get()) c->gameObject()->setActive(on);
-}
 
 const char* heroMergeNodeStandOf(const HeroData& row) {
     switch (row.real_element.type()) {
@@ -76,31 +68,31 @@ void UI_HeroMergeNode::reset() {
     if (gui::UILabel* l = criticalChanceLabel.get()) l->setText("0%");
     userHero_.reset();
     if (gui::UISprite* s = stageSprite.get()) s->setSpriteName("ModelStand001");
-    heroMergeNodeActive(selectionButton, true);
-    heroMergeNodeWidgetActive(lvPanel, false);
-    heroMergeNodeActive(heroPanel, false);
-    heroMergeNodeWidgetActive(stageSprite, false);
+    WidgetSet::setActive(selectionButton, true);
+    WidgetSet::setActive(lvPanel, false);
+    WidgetSet::setActive(heroPanel, false);
+    WidgetSet::setActive(stageSprite, false);
 }
 
 void UI_HeroMergeNode::UpdateHero(std::shared_ptr<UserHero> hero) {
     userHero_ = std::move(hero);
     if (!userHero_) {
-        heroMergeNodeActive(selectionButton, true);
+        WidgetSet::setActive(selectionButton, true);
         if (gui::UISprite* s = stageSprite.get()) s->setSpriteName("ModelStand001");
-        heroMergeNodeWidgetActive(lvPanel, false);
+        WidgetSet::setActive(lvPanel, false);
         SetStars(0);
-        heroMergeNodeActive(heroPanel, false);
-        heroMergeNodeActive(criticalChanceContainer, false);
-        heroMergeNodeActive(notOwnSprite, false);
+        WidgetSet::setActive(heroPanel, false);
+        WidgetSet::setActive(criticalChanceContainer, false);
+        WidgetSet::setActive(notOwnSprite, false);
         return;
     }
     const HeroData* row = userHero_->heroData.get();
-    heroMergeNodeActive(selectionButton, false);
+    WidgetSet::setActive(selectionButton, false);
     if (gui::UISprite* s = stageSprite.get()) {
         s->gameObject()->setActive(true);
         if (const char* stand = row ? heroMergeNodeStandOf(*row) : nullptr) s->setSpriteName(stand);
     }
-    heroMergeNodeWidgetActive(lvPanel, true);
+    WidgetSet::setActive(lvPanel, true);
     SetLevel(userHero_->level);
     SetStars(row ? row->rarity : 0);
     if (gui::UILabel* l = criticalChanceLabel.get()) l->setText(userHero_->CriticalChancePercentage());
@@ -108,8 +100,8 @@ void UI_HeroMergeNode::UpdateHero(std::shared_ptr<UserHero> hero) {
         float maxChance = row ? row->max_critical_chance : 0;
         bar->setValue(maxChance > 0 ? std::clamp(userHero_->criticalChance / maxChance, 0.0f, 1.0f) : 0.0f);
     }
-    heroMergeNodeActive(criticalChanceContainer, true);
-    heroMergeNodeActive(heroPanel, true);
+    WidgetSet::setActive(criticalChanceContainer, true);
+    WidgetSet::setActive(heroPanel, true);
     SkeletonLoader* loader = skeletonLoader.get();
     if (loader && row) {
         engine::Transform* container = heroPanel ? heroPanel->transform() : loader->transform();
@@ -131,7 +123,7 @@ void UI_HeroMergeNode::UpdateHero(std::shared_ptr<UserHero> hero) {
             UpdateSortingOrder(0);
         }
     }
-    heroMergeNodeActive(notOwnSprite, userHero_->isDummyUserHero);
+    WidgetSet::setActive(notOwnSprite, userHero_->isDummyUserHero);
 }
 
 void UI_HeroMergeNode::SetLevel(int level) {
@@ -179,7 +171,7 @@ void UI_HeroMergeNode::tintModel(float grey) {
 void UI_HeroMergeNode::SetDim(bool dim) {
     if (!skeletonAnimation_) return;
     dimmed_ = dim;
-    heroMergeNodeActive(criticalChanceContainer, !dim);
+    WidgetSet::setActive(criticalChanceContainer, !dim);
     tintModel(dim ? kHeroMergeNodeDimGrey : 1.0f);
 }
 
@@ -190,9 +182,9 @@ void UI_HeroMergeNode::UpdateSortingOrder(int start) {
     if (gui::UIPanel* p = lvPanel.get()) p->setSortingOrder(start + 1);
 }
 
-void UI_HeroMergeNode::showStage(bool on) { heroMergeNodeWidgetActive(stageSprite, on); }
-void UI_HeroMergeNode::showStar(bool on) { heroMergeNodeWidgetActive(starPanel, on); }
-void UI_HeroMergeNode::showLv(bool on) { heroMergeNodeWidgetActive(lvPanel, on); }
+void UI_HeroMergeNode::showStage(bool on) { WidgetSet::setActive(stageSprite, on); }
+void UI_HeroMergeNode::showStar(bool on) { WidgetSet::setActive(starPanel, on); }
+void UI_HeroMergeNode::showLv(bool on) { WidgetSet::setActive(lvPanel, on); }
 
 void UI_HeroMergeNode::OnClickMerge() {
     if (onClickMergeCallback) onClickMergeCallback(this);

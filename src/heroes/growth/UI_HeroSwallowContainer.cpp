@@ -25,12 +25,9 @@
 #include "platform/gui/UIProgressBar.h"
 #include "platform/gui/UISprite.h"
 #include "platform/tween/Tweens.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void formerPanelText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (gui::UILabel* label = l.get()) label->setText(text);
-}
 
 std::string formerPanelAmount(float v) { return v > 0 ? "+" + StringFormat::format("{0}", v) : std::string(); }
 
@@ -59,16 +56,16 @@ void UI_HeroSwallowContainer::reset() {
     stopGainFlashes();
     _userHero.reset();
     if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(true);
-    formerPanelText(nameLabel, LocalizationHelper::GetLocalizedString("[[common_swallow_hero]]"));
-    formerPanelText(typeLabel, "");
-    formerPanelText(swallowCountLabel, "");
-    formerPanelText(criticalChanceLabel, "0%");
-    for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) formerPanelText(*l, "0");
-    for (auto* l : {&exHpLabel, &exAttackLabel, &exCriticalExLabel, &criticalChanceExLabel, &skillExLabel}) formerPanelText(*l, "");
+    WidgetSet::setText(nameLabel, LocalizationHelper::GetLocalizedString("[[common_swallow_hero]]"));
+    WidgetSet::setText(typeLabel, "");
+    WidgetSet::setText(swallowCountLabel, "");
+    WidgetSet::setText(criticalChanceLabel, "0%");
+    for (auto* l : {&hpLabel, &attackLabel, &criticalLabel}) WidgetSet::setText(*l, "0");
+    for (auto* l : {&exHpLabel, &exAttackLabel, &exCriticalExLabel, &criticalChanceExLabel, &skillExLabel}) WidgetSet::setText(*l, "");
     if (gui::UIProgressBar* b = criticalChanceBar.get()) b->setValue(0);
     if (gui::UIProgressBar* b = skillBar.get()) b->setValue(0);
-    formerPanelText(activeSkillLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]"));
-    formerPanelText(skillLevelLabel, "");
+    WidgetSet::setText(activeSkillLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]"));
+    WidgetSet::setText(skillLevelLabel, "");
     if (UI_TeamHeroNode* node = _teamHeroNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
     _teamHeroNode = nullptr;
     if (UI_ShowDetail* d = uiShowDetail.get()) {
@@ -81,20 +78,20 @@ void UI_HeroSwallowContainer::showStatus() {
     const ::UserHero* h = _userHero.get();
     if (!h) return;
     const HeroData* row = h->heroData.get();
-    formerPanelText(nameLabel, row ? LocalizationHelper::GetLocalizedString(row->name) : std::string());
-    formerPanelText(typeLabel, row ? LocalizationHelper::GetLocalizedString("[[hero_type_" + std::to_string(row->type) + "_name]]")
+    WidgetSet::setText(nameLabel, row ? LocalizationHelper::GetLocalizedString(row->name) : std::string());
+    WidgetSet::setText(typeLabel, row ? LocalizationHelper::GetLocalizedString("[[hero_type_" + std::to_string(row->type) + "_name]]")
                                    : std::string());
-    formerPanelText(swallowCountLabel, "+" + std::to_string(h->swallowCount));
-    formerPanelText(criticalChanceLabel, h->CriticalChancePercentage());
+    WidgetSet::setText(swallowCountLabel, "+" + std::to_string(h->swallowCount));
+    WidgetSet::setText(criticalChanceLabel, h->CriticalChancePercentage());
     if (gui::UIProgressBar* b = criticalChanceBar.get()) b->setValue(formerPanelRatio(h->criticalChance, row ? row->max_critical_chance : 0));
-    formerPanelText(hpLabel, std::to_string(h->hp));
-    formerPanelText(attackLabel, std::to_string(h->attack));
-    formerPanelText(criticalLabel, std::to_string(h->critical));
-    formerPanelText(exHpLabel, formerPanelAmount(h->exHp()));
-    formerPanelText(exAttackLabel, formerPanelAmount(h->exAttack()));
-    formerPanelText(exCriticalExLabel, formerPanelAmount(h->exCritical()));
-    formerPanelText(criticalChanceExLabel, "");
-    formerPanelText(skillExLabel, "");
+    WidgetSet::setText(hpLabel, std::to_string(h->hp));
+    WidgetSet::setText(attackLabel, std::to_string(h->attack));
+    WidgetSet::setText(criticalLabel, std::to_string(h->critical));
+    WidgetSet::setText(exHpLabel, formerPanelAmount(h->exHp()));
+    WidgetSet::setText(exAttackLabel, formerPanelAmount(h->exAttack()));
+    WidgetSet::setText(exCriticalExLabel, formerPanelAmount(h->exCritical()));
+    WidgetSet::setText(criticalChanceExLabel, "");
+    WidgetSet::setText(skillExLabel, "");
 }
 
 void UI_HeroSwallowContainer::SetHero(std::shared_ptr<::UserHero> hero, std::shared_ptr<SkillData> skill) {
@@ -120,7 +117,7 @@ void UI_HeroSwallowContainer::UpdateActiveSkill(std::shared_ptr<SkillData> skill
     if (gui::UIProgressBar* b = skillBar.get()) b->gameObject()->setActive(s != nullptr);
     if (!s) return;
     if (changed) {
-        formerPanelText(activeSkillLabel, LocalizationHelper::GetLocalizedString(s->name));
+        WidgetSet::setText(activeSkillLabel, LocalizationHelper::GetLocalizedString(s->name));
         skillLevelDataList.clear();
         if (auto rows = InfoController::GetInstance()->getDBInfoList<HeroSkillLevel>(
                 DatabaseGManager::QueryEnum::GetHeroSkillLevelByMaxLv_MaxLvExp, {s->max_level, s->max_level_exp}))
@@ -129,7 +126,7 @@ void UI_HeroSwallowContainer::UpdateActiveSkill(std::shared_ptr<SkillData> skill
     }
     const int level = _userHero ? _userHero->activeSkillLevel : 0;
     if (gui::UIProgressBar* b = skillBar.get()) b->setValue(formerPanelRatio(static_cast<float>(level), static_cast<float>(s->max_level)));
-    formerPanelText(skillLevelLabel, StringFormat::format("Lv {0}/{1}", level, s->max_level));
+    WidgetSet::setText(skillLevelLabel, StringFormat::format("Lv {0}/{1}", level, s->max_level));
 }
 
 void UI_HeroSwallowContainer::UpdateHero(const std::vector<std::shared_ptr<::UserHero>>& userHeroList) {
@@ -154,14 +151,14 @@ void UI_HeroSwallowContainer::PreviewResult(int sup_hp, int sup_atk, int sup_cri
     if (!h) return;
     const HeroData* row = h->heroData.get();
     const float gain = SwallowMath::formerShownChanceGain(h->criticalChance, row ? row->max_critical_chance : 0, critical_chance);
-    formerPanelText(exHpLabel, SwallowMath::formerAbsorbText(sup_hp, h->exHp(), row ? row->max_absorb_hp : 0));
-    formerPanelText(exAttackLabel, SwallowMath::formerAbsorbText(sup_atk, h->exAttack(), row ? row->max_absorb_attack : 0));
-    formerPanelText(exCriticalExLabel, SwallowMath::formerAbsorbText(sup_critical, h->exCritical(), row ? row->max_absorb_critical : 0));
-    formerPanelText(criticalChanceExLabel, StringFormat::format("+{0}%", static_cast<int>(std::floor(gain * 100.0f + 0.0001f))));
+    WidgetSet::setText(exHpLabel, SwallowMath::formerAbsorbText(sup_hp, h->exHp(), row ? row->max_absorb_hp : 0));
+    WidgetSet::setText(exAttackLabel, SwallowMath::formerAbsorbText(sup_atk, h->exAttack(), row ? row->max_absorb_attack : 0));
+    WidgetSet::setText(exCriticalExLabel, SwallowMath::formerAbsorbText(sup_critical, h->exCritical(), row ? row->max_absorb_critical : 0));
+    WidgetSet::setText(criticalChanceExLabel, StringFormat::format("+{0}%", static_cast<int>(std::floor(gain * 100.0f + 0.0001f))));
     int skillShown = 0;
     if (const SkillData* s = activeSkillData.get()) {
         skillShown = h->activeSkillLevel >= s->max_level ? 0 : sup_active_skill_exp;
-        formerPanelText(skillExLabel, "+" + std::to_string(skillShown) + "\nEXP");
+        WidgetSet::setText(skillExLabel, "+" + std::to_string(skillShown) + "\nEXP");
     }
     const bool flash[5] = {sup_hp >= 1, sup_atk >= 1, sup_critical >= 1, gain > 0, skillShown >= 1};
     std::vector<gui::UILabel*> labels = gainLabels();

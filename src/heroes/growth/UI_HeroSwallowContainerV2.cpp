@@ -31,18 +31,9 @@
 #include "platform/tween/Tweens.h"
 #include "ui/TweenHelper.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void swallowPanelText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (gui::UILabel* label = l.get()) label->setText(text);
-}
-
-void swallowPanelShow(engine::Component* c, bool on) {
-    if (c) c->gameObject()->setActive(on);
-}
-
-std::string swallowPanelLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
 
 std::string swallowPanelRate(float rate) {
     try {
@@ -52,8 +43,6 @@ std::string swallowPanelRate(float rate) {
         return "+0%";
     }
 }
-
-std::string swallowPanelWhole(float value) { return StringFormat::format("{0:F0}", value); }
 
 float swallowPanelRatio(float value, float maximum) { return maximum > 0 ? std::clamp(value / maximum, 0.0f, 1.0f) : 0.0f; }
 
@@ -72,8 +61,8 @@ void UI_HeroSwallowContainerV2::stopBlinks() {
             tween::Tweens::kill(tween::TweenId(fill), false);
             fill->setAlpha(1);
         }
-    swallowPanelShow(criticalChanceBarHightlight.get(), false);
-    swallowPanelShow(skillBarHightlight.get(), false);
+    WidgetSet::setActive(criticalChanceBarHightlight.get(), false);
+    WidgetSet::setActive(skillBarHightlight.get(), false);
 }
 
 bool UI_HeroSwallowContainerV2::skillBarBlinking() const {
@@ -91,20 +80,20 @@ void UI_HeroSwallowContainerV2::reset() {
     if (gui::UILabel* d = activeSkillDescLabel.get()) d->transform()->setLocalPosition({0, 0, 0});
     stopBlinks();
     _userHero.reset();
-    swallowPanelShow(selectLabel.get(), true);
-    swallowPanelShow(swallowCountLabel.get(), false);
-    swallowPanelShow(criticalChanceBar.get(), false);
-    swallowPanelText(nameLabel, swallowPanelLocalized("[[common_swallow_hero]]"));
-    swallowPanelText(criticalChanceLabel, "0%");
+    WidgetSet::setActive(selectLabel.get(), true);
+    WidgetSet::setActive(swallowCountLabel.get(), false);
+    WidgetSet::setActive(criticalChanceBar.get(), false);
+    WidgetSet::setText(nameLabel, LocalizationHelper::GetLocalizedString("[[common_swallow_hero]]"));
+    WidgetSet::setText(criticalChanceLabel, "0%");
     if (gui::UIProgressBar* b = criticalChanceBar.get()) b->setValue(0);
     for (auto* l : {&hpLabel, &attackLabel, &criticalLabel, &nextHpLabel, &nextAttackLabel, &nextCriticalLabel})
-        swallowPanelText(*l, "0");
+        WidgetSet::setText(*l, "0");
     for (auto* l : {&exHpLabel, &exAttackLabel, &exCriticalLabel, &nextExHpLabel, &nextExAttackLabel, &nextExCriticalLabel})
-        swallowPanelText(*l, "");
-    swallowPanelText(activeSkillLabel, swallowPanelLocalized("[[common_empty_skill_name]]"));
-    swallowPanelText(activeSkillDescLabel, swallowPanelLocalized("[[common_empty_skill_desc]]"));
+        WidgetSet::setText(*l, "");
+    WidgetSet::setText(activeSkillLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]"));
+    WidgetSet::setText(activeSkillDescLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]"));
     if (gui::UIProgressBar* b = skillBar.get()) b->setValue(0);
-    swallowPanelText(skillLevelLabel, "");
+    WidgetSet::setText(skillLevelLabel, "");
     if (UI_TeamHeroNode* node = _teamHeroNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
     _teamHeroNode = nullptr;
     if (UI_ShowDetail* d = uiShowDetail.get()) {
@@ -116,12 +105,12 @@ void UI_HeroSwallowContainerV2::reset() {
 void UI_HeroSwallowContainerV2::setHero(std::shared_ptr<UserHero> hero, std::shared_ptr<SkillData> skill) {
     if (_userHero) reset();
     if (!hero) return;
-    swallowPanelShow(selectLabel.get(), false);
+    WidgetSet::setActive(selectLabel.get(), false);
     _userHero = std::move(hero);
     swallowpanel::showStand(_teamHeroNode, standTemplate, modelHolder ? modelHolder.get() : gameObject(), _userHero,
                             false);
-    swallowPanelShow(swallowCountLabel.get(), true);
-    swallowPanelShow(criticalChanceBar.get(), true);
+    WidgetSet::setActive(swallowCountLabel.get(), true);
+    WidgetSet::setActive(criticalChanceBar.get(), true);
     updateStatus();
     updateActiveSkill(std::move(skill));
     previewResult(_userHero->swallowCount + 1);
@@ -151,27 +140,27 @@ void UI_HeroSwallowContainerV2::updateStatus() {
     const UserHero* h = _userHero.get();
     if (!h) return;
     const HeroData* row = h->heroData.get();
-    swallowPanelText(nameLabel, row ? swallowPanelLocalized(row->name) : std::string());
-    swallowPanelText(swallowCountLabel, "+" + std::to_string(h->swallowCount));
-    swallowPanelText(criticalChanceLabel, h->CriticalChancePercentage());
+    WidgetSet::setText(nameLabel, row ? LocalizationHelper::GetLocalizedString(row->name) : std::string());
+    WidgetSet::setText(swallowCountLabel, "+" + std::to_string(h->swallowCount));
+    WidgetSet::setText(criticalChanceLabel, h->CriticalChancePercentage());
     if (gui::UIProgressBar* b = criticalChanceBar.get())
         b->setValue(swallowPanelRatio(h->criticalChance, row ? row->max_critical_chance : 0));
-    swallowPanelText(hpLabel, std::to_string(h->hp));
-    swallowPanelText(attackLabel, std::to_string(h->attack));
-    swallowPanelText(criticalLabel, std::to_string(h->critical));
-    swallowPanelText(exHpLabel, swallowPanelRate(h->exHpRate()));
-    swallowPanelText(exAttackLabel, swallowPanelRate(h->exAttackRate()));
-    swallowPanelText(exCriticalLabel, swallowPanelRate(h->exCriticalRate()));
+    WidgetSet::setText(hpLabel, std::to_string(h->hp));
+    WidgetSet::setText(attackLabel, std::to_string(h->attack));
+    WidgetSet::setText(criticalLabel, std::to_string(h->critical));
+    WidgetSet::setText(exHpLabel, swallowPanelRate(h->exHpRate()));
+    WidgetSet::setText(exAttackLabel, swallowPanelRate(h->exAttackRate()));
+    WidgetSet::setText(exCriticalLabel, swallowPanelRate(h->exCriticalRate()));
 }
 
 void UI_HeroSwallowContainerV2::updateActiveSkill(std::shared_ptr<SkillData> skill) {
     activeSkillData = std::move(skill);
     const SkillData* s = activeSkillData.get();
     if (s) {
-        swallowPanelText(activeSkillLabel, swallowPanelLocalized(s->name));
-        std::string desc = swallowPanelLocalized(s->description);
+        WidgetSet::setText(activeSkillLabel, LocalizationHelper::GetLocalizedString(s->name));
+        std::string desc = LocalizationHelper::GetLocalizedString(s->description);
         if (_userHero) desc = TagsConversionHelper::ConvertSkillTags(*_userHero, desc);
-        swallowPanelText(activeSkillDescLabel, desc);
+        WidgetSet::setText(activeSkillDescLabel, desc);
         animateSkillDesc();
         const bool stale = skillLevelDataList.empty() || !skillLevelDataList.front() ||
                            skillLevelDataList.front()->max_level_exp != s->max_level_exp ||
@@ -186,14 +175,14 @@ void UI_HeroSwallowContainerV2::updateActiveSkill(std::shared_ptr<SkillData> ski
     }
     if (!s) {
         if (activeSkillWidget) activeSkillWidget->setActive(false);
-        swallowPanelShow(skillBar.get(), false);
+        WidgetSet::setActive(skillBar.get(), false);
         return;
     }
     if (activeSkillWidget) activeSkillWidget->setActive(true);
-    swallowPanelShow(skillBar.get(), true);
+    WidgetSet::setActive(skillBar.get(), true);
     const int level = _userHero ? _userHero->activeSkillLevel : 0;
     if (gui::UIProgressBar* b = skillBar.get()) b->setValue(swallowPanelRatio(static_cast<float>(level), static_cast<float>(s->max_level)));
-    swallowPanelText(skillLevelLabel, StringFormat::format("Lv {0} / {1}", level, s->max_level));
+    WidgetSet::setText(skillLevelLabel, StringFormat::format("Lv {0} / {1}", level, s->max_level));
 }
 
 void UI_HeroSwallowContainerV2::blink(gui::UIProgressBar* bar, gui::UISprite* highlight, float before, float after) {
@@ -231,20 +220,20 @@ void UI_HeroSwallowContainerV2::previewResult(int swallowCount) {
     }
     if (!preview) {
         // The last swallow count: the next values are the current ones.
-        swallowPanelText(nextHpLabel, swallowPanelWhole(static_cast<float>(h->hp)));
-        swallowPanelText(nextAttackLabel, swallowPanelWhole(static_cast<float>(h->attack)));
-        swallowPanelText(nextCriticalLabel, swallowPanelWhole(static_cast<float>(h->critical)));
-        swallowPanelText(nextExHpLabel, swallowPanelRate(h->exHpRate()));
-        swallowPanelText(nextExAttackLabel, swallowPanelRate(h->exAttackRate()));
-        swallowPanelText(nextExCriticalLabel, swallowPanelRate(h->exCriticalRate()));
+        WidgetSet::setText(nextHpLabel, WidgetSet::wholeNumber(h->hp));
+        WidgetSet::setText(nextAttackLabel, WidgetSet::wholeNumber(h->attack));
+        WidgetSet::setText(nextCriticalLabel, WidgetSet::wholeNumber(h->critical));
+        WidgetSet::setText(nextExHpLabel, swallowPanelRate(h->exHpRate()));
+        WidgetSet::setText(nextExAttackLabel, swallowPanelRate(h->exAttackRate()));
+        WidgetSet::setText(nextExCriticalLabel, swallowPanelRate(h->exCriticalRate()));
         return;
     }
-    swallowPanelText(nextHpLabel, swallowPanelWhole(static_cast<float>(preview->hp)));
-    swallowPanelText(nextAttackLabel, swallowPanelWhole(static_cast<float>(preview->attack)));
-    swallowPanelText(nextCriticalLabel, swallowPanelWhole(static_cast<float>(preview->critical)));
-    swallowPanelText(nextExHpLabel, swallowPanelRate(preview->exHpRate()));
-    swallowPanelText(nextExAttackLabel, swallowPanelRate(preview->exAttackRate()));
-    swallowPanelText(nextExCriticalLabel, swallowPanelRate(preview->exCriticalRate()));
+    WidgetSet::setText(nextHpLabel, WidgetSet::wholeNumber(preview->hp));
+    WidgetSet::setText(nextAttackLabel, WidgetSet::wholeNumber(preview->attack));
+    WidgetSet::setText(nextCriticalLabel, WidgetSet::wholeNumber(preview->critical));
+    WidgetSet::setText(nextExHpLabel, swallowPanelRate(preview->exHpRate()));
+    WidgetSet::setText(nextExAttackLabel, swallowPanelRate(preview->exAttackRate()));
+    WidgetSet::setText(nextExCriticalLabel, swallowPanelRate(preview->exCriticalRate()));
 
     if (const SkillData* s = activeSkillData.get()) {
         const int gain = SwallowMath::gainPerSwallow(s->max_level_exp);
@@ -253,10 +242,10 @@ void UI_HeroSwallowContainerV2::previewResult(int swallowCount) {
         UserHero::calculateActiveSkillProperties(*s, h->activeSkillLevel, exp, newLevel, remain, countdown);
         const float maxLevel = static_cast<float>(s->max_level);
         if (newLevel == h->activeSkillLevel) {
-            swallowPanelText(skillLevelLabel, StringFormat::format("Lv {0} / {1}", newLevel, s->max_level));
+            WidgetSet::setText(skillLevelLabel, StringFormat::format("Lv {0} / {1}", newLevel, s->max_level));
             if (gui::UIProgressBar* b = skillBar.get()) b->setValue(swallowPanelRatio(static_cast<float>(newLevel), maxLevel));
         } else {
-            swallowPanelText(skillLevelLabel, StringFormat::format("Lv [00FF00]{0}[-] / {1}", newLevel, s->max_level));
+            WidgetSet::setText(skillLevelLabel, StringFormat::format("Lv [00FF00]{0}[-] / {1}", newLevel, s->max_level));
             gui::UIProgressBar* b = skillBar.get();
             blink(b, skillBarHightlight.get(), b ? b->value() : 0, swallowPanelRatio(static_cast<float>(newLevel), maxLevel));
         }
@@ -265,7 +254,7 @@ void UI_HeroSwallowContainerV2::previewResult(int swallowCount) {
     const float now = h->criticalChance, next = preview->criticalChance;
     if (std::fabs(next - now) <= 1e-6f * std::max(std::fabs(now), std::fabs(next))) return;
     const int percent = static_cast<int>(std::floor(next * 100.0f + 0.0001f));
-    swallowPanelText(criticalChanceLabel, StringFormat::format("[00FF00]{0}%[-]", percent));
+    WidgetSet::setText(criticalChanceLabel, StringFormat::format("[00FF00]{0}%[-]", percent));
     const float maxChance = row ? row->max_critical_chance : 0;
     blink(criticalChanceBar.get(), criticalChanceBarHightlight.get(), swallowPanelRatio(now, maxChance),
           swallowPanelRatio(next, maxChance));
