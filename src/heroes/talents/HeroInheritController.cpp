@@ -45,12 +45,9 @@
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void inheritShow(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->setActive(shown);
-}
 
 int inheritGroup(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData ? t->group() : -1; }
 int inheritRate(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData ? t->rate() : 0; }
@@ -93,7 +90,7 @@ void HeroInheritController::init(HeroTalentLayer* screen, LobbySceneController* 
 }
 
 void HeroInheritController::onEnable() {
-    inheritShow(blockPanel, false);
+    WidgetSet::setActive(blockPanel, false);
     if (!_heroTalentLayer) return;  // not yet given its screen
     if (!_is_ui_setup) {
         if (!setupRunning_) startRoutine("setupUI", setupUI(engine::Ref<HeroInheritController>(this)));
@@ -118,11 +115,11 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    talenttab::setLabel(self->okLabel, talenttab::text("[[common_talent]]"));
-    talenttab::setLabel(self->coinLabel, talenttab::text("[[common_required_coin]]"));
-    talenttab::setLabel(self->stoneLabel_inherit, talenttab::text("[[common_required_stone_inherit]]"));
-    talenttab::setLabel(self->talentDetailLabel, "");
-    talenttab::setLabel(self->talentDetailLabel2, "");
+    WidgetSet::setText(self->okLabel, LocalizationHelper::GetLocalizedString("[[common_talent]]"));
+    WidgetSet::setText(self->coinLabel, LocalizationHelper::GetLocalizedString("[[common_required_coin]]"));
+    WidgetSet::setText(self->stoneLabel_inherit, LocalizationHelper::GetLocalizedString("[[common_required_stone_inherit]]"));
+    WidgetSet::setText(self->talentDetailLabel, "");
+    WidgetSet::setText(self->talentDetailLabel2, "");
     {
         engine::Ref<HeroInheritController> me = self;
         if (UI_HeroTalentEditNode_v2* p = self->heroTalentEditNode1.get())
@@ -172,7 +169,7 @@ engine::Routine HeroInheritController::setupUI(engine::Ref<HeroInheritController
     if (generation != c->setupGeneration_) co_return;
     c->_is_ui_setup = true;
     ++c->setups;
-    talenttab::enableButton(c->clearSelectedSwallowTalentBtn, false);
+    WidgetSet::setButtonEnabled(c->clearSelectedSwallowTalentBtn, false);
     c->PreSelectUserHeroToInherit();
 }
 
@@ -191,9 +188,9 @@ void HeroInheritController::reset() {
     inheritSourceIcon(source, false);
     inheritSourceCaption(source, false);
     inheritSourceTapArea(source, false);
-    inheritShow(changeBtnA, false);
-    inheritShow(changeBtnB, false);
-    inheritShow(blockPanel, false);
+    WidgetSet::setActive(changeBtnA, false);
+    WidgetSet::setActive(changeBtnB, false);
+    WidgetSet::setActive(blockPanel, false);
     releaseStoneIcons();
     _overrideTalentPairs.clear();
     _selectedTalentButton = nullptr;
@@ -279,7 +276,7 @@ void HeroInheritController::chooseTarget(const std::shared_ptr<UserHero>& hero) 
     if (!target) return;
     if (target->isHeroSelected()) target->reset();
     inheritSourceIcon(source, true);
-    inheritShow(changeBtnA, true);
+    WidgetSet::setActive(changeBtnA, true);
     target->selectHero(hero);
     heroInUse_Node2 = hero;
     if (source)
@@ -289,8 +286,8 @@ void HeroInheritController::chooseTarget(const std::shared_ptr<UserHero>& hero) 
                 b->isSelected(false);
             }
     if (gui::UILabel* w = warningLabel.get()) w->gameObject()->setActive(false);
-    talenttab::setLabel(talentDetailLabel, "");
-    talenttab::setLabel(talentDetailLabel2, "");
+    WidgetSet::setText(talentDetailLabel, "");
+    WidgetSet::setText(talentDetailLabel2, "");
     if (source && source->isHeroSelected()) {
         inheritSourceCaption(source, false);
         inheritSourceTapArea(source, true);
@@ -307,15 +304,15 @@ void HeroInheritController::chooseSource(const std::shared_ptr<UserHero>& hero) 
     UI_HeroTalentEditNode_v2* target = heroTalentEditNode2.get();
     if (source) source->reset();
     if (target) target->reset();
-    inheritShow(changeBtnB, true);
+    WidgetSet::setActive(changeBtnB, true);
     if (gui::UILabel* w = warningLabel.get()) w->gameObject()->setActive(false);
     inheritSourceCaption(source, false);
     inheritSourceTapArea(source, true);
     if (source) source->selectSwallowHero(hero);
     heroInUse_Node1 = hero;
     if (target && heroInUse_Node2) target->selectHero(heroInUse_Node2);
-    talenttab::setLabel(talentDetailLabel, "");
-    talenttab::setLabel(talentDetailLabel2, "");
+    WidgetSet::setText(talentDetailLabel, "");
+    WidgetSet::setText(talentDetailLabel2, "");
     dimmingPass(3);
 }
 
@@ -331,17 +328,17 @@ void HeroInheritController::dimmingPass(int type) {
         if (source && source->Node1TalentAvailable()) {
             if (type == 1 || type == 3) enableArrow(true);
             if (type == 3)
-                talenttab::setLabel(talentDetailLabel, talenttab::text("[[common_talent_warning_3]]"));
+                WidgetSet::setText(talentDetailLabel, LocalizationHelper::GetLocalizedString("[[common_talent_warning_3]]"));
         } else {
             if (source) source->dimNode1Icon(true);
             if (type == 1 || type == 3)
-                talenttab::setLabel(talentDetailLabel2, talenttab::text("[[common_talent_warning]]"));
+                WidgetSet::setText(talentDetailLabel2, LocalizationHelper::GetLocalizedString("[[common_talent_warning]]"));
         }
         return;
     }
     if (source) source->dimNode1Icon(true);
     if (type == 1 || type == 3)
-        talenttab::setLabel(talentDetailLabel, talenttab::text("[[common_talent_warning_2]]"));
+        WidgetSet::setText(talentDetailLabel, LocalizationHelper::GetLocalizedString("[[common_talent_warning_2]]"));
 }
 
 void HeroInheritController::enableArrow(bool on) {
@@ -376,7 +373,7 @@ void HeroInheritController::onPopupBtnClick(PopupBaseControllerV2* popupControll
                 chooseTarget(picked);
             _overrideTalentPairs.clear();
             _selectedTalentButton = nullptr;
-            talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
+            WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, false);
         }
         calculateInheritCost();
         _optionType = 0;
@@ -397,16 +394,16 @@ void HeroInheritController::onPopupBtnClick(PopupBaseControllerV2* popupControll
 // ---------------------------------------------------------------- pairing
 
 void HeroInheritController::onOverrideTalent(UI_HeroTalentButton_v2* button) {
-    talenttab::enableButton(clearSelectedSwallowTalentBtn, !_overrideTalentPairs.empty());
+    WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, !_overrideTalentPairs.empty());
     UI_HeroTalentEditNode_v2* source = heroTalentEditNode1.get();
     UI_HeroTalentEditNode_v2* target = heroTalentEditNode2.get();
     if (!button || !target || !target->isHeroSelected()) return;
     if (button->isSealed()) {
-        talenttab::setLabel(talentDetailLabel, "");
+        WidgetSet::setText(talentDetailLabel, "");
         return;
     }
     clickedPlusBtn = false;
-    talenttab::setLabel(talentDetailLabel, button->isEmpty()
+    WidgetSet::setText(talentDetailLabel, button->isEmpty()
                                                ? std::string()
                                                : TalentButtonDetail(button, false, "HeroInheritController"));
     _selectedEmptyTalentButton = nullptr;
@@ -415,9 +412,9 @@ void HeroInheritController::onOverrideTalent(UI_HeroTalentButton_v2* button) {
     if (!bothHeroesShown()) return;
     if (button->isEmpty() && source && source->Node1TalentAvailable()) {
         clickedPlusBtn = true;
-        talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
+        WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, false);
         _selectedEmptyTalentButton = engine::Ref<UI_HeroTalentButton_v2>(button);
-        talenttab::setLabel(talentDetailLabel2, "");
+        WidgetSet::setText(talentDetailLabel2, "");
         source->updateNode1Toggle(true);
         const std::vector<int> groups = targetGroups();
         if (!groups.empty()) source->toggleArrowFalseForSameTalentGroup(groups);
@@ -425,7 +422,7 @@ void HeroInheritController::onOverrideTalent(UI_HeroTalentButton_v2* button) {
     }
     if (source) source->updateNode1Toggle(false);
     if (button->isEmpty())
-        talenttab::setLabel(talentDetailLabel2, talenttab::text("[[common_talent_warning]]"));
+        WidgetSet::setText(talentDetailLabel2, LocalizationHelper::GetLocalizedString("[[common_talent_warning]]"));
     else if (button->isOverrided())
         removePair(target->getTalentButtonIndex(button));
 }
@@ -435,13 +432,13 @@ void HeroInheritController::onSelectTalent(UI_HeroTalentButton_v2* button) {
     UI_HeroTalentEditNode_v2* target = heroTalentEditNode2.get();
     if (!button || !source || button->isSealed() || !button->currentTalent()) return;
     if (_selectedEmptyTalentButton && UI_HeroTalentEditNode_v2::isDimmed(button)) return;
-    talenttab::setLabel(talentDetailLabel2, TalentButtonDetail(button, false, "HeroInheritController"));
+    WidgetSet::setText(talentDetailLabel2, TalentButtonDetail(button, false, "HeroInheritController"));
     const int index = source->getTalentButtonIndex(button);
     if (source->node1UnusedTalentSlotList) {
         const auto& unused = *source->node1UnusedTalentSlotList;
-        const std::string warning = talenttab::text("[[common_talent_warning_4]]");
+        const std::string warning = LocalizationHelper::GetLocalizedString("[[common_talent_warning_4]]");
         if (std::find(unused.begin(), unused.end(), index) != unused.end()) {
-            talenttab::setLabel(talentDetailLabel, warning);
+            WidgetSet::setText(talentDetailLabel, warning);
             if (target) target->unTweenAllButton();
         } else if (gui::UILabel* l = talentDetailLabel.get(); l && l->text() == warning) {
             l->setText("");
@@ -464,7 +461,7 @@ void HeroInheritController::onSelectTalent(UI_HeroTalentButton_v2* button) {
     calculateInheritCost();
     if (_optionType == 0) _optionType = 1;
     refreshConfirmButton();
-    talenttab::enableButton(clearSelectedSwallowTalentBtn, true);
+    WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, true);
     const size_t t = static_cast<size_t>(targetIndex);
     if (t < target->talentButtonLvContainerList.size())
         if (engine::GameObject* lv = target->talentButtonLvContainerList[t].get()) lv->setActive(true);
@@ -472,7 +469,7 @@ void HeroInheritController::onSelectTalent(UI_HeroTalentButton_v2* button) {
         if (gui::UILabel* l = target->swallowHeroTalentLvList[t].get())
             l->setText(UI_HeroTalentEditNode_v2::levelCaption(talent->talent_lv));
     target->enablePlusSprite(targetIndex, false);
-    talenttab::setLabel(talentDetailLabel, TalentButtonDetail(slot, false, "HeroInheritController"));
+    WidgetSet::setText(talentDetailLabel, TalentButtonDetail(slot, false, "HeroInheritController"));
     dimmingPass(2);
     source->updateNode1Toggle(false);
     _selectedEmptyTalentButton = nullptr;
@@ -508,12 +505,12 @@ void HeroInheritController::removePair(int targetIndex) {
     _overrideTalentPairs.erase(it);
     UI_HeroTalentButton_v2* back =
         source ? source->removeNode1SwallowTalent(sourceSlot - 1, _overrideTalentPairs, targetGroups()) : nullptr;
-    talenttab::setLabel(talentDetailLabel, "");
-    talenttab::setLabel(talentDetailLabel2, TalentButtonDetail(back, false, "HeroInheritController"));
+    WidgetSet::setText(talentDetailLabel, "");
+    WidgetSet::setText(talentDetailLabel2, TalentButtonDetail(back, false, "HeroInheritController"));
     calculateInheritCost();
     refreshConfirmButton();
     if (source) source->dimNode1Icon(false);
-    if (_overrideTalentPairs.empty()) talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
+    if (_overrideTalentPairs.empty()) WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, false);
 }
 
 void HeroInheritController::onClearTalentEditNode(UI_HeroTalentEditNode_v2*) {
@@ -540,7 +537,7 @@ void HeroInheritController::clearSelectedSwallowTalent() {
     // No source shown (none chosen yet, or the one just consumed): only the pairs go.
     if (heroInUse_Node1) chooseSource(heroInUse_Node1);
     _overrideTalentPairs.clear();
-    talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
+    WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, false);
     _optionType = 0;
     calculateInheritCost();
     refreshConfirmButton();
@@ -548,10 +545,10 @@ void HeroInheritController::clearSelectedSwallowTalent() {
 
 void HeroInheritController::refreshConfirmButton() {
     if (bothHeroesShown() && !_overrideTalentPairs.empty()) {
-        if (_optionType == 1) talenttab::enableButton(confirmButton, true);
+        if (_optionType == 1) WidgetSet::setButtonEnabled(confirmButton, true);
         if (_optionType == 1 || _optionType == 2) return;
     }
-    talenttab::enableButton(confirmButton, false);
+    WidgetSet::setButtonEnabled(confirmButton, false);
 }
 
 void HeroInheritController::calculateInheritCost() {
@@ -616,14 +613,14 @@ void HeroInheritController::onInheritTalent() {
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = this;
-        p->setTitle(talenttab::text("[[popup_title]]"));
+        p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
         _confirmPopupController = engine::Ref<GeneralPopupController>(p);
     }
     GeneralPopupController* p = _confirmPopupController.get();
     if (_optionType == 2)
-        p->setDescription(StringFormat::format(talenttab::text("[[popup_inherit_talent_4]]"), _creditCost));
+        p->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_inherit_talent_4]]"), _creditCost));
     else
-        p->setDescription(talenttab::text("[[popup_inherit_talent_3]]"));
+        p->setDescription(LocalizationHelper::GetLocalizedString("[[popup_inherit_talent_3]]"));
     PopupGManager::ShowPopUp(p, true);
 }
 
@@ -681,7 +678,7 @@ engine::Routine HeroInheritController::playInheritResult(engine::Ref<HeroInherit
     HeroInheritController* c = self.get();
     if (!c) co_return;
     c->resultRunning_ = true;
-    inheritShow(c->blockPanel, true);
+    WidgetSet::setActive(c->blockPanel, true);
     if (LobbySceneController* lobby = c->_lobbySceneController.get()) lobby->updateTopBar();
     const int layer = engine::Layers::nameToLayer("FX_Beyond");
     UI_HeroTalentEditNode_v2* source = c->heroTalentEditNode1.get();
@@ -722,21 +719,21 @@ void HeroInheritController::finishInheritResult() {
     if (source) source->updateTalentButtons();
     if (target) target->updateTalentButtons();
     _overrideTalentPairs.clear();
-    talenttab::setLabel(talentDetailLabel2, "");
-    inheritShow(changeBtnB, false);
+    WidgetSet::setText(talentDetailLabel2, "");
+    WidgetSet::setActive(changeBtnB, false);
     enableArrow(false);
     inheritSourceCaption(source, true);
     // The consumed hero is gone: nothing may show or send it again.
     heroInUse_Node1.reset();
     _selectedTalentButton = nullptr;
     if (source) source->reset();
-    talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
+    WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, false);
     inheritSourceTapArea(source, false);
     if (source) source->dimNode1Icon(false);
     calculateInheritCost();
     _optionType = 0;
     refreshConfirmButton();
-    inheritShow(blockPanel, false);
+    WidgetSet::setActive(blockPanel, false);
     if (HeroTalentLayer* screen = _heroTalentLayer.get()) screen->onDataUpdated(this);
 }
 
@@ -752,7 +749,7 @@ void HeroInheritController::PreSelectUserHeroToInherit() {
         _overrideTalentPairs.clear();
         _selectedTalentButton = nullptr;
         _selectedEmptyTalentButton = nullptr;
-        talenttab::enableButton(clearSelectedSwallowTalentBtn, false);
+        WidgetSet::setButtonEnabled(clearSelectedSwallowTalentBtn, false);
         calculateInheritCost();
         _optionType = 0;
         refreshConfirmButton();

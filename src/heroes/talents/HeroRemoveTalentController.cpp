@@ -33,6 +33,7 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ engine::Routine HeroRemoveTalentController::setupUI(engine::Ref<HeroRemoveTalent
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    talenttab::setLabel(self->okLabel, talenttab::text("[[common_remove_talent]]"));
-    talenttab::setLabel(self->changeLabel, talenttab::text("[[common_change]]"));
-    talenttab::setLabel(self->stoneLabel, talenttab::text("[[common_required_stone_talent]]"));
-    talenttab::setLabel(self->talentDetailLabel2, "");
+    WidgetSet::setText(self->okLabel, LocalizationHelper::GetLocalizedString("[[common_remove_talent]]"));
+    WidgetSet::setText(self->changeLabel, LocalizationHelper::GetLocalizedString("[[common_change]]"));
+    WidgetSet::setText(self->stoneLabel, LocalizationHelper::GetLocalizedString("[[common_required_stone_talent]]"));
+    WidgetSet::setText(self->talentDetailLabel2, "");
     if (UI_HeroTalentEditNode_v3* p = self->heroTalentEditNode3.get()) {
         engine::Ref<HeroRemoveTalentController> me = self;
         p->init([me](UI_HeroTalentEditNode_v3* n) { if (me) me->onSelectRemoveHero(n); },
@@ -95,9 +96,9 @@ engine::Routine HeroRemoveTalentController::setupUI(engine::Ref<HeroRemoveTalent
     c->setupRunning_ = false;
     if (generation != c->setupGeneration_) co_return;
     c->_is_ui_setup = true;
-    talenttab::enableButton(c->confirmButton, false);
+    WidgetSet::setButtonEnabled(c->confirmButton, false);
     c->selectedRemoveTalentButton_ = nullptr;
-    talenttab::setLabel(c->creditValueLabel, "0");
+    WidgetSet::setText(c->creditValueLabel, "0");
 }
 
 void HeroRemoveTalentController::reset() {
@@ -105,7 +106,7 @@ void HeroRemoveTalentController::reset() {
     stopAllRoutines();
     setupRunning_ = false;
     if (UI_HeroTalentEditNode_v3* p = heroTalentEditNode3.get()) p->reset();
-    talenttab::setLabel(talentDetailLabel2, "");
+    WidgetSet::setText(talentDetailLabel2, "");
     _creditCost = 0;
     priceKnown_ = false;
     if (gui::UILabel* l = creditValueLabel.get()) {
@@ -137,10 +138,10 @@ void HeroRemoveTalentController::onPopupBtnClick(PopupBaseControllerV2* popupCon
 }
 
 void HeroRemoveTalentController::showNoTalent() {
-    talenttab::setLabel(talentDetailLabel2, talenttab::text("[[common_talent_warning]]"));
-    talenttab::setLabel(creditValueLabel, "0");
+    WidgetSet::setText(talentDetailLabel2, LocalizationHelper::GetLocalizedString("[[common_talent_warning]]"));
+    WidgetSet::setText(creditValueLabel, "0");
     priceKnown_ = false;
-    talenttab::enableButton(confirmButton, false);
+    WidgetSet::setButtonEnabled(confirmButton, false);
 }
 
 void HeroRemoveTalentController::selectHero(std::shared_ptr<UserHero> hero, UI_HeroTalentButton_v2* button) {
@@ -160,7 +161,7 @@ void HeroRemoveTalentController::selectHero(std::shared_ptr<UserHero> hero, UI_H
 void HeroRemoveTalentController::onSelectRemoveTalent(UI_HeroTalentButton_v2* button) {
     if (!button || button->isEmpty() || button->isSealed()) return;
     UI_HeroTalentEditNode_v3* node = heroTalentEditNode3.get();
-    talenttab::setLabel(talentDetailLabel2, getTalentDetailFromButton(button));
+    WidgetSet::setText(talentDetailLabel2, getTalentDetailFromButton(button));
     _removeTalentSlot = node ? node->getUpgradeTalentButtonIndex(button) : -1;
     if (button->currentTalent()) {
         if (node) node->clearToggle();
@@ -169,8 +170,8 @@ void HeroRemoveTalentController::onSelectRemoveTalent(UI_HeroTalentButton_v2* bu
         calculateRemoveCost();
         return;
     }
-    talenttab::enableButton(confirmButton, false);
-    talenttab::setLabel(talentDetailLabel2, "");
+    WidgetSet::setButtonEnabled(confirmButton, false);
+    WidgetSet::setText(talentDetailLabel2, "");
     if (node) node->clearToggle();
 }
 
@@ -201,7 +202,7 @@ void HeroRemoveTalentController::calculateRemoveCost() {
             l->setText(kNoPrice);
             l->setColor(engine::Color(1, 1, 1, 1));
         }
-        talenttab::enableButton(confirmButton, false);
+        WidgetSet::setButtonEnabled(confirmButton, false);
         return;
     }
     _creditCost = *price;
@@ -211,7 +212,7 @@ void HeroRemoveTalentController::calculateRemoveCost() {
         l->setText(std::to_string(_creditCost));
         l->setColor(user && user->credit >= _creditCost ? engine::Color(1, 1, 1, 1) : _redColor);
     }
-    talenttab::enableButton(confirmButton, true);
+    WidgetSet::setButtonEnabled(confirmButton, true);
 }
 
 void HeroRemoveTalentController::showConfirmRemovePopup() {
@@ -226,8 +227,8 @@ void HeroRemoveTalentController::showConfirmRemovePopup() {
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = this;
-        p->setTitle(talenttab::text("[[popup_title]]"));
-        p->setDescription(talenttab::text("[[popup_remove_talent]]"));
+        p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
+        p->setDescription(LocalizationHelper::GetLocalizedString("[[popup_remove_talent]]"));
         _confirmRemovePopupController = engine::Ref<GeneralPopupController>(p);
     }
     PopupGManager::ShowPopUp(_confirmRemovePopupController.get(), true);
@@ -243,7 +244,7 @@ void HeroRemoveTalentController::postRemoveTalentAPI() {
 }
 
 void HeroRemoveTalentController::updateRemoveConfirmButton() {
-    talenttab::enableButton(confirmButton, false);
+    WidgetSet::setButtonEnabled(confirmButton, false);
 }
 
 void HeroRemoveTalentController::actionSuccess(ActionBase& action) {
@@ -292,7 +293,7 @@ engine::Routine HeroRemoveTalentController::playRemoveResult(engine::Ref<HeroRem
         if (!c->_selectedTalentEditNode) c->_selectedTalentEditNode = engine::Ref<UI_HeroTalentEditNode_v3>(node);
         c->selectHero(node->userHero(), c->selectedRemoveTalentButton_.get());
     }
-    talenttab::setLabel(c->talentDetailLabel2, talenttab::text("[[common_talent_removed]]"));
+    WidgetSet::setText(c->talentDetailLabel2, LocalizationHelper::GetLocalizedString("[[common_talent_removed]]"));
     if (engine::GameObject* b = c->blockPanel.get()) b->setActive(false);
     if (HeroTalentLayer* screen = c->_heroTalentLayer.get()) screen->onDataUpdated(c);
 }

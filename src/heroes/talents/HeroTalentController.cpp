@@ -50,15 +50,12 @@
 #include "ui/TweenHelper.h"
 #include "ui/UI_KeepPressingButton.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 const engine::Color kTalentUpgradeWhite{1, 1, 1, 1};
 const engine::Color kTalentUpgradeGreen{0, 1, 0, 1};
-
-void talentUpgradeShow(const engine::Ref<gui::UIButton>& button, bool shown) {
-    if (gui::UIButton* b = button.get()) b->gameObject()->setActive(shown);
-}
 
 // The rate of a button's talent; 0 without a talent or its row.
 int talentUpgradeRate(const UI_HeroTalentButton_v2* b) {
@@ -95,13 +92,13 @@ engine::Routine HeroTalentController::setupUI(engine::Ref<HeroTalentController> 
     if (!self) co_return;
     self->setupRunning_ = true;
     const int generation = self->setupGeneration_;
-    talenttab::setLabel(self->okLabel, talenttab::text("[[common_upgrade]]"));
-    talenttab::setLabel(self->changeLabel, talenttab::text("[[common_change]]"));
-    talenttab::setLabel(self->coinLabel, talenttab::text("[[common_required_coin]]"));
-    talenttab::setLabel(self->stoneLabel, talenttab::text("[[common_required_stone_talent]]"));
-    talenttab::setLabel(self->stoneLabel_inherit, talenttab::text("[[common_required_stone_inherit]]"));
-    talenttab::setLabel(self->talentDetailLabel2, "");
-    talenttab::setLabel(self->talentOriginalDetailLabel, "");
+    WidgetSet::setText(self->okLabel, LocalizationHelper::GetLocalizedString("[[common_upgrade]]"));
+    WidgetSet::setText(self->changeLabel, LocalizationHelper::GetLocalizedString("[[common_change]]"));
+    WidgetSet::setText(self->coinLabel, LocalizationHelper::GetLocalizedString("[[common_required_coin]]"));
+    WidgetSet::setText(self->stoneLabel, LocalizationHelper::GetLocalizedString("[[common_required_stone_talent]]"));
+    WidgetSet::setText(self->stoneLabel_inherit, LocalizationHelper::GetLocalizedString("[[common_required_stone_inherit]]"));
+    WidgetSet::setText(self->talentDetailLabel2, "");
+    WidgetSet::setText(self->talentOriginalDetailLabel, "");
     self->_cachedTalentDetailText.clear();
     if (UI_HeroTalentEditNode_v3* p = self->panel()) {
         engine::Ref<HeroTalentController> me = self;
@@ -149,7 +146,7 @@ engine::Routine HeroTalentController::setupUI(engine::Ref<HeroTalentController> 
     c->setupRunning_ = false;
     if (generation != c->setupGeneration_) co_return;
     c->_is_ui_setup = true;
-    talenttab::enableButton(c->confirmUpgradeButton, false);
+    WidgetSet::setButtonEnabled(c->confirmUpgradeButton, false);
     if (UI_KeepPressingButton* up = c->continueLvUpBtnScript.get())
         up->OnUpgradeTick = [self] { if (self) self->lvUp(); };
     if (UI_KeepPressingButton* down = c->continueLvDownBtnScript.get())
@@ -162,8 +159,8 @@ void HeroTalentController::reset() {
     stopAllRoutines();
     setupRunning_ = false;
     if (UI_HeroTalentEditNode_v3* p = panel()) p->reset();
-    talenttab::setLabel(talentDetailLabel2, "");
-    talenttab::setLabel(talentOriginalDetailLabel, "");
+    WidgetSet::setText(talentDetailLabel2, "");
+    WidgetSet::setText(talentOriginalDetailLabel, "");
     _cachedTalentDetailText.clear();
     if (engine::GameObject* c = changeBtn.get()) c->setActive(false);
     enableArrow(false);
@@ -224,12 +221,12 @@ void HeroTalentController::selectHero(std::shared_ptr<UserHero> hero, UI_HeroTal
     resetLv();
     releaseStoneIcons();
     _upgradeCreditCost = 0;
-    talenttab::enableButton(confirmUpgradeButton, false);
+    WidgetSet::setButtonEnabled(confirmUpgradeButton, false);
     UI_HeroTalentButton_v2* chosen = node->preSelectBtn1.get();
     if (!chosen || chosen->isEmpty() || chosen->isSealed()) {
-        const std::string warning = talenttab::text("[[common_talent_warning]]");
-        talenttab::setLabel(talentDetailLabel2, warning);
-        talenttab::setLabel(talentOriginalDetailLabel, warning);
+        const std::string warning = LocalizationHelper::GetLocalizedString("[[common_talent_warning]]");
+        WidgetSet::setText(talentDetailLabel2, warning);
+        WidgetSet::setText(talentOriginalDetailLabel, warning);
         _cachedTalentDetailText.clear();
         return;
     }
@@ -246,8 +243,8 @@ void HeroTalentController::onSelectUpgradeTalent(UI_HeroTalentButton_v2* button)
     UI_HeroTalentEditNode_v3* node = panel();
     _cachedTalentDetailText.clear();
     const std::string detail = getTalentDetailFromButton(button);
-    talenttab::setLabel(talentDetailLabel2, detail);
-    talenttab::setLabel(talentOriginalDetailLabel, detail);
+    WidgetSet::setText(talentDetailLabel2, detail);
+    WidgetSet::setText(talentOriginalDetailLabel, detail);
     _upgradeTalentSlot = node ? node->getUpgradeTalentButtonIndex(button) : -1;
     const auto& talent = button->currentTalent();
     if (!talent || !node || !node->userHero()) return;
@@ -266,22 +263,22 @@ void HeroTalentController::onSelectUpgradeTalent(UI_HeroTalentButton_v2* button)
     upgradeHeroType = row ? row->element : 0;
     selectedUpgradeTalentButton_ = engine::Ref<UI_HeroTalentButton_v2>(button);
     current_level = target_level = talent->talent_lv;
-    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
+    WidgetSet::setText(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
     showTarget(false);
     stopRoutine("waitToTween");
     node->resetAllLvLabelTweening();
-    talentUpgradeShow(decreaseLvBtn, false);
+    WidgetSet::setActive(decreaseLvBtn, false);
     if (current_level >= kMaxLevel) {
-        talentUpgradeShow(increaseLvBtn, false);
-        talenttab::enableButton(confirmUpgradeButton, false);
+        WidgetSet::setActive(increaseLvBtn, false);
+        WidgetSet::setButtonEnabled(confirmUpgradeButton, false);
         calculateUpgradeCost();
         enableArrow(false);
         return;
     }
-    talentUpgradeShow(increaseLvBtn, true);
+    WidgetSet::setActive(increaseLvBtn, true);
     startRoutine("waitToTween", waitToTween(engine::Ref<HeroTalentController>(this)));
     lvUp();
-    talenttab::enableButton(confirmUpgradeButton, true);
+    WidgetSet::setButtonEnabled(confirmUpgradeButton, true);
 }
 
 void HeroTalentController::onClearUpgradeTalentEditNode(UI_HeroTalentEditNode_v3* node) {
@@ -313,16 +310,16 @@ bool HeroTalentController::targetPulseOn() const {
 void HeroTalentController::lvUp() {
     if (target_level > kMaxLevel - 1) return;
     ++target_level;
-    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
+    WidgetSet::setText(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
     showTarget(true);
     if (target_level >= kMaxLevel) {
-        talentUpgradeShow(increaseLvBtn, false);
+        WidgetSet::setActive(increaseLvBtn, false);
         if (UI_KeepPressingButton* up = continueLvUpBtnScript.get()) up->pressed = false;
     }
-    talentUpgradeShow(decreaseLvBtn, true);
-    talenttab::enableButton(confirmUpgradeButton, true);
+    WidgetSet::setActive(decreaseLvBtn, true);
+    WidgetSet::setButtonEnabled(confirmUpgradeButton, true);
     _cachedTalentDetailText = colouredDetail_;
-    talenttab::setLabel(talentDetailLabel2, _cachedTalentDetailText);
+    WidgetSet::setText(talentDetailLabel2, _cachedTalentDetailText);
     enableArrow(true);
     calculateUpgradeCost();
 }
@@ -330,27 +327,27 @@ void HeroTalentController::lvUp() {
 void HeroTalentController::lvDown() {
     if (target_level <= current_level) return;
     --target_level;
-    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
+    WidgetSet::setText(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(target_level));
     const bool atCurrent = target_level == current_level;
     showTarget(!atCurrent);
-    if (atCurrent) talentUpgradeShow(decreaseLvBtn, false);
-    if (target_level < kMaxLevel) talentUpgradeShow(increaseLvBtn, true);
+    if (atCurrent) WidgetSet::setActive(decreaseLvBtn, false);
+    if (target_level < kMaxLevel) WidgetSet::setActive(increaseLvBtn, true);
     if (atCurrent) {
-        talenttab::enableButton(confirmUpgradeButton, false);
+        WidgetSet::setButtonEnabled(confirmUpgradeButton, false);
         if (UI_KeepPressingButton* down = continueLvDownBtnScript.get()) down->pressed = false;
         _cachedTalentDetailText.clear();
-        talenttab::setLabel(talentDetailLabel2, plainDetail_);
+        WidgetSet::setText(talentDetailLabel2, plainDetail_);
         enableArrow(false);
     } else {
-        talenttab::enableButton(confirmUpgradeButton, true);
+        WidgetSet::setButtonEnabled(confirmUpgradeButton, true);
         _cachedTalentDetailText = colouredDetail_;
-        talenttab::setLabel(talentDetailLabel2, _cachedTalentDetailText);
+        WidgetSet::setText(talentDetailLabel2, _cachedTalentDetailText);
     }
     calculateUpgradeCost();
 }
 
 void HeroTalentController::resetLv() {
-    talenttab::setLabel(targetLvText, "");
+    WidgetSet::setText(targetLvText, "");
     current_level = target_level = 0;
     enableArrow(false);
     showTarget(false);
@@ -465,7 +462,7 @@ void HeroTalentController::tweeningLVvalue() {
         if (!c || !l || c->_cachedTalentDetailText.empty()) return;
         engine::Color colour = l->color();
         colour.a = l->alpha();
-        talenttab::setLabel(c->talentDetailLabel2, recolourDetail(c->_cachedTalentDetailText, colour));
+        WidgetSet::setText(c->talentDetailLabel2, recolourDetail(c->_cachedTalentDetailText, colour));
     });
 }
 
@@ -481,12 +478,12 @@ void HeroTalentController::showConfirmUpgradePopup() {
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = this;
-        p->setTitle(talenttab::text("[[popup_title]]"));
+        p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
         _confirmUpgradePopupController = engine::Ref<GeneralPopupController>(p);
     }
     std::string text;
     if (_upgradeOptionType == 2) {
-        const std::string format = talenttab::text("[[popup_upgrade_talent_2]]");
+        const std::string format = LocalizationHelper::GetLocalizedString("[[popup_upgrade_talent_2]]");
         try {
             text = StringFormat::format(format, _upgradeCreditCost);
         } catch (const std::exception& e) {
@@ -494,7 +491,7 @@ void HeroTalentController::showConfirmUpgradePopup() {
             text = format;
         }
     } else {
-        text = talenttab::text("[[popup_upgrade_talent]]");
+        text = LocalizationHelper::GetLocalizedString("[[popup_upgrade_talent]]");
     }
     _confirmUpgradePopupController->setDescription(text);
     PopupGManager::ShowPopUp(_confirmUpgradePopupController.get(), true);
@@ -537,9 +534,9 @@ void HeroTalentController::actionSuccess(ActionBase& action) {
     }
     if (LobbySceneController* lobby = _lobbySceneController.get()) lobby->updateTopBar();
     current_level = target_level;
-    talenttab::setLabel(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(current_level));
+    WidgetSet::setText(targetLvText, UI_HeroTalentEditNode_v3::levelCaption(current_level));
     showTarget(false);
-    talentUpgradeShow(decreaseLvBtn, false);
+    WidgetSet::setActive(decreaseLvBtn, false);
     releaseStoneIcons();
     startRoutine("playUpgradeResult", playUpgradeResult(engine::Ref<HeroTalentController>(this)));
 }
@@ -549,7 +546,7 @@ engine::Routine HeroTalentController::playUpgradeResult(engine::Ref<HeroTalentCo
     if (!c) co_return;
     if (engine::GameObject* b = c->blockPanel.get()) b->setActive(true);
     c->_cachedTalentDetailText.clear();
-    talenttab::setLabel(c->talentDetailLabel2, "");
+    WidgetSet::setText(c->talentDetailLabel2, "");
     if (UI_HeroTalentButton_v2* b = c->selectedUpgradeTalentButton_.get())
         if (const char* fx = talenttab::rateEffect(talentUpgradeRate(b)))
             FXLManager::playGFX(fx, b->gameObject(), engine::Layers::nameToLayer("FX_Beyond"));
@@ -559,17 +556,17 @@ engine::Routine HeroTalentController::playUpgradeResult(engine::Ref<HeroTalentCo
     c = self.get();
     if (!c) co_return;
     UI_HeroTalentButton_v2* chosen = c->selectedUpgradeTalentButton_.get();
-    talenttab::setLabel(c->talentOriginalDetailLabel, getTalentDetailFromButton(chosen));
+    WidgetSet::setText(c->talentOriginalDetailLabel, getTalentDetailFromButton(chosen));
     if (UI_HeroTalentEditNode_v3* node = c->panel()) node->resetAllLvLabelTweening();
     c->_upgradeRequireStones.clear();
     c->_upgradeOptionType = 1;
     if (engine::GameObject* b = c->blockPanel.get()) b->setActive(false);
     if (HeroTalentLayer* screen = c->_heroTalentLayer.get()) screen->onDataUpdated(c);
     if (c->target_level >= kMaxLevel) {
-        talentUpgradeShow(c->increaseLvBtn, false);
+        WidgetSet::setActive(c->increaseLvBtn, false);
         c->_cachedTalentDetailText.clear();
-        talenttab::setLabel(c->talentDetailLabel2, getTalentDetailFromButton(chosen));
-        talenttab::enableButton(c->confirmUpgradeButton, false);
+        WidgetSet::setText(c->talentDetailLabel2, getTalentDetailFromButton(chosen));
+        WidgetSet::setButtonEnabled(c->confirmUpgradeButton, false);
     }
     UI_HeroTalentEditNode_v3* node = c->panel();
     if (node && node->userHero()) {

@@ -2,7 +2,6 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/UserDefaultGManager.h"
 #include "heroes/growth/TabPanelWiring.h"
 #include "heroes/growth/GrowthTips.h"
@@ -29,6 +28,7 @@
 #include "shell/GA_Contents.h"
 #include "shell/LobbySceneController.h"
 #include "ui/BackGroundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -36,10 +36,6 @@ constexpr int kHeroTalentTabGroup = 15;
 
 engine::GameObject* heroTalentLayerChild(engine::GameObject* parent, const char* name) {
     return engine::GameObject::create(name, parent->transform());
-}
-
-void heroTalentLayerCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
 }
 
 }  // namespace
@@ -112,10 +108,10 @@ void HeroTalentLayer::init(std::shared_ptr<LayerInfo> info) {
     }
     lobbySceneController = layerInfo->lobbySceneController;
     LobbySceneController* lobby = lobbySceneController.get();
-    heroTalentLayerCaption(tabTalentLabel, "[[common_upgrade]]");
-    heroTalentLayerCaption(tabInheritLabel, "[[common_talent]]");
-    heroTalentLayerCaption(tabWakeLabel, "[[common_wake]]");
-    heroTalentLayerCaption(tabRemoveTalentLabel, "[[common_remove_talent]]");
+    WidgetSet::setLocalizedText(tabTalentLabel, "[[common_upgrade]]");
+    WidgetSet::setLocalizedText(tabInheritLabel, "[[common_talent]]");
+    WidgetSet::setLocalizedText(tabWakeLabel, "[[common_wake]]");
+    WidgetSet::setLocalizedText(tabRemoveTalentLabel, "[[common_remove_talent]]");
     wireTabs();
     if (HeroTalentController* c = heroTalentController.get()) c->init(this, lobby);
     if (HeroInheritController* c = heroInheritController.get()) c->init(this, lobby);

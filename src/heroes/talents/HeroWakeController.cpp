@@ -17,7 +17,6 @@
 #include "heroes/UI_HeroTalentDetailNode.h"
 #include "heroes/talents/HeroTalentLayer.h"
 #include "heroes/talents/TalentAwakeChance.h"
-#include "heroes/talents/TalentTabParts.h"
 #include "heroes/talents/UI_HeroTalentButton.h"
 #include "heroes/talents/UI_HeroTalentEditNode.h"
 #include "net/ActionBuyProduct.h"
@@ -51,6 +50,7 @@
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ struct WakeSetupLoad {
 void HeroWakeController::init(HeroTalentLayer* screen, LobbySceneController* lobby) {
     _heroTalentLayer = engine::Ref<HeroTalentLayer>(screen);
     _lobbySceneController = engine::Ref<LobbySceneController>(lobby);
-    talenttab::setLabel(wakeTip1Label, LocalizationHelper::GetLocalizedString("[[common_wake_tips1]]"));
+    WidgetSet::setText(wakeTip1Label, LocalizationHelper::GetLocalizedString("[[common_wake_tips1]]"));
     _callingApi = false;
     _enhance_idx = 0;
     if (!talentLineTemplate) talentLineTemplate = UI_HeroTalentDetailNode::poolTemplate();
@@ -231,7 +231,7 @@ void HeroWakeController::updateAwakeRate() {
                 if (chance != byRarity->end() && chance->is_number()) {
                     const double value = chance->get<double>();
                     _startRate = static_cast<float>(value);
-                    talenttab::setLabel(startRateValueLabel, TalentAwakeChance::F1(value * 100) + "%");
+                    WidgetSet::setText(startRateValueLabel, TalentAwakeChance::F1(value * 100) + "%");
                     found = true;
                 }
             }
@@ -240,21 +240,21 @@ void HeroWakeController::updateAwakeRate() {
             DebugHelper::LogError("HeroWakeController: \"hero_talent_awake_pool\" has no chance for rarity " +
                                   std::to_string(row ? row->rarity : 0) + ", slot " + std::to_string(hero->talentSlot + 1) +
                                   "; it counts as 0");
-            talenttab::setLabel(startRateValueLabel, TalentAwakeChance::F1(0) + "%");
+            WidgetSet::setText(startRateValueLabel, TalentAwakeChance::F1(0) + "%");
         }
     } else {
-        talenttab::setLabel(startRateValueLabel, "-");
-        talenttab::enableButton(awakeButton, false);
+        WidgetSet::setText(startRateValueLabel, "-");
+        WidgetSet::setButtonEnabled(awakeButton, false);
     }
     const bool paid = _creditBonus >= 1;
     for (const auto* l : {&totalRateValueLabel, &totalRatePercentLabel})
         wakeGradient(*l, paid ? paidTopColor : defaultTopColor, paid ? paidBottomColor : defaultBottomColor);
-    talenttab::setLabel(failRateValueLabel, "+" + TalentAwakeChance::F1(_failureRate) + "%");
-    talenttab::setLabel(totalRateValueLabel, TalentAwakeChance::F1(std::max(finalSuccessRate(), 0.0f)));
+    WidgetSet::setText(failRateValueLabel, "+" + TalentAwakeChance::F1(_failureRate) + "%");
+    WidgetSet::setText(totalRateValueLabel, TalentAwakeChance::F1(std::max(finalSuccessRate(), 0.0f)));
 }
 
 void HeroWakeController::updateButtonLabel() {
-    talenttab::setLabel(coinValueLabel,
+    WidgetSet::setText(coinValueLabel,
                         _awakeCost < 0 ? std::string(kWakeNoValue) : std::to_string(_awakeCost));
     const float total = finalSuccessRate();
     std::string prices[3];
@@ -267,8 +267,8 @@ void HeroWakeController::updateButtonLabel() {
                                  : std::to_string(static_cast<int>(std::ceil(100.0f - total)) * _enhanceCost);
     }
     for (size_t i = 0; i < enhanceCostValueLabel.size() && i < 3; ++i)
-        talenttab::setLabel(enhanceCostValueLabel[i], prices[i]);
-    talenttab::setLabel(creditValueLabel, prices[0]);
+        WidgetSet::setText(enhanceCostValueLabel[i], prices[i]);
+    WidgetSet::setText(creditValueLabel, prices[0]);
 }
 
 void HeroWakeController::updateButtonState() {
@@ -286,10 +286,10 @@ void HeroWakeController::updateButtonState() {
         options[1] = buyable && credit >= 10 * _enhanceCost;
         options[2] = buyable && credit >= _enhanceCost * static_cast<int>(std::ceil(100.0f - total));
     }
-    talenttab::enableButton(awakeButton, awake);
-    talenttab::enableButton(enhanceButton, boost);
+    WidgetSet::setButtonEnabled(awakeButton, awake);
+    WidgetSet::setButtonEnabled(enhanceButton, boost);
     for (size_t i = 0; i < enhanceOptionList.size() && i < 3; ++i)
-        talenttab::enableButton(enhanceOptionList[i], options[i]);
+        WidgetSet::setButtonEnabled(enhanceOptionList[i], options[i]);
 }
 
 // ---------------------------------------------------------------- heroes

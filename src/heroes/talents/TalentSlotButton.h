@@ -11,6 +11,7 @@
 #include "platform/engine/Object.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UISprite.h"
+#include "ui/WidgetSet.h"
 
 class UserHeroTalentData;
 
@@ -31,8 +32,8 @@ public:
             _sealed = true;
             form().updateButtonState();
         }
-        show(border, false);
-        show(pointer, false);
+        WidgetSet::setActive(border, false);
+        WidgetSet::setActive(pointer, false);
         _clickCallback = std::move(clickCallback);
         if (gui::UIButton* b = talentButton.get()) b->setIsEnabled(_clickCallback != nullptr);
     }
@@ -72,7 +73,7 @@ public:
         return p && p->gameObject()->activeSelf();
     }
     void toggleArrow(bool flag) {
-        show(pointer, flag);
+        WidgetSet::setActive(pointer, flag);
         form().updateBorder();
     }
 
@@ -86,9 +87,6 @@ public:
     }
 
 protected:
-    static void show(const engine::Ref<gui::UISprite>& sprite, bool shown) {
-        if (gui::UISprite* s = sprite.get()) s->gameObject()->setActive(shown);
-    }
     // Clears the state (sealed, not chosen, no talents) and hides the slot's sprites; the form
     // redraws itself after.
     void clearState() {

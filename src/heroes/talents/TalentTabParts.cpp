@@ -2,25 +2,10 @@
 
 #include "foundation/Item.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/LocalizationHelper.h"
 #include "net/InfoController.h"
 #include "net/UserItem.h"
-#include "platform/gui/UIButton.h"
-#include "platform/gui/UILabel.h"
 
 namespace talenttab {
-
-std::string text(const char* key) {
-    return LocalizationHelper::GetLocalizedString(key);
-}
-
-void setLabel(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void enableButton(const engine::Ref<gui::UIButton>& button, bool enabled) {
-    if (gui::UIButton* b = button.get()) b->setIsEnabled(enabled);
-}
 
 const char* rateEffect(int rate) {
     static const char* const effects[] = {"GFX0197", "GFX0198", "GFX0199", "GFX0200", "GFX0201"};

@@ -1,29 +1,15 @@
 #pragma once
-// Small pieces the talent screen's tabs (inherit, upgrade, removal, awake) share: setting
-// their labels and buttons, the result effect of a talent rate, and the lists they read
-// from the store.
+// Small pieces the talent screen's tabs (inherit, upgrade, removal, awake) share: the result
+// effect of a talent rate and the lists they read from the store.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/engine/Object.h"
-
-namespace gui {
-class UIButton;
-class UILabel;
-}  // namespace gui
 class Item;
 class LocalSettingData;
 class UserItem;
 
 namespace talenttab {
-
-// The localized text of a key.
-std::string text(const char* key);
-
-// Sets a label's text or a button's state; nothing for a part the template lacks.
-void setLabel(const engine::Ref<gui::UILabel>& label, const std::string& text);
-void enableButton(const engine::Ref<gui::UIButton>& button, bool enabled);
 
 // The burst effect of a talent of rate 1 to 5; none for another rate.
 const char* rateEffect(int rate);

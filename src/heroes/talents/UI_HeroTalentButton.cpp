@@ -9,6 +9,7 @@
 #include "platform/gui/TweenAlpha.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UISprite.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ void UI_HeroTalentButton::reset() {
     toggleBrightness(true);
     updateButtonState();
     updateBorder();
-    show(animSlot, false);
-    show(border, false);
-    show(pointer, false);
+    WidgetSet::setActive(animSlot, false);
+    WidgetSet::setActive(border, false);
+    WidgetSet::setActive(pointer, false);
 }
 
 void UI_HeroTalentButton::updateButtonState() {

@@ -10,6 +10,7 @@
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UISprite.h"
+#include "ui/WidgetSet.h"
 
 void UI_HeroTalentButton_v2::reset() {
     clearState();
@@ -17,9 +18,9 @@ void UI_HeroTalentButton_v2::reset() {
     updateButtonState();
     toggleArrow(false);
     updateBorder();
-    show(animSlot, false);
-    show(border, false);
-    show(pointer, false);
+    WidgetSet::setActive(animSlot, false);
+    WidgetSet::setActive(border, false);
+    WidgetSet::setActive(pointer, false);
     tweenRateIcon(false);
     tweenBorder(false);
     if (UI_HeroTalentIcon_v2* icon = talentIcon.get()) icon->enablePlusSprite(false);
@@ -64,7 +65,7 @@ void UI_HeroTalentButton_v2::updateBorder() {
     ++borderRefreshes_;
     if (_overrideTalent) {
         tweenBorder(false);
-        show(pointer, false);
+        WidgetSet::setActive(pointer, false);
         tweenRateIcon(true);
         return;
     }

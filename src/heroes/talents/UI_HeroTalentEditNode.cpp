@@ -13,12 +13,9 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void awakeNodeClearOff(const engine::Ref<gui::UIButton>& b) {
-    if (gui::UIButton* button = b.get()) button->setIsEnabled(false);
-}
 
 int awakeNodeGroup(const std::shared_ptr<UserHeroTalentData>& t) { return t && t->heroTalentData ? t->group() : -1; }
 
@@ -42,7 +39,7 @@ void UI_HeroTalentEditNode::init(PanelCallback onSelectHeroCallback, UI_HeroTale
     }
     for (auto& b : _talentButtonList)
         if (UI_HeroTalentButton* button = b.get()) button->init(onSelectTalentCallback);
-    awakeNodeClearOff(clearBtn);
+    WidgetSet::setButtonEnabled(clearBtn, false);
 }
 
 void UI_HeroTalentEditNode::reset() {
@@ -52,7 +49,7 @@ void UI_HeroTalentEditNode::reset() {
     if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(true);
     for (auto& b : _talentButtonList)
         if (UI_HeroTalentButton* button = b.get()) button->reset();
-    awakeNodeClearOff(clearBtn);
+    WidgetSet::setButtonEnabled(clearBtn, false);
 }
 
 void UI_HeroTalentEditNode::selectHero(std::shared_ptr<UserHero> hero) {

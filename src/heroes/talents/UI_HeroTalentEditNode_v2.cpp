@@ -30,17 +30,9 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/tween/Tweens.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void editNodeV2Show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->setActive(shown);
-}
-
-void editNodeV2TapArea(gui::UISprite* icon, bool enabled) {
-    if (!icon) return;
-    if (auto* c = icon->gameObject()->getComponent<engine::BoxCollider>()) c->setEnabled(enabled);
-}
 
 int editNodeV2Group(const std::shared_ptr<UserHeroTalentData>& t) {
     return t && t->heroTalentData ? t->group() : -1;
@@ -96,7 +88,7 @@ void UI_HeroTalentEditNode_v2::reset() {
     node1UnusedTalentSlotList.reset();
     if (editNodeType == kTarget) {
         if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(true);
-        editNodeV2TapArea(iconSprite.get(), false);
+        WidgetSet::setTapArea(iconSprite.get(), false);
     }
     for (auto& b : _talentButtonList)
         if (UI_HeroTalentButton_v2* button = b.get()) button->reset();
@@ -128,7 +120,7 @@ void UI_HeroTalentEditNode_v2::showHero(const std::shared_ptr<UserHero>& hero, b
     SetStars(row ? row->rarity : 0);
     if (withCaption) {
         if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(false);
-        editNodeV2TapArea(iconSprite.get(), true);
+        WidgetSet::setTapArea(iconSprite.get(), true);
     }
 }
 
@@ -174,14 +166,14 @@ void UI_HeroTalentEditNode_v2::updateTalentButtons() {
         if (!b) continue;
         const int index = static_cast<int>(i);
         if (gui::UISprite* s = b->animSlot.get()) s->gameObject()->setActive(false);
-        if (levelContainers && i < talentButtonLvContainerList.size()) editNodeV2Show(talentButtonLvContainerList[i], true);
+        if (levelContainers && i < talentButtonLvContainerList.size()) WidgetSet::setActive(talentButtonLvContainerList[i], true);
         if (index >= _userHero->talentSlot) {
             b->currentTalent(nullptr);
             b->isSealed(true);
         } else if (auto talent = usableTalent(index + 1)) {
             b->currentTalent(talent);
             if (editNodeType == kTarget) node2TalentGroupList->push_back(talent->group());
-            if (i < talentButtonContainerList.size()) editNodeV2Show(talentButtonContainerList[i], true);
+            if (i < talentButtonContainerList.size()) WidgetSet::setActive(talentButtonContainerList[i], true);
             if (i < swallowHeroTalentLvList.size())
                 if (gui::UILabel* l = swallowHeroTalentLvList[i].get()) l->setText(levelCaption(talent->talent_lv));
         } else if (_userHero->talentDict.count(index + 1)) {
@@ -200,9 +192,9 @@ void UI_HeroTalentEditNode_v2::updateEmptyTalent(UI_HeroTalentButton_v2* button,
     button->currentTalent(nullptr);
     button->isSealed(false);
     const size_t i = static_cast<size_t>(index);
-    if (i < talentButtonContainerList.size()) editNodeV2Show(talentButtonContainerList[i], true);
+    if (i < talentButtonContainerList.size()) WidgetSet::setActive(talentButtonContainerList[i], true);
     if (!talentButtonLvContainerList.empty() && i < talentButtonLvContainerList.size())
-        editNodeV2Show(talentButtonLvContainerList[i], false);
+        WidgetSet::setActive(talentButtonLvContainerList[i], false);
     button->toggleArrow(false);
     if (editNodeType == kTarget)
         if (UI_HeroTalentIcon_v2* icon = button->talentIcon.get()) icon->enablePlusSprite(true);

@@ -28,19 +28,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/tween/Tweens.h"
 #include "ui/WidgetHelper.h"
-
-namespace {
-
-void editNodeShow(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->setActive(shown);
-}
-
-void editNodeTapArea(gui::UISprite* icon, bool enabled) {
-    if (!icon) return;
-    if (auto* c = icon->gameObject()->getComponent<engine::BoxCollider>()) c->setEnabled(enabled);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 std::string UI_HeroTalentEditNode_v3::levelCaption(int level) {
     return level >= kMaxLevel ? std::string("MAX") : "Lv." + std::to_string(level);
@@ -78,7 +66,7 @@ void UI_HeroTalentEditNode_v3::reset() {
     if (gui::UISprite* s = iconSprite.get()) s->setSpriteName("");
     if (SkeletonLoader* loader = skeletonLoader.get()) loader->reset();
     if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(true);
-    editNodeTapArea(iconSprite.get(), false);
+    WidgetSet::setTapArea(iconSprite.get(), false);
     for (auto& b : _talentButtonList2)
         if (UI_HeroTalentButton_v2* button = b.get()) button->reset();
     for (auto& c : heroTalentLvList)
@@ -111,7 +99,7 @@ void UI_HeroTalentEditNode_v3::selectHero(std::shared_ptr<UserHero> hero, UI_Her
     }
     SetStars(row ? row->rarity : 0);
     if (gui::UILabel* l = selectLabel.get()) l->gameObject()->setActive(false);
-    editNodeTapArea(iconSprite.get(), true);
+    WidgetSet::setTapArea(iconSprite.get(), true);
     SkeletonLoader* loader = skeletonLoader.get();
     if (loader) loader->reset();
     if (gui::UITexture* p = heroPortrait.get()) p->setMainTexture(nullptr);
@@ -143,7 +131,7 @@ std::shared_ptr<UserHeroTalentData> UI_HeroTalentEditNode_v3::usableTalent(int s
 
 void UI_HeroTalentEditNode_v3::showLevel(int index, const std::shared_ptr<UserHeroTalentData>& talent) {
     if (index < static_cast<int>(talentDetailButtonContainerList.size()))
-        editNodeShow(talentDetailButtonContainerList[static_cast<size_t>(index)], true);
+        WidgetSet::setActive(talentDetailButtonContainerList[static_cast<size_t>(index)], true);
     if (index < static_cast<int>(heroTalentLvList.size()))
         if (gui::UILabel* l = heroTalentLvList[static_cast<size_t>(index)].get()) l->setText(levelCaption(talent->talent_lv));
 }
@@ -158,7 +146,7 @@ void UI_HeroTalentEditNode_v3::updateTalentButtons(UI_HeroTalentButton_v2* preSe
         UI_HeroTalentButton_v2* b = _talentButtonList2[i].get();
         if (!b) continue;
         if (gui::UISprite* s = b->animSlot.get()) s->gameObject()->setActive(false);
-        if (levelContainers && i < talentButtonLvContainerList.size()) editNodeShow(talentButtonLvContainerList[i], true);
+        if (levelContainers && i < talentButtonLvContainerList.size()) WidgetSet::setActive(talentButtonLvContainerList[i], true);
         const int index = static_cast<int>(i);
         if (index >= userHero_->talentSlot) {
             b->currentTalent(nullptr);
@@ -173,7 +161,7 @@ void UI_HeroTalentEditNode_v3::updateTalentButtons(UI_HeroTalentButton_v2* preSe
         b->currentTalent(nullptr);
         b->isSealed(false);
         b->toggleArrow(false);
-        if (levelContainers && i < talentButtonLvContainerList.size()) editNodeShow(talentButtonLvContainerList[i], false);
+        if (levelContainers && i < talentButtonLvContainerList.size()) WidgetSet::setActive(talentButtonLvContainerList[i], false);
     }
     int first = 0;
     if (preSelected)
