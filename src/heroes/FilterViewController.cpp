@@ -18,6 +18,7 @@
 #include "platform/gui/UIToggle.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ const FilterViewModeEntry kFilterViewModes[] = {
 };
 constexpr int kFilterViewModeCount = static_cast<int>(sizeof(kFilterViewModes) / sizeof(kFilterViewModes[0]));
 
-std::string filterViewLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void filterViewSetLabel(const engine::Ref<gui::UILabel>& label, const std::string& key) {
-    if (gui::UILabel* l = label.get()) l->setText(filterViewLocalized(key));
-}
-
 // Each dialog's options form a radio group of their own, so two dialogs never share one.
 std::atomic<int> filterViewNextGroup{7100};
 
@@ -64,7 +59,7 @@ IFilterDelegate* FilterViewController::filterDelegate() const { return delegateO
 std::string FilterViewController::GetFilterText(SortMode sortMode) {
     const int v = static_cast<int>(sortMode);
     if (v < 1 || v >= kFilterViewModeCount) return std::string();
-    return filterViewLocalized(kFilterViewModes[v].key);
+    return LocalizationHelper::GetLocalizedString(kFilterViewModes[v].key);
 }
 
 std::string FilterViewController::sortModeName(SortMode sortMode) {
@@ -74,17 +69,17 @@ std::string FilterViewController::sortModeName(SortMode sortMode) {
 }
 
 void FilterViewController::init(IFilterDelegate* delegate) {
-    filterViewSetLabel(levelLabel, "[[common_filter_level]]");
-    filterViewSetLabel(rarityLabel, "[[common_filter_rarity]]");
-    filterViewSetLabel(filterCriticalLabel, "[[common_filter_critical_rate]]");
-    filterViewSetLabel(hpLabel, "[[common_filter_hp]]");
-    filterViewSetLabel(attackLabel, "[[common_filter_attack]]");
-    filterViewSetLabel(criticalPowerLabel, "[[common_filter_critical_power]]");
-    filterViewSetLabel(orderLabel, "[[common_filter_order]]");
-    filterViewSetLabel(idLabel, "[[common_filter_id]]");
-    filterViewSetLabel(typeLabel, "[[common_filter_type]]");
-    filterViewSetLabel(userLevelLabel, "[[common_filter_user_lv]]");
-    filterViewSetLabel(lastPlayLabel, "[[common_filter_user_last_play]]");
+    WidgetSet::setLocalizedText(levelLabel, "[[common_filter_level]]");
+    WidgetSet::setLocalizedText(rarityLabel, "[[common_filter_rarity]]");
+    WidgetSet::setLocalizedText(filterCriticalLabel, "[[common_filter_critical_rate]]");
+    WidgetSet::setLocalizedText(hpLabel, "[[common_filter_hp]]");
+    WidgetSet::setLocalizedText(attackLabel, "[[common_filter_attack]]");
+    WidgetSet::setLocalizedText(criticalPowerLabel, "[[common_filter_critical_power]]");
+    WidgetSet::setLocalizedText(orderLabel, "[[common_filter_order]]");
+    WidgetSet::setLocalizedText(idLabel, "[[common_filter_id]]");
+    WidgetSet::setLocalizedText(typeLabel, "[[common_filter_type]]");
+    WidgetSet::setLocalizedText(userLevelLabel, "[[common_filter_user_lv]]");
+    WidgetSet::setLocalizedText(lastPlayLabel, "[[common_filter_user_last_play]]");
 
     delegate_ = delegate;
     delegateOwner_ = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(delegate));
@@ -111,8 +106,8 @@ void FilterViewController::init(IFilterDelegate* delegate) {
             t->optionCanBeNone = couldBeNone;
         }
     }
-    filterViewSetLabel(popupTitle, "[[common_filter_title]]");
-    filterViewSetLabel(confirmLabel, "[[common_change_button]]");
+    WidgetSet::setLocalizedText(popupTitle, "[[common_filter_title]]");
+    WidgetSet::setLocalizedText(confirmLabel, "[[common_change_button]]");
 }
 
 void FilterViewController::OnElementPressed() {

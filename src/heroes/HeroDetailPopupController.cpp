@@ -60,14 +60,9 @@
 #include "platform/tween/ValueTween.h"
 #include "ui/PopupGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-std::string heroDetailLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void heroDetailSetText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
 
 // "+12%": the rate as a whole percent, midpoints away from zero, the sign right after.
 std::string heroDetailRate(float rate) {
@@ -151,16 +146,16 @@ void HeroDetailPopupController::buildContent() {
     }
     isUnkownHero = HeroCollectionHelper::IsNewHero(row->hero_id);
 
-    heroDetailSetText(heroNoLabel, StringFormat::format("No. {0}", row->hero_id));
-    heroDetailSetText(heroNameLabel, heroDetailLocalized(row->name));
-    heroDetailSetText(heroRaceLabel, heroDetailLocalized(StringFormat::format("[[hero_race_{0}_name]]", row->race)));
+    WidgetSet::setText(heroNoLabel, StringFormat::format("No. {0}", row->hero_id));
+    WidgetSet::setText(heroNameLabel, LocalizationHelper::GetLocalizedString(row->name));
+    WidgetSet::setText(heroRaceLabel, LocalizationHelper::GetLocalizedString(StringFormat::format("[[hero_race_{0}_name]]", row->race)));
 
-    heroDetailSetText(heroHpLabel, StringFormat::format("{0:F0}", hero.hp));
-    heroDetailSetText(heroAttLabel, StringFormat::format("{0:F0}", hero.attack));
-    heroDetailSetText(heroCriLabel, StringFormat::format("{0:F0}", hero.critical));
-    heroDetailSetText(heroHpExLabel, heroDetailRate(hero.exHpRate()));
-    heroDetailSetText(heroAttExLabel, heroDetailRate(hero.exAttackRate()));
-    heroDetailSetText(heroCriExLabel, heroDetailRate(hero.exCriticalRate()));
+    WidgetSet::setText(heroHpLabel, WidgetSet::wholeNumber(hero.hp));
+    WidgetSet::setText(heroAttLabel, WidgetSet::wholeNumber(hero.attack));
+    WidgetSet::setText(heroCriLabel, WidgetSet::wholeNumber(hero.critical));
+    WidgetSet::setText(heroHpExLabel, heroDetailRate(hero.exHpRate()));
+    WidgetSet::setText(heroAttExLabel, heroDetailRate(hero.exAttackRate()));
+    WidgetSet::setText(heroCriExLabel, heroDetailRate(hero.exCriticalRate()));
 
     // An own hero of the player's zodiac: each stat alternates between its value without
     // the zodiac bonus (white) and the hero's value (cyan), starting with the plain one.
@@ -195,7 +190,7 @@ void HeroDetailPopupController::buildContent() {
 
     // Level and experience.
     if (hero.level == row->max_level && !hero.isDummyUserHero) {
-        heroDetailSetText(heroLevelLabel, "MAX");
+        WidgetSet::setText(heroLevelLabel, "MAX");
         if (gui::UIProgressBar* bar = heroExpBar.get()) bar->setValue(1);
     } else {
         const bool preview = hero.isDummyUserHero && hero.level == row->max_level;
@@ -203,11 +198,11 @@ void HeroDetailPopupController::buildContent() {
             bar->setValue(hero.nextLevelExp > 0
                               ? std::clamp(static_cast<float>(hero.exp) / static_cast<float>(hero.nextLevelExp), 0.0f, 1.0f)
                               : (hero.exp > 0 ? 1.0f : 0.0f));
-        heroDetailSetText(heroLevelLabel, StringFormat::format("{0}/{1}", hero.level, row->max_level));
+        WidgetSet::setText(heroLevelLabel, StringFormat::format("{0}/{1}", hero.level, row->max_level));
     }
 
     // Critical chance.
-    heroDetailSetText(heroCriticalChanceLabel, hero.CriticalChancePercentage());
+    WidgetSet::setText(heroCriticalChanceLabel, hero.CriticalChancePercentage());
     if (gui::UIProgressBar* bar = heroCriBar.get())
         bar->setValue(row->max_critical_chance > 0
                           ? std::clamp(hero.criticalChance / row->max_critical_chance, 0.0f, 1.0f)
@@ -218,9 +213,9 @@ void HeroDetailPopupController::buildContent() {
         if (gui::UISprite* s = heroMergeSprite.get()) s->gameObject()->setActive(true);
         std::string text;
         for (size_t i = 0; i < row->mergeLabels->size(); ++i)
-            text = i == 0 ? heroDetailLocalized((*row->mergeLabels)[i])
-                          : StringFormat::format("{0}\n{1}", text, heroDetailLocalized((*row->mergeLabels)[i]));
-        heroDetailSetText(heroMergeLabel, text);
+            text = i == 0 ? LocalizationHelper::GetLocalizedString((*row->mergeLabels)[i])
+                          : StringFormat::format("{0}\n{1}", text, LocalizationHelper::GetLocalizedString((*row->mergeLabels)[i]));
+        WidgetSet::setText(heroMergeLabel, text);
         if (gui::UIScrollView* sv = heroMergeScrollView.get()) sv->resetPosition();
     } else if (gui::UISprite* s = heroMergeSprite.get()) {
         s->gameObject()->setActive(false);
@@ -369,7 +364,7 @@ void HeroDetailPopupController::buildPages() {
         }
     }
     if (!isUnkownHero &&
-        !heroDetailLocalized("[[hero_" + std::to_string(hero.heroId) + "_description]]").empty())
+        !LocalizationHelper::GetLocalizedString("[[hero_" + std::to_string(hero.heroId) + "_description]]").empty())
         if (engine::GameObject* go = take(heroStoryNodeTemplate))
             if (auto* page = go->getComponent<UI_HeroStoryNode>()) page->init(userHero);
     if (engine::GameObject* marker = heroEvolve.get()) marker->setActive(hasEvolution);
@@ -473,7 +468,7 @@ engine::Routine HeroDetailPopupController::LoadPortrait(engine::Ref<HeroDetailPo
     if (!self) co_return;
     if (gui::UILabel* l = self->downloadLabel.get()) {
         l->gameObject()->setActive(true);
-        l->setText(heroDetailLocalized("[[common_downloading]]"));
+        l->setText(LocalizationHelper::GetLocalizedString("[[common_downloading]]"));
         TweenHelper::FadeInOut(l, 0.5f, 0.2f);
     }
     auto* bundles = QuorvelBrevint::AssetBundleManager::GetInstance();

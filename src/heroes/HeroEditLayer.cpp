@@ -33,17 +33,12 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr int kHeroEditTabGroup = 15;
 constexpr int kHeroEditSellTab = 2;
-
-std::string heroEditText(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void heroEditCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(heroEditText(key));
-}
 
 engine::GameObject* heroEditChild(engine::GameObject* parent, const std::string& name) {
     return engine::GameObject::create(name, parent->transform());
@@ -197,10 +192,10 @@ void HeroEditLayer::Show() {
         SoundGManager::PlayBGM("#bgm_2");
     for (auto& t : tabs)
         if (gui::UIToggle* toggle = t.get()) toggle->optionCanBeNone = false;
-    heroEditCaption(tabTeamLabel, "[[common_hero_team]]");
-    heroEditCaption(tabWarehouseLabel, "[[common_hero_warehouse]]");
-    heroEditCaption(tabSellLabel, "[[common_hero_sell]]");
-    heroEditCaption(tabDictionaryLabel, "[[common_hero_dictionary]]");
+    WidgetSet::setLocalizedText(tabTeamLabel, "[[common_hero_team]]");
+    WidgetSet::setLocalizedText(tabWarehouseLabel, "[[common_hero_warehouse]]");
+    WidgetSet::setLocalizedText(tabSellLabel, "[[common_hero_sell]]");
+    WidgetSet::setLocalizedText(tabDictionaryLabel, "[[common_hero_dictionary]]");
     startRoutine("setUpRoutine", setUpRoutine(engine::Ref<HeroEditLayer>(this)));
 }
 
@@ -346,12 +341,12 @@ void HeroEditLayer::showFeatureLockedPopup(const std::string& feature) {
         auto* popup = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
         if (!popup) return;
         popup->popupName = PopupName::POPUP_GENERAL_OK;
-        popup->setTitle(heroEditText("[[popup_title]]"));
+        popup->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
         _lockedSpecialMissionPopupController = engine::Ref<GeneralPopupController>(popup);
     }
     LobbySceneController* lobby = lobbySceneController.get();
     const std::string mapName = lobby ? lobby->getMapNameToUnlockFeature(feature).value_or("") : "";
-    const std::string format = heroEditText("[[popup_feature_locked]]");
+    const std::string format = LocalizationHelper::GetLocalizedString("[[popup_feature_locked]]");
     std::string description;
     try {
         description = StringFormat::format(format, mapName);

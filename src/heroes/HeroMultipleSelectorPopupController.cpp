@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/LocalizationHelper.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/EventDelegate.h"
@@ -10,22 +9,15 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "ui/PopupGManager.h"
-
-namespace {
-
-void multipleSelectorCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 HeroMultipleSelectorPopupController::HeroMultipleSelectorPopupController()
     : HeroSelectorPopupBaseController("HeroMultipleSelectorPopupController", 10, "#sfx_002", true) {}
 
 void HeroMultipleSelectorPopupController::init() {
     HeroSelectorPopupBaseController::init();
-    multipleSelectorCaption(okBtnLabel, "[[common_confirm]]");
-    multipleSelectorCaption(cancelBtnLabel, "[[common_cancel_button]]");
+    WidgetSet::setLocalizedText(okBtnLabel, "[[common_confirm]]");
+    WidgetSet::setLocalizedText(cancelBtnLabel, "[[common_cancel_button]]");
 }
 
 void HeroMultipleSelectorPopupController::preselectIcons() {

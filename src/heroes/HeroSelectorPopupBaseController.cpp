@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/DebugHelper.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/FilterHelper.h"
 #include "heroes/HeroTableViewController.h"
@@ -20,14 +19,7 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIScrollView.h"
 #include "ui/SoundGManager.h"
-
-namespace {
-
-void heroSelectorBaseCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 HeroSelectorPopupBaseController::HeroSelectorPopupBaseController(const char* logName, int maxSel,
                                                                  const char* refusalSound, bool dropsLocked)
@@ -35,10 +27,10 @@ HeroSelectorPopupBaseController::HeroSelectorPopupBaseController(const char* log
 
 void HeroSelectorPopupBaseController::init() {
     SelectorPopupBaseController::init();
-    heroSelectorBaseCaption(titleLabel, "[[common_choose_hero]]");
-    heroSelectorBaseCaption(filterLabel, "[[common_filter_order_title]]");
-    heroSelectorBaseCaption(filterTypeLabel, "[[common_filter_rarity]]");
-    heroSelectorBaseCaption(filterBtnLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_choose_hero]]");
+    WidgetSet::setLocalizedText(filterLabel, "[[common_filter_order_title]]");
+    WidgetSet::setLocalizedText(filterTypeLabel, "[[common_filter_rarity]]");
+    WidgetSet::setLocalizedText(filterBtnLabel, "[[common_sort]]");
     _heroIconNodes.clear();
     _selectedIconNodes.clear();
     _tapTokens.clear();

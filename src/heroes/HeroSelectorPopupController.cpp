@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/DebugHelper.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/FilterBaseController.h"
 #include "heroes/FilterHelper.h"
@@ -25,6 +24,7 @@
 #include "platform/gui/UISprite.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace heroteampicker {
 
@@ -109,10 +109,6 @@ void buildTableAndFilter(SelectorPopupBaseController* popup, engine::GameObject*
 
 namespace {
 
-void heroSelectorCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
 void heroSelectorShowFrame(UI_HeroIconNode* icon, bool shown) {
     if (gui::UISprite* frame = icon->selectedFrame.get()) frame->gameObject()->setActive(shown);
 }
@@ -121,10 +117,10 @@ void heroSelectorShowFrame(UI_HeroIconNode* icon, bool shown) {
 
 void HeroSelectorPopupController::init() {
     SelectorPopupBaseController::init();
-    heroSelectorCaption(sortLabel, "[[common_sort]]");
-    heroSelectorCaption(filterLabel, "[[common_filter_order_title]]");
-    heroSelectorCaption(filterTypeLabel, "[[common_filter_rarity]]");
-    heroSelectorCaption(filterBtnLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(sortLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(filterLabel, "[[common_filter_order_title]]");
+    WidgetSet::setLocalizedText(filterTypeLabel, "[[common_filter_rarity]]");
+    WidgetSet::setLocalizedText(filterBtnLabel, "[[common_sort]]");
     _heroIconNodes.clear();
     _selectedIconNodes.clear();
     _heroesInUse.clear();
@@ -169,7 +165,7 @@ void HeroSelectorPopupController::showPopUp() {
             heroSelectorShowFrame(i, false);
         }
     _selectedIconNodes.clear();
-    heroSelectorCaption(titleLabel, targetJobRoll == UserHeroTeam::JobRoll::Leader ? "[[common_choose_team_leader]]"
+    WidgetSet::setLocalizedText(titleLabel, targetJobRoll == UserHeroTeam::JobRoll::Leader ? "[[common_choose_team_leader]]"
                                                                                      : "[[common_choose_hero]]");
     _heroesInUse = team ? UserHeroTeam::GetUserHeroIdsFromTeam(*team) : std::vector<int32_t>{};
     bool framed = false;

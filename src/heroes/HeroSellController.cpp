@@ -36,18 +36,9 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-std::string heroSellText(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-void heroSellSet(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void heroSellShow(engine::Component* c, bool shown) {
-    if (c) c->gameObject()->setActive(shown);
-}
 
 // The retry popup of a failed sale answers a shared callback; it forwards to the tab while
 // the tab lives.
@@ -75,12 +66,12 @@ void HeroSellController::init(HeroEditLayer* layer, LobbySceneController* lobby,
 void HeroSellController::onEnable() {
     if (!captionsSet_) {
         captionsSet_ = true;
-        heroSellSet(amountLabel, heroSellText("[[common_amount]]"));
-        heroSellSet(priceLabel, heroSellText("[[common_total_sell_price]]"));
-        heroSellSet(selectedLabel, heroSellText("[[common_selected]]"));
-        heroSellSet(sortLabel, heroSellText("[[common_sort]]"));
-        heroSellSet(okBtnLabel, heroSellText("[[common_confirm]]"));
-        heroSellSet(cancelBtnLabel, heroSellText("[[common_cancel_button]]"));
+        WidgetSet::setText(amountLabel, LocalizationHelper::GetLocalizedString("[[common_amount]]"));
+        WidgetSet::setText(priceLabel, LocalizationHelper::GetLocalizedString("[[common_total_sell_price]]"));
+        WidgetSet::setText(selectedLabel, LocalizationHelper::GetLocalizedString("[[common_selected]]"));
+        WidgetSet::setText(sortLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
+        WidgetSet::setText(okBtnLabel, LocalizationHelper::GetLocalizedString("[[common_confirm]]"));
+        WidgetSet::setText(cancelBtnLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
     }
     heroedit::adoptTable(*this);
     setupUI();
@@ -101,17 +92,17 @@ void HeroSellController::reset() {
     for (const auto& r : _selectedIconNodes)
         if (UI_HeroIconNode* i = r.get()) i->IsSelected = false;
     _selectedIconNodes.clear();
-    heroSellSet(selectedValueLabel, StringFormat::format("0/{0}", maxHeroCount));
-    heroSellSet(priceValueLabel, "0");
+    WidgetSet::setText(selectedValueLabel, StringFormat::format("0/{0}", maxHeroCount));
+    WidgetSet::setText(priceValueLabel, "0");
     if (FilterBaseController* f = filter.get()) f->reset();
 }
 
 void HeroSellController::setupUI() {
     onResetButtonStatus(false);
-    heroSellShow(addButton.get(), false);
-    heroSellShow(heroAmountLabel.get(), false);
-    heroSellShow(priceValueLabel.get(), false);
-    heroSellShow(selectedValueLabel.get(), false);
+    WidgetSet::setActive(addButton.get(), false);
+    WidgetSet::setActive(heroAmountLabel.get(), false);
+    WidgetSet::setActive(priceValueLabel.get(), false);
+    WidgetSet::setActive(selectedValueLabel.get(), false);
     HeroEditLayer* layer = heroEditLayer.get();
     if (!layer) return;
     heroedit::readHeroes(*this, *layer);
@@ -123,10 +114,10 @@ void HeroSellController::setupUI() {
         icon.IsLock = hero && hero->locked;
     });
     applyHeroEditFilter(filter.get());
-    heroSellShow(addButton.get(), true);
-    heroSellShow(heroAmountLabel.get(), true);
-    heroSellShow(priceValueLabel.get(), true);
-    heroSellShow(selectedValueLabel.get(), true);
+    WidgetSet::setActive(addButton.get(), true);
+    WidgetSet::setActive(heroAmountLabel.get(), true);
+    WidgetSet::setActive(priceValueLabel.get(), true);
+    WidgetSet::setActive(selectedValueLabel.get(), true);
     UpdateSelection();
 }
 
@@ -173,8 +164,8 @@ void HeroSellController::UpdateSelection() {
         heroes.push_back(r->userHero().get());
     }
     const int64_t price = HeroSellRules::price(heroes);
-    heroSellSet(selectedValueLabel, StringFormat::format("{0}/{1}", n, maxHeroCount));
-    heroSellSet(priceValueLabel, std::to_string(price));
+    WidgetSet::setText(selectedValueLabel, StringFormat::format("{0}/{1}", n, maxHeroCount));
+    WidgetSet::setText(priceValueLabel, std::to_string(price));
     onResetButtonStatus(!_selectedIconNodes.empty());
 }
 
@@ -187,8 +178,8 @@ void HeroSellController::OnResetSale() {
     for (const auto& r : _selectedIconNodes)
         if (UI_HeroIconNode* i = r.get()) i->IsSelected = false;
     _selectedIconNodes.clear();
-    heroSellSet(selectedValueLabel, StringFormat::format("{0}/{1}", 0, maxHeroCount));
-    heroSellSet(priceValueLabel, "0");
+    WidgetSet::setText(selectedValueLabel, StringFormat::format("{0}/{1}", 0, maxHeroCount));
+    WidgetSet::setText(priceValueLabel, "0");
     onResetButtonStatus(false);
 }
 
@@ -206,11 +197,11 @@ void HeroSellController::OnConfirmSale() {
     }
     GeneralImagePopupController* p = _heroSellPopupController.get();
     p->reset();
-    p->setTitle(heroSellText("[[popup_sell_hero_title]]"));
+    p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_sell_hero_title]]"));
     const std::string price = priceValueLabel ? priceValueLabel->text() : "0";
     // The full-width dollar sign is the game's own price mark in this line.
-    std::string description = StringFormat::format("{0} \xEF\xBC\x84{1}\n{2}", heroSellText("[[common_total_sell_price]]"),
-                                                   price, heroSellText("[[popup_sell_hero_confirm]]"));
+    std::string description = StringFormat::format("{0} \xEF\xBC\x84{1}\n{2}", LocalizationHelper::GetLocalizedString("[[common_total_sell_price]]"),
+                                                   price, LocalizationHelper::GetLocalizedString("[[popup_sell_hero_confirm]]"));
     auto heroes = std::make_shared<GeneralImagePopupController::UserHeroList>();
     std::vector<const UserHero*> chosen;
     for (const auto& r : _selectedIconNodes)
@@ -218,7 +209,7 @@ void HeroSellController::OnConfirmSale() {
             heroes->push_back(i->userHero());
             chosen.push_back(i->userHero().get());
         }
-    if (HeroSellRules::warnsRare(chosen)) description = StringFormat::format("{0}\n{1}", heroSellText("[[popup_sell_4star_hero]]"), description);
+    if (HeroSellRules::warnsRare(chosen)) description = StringFormat::format("{0}\n{1}", LocalizationHelper::GetLocalizedString("[[popup_sell_4star_hero]]"), description);
     p->setDescription(description);
     p->setUserHeroList(heroes);
     PopupGManager::ShowPopUp(p, true);
@@ -287,9 +278,9 @@ void HeroSellController::actionSuccess(ActionBase& action) {
         }
         if (userHeroList) InfoController::GetInstance()->setInstanceInfo(userHeroList);
         const int count = userHeroList ? static_cast<int>(userHeroList->size()) : 0;
-        heroSellSet(heroAmountLabel, StringFormat::format("{0}/{1}", count, _user ? _user->hero_limit : 0));
-        heroSellSet(selectedValueLabel, StringFormat::format("{0}/{1}", 0, maxHeroCount));
-        heroSellSet(priceValueLabel, "0");
+        WidgetSet::setText(heroAmountLabel, StringFormat::format("{0}/{1}", count, _user ? _user->hero_limit : 0));
+        WidgetSet::setText(selectedValueLabel, StringFormat::format("{0}/{1}", 0, maxHeroCount));
+        WidgetSet::setText(priceValueLabel, "0");
         gui::UIScrollView* sv = scrollView.get();
         const engine::Vector3 at = sv ? sv->transform()->localPosition() : engine::Vector3(0);
         if (FilterBaseController* f = filter.get()) {
@@ -310,7 +301,7 @@ void HeroSellController::actionSuccess(ActionBase& action) {
         if (LobbySceneController* lobby = _lobbySceneController.get()) lobby->updateTopBar();
         _user = InfoController::GetInstance()->getInstanceInfo<User>(true);
         const int count = userHeroList ? static_cast<int>(userHeroList->size()) : 0;
-        heroSellSet(heroAmountLabel, StringFormat::format("{0}/{1}", count, _user ? _user->hero_limit : 0));
+        WidgetSet::setText(heroAmountLabel, StringFormat::format("{0}/{1}", count, _user ? _user->hero_limit : 0));
         ShopManager::GetInstance()->showSuccessPopup(nullptr);
     }
 }

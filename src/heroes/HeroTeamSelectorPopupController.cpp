@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/DebugHelper.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/StringFormat.h"
 #include "heroes/FilterBaseController.h"
 #include "heroes/FilterHelper.h"
@@ -19,24 +18,16 @@
 #include "platform/gui/UIPanel.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
-
-namespace {
-
-
-void teamSelectorCaption(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void HeroTeamSelectorPopupController::init() {
     SelectorPopupBaseController::init();
-    teamSelectorCaption(titleLabel, "[[common_choose_hero]]");
-    teamSelectorCaption(filterLabel, "[[common_filter_order_title]]");
-    teamSelectorCaption(filterTypeLabel, "[[common_filter_rarity]]");
-    teamSelectorCaption(filterBtnLabel, "[[common_sort]]");
-    teamSelectorCaption(okBtnLabel, "[[common_confirm]]");
-    teamSelectorCaption(cancelBtnLabel, "[[common_cancel_button]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_choose_hero]]");
+    WidgetSet::setLocalizedText(filterLabel, "[[common_filter_order_title]]");
+    WidgetSet::setLocalizedText(filterTypeLabel, "[[common_filter_rarity]]");
+    WidgetSet::setLocalizedText(filterBtnLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(okBtnLabel, "[[common_confirm]]");
+    WidgetSet::setLocalizedText(cancelBtnLabel, "[[common_cancel_button]]");
     _heroIconNodes.clear();
     tapTokens_.clear();
     for (auto& p : _selectedIconNodes) p.reset();

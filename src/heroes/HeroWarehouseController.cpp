@@ -24,18 +24,7 @@
 #include "shell/LobbySceneController.h"
 #include "shop/ShopManager.h"
 #include "ui/SoundGManager.h"
-
-namespace {
-
-void heroBoxSet(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-void heroBoxShow(engine::Component* c, bool shown) {
-    if (c) c->gameObject()->setActive(shown);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void HeroWarehouseController::init(HeroEditLayer* layer, LobbySceneController* lobby, gui::UITable* table) {
     heroEditLayer = engine::Ref<HeroEditLayer>(layer);
@@ -48,8 +37,8 @@ void HeroWarehouseController::init(HeroEditLayer* layer, LobbySceneController* l
 void HeroWarehouseController::onEnable() {
     if (!captionsSet_) {
         captionsSet_ = true;
-        heroBoxSet(amountLabel, LocalizationHelper::GetLocalizedString("[[common_amount]]"));
-        heroBoxSet(sortLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
+        WidgetSet::setText(amountLabel, LocalizationHelper::GetLocalizedString("[[common_amount]]"));
+        WidgetSet::setText(sortLabel, LocalizationHelper::GetLocalizedString("[[common_sort]]"));
     }
     heroedit::adoptTable(*this);
     setupUI();
@@ -63,16 +52,16 @@ void HeroWarehouseController::reset() {
 }
 
 void HeroWarehouseController::setupUI() {
-    heroBoxShow(addButton.get(), false);
-    heroBoxShow(heroAmountLabel.get(), false);
+    WidgetSet::setActive(addButton.get(), false);
+    WidgetSet::setActive(heroAmountLabel.get(), false);
     HeroEditLayer* layer = heroEditLayer.get();
     if (!layer) return;
     heroedit::readHeroes(*this, *layer);
     reset();
     heroedit::hookIcons(*this, *layer, [](UI_HeroIconNode&, const std::shared_ptr<UserHero>&) {});
     applyHeroEditFilter(filter.get());
-    heroBoxShow(addButton.get(), true);
-    heroBoxShow(heroAmountLabel.get(), true);
+    WidgetSet::setActive(addButton.get(), true);
+    WidgetSet::setActive(heroAmountLabel.get(), true);
 }
 
 void HeroWarehouseController::OnHeroSelected(UI_HeroIconNode* iconNode) {
@@ -115,7 +104,7 @@ void HeroWarehouseController::actionSuccess(ActionBase&) {
     DebugHelper::Log("actionSuccess");
     if (LobbySceneController* lobby = _lobbySceneController.get()) lobby->updateTopBar();
     _user = InfoController::GetInstance()->getInstanceInfo<User>(true);
-    heroBoxSet(heroAmountLabel, StringFormat::format("{0}/{1}", totalHeroes, _user ? _user->hero_limit : 0));
+    WidgetSet::setText(heroAmountLabel, StringFormat::format("{0}/{1}", totalHeroes, _user ? _user->hero_limit : 0));
     if (HeroEditLayer* layer = heroEditLayer.get()) layer->onDataUpdated(this);
     ShopManager::GetInstance()->showSuccessPopup(nullptr);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/DebugHelper.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/HeroEditLayer.h"
 #include "heroes/HeroSelectorPopupController.h"
@@ -32,18 +31,11 @@
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_PageControl.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr float kTeamEditCellWidth = 1080;
-
-void teamTabText(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (gui::UILabel* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
-
-void teamTabShow(engine::Component* part, bool shown) {
-    if (part) part->gameObject()->setActive(shown);
-}
 
 std::string teamTabNumberSprite(int pageIndex) { return "TitleTeamType_" + std::to_string(pageIndex + 1); }
 
@@ -65,18 +57,18 @@ void TeamEditController::onEnable() {
         if (UI_TeamEditNode* p = page.get()) p->refreshHeroes();
 }
 
-void TeamEditController::showArrow(const engine::Ref<gui::TweenAlpha>& arrow, bool shown) { teamTabShow(arrow.get(), shown); }
+void TeamEditController::showArrow(const engine::Ref<gui::TweenAlpha>& arrow, bool shown) { WidgetSet::setActive(arrow.get(), shown); }
 
 void TeamEditController::setupUI() {
     autoScrolling = false;
     saveBook.editedTeams.clear();
     teamEditNodeList.clear();
-    teamTabShow(teamLabel.get(), false);
-    teamTabShow(teamNumberSprite.get(), false);
+    WidgetSet::setActive(teamLabel.get(), false);
+    WidgetSet::setActive(teamNumberSprite.get(), false);
     showArrow(leftArrow, false);
     showArrow(rightArrow, false);
-    teamTabText(teamLabel, "[[common_team]]");
-    teamTabText(multiSelectLabel, "[[common_multiple_select]]");
+    WidgetSet::setLocalizedText(teamLabel, "[[common_team]]");
+    WidgetSet::setLocalizedText(multiSelectLabel, "[[common_multiple_select]]");
     HeroEditLayer* layer = heroEditLayer.get();
     userHeroTeamList = layer ? layer->userHeroTeamList : nullptr;
     if (!userHeroTeamList) {
@@ -93,8 +85,8 @@ void TeamEditController::setupUI() {
         });
         blocker->hide();
     }
-    teamTabShow(teamLabel.get(), true);
-    teamTabShow(teamNumberSprite.get(), true);
+    WidgetSet::setActive(teamLabel.get(), true);
+    WidgetSet::setActive(teamNumberSprite.get(), true);
     UpdateArrows();
     _is_ui_setup = true;
 }

@@ -14,12 +14,9 @@
 #include "platform/engine/Templates.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIProgressBar.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void heroSkillSetText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (gui::UILabel* p = l.get()) p->setText(text);
-}
 
 std::shared_ptr<SkillData> heroSkillRow(int skillId) {
     return InfoController::GetInstance()->getDBInfo<SkillData>(DatabaseGManager::QueryEnum::GetSkillBySkillId,
@@ -30,10 +27,10 @@ std::shared_ptr<SkillData> heroSkillRow(int skillId) {
 
 void UI_HeroSkillNode::Reset() {
     for (const auto* l : {&leaderSkillLabel, &leaderSkillDescriptionLabel, &activeSkillLabel, &activeSkillDescriptionLabel})
-        heroSkillSetText(*l, "");
-    heroSkillSetText(activeSkillLevelLabel, StringFormat::format("Lv {0}/{1}", 0, 0));
+        WidgetSet::setText(*l, "");
+    WidgetSet::setText(activeSkillLevelLabel, StringFormat::format("Lv {0}/{1}", 0, 0));
     if (gui::UIProgressBar* bar = expBar.get()) bar->setValue(0);
-    heroSkillSetText(activeSkillCountdownLabel, "");
+    WidgetSet::setText(activeSkillCountdownLabel, "");
     _userHero.reset();
     leaderSkillData.reset();
     activeSkillData.reset();
@@ -49,30 +46,30 @@ void UI_HeroSkillNode::init(std::shared_ptr<UserHero> userHero) {
     const std::string emptyName = LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]");
     const std::string emptyDesc = LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]");
     if (leaderSkillData) {
-        heroSkillSetText(leaderSkillLabel, LocalizationHelper::GetLocalizedString(leaderSkillData->name));
-        heroSkillSetText(leaderSkillDescriptionLabel,
+        WidgetSet::setText(leaderSkillLabel, LocalizationHelper::GetLocalizedString(leaderSkillData->name));
+        WidgetSet::setText(leaderSkillDescriptionLabel,
                          TagsConversionHelper::ConvertSkillTags(
                              *_userHero, LocalizationHelper::GetLocalizedString(leaderSkillData->description)));
     } else {
-        heroSkillSetText(leaderSkillLabel, emptyName);
-        heroSkillSetText(leaderSkillDescriptionLabel, emptyDesc);
+        WidgetSet::setText(leaderSkillLabel, emptyName);
+        WidgetSet::setText(leaderSkillDescriptionLabel, emptyDesc);
     }
     if (activeSkillData) {
-        heroSkillSetText(activeSkillLabel, LocalizationHelper::GetLocalizedString(activeSkillData->name));
-        heroSkillSetText(activeSkillDescriptionLabel,
+        WidgetSet::setText(activeSkillLabel, LocalizationHelper::GetLocalizedString(activeSkillData->name));
+        WidgetSet::setText(activeSkillDescriptionLabel,
                          TagsConversionHelper::ConvertSkillTags(
                              *_userHero, LocalizationHelper::GetLocalizedString(activeSkillData->description)));
         const int maxLevel = activeSkillData->max_level;
-        heroSkillSetText(activeSkillLevelLabel, StringFormat::format("Lv {0}/{1}", _userHero->activeSkillLevel, maxLevel));
+        WidgetSet::setText(activeSkillLevelLabel, StringFormat::format("Lv {0}/{1}", _userHero->activeSkillLevel, maxLevel));
         if (gui::UIProgressBar* bar = expBar.get())
             bar->setValue(maxLevel > 0 ? std::clamp(static_cast<float>(_userHero->activeSkillLevel) / static_cast<float>(maxLevel),
                                                     0.0f, 1.0f)
                                        : 0.0f);
-        heroSkillSetText(activeSkillCountdownLabel, std::to_string(_userHero->activeSkillCountdown));
+        WidgetSet::setText(activeSkillCountdownLabel, std::to_string(_userHero->activeSkillCountdown));
     } else {
-        heroSkillSetText(activeSkillLabel, emptyName);
-        heroSkillSetText(activeSkillDescriptionLabel, emptyDesc);
-        heroSkillSetText(activeSkillCountdownLabel, "-");
+        WidgetSet::setText(activeSkillLabel, emptyName);
+        WidgetSet::setText(activeSkillDescriptionLabel, emptyDesc);
+        WidgetSet::setText(activeSkillCountdownLabel, "-");
     }
 }
 

@@ -28,20 +28,13 @@
 #include "platform/tween/Tweens.h"
 #include "ui/TweenHelper.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 using TeamEditRoll = UserHeroTeam::JobRoll;
 
 const gui::Color kTeamEditWhite(1, 1, 1, 1);
-
-void teamEditText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (gui::UILabel* l = label.get()) l->setText(text);
-}
-
-std::string teamEditLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-std::string teamEditWhole(double value) { return StringFormat::format("{0:F0}", value); }
 
 // Stops a value label's blink and makes it plain white.
 void teamEditPlain(const engine::Ref<gui::UILabel>& label) {
@@ -85,7 +78,7 @@ void HeroEditSlot::UpdateSlot() {
             detail->userHero.reset();
             detail->setEnabled(false);
         }
-        for (const auto* l : {&hpLabel, &attackLabel, &criticalLabel, &swallowCountLabel}) teamEditText(*l, "");
+        for (const auto* l : {&hpLabel, &attackLabel, &criticalLabel, &swallowCountLabel}) WidgetSet::setText(*l, "");
         if (gui::UILabel* e = emptyLabel.get()) e->gameObject()->setActive(true);
         for (const auto* l : {&hpLabel, &attackLabel, &criticalLabel}) teamEditPlain(*l);
         return;
@@ -94,10 +87,10 @@ void HeroEditSlot::UpdateSlot() {
         detail->userHero = h;
         detail->setEnabled(true);
     }
-    teamEditText(hpLabel, teamEditWhole(h->realHp()));
-    teamEditText(attackLabel, teamEditWhole(h->realAtk()));
-    teamEditText(criticalLabel, teamEditWhole(h->realCritical()));
-    teamEditText(swallowCountLabel, h->swallowCount >= 1 ? StringFormat::format("+ {0}", h->swallowCount) : std::string());
+    WidgetSet::setText(hpLabel, WidgetSet::wholeNumber(h->realHp()));
+    WidgetSet::setText(attackLabel, WidgetSet::wholeNumber(h->realAtk()));
+    WidgetSet::setText(criticalLabel, WidgetSet::wholeNumber(h->realCritical()));
+    WidgetSet::setText(swallowCountLabel, h->swallowCount >= 1 ? StringFormat::format("+ {0}", h->swallowCount) : std::string());
     if (gui::UILabel* e = emptyLabel.get()) e->gameObject()->setActive(false);
     for (const auto* l : {&hpLabel, &attackLabel, &criticalLabel}) teamEditPlain(*l);
     if (!UserHero::checkIfSameZodiacWithUser(h) || !h->heroData) return;
@@ -120,7 +113,7 @@ void HeroEditSlot::UpdateSlot() {
                                              h->realCritical()}}) {
         gui::UILabel* l = a.label.get();
         if (!l) continue;
-        l->setText(teamEditWhole(a.plainValue));
+        l->setText(WidgetSet::wholeNumber(a.plainValue));
         engine::Ref<gui::UILabel> ref = a.label;
         const int plainValue = a.plainValue;
         const float realValue = a.realValue;
@@ -130,7 +123,7 @@ void HeroEditSlot::UpdateSlot() {
             const float alpha = label->color().a;
             const bool boosted = loops % 2 == 0;
             label->setColor(boosted ? gui::Color(0, 1, 1, alpha) : gui::Color(1, 1, 1, alpha));
-            label->setText(boosted ? teamEditWhole(realValue) : teamEditWhole(plainValue));
+            label->setText(boosted ? WidgetSet::wholeNumber(realValue) : WidgetSet::wholeNumber(plainValue));
         });
     }
 }
@@ -147,9 +140,9 @@ void HeroEditSlot::reset() {
     releaseModel();
     for (const auto* l : {&hpLabel, &attackLabel, &criticalLabel}) {
         teamEditPlain(*l);
-        teamEditText(*l, "0");
+        WidgetSet::setText(*l, "0");
     }
-    teamEditText(swallowCountLabel, "");
+    WidgetSet::setText(swallowCountLabel, "");
     if (UI_ShowDetail* d = uiShowDetail.get()) {
         d->userHero.reset();
         d->setEnabled(false);
@@ -176,9 +169,9 @@ void UI_TeamEditNode::init(TeamEditController* controller, int pageIndex, std::s
     team = std::move(userHeroTeam);
     teamID = team ? team->team_id : 0;
     for (const auto* l : {&fireAttackLabel, &waterAttackLabel, &woodAttackLabel, &thunderAttackLabel})
-        teamEditText(*l, teamEditLocalized("[[common_attack_value]]"));
+        WidgetSet::setText(*l, LocalizationHelper::GetLocalizedString("[[common_attack_value]]"));
     for (const auto* l : {&heroEmpty1Label, &heroEmpty2Label, &heroEmpty3Label, &heroEmpty4Label})
-        teamEditText(*l, teamEditLocalized("[[common_hero_empty]]"));
+        WidgetSet::setText(*l, LocalizationHelper::GetLocalizedString("[[common_hero_empty]]"));
     CreateTeamHeroNodes();
     engine::Ref<gui::UIScrollView> rows(gameObject()->getComponentInParent<gui::UIScrollView>());
     for (HeroEditSlot& s : heroEditSlots)
@@ -300,8 +293,8 @@ void UI_TeamEditNode::OnCloseHeroDetail(std::shared_ptr<UserHero> hero) {
 
 void UI_TeamEditNode::UpdateUI() {
     for (HeroEditSlot& s : heroEditSlots) s.UpdateSlot();
-    teamEditText(leaderSkillNameLabel, "");
-    teamEditText(leaderSkillDesciptionLabel, "");
+    WidgetSet::setText(leaderSkillNameLabel, "");
+    WidgetSet::setText(leaderSkillDesciptionLabel, "");
     double totalHp = 0;
     std::map<int, double> attack{{1, 0}, {2, 0}, {3, 0}, {4, 0}};
     if (team) {
@@ -324,20 +317,20 @@ void UI_TeamEditNode::UpdateUI() {
                         break;
                     }
             if (skill) {
-                teamEditText(leaderSkillNameLabel, teamEditLocalized(skill->name));
-                teamEditText(leaderSkillDesciptionLabel,
-                             TagsConversionHelper::ConvertSkillTags(h, teamEditLocalized(skill->description)));
+                WidgetSet::setText(leaderSkillNameLabel, LocalizationHelper::GetLocalizedString(skill->name));
+                WidgetSet::setText(leaderSkillDesciptionLabel,
+                             TagsConversionHelper::ConvertSkillTags(h, LocalizationHelper::GetLocalizedString(skill->description)));
             } else {
-                teamEditText(leaderSkillNameLabel, teamEditLocalized("[[common_empty_skill_name]]"));
-                teamEditText(leaderSkillDesciptionLabel, teamEditLocalized("[[common_empty_skill_desc]]"));
+                WidgetSet::setText(leaderSkillNameLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]"));
+                WidgetSet::setText(leaderSkillDesciptionLabel, LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]"));
             }
         }
     }
-    teamEditText(fireAttackValueLabel, teamEditWhole(attack[1]));
-    teamEditText(waterAttackValueLabel, teamEditWhole(attack[2]));
-    teamEditText(woodAttackValueLabel, teamEditWhole(attack[3]));
-    teamEditText(thunderAttackValueLabel, teamEditWhole(attack[4]));
-    teamEditText(hpValueLabel, teamEditWhole(totalHp));
+    WidgetSet::setText(fireAttackValueLabel, WidgetSet::wholeNumber(attack[1]));
+    WidgetSet::setText(waterAttackValueLabel, WidgetSet::wholeNumber(attack[2]));
+    WidgetSet::setText(woodAttackValueLabel, WidgetSet::wholeNumber(attack[3]));
+    WidgetSet::setText(thunderAttackValueLabel, WidgetSet::wholeNumber(attack[4]));
+    WidgetSet::setText(hpValueLabel, WidgetSet::wholeNumber(totalHp));
     if (gui::UIProgressBar* bar = hpBar.get()) bar->setValue(1);
 }
 
@@ -347,11 +340,11 @@ void UI_TeamEditNode::reset() {
     for (const auto* l : {&fireAttackValueLabel, &waterAttackValueLabel, &woodAttackValueLabel, &thunderAttackValueLabel}) {
         teamEditPlain(*l);
         if (gui::UILabel* label = l->get()) label->setAlpha(1);
-        teamEditText(*l, "0");
+        WidgetSet::setText(*l, "0");
     }
-    teamEditText(leaderSkillNameLabel, "");
-    teamEditText(leaderSkillDesciptionLabel, "");
-    teamEditText(hpValueLabel, "0");
+    WidgetSet::setText(leaderSkillNameLabel, "");
+    WidgetSet::setText(leaderSkillDesciptionLabel, "");
+    WidgetSet::setText(hpValueLabel, "0");
     team.reset();
     teamEditCallBack = nullptr;
 }

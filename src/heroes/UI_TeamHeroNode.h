@@ -17,6 +17,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
+#include "ui/WidgetSet.h"
 
 class UI_ShowDetail;
 class UserHero;
@@ -56,10 +57,10 @@ public:
     void SetLevel(int level);
     // n stars, 18 apart, centred on the star container.
     void SetStars(int count);
-    void showLv(bool show) { setShown(lvContainer.get(), show); }
-    void showStar(bool show) { setShown(starPanel.get(), show); }
-    void showType(bool show) { setShown(typeContainer.get(), show); }
-    void showStage(bool show) { setShown(stageSprite.get(), show); }
+    void showLv(bool show) { WidgetSet::setActive(lvContainer.get(), show); }
+    void showStar(bool show) { WidgetSet::setActive(starPanel.get(), show); }
+    void showType(bool show) { WidgetSet::setActive(typeContainer.get(), show); }
+    void showStage(bool show) { WidgetSet::setActive(stageSprite.get(), show); }
     // Fits the tap box to a loaded model first, then shows or hides it.
     void showDetail(bool show);
     skeleton::SkeletonAnimation* GetSkeletonAnimation() const { return skeletonObj.get(); }
@@ -83,9 +84,6 @@ public:
     static std::shared_ptr<engine::PoolTemplate> poolTemplate();
 
 private:
-    static void setShown(engine::Component* part, bool show) {
-        if (part) part->gameObject()->setActive(show);
-    }
     void fitDetailBox();
 
     std::shared_ptr<UserHero> _userHero;
