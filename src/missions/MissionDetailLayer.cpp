@@ -58,17 +58,12 @@
 #include "ui/Loading.h"
 #include "ui/UIBetterCenterOnChild.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 using DetailRoll = UserHeroTeam::JobRoll;
 
-void detailText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-void detailShow(engine::GameObject* go, bool on) {
-    if (go) go->setActive(on);
-}
 float detailWidthOf(engine::GameObject* go) {
     auto* w = go ? go->getComponent<gui::UIWidget>() : nullptr;
     return w ? static_cast<float>(w->width()) : 0.0f;
@@ -140,12 +135,12 @@ std::vector<int> MissionDetailLayer::leaderSkillIds(const std::vector<std::share
 
 void MissionDetailLayer::setupUI() {
     const Map& map = *_selectedMap;
-    detailText(missionNameLabel, LocalizationHelper::GetLocalizedString(map.name));
-    detailText(weaknessTitleLabel, LocalizationHelper::GetLocalizedString("[[common_boss_weakness]]"));
-    detailText(passiveSkillTitleLabel, LocalizationHelper::GetLocalizedString("[[common_boss_passive_skill]]"));
+    WidgetSet::setText(missionNameLabel, LocalizationHelper::GetLocalizedString(map.name));
+    WidgetSet::setText(weaknessTitleLabel, LocalizationHelper::GetLocalizedString("[[common_boss_weakness]]"));
+    WidgetSet::setText(passiveSkillTitleLabel, LocalizationHelper::GetLocalizedString("[[common_boss_passive_skill]]"));
 
     const bool challenge = map.turn_limit != 0;
-    detailShow(challengePart.get(), challenge);
+    WidgetSet::setActive(challengePart.get(), challenge);
     auto place = [](const engine::Ref<engine::GameObject>& part, float x) {
         if (auto* go = part.get()) go->transform()->setLocalPosition(engine::Vector3(x, kPartY, 0));
     };
@@ -157,10 +152,10 @@ void MissionDetailLayer::setupUI() {
         place(requirementPart, -200);
         place(explorationPart, 200);
     }
-    detailText(challengeValueLabel, std::to_string(map.turn_limit));
-    detailText(ExplorationValueLabel, ObjectExtensions::ToString(map.exploration) + "%");
+    WidgetSet::setText(challengeValueLabel, std::to_string(map.turn_limit));
+    WidgetSet::setText(ExplorationValueLabel, ObjectExtensions::ToString(map.exploration) + "%");
     UI_MapNode* node = _mapNode.get();
-    detailText(requirementValueLabel, std::to_string(node ? node->energy : map.energy));
+    WidgetSet::setText(requirementValueLabel, std::to_string(node ? node->energy : map.energy));
 
     UI_MissionRewardNode::fillCells(map.displayReward.get(), rewardGrid.get(), dropItemCellTemplate);
 
@@ -204,8 +199,8 @@ void MissionDetailLayer::setupUI() {
     setScrollBtnActive();
 
     const bool noContinue = map.continueReuireCredits < 0;
-    detailShow(confirmBtn_notAllowContinue.get(), noContinue);
-    detailShow(confirmBtn_allowContinue.get(), !noContinue);
+    WidgetSet::setActive(confirmBtn_notAllowContinue.get(), noContinue);
+    WidgetSet::setActive(confirmBtn_allowContinue.get(), !noContinue);
 }
 
 void MissionDetailLayer::setupBossPage() {
@@ -252,8 +247,8 @@ void MissionDetailLayer::setupBossPage() {
         sprite->setSpriteName("UnknownIcon");
         sprite->gameObject()->setActive(!pictured);
     }
-    detailText(weaknessLabel, weakness);
-    detailText(passiveSkillLabel, passive);
+    WidgetSet::setText(weaknessLabel, weakness);
+    WidgetSet::setText(passiveSkillLabel, passive);
 }
 
 // ---- showing and hiding ---------------------------------------------------------------
@@ -274,11 +269,11 @@ void MissionDetailLayer::Show() {
             if (lobbyRef) lobbyRef->onTopBarBackBtnClick();
         });
     }
-    detailText(challengeTitleLable, LocalizationHelper::GetLocalizedString("[[common_challenge]]"));
-    detailText(requirementTitleLabel, LocalizationHelper::GetLocalizedString("[[common_energy_requirement]]"));
-    detailText(explorationTitleLabel, LocalizationHelper::GetLocalizedString("[[common_explore_rate_title]]"));
-    detailText(goLabel, LocalizationHelper::GetLocalizedString("[[common_go_mission]]"));
-    detailText(cancelLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
+    WidgetSet::setText(challengeTitleLable, LocalizationHelper::GetLocalizedString("[[common_challenge]]"));
+    WidgetSet::setText(requirementTitleLabel, LocalizationHelper::GetLocalizedString("[[common_energy_requirement]]"));
+    WidgetSet::setText(explorationTitleLabel, LocalizationHelper::GetLocalizedString("[[common_explore_rate_title]]"));
+    WidgetSet::setText(goLabel, LocalizationHelper::GetLocalizedString("[[common_go_mission]]"));
+    WidgetSet::setText(cancelLabel, LocalizationHelper::GetLocalizedString("[[common_cancel_button]]"));
 
     UIBetterCenterOnChild* infoCentre = missionInfoCenterOnChild.get();
     if (auto* grid = missionInfoGrid.get()) {
@@ -290,16 +285,16 @@ void MissionDetailLayer::Show() {
     if (infoCentre) infoCentre->Recenter();
     if (infoCentre && bossPage) infoCentre->CenterOn(bossPage->transform(), true);
     if (auto* boss = bossPage.get()) boss->setAlpha(1);
-    detailShow(missionInfoTouchPanel.get(), true);
-    detailShow(missionInfoScrollBtnPanel.get(), true);
+    WidgetSet::setActive(missionInfoTouchPanel.get(), true);
+    WidgetSet::setActive(missionInfoScrollBtnPanel.get(), true);
     setupBossPage();
 
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
     const bool stageBattleDone = tuto && tuto->IsFinishedTutor(Tuto_Data::Finished_STAGE_BATTLE);
     if (_selectedMap->display_enemy_id == 0 && stageBattleDone) {
         if (auto* boss = bossPage.get()) boss->setAlpha(0);
-        detailShow(missionInfoTouchPanel.get(), false);
-        detailShow(missionInfoScrollBtnPanel.get(), false);
+        WidgetSet::setActive(missionInfoTouchPanel.get(), false);
+        WidgetSet::setActive(missionInfoScrollBtnPanel.get(), false);
         if (engine::GameObject* reward = rewardPage.get()) {
             engine::Vector3 p = reward->transform()->localPosition();
             reward->transform()->setLocalPosition(engine::Vector3(0, p.y, p.z));
@@ -404,13 +399,13 @@ int MissionDetailLayer::centredTeamIndex() const {
 
 void MissionDetailLayer::setScrollBtnActive() {
     if (gui::UIScrollView* sv = teamScrollView.get()) sv->setEnabled(true);
-    detailShow(scrollLeftBtn.get(), true);
-    detailShow(scrollRightBtn.get(), true);
+    WidgetSet::setActive(scrollLeftBtn.get(), true);
+    WidgetSet::setActive(scrollRightBtn.get(), true);
     const int index = centredTeamIndex();
     if (index < 0) return;
     const int count = teamGrid ? static_cast<int>(teamGrid->GetChildList().size()) : 0;
-    if (index + 1 >= count) detailShow(scrollRightBtn.get(), false);
-    if (index < 1) detailShow(scrollLeftBtn.get(), false);
+    if (index + 1 >= count) WidgetSet::setActive(scrollRightBtn.get(), false);
+    if (index < 1) WidgetSet::setActive(scrollLeftBtn.get(), false);
 }
 
 void MissionDetailLayer::onScrollLeftBtnClick() {
@@ -418,8 +413,8 @@ void MissionDetailLayer::onScrollLeftBtnClick() {
     UIBetterGrid* grid = teamGrid.get();
     const int index = centredTeamIndex();
     if (!centre || !grid || index < 1) return;
-    detailShow(scrollLeftBtn.get(), false);
-    detailShow(scrollRightBtn.get(), false);
+    WidgetSet::setActive(scrollLeftBtn.get(), false);
+    WidgetSet::setActive(scrollRightBtn.get(), false);
     if (gui::UIScrollView* sv = teamScrollView.get()) sv->setEnabled(false);
     centre->CenterOn(grid->GetChild(index - 1), true);
 }
@@ -429,15 +424,15 @@ void MissionDetailLayer::onScrollRightBtnClick() {
     UIBetterGrid* grid = teamGrid.get();
     const int index = centredTeamIndex();
     if (!centre || !grid || index < 0 || index + 1 >= static_cast<int>(grid->GetChildList().size())) return;
-    detailShow(scrollLeftBtn.get(), false);
-    detailShow(scrollRightBtn.get(), false);
+    WidgetSet::setActive(scrollLeftBtn.get(), false);
+    WidgetSet::setActive(scrollRightBtn.get(), false);
     if (gui::UIScrollView* sv = teamScrollView.get()) sv->setEnabled(false);
     centre->CenterOn(grid->GetChild(index + 1), true);
 }
 
 void MissionDetailLayer::onScrollViewDragStarted() {
-    detailShow(scrollLeftBtn.get(), false);
-    detailShow(scrollRightBtn.get(), false);
+    WidgetSet::setActive(scrollLeftBtn.get(), false);
+    WidgetSet::setActive(scrollRightBtn.get(), false);
 }
 
 void MissionDetailLayer::onCenterOnChildFinished() { setScrollBtnActive(); }

@@ -33,12 +33,9 @@
 #include "social/FriendDetailLayer.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void selectMapShow(engine::GameObject* go, bool on) {
-    if (go) go->setActive(on);
-}
 
 // The difficulty entries of the chooser, in the order Normal, Hard, Nightmare.
 const char* const kSelectMapDifficultyItems[] = {"[[common_difficulty_normal]]", "[[common_difficulty_hard]]",
@@ -76,7 +73,7 @@ void SelectMapLayer::setupUI() {
                 break;
             }
     const bool event = bonus && bonus->eventValid();
-    selectMapShow(themeStatus.get(), event);
+    WidgetSet::setActive(themeStatus.get(), event);
     if (event)
         if (auto* l = themeStatusLabel.get()) l->setText(bonus->eventText);
 
@@ -135,7 +132,7 @@ void SelectMapLayer::Show() {
             if (self) self->onTopBarBackBtnClick();
         });
     }
-    selectMapShow(difficultyPart.get(), selectedTheme && selectedTheme->missionThemeType == MissionThemeType::Normal);
+    WidgetSet::setActive(difficultyPart.get(), selectedTheme && selectedTheme->missionThemeType == MissionThemeType::Normal);
     startRoutine(LoadTheme(engine::Ref<SelectMapLayer>(this)));
     OnShowDone();
 }

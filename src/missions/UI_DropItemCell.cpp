@@ -9,26 +9,19 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
-
-namespace {
-
-void dropCellShow(engine::Component* part, bool on) {
-    if (part) part->gameObject()->setActive(on);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_DropItemCell::init(std::shared_ptr<HeroData> hero, std::shared_ptr<Item> item) {
-    dropCellShow(stoneNameLabel.get(), false);
-    dropCellShow(stoneNameBg.get(), false);
+    WidgetSet::setActive(stoneNameLabel.get(), false);
+    WidgetSet::setActive(stoneNameBg.get(), false);
     if (hero) {
         heroData = std::move(hero);
         return;
     }
     if (!item || item->itemType != Item::ItemType::Stone) return;
     if (auto* l = stoneNameLabel.get()) l->setText(LocalizationHelper::GetLocalizedString(item->name));
-    dropCellShow(stoneNameLabel.get(), true);
-    dropCellShow(stoneNameBg.get(), true);
+    WidgetSet::setActive(stoneNameLabel.get(), true);
+    WidgetSet::setActive(stoneNameBg.get(), true);
 }
 
 void UI_DropItemCell::reset() {

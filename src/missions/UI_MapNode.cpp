@@ -17,18 +17,7 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
-
-namespace {
-
-template <typename W>
-void mapNodeShow(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) {
-        if constexpr (std::is_same_v<W, engine::GameObject>) x->setActive(on);
-        else x->gameObject()->setActive(on);
-    }
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_MapNode::buildTemplate(engine::GameObject* root) {
     auto* node = root->addComponent<UI_MapNode>();
@@ -93,7 +82,7 @@ void UI_MapNode::init(std::shared_ptr<Map> m, const std::vector<std::shared_ptr<
     extraMapRouteList.clear();
     MissionNodeRules::EnergyCost cost =
         MissionNodeRules::energyCost(map->energy, bonus.get(), DateTimeHelper::getCurrentTimeStamp(true, true));
-    mapNodeShow(eventIcon, cost.eventShown);
+    WidgetSet::setActive(eventIcon, cost.eventShown);
     energy = cost.energy;
     if (auto* l = requirementLabel.get())
         l->setText(StringFormat::format(LocalizationHelper::GetLocalizedString("[[common_map_energy]]"), energy));
@@ -102,17 +91,17 @@ void UI_MapNode::init(std::shared_ptr<Map> m, const std::vector<std::shared_ptr<
 
     MissionNodeRules::Stars stars = MissionNodeRules::stars(mapBonusList);
     for (size_t k = 0; k < mapBonusList.size() && k < starSpriteList.size(); ++k)
-        if (!mapBonusList[k] || !mapBonusList[k]->IsUnlocked()) mapNodeShow(starSpriteList[k], false);
+        if (!mapBonusList[k] || !mapBonusList[k]->IsUnlocked()) WidgetSet::setActive(starSpriteList[k], false);
     for (int k = 0; k < stars.litStars && k < static_cast<int>(starSpriteList.size()); ++k)
-        mapNodeShow(starSpriteList[static_cast<size_t>(k)], true);
+        WidgetSet::setActive(starSpriteList[static_cast<size_t>(k)], true);
     giftBoxShake = stars.giftBoxShake;
     setGiftBox(giftBoxStatus::unlocked);
     if (stars.giftBox == giftBoxStatus::all_claimed) setGiftBox(giftBoxStatus::all_claimed);
 }
 
 void UI_MapNode::setDisable(bool disable) {
-    mapNodeShow(detailContainer, !disable);
-    mapNodeShow(lockSprite, disable);
+    WidgetSet::setActive(detailContainer, !disable);
+    WidgetSet::setActive(lockSprite, disable);
     if (disable) setGiftBox(giftBoxStatus::locked);
     if (auto* c = touchArea.get()) c->setEnabled(!disable);
     mapDisable = disable;
@@ -133,7 +122,7 @@ void UI_MapNode::setGiftBox(giftBoxStatus status) {
 }
 
 void UI_MapNode::onDespawned() {
-    for (auto& star : starSpriteList) mapNodeShow(star, false);
+    for (auto& star : starSpriteList) WidgetSet::setActive(star, false);
     for (auto& route : extraMapRouteList)
         if (auto* r = route.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, r);
     extraMapRouteList.clear();

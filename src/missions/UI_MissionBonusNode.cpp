@@ -16,15 +16,7 @@
 #include "rewards/UI_TaskMsgNode.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
-
-namespace {
-
-template <typename W>
-void bonusNodeShow(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) x->gameObject()->setActive(on);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_MissionBonusNode::buildTemplate(engine::GameObject* root) {
     auto* node = root->addComponent<UI_MissionBonusNode>();
@@ -104,9 +96,9 @@ void UI_MissionBonusNode::init(std::shared_ptr<MissionAchievement> achievement) 
     const bool claimable = achievementData->IsUnlocked() && !claimed;
     if (claimed) {
         if (auto* l = receivedLabel.get()) l->setText(LocalizationHelper::GetLocalizedString("[[common_claimed_reward]]"));
-        bonusNodeShow(receiveButton, false);
-        bonusNodeShow(receivedStamp, true);
-        bonusNodeShow(starSprite, true);
+        WidgetSet::setActive(receiveButton, false);
+        WidgetSet::setActive(receivedStamp, true);
+        WidgetSet::setActive(starSprite, true);
         return;
     }
     if (auto* l = receiveButtonLabel.get())
@@ -115,8 +107,8 @@ void UI_MissionBonusNode::init(std::shared_ptr<MissionAchievement> achievement) 
         b->setIsEnabled(claimable);
         b->gameObject()->setActive(true);
     }
-    bonusNodeShow(receivedStamp, false);
-    bonusNodeShow(starSprite, claimable);
+    WidgetSet::setActive(receivedStamp, false);
+    WidgetSet::setActive(starSprite, claimable);
 }
 
 void UI_MissionBonusNode::onClickReceive() {
@@ -135,7 +127,7 @@ void UI_MissionBonusNode::Claimed() {
         b->setIsEnabled(false);
         b->gameObject()->setActive(false);
     }
-    bonusNodeShow(receivedStamp, true);
+    WidgetSet::setActive(receivedStamp, true);
 }
 
 void UI_MissionBonusNode::onPopupBtnClick(PopupBaseControllerV2* popupController, PopupButton popupButton) {
@@ -153,10 +145,10 @@ void UI_MissionBonusNode::removeOnReceiveItem(int token) {
 }
 
 void UI_MissionBonusNode::onDespawned() {
-    bonusNodeShow(icon, false);
-    bonusNodeShow(receiveButton, false);
+    WidgetSet::setActive(icon, false);
+    WidgetSet::setActive(receiveButton, false);
     if (auto* b = receiveButton.get()) b->setIsEnabled(false);
-    bonusNodeShow(receivedStamp, false);
+    WidgetSet::setActive(receivedStamp, false);
     if (auto* l = titleLabel.get()) l->setText("");
     if (auto* l = msgLabel.get()) l->setText("");
     if (auto* w = body.get()) w->transform()->setLocalPosition(engine::Vector3(0, 0, 0));

@@ -19,14 +19,11 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 using TeamDialogRoll = UserHeroTeam::JobRoll;
-
-void teamDialogText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 // The position container's index for a team position.
 int teamDialogSlot(TeamDialogRoll roll) { return static_cast<int>(roll) - static_cast<int>(TeamDialogRoll::Leader); }
@@ -68,10 +65,10 @@ void UI_TeamDialogNode::init(int pageNumber, int teamCount, std::shared_ptr<User
     teamHeroNodeList.clear();
     std::string leaderName, leaderDesc, friendName, friendDesc;
     auto showSkills = [&] {
-        teamDialogText(leaderSkillNameLabel, leaderName.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]") : leaderName);
-        teamDialogText(leaderSkillDescLabel, leaderDesc.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]") : leaderDesc);
-        teamDialogText(friendSkillNameLabel, friendName.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]") : friendName);
-        teamDialogText(friendSkillDescLabel, friendDesc.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]") : friendDesc);
+        WidgetSet::setText(leaderSkillNameLabel, leaderName.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]") : leaderName);
+        WidgetSet::setText(leaderSkillDescLabel, leaderDesc.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]") : leaderDesc);
+        WidgetSet::setText(friendSkillNameLabel, friendName.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_name]]") : friendName);
+        WidgetSet::setText(friendSkillDescLabel, friendDesc.empty() ? LocalizationHelper::GetLocalizedString("[[common_empty_skill_desc]]") : friendDesc);
     };
     showSkills();
     if (!team) {

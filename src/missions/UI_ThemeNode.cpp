@@ -22,20 +22,9 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "platform/tween/Tweens.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-template <typename W>
-void themeNodeShow(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) {
-        if constexpr (std::is_same_v<W, engine::GameObject>) x->setActive(on);
-        else x->gameObject()->setActive(on);
-    }
-}
-
-void themeNodeText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 int64_t themeNodeServerNow() { return DateTimeHelper::getCurrentTimeStamp(true, true); }
 
@@ -112,27 +101,27 @@ void UI_ThemeNode::init(std::shared_ptr<Theme> t) {
         return;
     }
     defaultPosition = engine::Vector3(static_cast<float>(theme->x), static_cast<float>(theme->y), 0);
-    themeNodeText(nameLabel, LocalizationHelper::GetLocalizedString(theme->short_name));
-    themeNodeText(explorationLabel, StringFormat::format("{0}%", theme->exploration));
-    themeNodeText(completenessLabel, LocalizationHelper::GetLocalizedString("[[common_completeness]]"));
+    WidgetSet::setText(nameLabel, LocalizationHelper::GetLocalizedString(theme->short_name));
+    WidgetSet::setText(explorationLabel, StringFormat::format("{0}%", theme->exploration));
+    WidgetSet::setText(completenessLabel, LocalizationHelper::GetLocalizedString("[[common_completeness]]"));
     loadTheme();
 
-    themeNodeShow(timeContainer, false);
+    WidgetSet::setActive(timeContainer, false);
     const MissionThemeType kind = theme->missionThemeType;
     engine::Ref<UI_ThemeNode> self(this);
     if (kind == MissionThemeType::Weekly || kind == MissionThemeType::Special || kind == MissionThemeType::TimeLimit)
         startRoutine(updateTime(self));
 
-    themeNodeShow(unlockBtn, false);
+    WidgetSet::setActive(unlockBtn, false);
     if (theme->unlock_requirement.empty()) {
         setDisable(false);
-        themeNodeShow(progressContainer, true);
-        themeNodeShow(unlockBtn, false);
+        WidgetSet::setActive(progressContainer, true);
+        WidgetSet::setActive(unlockBtn, false);
     }
     if (kind == MissionThemeType::Special_Locked || kind == MissionThemeType::TimeLimit_Locked) {
-        themeNodeShow(unlockBtn, true);
+        WidgetSet::setActive(unlockBtn, true);
         setDisable(true);
-        themeNodeShow(progressContainer, true);
+        WidgetSet::setActive(progressContainer, true);
         startRoutine(updateTimeForLocked(self));
         MissionNodeRules::KeyCost cost = MissionNodeRules::keyCost(theme->unlock_requirement, theme->theme_id);
         if (cost.keyId != 0) {
@@ -140,7 +129,7 @@ void UI_ThemeNode::init(std::shared_ptr<Theme> t) {
             keyNeeded = cost.keyNeeded;
             if (!QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite(cost.spriteName, keyImg.get()))
                 engine::Log::warning("UI_ThemeNode: no sprite \"" + cost.spriteName + "\" for the key picture");
-            themeNodeText(keyNeededLabel, StringFormat::format("{0}{1}", "x", keyNeeded));
+            WidgetSet::setText(keyNeededLabel, StringFormat::format("{0}{1}", "x", keyNeeded));
         }
         if (auto s = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
             s && s->lockedMissionHoroscopeDict && s->lockedMissionHoroscopeDict->is_object()) {
@@ -189,11 +178,11 @@ void UI_ThemeNode::loadTheme() {
             engine::Log::warning("UI_ThemeNode: no banner picture \"" + theme->bannerAssetKey + "\" for theme " +
                                  std::to_string(theme->theme_id));
         if (auto* b = bannerTexture.get()) b->setMainTexture(picture);
-        themeNodeShow(bannerContainer, true);
-        themeNodeShow(nameContainer, false);
+        WidgetSet::setActive(bannerContainer, true);
+        WidgetSet::setActive(nameContainer, false);
     } else {
-        themeNodeShow(bannerContainer, false);
-        themeNodeShow(nameContainer, true);
+        WidgetSet::setActive(bannerContainer, false);
+        WidgetSet::setActive(nameContainer, true);
     }
     if (!theme->extraDict) return;
     const Value& extra = *theme->extraDict;
@@ -207,10 +196,10 @@ void UI_ThemeNode::loadTheme() {
     if (auto it = extra.find("back"); it != extra.end()) setSprite(backSprite, *it);
     auto front = extra.find("front");
     if (front == extra.end()) {
-        themeNodeShow(frontSprite, false);
+        WidgetSet::setActive(frontSprite, false);
         return;
     }
-    themeNodeShow(frontSprite, true);
+    WidgetSet::setActive(frontSprite, true);
     if (!setSprite(frontSprite, *front)) return;
     auto scale = themeNodeExtraNumber<float>(extra, "front_scale", theme->theme_id);
     if (!scale) return;
@@ -228,19 +217,19 @@ void UI_ThemeNode::loadTheme() {
 void UI_ThemeNode::setDisable(bool disable) {
     const gui::Color tint = disable ? gui::Color(0.5f, 0.5f, 0.5f, 1) : gui::Color(1, 1, 1, 1);
     if (disable) {
-        themeNodeShow(bonusContainer, false);
-        themeNodeShow(progressContainer, false);
+        WidgetSet::setActive(bonusContainer, false);
+        WidgetSet::setActive(progressContainer, false);
     } else {
         gui::UITexture* banner = bannerTexture.get();
         if (!banner || !banner->mainTexture()) {
-            themeNodeShow(nameContainer, true);
-            themeNodeShow(bonusContainer, false);
+            WidgetSet::setActive(nameContainer, true);
+            WidgetSet::setActive(bonusContainer, false);
         } else {
-            themeNodeShow(nameContainer, false);
+            WidgetSet::setActive(nameContainer, false);
             auto* mark = eventMark.get();
-            themeNodeShow(bonusContainer, mark && mark->activeSelf());
+            WidgetSet::setActive(bonusContainer, mark && mark->activeSelf());
         }
-        themeNodeShow(progressContainer, true);
+        WidgetSet::setActive(progressContainer, true);
     }
     if (auto* b = backSprite.get()) b->setColor(tint);
     if (auto* f = frontSprite.get()) f->setColor(tint);
@@ -248,19 +237,19 @@ void UI_ThemeNode::setDisable(bool disable) {
 }
 
 void UI_ThemeNode::toggleEvent(bool show) {
-    themeNodeShow(bonusContainer, show);
-    themeNodeShow(specialEventIcon, show);
-    themeNodeShow(eventMark, show);
+    WidgetSet::setActive(bonusContainer, show);
+    WidgetSet::setActive(specialEventIcon, show);
+    WidgetSet::setActive(eventMark, show);
 }
 
 bool UI_ThemeNode::containsBanner() const { return theme && !theme->bannerAssetKey.empty(); }
 
 void UI_ThemeNode::setLocked(bool locked) {
     isLocked = locked;
-    themeNodeShow(unlockBtn, locked);
-    themeNodeShow(timeContainer, !locked);
+    WidgetSet::setActive(unlockBtn, locked);
+    WidgetSet::setActive(timeContainer, !locked);
     setDisable(locked);
-    themeNodeShow(progressContainer, true);
+    WidgetSet::setActive(progressContainer, true);
 }
 
 bool UI_ThemeNode::isExpired() const { return expiryTime < themeNodeServerNow(); }
@@ -277,17 +266,17 @@ bool UI_ThemeNode::tryGetThemeHorscrope(std::shared_ptr<Horoscrope>& sign) const
 }
 
 void UI_ThemeNode::showCountdown(int64_t secondsLeft) {
-    if (auto text = MissionNodeRules::countdownText(secondsLeft)) themeNodeText(timeLabel, *text);
-    else themeNodeShow(timeContainer, false);
+    if (auto text = MissionNodeRules::countdownText(secondsLeft)) WidgetSet::setText(timeLabel, *text);
+    else WidgetSet::setActive(timeContainer, false);
 }
 
 engine::Routine UI_ThemeNode::updateTime(engine::Ref<UI_ThemeNode> self) {
     if (!self || !self->theme) co_return;
     int64_t t = self->theme->getTimeRemained();
-    themeNodeShow(self->timeContainer, true);
+    WidgetSet::setActive(self->timeContainer, true);
     while (self && self->theme) {
         if (t <= 0) {
-            themeNodeShow(self->timeContainer, false);
+            WidgetSet::setActive(self->timeContainer, false);
             co_return;
         }
         self->showCountdown(t);
@@ -302,7 +291,7 @@ engine::Routine UI_ThemeNode::updateTimeForLocked(engine::Ref<UI_ThemeNode> self
     int64_t t = 0;
     if (now <= self->expiryTime) {
         t = self->expiryTime - now;
-        themeNodeShow(self->timeContainer, true);
+        WidgetSet::setActive(self->timeContainer, true);
     }
     while (self) {
         // The unlock window's end keeps the last text shown.
