@@ -11,7 +11,6 @@
 #include "foundation/LocalSettingData.h"
 #include "foundation/StringFormat.h"
 #include "foundation/TemplateGManager.h"
-#include "foundation/UIAtlasManager.h"
 #include "net/ActionDailyLuckyDraw.h"
 #include "net/ActionGetUserInfo.h"
 #include "foundation/DateTimeHelper.h"
@@ -46,18 +45,12 @@
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr const char* kDrawRotatingBack = "rotatingBack";
 constexpr const char* kDrawRotatingBack2 = "rotatingBack_2";
-
-// A sprite by name through the atlas manager; without a known atlas the name is still kept
-// (it draws nothing until its atlas is loaded).
-void drawSetSprite(gui::UISprite* sprite, const std::string& name) {
-    if (!sprite) return;
-    if (!QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite(name, sprite)) sprite->setSpriteName(name);
-}
 
 // The reward-multiple setting's entry for a run of days, or none.
 const Value* drawMultipleEntry(int32_t days) {
@@ -206,7 +199,7 @@ void DrawDailyRewardLayer::setDiceFaces() {
         if (static_cast<size_t>(face) < diceFaceSprites.size())
             if (gui::UISprite* s = diceFaceSprites[static_cast<size_t>(face)].get()) {
                 s->setSpriteName("");
-                drawSetSprite(s, _userLuckyDrawInfo->rewardSpriteNameList[static_cast<size_t>(k)]);
+                WidgetSet::setSprite(s, _userLuckyDrawInfo->rewardSpriteNameList[static_cast<size_t>(k)]);
             }
     }
 }
@@ -387,7 +380,7 @@ void DrawDailyRewardLayer::showResult(const std::string& gainedRewardAssetKey) {
     gui::UISprite* gained = gainedRewardSprite.get();
     if (gained) {
         gained->gameObject()->setActive(true);
-        drawSetSprite(gained, gainedRewardAssetKey);
+        WidgetSet::setSprite(gained, gainedRewardAssetKey);
     }
     const int32_t days = _userLuckyDrawInfo ? _userLuckyDrawInfo->consecutive_day : 0;
     if (const Value* entry = drawMultipleEntry(days)) {
@@ -398,7 +391,7 @@ void DrawDailyRewardLayer::showResult(const std::string& gainedRewardAssetKey) {
                                   " has no \"rewardSprite\"; no badge");
         } else if (badge && gained) {
             badge->gameObject()->setActive(true);
-            drawSetSprite(badge, sprite->get<std::string>());
+            WidgetSet::setSprite(badge, sprite->get<std::string>());
             badge->makePixelPerfect();
             engine::Vector3 g = gained->transform()->localPosition();
             badge->transform()->setLocalPosition({g.x + (gained->width() + badge->width()) * 0.5f,

@@ -25,24 +25,11 @@
 #include "platform/tween/ValueTween.h"
 #include "ui/PopupGManager.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 std::string loginPopupOneDecimal(double v) { return StringFormat::format("{0:#.#}", v); }
-
-void loginPopupSprite(gui::UISprite* sprite, gui::UIAtlas* atlas, const char* name) {
-    if (!sprite) return;
-    if (atlas) sprite->setAtlas(atlas);
-    sprite->setSpriteName(name);
-}
-
-void loginPopupText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-void loginPopupShow(const engine::Ref<gui::UILabel>& label, bool on) {
-    if (auto* l = label.get()) l->gameObject()->setActive(on);
-}
 
 // "10k" form above 9 999.
 std::string loginPopupAmount(int32_t n) {
@@ -200,7 +187,7 @@ std::string LoginBonusPopupController::intervalText(int64_t interval) {
 }
 
 void LoginBonusPopupController::setRewardInterval(UI_LoginBonusRewardBox* box, int64_t interval) {
-    if (box) loginPopupText(box->intervalLabel, intervalText(interval));
+    if (box) WidgetSet::setText(box->intervalLabel, intervalText(interval));
 }
 
 void LoginBonusPopupController::setRewardInfo(UI_LoginBonusRewardBox* box, const std::shared_ptr<Reward>& reward) {
@@ -224,25 +211,25 @@ void LoginBonusPopupController::setRewardInfo(UI_LoginBonusRewardBox* box, const
         _loginBonusRewardReplaceDict = keep;
     };
     if (reward->TryGetCoin(n)) {
-        loginPopupSprite(picture, iconAtlas.get(), "IconCoin");
-        loginPopupText(box->qtyLabel, n <= 9999 ? std::to_string(n) : loginPopupAmount(n));
+        WidgetSet::setSprite(picture, iconAtlas.get(), "IconCoin");
+        WidgetSet::setText(box->qtyLabel, n <= 9999 ? std::to_string(n) : loginPopupAmount(n));
         return;
     }
     if (reward->TryGetCredit(n)) {
-        loginPopupSprite(picture, iconAtlas.get(), "IconCredit");
-        loginPopupText(box->qtyLabel, n <= 9999 ? StringFormat::format("x{0}", n)
+        WidgetSet::setSprite(picture, iconAtlas.get(), "IconCredit");
+        WidgetSet::setText(box->qtyLabel, n <= 9999 ? StringFormat::format("x{0}", n)
                                                 : StringFormat::format("x{0}", loginPopupAmount(n)));
         return;
     }
     if (reward->TryGetEnergy(n)) {
-        loginPopupSprite(picture, iconAtlas.get(), "ShopIcon001");
-        loginPopupText(box->qtyLabel, StringFormat::format("x{0}", n));
+        WidgetSet::setSprite(picture, iconAtlas.get(), "ShopIcon001");
+        WidgetSet::setText(box->qtyLabel, StringFormat::format("x{0}", n));
         return;
     }
     auto limit = [&](int max, int current, const char* sprite, const char* kind) {
         if (max >= current + n) {
-            loginPopupSprite(picture, iconAtlas.get(), sprite);
-            loginPopupText(box->qtyLabel,
+            WidgetSet::setSprite(picture, iconAtlas.get(), sprite);
+            WidgetSet::setText(box->qtyLabel,
                            StringFormat::format("{0}+{1}", gui::Localization::get("[[common_upper_limit]]"), n));
         } else {
             replaced(kind);
@@ -261,7 +248,7 @@ void LoginBonusPopupController::setRewardInfo(UI_LoginBonusRewardBox* box, const
             QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite(
                 StringFormat::format("#{0}-atlasicon", heroes->front()->asset_key), picture);
         }
-        loginPopupText(box->qtyLabel, StringFormat::format("x{0}", static_cast<int>(heroes->size())));
+        WidgetSet::setText(box->qtyLabel, StringFormat::format("x{0}", static_cast<int>(heroes->size())));
         return;
     }
     if (reward->TryGetHeroLimit(n)) {
@@ -280,20 +267,20 @@ void LoginBonusPopupController::setRewardInfo(UI_LoginBonusRewardBox* box, const
                         StringFormat::format("#item_{0}-atlasicon", item.item_id), picture);
                 break;
             case Item::ItemType::Chest:
-                loginPopupSprite(picture, iconAtlas.get(),
+                WidgetSet::setSprite(picture, iconAtlas.get(),
                                  item.subtype < 3 ? "IconHero_s" : item.subtype == 3 ? "IconHeroSilver_s" : "IconHeroGold_s");
                 box->SetStars(item.subtype);
                 break;
             case Item::ItemType::ThemeKey:
-                if (item.subtype == 2) loginPopupSprite(picture, icon4Atlas.get(), "IconKeyGold");
-                if (item.subtype == 1) loginPopupSprite(picture, icon4Atlas.get(), "IconKeySilver");
+                if (item.subtype == 2) WidgetSet::setSprite(picture, icon4Atlas.get(), "IconKeyGold");
+                if (item.subtype == 1) WidgetSet::setSprite(picture, icon4Atlas.get(), "IconKeySilver");
                 break;
             default:
                 break;
         }
-        loginPopupText(box->qtyLabel, StringFormat::format("x{0}", items->front().second));
+        WidgetSet::setText(box->qtyLabel, StringFormat::format("x{0}", items->front().second));
         // A chest shows its stars instead of a quantity.
-        loginPopupShow(box->qtyLabel, static_cast<Item::ItemType>(item.type) != Item::ItemType::Chest);
+        WidgetSet::setActive(box->qtyLabel, static_cast<Item::ItemType>(item.type) != Item::ItemType::Chest);
         return;
     }
     // No known kind: the box stays as it is.

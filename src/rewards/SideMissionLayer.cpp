@@ -41,6 +41,7 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/TweenHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -48,26 +49,7 @@ constexpr const char* kSideRollRoutine = "SideMissionRoll";
 constexpr const char* kSideCountdownRoutine = "SideMissionCountdown";
 constexpr const char* kSideTaskKeys[3] = {"subTask1", "subTask2", "subTask3"};
 
-std::string sideText(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
-template <typename W>
-void sideShow(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) x->gameObject()->setActive(on);
-}
-void sideShow(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (auto* x = o.get()) x->setActive(on);
-}
 bool sideActive(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
-
-void sideLabel(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (auto* x = l.get()) x->setText(text);
-}
-
-// A sprite by name through the atlas manager; without a known atlas the name is still kept.
-void sideSetSprite(gui::UISprite* sprite, const std::string& name) {
-    if (!sprite) return;
-    if (!QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite(name, sprite)) sprite->setSpriteName(name);
-}
 
 // A whole-number key of a sub-task; 0 (logged) when it is missing or not a number.
 int32_t sideTaskInt(const Value& task, const char* key) {
@@ -161,7 +143,7 @@ void SideMissionLayer::Hide() {
     Layer::Hide();
     DebugHelper::Log("child:" + gameObject()->name() + " OnHide");
     if (auto* lobby = lobbySceneController.get()) lobby->setTopBarBackBtnEnabled(false, nullptr);
-    sideShow(gacha, false);
+    WidgetSet::setActive(gacha, false);
 }
 
 void SideMissionLayer::onEnable() { DebugHelper::Log("SideMissionLayer OnEnable: " + gameObject()->name()); }
@@ -193,8 +175,8 @@ void SideMissionLayer::CreateSideMission(const std::shared_ptr<UserSideMissionIn
     }
     expiryTime = record->assign_ts;
     inProgress = false;
-    sideShow(gachaContainer, false);
-    sideShow(gacha, false);
+    WidgetSet::setActive(gachaContainer, false);
+    WidgetSet::setActive(gacha, false);
     int done = 0;
     for (int i = 0; i < 3; ++i)
         if (const Value* task = sideTaskAt(record, i))
@@ -206,24 +188,24 @@ void SideMissionLayer::CreateSideMission(const std::shared_ptr<UserSideMissionIn
         setting->valueDict->is_object() && setting->valueDict->contains("credit")) {
         try {
             itemRequired_payBtn = sideCredit(*setting->valueDict);
-            sideLabel(payRequirment, std::to_string(itemRequired_payBtn));
+            WidgetSet::setText(payRequirment, std::to_string(itemRequired_payBtn));
         } catch (const std::exception& e) {
             DebugHelper::LogError(std::string("SideMissionLayer: the refresh price is no number: ") + e.what());
         }
     }
     if (record->refresh == 1) refresh = 1;
     if (sideNow() < expiryTime) {
-        sideShow(claimBtn, false);
-        sideShow(payBtn, false);
+        WidgetSet::setActive(claimBtn, false);
+        WidgetSet::setActive(payBtn, false);
         changePanelSmallSize(0, record);
     } else {
-        sideShow(refreshNowBtn, false);
+        WidgetSet::setActive(refreshNowBtn, false);
         if (done == 3) {
-            sideShow(claimBtn, true);
-            sideShow(payBtn, false);
+            WidgetSet::setActive(claimBtn, true);
+            WidgetSet::setActive(payBtn, false);
         } else {
-            sideShow(claimBtn, false);
-            if (refresh == 1) sideShow(payBtn, true);
+            WidgetSet::setActive(claimBtn, false);
+            if (refresh == 1) WidgetSet::setActive(payBtn, true);
         }
         changePanelBigSize(0, record);
     }
@@ -290,7 +272,7 @@ engine::Routine SideMissionLayer::collapsePanel(engine::Ref<SideMissionLayer> se
         const float topY = missionFace ? 96.0f : 251.0f, botY = missionFace ? -31.0f : 124.0f;
         float h = s->panelHeight();
         if (h > 1) {
-            sideShow(s->gacha, false);
+            WidgetSet::setActive(s->gacha, false);
             h -= sideRollStep();
             s->setPanelHeight(h);
             s->setRolls(h * 0.5f + topY, botY - h * 0.5f);
@@ -302,12 +284,12 @@ engine::Routine SideMissionLayer::collapsePanel(engine::Ref<SideMissionLayer> se
         s->markPanelChanged();
         s->collapsed = true;
         if (s->openSideMission) {
-            sideShow(s->sideMissionContainer, true);
-            sideShow(s->gachaContainer, false);
+            WidgetSet::setActive(s->sideMissionContainer, true);
+            WidgetSet::setActive(s->gachaContainer, false);
         } else {
-            sideShow(s->sideMissionContainer, false);
-            sideShow(s->gachaContainer, true);
-            sideShow(s->refreshNowBtn, false);
+            WidgetSet::setActive(s->sideMissionContainer, false);
+            WidgetSet::setActive(s->gachaContainer, true);
+            WidgetSet::setActive(s->refreshNowBtn, false);
             // One countdown at a time: the last one shut toward the waiting face counts.
             s->stopRoutine(kSideCountdownRoutine);
             s->startRoutine(kSideCountdownRoutine, updateTime(self, record));
@@ -349,11 +331,11 @@ engine::Routine SideMissionLayer::updatePanelSmallSize(engine::Ref<SideMissionLa
     if (record && record->immediate_assign_requirement) {
         try {
             self->itemRequired_refreshBtn = sideCredit(*record->immediate_assign_requirement);
-            sideLabel(self->refreshNowRequirement, std::to_string(self->itemRequired_refreshBtn));
+            WidgetSet::setText(self->refreshNowRequirement, std::to_string(self->itemRequired_refreshBtn));
         } catch (const std::exception& e) {
             DebugHelper::LogError(std::string("SideMissionLayer: the assign-now price is no number: ") + e.what());
         }
-        sideShow(self->refreshNowBtn, true);
+        WidgetSet::setActive(self->refreshNowBtn, true);
     }
     self->showDataOnScroll(record);
     if (auto* p = self->popUpPanel.get()) p->transform()->setLocalPosition(engine::Vector3(7, 188, 0));
@@ -371,8 +353,8 @@ engine::Routine SideMissionLayer::updatePanelSmallSize(engine::Ref<SideMissionLa
         s->setPanelHeight(kWaitingFaceHeight);
         s->setRolls(600, -225);
         s->markPanelChanged();
-        sideShow(s->gacha, true);
-        sideShow(s->refreshNowBtn, true);
+        WidgetSet::setActive(s->gacha, true);
+        WidgetSet::setActive(s->refreshNowBtn, true);
         co_return;
     }
 }
@@ -381,14 +363,14 @@ engine::Routine SideMissionLayer::updatePanelSmallSize(engine::Ref<SideMissionLa
 
 void SideMissionLayer::showDataOnScroll(const std::shared_ptr<UserSideMissionInfo>& record) {
     if (!record) return;
-    sideLabel(subMissionTitle, StringFormat::format("{0}{1}{2}", sideText("[[common_side_mission]]"), " ", record->count));
+    WidgetSet::setText(subMissionTitle, StringFormat::format("{0}{1}{2}", LocalizationHelper::GetLocalizedString("[[common_side_mission]]"), " ", record->count));
     for (auto* icon : {subMissionIcon1.get(), subMissionIcon2.get(), subMissionIcon3.get()})
         if (icon) icon->setAtlas(mission3Atlas.get());
     for (auto* stamp : {completeSprite1.get(), completeSprite2.get(), completeSprite3.get()})
         if (stamp) stamp->setAlpha(0);
     for (auto* count : {subMissionCount1.get(), subMissionCount2.get(), subMissionCount3.get()})
         if (count) count->setColor(gui::Color(1, 0, 0, 1));
-    sideLabel(difficultyLabel, sideText("[[common_difficulty]]"));
+    WidgetSet::setText(difficultyLabel, LocalizationHelper::GetLocalizedString("[[common_difficulty]]"));
     gui::UISprite* stars[3] = {star1.get(), star2.get(), star3.get()};
     for (auto* star : stars)
         if (star) star->setSpriteName("MissionStar_bg");
@@ -404,22 +386,22 @@ void SideMissionLayer::showReward(const std::shared_ptr<UserSideMissionInfo>& re
     for (auto it = dict.begin(); it != dict.end(); ++it) {
         const std::string& key = it.key();
         if (key == "coin") {
-            sideLabel(coinCount, StringFormat::format("{0}{1}{2}", sideText("[[common_coin]]"), ": ", ObjectExtensions::ToString(*it)));
+            WidgetSet::setText(coinCount, StringFormat::format("{0}{1}{2}", LocalizationHelper::GetLocalizedString("[[common_coin]]"), ": ", ObjectExtensions::ToString(*it)));
         } else if (key == "exp") {
-            sideLabel(expCount, StringFormat::format("{0}{1}{2}{3}", sideText("[[common_player]]"), sideText("[[common_exp]]"), ": ",
+            WidgetSet::setText(expCount, StringFormat::format("{0}{1}{2}{3}", LocalizationHelper::GetLocalizedString("[[common_player]]"), LocalizationHelper::GetLocalizedString("[[common_exp]]"), ": ",
                                                      ObjectExtensions::ToString(*it)));
         } else if (key == "credit") {
             if (auto* g = giftIcon.get()) {
                 g->setAtlas(icon1Atlas.get());
                 g->setSpriteName("IconCredit");
             }
-            sideLabel(giftCount, StringFormat::format("{0}{1}", "x", ObjectExtensions::ToString(*it)));
+            WidgetSet::setText(giftCount, StringFormat::format("{0}{1}", "x", ObjectExtensions::ToString(*it)));
         } else if (key == "hero") {
-            sideLabel(giftCount, "");
+            WidgetSet::setText(giftCount, "");
             std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
             try {
                 if (record->reward->TryGetHero(heroes) && heroes && !heroes->empty() && heroes->front())
-                    sideSetSprite(giftIcon.get(), StringFormat::format("#{0}-atlasicon", heroes->front()->asset_key));
+                    WidgetSet::setSprite(giftIcon.get(), StringFormat::format("#{0}-atlasicon", heroes->front()->asset_key));
             } catch (const std::exception& e) {
                 DebugHelper::LogError(std::string("SideMissionLayer: the reward's heroes cannot be read: ") + e.what());
             }
@@ -438,9 +420,9 @@ void SideMissionLayer::showReward(const std::shared_ptr<UserSideMissionInfo>& re
                         g->setSpriteName("IconKeySilver");
                     }
                 } else {
-                    sideSetSprite(g, StringFormat::format("#item_{0}-atlasicon", id));
+                    WidgetSet::setSprite(g, StringFormat::format("#item_{0}-atlasicon", id));
                 }
-                sideLabel(giftCount, "x" + ObjectExtensions::ToString(*item));
+                WidgetSet::setText(giftCount, "x" + ObjectExtensions::ToString(*item));
             }
         }
     }
@@ -455,27 +437,27 @@ void SideMissionLayer::showRow(int index, const Value* task) {
     engine::Ref<gui::UILabel>* contents[3] = {&subMIssionContent1, &subMIssionContent2, &subMIssionContent3};
     int32_t* steps[3] = {&subMission1Step, &subMission2Step, &subMission3Step};
     // A record with fewer sub-tasks than rows shows what it has.
-    sideShow(*rows[index], task != nullptr);
+    WidgetSet::setActive(*rows[index], task != nullptr);
     if (!task) return;
     const int32_t step = sideTaskInt(*task, "step");
     *steps[index] = step;
     auto replace = task->find("description_replace");
     const Value replacements = replace != task->end() && replace->is_object() ? *replace : Value::object();
-    sideLabel(*contents[index], TagsConversionHelper::replaceG11NText(sideTaskText(*task, "description"), replacements));
+    WidgetSet::setText(*contents[index], TagsConversionHelper::replaceG11NText(sideTaskText(*task, "description"), replacements));
     const std::string iconName = sideTaskText(*task, "icon");
     if (gui::UISprite* icon = icons[index]->get()) {
         icon->setSpriteName(iconName);
         if (iconName.find("hero") != std::string::npos) {
-            sideSetSprite(icon, StringFormat::format("#{0}-atlasicon", iconName));
+            WidgetSet::setSprite(icon, StringFormat::format("#{0}-atlasicon", iconName));
             icon->setDimensions(140, 140);
         } else {
             icon->setDimensions(156, 166);
         }
     }
-    sideLabel(*bases[index], StringFormat::format("{0}{1}", "/", std::to_string(step)));
+    WidgetSet::setText(*bases[index], StringFormat::format("{0}{1}", "/", std::to_string(step)));
     const int32_t progress = sideTaskInt(*task, "progress");
     if (progress >= 1) inProgress = true;
-    sideLabel(*counts[index], std::to_string(progress));
+    WidgetSet::setText(*counts[index], std::to_string(progress));
     if (progress >= step) {
         if (auto* c = counts[index]->get()) c->setColor(gui::colors::white);
         gui::UISprite* stamp = stamps[index]->get();
@@ -512,7 +494,7 @@ engine::Routine SideMissionLayer::runShowCompleteSprite(engine::Ref<gui::UISprit
 
 engine::Routine SideMissionLayer::updateTime(engine::Ref<SideMissionLayer> self, std::shared_ptr<UserSideMissionInfo> record) {
     if (!self) co_return;
-    sideShow(self->timeContainer, true);
+    WidgetSet::setActive(self->timeContainer, true);
     int64_t remaining = self->expiryTime - sideNow();
     for (;;) {
         SideMissionLayer* s = self.get();
@@ -520,16 +502,16 @@ engine::Routine SideMissionLayer::updateTime(engine::Ref<SideMissionLayer> self,
         if (remaining <= 0) {
             if (sideActive(s->gachaContainer)) {
                 s->changePanelBigSize(0, record);
-                sideShow(s->refreshNowBtn, false);
+                WidgetSet::setActive(s->refreshNowBtn, false);
             }
             co_await engine::NextFrame{};
             co_await engine::NextFrame{};
             co_return;
         }
         if (remaining < 86400) {
-            sideLabel(s->timeLabel, DateTimeHelper::getDateTimeStringWithFormat(remaining, "H:mm:ss"));
+            WidgetSet::setText(s->timeLabel, DateTimeHelper::getDateTimeStringWithFormat(remaining, "H:mm:ss"));
         } else if (remaining < 2592000) {
-            sideLabel(s->timeLabel, StringFormat::format("{0}{1}", remaining / 86400, sideText("[[common_day]]")));
+            WidgetSet::setText(s->timeLabel, StringFormat::format("{0}{1}", remaining / 86400, LocalizationHelper::GetLocalizedString("[[common_day]]")));
         }
         remaining = s->expiryTime - sideNow();
         co_await engine::NextFrame{};
@@ -562,12 +544,12 @@ void SideMissionLayer::showConfirm(engine::Ref<GeneralPopupController>& slot, co
         }
         p->popupName = PopupName::POPUP_GENERAL_CONFIRM;
         p->popupCallBack = PopupCallBackRef(this);
-        p->setTitle(sideText("[[popup_title]]"));
+        p->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
         slot = engine::Ref<GeneralPopupController>(p);
     }
     // Written at each showing: the price may have changed since the popup was made, and
     // the text must name the price that will be charged.
-    slot->setDescription(StringFormat::format(sideText(descriptionKey), price));
+    slot->setDescription(StringFormat::format(LocalizationHelper::GetLocalizedString(descriptionKey), price));
     PopupGManager::ShowPopUp(slot.get(), true);
 }
 

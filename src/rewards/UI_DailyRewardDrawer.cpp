@@ -6,7 +6,6 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
 #include "foundation/TemplateGManager.h"
-#include "foundation/UIAtlasManager.h"
 #include "foundation/UserDefaultGManager.h"
 #include "net/InfoController.h"
 #include "net/UserLuckyDrawInfo.h"
@@ -24,15 +23,11 @@
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
 #include "shell/LobbySceneController.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr const char* kDrawerAutoClose = "autoCloseRewardInfo";
-
-void drawerSetSprite(gui::UISprite* sprite, const std::string& name) {
-    if (!sprite) return;
-    if (!QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite(name, sprite)) sprite->setSpriteName(name);
-}
 
 tween::TweenPtr drawerFade(gui::UIWidget* w, float to, float duration) {
     engine::Ref<gui::UIWidget> r(w);
@@ -94,7 +89,7 @@ void UI_DailyRewardDrawer::init(LobbySceneController* lobbySceneController) {
                                   " has no \"infoSprite\"; no badge");
             return;
         }
-        drawerSetSprite(sprite.get(), info->get<std::string>());
+        WidgetSet::setSprite(sprite.get(), info->get<std::string>());
     };
     badge("3", day_3_BonusSprite);
     badge("7", day_7_BonusSprite);

@@ -42,6 +42,7 @@
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupGManager.h"
 #include "ui/TweenHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -64,12 +65,6 @@ std::shared_ptr<Reward> loginBonusRewardOf(const Value& entry) {
     auto it = entry.find("reward");
     return std::make_shared<Reward>(it != entry.end() && it->is_object() ? std::make_shared<Value>(*it)
                                                                          : std::make_shared<Value>(Value::object()));
-}
-
-void loginBonusSprite(gui::UISprite* sprite, gui::UIAtlas* atlas, const char* name) {
-    if (!sprite) return;
-    if (atlas) sprite->setAtlas(atlas);
-    sprite->setSpriteName(name);
 }
 
 }  // namespace
@@ -124,12 +119,12 @@ void UI_LoginBonus::setFlyingRewardIcon(gui::UISprite* sprite, const std::shared
         reward->rewardDict = std::make_shared<Value>(*inner);
         setFlyingRewardIcon(sprite, reward, iconAtlas, icon4Atlas, nullptr);  // a replacement is not replaced again
     };
-    if (reward->TryGetCoin(n)) return loginBonusSprite(sprite, iconAtlas, "IconCoin");
-    if (reward->TryGetCredit(n)) return loginBonusSprite(sprite, iconAtlas, "IconCredit");
-    if (reward->TryGetEnergy(n)) return loginBonusSprite(sprite, iconAtlas, "ShopIcon001");
+    if (reward->TryGetCoin(n)) return WidgetSet::setSprite(sprite, iconAtlas, "IconCoin");
+    if (reward->TryGetCredit(n)) return WidgetSet::setSprite(sprite, iconAtlas, "IconCredit");
+    if (reward->TryGetEnergy(n)) return WidgetSet::setSprite(sprite, iconAtlas, "ShopIcon001");
     if (reward->TryGetFriendLimit(n)) {
         if (settings && user && settings->maxFriendLimit >= user->friend_limit + n)
-            return loginBonusSprite(sprite, iconAtlas, "ShopIcon003");
+            return WidgetSet::setSprite(sprite, iconAtlas, "ShopIcon003");
         return replaced("friend_limit");
     }
     std::optional<std::vector<std::shared_ptr<HeroData>>> heroes;
@@ -142,7 +137,7 @@ void UI_LoginBonus::setFlyingRewardIcon(gui::UISprite* sprite, const std::shared
     }
     if (reward->TryGetHeroLimit(n)) {
         if (settings && user && settings->maxHeroLimit >= user->hero_limit + n)
-            return loginBonusSprite(sprite, iconAtlas, "ShopIcon002");
+            return WidgetSet::setSprite(sprite, iconAtlas, "ShopIcon002");
         return replaced("hero_limit");
     }
     std::optional<std::vector<std::pair<std::shared_ptr<Item>, int32_t>>> items;
@@ -156,11 +151,11 @@ void UI_LoginBonus::setFlyingRewardIcon(gui::UISprite* sprite, const std::shared
                     StringFormat::format("#item_{0}-atlasicon", item.item_id), sprite);
                 return;
             case Item::ItemType::Chest:
-                return loginBonusSprite(sprite, iconAtlas,
+                return WidgetSet::setSprite(sprite, iconAtlas,
                                         item.subtype < 3 ? "IconHero_s" : item.subtype == 3 ? "IconHeroSilver_s" : "IconHeroGold_s");
             case Item::ItemType::ThemeKey:
-                if (item.subtype == 2) return loginBonusSprite(sprite, icon4Atlas, "IconKeyGold");
-                if (item.subtype == 1) return loginBonusSprite(sprite, icon4Atlas, "IconKeySilver");
+                if (item.subtype == 2) return WidgetSet::setSprite(sprite, icon4Atlas, "IconKeyGold");
+                if (item.subtype == 1) return WidgetSet::setSprite(sprite, icon4Atlas, "IconKeySilver");
                 return;
             default:
                 return;

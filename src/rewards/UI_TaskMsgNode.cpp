@@ -19,6 +19,7 @@
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ std::vector<size_t> taskNodeCodePoints(const std::string& s) {
     starts.push_back(s.size());
     return starts;
 }
-
-template <typename W>
-void taskNodeShow(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) x->gameObject()->setActive(on);
-}
-
-void taskNodeText(const engine::Ref<gui::UILabel>& l, const std::string& text) {
-    if (auto* x = l.get()) x->setText(text);
-}
-
-std::string taskNodeLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
 
 }  // namespace
 
@@ -147,30 +137,30 @@ void UI_TaskMsgNode::fill() {
         i->makePixelPerfect();
         i->gameObject()->setActive(true);
     }
-    taskNodeText(rewardLabel, qty);
-    taskNodeText(titleLabel, taskNodeLocalized(recordName()));
-    if (isMissionRow()) taskNodeText(remainderLabel, TaskRecord::progressText(recordProgress(), recordStep()));
+    WidgetSet::setText(rewardLabel, qty);
+    WidgetSet::setText(titleLabel, LocalizationHelper::GetLocalizedString(recordName()));
+    if (isMissionRow()) WidgetSet::setText(remainderLabel, TaskRecord::progressText(recordProgress(), recordStep()));
     readyToClaim = false;
     if (auto* l = msgLabel.get()) {
         gui::UILabel* measure = l;
-        l->setText(twoLineText(taskNodeLocalized(recordDescription()),
+        l->setText(twoLineText(LocalizationHelper::GetLocalizedString(recordDescription()),
                                [measure](const std::string& t) { return measure->calculateOffsetToFit(t); }));
     }
     if (recordClaimed()) {
         if (isMissionRow()) dim();
-        taskNodeText(receivedLabel, taskNodeLocalized("[[common_claimed_reward]]"));
-        taskNodeShow(receiveButton, false);
-        taskNodeShow(receivedStamp, true);
+        WidgetSet::setText(receivedLabel, LocalizationHelper::GetLocalizedString("[[common_claimed_reward]]"));
+        WidgetSet::setActive(receiveButton, false);
+        WidgetSet::setActive(receivedStamp, true);
         return;
     }
     const bool claimable = recordDone();
-    taskNodeText(receiveButtonLabel, taskNodeLocalized(claimable ? "[[common_claim_reward]]" : unfinishedCaption()));
+    WidgetSet::setText(receiveButtonLabel, LocalizationHelper::GetLocalizedString(claimable ? "[[common_claim_reward]]" : unfinishedCaption()));
     if (auto* b = receiveButton.get()) {
         b->normalSprite = claimable ? "BtnBlue001_normal" : "BtnGreen001_normal";
         b->setIsEnabled(claimable || unfinishedButtonEnabled());
         b->gameObject()->setActive(true);
     }
-    taskNodeShow(receivedStamp, false);
+    WidgetSet::setActive(receivedStamp, false);
     readyToClaim = claimable;
 }
 
@@ -193,7 +183,7 @@ void UI_TaskMsgNode::Claimed() {
         b->setIsEnabled(false);
         b->gameObject()->setActive(false);
     }
-    taskNodeShow(receivedStamp, true);
+    WidgetSet::setActive(receivedStamp, true);
 }
 
 void UI_TaskMsgNode::OnMailDetail() {
@@ -212,15 +202,15 @@ void UI_TaskMsgNode::OnMailDetail() {
     }
     MailBoxPopupController* popup = shared.get();
     popup->popupCallBack = PopupCallBackRef(this);
-    taskNodeText(popup->uiTitle, taskNodeLocalized(recordName()));
-    std::string description = taskNodeLocalized(recordDescription());
+    WidgetSet::setText(popup->uiTitle, LocalizationHelper::GetLocalizedString(recordName()));
+    std::string description = LocalizationHelper::GetLocalizedString(recordDescription());
     if (detailShowsRewardText()) {
         const std::string rewardText = rewardLabel ? rewardLabel->text() : std::string();
         description = StringFormat::format("{0}\n{1}", description, rewardText);
     }
-    taskNodeText(popup->uiDesc, description);
+    WidgetSet::setText(popup->uiDesc, description);
     const bool claimableNow = !recordClaimed() && recordDone();
-    taskNodeText(popup->centerBtnText, taskNodeLocalized(claimableNow ? "[[common_claim_reward]]" : "[[common_confirm]]"));
+    WidgetSet::setText(popup->centerBtnText, LocalizationHelper::GetLocalizedString(claimableNow ? "[[common_claim_reward]]" : "[[common_confirm]]"));
     popup->setReward(recordReward());
     PopupGManager::ShowPopUp(popup, true);
 }
@@ -240,20 +230,20 @@ void UI_TaskMsgNode::setWidgetsColour(bool dimmed) {
 
 void UI_TaskMsgNode::dim() {
     setWidgetsColour(true);
-    taskNodeText(remainderLabel, "");
+    WidgetSet::setText(remainderLabel, "");
 }
 
 void UI_TaskMsgNode::undim() { setWidgetsColour(false); }
 
 void UI_TaskMsgNode::reset() {
     undim();
-    taskNodeShow(icon, false);
-    taskNodeShow(receiveButton, false);
+    WidgetSet::setActive(icon, false);
+    WidgetSet::setActive(receiveButton, false);
     if (auto* b = receiveButton.get()) b->setIsEnabled(false);
-    taskNodeShow(receivedStamp, false);
-    taskNodeText(titleLabel, "");
-    taskNodeText(msgLabel, "");
-    taskNodeText(remainderLabel, "");
+    WidgetSet::setActive(receivedStamp, false);
+    WidgetSet::setText(titleLabel, "");
+    WidgetSet::setText(msgLabel, "");
+    WidgetSet::setText(remainderLabel, "");
     // A pooled row may come back as the placeholder: it must not claim with a stale state.
     readyToClaim = false;
     if (auto* w = body.get()) w->transform()->setLocalPosition(engine::Vector3(0, 0, 0));
