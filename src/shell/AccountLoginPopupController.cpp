@@ -4,6 +4,7 @@
 #include "shell/MainMenuLayer.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/WidgetSet.h"
 
 void AccountLoginPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
@@ -23,10 +24,10 @@ void AccountLoginPopupController::registerTemplate() {
 }
 
 void AccountLoginPopupController::init() {
-    popupparts::setText(idLabel, "[[common_input_id]]");
-    popupparts::setText(pwdLabel, "[[common_input_pwd]]");
-    popupparts::setText(okBtnLabel, "[[common_confirm]]");
-    popupparts::setText(cancelBtnLabel, "[[common_cancel_button]]");
+    WidgetSet::setLocalizedText(idLabel, "[[common_input_id]]");
+    WidgetSet::setLocalizedText(pwdLabel, "[[common_input_pwd]]");
+    WidgetSet::setLocalizedText(okBtnLabel, "[[common_confirm]]");
+    WidgetSet::setLocalizedText(cancelBtnLabel, "[[common_cancel_button]]");
 }
 
 void AccountLoginPopupController::showPopUp() {

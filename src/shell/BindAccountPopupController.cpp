@@ -7,6 +7,7 @@
 #include "shell/FacebookManager.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/WidgetSet.h"
 
 void BindAccountPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
@@ -31,15 +32,15 @@ void BindAccountPopupController::registerTemplate() {
 }
 
 void BindAccountPopupController::init() {
-    popupparts::setText(chooseAccLabel, "[[common_choose_account]]");
-    popupparts::setText(fbAccLoginLabel, "[[common_facebook_login]]");
-    popupparts::setText(userIDLoginLabel, "[[common_user_id_login]]");
-    popupparts::setText(fbLabel, "[[common_connect_fb]]");
-    popupparts::setText(createAcLabel, "[[common_create_acc]]");
-    popupparts::setText(startLabel, "[[common_start_game]]");
-    popupparts::setText(startTitleLabel, "[[common_start_game_title]]");
-    popupparts::setText(accountBindLabel, "[[common_account_binding_title]]");
-    popupparts::setText(titleLabel, "[[common_start_game_btn]]");
+    WidgetSet::setLocalizedText(chooseAccLabel, "[[common_choose_account]]");
+    WidgetSet::setLocalizedText(fbAccLoginLabel, "[[common_facebook_login]]");
+    WidgetSet::setLocalizedText(userIDLoginLabel, "[[common_user_id_login]]");
+    WidgetSet::setLocalizedText(fbLabel, "[[common_connect_fb]]");
+    WidgetSet::setLocalizedText(createAcLabel, "[[common_create_acc]]");
+    WidgetSet::setLocalizedText(startLabel, "[[common_start_game]]");
+    WidgetSet::setLocalizedText(startTitleLabel, "[[common_start_game_title]]");
+    WidgetSet::setLocalizedText(accountBindLabel, "[[common_account_binding_title]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_start_game_btn]]");
 }
 
 void BindAccountPopupController::showPopUp() {

@@ -36,25 +36,11 @@
 #include "ui/UIEventGManager.h"
 #include "ui/UI_DropUpButton.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 using TT = MissionThemeType;
-
-template <typename W>
-void show(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) x->gameObject()->setActive(on);
-}
-void showObject(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-void setText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-void setButtonEnabled(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (auto* g = go.get())
-        if (auto* b = g->getComponent<gui::UIButton>()) b->setIsEnabled(on);
-}
 
 // Fades a widget's alpha; with hideAtEnd its object is switched off when the fade ends.
 void fade(gui::UIWidget* w, float from, float to, float duration, bool hideAtEnd) {
@@ -189,7 +175,7 @@ void BotBarController::buildTemplate(engine::GameObject* root) {
 void BotBarController::init(LobbySceneController* lobby) {
     if (auto* panel = getComponent<gui::UIPanel>()) WidgetHelper::setPanelDepth(panel, 100);
     localSettingData = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
-    showObject(friendReferralMark, localSettingData && localSettingData->toggleReferral != 0);
+    WidgetSet::setActive(friendReferralMark, localSettingData && localSettingData->toggleReferral != 0);
     _lobbySceneController = engine::Ref<LobbySceneController>(lobby);
     if (lobby) {
         bool constellationOpen = lobby->isFeatureUnlocked("constellation");
@@ -197,38 +183,38 @@ void BotBarController::init(LobbySceneController* lobby) {
         bool talentOpen = lobby->isFeatureUnlocked("hero_talent");
         bool lockedThemeOpen = lobby->isFeatureUnlocked("locked_theme");
         auto lockText = [lobby](const char* feature) { return lobby->getMapNameToUnlockFeature(feature).value_or(""); };
-        setText(constellationLockLabel, lockText("constellation"));
-        setText(heroMergerLockLabel, lockText("hero_merge"));
-        setText(lockedMissionLockLabel, lockText("locked_theme"));
-        setText(heroTalentLockLabel, lockText("hero_talent"));
+        WidgetSet::setText(constellationLockLabel, lockText("constellation"));
+        WidgetSet::setText(heroMergerLockLabel, lockText("hero_merge"));
+        WidgetSet::setText(lockedMissionLockLabel, lockText("locked_theme"));
+        WidgetSet::setText(heroTalentLockLabel, lockText("hero_talent"));
         engine::Ref<LobbySceneController> l(lobby);
         auto queue = [lobby](engine::Routine r) {
             lobby->routineList->push_back(std::make_shared<LobbySceneController::PendingRoutine>(std::move(r)));
         };
 
-        setButtonEnabled(constellationBtn, false);
-        showObject(constellationLock, true);
+        WidgetSet::setButtonEnabled(constellationBtn, false);
+        WidgetSet::setActive(constellationLock, true);
         if (lobby->willPlayUnlockFeatureGFX("constellation")) {
             queue(unLockConstellation(l));
         } else if (constellationOpen) {
-            setButtonEnabled(constellationBtn, true);
-            showObject(constellationLock, false);
+            WidgetSet::setButtonEnabled(constellationBtn, true);
+            WidgetSet::setActive(constellationLock, false);
         }
-        showObject(heroMergerLock, true);
+        WidgetSet::setActive(heroMergerLock, true);
         if (lobby->willPlayUnlockFeatureGFX("hero_merge"))
             queue(unLockHeroMerge(l));
         else if (mergeOpen)
-            showObject(heroMergerLock, false);
-        showObject(heroTalentLock, true);
+            WidgetSet::setActive(heroMergerLock, false);
+        WidgetSet::setActive(heroTalentLock, true);
         if (lobby->willPlayUnlockFeatureGFX("hero_talent"))
             queue(unLockHeroTalent(l));
         else if (talentOpen)
-            showObject(heroTalentLock, false);
-        showObject(lockedMissionLock, true);
+            WidgetSet::setActive(heroTalentLock, false);
+        WidgetSet::setActive(lockedMissionLock, true);
         if (lobby->willPlayUnlockFeatureGFX("locked_theme")) {
             queue(unLockLockedTheme(l));
         } else if (lockedThemeOpen) {
-            showObject(lockedMissionLock, false);
+            WidgetSet::setActive(lockedMissionLock, false);
             lockedMissionIsLocked = false;
         }
     }
@@ -301,11 +287,11 @@ void BotBarController::onPanelEvent(UI_DropUpButton* panel, bool opened) {
         auto n = InfoController::GetInstance()->getInstanceInfo<Notice>();
         if (!n) return;
         if (n->starInvitationCount < 1) {
-            show(friendExNoticeSprite, false);
-            show(coopNoticeSprite, false);
+            WidgetSet::setActive(friendExNoticeSprite, false);
+            WidgetSet::setActive(coopNoticeSprite, false);
         } else {
-            show(friendExNoticeSprite, true);
-            show(coopNoticeSprite, true);
+            WidgetSet::setActive(friendExNoticeSprite, true);
+            WidgetSet::setActive(coopNoticeSprite, true);
             fade(coopNoticeSprite.get(), 0.0f, 1.0f, 0.2f, false);
         }
     } else if (panel == friendDropUpButton.get()) {
@@ -316,11 +302,11 @@ void BotBarController::onPanelEvent(UI_DropUpButton* panel, bool opened) {
         auto n = InfoController::GetInstance()->getInstanceInfo<Notice>();
         if (!n) return;
         if (n->FriendRequestAvailable != 1) {
-            show(manageReqRedIcon, false);
-            show(friendReqRedIcon, false);
+            WidgetSet::setActive(manageReqRedIcon, false);
+            WidgetSet::setActive(friendReqRedIcon, false);
         } else {
-            show(manageReqRedIcon, true);
-            show(friendReqRedIcon, true);
+            WidgetSet::setActive(manageReqRedIcon, true);
+            WidgetSet::setActive(friendReqRedIcon, true);
             fade(manageReqRedIcon.get(), 0.0f, 1.0f, 0.2f, false);
         }
     }
@@ -372,9 +358,9 @@ void BotBarController::setEnable(bool enabled) {
 void BotBarController::updateTotalMapCount(int) {
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
     if (!tuto || !tuto->IsFinishedTutor(LobbySceneController::TutoStep::Finished_FIRST_DRAW)) {
-        show(mapNoticeSprite, false);
-        show(missionMapNoticeSprite, false);
-        show(lockedMissionMapNoticeSprite, false);
+        WidgetSet::setActive(mapNoticeSprite, false);
+        WidgetSet::setActive(missionMapNoticeSprite, false);
+        WidgetSet::setActive(lockedMissionMapNoticeSprite, false);
         return;
     }
     auto* prefs = UserDefaultGManager::GetInstance();
@@ -454,13 +440,13 @@ void BotBarController::updateTotalMapCount(int) {
     const size_t lockedCount = lockedMissionIsLocked ? 0 : newLockedMaps.size();
     const size_t total = newCount + lockedCount;
     if (total < 1) {
-        show(mapNoticeSprite, false);
+        WidgetSet::setActive(mapNoticeSprite, false);
     } else {
-        show(mapNoticeSprite, true);
-        setText(mapCountLabel, total > 9 ? "9+" : std::to_string(total));
+        WidgetSet::setActive(mapNoticeSprite, true);
+        WidgetSet::setText(mapCountLabel, total > 9 ? "9+" : std::to_string(total));
     }
-    show(missionMapNoticeSprite, false);
-    show(lockedMissionMapNoticeSprite, false);
+    WidgetSet::setActive(missionMapNoticeSprite, false);
+    WidgetSet::setActive(lockedMissionMapNoticeSprite, false);
 }
 
 void BotBarController::updateLobbyCount() {
@@ -500,15 +486,15 @@ void BotBarController::updateLobbyCount() {
         if (noticeInfo->achieveAvailable == 1 || noticeInfo->messageAvailable == 1) ++count;
         if (noticeInfo->missionAvailable == 1) ++count;
         if (auto* home = dynamic_cast<LobbyLayer*>(LayerController::GetInstance()->getCurrentLayer())) {
-            show(home->mailRedIcon, noticeInfo->achieveAvailable == 1 || noticeInfo->messageAvailable == 1);
-            show(home->dailyMissionRedIcon, noticeInfo->missionAvailable == 1);
+            WidgetSet::setActive(home->mailRedIcon, noticeInfo->achieveAvailable == 1 || noticeInfo->messageAvailable == 1);
+            WidgetSet::setActive(home->dailyMissionRedIcon, noticeInfo->missionAvailable == 1);
         }
     }
     if (count < 1) {
-        show(lobbyNoticeSprite, false);
+        WidgetSet::setActive(lobbyNoticeSprite, false);
     } else {
-        show(lobbyNoticeSprite, true);
-        setText(lobbyCountLabel, std::to_string(std::min(count, 3)));
+        WidgetSet::setActive(lobbyNoticeSprite, true);
+        WidgetSet::setText(lobbyCountLabel, std::to_string(std::min(count, 3)));
     }
 }
 
@@ -518,13 +504,13 @@ engine::Routine BotBarController::checkAllRedIcon(engine::Ref<BotBarController> 
             BotBarController* bar = self.get();
             bar->noticeInfo = n;
             if (n->starInvitationCount >= 1) {
-                show(bar->friendExNoticeSprite, true);
-                setText(bar->friendExCountLabel, std::to_string(n->starInvitationCount));
-                setText(bar->coopCountLabel, std::to_string(n->starInvitationCount));
+                WidgetSet::setActive(bar->friendExNoticeSprite, true);
+                WidgetSet::setText(bar->friendExCountLabel, std::to_string(n->starInvitationCount));
+                WidgetSet::setText(bar->coopCountLabel, std::to_string(n->starInvitationCount));
             } else {
-                show(bar->friendExNoticeSprite, false);
+                WidgetSet::setActive(bar->friendExNoticeSprite, false);
             }
-            show(bar->friendReqRedIcon, n->FriendRequestAvailable == 1);
+            WidgetSet::setActive(bar->friendReqRedIcon, n->FriendRequestAvailable == 1);
         }
         engine::WaitForSeconds wait(1.0f);
         co_await wait;
@@ -551,22 +537,22 @@ engine::Routine BotBarController::unLockConstellation(engine::Ref<LobbySceneCont
     engine::Ref<BotBarController> self(this);
     return unlockRoutine(self, lobby, -1, "constellation", constellationBtn, [self] {
         if (!self) return;
-        setButtonEnabled(self->constellationBtn, true);
-        showObject(self->constellationLock, false);
+        WidgetSet::setButtonEnabled(self->constellationBtn, true);
+        WidgetSet::setActive(self->constellationLock, false);
     });
 }
 
 engine::Routine BotBarController::unLockHeroMerge(engine::Ref<LobbySceneController> lobby) {
     engine::Ref<BotBarController> self(this);
     return unlockRoutine(self, lobby, 0, "hero_merge", heroMergeBtn, [self] {
-        if (self) showObject(self->heroMergerLock, false);
+        if (self) WidgetSet::setActive(self->heroMergerLock, false);
     });
 }
 
 engine::Routine BotBarController::unLockHeroTalent(engine::Ref<LobbySceneController> lobby) {
     engine::Ref<BotBarController> self(this);
     return unlockRoutine(self, lobby, 0, "hero_talent", heroTalentBtn, [self] {
-        if (self) showObject(self->heroTalentLock, false);
+        if (self) WidgetSet::setActive(self->heroTalentLock, false);
     });
 }
 
@@ -574,7 +560,7 @@ engine::Routine BotBarController::unLockLockedTheme(engine::Ref<LobbySceneContro
     engine::Ref<BotBarController> self(this);
     return unlockRoutine(self, lobby, 3, "locked_theme", lockedMissionBtn, [self] {
         if (!self) return;
-        showObject(self->lockedMissionLock, false);
+        WidgetSet::setActive(self->lockedMissionLock, false);
         self->lockedMissionIsLocked = false;
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/services/Browser.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/WidgetSet.h"
 
 void ChooseLoginPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
@@ -23,9 +24,9 @@ void ChooseLoginPopupController::registerTemplate() {
 }
 
 void ChooseLoginPopupController::init() {
-    popupparts::setText(chooseAccLabel, "[[common_choose_account]]");
-    popupparts::setText(fbAccLoginLabel, "[[common_facebook_login]]");
-    popupparts::setText(userIDLoginLabel, "[[common_user_id_login]]");
+    WidgetSet::setLocalizedText(chooseAccLabel, "[[common_choose_account]]");
+    WidgetSet::setLocalizedText(fbAccLoginLabel, "[[common_facebook_login]]");
+    WidgetSet::setLocalizedText(userIDLoginLabel, "[[common_user_id_login]]");
 }
 
 void ChooseLoginPopupController::showPopUp() {

@@ -9,6 +9,7 @@
 #include "shell/MainMenuLayer.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/WidgetSet.h"
 
 void CreateAccountPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
@@ -42,13 +43,13 @@ void CreateAccountPopupController::resetInputs() {
 
 void CreateAccountPopupController::init() {
     resetInputs();
-    popupparts::setText(headingLabel, "[[common_create_acc]]");
-    popupparts::setText(idLabel, "[[common_input_id]]");
-    popupparts::setText(pwdLabel, "[[common_input_pwd]]");
-    popupparts::setText(confirmPwdLabel, "[[common_input_confirm_pwd]]");
-    popupparts::setText(privacyLabel, "[[common_create_acc_privacy]]");
-    popupparts::setText(okBtnLabel, "[[common_confirm]]");
-    popupparts::setText(cancelBtnLabel, "[[common_cancel_button]]");
+    WidgetSet::setLocalizedText(headingLabel, "[[common_create_acc]]");
+    WidgetSet::setLocalizedText(idLabel, "[[common_input_id]]");
+    WidgetSet::setLocalizedText(pwdLabel, "[[common_input_pwd]]");
+    WidgetSet::setLocalizedText(confirmPwdLabel, "[[common_input_confirm_pwd]]");
+    WidgetSet::setLocalizedText(privacyLabel, "[[common_create_acc_privacy]]");
+    WidgetSet::setLocalizedText(okBtnLabel, "[[common_confirm]]");
+    WidgetSet::setLocalizedText(cancelBtnLabel, "[[common_cancel_button]]");
     auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
     if (!settings) return;
     // The limits count UTF-16 code units, as the input fields do.

@@ -5,6 +5,7 @@
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 void CreditPagePopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
@@ -20,7 +21,7 @@ void CreditPagePopupController::registerTemplate() {
     PopupGManager::registerPopupTemplate("CreditPagePopup", buildTemplate);
 }
 
-void CreditPagePopupController::init() { popupparts::setText(uiTitle, "[[common_credit_page]]"); }
+void CreditPagePopupController::init() { WidgetSet::setLocalizedText(uiTitle, "[[common_credit_page]]"); }
 
 void CreditPagePopupController::showPopUp() {
     if (creditGrid) creditGrid->Reposition();

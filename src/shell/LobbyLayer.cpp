@@ -6,7 +6,6 @@
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalSettingData.h"
-#include "foundation/LocalizationHelper.h"
 #include "foundation/Map.h"
 #include "foundation/ObjectExtensions.h"
 #include "foundation/PoolHelper.h"
@@ -60,6 +59,7 @@
 #include "ui/SoundGManager.h"
 #include "ui/UI_PageControl.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -69,13 +69,6 @@ constexpr float kBannerPitch = UI_BannerNode::kWidth + 20;
 using TT = MissionThemeType;
 InfoController* store() { return InfoController::GetInstance(); }
 
-template <typename W>
-void show(const engine::Ref<W>& w, bool on) {
-    if (auto* x = w.get()) x->gameObject()->setActive(on);
-}
-void setText(const engine::Ref<gui::UILabel>& label, const std::string& key) {
-    if (auto* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
-}
 void track(const std::string& label) {
     if (auto* ga = GoogleAnalyticsGManager::GetInstance()) ga->sendEventTracking(GA_Contents::ACTION_CLICK, label, "", 0);
 }
@@ -143,12 +136,12 @@ void LobbyLayer::init(std::shared_ptr<LayerInfo> info) {
     lobbySceneController = info_ ? info_->lobbySceneController : engine::Ref<LobbySceneController>();
     localSettingData = store()->getInstanceInfo<LocalSettingData>();
     if (auto* b = shopBanner.get()) b->setActive(localSettingData && localSettingData->toggleShopBanner == 1);
-    setText(shopLabel, "[[common_shop]]");
-    setText(mailLabel, "[[common_mail]]");
-    setText(noticeLabel, "[[common_notice]]");
-    setText(chapterLabel, "[[common_continue_mission]]");
-    setText(dailyMissionLabel, "[[common_daily_mission]]");
-    setText(missionLabel, "[[common_mission]]");
+    WidgetSet::setLocalizedText(shopLabel, "[[common_shop]]");
+    WidgetSet::setLocalizedText(mailLabel, "[[common_mail]]");
+    WidgetSet::setLocalizedText(noticeLabel, "[[common_notice]]");
+    WidgetSet::setLocalizedText(chapterLabel, "[[common_continue_mission]]");
+    WidgetSet::setLocalizedText(dailyMissionLabel, "[[common_daily_mission]]");
+    WidgetSet::setLocalizedText(missionLabel, "[[common_mission]]");
     if (!pageControl && pageControlTemplate) {
         if (engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, pageControlTemplate)) {
             if (auto* c = pageControlContainer.get()) WidgetHelper::AddChild(c, t->gameObject());
@@ -174,8 +167,8 @@ engine::Routine LobbyLayer::doShowLayer(engine::Ref<LobbyLayer> self) {
     if (!self) co_return;
     LobbyLayer* l = self.get();
     if (auto* lobby = l->lobbySceneController.get()) lobby->setTopBarBackBtnEnabled(false, nullptr);
-    show(l->challengeGem, true);
-    show(l->challengePortal, false);
+    WidgetSet::setActive(l->challengeGem, true);
+    WidgetSet::setActive(l->challengePortal, false);
     l->CreateBanners();
     l->CheckTimeLimitMission();
     l->CheckLastestTheme();
@@ -335,13 +328,13 @@ void LobbyLayer::CheckTimeLimitMission() {
     engine::Ref<LobbyLayer> self(this);
     timer->OnShow = [self] {
         if (!self) return;
-        show(self->challengeGem, false);
-        show(self->challengePortal, true);
+        WidgetSet::setActive(self->challengeGem, false);
+        WidgetSet::setActive(self->challengePortal, true);
     };
     timer->OnHide = [self] {
         if (!self) return;
-        show(self->challengeGem, true);
-        show(self->challengePortal, false);
+        WidgetSet::setActive(self->challengeGem, true);
+        WidgetSet::setActive(self->challengePortal, false);
     };
     timer->init(lobbySceneController.get());
     if (!timer->Theme || timer->isActive()) return;
@@ -393,8 +386,8 @@ engine::Routine LobbyLayer::checkNotices(engine::Ref<LobbyLayer> self) {
             LobbyLayer* l = self.get();
             if (auto* p = l->presentBox.get()) p->setActive(n->achieveAvailable == 1);
             if (auto* m = l->mailBoxSprite.get()) m->setSpriteName(n->messageAvailable == 1 ? "BtnMailBox001" : "BtnMailBox002");
-            show(l->mailRedIcon, n->messageAvailable == 1);
-            show(l->dailyMissionRedIcon, n->missionAvailable == 1);
+            WidgetSet::setActive(l->mailRedIcon, n->messageAvailable == 1);
+            WidgetSet::setActive(l->dailyMissionRedIcon, n->missionAvailable == 1);
         }
         engine::WaitForSeconds wait(0.5f);
         co_await wait;

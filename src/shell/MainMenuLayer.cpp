@@ -57,6 +57,7 @@
 
 #include "shell/DownloadPopupController.h"
 #include "shell/StartupSceneController.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -78,10 +79,6 @@ void clearPlayModes(InGameData& run) { run.autoMode = false; }
 }  // namespace runstate
 
 std::string accessToken() { return UserDefaultGManager::GetInstance()->Load<std::string>("access_token", kUser, ""); }
-
-void setActive(const engine::Ref<gui::UIButton>& b, bool active) {
-    if (b) b->gameObject()->setActive(active);
-}
 
 // Forwards a popup answer to the title menu while it lives (a request's error popup holds
 // its callback by shared pointer).
@@ -191,9 +188,9 @@ void MainMenuLayer::init(std::shared_ptr<LayerInfo> info) {
     startupSceneController = layerInfo->startupSceneController;
     if (versionLabel)
         versionLabel->setText(StringFormat::format("Version: {0} {1}", QB_Setting::APP_VERSION, QB_Setting::APP_VERSION_CODE));
-    setActive(gameStartButton, true);
-    setActive(logInButton, true);
-    setActive(dataRestoreButton, true);
+    WidgetSet::setActive(gameStartButton, true);
+    WidgetSet::setActive(logInButton, true);
+    WidgetSet::setActive(dataRestoreButton, true);
     updateAssets = false;
     isStartGameBtnClicked = false;
 
@@ -207,10 +204,10 @@ void MainMenuLayer::init(std::shared_ptr<LayerInfo> info) {
     if (auto user = InfoController::GetInstance()->getInstanceInfo<User>(true); user && accountIdLabel)
         accountIdLabel->setText(StringFormat::format("ID: {0}", user->account_id));
 
-    popupparts::setText(noticeLabel, "[[common_copy_right]]");
-    popupparts::setText(logInLabel, "[[common_login_account]]");
-    popupparts::setText(gameStartLabel, "[[common_press_start]]");
-    popupparts::setText(dataRestoreLabel, "[[common_restore_data]]");
+    WidgetSet::setLocalizedText(noticeLabel, "[[common_copy_right]]");
+    WidgetSet::setLocalizedText(logInLabel, "[[common_login_account]]");
+    WidgetSet::setLocalizedText(gameStartLabel, "[[common_press_start]]");
+    WidgetSet::setLocalizedText(dataRestoreLabel, "[[common_restore_data]]");
 
     if (auto* c = startupSceneController.get()) {
         cache_data_db_hash_list = c->data_db_hash_list;
@@ -290,7 +287,7 @@ void MainMenuLayer::update() {
     onStartGameBtnClick();
 }
 
-void MainMenuLayer::setStartButtonVisible(bool visible) { setActive(gameStartButton, visible); }
+void MainMenuLayer::setStartButtonVisible(bool visible) { WidgetSet::setActive(gameStartButton, visible); }
 bool MainMenuLayer::isStartButtonVisible() const { return gameStartButton && gameStartButton->gameObject()->activeSelf(); }
 
 void MainMenuLayer::loadScene(const std::string& sceneName, bool opaqueBG) {

@@ -43,16 +43,13 @@
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 using FileType = UserDefaultGManager::FileType;
 
 std::string optionText(const std::string& key) { return gui::Localization::get(key); }
-
-void setOptionText(const engine::Ref<gui::UILabel>& label, const std::string& key) {
-    if (auto* l = label.get()) l->setText(optionText(key));
-}
 
 // Error popups of the binding and language requests answer here, as long as the screen lives.
 class ErrorAnswer : public IPopupCallBack {
@@ -157,30 +154,30 @@ void OptionLayer::init(std::shared_ptr<LayerInfo> info) {
         select(list, stored.empty() || at == languageCodes_.end() ? 0 : static_cast<int>(at - languageCodes_.begin()));
     }
 
-    setOptionText(qualityLabel, "[[common_quarity]]");
-    setOptionText(languageLabel, "[[common_language]]");
-    setOptionText(fbBindLabel, "[[common_fb_bind_button]]");
-    setOptionText(createAccountLabel, "[[common_create_acc]]");
-    setOptionText(customerServiceLabel, "[[common_customer_service]]");
-    setOptionText(fbPageLabel, "[[common_facebook_page]]");
-    setOptionText(logoutLabel, "[[common_logout]]");
-    setOptionText(okBtnLabel, "[[common_ok_button]]");
-    setOptionText(tabSettingLabel, "[[common_setting]]");
-    setOptionText(tabUserNameLabel, "[[common_change_user_name]]");
-    setOptionText(announceLabel, "[[common_announce]]");
-    setOptionText(musicLabel, "[[common_music]]");
-    setOptionText(soundLabel, "[[common_sound_effect]]");
-    setOptionText(noticeTypeLabel, "[[common_notice_type]]");
-    setOptionText(noticeOptionLabel, "[[common_notice_option]]");
-    setOptionText(staNotifiLabel, "[[common_sta_notification]]");
-    setOptionText(specialMissionNotifiLabel, "[[common_spec_miss_notification]]");
-    setOptionText(starNotifiLAbel, "[[common_star_notification]]");
-    setOptionText(inputNameLabel, "[[common_input_name]]");
-    setOptionText(inputReminderLabel, "[[common_input_name_remind]]");
-    setOptionText(changeBtnLabel, "[[common_change_button]]");
-    setOptionText(creditBtnLabel, "[[common_credit_page]]");
-    setOptionText(tipsLabel, "[[common_tips]]");
-    setOptionText(forumGamerLabel, "[[common_forum_gamer]]");
+    WidgetSet::setLocalizedText(qualityLabel, "[[common_quarity]]");
+    WidgetSet::setLocalizedText(languageLabel, "[[common_language]]");
+    WidgetSet::setLocalizedText(fbBindLabel, "[[common_fb_bind_button]]");
+    WidgetSet::setLocalizedText(createAccountLabel, "[[common_create_acc]]");
+    WidgetSet::setLocalizedText(customerServiceLabel, "[[common_customer_service]]");
+    WidgetSet::setLocalizedText(fbPageLabel, "[[common_facebook_page]]");
+    WidgetSet::setLocalizedText(logoutLabel, "[[common_logout]]");
+    WidgetSet::setLocalizedText(okBtnLabel, "[[common_ok_button]]");
+    WidgetSet::setLocalizedText(tabSettingLabel, "[[common_setting]]");
+    WidgetSet::setLocalizedText(tabUserNameLabel, "[[common_change_user_name]]");
+    WidgetSet::setLocalizedText(announceLabel, "[[common_announce]]");
+    WidgetSet::setLocalizedText(musicLabel, "[[common_music]]");
+    WidgetSet::setLocalizedText(soundLabel, "[[common_sound_effect]]");
+    WidgetSet::setLocalizedText(noticeTypeLabel, "[[common_notice_type]]");
+    WidgetSet::setLocalizedText(noticeOptionLabel, "[[common_notice_option]]");
+    WidgetSet::setLocalizedText(staNotifiLabel, "[[common_sta_notification]]");
+    WidgetSet::setLocalizedText(specialMissionNotifiLabel, "[[common_spec_miss_notification]]");
+    WidgetSet::setLocalizedText(starNotifiLAbel, "[[common_star_notification]]");
+    WidgetSet::setLocalizedText(inputNameLabel, "[[common_input_name]]");
+    WidgetSet::setLocalizedText(inputReminderLabel, "[[common_input_name_remind]]");
+    WidgetSet::setLocalizedText(changeBtnLabel, "[[common_change_button]]");
+    WidgetSet::setLocalizedText(creditBtnLabel, "[[common_credit_page]]");
+    WidgetSet::setLocalizedText(tipsLabel, "[[common_tips]]");
+    WidgetSet::setLocalizedText(forumGamerLabel, "[[common_forum_gamer]]");
     if (auto* l = versionLabel.get()) l->setText(optionText("[[common_version]]") + QB_Setting::APP_VERSION);
 
     if (settings_)

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders shared by the title menu's and the account popups' templates: a named
-// child object with one widget, and localised label texts.
+// child object with one widget, a text field, a button bound to its owner.
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -43,11 +43,6 @@ engine::Ref<gui::UIButton> button(engine::GameObject* parent, const std::string&
                                 if (auto* c = self.get()) fn(*c);
                             }));
     return b;
-}
-
-// The localised text of the key ("[[key]]"), when the label exists.
-inline void setText(const engine::Ref<gui::UILabel>& l, const std::string& key) {
-    if (l) l->setText(gui::Localization::get(key));
 }
 
 inline std::string textOf(const engine::Ref<gui::UIInput>& in) { return in ? in->value() : std::string(); }

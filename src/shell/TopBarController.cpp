@@ -17,12 +17,10 @@
 #include "platform/gui/UIProgressBar.h"
 #include "platform/gui/UIRoot.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
-void setText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 void setBar(const engine::Ref<gui::UIProgressBar>& bar, float value) {
     if (auto* b = bar.get()) b->setValue(value);
 }
@@ -84,19 +82,19 @@ void TopBarController::updateTopBar() {
     auto copy = storedUserCopy();
     if (!copy) return;
     user = copy;
-    setText(levelLabel, std::to_string(user->level));
-    setText(userNameLabel, user->name);
+    WidgetSet::setText(levelLabel, std::to_string(user->level));
+    WidgetSet::setText(userNameLabel, user->name);
     setBar(expBar, ratio(user->exp, user->level_up_exp));
-    setText(creditLabel, thousands(user->credit));
+    WidgetSet::setText(creditLabel, thousands(user->credit));
     setBar(powerBar, ratio(user->power, user->max_power));
-    setText(powerLabel, std::to_string(user->power));
-    setText(coinsLabel, thousands(user->coin));
+    WidgetSet::setText(powerLabel, std::to_string(user->power));
+    WidgetSet::setText(coinsLabel, thousands(user->coin));
     updateUserEnergy();
 }
 
 void TopBarController::showEnergy() {
     setBar(energyBar, ratio(user->energy, user->max_energy));
-    setText(energyValueLabel, std::to_string(user->energy) + "/" + std::to_string(user->max_energy));
+    WidgetSet::setText(energyValueLabel, std::to_string(user->energy) + "/" + std::to_string(user->max_energy));
 }
 
 void TopBarController::updateUserEnergy() {
@@ -111,7 +109,7 @@ void TopBarController::updateUserEnergy() {
         isEnergyCounterRuning = false;
     }
     showEnergy();
-    setText(energyTimeLabel, "0:00");
+    WidgetSet::setText(energyTimeLabel, "0:00");
 }
 
 engine::Routine TopBarController::energyCounter(engine::Ref<TopBarController> self) {
@@ -125,7 +123,7 @@ engine::Routine TopBarController::energyCounter(engine::Ref<TopBarController> se
         bar->nextEnergyRemainTime = bar->user->energy_refill_ts + interval - now;
         if (bar->nextEnergyRemainTime <= 0) {
             if (bar->user->energy >= bar->user->max_energy) {
-                setText(bar->energyTimeLabel, "0:00");
+                WidgetSet::setText(bar->energyTimeLabel, "0:00");
                 break;
             }
             // The step works on a fresh copy of the stored profile, so values that replies
@@ -142,13 +140,13 @@ engine::Routine TopBarController::energyCounter(engine::Ref<TopBarController> se
             bar->user = kept ? kept : fresh;
             bar->showEnergy();
             if (bar->user->energy >= bar->user->max_energy) {
-                setText(bar->energyTimeLabel, "0:00");
+                WidgetSet::setText(bar->energyTimeLabel, "0:00");
                 break;
             }
         } else if (bar->nextEnergyRemainTime == interval) {
             bar->nextEnergyRemainTime = 0;
         }
-        setText(bar->energyTimeLabel, countdown(bar->nextEnergyRemainTime));
+        WidgetSet::setText(bar->energyTimeLabel, countdown(bar->nextEnergyRemainTime));
         engine::WaitForSeconds wait(kTickSeconds);
         co_await wait;
     }
@@ -157,7 +155,7 @@ engine::Routine TopBarController::energyCounter(engine::Ref<TopBarController> se
 
 void TopBarController::setUserLevel(int level, bool withEffect) {
     if (!withEffect) {
-        setText(levelLabel, std::to_string(level));
+        WidgetSet::setText(levelLabel, std::to_string(level));
         return;
     }
     startRoutine("doSetUserLevel", doSetUserLevel(engine::Ref<TopBarController>(this), level));
@@ -169,28 +167,28 @@ engine::Routine TopBarController::doSetUserLevel(engine::Ref<TopBarController> s
         fx->setSortingOrder(10000, false);
     engine::WaitForSeconds wait(0.1f);
     co_await wait;
-    if (self) setText(self->levelLabel, std::to_string(level));
+    if (self) WidgetSet::setText(self->levelLabel, std::to_string(level));
 }
 
 void TopBarController::updateUserName() {
     DebugHelper::Log("updateUserName");
-    if (auto u = storedUserCopy()) setText(userNameLabel, u->name);
+    if (auto u = storedUserCopy()) WidgetSet::setText(userNameLabel, u->name);
 }
 
 void TopBarController::updateUserCredit() {
     DebugHelper::Log("updateUserCredit");
-    if (auto u = storedUserCopy()) setText(creditLabel, thousands(u->credit));
+    if (auto u = storedUserCopy()) WidgetSet::setText(creditLabel, thousands(u->credit));
 }
 
 void TopBarController::updateUserCoin() {
-    if (auto u = storedUserCopy()) setText(coinsLabel, thousands(u->coin));
+    if (auto u = storedUserCopy()) WidgetSet::setText(coinsLabel, thousands(u->coin));
 }
 
 void TopBarController::updateUserExpBarValue() {
     if (auto u = storedUserCopy()) setBar(expBar, ratio(u->exp, u->level_up_exp));
 }
 
-void TopBarController::setUserCoin(int64_t coins) { setText(coinsLabel, thousands(std::max<int64_t>(0, coins))); }
+void TopBarController::setUserCoin(int64_t coins) { WidgetSet::setText(coinsLabel, thousands(std::max<int64_t>(0, coins))); }
 
 void TopBarController::setUserExpBarValue(float value) { setBar(expBar, value); }
 
