@@ -18,8 +18,6 @@
 
 namespace {
 
-std::string shopManagerLocalized(const std::string& key) { return LocalizationHelper::GetLocalizedString(key); }
-
 // A reward amount from a JSON number or a decimal text; none otherwise.
 std::optional<int32_t> shopManagerAmount(const std::shared_ptr<Value>& dict, const char* key) {
     if (!dict || !dict->is_object()) return std::nullopt;
@@ -55,7 +53,7 @@ GeneralPopupController* ShopManager::showIn(engine::Ref<GeneralPopupController>&
         }
         popup->popupName = popupName;
         popup->popupCallBack = PopupCallBackRef(this);
-        popup->setTitle(shopManagerLocalized("[[popup_title]]"));
+        popup->setTitle(LocalizationHelper::GetLocalizedString("[[popup_title]]"));
         slot = engine::Ref<GeneralPopupController>(popup);
     }
     slot->setDescription(description);
@@ -84,7 +82,7 @@ bool ShopManager::checkUserCredit(int32_t credit, LobbySceneController* lobby) {
     // Inside the older shop screen the way to more credit is already on screen.
     const bool inShop = dynamic_cast<ShopLayer*>(LayerController::GetInstance()->getCurrentLayer()) != nullptr;
     const char* key = inShop ? "[[popup_no_usercredit]]" : "[[popup_buy_quorvel]]";
-    showBuyCreditPopup(StringFormat::format(shopManagerLocalized(key), credit),
+    showBuyCreditPopup(StringFormat::format(LocalizationHelper::GetLocalizedString(key), credit),
                        inShop ? PopupName::POPUP_GENERAL_OK : PopupName::POPUP_GENERAL_CONFIRM);
     return false;
 }
@@ -94,7 +92,7 @@ bool ShopManager::checkUserCoin(int32_t coin, LobbySceneController* lobby) {
     if (lobby) lobbySceneController = engine::Ref<LobbySceneController>(lobby);
     const int32_t have = _user ? _user->coin : 0;
     if (have >= coin) return true;
-    showNormalPopup(shopManagerLocalized("[[popup_no_usercoin]]"));
+    showNormalPopup(LocalizationHelper::GetLocalizedString("[[popup_no_usercoin]]"));
     return false;
 }
 
@@ -113,29 +111,29 @@ void ShopManager::buyUserItem(LobbySceneController* lobby, ShopUserItem userItem
     switch (userItem) {
         case ShopUserItem::Energy:
             if (user.energy >= user.max_energy) {
-                showReachLimitedPopup(shopManagerLocalized("[[popup_full_energy]]"));
+                showReachLimitedPopup(LocalizationHelper::GetLocalizedString("[[popup_full_energy]]"));
                 return;
             }
-            text = StringFormat::format(shopManagerLocalized("[[popup_buy_sta]]"), credit, std::max(50, user.max_energy));
+            text = StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_buy_sta]]"), credit, std::max(50, user.max_energy));
             break;
         case ShopUserItem::HeroLimit:
             if (user.hero_limit >= (settings ? settings->maxHeroLimit : 0)) {
-                showReachLimitedPopup(shopManagerLocalized("[[popup_reach_hero_limit]]"));
+                showReachLimitedPopup(LocalizationHelper::GetLocalizedString("[[popup_reach_hero_limit]]"));
                 return;
             }
-            text = StringFormat::format(shopManagerLocalized("[[popup_buy_hero_limit]]"), credit, reward);
+            text = StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_buy_hero_limit]]"), credit, reward);
             break;
         case ShopUserItem::FriendLimit:
             if (user.friend_limit >= (settings ? settings->maxFriendLimit : 0)) {
-                showReachLimitedPopup(shopManagerLocalized("[[popup_reach_fd_limit]]"));
+                showReachLimitedPopup(LocalizationHelper::GetLocalizedString("[[popup_reach_fd_limit]]"));
                 return;
             }
-            text = StringFormat::format(shopManagerLocalized("[[popup_buy_fd_limit]]"), credit, reward);
+            text = StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_buy_fd_limit]]"), credit, reward);
             break;
         case ShopUserItem::GiftPack:
             text = rewardName.empty()
-                       ? StringFormat::format(shopManagerLocalized("[[popup_buy_giftpack_item]]"), credit, reward)
-                       : StringFormat::format(shopManagerLocalized("[[popup_buy_giftpack]]"), credit, rewardName);
+                       ? StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_buy_giftpack_item]]"), credit, reward)
+                       : StringFormat::format(LocalizationHelper::GetLocalizedString("[[popup_buy_giftpack]]"), credit, rewardName);
             showShopPpopup(text);
             rewardName.clear();
             return;
@@ -171,7 +169,7 @@ void ShopManager::buyUserItem(LobbySceneController* lobby, ShopUserItem userItem
 
 void ShopManager::showSuccessPopup(PopupCallBackRef cb) {
     GeneralPopupController* popup = showIn(_buySuccessPopupController, PopupName::POPUP_GENERAL_OK,
-                                           shopManagerLocalized("[[popup_buy_success]]"));
+                                           LocalizationHelper::GetLocalizedString("[[popup_buy_success]]"));
     if (!popup) return;
     popup->popupCallBack = cb ? cb : PopupCallBackRef(this);
 }

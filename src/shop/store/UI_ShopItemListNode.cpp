@@ -11,12 +11,7 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
-
-namespace {
-void shopItemCellShow(const engine::Ref<gui::UISprite>& sprite, bool on) {
-    if (auto* s = sprite.get()) s->gameObject()->setActive(on);
-}
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_ShopItemListNode::init(std::shared_ptr<ShopPaymentProduct> product, const services::AppStoreProduct* appStoreProduct,
                                const std::optional<services::SkuDetails>& details) {
@@ -45,7 +40,7 @@ void UI_ShopItemListNode::init(std::shared_ptr<ShopPaymentProduct> product, cons
                 b->normalSprite = *normal;
                 b->pressedSprite = *hover;
             }
-            shopItemCellShow(productBg, false);
+            WidgetSet::setActive(productBg, false);
             s->gameObject()->setActive(true);
         }
     }
@@ -72,7 +67,7 @@ void UI_ShopItemListNode::init(std::shared_ptr<ShopPaymentProduct> product, cons
         else
             l->setText("");
     }
-    shopItemCellShow(limitedPurchaseSprite, limited);
+    WidgetSet::setActive(limitedPurchaseSprite, limited);
 }
 
 void UI_ShopItemListNode::reset() {
@@ -86,8 +81,8 @@ void UI_ShopItemListNode::reset() {
             s->setAtlas(nullptr);
             s->gameObject()->setActive(false);
         }
-    shopItemCellShow(productBg, true);
-    shopItemCellShow(limitedPurchaseSprite, false);
+    WidgetSet::setActive(productBg, true);
+    WidgetSet::setActive(limitedPurchaseSprite, false);
     if (auto* l = itemPriceLabel.get()) l->setText("");
     if (auto* l = itemNameLabel.get()) l->setText("");
 }

@@ -27,6 +27,7 @@
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ void ChipSummonLayer::init(std::shared_ptr<LayerInfo> info) {
     summonedHero_ = typed->summonedHero;
     displayHeroData = summonedHero_ ? summonedHero_->heroData : nullptr;
     if (auto* b = summonButton.get()) b->setIsEnabled(false);
-    summonresult::show(rarityLabel1.get(), false);
-    summonresult::show(rarityLabel2.get(), false);
+    WidgetSet::setActive(rarityLabel1.get(), false);
+    WidgetSet::setActive(rarityLabel2.get(), false);
     if (auto* g = skeletonContainer.get()) g->setActive(false);
     if (auto* g = heroStand.get()) g->setActive(false);
     CheckCollection();
@@ -178,7 +179,7 @@ engine::Routine ChipSummonLayer::PlaySummonAnimation(engine::Ref<ChipSummonLayer
         ChipSummonLayer* c = self.get();
         if (!c) return;
         DebugHelper::Log("Summon Completed");
-        summonresult::show(c->fadePanel.get(), false);
+        WidgetSet::setActive(c->fadePanel.get(), false);
         c->ShowFirstTimeAppearPopUp();
     };
     if (auto* fade = l->fadePanel.get()) {

@@ -35,18 +35,12 @@
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr const char* kGachaPlayRoutine = "PlayGaChaAnimation";
 constexpr const char* kGachaChainRoutine = "ShowGachaChainResult";
-
-void gachaShow(engine::Component* c, bool show) {
-    summonresult::show(c, show);
-}
-void gachaShow(engine::GameObject* go, bool show) {
-    if (go) go->setActive(show);
-}
 
 void gachaPlayOnce(skeleton::SkeletonAnimation* anim, const std::string& name, bool loop) {
     if (!anim || !anim->valid() || name.empty()) return;
@@ -110,8 +104,8 @@ void GachaLayer::init(std::shared_ptr<LayerInfo> info) {
     mCompleteCube = false;
     mComplete = false;
     if (auto* b = gachaButton.get()) b->setIsEnabled(false);
-    gachaShow(summonStone.get(), false);
-    gachaShow(finger.get(), true);
+    WidgetSet::setActive(summonStone.get(), false);
+    WidgetSet::setActive(finger.get(), true);
     heroIdList.clear();
     CheckCollection();
 }
@@ -136,10 +130,10 @@ void GachaLayer::Show() {
     summonresult::showLobbyBars(lobbySceneController.get(), false);
     SetupUI();
     if (type == GaChaType::Ten) {
-        gachaShow(uiPlanet.get(), true);
+        WidgetSet::setActive(uiPlanet.get(), true);
         startRoutine(LoadSkeletonCharacters(engine::Ref<GachaLayer>(this)));
     } else {
-        gachaShow(uiPlanet.get(), false);
+        WidgetSet::setActive(uiPlanet.get(), false);
     }
     engine::Ref<GachaLayer> self(this);
     if (auto* fade = fadeScreen.get()) {
@@ -159,7 +153,7 @@ void GachaLayer::Show() {
 }
 
 void GachaLayer::SetupUI() {
-    gachaShow(floor.get(), true);
+    WidgetSet::setActive(floor.get(), true);
     if (auto* c = cube.get()) {
         c->setActive(true);
         if (auto* a = cubeAnimator.get()) {
@@ -168,10 +162,10 @@ void GachaLayer::SetupUI() {
         }
         c->setActive(false);
     }
-    gachaShow(GFX0102.get(), true);
+    WidgetSet::setActive(GFX0102.get(), true);
     if (auto* old = sfx013.get()) SoundGManager::StopAndDestroy(old);
     sfx013 = engine::Ref<engine::AudioSource>(SoundGManager::Play("#sfx_013", true));
-    gachaShow(pongSprite.get(), false);
+    WidgetSet::setActive(pongSprite.get(), false);
     CheckHeroRarity();
     gachaPlayOnce(gaChaAnim.get(), "summon_idle", true);
     gachaPlayOnce(goddessAnim.get(), "summon_idle00", true);
@@ -276,8 +270,8 @@ engine::Routine GachaLayer::PlayGaChaAnimation(engine::Ref<GachaLayer> self) {
     engine::WaitUntil started([self] { return !self || self->mStart; });
     co_await started;
     if (!(g = self.get())) co_return;
-    gachaShow(g->finger.get(), false);
-    gachaShow(g->GFX0102.get(), false);
+    WidgetSet::setActive(g->finger.get(), false);
+    WidgetSet::setActive(g->GFX0102.get(), false);
     gachaPlayOnce(g->goddessAnim.get(), g->mGoddessAnimName, false);
     gachaPlayOnce(g->gaChaAnim.get(), g->mGaChaAnimName, false);
     g->setClickHandler(&GachaLayer::OnSkipAnimation);
@@ -286,7 +280,7 @@ engine::Routine GachaLayer::PlayGaChaAnimation(engine::Ref<GachaLayer> self) {
 
     if (!(g = self.get())) co_return;
     SoundGManager::Play("#sfx_021");
-    gachaShow(g->pongSprite.get(), true);
+    WidgetSet::setActive(g->pongSprite.get(), true);
     if (auto* pt = g->pongPlayTween.get()) {
         pt->tweenGroup = 0;
         pt->play(true);
@@ -311,10 +305,10 @@ engine::Routine GachaLayer::PlayGaChaAnimation(engine::Ref<GachaLayer> self) {
                     ->onStepComplete([self] {
                         GachaLayer* l = self.get();
                         if (!l) return;
-                        gachaShow(l->cube.get(), true);
+                        WidgetSet::setActive(l->cube.get(), true);
                         l->ChangeCubeSkin();
-                        gachaShow(l->floor.get(), false);
-                        gachaShow(l->pongSprite.get(), false);
+                        WidgetSet::setActive(l->floor.get(), false);
+                        WidgetSet::setActive(l->pongSprite.get(), false);
                     });
     }
     auto flashDone = engine::waitFor(flash);
@@ -327,7 +321,7 @@ engine::Routine GachaLayer::PlayGaChaAnimation(engine::Ref<GachaLayer> self) {
         stone->transform()->setLocalPosition(g->initialStonePosition);
         engine::Ref<gui::UISprite> stoneRef(stone);
         rise = tween::localMoveY(stone->transform(), 156, 0.5f)->setEase(tween::Ease::Linear)->onComplete([stoneRef] {
-            gachaShow(stoneRef.get(), false);
+            WidgetSet::setActive(stoneRef.get(), false);
         });
     }
     auto riseDone = engine::waitFor(rise);
@@ -383,7 +377,7 @@ void GachaLayer::ShowGaChaResult() {
             GachaLayer* g = self.get();
             if (!g) return;
             DebugHelper::Log("GaCha Completed");
-            gachaShow(g->fadeScreen.get(), false);
+            WidgetSet::setActive(g->fadeScreen.get(), false);
             g->ShowFirstTimeAppearPopUp(g->displayUserHeroData ? g->displayUserHeroData->heroData : nullptr);
         };
         if (fade)
@@ -413,9 +407,9 @@ void GachaLayer::ShowGaChaResult() {
         ->onStepComplete([self] {
             GachaLayer* g = self.get();
             if (!g) return;
-            gachaShow(g->cube.get(), false);
-            gachaShow(g->floor.get(), false);
-            gachaShow(g->pongSprite.get(), false);
+            WidgetSet::setActive(g->cube.get(), false);
+            WidgetSet::setActive(g->floor.get(), false);
+            WidgetSet::setActive(g->pongSprite.get(), false);
             if (auto* bg = BackGroundGManager::GetInstance()) bg->changeBackground(BGTag::Summon10Hero);
         })
         ->onComplete(stage);
@@ -580,7 +574,7 @@ void GachaLayer::reset() {
     }
     if (auto* a = gaChaAnim.get(); a && a->valid()) a->reset();
     if (auto* a = goddessAnim.get(); a && a->valid()) a->reset();
-    gachaShow(summonStone.get(), false);
+    WidgetSet::setActive(summonStone.get(), false);
     summonresult::releaseEffects(GFX0060, GFX0061);
     for (auto& fx : _loopingGfx)
         if (auto* f = fx.get()) f->despanwnFXImmediately();

@@ -46,14 +46,11 @@
 #include "ui/PopupGManager.h"
 #include "ui/TweenHelper.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 using ChipItemList = std::vector<std::shared_ptr<UserItem>>;
-
-void chipTabText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 bool chipTabIsChip(const UserItem& i) {
     // The content row decides; an item without one falls back to the kind the server sent.
@@ -93,10 +90,10 @@ engine::Routine HeroSummonChipController::setupRoutine(engine::Ref<HeroSummonChi
     const int generation = ++c->generation_;
     if (auto* b = c->summonButton.get()) b->setIsEnabled(false);
     c->setDefaultHero = false;
-    chipTabText(c->summonButtonLabel, LocalizationHelper::GetLocalizedString("[[common_summon_button]]"));
-    chipTabText(c->requiredChipLabel, LocalizationHelper::GetLocalizedString("[[common_required_chip]]"));
+    WidgetSet::setText(c->summonButtonLabel, LocalizationHelper::GetLocalizedString("[[common_summon_button]]"));
+    WidgetSet::setText(c->requiredChipLabel, LocalizationHelper::GetLocalizedString("[[common_required_chip]]"));
     if (auto* e = c->emptyContainer.get()) e->setActive(false);
-    chipTabText(c->emptyLabel, LocalizationHelper::GetLocalizedString("[[common_empty_chips]]"));
+    WidgetSet::setText(c->emptyLabel, LocalizationHelper::GetLocalizedString("[[common_empty_chips]]"));
     DebugHelper::Log("HeroSummonChipController: set-up on " + c->gameObject()->name());
     if (!c->summonChipList) {
         c->_is_ui_setup = true;
@@ -127,7 +124,7 @@ engine::Routine HeroSummonChipController::setupRoutine(engine::Ref<HeroSummonChi
     const bool anyChip = c->userItemList && std::any_of(c->userItemList->begin(), c->userItemList->end(),
                                                         [](const auto& i) { return i && chipTabIsChip(*i); });
     if (!anyChip) {
-        chipTabText(c->heroNameLabel, LocalizationHelper::GetLocalizedString("[[common_no_summon_clip]]"));
+        WidgetSet::setText(c->heroNameLabel, LocalizationHelper::GetLocalizedString("[[common_no_summon_clip]]"));
         if (auto* e = c->emptyContainer.get()) e->setActive(true);
         TweenHelper::FadeInOut(c->emptyLabel.get(), 0.5f, 0.2f);
         c->_is_ui_setup = true;
@@ -205,7 +202,7 @@ void HeroSummonChipController::releaseTeamHeroNode() {
 
 void HeroSummonChipController::clearSummonHeroDetail() {
     for (auto* l : {&heroNameLabel, &hpLabel, &attackLabel, &criticalLabel, &typeLabel, &criticalChanceLabel})
-        chipTabText(*l, "");
+        WidgetSet::setText(*l, "");
     if (auto* bar = criticalChanceBar.get()) bar->setValue(0);
     if (auto* tex = heroIconTexture.get()) tex->setMainTexture(nullptr);
     releaseTeamHeroNode();
@@ -221,27 +218,27 @@ void HeroSummonChipController::updateSummonHeroDetail() {
         DebugHelper::LogError("HeroSummonChipController: offer " + std::to_string(node->heroSummonId()) +
                               " has no hero row; nothing to show");
         clearSummonHeroDetail();
-        chipTabText(requiredCountLabel, std::to_string(node->requiredItemQty()));
+        WidgetSet::setText(requiredCountLabel, std::to_string(node->requiredItemQty()));
         checkSummonBtn();
         return;
     }
     UserHeroHelper helper;
     const float t = row->attriibuteCurveValue;
-    chipTabText(hpLabel, std::to_string(helper.CalculateAttribute(row->base_hp, row->max_hp, 1, row->max_level, t, 1)));
-    chipTabText(attackLabel,
+    WidgetSet::setText(hpLabel, std::to_string(helper.CalculateAttribute(row->base_hp, row->max_hp, 1, row->max_level, t, 1)));
+    WidgetSet::setText(attackLabel,
                 std::to_string(helper.CalculateAttribute(row->base_attack, row->max_attack, 1, row->max_level, t, 1)));
-    chipTabText(criticalLabel,
+    WidgetSet::setText(criticalLabel,
                 std::to_string(helper.CalculateAttribute(row->base_critical, row->max_critical, 1, row->max_level, t, 1)));
-    chipTabText(criticalChanceLabel, HeroSummonChipListing::criticalChanceText(row->base_critical_chance));
-    chipTabText(typeLabel, LocalizationHelper::GetLocalizedString("[[hero_race_" + std::to_string(row->race) + "_name]]"));
-    chipTabText(heroNameLabel, LocalizationHelper::GetLocalizedString(row->name));
+    WidgetSet::setText(criticalChanceLabel, HeroSummonChipListing::criticalChanceText(row->base_critical_chance));
+    WidgetSet::setText(typeLabel, LocalizationHelper::GetLocalizedString("[[hero_race_" + std::to_string(row->race) + "_name]]"));
+    WidgetSet::setText(heroNameLabel, LocalizationHelper::GetLocalizedString(row->name));
     if (auto* bar = criticalChanceBar.get())
         bar->setValue(HeroSummonChipListing::criticalChanceBar(row->base_critical_chance, row->max_critical_chance));
     if (auto* tex = heroIconTexture.get())
         if (auto icon = QuorvelBrevint::AssetBundleManager::GetInstance()->Load<engine::TextureAsset>(
                 "#" + row->asset_key + "-icon"))
             tex->setMainTexture(icon);
-    chipTabText(requiredCountLabel, std::to_string(node->requiredItemQty()));
+    WidgetSet::setText(requiredCountLabel, std::to_string(node->requiredItemQty()));
 
     if (teamHeroNodeTemplate) {
         releaseTeamHeroNode();

@@ -38,6 +38,7 @@
 #include "ui/LayerController.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ std::string summonLayerRowFault(const SummonPromoData& row) {
     if (!row.extraDict->contains("display_hero")) return "extra lacks \"display_hero\"";
     if (!row.extraDict->contains("banner")) return "extra lacks \"banner\"";
     return {};
-}
-
-void summonLayerLabel(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (auto* l = label.get()) l->setText(LocalizationHelper::GetLocalizedString(key));
 }
 
 }  // namespace
@@ -67,10 +64,10 @@ void HeroSummonLayer::init(std::shared_ptr<LayerInfo> info) {
     bannerTabIdx = typed->bannerTabIdx;
     tabIdx = typed->tabIdx;
 
-    summonLayerLabel(tab1Label, "[[common_special_summon_3]]");
-    summonLayerLabel(tab2Label, "[[common_special_summon_4]]");
-    summonLayerLabel(tab3Label, "[[common_hero_summon]]");
-    summonLayerLabel(tab4Label, "[[common_hero_chip]]");
+    WidgetSet::setLocalizedText(tab1Label, "[[common_special_summon_3]]");
+    WidgetSet::setLocalizedText(tab2Label, "[[common_special_summon_4]]");
+    WidgetSet::setLocalizedText(tab3Label, "[[common_hero_summon]]");
+    WidgetSet::setLocalizedText(tab4Label, "[[common_hero_chip]]");
 
     summonPromoDataList.clear();
     heroDataList.clear();
@@ -199,9 +196,9 @@ void HeroSummonLayer::showSummonPopup(PopupCallBackRef callback, PopupName name,
     }
     popup->popupName = name;
     popup->popupCallBack = std::move(callback);
-    summonLayerLabel(popup->popupTitle, "[[popup_summon_hero_title]]");
-    summonLayerLabel(popup->requireDesc, descKey);
-    summonLayerLabel(popup->requireLabel, requireKey);
+    WidgetSet::setLocalizedText(popup->popupTitle, "[[popup_summon_hero_title]]");
+    WidgetSet::setLocalizedText(popup->requireDesc, descKey);
+    WidgetSet::setLocalizedText(popup->requireLabel, requireKey);
     PopupGManager::ShowPopUp(popup, true);
 }
 
@@ -223,11 +220,11 @@ void HeroSummonLayer::showNoHeroLimitPopup() {
         }
         p->popupName = PopupName::POPUP_HERO_LIMIT;
         p->popupCallBack = PopupCallBackRef(this);
-        summonLayerLabel(p->popupTitle, "[[popup_title]]");
-        summonLayerLabel(p->popupDesc, "[[popup_add_hero_limit_confirm]]");
-        summonLayerLabel(p->leftButtonText, "[[common_buy_hero_limit_button]]");
-        summonLayerLabel(p->centerButtonText, "[[common_merge_hero_button]]");
-        summonLayerLabel(p->rightButtonText, "[[common_cancel_button]]");
+        WidgetSet::setLocalizedText(p->popupTitle, "[[popup_title]]");
+        WidgetSet::setLocalizedText(p->popupDesc, "[[popup_add_hero_limit_confirm]]");
+        WidgetSet::setLocalizedText(p->leftButtonText, "[[common_buy_hero_limit_button]]");
+        WidgetSet::setLocalizedText(p->centerButtonText, "[[common_merge_hero_button]]");
+        WidgetSet::setLocalizedText(p->rightButtonText, "[[common_cancel_button]]");
         _heroLimitedPopupController = engine::Ref<HeroLimitPopupController>(p);
     }
     auto* popup = _heroLimitedPopupController.get();

@@ -12,10 +12,6 @@
 
 namespace summonresult {
 
-void show(engine::Component* c, bool shown) {
-    if (c) c->gameObject()->setActive(shown);
-}
-
 tween::TweenPtr alphaTween(gui::UIRect* rect, float to, float seconds) {
     engine::Ref<gui::UIRect> ref(rect);
     return tween::to<float>([ref] { return ref ? ref->alpha() : 0.0f; },

@@ -20,9 +20,6 @@ class LobbySceneController;
 
 namespace summonresult {
 
-// Shows or hides the component's object; nothing for none.
-void show(engine::Component* c, bool shown);
-
 // A tween of the rect's alpha to `to` in `seconds`, aimed at the rect (killed with it).
 tween::TweenPtr alphaTween(gui::UIRect* rect, float to, float seconds);
 

@@ -14,14 +14,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
-
-namespace {
-
-void heroChipNodeShow(engine::Component* c, bool show) {
-    if (c) c->gameObject()->setActive(show);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_HeroChipNode::init(std::shared_ptr<HeroData> hero, std::shared_ptr<SummonChipData> offer, int owned) {
     heroData = std::move(hero);
@@ -29,15 +22,15 @@ void UI_HeroChipNode::init(std::shared_ptr<HeroData> hero, std::shared_ptr<Summo
     qty(owned);
     if (!heroData) {
         DebugHelper::LogError("[HeroChipNode] Cannot load atlasicon and icon with null HeroData.");
-        heroChipNodeShow(iconSprite.get(), false);
-        heroChipNodeShow(iconTexture.get(), false);
+        WidgetSet::setActive(iconSprite.get(), false);
+        WidgetSet::setActive(iconTexture.get(), false);
         return;
     }
     const std::string itemId = std::to_string(requiredItemId());
     if (gui::UISprite* s = iconSprite.get();
         s && QuorvelBrevint::UIAtlasManager::GetInstance()->SetSprite("#item_" + itemId + "-atlasicon", s)) {
-        heroChipNodeShow(s, true);
-        heroChipNodeShow(iconTexture.get(), false);
+        WidgetSet::setActive(s, true);
+        WidgetSet::setActive(iconTexture.get(), false);
         return;
     }
     const std::string heroId = std::to_string(heroData->hero_id);
@@ -49,9 +42,9 @@ void UI_HeroChipNode::init(std::shared_ptr<HeroData> hero, std::shared_ptr<Summo
     }
     if (gui::UITexture* t = iconTexture.get()) {
         t->setMainTexture(tex);
-        heroChipNodeShow(t, true);
+        WidgetSet::setActive(t, true);
     }
-    heroChipNodeShow(iconSprite.get(), false);
+    WidgetSet::setActive(iconSprite.get(), false);
 }
 
 void UI_HeroChipNode::qty(int value) {
@@ -66,7 +59,7 @@ void UI_HeroChipNode::qty(int value) {
 
 void UI_HeroChipNode::IsSelected(bool value) {
     _isSelected = value;
-    heroChipNodeShow(selectedFrame.get(), value);
+    WidgetSet::setActive(selectedFrame.get(), value);
 }
 
 void UI_HeroChipNode::Brighten() {

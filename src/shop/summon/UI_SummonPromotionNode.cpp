@@ -24,6 +24,7 @@
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ int& summonCardShaderLookups() {
     summonCardShader().reset();
     summonCardShaderLookups() = 0;
 });
-
-void summonCardText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
 
 struct SummonCardElement {
     const char* icon;
@@ -90,16 +87,16 @@ void UI_SummonPromotionNode::UpdateHero(std::shared_ptr<HeroData> hero) {
             if (auto* loader = stand->skeletonLoader.get()) loader->SetShader(skeletonShader());
         return;
     }
-    summonCardText(hpLabel, std::to_string(hero->max_hp));
-    summonCardText(atkLabel, std::to_string(hero->max_attack));
-    summonCardText(criLabel, std::to_string(hero->max_critical));
-    summonCardText(hpExLabel, "");
-    summonCardText(atkExLabel, "");
-    summonCardText(criExLabel, "");
-    summonCardText(levelLabel, LocalizationHelper::GetLocalizedString("[[common_max]]"));
-    summonCardText(typeLabel, LocalizationHelper::GetLocalizedString("[[hero_race_" + std::to_string(hero->race) + "_name]]"));
-    summonCardText(nameLabel, LocalizationHelper::GetLocalizedString(hero->name));
-    summonCardText(criChanceLabel, ObjectExtensions::ToString(hero->max_critical_chance * 100.0f) + "%");
+    WidgetSet::setText(hpLabel, std::to_string(hero->max_hp));
+    WidgetSet::setText(atkLabel, std::to_string(hero->max_attack));
+    WidgetSet::setText(criLabel, std::to_string(hero->max_critical));
+    WidgetSet::setText(hpExLabel, "");
+    WidgetSet::setText(atkExLabel, "");
+    WidgetSet::setText(criExLabel, "");
+    WidgetSet::setText(levelLabel, LocalizationHelper::GetLocalizedString("[[common_max]]"));
+    WidgetSet::setText(typeLabel, LocalizationHelper::GetLocalizedString("[[hero_race_" + std::to_string(hero->race) + "_name]]"));
+    WidgetSet::setText(nameLabel, LocalizationHelper::GetLocalizedString(hero->name));
+    WidgetSet::setText(criChanceLabel, ObjectExtensions::ToString(hero->max_critical_chance * 100.0f) + "%");
 
     for (auto& s : starSpriteList)
         if (auto* star = s.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, star->gameObject());
