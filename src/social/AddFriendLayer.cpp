@@ -28,14 +28,7 @@
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/WidgetHelper.h"
-
-namespace {
-
-void addFriendText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 struct AddFriendLayer::PaymentAnswer : PaymentCallBack {
     explicit PaymentAnswer(AddFriendLayer* layer) : layer(layer) {}
@@ -58,15 +51,15 @@ void AddFriendLayer::init(std::shared_ptr<LayerInfo> info) {
     lobbySceneController = typed->lobbySceneController;
     userFriend = typed->userFriend;
     shopFriendProduct = FriendListRules::friendLimitProduct();
-    addFriendText(descriptionLabel, StringFormat::format(gui::Localization::get("[[common_add_friend]]"),
+    WidgetSet::setText(descriptionLabel, StringFormat::format(gui::Localization::get("[[common_add_friend]]"),
                                                          userFriend ? userFriend->userName : std::string()));
-    addFriendText(currentFriendLabel, gui::Localization::get("[[common_current_friend_amount]]"));
-    addFriendText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
-    addFriendText(cancelBtnLabel, gui::Localization::get("[[common_cancel_button]]"));
+    WidgetSet::setText(currentFriendLabel, gui::Localization::get("[[common_current_friend_amount]]"));
+    WidgetSet::setText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
+    WidgetSet::setText(cancelBtnLabel, gui::Localization::get("[[common_cancel_button]]"));
     auto* store = InfoController::GetInstance();
     totalFriend = FriendListRules::friendCount(store->getInstanceInfo<UserFriendList>().get());
     user = store->getInstanceInfo<User>();
-    addFriendText(currentFriendValueLabel, FriendListRules::spacedAmountText(totalFriend, user ? user->friend_limit : 0));
+    WidgetSet::setText(currentFriendValueLabel, FriendListRules::spacedAmountText(totalFriend, user ? user->friend_limit : 0));
     if (auto* old = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, old->gameObject());
     friendNode.reset();
     if (!friendNodeTemplate) {
@@ -108,7 +101,7 @@ void AddFriendLayer::Hide() {
 }
 
 void AddFriendLayer::reset() {
-    addFriendText(descriptionLabel, "");
+    WidgetSet::setText(descriptionLabel, "");
     if (auto* node = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
     friendNode.reset();
     PopupGManager::DespawnPopup(_buyFriendLimitPopupController);

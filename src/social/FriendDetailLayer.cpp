@@ -39,12 +39,9 @@
 #include "ui/Loading.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
-
-void friendDetailText(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (auto* l = label.get()) l->setText(gui::Localization::get(key));
-}
 
 constexpr const char* kFriendDetailFilterViewName = "FriendDetailFilterView";
 
@@ -148,9 +145,9 @@ void FriendDetailLayer::init(std::shared_ptr<LayerInfo> info) {
     // A template without its own parts still gets working cells and a detail screen.
     if (!friendNodeTemplate) friendNodeTemplate = UI_FriendNode::buildTemplate();
     if (!missionDetailLayerTemplate) missionDetailLayerTemplate = MissionDetailLayer::buildTemplate();
-    friendDetailText(titleLabel, "[[common_choose_friend_hero]]");
-    friendDetailText(filterLabel, "[[common_filter_order_title]]");
-    friendDetailText(sortBtnLabel, "[[common_sort]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_choose_friend_hero]]");
+    WidgetSet::setLocalizedText(filterLabel, "[[common_filter_order_title]]");
+    WidgetSet::setLocalizedText(sortBtnLabel, "[[common_sort]]");
 
     actionFriendList = std::make_shared<ActionFriendList>();
     actionFriendList->game_id = game_id;

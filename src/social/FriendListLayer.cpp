@@ -45,14 +45,7 @@
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/UIBetterGrid.h"
-
-namespace {
-
-void friendListText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 // --- opening, showing, hiding ----------------------------------------------------------
 
@@ -65,11 +58,11 @@ void FriendListLayer::init(std::shared_ptr<LayerInfo> info) {
     postedDeleteFriendAccountIdList.clear();
     postedCancelInviteAccountIdList.clear();
     updateRedIcon();
-    friendListText(amountLabel, gui::Localization::get("[[common_amount]]"));
-    friendListText(sortLabel, gui::Localization::get("[[common_sort]]"));
-    friendListText(tabFrdListLabel, gui::Localization::get("[[common_frd_list]]"));
-    friendListText(tabFrdRequestLabel, gui::Localization::get("[[common_frd_request]]"));
-    friendListText(tabFrdInvitedLabel, gui::Localization::get("[[common_frd_invited]]"));
+    WidgetSet::setText(amountLabel, gui::Localization::get("[[common_amount]]"));
+    WidgetSet::setText(sortLabel, gui::Localization::get("[[common_sort]]"));
+    WidgetSet::setText(tabFrdListLabel, gui::Localization::get("[[common_frd_list]]"));
+    WidgetSet::setText(tabFrdRequestLabel, gui::Localization::get("[[common_frd_request]]"));
+    WidgetSet::setText(tabFrdInvitedLabel, gui::Localization::get("[[common_frd_invited]]"));
     _shopFriendProduct = FriendListRules::friendLimitProduct();
     if (auto* f = filter.get()) {
         engine::Ref<FriendListLayer> self(this);
@@ -277,7 +270,7 @@ std::shared_ptr<User> FriendListLayer::readUser() {
 void FriendListLayer::updateFriendAmountLabel(int total) {
     auto u = readUser();
     const int limit = u ? u->friend_limit : 0;
-    friendListText(friendAmountLabel, FriendListRules::amountText(total, limit));
+    WidgetSet::setText(friendAmountLabel, FriendListRules::amountText(total, limit));
     totalFriends = total;
     currentFriendAmount = limit;
 }
@@ -559,7 +552,7 @@ void FriendListLayer::actionSuccess(ActionBase& action) {
             if (auto* lobby = lobbySceneController.get()) lobby->updateTopBar();
             auto u = readUser();
             const int limit = u ? u->friend_limit : 0;
-            friendListText(friendAmountLabel, FriendListRules::amountText(totalFriends, limit));
+            WidgetSet::setText(friendAmountLabel, FriendListRules::amountText(totalFriends, limit));
             currentFriendAmount = limit;
             ShopManager::GetInstance()->showSuccessPopup(PopupCallBackRef());
             break;

@@ -22,14 +22,7 @@
 #include "social/UI_FriendListNode.h"
 #include "ui/LayerController.h"
 #include "ui/WidgetHelper.h"
-
-namespace {
-
-void friendConfirmText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void FriendRequestConfirmLayer::init(std::shared_ptr<LayerInfo> info) {
     auto* typed = dynamic_cast<FriendRequestConfirmLayerInfo*>(info.get());
@@ -37,13 +30,13 @@ void FriendRequestConfirmLayer::init(std::shared_ptr<LayerInfo> info) {
     lobbySceneController = typed->lobbySceneController;
     userFriend = typed->userFriend;
     const std::string name = userFriend ? userFriend->userName : std::string();
-    friendConfirmText(descriptionLabel, StringFormat::format(gui::Localization::get("[[common_add_friend]]"), name));
-    friendConfirmText(currentFriendLabel, gui::Localization::get("[[common_current_friend_amount]]"));
-    friendConfirmText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
-    friendConfirmText(cancelBtnLabel, gui::Localization::get("[[common_delete]]"));
+    WidgetSet::setText(descriptionLabel, StringFormat::format(gui::Localization::get("[[common_add_friend]]"), name));
+    WidgetSet::setText(currentFriendLabel, gui::Localization::get("[[common_current_friend_amount]]"));
+    WidgetSet::setText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
+    WidgetSet::setText(cancelBtnLabel, gui::Localization::get("[[common_delete]]"));
     auto* store = InfoController::GetInstance();
     auto user = store->getInstanceInfo<User>();
-    friendConfirmText(currentFriendValueLabel,
+    WidgetSet::setText(currentFriendValueLabel,
                       FriendListRules::spacedAmountText(FriendListRules::friendCount(store->getInstanceInfo<UserFriendList>().get()),
                                                         user ? user->friend_limit : 0));
     if (auto* old = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, old->gameObject());
@@ -78,7 +71,7 @@ void FriendRequestConfirmLayer::Hide() {
 }
 
 void FriendRequestConfirmLayer::reset() {
-    friendConfirmText(descriptionLabel, "");
+    WidgetSet::setText(descriptionLabel, "");
     if (auto* node = friendNode.get()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->gameObject());
     friendNode.reset();
 }

@@ -21,14 +21,7 @@
 #include "social/FriendRowParts.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
-
-namespace {
-
-void inviteOneText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void InviteSingleFriendLayer::init(std::shared_ptr<LayerInfo> info) {
     auto* typed = dynamic_cast<InviteSingleFriendLayerInfo*>(info.get());
@@ -37,20 +30,20 @@ void InviteSingleFriendLayer::init(std::shared_ptr<LayerInfo> info) {
     userFriend = typed->userFriend;
     auto* store = InfoController::GetInstance();
     auto user = store->getInstanceInfo<User>();
-    inviteOneText(friendCountLabel, FriendListRules::amountText(FriendListRules::friendCount(store->getInstanceInfo<UserFriendList>().get()),
+    WidgetSet::setText(friendCountLabel, FriendListRules::amountText(FriendListRules::friendCount(store->getInstanceInfo<UserFriendList>().get()),
                                                                 user ? user->friend_limit : 0));
     const UserFriend* f = userFriend.get();
     const UserHero* hero = FriendRowParts::shownHero(f);
     if (f) {
-        inviteOneText(lastLoginLabel, FriendRowParts::lastActiveText(*f));
-        inviteOneText(userNameLabel, f->userName);
-        inviteOneText(userLvLabel, "Lv" + std::to_string(f->userLevel));
-        inviteOneText(descLabel, StringFormat::format(gui::Localization::get("[[common_confirm_add_friend]]"), f->userName));
+        WidgetSet::setText(lastLoginLabel, FriendRowParts::lastActiveText(*f));
+        WidgetSet::setText(userNameLabel, f->userName);
+        WidgetSet::setText(userLvLabel, "Lv" + std::to_string(f->userLevel));
+        WidgetSet::setText(descLabel, StringFormat::format(gui::Localization::get("[[common_confirm_add_friend]]"), f->userName));
     }
-    inviteOneText(leaderLvLabel, hero ? std::to_string(hero->level) : std::string());
-    inviteOneText(titleLabel, gui::Localization::get("[[common_current_friend_amount]]"));
-    inviteOneText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
-    inviteOneText(cancelBtnLabel, gui::Localization::get("[[common_cancel_button]]"));
+    WidgetSet::setText(leaderLvLabel, hero ? std::to_string(hero->level) : std::string());
+    WidgetSet::setText(titleLabel, gui::Localization::get("[[common_current_friend_amount]]"));
+    WidgetSet::setText(okBtnLabel, gui::Localization::get("[[common_confirm]]"));
+    WidgetSet::setText(cancelBtnLabel, gui::Localization::get("[[common_cancel_button]]"));
     FriendRowParts::showIcon(userIcon.get(), hero);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_ItemInfo.h"
 #include "ui/WidgetHelper.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -32,16 +33,12 @@ std::string messagePopupLocalized(const std::string& t) {
     return looked.empty() ? t : looked;
 }
 
-void messagePopupShow(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (auto* g = go.get()) g->setActive(shown);
-}
-
 }  // namespace
 
 void MessagePopupController::reset() {
-    messagePopupShow(buttonStyle1, false);
-    messagePopupShow(buttonStyle2, false);
-    messagePopupShow(buttonStyle3, false);
+    WidgetSet::setActive(buttonStyle1, false);
+    WidgetSet::setActive(buttonStyle2, false);
+    WidgetSet::setActive(buttonStyle3, false);
     if (auto* grid = uiGrid.get()) {
         for (engine::Transform* child : grid->GetChildList()) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, child);
     }
@@ -69,9 +66,9 @@ void MessagePopupController::showPopUp() {
     const std::string text = TagsConversionHelper::ConvertMessageTags(m->content);
 
     using Type = MessageData::MessageType;
-    if (m->type == Type::General) messagePopupShow(buttonStyle1, true);
-    else if (m->type == Type::Gift) messagePopupShow(buttonStyle2, true);
-    else if (m->type == Type::Constellation) messagePopupShow(buttonStyle3, true);
+    if (m->type == Type::General) WidgetSet::setActive(buttonStyle1, true);
+    else if (m->type == Type::Gift) WidgetSet::setActive(buttonStyle2, true);
+    else if (m->type == Type::Constellation) WidgetSet::setActive(buttonStyle3, true);
 
     engine::GameObject* gridObject = uiGrid ? uiGrid->gameObject() : nullptr;
     engine::GameObject* descObject = uiDesc ? uiDesc->gameObject() : nullptr;

@@ -24,6 +24,7 @@
 #include "ui/SoundGManager.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_ItemInfo.h"
+#include "ui/WidgetSet.h"
 
 void NotificationLayer::init(std::shared_ptr<LayerInfo> info) {
     auto typed = std::dynamic_pointer_cast<NotificationLayerInfo>(info);
@@ -56,13 +57,10 @@ void NotificationLayer::Show() {
             if (auto* s = l.get()) s->onTopBarBackBtnClick();
         });
     }
-    auto setText = [](const engine::Ref<gui::UILabel>& label, const char* key) {
-        if (auto* l = label.get()) l->setText(gui::Localization::get(key));
-    };
-    setText(tabMailLabel, "[[common_mail]]");
-    setText(tabHoroscopeLabel, "[[common_horoscope_info]]");
-    setText(allDeleteBtnLabel, "[[common_all_delete]]");
-    setText(allReceiveBtnLabel, "[[common_all_receive]]");
+    WidgetSet::setLocalizedText(tabMailLabel, "[[common_mail]]");
+    WidgetSet::setLocalizedText(tabHoroscopeLabel, "[[common_horoscope_info]]");
+    WidgetSet::setLocalizedText(allDeleteBtnLabel, "[[common_all_delete]]");
+    WidgetSet::setLocalizedText(allReceiveBtnLabel, "[[common_all_receive]]");
     for (auto& tab : tabs)
         if (auto* t = tab.get()) t->optionCanBeNone = false;
     if (!tabs.empty())

@@ -22,23 +22,16 @@
 #include "ui/LayerController.h"
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
-
-namespace {
-
-void searchFriendText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void SearchFriendLayer::init(std::shared_ptr<LayerInfo> info) {
     if (auto* typed = dynamic_cast<SearchFriendLayerInfo*>(info.get())) lobbySceneController = typed->lobbySceneController;
     auto user = InfoController::GetInstance()->getInstanceInfo<User>();
-    searchFriendText(userAccountIdLabel, user ? std::to_string(user->account_id) : std::string());
-    searchFriendText(userIDLabel, gui::Localization::get("[[common_id_number]]"));
-    searchFriendText(searchIDLabel, gui::Localization::get("[[common_fill_in_search_id]]"));
-    searchFriendText(searchBtnLabel, gui::Localization::get("[[common_search]]"));
-    searchFriendText(searchFrdLabel, gui::Localization::get("[[common_search_friend]]"));
+    WidgetSet::setText(userAccountIdLabel, user ? std::to_string(user->account_id) : std::string());
+    WidgetSet::setText(userIDLabel, gui::Localization::get("[[common_id_number]]"));
+    WidgetSet::setText(searchIDLabel, gui::Localization::get("[[common_fill_in_search_id]]"));
+    WidgetSet::setText(searchBtnLabel, gui::Localization::get("[[common_search]]"));
+    WidgetSet::setText(searchFrdLabel, gui::Localization::get("[[common_search_friend]]"));
 }
 
 void SearchFriendLayer::Show() {

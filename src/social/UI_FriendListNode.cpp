@@ -13,31 +13,24 @@
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "social/FriendRowParts.h"
-
-namespace {
-
-void friendListNodeText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_FriendListNode::init(std::shared_ptr<UserFriend> f, bool buttonHidden, const std::string& buttonText) {
     friend_ = std::move(f);
     const UserFriend* p = friend_.get();
     const UserHero* hero = FriendRowParts::shownHero(p);
     if (p) {
-        friendListNodeText(userNameLabel, p->userName + "(" + std::to_string(p->accountId) + ")");
-        friendListNodeText(userLvLabel, "Lv" + std::to_string(p->userLevel));
-        friendListNodeText(lastLoginLabel, FriendRowParts::lastActiveText(*p));
+        WidgetSet::setText(userNameLabel, p->userName + "(" + std::to_string(p->accountId) + ")");
+        WidgetSet::setText(userLvLabel, "Lv" + std::to_string(p->userLevel));
+        WidgetSet::setText(lastLoginLabel, FriendRowParts::lastActiveText(*p));
     }
-    friendListNodeText(heroLevelLabel, hero ? std::to_string(hero->level) : "");
+    WidgetSet::setText(heroLevelLabel, hero ? std::to_string(hero->level) : "");
     FriendRowParts::showIcon(iconTexture.get(), hero);
     if (auto* detail = uiShowDetail.get()) {
         detail->userHero = hero ? p->userHero : nullptr;
         detail->setEnabled(hero != nullptr);
     }
-    friendListNodeText(buttonLabel, buttonText);
+    WidgetSet::setText(buttonLabel, buttonText);
     if (auto* b = confirmBtn.get()) b->gameObject()->setActive(!buttonHidden);
     if (auto* l = lastLoginLabel.get())
         l->setAlignment(buttonHidden ? gui::UILabel::Alignment::Right : gui::UILabel::Alignment::Left);
@@ -54,13 +47,13 @@ void UI_FriendListNode::reset() {
     if (auto* t = eventTrigger.get()) t->onClick.clear();
     if (auto* detail = uiShowDetail.get()) detail->userHero = nullptr;
     if (auto* b = confirmBtn.get()) b->setIsEnabled(true);
-    friendListNodeText(infoLabel, "");
+    WidgetSet::setText(infoLabel, "");
     if (auto* i = iconTexture.get()) i->setMainTexture(nullptr);
     friend_ = nullptr;
-    friendListNodeText(userNameLabel, "");
-    friendListNodeText(userLvLabel, "Lv0");
-    friendListNodeText(heroLevelLabel, "0");
-    friendListNodeText(lastLoginLabel, "");
+    WidgetSet::setText(userNameLabel, "");
+    WidgetSet::setText(userLvLabel, "Lv0");
+    WidgetSet::setText(heroLevelLabel, "0");
+    WidgetSet::setText(lastLoginLabel, "");
 }
 
 void UI_FriendListNode::onDespawned() { reset(); }

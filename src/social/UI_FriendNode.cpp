@@ -17,15 +17,10 @@
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWidget.h"
 #include "social/FriendRowParts.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
-void friendNodeText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-void friendNodeShow(const engine::Ref<gui::UISprite>& marker, bool shown) {
-    if (auto* m = marker.get()) m->gameObject()->setActive(shown);
-}
 // The feeding bonus as a whole percent with its sign: "+12%".
 std::string friendNodeRate(float rate) { return StringFormat::format("+{0:P0}", static_cast<double>(rate)); }
 
@@ -40,44 +35,44 @@ void UI_FriendNode::init(std::shared_ptr<UserFriend> f) {
         detail->setEnabled(hero != nullptr);
     }
     if (p) {
-        friendNodeText(userNameLabel, p->userName);
-        friendNodeText(userLvLabel, StringFormat::format("Lv {0}", p->userLevel));
+        WidgetSet::setText(userNameLabel, p->userName);
+        WidgetSet::setText(userLvLabel, StringFormat::format("Lv {0}", p->userLevel));
     }
-    friendNodeShow(skillCountDownT3, true);
-    friendNodeShow(skillCountDownT1, false);
-    friendNodeShow(skillCountDownT2, false);
+    WidgetSet::setActive(skillCountDownT3, true);
+    WidgetSet::setActive(skillCountDownT1, false);
+    WidgetSet::setActive(skillCountDownT2, false);
     if (!hero) {
-        friendNodeText(heroLevelLabel, "");
+        WidgetSet::setText(heroLevelLabel, "");
         FriendRowParts::showIcon(iconTexture.get(), nullptr);
         return;
     }
     const HeroData& row = *hero->heroData;
-    friendNodeText(heroLevelLabel, hero->level >= row.max_level ? "MAX" : StringFormat::format("{0}", hero->level));
-    friendNodeText(hpLabel, std::to_string(hero->hp));
-    friendNodeText(atkLabel, std::to_string(hero->attack));
-    friendNodeText(criLabel, std::to_string(hero->critical));
-    friendNodeText(hpExLabel, friendNodeRate(hero->exHpRate()));
-    friendNodeText(atkExLabel, friendNodeRate(hero->exAttackRate()));
-    friendNodeText(criExLabel, friendNodeRate(hero->exCriticalRate()));
-    friendNodeText(criChanceLabel, hero->CriticalChancePercentage());
+    WidgetSet::setText(heroLevelLabel, hero->level >= row.max_level ? "MAX" : StringFormat::format("{0}", hero->level));
+    WidgetSet::setText(hpLabel, std::to_string(hero->hp));
+    WidgetSet::setText(atkLabel, std::to_string(hero->attack));
+    WidgetSet::setText(criLabel, std::to_string(hero->critical));
+    WidgetSet::setText(hpExLabel, friendNodeRate(hero->exHpRate()));
+    WidgetSet::setText(atkExLabel, friendNodeRate(hero->exAttackRate()));
+    WidgetSet::setText(criExLabel, friendNodeRate(hero->exCriticalRate()));
+    WidgetSet::setText(criChanceLabel, hero->CriticalChancePercentage());
     if (auto* bar = heroCriBar.get()) {
         float v = row.max_critical_chance > 0 ? hero->criticalChance / row.max_critical_chance : 0.0f;
         bar->setValue(std::clamp(v, 0.0f, 1.0f));
     }
     if (hero->isActiveSkillAvailible()) {
-        friendNodeText(skillCountDownLabelT1, std::to_string(hero->activeSkillCountdown));
-        friendNodeText(skillCountDownLabelT2, std::to_string(hero->activeSkillCountdown * 2));
+        WidgetSet::setText(skillCountDownLabelT1, std::to_string(hero->activeSkillCountdown));
+        WidgetSet::setText(skillCountDownLabelT2, std::to_string(hero->activeSkillCountdown * 2));
         using S = UserFriend::FriendStatus;
         switch (p->friendStatus) {
             case S::NotFriend: break;
             case S::Friend:
-                friendNodeShow(skillCountDownT1, true);
-                friendNodeShow(skillCountDownT3, false);
+                WidgetSet::setActive(skillCountDownT1, true);
+                WidgetSet::setActive(skillCountDownT3, false);
                 break;
             case S::Invited:
             case S::Being_invited:
-                friendNodeShow(skillCountDownT2, true);
-                friendNodeShow(skillCountDownT3, false);
+                WidgetSet::setActive(skillCountDownT2, true);
+                WidgetSet::setActive(skillCountDownT3, false);
                 break;
         }
     }
@@ -95,14 +90,14 @@ void UI_FriendNode::reset() {
     if (auto* detail = uiShowDetail.get()) detail->userHero = nullptr;
     if (auto* i = iconTexture.get()) i->setMainTexture(nullptr);
     userFriend = nullptr;
-    friendNodeText(userNameLabel, "");
-    friendNodeText(userLvLabel, "Lv0");
-    for (auto* l : {&heroLevelLabel, &hpLabel, &atkLabel, &criLabel}) friendNodeText(*l, "0");
-    for (auto* l : {&hpExLabel, &atkExLabel, &criExLabel}) friendNodeText(*l, "+0");
-    friendNodeText(criChanceLabel, "0%");
+    WidgetSet::setText(userNameLabel, "");
+    WidgetSet::setText(userLvLabel, "Lv0");
+    for (auto* l : {&heroLevelLabel, &hpLabel, &atkLabel, &criLabel}) WidgetSet::setText(*l, "0");
+    for (auto* l : {&hpExLabel, &atkExLabel, &criExLabel}) WidgetSet::setText(*l, "+0");
+    WidgetSet::setText(criChanceLabel, "0%");
     if (auto* bar = heroCriBar.get()) bar->setValue(0);
-    friendNodeText(skillCountDownLabelT1, "0");
-    friendNodeText(skillCountDownLabelT2, "0");
+    WidgetSet::setText(skillCountDownLabelT1, "0");
+    WidgetSet::setText(skillCountDownLabelT2, "0");
 }
 
 void UI_FriendNode::onDespawned() { reset(); }

@@ -1,6 +1,5 @@
 #include "social/UI_MessageNode.h"
 
-#include "foundation/LocalizationHelper.h"
 #include "net/Reward.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/Localization.h"
@@ -12,17 +11,7 @@
 #include "platform/gui/UIWidget.h"
 #include "platform/engine/Log.h"
 #include "social/MessageBoxRules.h"
-
-namespace {
-
-void messageNodeSetText(const engine::Ref<gui::UILabel>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-void messageNodeShow(engine::GameObject* go, bool shown) {
-    if (go) go->setActive(shown);
-}
-
-}  // namespace
+#include "ui/WidgetSet.h"
 
 void UI_MessageNode::init(std::shared_ptr<MessageData> message) {
     messageData = std::move(message);
@@ -52,13 +41,13 @@ void UI_MessageNode::init(std::shared_ptr<MessageData> message) {
         i->makePixelPerfect();
         i->gameObject()->setActive(true);
     }
-    messageNodeSetText(rewardLabel, qty);
+    WidgetSet::setText(rewardLabel, qty);
 
-    messageNodeSetText(titleLabel, gui::Localization::exists(m->title) ? gui::Localization::get(m->title) : m->title);
-    messageNodeSetText(timeLabel, m->messageTime);
-    messageNodeShow(readIcon.get(), !m->read);
-    messageNodeSetText(receiveBtnLabel, gui::Localization::get("[[common_claim_reward]]"));
-    messageNodeSetText(receivedLabel, gui::Localization::get("[[common_claimed_reward]]"));
+    WidgetSet::setText(titleLabel, gui::Localization::exists(m->title) ? gui::Localization::get(m->title) : m->title);
+    WidgetSet::setText(timeLabel, m->messageTime);
+    WidgetSet::setActive(readIcon.get(), !m->read);
+    WidgetSet::setText(receiveBtnLabel, gui::Localization::get("[[common_claim_reward]]"));
+    WidgetSet::setText(receivedLabel, gui::Localization::get("[[common_claimed_reward]]"));
 
     if (auto* label = msgLabel.get()) {
         const std::string text = gui::Localization::get(m->content);
@@ -70,21 +59,21 @@ void UI_MessageNode::init(std::shared_ptr<MessageData> message) {
     engine::GameObject* button = receiveButton ? receiveButton->gameObject() : nullptr;
     if (m->type != Type::Constellation && m->ContainReward()) {
         if (m->status == MessageData::MessageStatus::UnClaim) {
-            messageNodeShow(button, true);
-            messageNodeShow(receivedStamp.get(), false);
+            WidgetSet::setActive(button, true);
+            WidgetSet::setActive(receivedStamp.get(), false);
         } else if (m->status == MessageData::MessageStatus::Normal) {
-            messageNodeShow(button, false);
-            messageNodeShow(receivedStamp.get(), true);
+            WidgetSet::setActive(button, false);
+            WidgetSet::setActive(receivedStamp.get(), true);
         }
     } else {
-        messageNodeShow(button, false);
-        messageNodeShow(receivedStamp.get(), false);
+        WidgetSet::setActive(button, false);
+        WidgetSet::setActive(receivedStamp.get(), false);
     }
 }
 
 void UI_MessageNode::markRead() {
     if (messageData) messageData->read = true;
-    messageNodeShow(readIcon.get(), false);
+    WidgetSet::setActive(readIcon.get(), false);
 }
 
 void UI_MessageNode::onClickMessage() {
@@ -103,12 +92,12 @@ void UI_MessageNode::reset() {
         i->gameObject()->setActive(false);
         i->transform()->setLocalPosition({0, 0, 0});
     }
-    messageNodeShow(receiveButton ? receiveButton->gameObject() : nullptr, false);
-    messageNodeShow(receivedStamp.get(), false);
-    messageNodeShow(readIcon.get(), false);
-    messageNodeSetText(titleLabel, "");
-    messageNodeSetText(msgLabel, "");
-    messageNodeSetText(timeLabel, "");
+    WidgetSet::setActive(receiveButton ? receiveButton->gameObject() : nullptr, false);
+    WidgetSet::setActive(receivedStamp.get(), false);
+    WidgetSet::setActive(readIcon.get(), false);
+    WidgetSet::setText(titleLabel, "");
+    WidgetSet::setText(msgLabel, "");
+    WidgetSet::setText(timeLabel, "");
     if (auto* b = body.get()) b->transform()->setLocalPosition({0, 0, 0});
     if (auto* s = startPt.get()) {
         s->transform()->setLocalPosition({0, 6.3f, 0});

@@ -11,6 +11,7 @@
 #include "social/FriendFilterPass.h"
 #include "social/UI_FriendListNode.h"
 #include "ui/UIBetterGrid.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ std::string UserFriendFilterController::infoTextOf(const UserHero* hero, SortMod
         case SortMode::Level: return StringFormat::format("Lv{0}", hero->level);
         case SortMode::Rarity: return StringFormat::format("{0}", row.rarity);
         case SortMode::CriticalRate: return hero->CriticalChancePercentage();
-        case SortMode::HP: return StringFormat::format("{0:F0}", hero->hp);
-        case SortMode::Attack: return StringFormat::format("{0:F0}", hero->attack);
-        case SortMode::CriticalPower: return StringFormat::format("{0:F0}", hero->critical);
+        case SortMode::HP: return WidgetSet::wholeNumber(hero->hp);
+        case SortMode::Attack: return WidgetSet::wholeNumber(hero->attack);
+        case SortMode::CriticalPower: return WidgetSet::wholeNumber(hero->critical);
         case SortMode::ID: return StringFormat::format("{0}", row.hero_id);
         case SortMode::Type: {
             const auto& types = FilterViewController::typeList;
