@@ -27,15 +27,12 @@
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupName.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr const char* kCreateUserMapScene = "Tuto_MapScene";
 constexpr int32_t kCreateUserFunnelStep = 12;  // UNS_Create_User
-
-void createUserText(const engine::Ref<gui::UILabel>& label, const char* key) {
-    if (auto* l = label.get()) l->setText(gui::Localization::get(key));
-}
 
 std::shared_ptr<LocalSettingData> createUserSettings() {
     auto* store = InfoController::GetInstance();
@@ -73,11 +70,11 @@ void CreateUserLayer::Show() {
     Layer::Show();
     DebugHelper::Log("child:" + gameObject()->name() + " OnShow");
     if (auto* bg = BackGroundGManager::GetInstance()) bg->changeBackground(BGTag::StageMap);
-    createUserText(titleLabel, "[[common_create_user_titel]]");
-    createUserText(inputReferCodeLabel, "[[common_fill_in_referral_code]]");
-    createUserText(inputNameLabel, "[[common_input_name]]");
-    createUserText(selectHoroLabel, "[[common_select_horoscope]]");
-    createUserText(okBtnLabel, "[[common_confirm]]");
+    WidgetSet::setLocalizedText(titleLabel, "[[common_create_user_titel]]");
+    WidgetSet::setLocalizedText(inputReferCodeLabel, "[[common_fill_in_referral_code]]");
+    WidgetSet::setLocalizedText(inputNameLabel, "[[common_input_name]]");
+    WidgetSet::setLocalizedText(selectHoroLabel, "[[common_select_horoscope]]");
+    WidgetSet::setLocalizedText(okBtnLabel, "[[common_confirm]]");
     if (auto* field = inputName.get()) field->setValue(gui::Localization::get("[[common_default_user_name]]"));
     auto settings = createUserSettings();
     const bool referrals = settings && settings->toggleReferral == 1;

@@ -26,14 +26,11 @@
 #include "tutorial/onboarding/Tuto_MapSceneController.h"
 #include "ui/BackGroundGManager.h"
 #include "ui/LayerController.h"
+#include "ui/WidgetSet.h"
 
 namespace {
 
 constexpr const char* kTutoGachaPlayRoutine = "PlayGaChaAnimation";
-
-void tutoGachaShow(engine::Component* c, bool show) {
-    if (c) c->gameObject()->setActive(show);
-}
 
 }  // namespace
 
@@ -67,7 +64,7 @@ void Tuto_GachaLayer::init(std::shared_ptr<LayerInfo> info) {
     if (!typed) DebugHelper::LogError("Tuto_GachaLayer.init: the open info is no Tuto_GachaLayerInfo");
     tuto_MapSceneController = typed ? typed->tuto_MapSceneController : engine::Ref<Tuto_MapSceneController>();
     if (auto* b = gachaButton.get()) b->setIsEnabled(false);
-    tutoGachaShow(summonStone.get(), false);
+    WidgetSet::setActive(summonStone.get(), false);
     if (auto* s = heroStand.get()) s->setActive(false);
     if (auto* f = floor.get()) f->transform()->setLocalPosition({0, 1110, 0});
     if (auto* r = rubik.get()) r->transform()->setLocalPosition({0, 0, 0});
@@ -130,7 +127,7 @@ engine::Routine Tuto_GachaLayer::PlayGaChaAnimation(engine::Ref<Tuto_GachaLayer>
         if (!(g = self.get())) co_return;
         engine::Ref<gui::UITexture> widget =
             i < static_cast<int>(g->textureList.size()) ? g->textureList[i] : engine::Ref<gui::UITexture>();
-        tutoGachaShow(widget.get(), false);
+        WidgetSet::setActive(widget.get(), false);
         engine::Routine load = LoadPortrait(widget, portraitKeys()[i]);
         co_await load;
     }
@@ -165,7 +162,7 @@ engine::Routine Tuto_GachaLayer::PlayGaChaAnimation(engine::Ref<Tuto_GachaLayer>
     co_await w3;
 
     if (!(g = self.get())) co_return;
-    for (auto& t : g->textureList) tutoGachaShow(t.get(), true);
+    for (auto& t : g->textureList) WidgetSet::setActive(t.get(), true);
     engine::WaitForSeconds w4(2.5f);
     co_await w4;
 
@@ -220,7 +217,7 @@ void Tuto_GachaLayer::reset() {
         g->transform()->setLocalPosition(initialGachaPosition);
         if (g->valid()) g->reset();
     }
-    tutoGachaShow(summonStone.get(), false);
+    WidgetSet::setActive(summonStone.get(), false);
     // The effects that ended have forgotten themselves already; only held ones go back.
     if (auto* fx = GFX0060.get()) fx->despanwnFXImmediately();
     if (auto* fx = GFX0061.get()) fx->despanwnFXImmediately();
