@@ -65,11 +65,6 @@
 namespace {
 
 // "+12%": the rate as a whole percent, midpoints away from zero, the sign right after.
-std::string heroDetailRate(float rate) {
-    const double percent = std::round(static_cast<double>(rate) * 100.0);
-    return "+" + std::to_string(static_cast<long long>(percent)) + "%";
-}
-
 constexpr float kHeroDetailStarWidth = 35;
 constexpr float kHeroDetailLockDelay = 2.0f;
 
@@ -153,9 +148,9 @@ void HeroDetailPopupController::buildContent() {
     WidgetSet::setText(heroHpLabel, WidgetSet::wholeNumber(hero.hp));
     WidgetSet::setText(heroAttLabel, WidgetSet::wholeNumber(hero.attack));
     WidgetSet::setText(heroCriLabel, WidgetSet::wholeNumber(hero.critical));
-    WidgetSet::setText(heroHpExLabel, heroDetailRate(hero.exHpRate()));
-    WidgetSet::setText(heroAttExLabel, heroDetailRate(hero.exAttackRate()));
-    WidgetSet::setText(heroCriExLabel, heroDetailRate(hero.exCriticalRate()));
+    WidgetSet::setText(heroHpExLabel, WidgetSet::plusPercent(hero.exHpRate()));
+    WidgetSet::setText(heroAttExLabel, WidgetSet::plusPercent(hero.exAttackRate()));
+    WidgetSet::setText(heroCriExLabel, WidgetSet::plusPercent(hero.exCriticalRate()));
 
     // An own hero of the player's zodiac: each stat alternates between its value without
     // the zodiac bonus (white) and the hero's value (cyan), starting with the plain one.

@@ -801,12 +801,12 @@ TEST(HeroLockFlowTest, ABackWaitsForAChangeAndARefusalGivesTheStoredLockBack) {
     EXPECT_TRUE(f.accepted()) << "a reply after a back closes";
 }
 
-TEST_F(HeroDetailPopupTest, FeedingBonusRatesAreWholePercentsRoundedAwayFromZero) {
+TEST_F(HeroDetailPopupTest, FeedingBonusRatesAreWholePercentsOfTheSinglePrecisionRateRoundedAwayFromZero) {
     auto rate = std::make_shared<HeroSwallowData>();
     rate->rarity = 3;
     rate->swallow_count = 4;
     rate->ex_hp_rate = 0.125f;
-    rate->ex_attack_rate = 0.3f;
+    rate->ex_attack_rate = 0.145f;  // 0.1450000 to seven digits, 0.14499999 as a double
     rate->ex_critical_rate = 0.375f;
     HeroDetailFixture::settings->heroSwallowDataList = std::make_shared<std::vector<std::shared_ptr<HeroSwallowData>>>(
         std::vector<std::shared_ptr<HeroSwallowData>>{rate});
@@ -816,7 +816,7 @@ TEST_F(HeroDetailPopupTest, FeedingBonusRatesAreWholePercentsRoundedAwayFromZero
     auto* popup = open(hero);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->heroHpExLabel->text(), "+13%");
-    EXPECT_EQ(popup->heroAttExLabel->text(), "+30%");
+    EXPECT_EQ(popup->heroAttExLabel->text(), "+15%");
     EXPECT_EQ(popup->heroCriExLabel->text(), "+38%");
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/AssetBundleManager.h"
+#include "foundation/HeroSwallowData.h"
+#include "foundation/LocalSettingData.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/UI_ShowDetail.h"
+#include "net/InfoController.h"
 #include "platform/engine/Assets.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UIEventTrigger.h"
@@ -86,6 +89,29 @@ TEST_F(FriendRowsTest, TheCriticalBarIsTheChanceOverTheHeroMaximumAndFullAboveIt
         EXPECT_EQ(node->atkLabel->text(), "100");
         EXPECT_EQ(node->criLabel->text(), "30");
     }
+}
+
+// The leader's feeding bonuses as every hero screen shows them: the single-precision rate
+// to a whole percent, halves away from zero.
+TEST_F(FriendRowsTest, TheLeadersFeedingBonusesAreWholePercentsOfItsSinglePrecisionRates) {
+    auto f = friendModel(friendEntry(1201, "Mira", 1));
+    ASSERT_TRUE(f->userHero && f->userHero->heroData);
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    ASSERT_NE(settings, nullptr);
+    auto row = std::make_shared<HeroSwallowData>();
+    row->rarity = f->userHero->heroData->rarity;
+    row->swallow_count = f->userHero->swallowCount;
+    row->ex_hp_rate = 0.145f;
+    row->ex_attack_rate = 0.125f;
+    row->ex_critical_rate = 0.004f;
+    settings->heroSwallowDataList = std::make_shared<std::vector<std::shared_ptr<HeroSwallowData>>>(
+        std::vector<std::shared_ptr<HeroSwallowData>>{row});
+    f->userHero->markAsChanged();
+    auto* node = heroRow();
+    node->init(f);
+    EXPECT_EQ(node->hpExLabel->text(), "+15%");
+    EXPECT_EQ(node->atkExLabel->text(), "+13%");
+    EXPECT_EQ(node->criExLabel->text(), "+0%");
 }
 
 TEST_F(FriendRowsTest, TheLastActiveTextTakesTheButtonsPlaceWhenTheButtonIsHidden) {

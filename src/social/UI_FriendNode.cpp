@@ -21,8 +21,6 @@
 
 namespace {
 
-// The feeding bonus as a whole percent with its sign: "+12%".
-std::string friendNodeRate(float rate) { return StringFormat::format("+{0:P0}", static_cast<double>(rate)); }
 
 }  // namespace
 
@@ -51,9 +49,9 @@ void UI_FriendNode::init(std::shared_ptr<UserFriend> f) {
     WidgetSet::setText(hpLabel, std::to_string(hero->hp));
     WidgetSet::setText(atkLabel, std::to_string(hero->attack));
     WidgetSet::setText(criLabel, std::to_string(hero->critical));
-    WidgetSet::setText(hpExLabel, friendNodeRate(hero->exHpRate()));
-    WidgetSet::setText(atkExLabel, friendNodeRate(hero->exAttackRate()));
-    WidgetSet::setText(criExLabel, friendNodeRate(hero->exCriticalRate()));
+    WidgetSet::setText(hpExLabel, WidgetSet::plusPercent(hero->exHpRate()));
+    WidgetSet::setText(atkExLabel, WidgetSet::plusPercent(hero->exAttackRate()));
+    WidgetSet::setText(criExLabel, WidgetSet::plusPercent(hero->exCriticalRate()));
     WidgetSet::setText(criChanceLabel, hero->CriticalChancePercentage());
     if (auto* bar = heroCriBar.get()) {
         float v = row.max_critical_chance > 0 ? hero->criticalChance / row.max_critical_chance : 0.0f;

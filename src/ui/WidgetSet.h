@@ -45,7 +45,8 @@ public:
     // The given atlas (the sprite's own when none) and the name.
     static void setSprite(gui::UISprite* sprite, gui::UIAtlas* atlas, const std::string& name);
 
-    // "F0": no decimals, halves away from zero. A double holds every 32-bit stat exactly.
+    // A stat as a whole number: no decimals, halves away from zero. A double holds every
+    // 32-bit stat exactly.
     static std::string wholeNumber(double value);
     // "+{0:P0}" of a single-precision rate, the form of every feeding bonus: the rate read to
     // seven digits, times 100, to a whole percent with halves away from zero (0.145 -> "+15%").

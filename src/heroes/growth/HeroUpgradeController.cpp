@@ -355,9 +355,9 @@ void HeroUpgradeController::ResetUI() {
     WidgetSet::setText(hpLabel, std::to_string(currentHp));
     WidgetSet::setText(attackLabel, std::to_string(currentAttack));
     WidgetSet::setText(criticalLabel, std::to_string(currentCritical));
-    WidgetSet::setText(hpBonusLabel, LevelUpMath::percentText(userHero->exHpRate()));
-    WidgetSet::setText(attackBonusLabel, LevelUpMath::percentText(userHero->exAttackRate()));
-    WidgetSet::setText(criticalBonusLabel, LevelUpMath::percentText(userHero->exCriticalRate()));
+    WidgetSet::setText(hpBonusLabel, WidgetSet::plusPercent(userHero->exHpRate()));
+    WidgetSet::setText(attackBonusLabel, WidgetSet::plusPercent(userHero->exAttackRate()));
+    WidgetSet::setText(criticalBonusLabel, WidgetSet::plusPercent(userHero->exCriticalRate()));
     WidgetSet::setText(coinLabel, std::to_string(coinsToNextLevel()));
     if (currentLevel < row->max_level) {
         if (nextLevelExp < 1)

@@ -453,6 +453,31 @@ TEST_F(HeroUpgradeTest, AHeroWithoutItsRowIsShownWithoutStatsAndCannotBeFed) {
     EXPECT_TRUE(c->isAPICallDone());
 }
 
+// The same rates as the hero's detail shows them: halves away from zero, the rate read in
+// single precision.
+TEST_F(HeroUpgradeTest, TheFeedingBonusesAreWholePercentsAsTheHerosDetailShowsThem) {
+    std::shared_ptr<UserHero> hero;
+    for (auto& h : *InfoController::GetInstance()->getInstanceInfo<UserHeroList>())
+        if (h && h->userHeroId == 11) hero = h;
+    ASSERT_TRUE(hero && hero->heroData);
+    auto settings = InfoController::GetInstance()->getInstanceInfo<LocalSettingData>();
+    ASSERT_NE(settings, nullptr);
+    auto row = std::make_shared<HeroSwallowData>();
+    row->rarity = hero->heroData->rarity;
+    row->swallow_count = hero->swallowCount;
+    row->ex_hp_rate = 0.125f;
+    row->ex_attack_rate = 0.145f;
+    row->ex_critical_rate = 0.375f;
+    settings->heroSwallowDataList = std::make_shared<std::vector<std::shared_ptr<HeroSwallowData>>>(
+        std::vector<std::shared_ptr<HeroSwallowData>>{row});
+    hero->markAsChanged();
+    HeroUpgradeController* c = selectHero(11);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(text(c->hpBonusLabel), "+13%");
+    EXPECT_EQ(text(c->attackBonusLabel), "+15%");
+    EXPECT_EQ(text(c->criticalBonusLabel), "+38%");
+}
+
 TEST_F(HeroUpgradeTest, TheEvolveButtonHandsTheHeroToTheEvolutionTabAndSwitchesToIt) {
     HeroUpgradeController* c = selectHero(12);  // at its top, evolves
     ASSERT_NE(c, nullptr);

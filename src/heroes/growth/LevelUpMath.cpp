@@ -179,7 +179,3 @@ float LevelUpMath::bonusValue(const Value* bonusDict, int heroId, int zodiac) {
     }
     return bonus;
 }
-
-std::string LevelUpMath::percentText(float rate) {
-    return "+" + std::to_string(static_cast<int>(std::nearbyint(static_cast<double>(rate) * 100))) + "%";
-}

@@ -99,7 +99,4 @@ public:
     // 1 plus (bonus - 1) of every entry of the hero's list whose "requirement"."zodiac" is the
     // player's sign; 1 when the hero has no entry. bonusDict: hero id text -> list.
     static float bonusValue(const Value* bonusDict, int heroId, int zodiac);
-
-    // "+15%" for 0.15 (the "+{0:P0}" form, halves to even).
-    static std::string percentText(float rate);
 };

@@ -31,15 +31,6 @@ std::string heroEvolveContainerSkillName(int skillId) {
     return LocalizationHelper::GetLocalizedString(row ? row->name : std::string("[[common_empty_skill_name]]"));
 }
 
-std::string heroEvolveContainerPercent(float rate) {
-    try {
-        return StringFormat::format("+{0:P0}", rate);
-    } catch (const std::exception& e) {
-        DebugHelper::LogError(std::string("UI_HeroEvolveContainer: a bonus does not format: ") + e.what());
-        return "+0%";
-    }
-}
-
 }  // namespace
 
 void UI_HeroEvolveContainer::init(HeroEvolutionController* controller, bool evolve) {
@@ -110,9 +101,9 @@ void UI_HeroEvolveContainer::SetHero(std::shared_ptr<::UserHero> hero) {
     WidgetSet::setText(hpLabel, std::to_string(userHero_->hp));
     WidgetSet::setText(attackLabel, std::to_string(userHero_->attack));
     WidgetSet::setText(criticalLabel, std::to_string(userHero_->critical));
-    WidgetSet::setText(hpBonusLabel, heroEvolveContainerPercent(userHero_->exHpRate()));
-    WidgetSet::setText(attackBonusLabel, heroEvolveContainerPercent(userHero_->exAttackRate()));
-    WidgetSet::setText(criticalBonusLabel, heroEvolveContainerPercent(userHero_->exCriticalRate()));
+    WidgetSet::setText(hpBonusLabel, WidgetSet::plusPercent(userHero_->exHpRate()));
+    WidgetSet::setText(attackBonusLabel, WidgetSet::plusPercent(userHero_->exAttackRate()));
+    WidgetSet::setText(criticalBonusLabel, WidgetSet::plusPercent(userHero_->exCriticalRate()));
     if (gui::UIProgressBar* bar = criticalChanceBar.get()) {
         float maxChance = row ? row->max_critical_chance : 0;
         bar->setValue(maxChance > 0 ? std::clamp(userHero_->criticalChance / maxChance, 0.0f, 1.0f) : 0.0f);

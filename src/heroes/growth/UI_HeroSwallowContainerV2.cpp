@@ -35,15 +35,6 @@
 
 namespace {
 
-std::string swallowPanelRate(float rate) {
-    try {
-        return StringFormat::format("+{0:P0}", rate);
-    } catch (const std::exception& e) {
-        DebugHelper::LogError(std::string("UI_HeroSwallowContainerV2: a rate does not format: ") + e.what());
-        return "+0%";
-    }
-}
-
 float swallowPanelRatio(float value, float maximum) { return maximum > 0 ? std::clamp(value / maximum, 0.0f, 1.0f) : 0.0f; }
 
 gui::UIWidget* swallowPanelFill(gui::UIProgressBar* bar) { return bar ? bar->foregroundWidget.get() : nullptr; }
@@ -148,9 +139,9 @@ void UI_HeroSwallowContainerV2::updateStatus() {
     WidgetSet::setText(hpLabel, std::to_string(h->hp));
     WidgetSet::setText(attackLabel, std::to_string(h->attack));
     WidgetSet::setText(criticalLabel, std::to_string(h->critical));
-    WidgetSet::setText(exHpLabel, swallowPanelRate(h->exHpRate()));
-    WidgetSet::setText(exAttackLabel, swallowPanelRate(h->exAttackRate()));
-    WidgetSet::setText(exCriticalLabel, swallowPanelRate(h->exCriticalRate()));
+    WidgetSet::setText(exHpLabel, WidgetSet::plusPercent(h->exHpRate()));
+    WidgetSet::setText(exAttackLabel, WidgetSet::plusPercent(h->exAttackRate()));
+    WidgetSet::setText(exCriticalLabel, WidgetSet::plusPercent(h->exCriticalRate()));
 }
 
 void UI_HeroSwallowContainerV2::updateActiveSkill(std::shared_ptr<SkillData> skill) {
@@ -223,17 +214,17 @@ void UI_HeroSwallowContainerV2::previewResult(int swallowCount) {
         WidgetSet::setText(nextHpLabel, WidgetSet::wholeNumber(h->hp));
         WidgetSet::setText(nextAttackLabel, WidgetSet::wholeNumber(h->attack));
         WidgetSet::setText(nextCriticalLabel, WidgetSet::wholeNumber(h->critical));
-        WidgetSet::setText(nextExHpLabel, swallowPanelRate(h->exHpRate()));
-        WidgetSet::setText(nextExAttackLabel, swallowPanelRate(h->exAttackRate()));
-        WidgetSet::setText(nextExCriticalLabel, swallowPanelRate(h->exCriticalRate()));
+        WidgetSet::setText(nextExHpLabel, WidgetSet::plusPercent(h->exHpRate()));
+        WidgetSet::setText(nextExAttackLabel, WidgetSet::plusPercent(h->exAttackRate()));
+        WidgetSet::setText(nextExCriticalLabel, WidgetSet::plusPercent(h->exCriticalRate()));
         return;
     }
     WidgetSet::setText(nextHpLabel, WidgetSet::wholeNumber(preview->hp));
     WidgetSet::setText(nextAttackLabel, WidgetSet::wholeNumber(preview->attack));
     WidgetSet::setText(nextCriticalLabel, WidgetSet::wholeNumber(preview->critical));
-    WidgetSet::setText(nextExHpLabel, swallowPanelRate(preview->exHpRate()));
-    WidgetSet::setText(nextExAttackLabel, swallowPanelRate(preview->exAttackRate()));
-    WidgetSet::setText(nextExCriticalLabel, swallowPanelRate(preview->exCriticalRate()));
+    WidgetSet::setText(nextExHpLabel, WidgetSet::plusPercent(preview->exHpRate()));
+    WidgetSet::setText(nextExAttackLabel, WidgetSet::plusPercent(preview->exAttackRate()));
+    WidgetSet::setText(nextExCriticalLabel, WidgetSet::plusPercent(preview->exCriticalRate()));
 
     if (const SkillData* s = activeSkillData.get()) {
         const int gain = SwallowMath::gainPerSwallow(s->max_level_exp);
