@@ -178,6 +178,35 @@ TEST_F(MergeMathTest, LargeCurvesAndMaterialsSaturateThePreviewInsteadOfWrapping
     }
 }
 
+// Feeding counts of hostile materials: their sum passes the int range before it is averaged,
+// and an average at the int maximum is 2^31 in single precision.
+TEST_F(MergeMathTest, FeedingCountsAtTheEndsOfTheRangeAverageWithoutWrapping) {
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        std::vector<int> counts;
+        int feed;
+    };
+    const Case cases[] = {
+        {{3, 4}, 3},
+        {{kMax, kMax}, kMax},
+        {{kMin, kMin}, kMin},
+        {{kMax, kMax, kMax, kMax, kMax}, kMax},
+        {{kMax, 1}, 1073741824},
+        {{kMax, kMin}, -1},
+    };
+    const auto rows = heroMergeTestCurve(2, 50, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.counts));
+        std::vector<std::shared_ptr<UserHero>> slots;
+        for (int count : c.counts) {
+            slots.push_back(heroMergeTestHero(static_cast<int>(slots.size()) + 1, 1, 1, 0));
+            slots.back()->swallowCount = count;
+        }
+        EXPECT_EQ(MergeMath::preview(slots, rows).feed, c.feed);
+    }
+}
+
 TEST_F(MergeMathTest, InheritedTalentsTakeTheBestOfEachGroupAndTheIntegerAverageOfSlots) {
     auto a = heroMergeTestHero(1, 1, 10, 0, 3);
     heroMergeTestTalent(*a, 1, 1, 2);
