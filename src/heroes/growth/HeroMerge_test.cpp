@@ -47,7 +47,7 @@ std::vector<std::shared_ptr<HeroLevelData>> heroMergeTestCurve(int expType, int 
 std::shared_ptr<UserHero> heroMergeTestHero(int id, int rarity, int level, int exp, int talentSlot = 0) {
     auto h = std::make_shared<UserHero>();
     h->userHeroId = id;
-    h->heroId = 9000 + rarity;
+    h->heroId = 9000 + rarity % 1000;  // rarities at the ends of the int range too
     h->level = level;
     h->exp = exp;
     h->talentSlot = talentSlot;
@@ -81,8 +81,10 @@ TEST_F(MergeMathTest, RarityFactorsAndWhatALevelTenMaterialBrings) {
         float factor;
         float brings;
     };
+    // A hero row's rarity at the ends of the int range takes the nearest end of the factors.
     for (const Case& c : {Case{0, 0.1f, 450}, Case{1, 0.2f, 900}, Case{3, 0.4f, 1800}, Case{6, 0.7f, 3150},
-                          Case{9, 0.7f, 3150}}) {
+                          Case{9, 0.7f, 3150}, Case{std::numeric_limits<int>::max(), 0.7f, 3150},
+                          Case{std::numeric_limits<int>::min(), 0.1f, 450}, Case{-5, 0.1f, 450}}) {
         EXPECT_FLOAT_EQ(MergeMath::rarityFactor(c.rarity), c.factor) << c.rarity;
         EXPECT_FLOAT_EQ(MergeMath::materialExp(*heroMergeTestHero(1, c.rarity, 10, 0), rows), c.brings) << c.rarity;
     }

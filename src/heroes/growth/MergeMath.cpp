@@ -110,7 +110,8 @@ std::vector<std::shared_ptr<HeroEvolveData>> MergeMath::evolutionOptions(
 }
 
 float MergeMath::rarityFactor(int rarity) {
-    float f = static_cast<float>(rarity + 1) * 0.1f;
+    // Widened first: a content row's rarity may be the largest int.
+    float f = static_cast<float>(static_cast<int64_t>(rarity) + 1) * 0.1f;
     return std::max(0.1f, std::min(0.7f, f));
 }
 
