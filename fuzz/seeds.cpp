@@ -532,6 +532,11 @@ void growthSeeds() {
          tables(curve(20, [](int l) { return l % 3 == 0 ? -1000 : 500; }), Value::array({price(3, 7)}), heroRow(20, 5, 50)));
     seed("growth", "price-not-a-price", growthHeader({5000, 0, 0, 1, 0, 10, 0, 1, 0, 1, 0, 0}),
          tables(plainCurve, Value::array({price(0, -5)}), heroRow(50, 100, 1000)));
+    // Materials of a hero row whose rarity is the largest int.
+    Value rarest = heroRow(50, 100, 1000);
+    rarest["rarity"] = kMax;
+    seed("growth", "rarity-int-max", growthHeader({5000, 0, 0, 1, 0, 0, 300, 5, 40, 3, 2, 0}),
+         tables(plainCurve, Value::array({price(10, 10)}), rarest));
     // A bonus of the player's sign far past any stat.
     const Value bonus = setting(2, "hero_attribute_bonus",
                                 Value{{"1", Value::array({Value{{"requirement", {{"zodiac", 3}}}, {"bonus", 1e30}}})}});
