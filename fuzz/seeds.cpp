@@ -474,6 +474,24 @@ void walkSeeds() {
     walkSeed("lattice-16-target-int-min", walkHeader(0, 0xFE, 0, 0), lattice.dump());
     const Value lattice4 = latticeMapData(4);
     walkSeed("lattice-4-recursion", walkHeader(0, 15, 1, 0, {0, 1, 2, 4, 5, 6, 9, 10, 11, 13, 14}), lattice4.dump());
+    // Each map-data seed that reads, walked from its first district to its last over every
+    // district and over every other one (the map-data seeds are written first).
+    for (const auto& file : fs::directory_iterator(out + "/mapdata")) {
+        const auto text = engine::files::readAllText(file.path().string());
+        Map map;
+        try {
+            map.parsingMapData(Value::parse(text ? *text : std::string()), qbtest::BattleFixture::seededEnemySkills());
+        } catch (const std::exception&) {
+            continue;  // a map the game start refuses reaches no walk
+        }
+        std::vector<int> everyOther;
+        for (int i = 0; i < 256; i += 2) everyOther.push_back(i);
+        if (map.districtDict.empty()) continue;
+        const auto last = static_cast<uint8_t>(std::min<size_t>(map.districtDict.size() - 1, 0xF7));
+        const std::string name = "mapdata-" + file.path().filename().string();
+        seed("walk", name, walkHeader(0, last, 0, 0), *text);
+        seed("walk", name + "-every-other", walkHeader(0, last, 1, 0, everyOther), *text);
+    }
     // District 2 keyed "02": the map finds no district 2, so no walk passes it.
     std::string padded = small.dump();
     padded.replace(padded.find("\"2\":{"), 5, "\"02\":{");
