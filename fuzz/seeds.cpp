@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <set>
@@ -34,6 +36,7 @@
 #include "foundation/SerializationGManager.h"
 #include "foundation/SerializationHelper.h"
 #include "foundation/UserDefaultData.h"
+#include "map/Map.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Files.h"
 
@@ -389,6 +392,209 @@ void mapSeeds() {
     }
 }
 
+// The walk target's header: start, target, explored set and way picks, then the mask.
+Bytes walkHeader(uint8_t start, uint8_t target, uint8_t explored, uint8_t onTheWay, const std::vector<int>& maskBits = {}) {
+    Bytes h = {start, target, explored, onTheWay};
+    h.resize(36, 0);
+    for (int i : maskBits) h[4 + (i % 256) / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    return h;
+}
+
+// A district as the map data holds it, without enemies or rewards.
+Value walkDistrict(const Value& neighbours, int type) {
+    return Value{{"neighbour", neighbours}, {"type", type}, {"ground", {{"asset_key", "g"}, {"centerX", 0}, {"centerY", 0}}}};
+}
+
+// A walk seed whose map does not read would reach no walk: such a seed is a writer's fault.
+void walkSeed(const std::string& name, const Bytes& header, const std::string& mapData) {
+    Map map;
+    try {
+        map.parsingMapData(Value::parse(mapData), qbtest::BattleFixture::seededEnemySkills());
+    } catch (const std::exception& e) {
+        std::cerr << "fuzz_seeds: the walk seed " << name << " does not read: " << e.what() << "\n";
+        std::exit(1);
+    }
+    seed("walk", name, header, mapData);
+}
+
+// An n x n lattice of vacant districts, ids row by row from 1, each linked right, down,
+// left and up; the start in a corner, the end in the other.
+Value latticeMapData(int n) {
+    Value districts = Value::object();
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const int id = r * n + c + 1;
+            Value nb = Value::array();
+            if (c + 1 < n) nb.push_back(id + 1);
+            if (r + 1 < n) nb.push_back(id + n);
+            if (c > 0) nb.push_back(id - 1);
+            if (r > 0) nb.push_back(id - n);
+            districts[std::to_string(id)] = walkDistrict(nb, id == 1 ? 1 : id == n * n ? 2 : 0);
+        }
+    return Value{{"size", n}, {"start", 1}, {"end", Value::array({n * n})}, {"district", districts}, {"link", Value::object()}};
+}
+
+// The walk from map data: the small and seeded maps, lattices whole, with holes and with a
+// wall, targets no walk reaches (beyond the wall, off the map, at the ends of the int
+// range), ties, a district already on the way, a saved explored list with repeats and ids
+// without a district, and a district keyed by a padded id.
+void walkSeeds() {
+    qbfuzz::battleContent();  // the enemy rows the seeded map's districts name
+    const Value small = qbtest::BattleFixture::smallMapData();  // a chain 1 - 2 - ... - 8
+    walkSeed("small-chain", walkHeader(0, 7, 0, 0), small.dump());
+    walkSeed("small-chain-way-taken", walkHeader(0, 7, 0, 3), small.dump());
+    walkSeed("small-chain-back", walkHeader(7, 0, 0, 0), small.dump());
+    walkSeed("small-half-explored", walkHeader(0, 7, 1, 0, {0, 1, 2, 3}), small.dump());
+    const Value seeded = qbtest::BattleFixture::seededMapData(7);
+    walkSeed("seeded", walkHeader(0, 200, 0, 0), seeded.dump());
+    walkSeed("seeded-saved-list", walkHeader(2, 9, 3, 0, {0, 1, 2, 3, 4, 5, 6}), seeded.dump());
+    // A fan: three equal ways, the tie the quicksort decides.
+    Value fan = small;
+    fan["district"] = Value::object();
+    fan["district"]["1"] = walkDistrict(Value::array({2, 3, 4}), 1);
+    for (int i = 2; i <= 4; ++i) fan["district"][std::to_string(i)] = walkDistrict(Value::array({1, 5}), 0);
+    fan["district"]["5"] = walkDistrict(Value::array({2, 3, 4}), 2);
+    fan["end"] = Value::array({5});
+    fan["link"] = Value::object();
+    walkSeed("fan-of-three-ties", walkHeader(0, 4, 0, 0), fan.dump());
+
+    const int n = 16;
+    const Value lattice = latticeMapData(n);
+    walkSeed("lattice-16-corner-to-corner", walkHeader(0, n * n - 1, 0, 0), lattice.dump());
+    walkSeed("lattice-16-across", walkHeader(n - 1, n * (n - 1), 0, 0), lattice.dump());
+    std::vector<int> holes, wall;
+    for (int i = 0; i < n * n; ++i) {
+        if ((i * 7 + i / n) % 4 == 0) holes.push_back(i);
+        if (i % n == n / 2) wall.push_back(i);
+    }
+    walkSeed("lattice-16-holes", walkHeader(0, n * n - 1, 2, 0, holes), lattice.dump());
+    walkSeed("lattice-16-beyond-a-wall", walkHeader(0, n * n - 1, 2, 0, wall), lattice.dump());
+    walkSeed("lattice-16-target-off-the-map", walkHeader(0, 0xF8, 0, 0), lattice.dump());
+    walkSeed("lattice-16-target-int-max", walkHeader(0, 0xFF, 0, 0), lattice.dump());
+    walkSeed("lattice-16-target-int-min", walkHeader(0, 0xFE, 0, 0), lattice.dump());
+    const Value lattice4 = latticeMapData(4);
+    walkSeed("lattice-4-recursion", walkHeader(0, 15, 1, 0, {0, 1, 2, 4, 5, 6, 9, 10, 11, 13, 14}), lattice4.dump());
+    // Each map-data seed that reads, walked from its first district to its last over every
+    // district and over every other one (the map-data seeds are written first).
+    for (const auto& file : fs::directory_iterator(out + "/mapdata")) {
+        const auto text = engine::files::readAllText(file.path().string());
+        Map map;
+        try {
+            map.parsingMapData(Value::parse(text ? *text : std::string()), qbtest::BattleFixture::seededEnemySkills());
+        } catch (const std::exception&) {
+            continue;  // a map the game start refuses reaches no walk
+        }
+        std::vector<int> everyOther;
+        for (int i = 0; i < 256; i += 2) everyOther.push_back(i);
+        if (map.districtDict.empty()) continue;
+        const auto last = static_cast<uint8_t>(std::min<size_t>(map.districtDict.size() - 1, 0xF7));
+        const std::string name = "mapdata-" + file.path().filename().string();
+        seed("walk", name, walkHeader(0, last, 0, 0), *text);
+        seed("walk", name + "-every-other", walkHeader(0, last, 1, 0, everyOther), *text);
+    }
+    // District 2 keyed "02": the map finds no district 2, so no walk passes it.
+    std::string padded = small.dump();
+    padded.replace(padded.find("\"2\":{"), 5, "\"02\":{");
+    walkSeed("small-chain-padded-key", walkHeader(0, 7, 0, 0), padded);
+}
+
+// The growth target's play numbers, then the tables.
+Bytes growthHeader(std::vector<int32_t> play) {
+    play.resize(12, 0);
+    Bytes h(48);
+    std::memcpy(h.data(), play.data(), h.size());
+    return h;
+}
+
+// The sample curve, price and hero, and curves, prices and materials at the extremes.
+void growthSeeds() {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    auto setting = [](int id, const char* key, const Value& value) {
+        return Value{{"game_setting_id", id}, {"key", key}, {"category", "hero"}, {"value", value.dump()},
+                     {"valid_from", nullptr}, {"valid_to", nullptr}};
+    };
+    auto price = [&](int64_t coin, int64_t exp) {
+        return setting(1, "hero_upgrade_1", Value{{"requirement", {{"coin", coin}}}, {"reward", {{"hero_exp", exp}}}});
+    };
+    auto heroRow = [](int maxLevel, int base, int max) {
+        return Value{{"hero_id", 1}, {"name", "[[hero_1_name]]"}, {"rarity", 3}, {"max_level", maxLevel}, {"exp_type", 1},
+                     {"attribute_curve_type", 1}, {"base_attack", base}, {"base_hp", base}, {"base_critical", base},
+                     {"max_attack", max}, {"max_hp", max}, {"max_critical", max}};
+    };
+    auto curve = [](int levels, const std::function<int64_t(int)>& exp) {
+        Value rows = Value::array();
+        for (int l = 1; l <= levels; ++l)
+            rows.push_back(Value{{"hero_level_id", l}, {"exp_type", 1}, {"level", l}, {"exp", exp(l)}, {"extra", ""}});
+        return rows;
+    };
+    auto tables = [](const Value& levels, const Value& settings, const Value& hero) {
+        return Value{{"tbl_hero_level", levels}, {"tbl_game_setting", settings}, {"tbl_hero", Value::array({hero})}}.dump();
+    };
+    const Value plainCurve = curve(50, [](int l) { return 100 * l; });
+    // Taps and holds in turn: bits 8 and up of play number 5.
+    const int32_t mixedTicks = 12 | (0x5 << 8);
+    seed("growth", "sample", growthHeader({5000, 0, 0, 1, 0, mixedTicks, 300, 5, 40, 3, 2, 32768}),
+         tables(plainCurve, Value::array({price(10, 10)}), heroRow(50, 100, 1000)));
+    seed("growth", "held-to-the-top", growthHeader({kMax, 0, 0, 1, 0, 40, 1000, 10, 1000, 10, 1, 1000}),
+         tables(plainCurve, Value::array({price(1, 1)}), heroRow(50, 100, 1000)));
+    seed("growth", "huge-curve", growthHeader({kMax, 0, kMax - 1, 1, 19, 30, kMax, 60, kMax, 60, 5, 65535}),
+         tables(curve(60, [](int) { return int64_t{kMax}; }), Value::array({price(1, 1)}), heroRow(60, 1, kMax)));
+    seed("growth", "huge-curve-dear-price", growthHeader({kMax, kMax - 5, 0, 1, 0, 8 | (0xF << 8), kMax, 60, 0, 1, 0, 1}),
+         tables(curve(60, [](int) { return int64_t{kMax}; }), Value::array({price(kMax, kMax)}), heroRow(60, 1, kMax)));
+    seed("growth", "int-max-materials", growthHeader({kMax, 0, kMax, kMax, kMax, 0, kMax, kMax, kMax, kMax, kMax, 0}),
+         tables(plainCurve, Value::array({price(kMax, 1)}), heroRow(kMax, kMax, kMax)));
+    seed("growth", "int-min-materials", growthHeader({kMin, kMin, kMin, kMin, kMin, 5, kMin, kMin, kMin, kMin, kMin, 1}),
+         tables(curve(10, [](int) { return int64_t{kMin}; }), Value::array({price(1, kMax)}), heroRow(10, kMin, kMin)));
+    seed("growth", "negative-curve", growthHeader({100000, 0, 50, 2, 0, 20, 50, 4, 10, 2, 1, 500}),
+         tables(curve(20, [](int l) { return l % 3 == 0 ? -1000 : 500; }), Value::array({price(3, 7)}), heroRow(20, 5, 50)));
+    seed("growth", "price-not-a-price", growthHeader({5000, 0, 0, 1, 0, 10, 0, 1, 0, 1, 0, 0}),
+         tables(plainCurve, Value::array({price(0, -5)}), heroRow(50, 100, 1000)));
+    // Materials of a hero row whose rarity is the largest int.
+    Value rarest = heroRow(50, 100, 1000);
+    rarest["rarity"] = kMax;
+    seed("growth", "rarity-int-max", growthHeader({5000, 0, 0, 1, 0, 0, 300, 5, 40, 3, 2, 0}),
+         tables(plainCurve, Value::array({price(10, 10)}), rarest));
+    // A bonus of the player's sign far past any stat.
+    const Value bonus = setting(2, "hero_attribute_bonus",
+                                Value{{"1", Value::array({Value{{"requirement", {{"zodiac", 3}}}, {"bonus", 1e30}}})}});
+    seed("growth", "huge-bonus", growthHeader({kMax, 0, 0, 1, 0, 10, 0, 1, 0, 1, 0, 3 << 16}),
+         tables(plainCurve, Value::array({price(10, 10), bonus}), heroRow(50, kMax, kMax)));
+}
+
+// The reply body target: flags, bound, two declared lengths, then the pieces' sizes.
+Bytes replyBodyInput(uint8_t flags, uint32_t bound, uint32_t declared, uint32_t second, const std::vector<uint16_t>& pieces) {
+    Bytes b = {flags};
+    for (uint32_t v : {bound, declared, second})
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (uint16_t p : pieces) {
+        b.push_back(static_cast<uint8_t>(p));
+        b.push_back(static_cast<uint8_t>(p >> 8));
+    }
+    return b;
+}
+
+// Replies within their bounds, and past them: a declared length past the bound, chunks past
+// the declared length and past the bound, a body cut short, the largest length the client
+// reads, two lengths, and a bound of nothing.
+void replyBodySeeds() {
+    enum : uint8_t { Chunked = 1, Bound = 2, Length = 4, Second = 8, Status500 = 16, Largest = 32 };
+    seed("replybody", "plain-at-its-length", replyBodyInput(Bound | Length, 65536, 1000, 0, {1000}), Bytes{});
+    seed("replybody", "plain-without-length", replyBodyInput(Bound, 65536, 0, 0, {700, 300}), Bytes{});
+    seed("replybody", "plain-past-its-length", replyBodyInput(Length, 0, 1000, 0, {800, 800}), Bytes{});
+    seed("replybody", "plain-cut-short", replyBodyInput(Bound | Length, 65536, 5000, 0, {100}), Bytes{});
+    seed("replybody", "declared-past-the-bound", replyBodyInput(Bound | Length, 65536, 204800, 0, {30000}), Bytes{});
+    seed("replybody", "declared-largest", replyBodyInput(Bound | Length | Largest, 65536, 0, 0, {10}), Bytes{});
+    seed("replybody", "declared-largest-no-bound", replyBodyInput(Chunked | Length | Largest, 0, 0, 0, {10, 20}), Bytes{});
+    seed("replybody", "chunks-within", replyBodyInput(Chunked | Bound, 65536, 0, 0, {1000, 1, 4000}), Bytes{});
+    seed("replybody", "chunks-at-the-bound", replyBodyInput(Chunked | Bound, 6000, 0, 0, {2000, 2000, 2000}), Bytes{});
+    seed("replybody", "chunks-past-declared", replyBodyInput(Chunked | Length, 0, 1000, 0, {800, 800}), Bytes{});
+    seed("replybody", "chunks-past-the-bound", replyBodyInput(Chunked | Bound, 5000, 0, 0, {2000, 2000, 2000}), Bytes{});
+    seed("replybody", "two-lengths", replyBodyInput(Chunked | Bound | Length | Second, 65536, 3000, 500, {1000}), Bytes{});
+    seed("replybody", "nothing-bound-nothing", replyBodyInput(Bound | Status500, 0, 0, 0, {}), Bytes{});
+    seed("replybody", "one-past-nothing", replyBodyInput(Bound, 0, 0, 0, {1}), Bytes{});
+}
+
 // Requests as the client posts them, signed with the target's values.
 std::string formBody(const qbtest::FormFields& fields) {
     std::string body;
@@ -568,6 +774,9 @@ int main(int argc, char** argv) {
     skeletonSeeds();
     skillSeeds();
     mapSeeds();
+    walkSeeds();
+    growthSeeds();
+    replyBodySeeds();
     serverSeeds();
     resumeSeeds();
     return 0;

@@ -47,6 +47,9 @@ MapWalkGraph mapWalkGraphOf(const Map& map, const std::vector<int32_t>& explored
         if (!district) continue;
         int id = 0;
         if (!ObjectExtensions::tryParseInt32(key, id)) continue;
+        // The map's readers find a district by the text of its id: a key written another way
+        // ("02", "+2") names a district none of them finds, so the walk does not pass it.
+        if (key != std::to_string(id)) continue;
         if (!g.index.emplace(id, static_cast<int>(g.ids.size())).second) continue;
         g.ids.push_back(id);
         g.neighbours.push_back(&district->neighbourDistrictId);

@@ -538,6 +538,44 @@ TEST(MapWalkShortest, ANeighbourWithoutADistrictEndsOnlyItsBranch) {
     EXPECT_TRUE(walkPath(*map, walkAll(4), 77, 1).empty());
 }
 
+// The map's readers find a district by the text of its id, so a district whose key in the
+// map data is written another way ("02", "+2") is one none of them finds: the walk passes
+// it no more than the recursion does, and a second district of the same id under its own
+// text is the one walked.
+TEST(MapWalkShortest, ADistrictKeyedOtherThanByTheTextOfItsIdIsNoDistrictOfTheWalk) {
+    struct Case {
+        const char* key;
+        bool alsoPlain;  // district 2 under "2" too, after the other key
+        std::vector<int> walk;
+    };
+    const Case cases[] = {
+        {"02", false, {}}, {"+2", false, {}}, {" 2", false, {}}, {"2 ", false, {}}, {"002", false, {}},
+        {"02", true, {1, 2, 3}}, {"+2", true, {1, 2, 3}}, {"2", false, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key \"") + c.key + "\"" + (c.alsoPlain ? " and \"2\"" : ""));
+        // A chain 1 - 2 - 3 read from map data; the other key's district 2 leads back only.
+        auto district = [](Value neighbours, int type) {
+            return Value{{"neighbour", std::move(neighbours)},
+                         {"type", type},
+                         {"ground", {{"asset_key", "ground_1"}, {"centerX", 0}, {"centerY", 0}}}};
+        };
+        Value districts = Value::object();
+        districts["1"] = district(Value::array({2}), 1);
+        districts[c.key] = district(c.alsoPlain ? Value::array({1}) : Value::array({1, 3}), 0);
+        if (c.alsoPlain) districts["2"] = district(Value::array({1, 3}), 0);
+        districts["3"] = district(Value::array({2}), 2);
+        Map map;
+        map.parsingMapData(Value{{"size", 3}, {"start", 1}, {"end", Value::array({3})}, {"district", districts}, {"link", Value::object()}},
+                           Value::object());
+        const std::vector<int32_t> explored = {1, 2, 3};
+        std::vector<int> expected;
+        walkTranscribed(map, explored, 1, 3, expected);
+        EXPECT_EQ(expected, c.walk) << "the recursion";
+        EXPECT_EQ(walkPath(map, explored, 1, 3), c.walk);
+    }
+}
+
 // A first visit's bookkeeping, one rule for the walk and the tutorial's map: the share in
 // single precision with halves to even, clamped; the percentage without start, end, next
 // and the districts of a zone whose boss lives.

@@ -47,7 +47,7 @@ std::vector<std::shared_ptr<HeroLevelData>> heroMergeTestCurve(int expType, int 
 std::shared_ptr<UserHero> heroMergeTestHero(int id, int rarity, int level, int exp, int talentSlot = 0) {
     auto h = std::make_shared<UserHero>();
     h->userHeroId = id;
-    h->heroId = 9000 + rarity;
+    h->heroId = 9000 + rarity % 1000;  // rarities at the ends of the int range too
     h->level = level;
     h->exp = exp;
     h->talentSlot = talentSlot;
@@ -81,8 +81,10 @@ TEST_F(MergeMathTest, RarityFactorsAndWhatALevelTenMaterialBrings) {
         float factor;
         float brings;
     };
+    // A hero row's rarity at the ends of the int range takes the nearest end of the factors.
     for (const Case& c : {Case{0, 0.1f, 450}, Case{1, 0.2f, 900}, Case{3, 0.4f, 1800}, Case{6, 0.7f, 3150},
-                          Case{9, 0.7f, 3150}}) {
+                          Case{9, 0.7f, 3150}, Case{std::numeric_limits<int>::max(), 0.7f, 3150},
+                          Case{std::numeric_limits<int>::min(), 0.1f, 450}, Case{-5, 0.1f, 450}}) {
         EXPECT_FLOAT_EQ(MergeMath::rarityFactor(c.rarity), c.factor) << c.rarity;
         EXPECT_FLOAT_EQ(MergeMath::materialExp(*heroMergeTestHero(1, c.rarity, 10, 0), rows), c.brings) << c.rarity;
     }
@@ -175,6 +177,35 @@ TEST_F(MergeMathTest, LargeCurvesAndMaterialsSaturateThePreviewInsteadOfWrapping
         MergeMath::Preview p = MergeMath::preview(slots, c.rows);
         EXPECT_EQ(p.totalExp, c.totalExp);
         EXPECT_EQ(MergeMath::findMaxLevel(c.rows, 2, c.maxLevel, 1, p.totalExp), c.level);
+    }
+}
+
+// Feeding counts of hostile materials: their sum passes the int range before it is averaged,
+// and an average at the int maximum is 2^31 in single precision.
+TEST_F(MergeMathTest, FeedingCountsAtTheEndsOfTheRangeAverageWithoutWrapping) {
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        std::vector<int> counts;
+        int feed;
+    };
+    const Case cases[] = {
+        {{3, 4}, 3},
+        {{kMax, kMax}, kMax},
+        {{kMin, kMin}, kMin},
+        {{kMax, kMax, kMax, kMax, kMax}, kMax},
+        {{kMax, 1}, 1073741824},
+        {{kMax, kMin}, -1},
+    };
+    const auto rows = heroMergeTestCurve(2, 50, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.counts));
+        std::vector<std::shared_ptr<UserHero>> slots;
+        for (int count : c.counts) {
+            slots.push_back(heroMergeTestHero(static_cast<int>(slots.size()) + 1, 1, 1, 0));
+            slots.back()->swallowCount = count;
+        }
+        EXPECT_EQ(MergeMath::preview(slots, rows).feed, c.feed);
     }
 }
 

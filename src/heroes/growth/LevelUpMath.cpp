@@ -144,7 +144,9 @@ int LevelUpMath::refundExpAt(float p, int recordExp, int refundExp) {
 }
 
 int LevelUpMath::refundTopBarCoinsAt(float p, int userCoin, int refundCoins, int oldTotalCoinUsed) {
-    return userCoin + static_cast<int>(std::nearbyint(static_cast<double>(p) * refundCoins)) - oldTotalCoinUsed;
+    // Coins near the int maximum pass it before the spend is taken off: summed wide.
+    return levelUpToInt(static_cast<int64_t>(userCoin) +
+                        static_cast<int64_t>(std::nearbyint(static_cast<double>(p) * refundCoins)) - oldTotalCoinUsed);
 }
 
 float LevelUpMath::expBarValue(int currentExp, int nextLevelExp) {
@@ -154,7 +156,10 @@ float LevelUpMath::expBarValue(int currentExp, int nextLevelExp) {
 
 int LevelUpMath::coinLabelDuringAnimation(float bar, float totalExp, const UpgradePrice& price) {
     if (price.expPerCoin <= 0) return 0;
-    return std::max(0, static_cast<int>(std::ceil(totalExp * (1 - bar) / static_cast<float>(price.expPerCoin))));
+    const float coins = std::ceil(totalExp * (1 - bar) / static_cast<float>(price.expPerCoin));
+    // A need at the int maximum is 2^31 in single precision, past the int range.
+    if (!(coins > 0)) return 0;
+    return coins >= 2147483648.0f ? INT32_MAX : static_cast<int>(coins);
 }
 
 float LevelUpMath::bonusValue(const Value* bonusDict, int heroId, int zodiac) {

@@ -168,6 +168,34 @@ TEST_F(LevelUpMathTest, LargePricesSaturateTheTickAndTheGiveBackInsteadOfWrappin
     EXPECT_EQ(r.finalCoins, kMax);
 }
 
+// The give-back's top bar of a player near the int maximum, and the coin label of a need at
+// the int maximum bought at one experience a coin: both stop at the end of the range.
+TEST_F(LevelUpMathTest, TheTopBarAndTheCoinLabelAtTheEndsOfTheRangeStopThere) {
+    const int kMax = std::numeric_limits<int>::max();
+    struct TopBar {
+        float p;
+        int userCoin, refundCoins, oldTotalCoinUsed;
+        int shown;
+    };
+    for (const TopBar& c : {TopBar{0, 1000, 130, 230, 770}, TopBar{1, 1000, 130, 230, 900},
+                            TopBar{1, kMax, 7, 7, kMax}, TopBar{0.5f, kMax, kMax - 1, kMax, 1073741823},
+                            TopBar{1, kMax, kMax, kMax, kMax}, TopBar{0, kMax, kMax, kMax, 0}}) {
+        EXPECT_EQ(LevelUpMath::refundTopBarCoinsAt(c.p, c.userCoin, c.refundCoins, c.oldTotalCoinUsed), c.shown)
+            << c.p << " of " << c.refundCoins << " back to " << c.userCoin << " less " << c.oldTotalCoinUsed;
+    }
+    const Value cheap = Value::parse(R"({"requirement": {"coin": 1}, "reward": {"hero_exp": 1}})");
+    const UpgradePrice price = LevelUpMath::readPrice(&cheap);
+    struct Label {
+        float bar, totalExp;
+        int coins;
+    };
+    for (const Label& c : {Label{0, 1000, 1000}, Label{0.5f, 1000, 500}, Label{0, static_cast<float>(kMax), kMax},
+                           Label{0, 1e30f, kMax}, Label{1, static_cast<float>(kMax), 0}, Label{0, -1e30f, 0},
+                           Label{2, 1e30f, 0}}) {
+        EXPECT_EQ(LevelUpMath::coinLabelDuringAnimation(c.bar, c.totalExp, price), c.coins) << c.bar << " of " << c.totalExp;
+    }
+}
+
 TEST_F(LevelUpMathTest, CheckLevelUpClimbsWithCurveStatsAndStopsAtTopOrAtAMissingRow) {
     UserHeroHelper helper;
     std::map<int, int> table{{1, 100}, {2, 200}, {3, 300}, {4, 400}};

@@ -110,7 +110,8 @@ std::vector<std::shared_ptr<HeroEvolveData>> MergeMath::evolutionOptions(
 }
 
 float MergeMath::rarityFactor(int rarity) {
-    float f = static_cast<float>(rarity + 1) * 0.1f;
+    // Widened first: a content row's rarity may be the largest int.
+    float f = static_cast<float>(static_cast<int64_t>(rarity) + 1) * 0.1f;
     return std::max(0.1f, std::min(0.7f, f));
 }
 
@@ -163,7 +164,7 @@ MergeMath::Preview MergeMath::preview(const std::vector<std::shared_ptr<UserHero
                                       const std::vector<std::shared_ptr<HeroLevelData>>& rows) {
     Preview p;
     float sum = 0;
-    int swallow = 0;
+    int64_t swallow = 0;  // several counts near the int maximum pass it
     float damage = 0, defense = 0;
     for (const auto& h : slots) {
         if (!h || h->isDummyUserHero) {
@@ -183,7 +184,11 @@ MergeMath::Preview MergeMath::preview(const std::vector<std::shared_ptr<UserHero
                                           : static_cast<int>(total);
     if (!slots.empty()) {
         float n = static_cast<float>(slots.size());
-        p.feed = static_cast<int>(std::floor(static_cast<float>(swallow) / n));
+        // An average at the int maximum rounds to 2^31 in single precision.
+        const float feed = std::floor(static_cast<float>(swallow) / n);
+        p.feed = feed >= 2147483648.0f ? std::numeric_limits<int>::max()
+                 : feed < -2147483648.0f ? std::numeric_limits<int>::min()
+                                         : static_cast<int>(feed);
         p.damageRate = damage / n;
         p.defenseRate = defense / n;
     }
