@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "battle/cutscene/FXLManager.h"
@@ -314,7 +315,8 @@ bool HeroUpgradeController::heroCanBeFed() const {
 }
 
 int HeroUpgradeController::coinsToNextLevel() const {
-    return LevelUpMath::CalculateCoinRequiredFromExp(nextLevelExp - currentExp, price());
+    const int64_t need = static_cast<int64_t>(nextLevelExp) - currentExp;
+    return LevelUpMath::CalculateCoinRequiredFromExp(static_cast<int>(std::clamp<int64_t>(need, INT32_MIN, INT32_MAX)), price());
 }
 
 float HeroUpgradeController::GetExpBarValue() const { return LevelUpMath::expBarValue(currentExp, nextLevelExp); }
@@ -461,7 +463,8 @@ void HeroUpgradeController::OnUpgradeHero(float, float pressedTime) {
     runningCoin = 0;
     expToGain = tick.exp;
     startBarAnimation(tick.exp, tick.animationSeconds);
-    currentExp += tick.exp;
+    // A tick may buy up to a unit past a level near the largest int: stop there.
+    currentExp = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(currentExp) + tick.exp, INT32_MIN, INT32_MAX));
     upgradeCount += tick.units;
     totalCoinUsed += tick.coins;
     if (nextLevelExp >= 1 && currentExp >= nextLevelExp) {

@@ -378,6 +378,27 @@ TEST_F(HeroUpgradeTest, AReplyWithoutTheFedHeroKeepsTheShownLevelAndIsLogged) {
     EXPECT_TRUE(logs.contains("does not hold hero 11", engine::LogLevel::Warning)) << logs.dump();
 }
 
+TEST_F(HeroUpgradeTest, ATapPastTheLargestExperienceStopsThereAndRaisesTheLevel) {
+    // Level 3 needs the largest int; the hero stands 5 short of it, so one unit of 100 goes
+    // past the int range.
+    std::vector<Value> levels;
+    for (int l = 1; l < 50; ++l)
+        levels.push_back(Value{{"exp_type", 1}, {"level", l}, {"exp", l == 3 ? INT32_MAX : 1000}});
+    content->rows("tbl_hero_level", levels);
+    buildSettings();
+    storeHeroes({ownHero(11, 1001, 3, INT32_MAX - 5), ownHero(12, 1002, 5, 0), ownHero(13, 1003, 10, 0)});
+    HeroUpgradeController* c = selectHero();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(text(c->coinLabel), "1");
+    tap(c);
+    settleRefund(c);
+    EXPECT_EQ(c->currentLevel, 4);
+    EXPECT_GE(c->currentExp, 0);
+    EXPECT_LE(c->currentExp, 95);
+    EXPECT_EQ(c->totalCoinUsed, 10);
+    EXPECT_EQ(topBarCoins(), "990");
+}
+
 // ---------------------------------------------------------------- the screen
 
 TEST_F(HeroUpgradeTest, TheLockedSwallowTabIsRefusedFromTheLobbyAndInsideTheScreen) {
