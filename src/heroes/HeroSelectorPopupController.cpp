@@ -114,7 +114,8 @@ void heroSelectorCaption(const engine::Ref<gui::UILabel>& label, const char* key
 }
 
 void heroSelectorShowFrame(UI_HeroIconNode* icon, bool shown) {
-    if (gui::UISprite* frame = icon->selectedFrame.get()) frame->gameObject()->setActive(shown);
+    if (gui::UISprite* frame = shown ? icon->selectedFrame.get() : icon->selectedFrame.built())
+        frame->gameObject()->setActive(shown);
 }
 
 }  // namespace

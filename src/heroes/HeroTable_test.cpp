@@ -33,6 +33,7 @@
 #include "platform/gui/Localization.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UIMath.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIPlayAnimation.h"
 #include "platform/gui/UIRoot.h"
@@ -193,7 +194,8 @@ TEST_F(UI_HeroIconNodeTest, ShowInfoHidesTheLabelForAnEmptyTextAndResetLeavesABl
     EXPECT_TRUE(shown(icon->newSprite));
     icon->reset();
     EXPECT_EQ(icon->UserHero(), nullptr);
-    for (const auto& s : {icon->selectedFrame, icon->newSprite, icon->counterSprite, icon->preservedSprite, icon->emptySprite})
+    for (gui::UISprite* s : {icon->selectedFrame.get(), icon->newSprite.get(), icon->counterSprite.get(), icon->preservedSprite.get(),
+                             icon->emptySprite.get()})
         EXPECT_FALSE(shown(s)) << s->gameObject()->name();
     EXPECT_FALSE(shown(icon->infoLabel));
     EXPECT_EQ(icon->iconSprite->spriteName(), "");
@@ -219,6 +221,54 @@ TEST_F(UI_HeroIconNodeTest, AnIconWithoutAHeroShowsTheEmptySlotAndATapRaisesTheE
     EXPECT_TRUE(logs.contains("OnHeroSelected: "));
     // The press-to-detail component sits on the icon's root object, for the tutorial.
     EXPECT_EQ(icon->gameObject()->getComponent<UI_ShowDetail>(), icon->uiShowDetail.get());
+}
+
+// An icon is made with its picture and its feeding count; each other mark is made the first
+// time it is shown, hidden until then, in the template's order of the marks, and never widens
+// the icon (a table measures its icons' hidden marks too).
+TEST_F(UI_HeroIconNodeTest, EachMarkIsMadeWhenFirstShownInTheTemplatesOrder) {
+    UI_HeroIconNode* icon = spawnIcon();
+    step();
+    // A list puts its icons on its own layer; the marks made later are on it too.
+    icon->gameObject()->setLayer(5);
+    for (engine::Transform* t : icon->transform()->children()) t->gameObject()->setLayer(5);
+    auto names = [icon](engine::Transform* of = nullptr) {
+        std::vector<std::string> out;
+        for (engine::Transform* t : (of ? of : icon->transform())->children()) out.push_back(t->gameObject()->name());
+        return out;
+    };
+    auto box = [icon] {
+        auto b = gui::UIMath::calculateRelativeWidgetBounds(icon->transform(), true);
+        return b ? std::vector<float>{b->min.x, b->min.y, b->max.x, b->max.y} : std::vector<float>{};
+    };
+    const std::vector<float> iconBox = {-60, -60, 60, 60};
+    icon->init(hero(1, 1), true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "SwallowCount"}));
+    EXPECT_EQ(box(), iconBox);
+    icon->ShowInfo("");
+    icon->IsSelected = false;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "SwallowCount"})) << "hiding makes nothing";
+
+    icon->IsLock = true;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "Preserved", "SwallowCount"}));
+    EXPECT_TRUE(shown(icon->preservedSprite));
+    icon->ShowInfo("Lv5");
+    icon->IsSelected = true;
+    icon->CountValue = 2;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "Selected", "Counter", "Preserved", "Info", "SwallowCount"}));
+    EXPECT_EQ(names(icon->counterSprite->transform()), (std::vector<std::string>{"Count"}));
+    EXPECT_EQ(icon->counterLabel->text(), "2");
+    EXPECT_TRUE(shown(icon->counterSprite));
+    icon->IsNew = true;
+    icon->init(nullptr, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "Selected", "New", "Counter", "Preserved", "Info", "SwallowCount",
+                                                 "Empty"}));
+    EXPECT_EQ(icon->emptyLabel->text(), "Empty");
+    EXPECT_TRUE(shown(icon->emptySprite));
+    EXPECT_FALSE(shown(icon->newSprite)) << "init clears the marks it made";
+    EXPECT_FALSE(shown(icon->selectedFrame));
+    EXPECT_EQ(box(), iconBox) << "the marks lie within the icon";
+    for (engine::Transform* t : icon->transform()->children()) EXPECT_EQ(t->gameObject()->layer(), 5) << t->gameObject()->name();
 }
 
 TEST_F(UI_HeroIconNodeTest, EveryListTakesIconsFromOnePoolGroup) {
