@@ -13,7 +13,6 @@
 #include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_HeroMultipleSelectorTableCell.h"
 #include "net/UserHero.h"
-#include "platform/engine/ChildOrder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UILabel.h"
