@@ -2,6 +2,9 @@
 // run it on every filter change: into each layout from another one, and the change to water
 // heroes only. Each pass is timed over 500, 2 000 and 4 000 icons so its growth shows.
 // Target: a pass over 2 000 icons within one 1/60 s frame.
+// The icons show the marks a real hero box shows, so the marks an icon makes only when first
+// shown are in the measure: every fourth hero is locked, every sixth stands in a team and
+// every tenth is new.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -101,6 +104,9 @@ struct HeroTableBenchWorld {
             engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, UI_HeroIconNode::poolTemplate());
             auto* icon = t->gameObject()->getComponent<UI_HeroIconNode>();
             icon->init(h, true);
+            if (i % 4 == 0) icon->IsLock = true;
+            if (i % 6 == 0) icon->IsInUse = true;
+            if (i % 10 == 0) icon->IsNew = true;
             cell->AddIconNode(t);
         }
         engine::Engine::step(1.0f / 60);

@@ -1,5 +1,8 @@
 #include "heroes/FilterBaseController.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/DebugHelper.h"
@@ -7,6 +10,7 @@
 #include "foundation/PoolHelper.h"
 #include "foundation/QB_Setting.h"
 #include "net/UserHero.h"
+#include "platform/engine/ChildOrder.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/Transform.h"
@@ -228,7 +232,7 @@ FilterBaseController::ListGrid FilterBaseController::ListGrid::of(gui::UIGrid* g
         return gr ? std::vector<engine::Transform*>(gr->transform()->children().begin(), gr->transform()->children().end())
                   : std::vector<engine::Transform*>{};
     };
-    g.adopt = [ref](engine::Transform* t) {
+    g.adopt = [ref](engine::Transform* t, engine::Transform*) {
         if (gui::UIGrid* gr = ref.get()) gr->addChild(t);
     };
     g.installComparer = [ref](std::function<int(engine::Transform*, engine::Transform*)> cmp) {
@@ -253,7 +257,7 @@ FilterBaseController::ListGrid FilterBaseController::ListGrid::of(UIBetterGrid* 
         UIBetterGrid* gr = ref.get();
         return gr ? gr->GetChildList() : std::vector<engine::Transform*>{};
     };
-    g.adopt = [ref](engine::Transform* t) {
+    g.adopt = [ref](engine::Transform* t, engine::Transform*) {
         if (UIBetterGrid* gr = ref.get()) gr->AddChild(t);
     };
     g.installComparer = [ref](std::function<int(engine::Transform*, engine::Transform*)> cmp) {
@@ -286,28 +290,54 @@ void FilterBaseController::runListPass(ElementType elements, SortMode sortMode, 
 }
 
 void FilterBaseController::runListPass(ElementType elements, const ListGrid& grid, const ListItems& list) {
-    if (!grid.container || !list.heroOf) {
+    if ((!grid.container && !grid.sectionOf) || !list.heroOf) {
         DebugHelper::LogWarning("FilterBaseController: a filter pass without a list on " + gameObject()->name());
         if (OnComplete) OnComplete();
         return;
     }
     const ItemHero& heroOf = list.heroOf;
     engine::GameObject* holder = filteredObjectsContainer.get();
+    engine::Transform* parked = holder ? holder->transform() : nullptr;
     hideHolder();  // a holder set after start
 
-    // The list's own items, then the parked ones whose hero matches again.
-    std::vector<engine::Transform*> items =
-        grid.items ? grid.items()
-                   : std::vector<engine::Transform*>(grid.container->children().begin(), grid.container->children().end());
-    if (holder)
-        for (engine::Transform* t : holder->transform()->children()) {
-            std::optional<const UserHero*> hero = heroOf(t);
-            if (hero && filterHeroPresent(*hero) && MatchElement(elements, (*hero)->heroData->real_element.type()))
-                items.push_back(t);
-        }
+    // The list's own items and the parked ones whose hero matches again.
+    std::vector<engine::Transform*> own, back;
+    auto gatherOwn = [&] {
+        if (grid.items)
+            own = grid.items();
+        else if (grid.container)
+            own.assign(grid.container->children().begin(), grid.container->children().end());
+        if (grid.gathered) grid.gathered(false);
+    };
+    auto gatherParked = [&] {
+        if (parked)
+            for (engine::Transform* t : parked->children()) {  // each child once: no duplicates to skip
+                std::optional<const UserHero*> hero = heroOf(t);
+                if (hero && filterHeroPresent(*hero) && MatchElement(elements, (*hero)->heroData->real_element.type()))
+                    back.push_back(t);
+            }
+        if (grid.gathered) grid.gathered(true);
+    };
+    if (grid.parkedFirst) {
+        gatherParked();
+        gatherOwn();
+    } else {
+        gatherOwn();
+        gatherParked();
+    }
+    std::vector<engine::Transform*> items;
+    items.reserve(own.size() + back.size());
+    for (const std::vector<engine::Transform*>* part : grid.parkedFirst ? std::array{&back, &own} : std::array{&own, &back})
+        items.insert(items.end(), part->begin(), part->end());
 
+    // What becomes of each item: shown or parked (or left as it is), and the object it moves
+    // under (none: it stays where it is).
+    enum class Fate : uint8_t { Left, Shown, Parked };
+    std::vector<Fate> fates(items.size(), Fate::Left);
+    std::vector<engine::Transform*> leavingTo(items.size(), nullptr);
     bool loggedMissingRow = false;
-    for (engine::Transform* t : items) {
+    for (size_t k = 0; k < items.size(); ++k) {
+        engine::Transform* t = items[k];
         std::optional<const UserHero*> hero = heroOf(t);
         if (!hero || !*hero) continue;  // not an item, or an item without a hero: never filtered
         if (!(*hero)->heroData) {
@@ -318,14 +348,85 @@ void FilterBaseController::runListPass(ElementType elements, const ListGrid& gri
             }
             continue;
         }
+        engine::Transform* to = nullptr;
         if (MatchElement(elements, (*hero)->heroData->real_element.type())) {
-            t->gameObject()->setActive(true);
-            if (t->parent() != grid.container && grid.adopt) grid.adopt(t);
-            if (list.label) list.label(t);
+            fates[k] = Fate::Shown;
+            to = grid.sectionOf ? grid.sectionOf(t, **hero) : grid.container;
+            if (!to) to = grid.container;
         } else {
-            t->gameObject()->setActive(false);
-            if (holder && t->parent() != holder->transform()) t->setParent(holder->transform(), false);
+            fates[k] = Fate::Parked;
+            to = parked;
         }
+        if (to && to != t->parent()) leavingTo[k] = to;
+    }
+
+    // The items leave their lists one by one in this order, in a big list most from near its
+    // front: each leaving shifts the rest of the list. Put first in the order that lets each
+    // leave from the back (the ones that stay first, then the leaving ones last to first);
+    // once all have left, the lists are put back as the moves one by one leave them.
+    struct Reordered {
+        engine::Transform* list;
+        std::vector<engine::Transform*> before;
+    };
+    std::vector<Reordered> reordered;
+    {
+        std::vector<std::pair<engine::Transform*, std::vector<engine::Transform*>>> leaversOf;  // a few lists
+        for (size_t k = 0; k < items.size(); ++k) {
+            engine::Transform* from = leavingTo[k] ? items[k]->parent() : nullptr;
+            if (!from) continue;
+            auto it = std::find_if(leaversOf.begin(), leaversOf.end(), [from](const auto& e) { return e.first == from; });
+            if (it == leaversOf.end()) it = leaversOf.insert(leaversOf.end(), {from, {}});
+            it->second.push_back(items[k]);
+        }
+        constexpr size_t kReorderMinLeaving = 64;  // below this the shifting costs little
+        for (auto& [from, leaving] : leaversOf) {
+            // The whole list leaving front to back shifts it little less: reordering pays
+            // where a good part of it stays.
+            if (leaving.size() < kReorderMinLeaving || leaving.size() == from->children().size()) continue;
+            std::vector<engine::Transform*> before(from->children().begin(), from->children().end());
+            // Only a list whose leaving ones were taken in its order (a subsequence of it).
+            std::vector<engine::Transform*> order;
+            order.reserve(before.size());
+            size_t next = 0;
+            for (engine::Transform* t : before)
+                if (next < leaving.size() && leaving[next] == t)
+                    ++next;
+                else
+                    order.push_back(t);
+            if (next != leaving.size()) continue;
+            order.insert(order.end(), leaving.rbegin(), leaving.rend());
+            if (engine::setChildOrder(from, order)) reordered.push_back({from, std::move(before)});
+        }
+    }
+
+    for (size_t k = 0; k < items.size(); ++k) {
+        engine::Transform* t = items[k];
+        if (fates[k] == Fate::Left) continue;
+        const bool shown = fates[k] == Fate::Shown;
+        t->gameObject()->setActive(shown);
+        if (engine::Transform* to = leavingTo[k]; to && t->parent() != to) {
+            if (!shown)
+                t->setParent(to, false);
+            else if (grid.adopt)
+                grid.adopt(t, to);
+        }
+        if (shown && list.label) list.label(t);
+    }
+    // Each reordered list as the moves one by one leave it: the children it had that stayed,
+    // in their order, then the ones that came since, in the order they came.
+    for (const Reordered& r : reordered) {
+        std::vector<engine::Transform*> stayed;
+        for (engine::Transform* t : r.before)
+            if (t->parent() == r.list) stayed.push_back(t);
+        const auto now = r.list->children();
+        // As planned, every leaving one has left: the list is the ones that stayed, then the
+        // ones that came (children are listed once, so none of those is one that stayed).
+        if (now.size() >= stayed.size() && std::equal(stayed.begin(), stayed.end(), now.begin())) continue;
+        std::vector<engine::Transform*> order = stayed;
+        for (engine::Transform* t : now)
+            if (t->parent() == r.list && std::find(r.before.begin(), r.before.end(), t) == r.before.end())
+                order.push_back(t);
+        engine::setChildOrder(r.list, order);
     }
 
     if (grid.installComparer) grid.installComparer(list.order);

@@ -95,9 +95,21 @@ public:
 
     // Where a list pass puts its items and how it lays them out.
     struct ListGrid {
-        engine::Transform* container = nullptr;  // the object the shown items are children of
+        // The object the shown items are children of; a sectioned list may leave it none and
+        // answer sectionOf.
+        engine::Transform* container = nullptr;
         std::function<std::vector<engine::Transform*>()> items;  // the list's own items, in its order
-        std::function<void(engine::Transform*)> adopt;  // moves an item (back) into the list
+        // Moves an item (back) into the list, under `into` (the container or its section).
+        std::function<void(engine::Transform* item, engine::Transform* into)> adopt;
+        // A sectioned list: the object a shown item of this hero stands under; none puts every
+        // shown item under the container.
+        std::function<engine::Transform*(engine::Transform* item, const UserHero& hero)> sectionOf;
+        // The parked items that match again are taken ahead of the list's own (the hero table);
+        // the flat lists take their own first.
+        bool parkedFirst = false;
+        // Called after each part of the gathering (parked: the parked items that match again;
+        // else the list's own), before anything is moved; may be none.
+        std::function<void(bool parked)> gathered;
         // Switches the grid to custom sorting; a null comparer keeps the previous one.
         std::function<void(std::function<int(engine::Transform*, engine::Transform*)>)> installComparer;
         std::function<void()> relayout;
@@ -118,11 +130,12 @@ public:
         std::function<void(engine::Transform*)> label;  // writes a shown item's info text; may be none
     };
 
-    // The pass every flat list runs (the hero lists and the friend lists), after the base
-    // Filter: the items of the list and the parked items whose hero now matches are shown or
-    // parked by the element of their hero's content row (shown ones labelled), the order is
-    // installed, the list laid out and scrolled to its start, and OnComplete called. A hero
-    // without its content row is logged once per pass and stays where it is.
+    // The pass every list runs (the hero lists, the sectioned hero table and the friend lists),
+    // after the base Filter: the items of the list and the parked items whose hero now matches
+    // are shown or parked by the element of their hero's content row (shown ones moved under
+    // their section and labelled), the order is installed, the list laid out and scrolled to
+    // its start, and OnComplete called. An item without a hero is not filtered, and a hero
+    // without its content row is logged once per pass and stays where it is, as it is.
     void runListPass(ElementType elements, const ListGrid& grid, const ListItems& items);
     // The hero lists' whole pass: the base Filter, then the pass above ordered by a hero
     // comparer over the items' heroes.

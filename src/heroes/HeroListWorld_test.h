@@ -92,6 +92,7 @@ protected:
     }
     static bool shown(const engine::Ref<gui::UISprite>& w) { return w && w->gameObject()->activeSelf(); }
     static bool shown(const engine::Ref<gui::UILabel>& w) { return w && w->gameObject()->activeSelf(); }
+    static bool shown(const gui::UIWidget* w) { return w && w->gameObject()->activeSelf(); }
     bool spawned(engine::Transform* t) const { return PoolHelper::pool(PoolHelper::PoolType::UI)->isSpawned(t); }
 
     std::unique_ptr<qbtest::ContentBuilder> content;

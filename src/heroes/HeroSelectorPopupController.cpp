@@ -110,7 +110,8 @@ void buildTableAndFilter(SelectorPopupBaseController* popup, engine::GameObject*
 namespace {
 
 void heroSelectorShowFrame(UI_HeroIconNode* icon, bool shown) {
-    if (gui::UISprite* frame = icon->selectedFrame.get()) frame->gameObject()->setActive(shown);
+    if (gui::UISprite* frame = shown ? icon->selectedFrame.get() : icon->selectedFrame.built())
+        frame->gameObject()->setActive(shown);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
-// The filter of a sectioned hero table: each pass gathers every icon (the table's and the
-// parked ones that match again), lays out the sections of the sort mode (seven by stars for
-// Rarity, four by type for Type, one untitled section otherwise), puts each icon into its
-// section or parks it, writes its info text, sorts every section and relayouts the table.
+// The filter of a sectioned hero table: each pass lays out the sections of the sort mode
+// (seven by stars for Rarity, four by type for Type, one untitled section otherwise) and runs
+// the shared list pass (FilterBaseController::runListPass) over every icon, the table's and
+// the parked ones that match again: it puts each icon into its section or parks it and writes
+// its info text; then every section is sorted and the table laid out.
 //
 // Where an icon goes, what the sections are titled and which comparer sorts them is one
 // pure step (HeroTableSectionPlan), so the layouts can be checked without widgets.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,12 @@ struct HeroTableSectionPlan {
         bool parked = false;      // filtered out: under the holder, inactive
         std::string info;         // the icon's info text (empty hides it)
         bool outOfRange = false;  // a rarity or type without a section: put in the last one
-        bool missingRow = false;  // a hero without its content row: section 0, never filtered
     };
 
     static std::vector<Section> sections(SortMode sortMode);
-    // hero must be present; matches is whether it passes the element filter (read only when
-    // the hero has its content row).
+    // Where a hero's icon goes; matches is whether it passes the element filter. A hero
+    // without its content row is not placed (the list pass leaves it as it is): it counts as
+    // parked here.
     static Placement place(SortMode sortMode, const UserHero& hero, bool matches);
     static std::string infoText(SortMode sortMode, const UserHero& hero);
     // The comparer every section gets; none keeps the grid's previous one.
@@ -45,4 +47,10 @@ public:
     engine::Ref<HeroTableViewController> tableViewController;
 
     void Filter(ElementType elements, SortMode sortMode) override;
+
+private:
+    // Installs the pass's order on every section and lays each out, its title bar as the
+    // layout says.
+    void layOutSections(const std::vector<HeroTableSectionPlan::Section>& layout,
+                        const std::function<int(engine::Transform*, engine::Transform*)>& order);
 };

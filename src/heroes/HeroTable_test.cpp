@@ -33,6 +33,7 @@
 #include "platform/gui/Localization.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UIMath.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIPlayAnimation.h"
 #include "platform/gui/UIRoot.h"
@@ -193,7 +194,8 @@ TEST_F(UI_HeroIconNodeTest, ShowInfoHidesTheLabelForAnEmptyTextAndResetLeavesABl
     EXPECT_TRUE(shown(icon->newSprite));
     icon->reset();
     EXPECT_EQ(icon->UserHero(), nullptr);
-    for (const auto& s : {icon->selectedFrame, icon->newSprite, icon->counterSprite, icon->preservedSprite, icon->emptySprite})
+    for (gui::UISprite* s : {icon->selectedFrame.get(), icon->newSprite.get(), icon->counterSprite.get(), icon->preservedSprite.get(),
+                             icon->emptySprite.get()})
         EXPECT_FALSE(shown(s)) << s->gameObject()->name();
     EXPECT_FALSE(shown(icon->infoLabel));
     EXPECT_EQ(icon->iconSprite->spriteName(), "");
@@ -219,6 +221,54 @@ TEST_F(UI_HeroIconNodeTest, AnIconWithoutAHeroShowsTheEmptySlotAndATapRaisesTheE
     EXPECT_TRUE(logs.contains("OnHeroSelected: "));
     // The press-to-detail component sits on the icon's root object, for the tutorial.
     EXPECT_EQ(icon->gameObject()->getComponent<UI_ShowDetail>(), icon->uiShowDetail.get());
+}
+
+// An icon is made with its picture and its feeding count; each other mark is made the first
+// time it is shown, hidden until then, in the template's order of the marks, and never widens
+// the icon (a table measures its icons' hidden marks too).
+TEST_F(UI_HeroIconNodeTest, EachMarkIsMadeWhenFirstShownInTheTemplatesOrder) {
+    UI_HeroIconNode* icon = spawnIcon();
+    step();
+    // A list puts its icons on its own layer; the marks made later are on it too.
+    icon->gameObject()->setLayer(5);
+    for (engine::Transform* t : icon->transform()->children()) t->gameObject()->setLayer(5);
+    auto names = [icon](engine::Transform* of = nullptr) {
+        std::vector<std::string> out;
+        for (engine::Transform* t : (of ? of : icon->transform())->children()) out.push_back(t->gameObject()->name());
+        return out;
+    };
+    auto box = [icon] {
+        auto b = gui::UIMath::calculateRelativeWidgetBounds(icon->transform(), true);
+        return b ? std::vector<float>{b->min.x, b->min.y, b->max.x, b->max.y} : std::vector<float>{};
+    };
+    const std::vector<float> iconBox = {-60, -60, 60, 60};
+    icon->init(hero(1, 1), true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "SwallowCount"}));
+    EXPECT_EQ(box(), iconBox);
+    icon->ShowInfo("");
+    icon->IsSelected = false;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "SwallowCount"})) << "hiding makes nothing";
+
+    icon->IsLock = true;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "Preserved", "SwallowCount"}));
+    EXPECT_TRUE(shown(icon->preservedSprite));
+    icon->ShowInfo("Lv5");
+    icon->IsSelected = true;
+    icon->CountValue = 2;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "Selected", "Counter", "Preserved", "Info", "SwallowCount"}));
+    EXPECT_EQ(names(icon->counterSprite->transform()), (std::vector<std::string>{"Count"}));
+    EXPECT_EQ(icon->counterLabel->text(), "2");
+    EXPECT_TRUE(shown(icon->counterSprite));
+    icon->IsNew = true;
+    icon->init(nullptr, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Icon", "Selected", "New", "Counter", "Preserved", "Info", "SwallowCount",
+                                                 "Empty"}));
+    EXPECT_EQ(icon->emptyLabel->text(), "Empty");
+    EXPECT_TRUE(shown(icon->emptySprite));
+    EXPECT_FALSE(shown(icon->newSprite)) << "init clears the marks it made";
+    EXPECT_FALSE(shown(icon->selectedFrame));
+    EXPECT_EQ(box(), iconBox) << "the marks lie within the icon";
+    for (engine::Transform* t : icon->transform()->children()) EXPECT_EQ(t->gameObject()->layer(), 5) << t->gameObject()->name();
 }
 
 TEST_F(UI_HeroIconNodeTest, EveryListTakesIconsFromOnePoolGroup) {
@@ -318,21 +368,21 @@ TEST_F(HeroTableViewTest, SectionPlanOfEachLayout) {
         int heroId;
         bool matches;
         int section;
-        bool parked, outOfRange, missingRow;
+        bool parked, outOfRange;
         std::string info;
     };
     const Place places[] = {
-        {HeroTableMode::Rarity, 7, true, 0, false, false, false, "7"},
-        {HeroTableMode::Rarity, 1, true, 6, false, false, false, "1"},
-        {HeroTableMode::Type, 3, true, 2, false, false, false, ""},
-        {HeroTableMode::Level, 5, true, 0, false, false, false, "Lv12"},
-        {HeroTableMode::Level, 5, false, 0, true, false, false, ""},
+        {HeroTableMode::Rarity, 7, true, 0, false, false, "7"},
+        {HeroTableMode::Rarity, 1, true, 6, false, false, "1"},
+        {HeroTableMode::Type, 3, true, 2, false, false, ""},
+        {HeroTableMode::Level, 5, true, 0, false, false, "Lv12"},
+        {HeroTableMode::Level, 5, false, 0, true, false, ""},
         // A rarity or type without a section: the last one, no info, never an index error.
-        {HeroTableMode::Rarity, 20, true, 6, false, true, false, ""},
-        {HeroTableMode::Type, 20, true, 3, false, true, false, ""},
-        // No content row: the first section, never filtered.
-        {HeroTableMode::Rarity, 4242, false, 0, false, false, true, ""},
-        {HeroTableMode::ID, 4242, false, 0, false, false, true, "4242"},
+        {HeroTableMode::Rarity, 20, true, 6, false, true, ""},
+        {HeroTableMode::Type, 20, true, 3, false, true, ""},
+        // No content row: not placed (the list pass leaves it where it is, as it is).
+        {HeroTableMode::Rarity, 4242, true, 0, true, false, ""},
+        {HeroTableMode::ID, 4242, true, 0, true, false, ""},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(p.mode) << " hero " << p.heroId);
@@ -343,7 +393,6 @@ TEST_F(HeroTableViewTest, SectionPlanOfEachLayout) {
             EXPECT_EQ(got.section, p.section);
         }
         EXPECT_EQ(got.outOfRange, p.outOfRange);
-        EXPECT_EQ(got.missingRow, p.missingRow);
         EXPECT_EQ(got.info, p.info);
     }
 
@@ -572,6 +621,89 @@ TEST_F(HeroTableViewTest, AHeroWithoutItsRowStaysInSectionZeroAndSortsAsMissing)
     filter->Filter(heroTableBits(kHeroTableAll), HeroTableMode::Level);
     EXPECT_EQ(order(0), (std::vector<int>{2, 3, 1})) << "the missing hero first";
     EXPECT_TRUE(logs.contains("has no content row", engine::LogLevel::Warning));
+}
+
+// The flat list pass over the same heroes, as a hero list without sections runs it: the
+// order of the table's sort mode over one grid, each shown icon labelled as the table does.
+class HeroTableFlatList : public FilterBaseController {
+public:
+    engine::Ref<UIBetterGrid> grid;
+    void Filter(ElementType elements, SortMode sortMode) override {
+        FilterBaseController::Filter(elements, sortMode);
+        ListItems items;
+        items.heroOf = [](engine::Transform* t) -> std::optional<const UserHero*> {
+            auto* icon = t->gameObject()->getComponent<UI_HeroIconNode>();
+            if (!icon) return std::nullopt;
+            return icon->userHero().get();
+        };
+        // The sections of Type stand in type order: the flat order is the type, then the element.
+        const HeroComparer cmp = sortMode == SortMode::Type ? &SortByType : HeroTableSectionPlan::comparer(sortMode);
+        if (cmp)
+            items.order = [cmp, heroOf = items.heroOf](engine::Transform* a, engine::Transform* b) {
+                return cmp(heroOf(a).value_or(nullptr), heroOf(b).value_or(nullptr));
+            };
+        items.label = [sortMode](engine::Transform* t) {
+            auto* icon = t->gameObject()->getComponent<UI_HeroIconNode>();
+            icon->ShowInfo(HeroTableSectionPlan::infoText(sortMode, *icon->userHero()));
+        };
+        runListPass(elements, ListGrid::of(grid.get(), nullptr), items);
+    }
+};
+
+// Every pass of the table shows, section after section, what the flat list pass shows over
+// the same heroes: the same icons in the same order (a hero without its content row first, as
+// a missing hero), the same ones parked, and the same info texts, the rowless hero's left as
+// it was. Run as a chain of changes, so what one pass parked the next brings back.
+TEST_F(HeroTableViewTest, EveryPassShowsSectionAfterSectionWhatTheFlatListPassShows) {
+    const std::vector<std::shared_ptr<UserHero>> heroes = {
+        hero(1, 3, 12), hero(2, 8, 30), hero(3, 9, 30), hero(4, 7, 5),   hero(5, 8, 30), hero(6, 1, 44),
+        hero(7, 4, 2),  hero(8, 4242, 50), hero(9, 2, 12), hero(10, 6, 7), hero(11, 5, 44), hero(12, 2, 1)};
+    auto icons = fill(heroes);
+
+    GameObject* flatRoot = GameObject::create("Flat", gui::UIRoot::first()->transform());
+    auto* flat = flatRoot->addComponent<HeroTableFlatList>();
+    flat->grid = engine::Ref<UIBetterGrid>(GameObject::create("Grid", flatRoot->transform())->addComponent<UIBetterGrid>());
+    flat->filteredObjectsContainer = engine::Ref<GameObject>(GameObject::create("Holder", flatRoot->transform()));
+    std::vector<UI_HeroIconNode*> flatIcons;
+    for (const auto& h : heroes) {
+        UI_HeroIconNode* icon = spawnIcon();
+        icon->init(h, true);
+        flat->grid->AddChild(icon->transform());
+        flatIcons.push_back(icon);
+    }
+    auto idOf = [](engine::Transform* t) { return t->gameObject()->getComponent<UI_HeroIconNode>()->userHero()->userHeroId; };
+    auto parkedIds = [&idOf](engine::Transform* holder) {
+        std::vector<int> ids;
+        for (engine::Transform* t : holder->children()) ids.push_back(idOf(t));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    struct Pass {
+        int elements;
+        HeroTableMode mode;
+    };
+    const Pass passes[] = {{kHeroTableAll, HeroTableMode::Level}, {kHeroTableAll, HeroTableMode::Rarity},
+                           {kHeroTableWater, HeroTableMode::Type}, {5, HeroTableMode::Rarity},
+                           {kHeroTableAll, HeroTableMode::ID},    {10, HeroTableMode::Order},
+                           {kHeroTableAll, HeroTableMode::Type},  {12, HeroTableMode::HP}};
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(testing::Message() << "elements " << p.elements << ", mode " << static_cast<int>(p.mode));
+        filter->Filter(heroTableBits(p.elements), p.mode);
+        flat->Filter(heroTableBits(p.elements), p.mode);
+        std::vector<int> sections, flatOrder;
+        for (int s = 0; s < table->cellCount(); ++s)
+            for (int id : order(s)) sections.push_back(id);
+        for (engine::Transform* t : flat->grid->GetChildList()) flatOrder.push_back(idOf(t));
+        EXPECT_EQ(sections, flatOrder);
+        EXPECT_EQ(parkedIds(filter->filteredObjectsContainer->transform()),
+                  parkedIds(flat->filteredObjectsContainer->transform()));
+        for (size_t i = 0; i < icons.size(); ++i) {
+            EXPECT_EQ(icons[i]->gameObject()->activeSelf(), flatIcons[i]->gameObject()->activeSelf()) << "hero " << i + 1;
+            EXPECT_EQ(icons[i]->info(), flatIcons[i]->info()) << "hero " << i + 1;
+        }
+        EXPECT_EQ(icons[7]->info(), "") << "the hero without its row is not labelled";
+    }
 }
 
 TEST_F(HeroTableViewTest, CellsComeFromThePoolAndGetCellChecksIndexAndType) {

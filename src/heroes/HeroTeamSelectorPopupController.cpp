@@ -81,7 +81,7 @@ void HeroTeamSelectorPopupController::showPopUp() {
             i->IsSelected = false;
             i->IsInUse = false;
             i->IsLock = false;
-            if (gui::UISprite* frame = i->selectedFrame.get()) frame->gameObject()->setActive(false);
+            if (gui::UISprite* frame = i->selectedFrame.built()) frame->gameObject()->setActive(false);
         }
     positions.clear();
     if (team) positions.takeTeam(*team);

@@ -23,6 +23,15 @@ void heroIconShow(gui::UIWidget* w, bool visible) {
     if (w && w->gameObject()->activeSelf() != visible) w->gameObject()->setActive(visible);
 }
 
+// A mark not made yet is hidden already: only showing one makes it.
+template <typename W>
+void heroIconShow(const UI_HeroIconNodePart<W>& part, bool visible) {
+    heroIconShow(visible ? part.get() : part.built(), visible);
+}
+
+// The order of the parts under the icon's root, as the template first made them all.
+enum HeroIconRank : int { kRankIcon, kRankSelected, kRankNew, kRankCounter, kRankPreserved, kRankInfo, kRankSwallow, kRankEmpty, kRankCount };
+
 template <typename W>
 W* heroIconPart(engine::GameObject* parent, const char* name) {
     return engine::GameObject::create(name, parent->transform())->addComponent<W>();
@@ -64,7 +73,7 @@ void UI_HeroIconNode::UserHero(std::shared_ptr<::UserHero> hero) {
 void UI_HeroIconNode::setIsSelected(bool value) {
     if (IsSelected.value_ == value) return;
     IsSelected.value_ = value;
-    heroIconShow(selectedFrame.get(), value);
+    heroIconShow(selectedFrame, value);
     if (!value) CountValue = 0;
     Dim();
 }
@@ -72,13 +81,14 @@ void UI_HeroIconNode::setIsSelected(bool value) {
 void UI_HeroIconNode::setCountValue(int value) {
     if (CountValue.value_ == value) return;
     CountValue.value_ = value;
-    if (gui::UILabel* l = counterLabel.get()) l->setText(std::to_string(value));
+    if (value >= 1 || counterLabel.built())
+        if (gui::UILabel* l = counterLabel.get()) l->setText(std::to_string(value));
     showCountOrFeeding();
 }
 
 void UI_HeroIconNode::showCountOrFeeding() {
     const MarkState m = markStateOf(IsSelected.value_, CountValue.value_, false, false, false);
-    heroIconShow(counterSprite.get(), m.counterBadge);
+    heroIconShow(counterSprite, m.counterBadge);
     heroIconShow(swallowCountLabel.get(), m.swallowCount);
 }
 
@@ -104,14 +114,14 @@ void UI_HeroIconNode::setIsInUse(bool value) {
 
 void UI_HeroIconNode::Refresh() {
     const MarkState m = markStateOf(IsSelected.value_, CountValue.value_, IsNew.value_, IsLock.value_, IsInUse.value_);
-    if (gui::UISprite* s = newSprite.get()) {
+    if (gui::UISprite* s = m.newMark ? newSprite.get() : newSprite.built()) {
         heroIconShow(s, m.newMark);
         if (m.newBlinks)
             TweenHelper::FadeInOut(s, kHeroIconBlinkShow, kHeroIconBlinkFade);
         else
             tween::Tweens::kill(tween::TweenId(static_cast<gui::UIWidget*>(s)));
     }
-    if (gui::UISprite* s = preservedSprite.get()) {
+    if (gui::UISprite* s = m.preserved ? preservedSprite.get() : preservedSprite.built()) {
         tween::Tweens::kill(tween::TweenId(static_cast<gui::UIWidget*>(s)));
         if (m.preserved) {
             s->setAlpha(1);
@@ -135,7 +145,7 @@ void UI_HeroIconNode::Dim(bool forceDim) {
 
 void UI_HeroIconNode::ShowInfo(const std::string& text) {
     info_ = text;
-    gui::UILabel* l = infoLabel.get();
+    gui::UILabel* l = text.empty() ? infoLabel.built() : infoLabel.get();
     if (!l) return;
     heroIconShow(l, !text.empty());
     l->setText(text);
@@ -160,12 +170,12 @@ void UI_HeroIconNode::init(std::shared_ptr<::UserHero> hero, bool useSprite) {
                 }
             }
         }
-        heroIconShow(emptySprite.get(), false);
+        heroIconShow(emptySprite, false);
         IsNew.value_ = userHero_->isNew;
         if (userHero_->swallowCount > 0)
             if (gui::UILabel* l = swallowCountLabel.get()) l->setText("+ " + std::to_string(userHero_->swallowCount));
     } else {
-        heroIconShow(emptySprite.get(), true);
+        heroIconShow(emptySprite, true);
         heroIconShow(iconSprite.get(), false);
     }
     Refresh();
@@ -178,19 +188,19 @@ void UI_HeroIconNode::resetDisplay() {
     IsLock.value_ = false;
     CountValue.value_ = 0;
     info_.clear();
-    if (gui::UILabel* l = infoLabel.get()) l->setText("");
+    if (gui::UILabel* l = infoLabel.built()) l->setText("");
     if (gui::UILabel* l = swallowCountLabel.get()) l->setText("");
-    for (gui::UISprite* s : {newSprite.get(), preservedSprite.get()}) {
+    for (gui::UISprite* s : {newSprite.built(), preservedSprite.built()}) {
         if (!s) continue;
         tween::Tweens::kill(tween::TweenId(static_cast<gui::UIWidget*>(s)));
         s->setAlpha(1);
     }
-    heroIconShow(selectedFrame.get(), false);
-    heroIconShow(newSprite.get(), false);
-    heroIconShow(counterSprite.get(), false);
-    heroIconShow(preservedSprite.get(), false);
-    heroIconShow(infoLabel.get(), false);
-    heroIconShow(emptySprite.get(), false);
+    heroIconShow(selectedFrame, false);
+    heroIconShow(newSprite, false);
+    heroIconShow(counterSprite, false);
+    heroIconShow(preservedSprite, false);
+    heroIconShow(infoLabel, false);
+    heroIconShow(emptySprite, false);
     heroIconShow(swallowCountLabel.get(), true);
 }
 
@@ -264,7 +274,8 @@ void UI_HeroIconNode::awake() { setUp(); }
 
 void UI_HeroIconNode::start() {
     setUp();
-    if (gui::UILabel* l = emptyLabel.get()) l->setText(LocalizationHelper::GetLocalizedString(kEmptyIconKey));
+    started_ = true;
+    if (gui::UILabel* l = emptyLabel.built()) l->setText(LocalizationHelper::GetLocalizedString(kEmptyIconKey));
 }
 
 void UI_HeroIconNode::onDespawned() {
@@ -275,25 +286,97 @@ void UI_HeroIconNode::onDespawned() {
 
 // --- template ------------------------------------------------------------------------------
 
+template <typename W>
+W* UI_HeroIconNode::makePart(engine::Transform* parent, const char* name, int rank) {
+    engine::GameObject* root = gameObject();
+    if (!parent || !root || !root->isAlive()) return nullptr;
+    engine::GameObject* go = engine::GameObject::create(name, parent);
+    go->setLayer(root->layer());
+    if (parent == root->transform()) {
+        // Before the first part of a later rank that is made.
+        auto at = [](gui::UIWidget* w) -> const engine::Transform* { return w ? w->transform() : nullptr; };
+        const engine::Transform* parts[kRankCount] = {
+            at(iconSprite.get()),      at(selectedFrame.built()), at(newSprite.built()),         at(counterSprite.built()),
+            at(preservedSprite.built()), at(infoLabel.built()),   at(swallowCountLabel.get()), at(emptySprite.built())};
+        for (int r = rank + 1; r < kRankCount; ++r)
+            if (const engine::Transform* next = parts[r]; next && next->parent() == parent) {
+                go->transform()->setSiblingIndex(next->getSiblingIndex());
+                break;
+            }
+    }
+    return go->addComponent<W>();
+}
+
+gui::UISprite* UI_HeroIconNode::makeSelectedFrame() {
+    gui::UISprite* s = makePart<gui::UISprite>(transform(), "Selected", kRankSelected);
+    if (!s) return nullptr;
+    s->setSpriteName("IconSelect001");
+    s->gameObject()->setActive(false);
+    return s;
+}
+
+gui::UISprite* UI_HeroIconNode::makeNewSprite() {
+    gui::UISprite* s = makePart<gui::UISprite>(transform(), "New", kRankNew);
+    if (!s) return nullptr;
+    s->setSpriteName("IconNew001");
+    s->gameObject()->setActive(false);
+    return s;
+}
+
+// The counter badge with its number.
+gui::UISprite* UI_HeroIconNode::makeCounterSprite() {
+    gui::UISprite* s = makePart<gui::UISprite>(transform(), "Counter", kRankCounter);
+    if (!s) return nullptr;
+    s->setSpriteName("IconCounter001");
+    counterLabel.ref_ = engine::Ref<gui::UILabel>(makePart<gui::UILabel>(s->transform(), "Count", kRankCount));
+    s->gameObject()->setActive(false);
+    return s;
+}
+
+gui::UILabel* UI_HeroIconNode::makeCounterLabel() {
+    counterSprite.get();
+    return counterLabel.ref_.get();
+}
+
+gui::UISprite* UI_HeroIconNode::makePreservedSprite() {
+    gui::UISprite* s = makePart<gui::UISprite>(transform(), "Preserved", kRankPreserved);
+    if (!s) return nullptr;
+    s->gameObject()->setActive(false);
+    return s;
+}
+
+gui::UILabel* UI_HeroIconNode::makeInfoLabel() {
+    gui::UILabel* l = makePart<gui::UILabel>(transform(), "Info", kRankInfo);
+    if (!l) return nullptr;
+    l->gameObject()->setActive(false);
+    return l;
+}
+
+// The empty-slot picture with its caption.
+gui::UISprite* UI_HeroIconNode::makeEmptySprite() {
+    gui::UISprite* s = makePart<gui::UISprite>(transform(), "Empty", kRankEmpty);
+    if (!s) return nullptr;
+    s->setSpriteName("IconEmpty001");
+    gui::UILabel* caption = makePart<gui::UILabel>(s->transform(), "Caption", kRankCount);
+    if (started_) caption->setText(LocalizationHelper::GetLocalizedString(kEmptyIconKey));
+    emptyLabel.ref_ = engine::Ref<gui::UILabel>(caption);
+    s->gameObject()->setActive(false);
+    return s;
+}
+
+gui::UILabel* UI_HeroIconNode::makeEmptyLabel() {
+    emptySprite.get();
+    return emptyLabel.ref_.get();
+}
+
 void UI_HeroIconNode::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIWidget>()->setDimensions(120, 120);
     root->addComponent<engine::BoxCollider>();
     auto* node = root->addComponent<UI_HeroIconNode>();
     node->iconSprite = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "Icon"));
     node->iconSprite->setDimensions(120, 120);
-    node->selectedFrame = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "Selected"));
-    node->selectedFrame->setSpriteName("IconSelect001");
-    node->newSprite = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "New"));
-    node->newSprite->setSpriteName("IconNew001");
-    node->counterSprite = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "Counter"));
-    node->counterSprite->setSpriteName("IconCounter001");
-    node->counterLabel = engine::Ref<gui::UILabel>(heroIconPart<gui::UILabel>(node->counterSprite->gameObject(), "Count"));
-    node->preservedSprite = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "Preserved"));
-    node->infoLabel = engine::Ref<gui::UILabel>(heroIconPart<gui::UILabel>(root, "Info"));
+    // The other marks are made when first needed.
     node->swallowCountLabel = engine::Ref<gui::UILabel>(heroIconPart<gui::UILabel>(root, "SwallowCount"));
-    node->emptySprite = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "Empty"));
-    node->emptySprite->setSpriteName("IconEmpty001");
-    node->emptyLabel = engine::Ref<gui::UILabel>(heroIconPart<gui::UILabel>(node->emptySprite->gameObject(), "Caption"));
     node->dragScrollView = engine::Ref<gui::UIDragScrollView>(root->addComponent<gui::UIDragScrollView>());
     engine::Ref<UI_HeroIconNode> self(node);
     gui::EventDelegate::add(root->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(node, "OnHeroSelected", [self] {

@@ -53,6 +53,35 @@ private:
     T value_{};
 };
 
+// A mark of the icon that is made the first time it is asked for. Most icons never show most
+// of their marks, and a table of thousands of icons moves and measures every object each one
+// holds: an icon is made with its picture and its feeding count, and each other mark when it
+// is first needed, hidden and in its place, as the template would have it. Reading the mark
+// (->, get() or as a Ref) makes it; built() only looks.
+template <typename W>
+class UI_HeroIconNodePart {
+public:
+    using Maker = W* (UI_HeroIconNode::*)();
+    UI_HeroIconNodePart(UI_HeroIconNode* owner, Maker maker) : owner_(owner), maker_(maker) {}
+    UI_HeroIconNodePart(const UI_HeroIconNodePart&) = delete;
+    UI_HeroIconNodePart& operator=(const UI_HeroIconNodePart&) = delete;
+
+    W* get() const;
+    W* built() const { return ref_.get(); }
+    W* operator->() const { return get(); }
+    operator const engine::Ref<W>&() const {  // NOLINT: reads like the field it stands for
+        get();
+        return ref_;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    friend class UI_HeroIconNode;
+    UI_HeroIconNode* owner_;
+    Maker maker_;
+    mutable engine::Ref<W> ref_;
+};
+
 class UI_HeroIconNode : public engine::MonoBehaviour {
 public:
     using onHeroSelectedCallBack = std::function<void(UI_HeroIconNode*)>;
@@ -89,15 +118,15 @@ public:
     static MarkState markStateOf(bool selected, int countValue, bool isNew, bool locked, bool inUse, bool forceDim = false);
 
     engine::Ref<gui::UISprite> iconSprite;
-    engine::Ref<gui::UISprite> selectedFrame;
-    engine::Ref<gui::UISprite> newSprite;
-    engine::Ref<gui::UISprite> counterSprite;
-    engine::Ref<gui::UILabel> counterLabel;
-    engine::Ref<gui::UISprite> preservedSprite;
-    engine::Ref<gui::UILabel> infoLabel;
+    UI_HeroIconNodePart<gui::UISprite> selectedFrame{this, &UI_HeroIconNode::makeSelectedFrame};
+    UI_HeroIconNodePart<gui::UISprite> newSprite{this, &UI_HeroIconNode::makeNewSprite};
+    UI_HeroIconNodePart<gui::UISprite> counterSprite{this, &UI_HeroIconNode::makeCounterSprite};
+    UI_HeroIconNodePart<gui::UILabel> counterLabel{this, &UI_HeroIconNode::makeCounterLabel};
+    UI_HeroIconNodePart<gui::UISprite> preservedSprite{this, &UI_HeroIconNode::makePreservedSprite};
+    UI_HeroIconNodePart<gui::UILabel> infoLabel{this, &UI_HeroIconNode::makeInfoLabel};
     engine::Ref<gui::UILabel> swallowCountLabel;
-    engine::Ref<gui::UISprite> emptySprite;
-    engine::Ref<gui::UILabel> emptyLabel;
+    UI_HeroIconNodePart<gui::UISprite> emptySprite{this, &UI_HeroIconNode::makeEmptySprite};
+    UI_HeroIconNodePart<gui::UILabel> emptyLabel{this, &UI_HeroIconNode::makeEmptyLabel};
     engine::Ref<UI_ShowDetail> uiShowDetail;  // found or added on the icon's object when the template has none
     engine::Ref<gui::UIDragScrollView> dragScrollView;
 
@@ -163,7 +192,27 @@ private:
     void setUp();
     void showCountOrFeeding();
 
+    // The marks made on first use, each under its parent in the template's order of the root's
+    // parts (the draw order follows it).
+    gui::UISprite* makeSelectedFrame();
+    gui::UISprite* makeNewSprite();
+    gui::UISprite* makeCounterSprite();
+    gui::UILabel* makeCounterLabel();
+    gui::UISprite* makePreservedSprite();
+    gui::UILabel* makeInfoLabel();
+    gui::UISprite* makeEmptySprite();
+    gui::UILabel* makeEmptyLabel();
+    template <typename W>
+    W* makePart(engine::Transform* parent, const char* name, int rank);
+
     std::shared_ptr<::UserHero> userHero_;
     std::string info_;
     bool setUp_ = false;
+    bool started_ = false;
 };
+
+template <typename W>
+W* UI_HeroIconNodePart<W>::get() const {
+    if (!ref_) ref_ = engine::Ref<W>((owner_->*maker_)());
+    return ref_.get();
+}
