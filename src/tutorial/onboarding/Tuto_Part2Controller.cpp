@@ -76,6 +76,7 @@
 #include "shop/summon/HeroSummonPopupController.h"
 #include "social/FriendDetailLayer.h"
 #include "tutorial/Tuto_Arrow.h"
+#include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_Templates.h"
 #include "tutorial/TutorialProgress.h"
 #include "ui/DialogPopup.h"
@@ -112,6 +113,17 @@ bool tutoPart2Is(const engine::GameObject* clicked, const engine::Ref<engine::Ga
 template <typename C>
 bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
     return clicked && c && c->gameObject() == clicked;
+}
+
+// The control a step's finger points the player to, when the tour knows it: the cut-out of
+// that step's block-touch panel.
+engine::Transform* tutoPart2LessonTarget(const std::string& tag, BotBarController* bar) {
+    if (!bar) return nullptr;
+    const engine::Ref<engine::GameObject>* go = nullptr;
+    if (tag == "7.1") go = &bar->battleBtn;
+    else if (tag == "7.1.0") go = &bar->mainMissionBtn;
+    else if (tag == "8") go = &bar->heroBtn;
+    return go && *go ? (*go)->transform() : nullptr;
 }
 
 }  // namespace
@@ -401,6 +413,14 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     gui::UIRoot* root = gui::UIRoot::first();
     if (root) WidgetHelper::AddChild(root->gameObject(), panel->gameObject());
     _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
+    // Only the lesson's target answers; a step with nothing to press takes every touch. A
+    // step whose target the tour does not name lets every touch through.
+    if (engine::Transform* target = tutoPart2LessonTarget(forPhase, _botBarController.get()))
+        Tuto_BlockTouch::setTarget(panel, target);
+    else if (row->motion == TutoPart2Motion::PanelOnly)
+        Tuto_BlockTouch::setTarget(panel, nullptr);
+    else
+        Tuto_BlockTouch::letEverythingThrough(panel);
     if (auto* rect = panel->gameObject()->getComponent<gui::UIRect>()) {
         tween::Tweens::kill(tween::TweenId(rect));
         rect->setAlpha(0);

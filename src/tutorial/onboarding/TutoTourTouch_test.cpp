@@ -1,0 +1,105 @@
+// The guided tour's block-touch panel under a finger: taps through the engine's input and the
+// UI camera on the real bottom bar, whose buttons are given faces a finger can press.
+#include <gtest/gtest.h>
+
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UISprite.h"
+#include "shell/LobbyLayer.h"
+#include "tutorial/Tuto_BlockTouch.h"
+#include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
+
+namespace {
+
+using tutopart2kit::TutoPart2Kit;
+
+class TutoTourTouchTest : public TutoPart2Kit {
+protected:
+    void SetUp() override {
+        TutoPart2Kit::SetUp();
+        engine::Screen::setResolution(1280, 720);
+        gui::UIRoot::setScreenSize(1280, 720);
+        uiRoot->updateScale();
+        engine::GameObject* cam = engine::GameObject::create("Camera", uiRoot->transform());
+        camera = cam->addComponent<engine::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 1;
+        camera->nearClipPlane = -10;
+        camera->farClipPlane = 10;
+        cam->addComponent<gui::UICamera>();
+        // The bar on the screen, as the lobby's UI root holds it.
+        bar->transform()->setParent(uiRoot->transform(), false);
+        face(bar->battleBtn.get(), -205, battlePresses);
+        face(bar->heroBtn.get(), 300, heroPresses);
+    }
+    // A pressable face for a bar button at the bar's row, counting its presses.
+    void face(engine::GameObject* go, float x, int& presses) {
+        ASSERT_NE(go, nullptr);
+        go->transform()->setLocalPosition(engine::Vector3(x, -300, 0));
+        go->addComponent<gui::UISprite>()->setDimensions(160, 100);
+        go->addComponent<engine::BoxCollider>()->size = engine::Vector3(160, 100, 1);
+        go->getComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
+    }
+    void tap(engine::GameObject* go) {
+        engine::Vector2 at(camera->worldToScreenPoint(go->transform()->position()));
+        engine::Input::injectTouch(engine::TouchPhase::Began, at);
+        step(1, 0.02f);
+        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
+        step(1, 0.02f);
+    }
+    engine::Camera* camera = nullptr;
+    int battlePresses = 0, heroPresses = 0;
+};
+
+TEST_F(TutoTourTouchTest, DuringTheFirstStageLessonOnlyTheBattleButtonAnswers) {
+    tap(bar->heroBtn.get());
+    ASSERT_EQ(heroPresses, 1) << "with no lesson on, the bar's buttons answer";
+    heroPresses = 0;
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE);
+    completeMap(362);  // the first stage's lesson shows its panel at once
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    show(screen<LobbyLayer>());
+    ASSERT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1");
+    step(5, 0.02f);  // while the panel fades in
+    tap(bar->heroBtn.get());
+    EXPECT_EQ(heroPresses, 0) << "another button under the lesson's panel";
+    EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1");
+    tap(bar->battleBtn.get());
+    EXPECT_EQ(battlePresses, 1) << "the lesson's target";
+    EXPECT_TRUE(Tuto_Part2Controller::s_isBlockingTouch);
+    EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1_0") << "the tour heard the press and went on";
+    tap(bar->heroBtn.get());
+    EXPECT_EQ(heroPresses, 0) << "the next step's panel takes it too";
+    tour->hideArrowWithBlockTouchPanel();
+    tap(bar->heroBtn.get());
+    EXPECT_EQ(heroPresses, 1) << "once the panel is gone the bar answers again";
+}
+
+TEST_F(TutoTourTouchTest, APanelOnlyStepTakesEveryTapAndAStepWithoutANamedTargetTakesNone) {
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE);
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    struct Case {
+        const char* tag;
+        int heroPresses, battlePresses;
+    };
+    const Case cases[] = {{"8.6", 0, 0}, {"7.4", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        heroPresses = battlePresses = 0;
+        tour->spawnTutoBlockTouchPanel(c.tag);
+        ASSERT_NE(tour->_blockTouchPanelTrans.get(), nullptr);
+        tap(bar->heroBtn.get());
+        tap(bar->battleBtn.get());
+        EXPECT_EQ(heroPresses, c.heroPresses);
+        EXPECT_EQ(battlePresses, c.battlePresses);
+        tour->hideArrowWithBlockTouchPanel();
+    }
+}
+
+}  // namespace
