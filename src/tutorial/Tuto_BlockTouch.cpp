@@ -32,10 +32,17 @@ gui::UICutOut* Tuto_BlockTouch::cutOutOf(engine::Transform* panel) {
 }
 
 void Tuto_BlockTouch::setTarget(engine::Transform* panel, engine::Transform* target) {
+    std::vector<engine::Transform*> targets;
+    if (target) targets.push_back(target);
+    setTargets(panel, targets);
+}
+
+void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets) {
     gui::UICutOut* cut = cutOutOf(panel);
     if (!cut) return;
     cut->holes.clear();
-    if (target) cut->holes.emplace_back(target);
+    for (engine::Transform* t : targets)
+        if (t) cut->holes.emplace_back(t);
     cut->gameObject()->setActive(true);
 }
 

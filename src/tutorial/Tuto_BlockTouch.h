@@ -3,6 +3,8 @@
 // every touch except one that lands on the lesson's target (the cut-out is the target's
 // widget bounds on screen, read at each touch, so it follows the target as it moves). Dialogs
 // and popups lie above the panels and answer as usual.
+#include <vector>
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -26,6 +28,8 @@ public:
     // Sets the panel's one cut-out to the target (none: the panel takes every touch), and
     // turns the blocker on.
     static void setTarget(engine::Transform* panel, engine::Transform* target);
+    // The same with several cut-outs: a touch on any of them goes through.
+    static void setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
     // Turns the blocker off: the panel takes no touch (a lesson whose target is not known).
     static void letEverythingThrough(engine::Transform* panel);
 };

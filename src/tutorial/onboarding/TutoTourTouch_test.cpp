@@ -35,11 +35,12 @@ protected:
         bar->transform()->setParent(uiRoot->transform(), false);
         face(bar->battleBtn.get(), -205, battlePresses);
         face(bar->heroBtn.get(), 300, heroPresses);
+        face(bar->mainMissionBtn.get(), -205, missionPresses, -150);  // in the battle menu, above the bar
     }
     // A pressable face for a bar button at the bar's row, counting its presses.
-    void face(engine::GameObject* go, float x, int& presses) {
+    void face(engine::GameObject* go, float x, int& presses, float y = -300) {
         ASSERT_NE(go, nullptr);
-        go->transform()->setLocalPosition(engine::Vector3(x, -300, 0));
+        go->transform()->setLocalPosition(engine::Vector3(x, y, 0));
         go->addComponent<gui::UISprite>()->setDimensions(160, 100);
         go->addComponent<engine::BoxCollider>()->size = engine::Vector3(160, 100, 1);
         go->getComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
@@ -52,7 +53,7 @@ protected:
         step(1, 0.02f);
     }
     engine::Camera* camera = nullptr;
-    int battlePresses = 0, heroPresses = 0;
+    int battlePresses = 0, heroPresses = 0, missionPresses = 0;
 };
 
 TEST_F(TutoTourTouchTest, DuringTheFirstStageLessonOnlyTheBattleButtonAnswers) {
@@ -75,30 +76,53 @@ TEST_F(TutoTourTouchTest, DuringTheFirstStageLessonOnlyTheBattleButtonAnswers) {
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1_0") << "the tour heard the press and went on";
     tap(bar->heroBtn.get());
     EXPECT_EQ(heroPresses, 0) << "the next step's panel takes it too";
+    ASSERT_TRUE(bar->mainMissionBtn->activeInHierarchy()) << "the battle menu is open";
+    tap(bar->mainMissionBtn.get());
+    EXPECT_EQ(missionPresses, 1) << "the next step's target";
+    EXPECT_FALSE(Tuto_Part2Controller::s_isBlockingTouch);
     tour->hideArrowWithBlockTouchPanel();
     tap(bar->heroBtn.get());
     EXPECT_EQ(heroPresses, 1) << "once the panel is gone the bar answers again";
 }
 
-TEST_F(TutoTourTouchTest, APanelOnlyStepTakesEveryTapAndAStepWithoutANamedTargetTakesNone) {
-    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE);
+TEST_F(TutoTourTouchTest, EachStepsPanelPassesOnlyItsTargetsOrAllOrNone) {
+    // With the level-up done and the second stage completed the battle button no longer leads
+    // the tour on: its menu must stay usable.
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE | Tuto_Step::Finished_FIRST_DRAW |
+                  Tuto_Step::Finished_LEVEL_UP);
+    completeMap(363);
     Tuto_Part2Controller* tour = startTour();
     ASSERT_NE(tour, nullptr);
     struct Case {
         const char* tag;
-        int heroPresses, battlePresses;
+        int hero, mission, battle;
     };
-    const Case cases[] = {{"8.6", 0, 0}, {"7.4", 1, 1}};
+    const Case cases[] = {
+        {"8.6", 0, 0, 0},  // nothing to press: the panel takes every tap
+        {"7.4", 1, 1, 1},  // a step whose target the tour does not name takes none
+        {"7.1", 0, 1, 1},  // the battle button and the menu it opens
+        {"7.1.0", 0, 1, 0},
+        {"8", 1, 0, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        heroPresses = battlePresses = 0;
+        heroPresses = missionPresses = battlePresses = 0;
+        bar->battleDropUpButton->show();
+        step(30, 0.02f);
+        ASSERT_TRUE(bar->mainMissionBtn->activeInHierarchy());
         tour->spawnTutoBlockTouchPanel(c.tag);
         ASSERT_NE(tour->_blockTouchPanelTrans.get(), nullptr);
-        tap(bar->heroBtn.get());
+        // The menu's button first: the battle button closes the menu, and a step's target may
+        // lead the tour on to its next step.
+        tap(bar->mainMissionBtn.get());
         tap(bar->battleBtn.get());
-        EXPECT_EQ(heroPresses, c.heroPresses);
-        EXPECT_EQ(battlePresses, c.battlePresses);
+        tap(bar->heroBtn.get());
+        EXPECT_EQ(heroPresses, c.hero);
+        EXPECT_EQ(missionPresses, c.mission);
+        EXPECT_EQ(battlePresses, c.battle);
         tour->hideArrowWithBlockTouchPanel();
+        bar->battleDropUpButton->hide();
+        step(30, 0.02f);
     }
 }
 

@@ -54,6 +54,7 @@
 #include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UIToggle.h"
 #include "platform/gui/UIFollowTarget.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
@@ -115,15 +116,25 @@ bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
     return clicked && c && c->gameObject() == clicked;
 }
 
-// The control a step's finger points the player to, when the tour knows it: the cut-out of
-// that step's block-touch panel.
-engine::Transform* tutoPart2LessonTarget(const std::string& tag, BotBarController* bar) {
-    if (!bar) return nullptr;
-    const engine::Ref<engine::GameObject>* go = nullptr;
-    if (tag == "7.1") go = &bar->battleBtn;
-    else if (tag == "7.1.0") go = &bar->mainMissionBtn;
-    else if (tag == "8") go = &bar->heroBtn;
-    return go && *go ? (*go)->transform() : nullptr;
+// The controls a step's finger points the player to, when the tour knows them: the cut-outs
+// of that step's block-touch panel. The first stage's step keeps the battle menu open to the
+// finger too, so the way to the mission screen is never shut whatever the button answers.
+std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, BotBarController* bar) {
+    std::vector<engine::Transform*> out;
+    if (!bar) return out;
+    auto add = [&out](engine::Transform* t) {
+        if (t) out.push_back(t);
+    };
+    auto of = [](const engine::Ref<engine::GameObject>& go) { return go ? go->transform() : nullptr; };
+    if (tag == "7.1") {
+        add(of(bar->battleBtn));
+        if (auto* menu = bar->battleDropUpButton.get()) add(menu->panel ? menu->panel->transform() : nullptr);
+    } else if (tag == "7.1.0") {
+        add(of(bar->mainMissionBtn));
+    } else if (tag == "8") {
+        add(of(bar->heroBtn));
+    }
+    return out;
 }
 
 }  // namespace
@@ -415,8 +426,8 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
     // Only the lesson's target answers; a step with nothing to press takes every touch. A
     // step whose target the tour does not name lets every touch through.
-    if (engine::Transform* target = tutoPart2LessonTarget(forPhase, _botBarController.get()))
-        Tuto_BlockTouch::setTarget(panel, target);
+    if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get()); !targets.empty())
+        Tuto_BlockTouch::setTargets(panel, targets);
     else if (row->motion == TutoPart2Motion::PanelOnly)
         Tuto_BlockTouch::setTarget(panel, nullptr);
     else
