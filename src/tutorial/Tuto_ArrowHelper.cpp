@@ -283,8 +283,8 @@ engine::Transform* Tuto_ArrowHelper::showBlackOrArrowPanel(const std::string& fo
     if (!panel) return nullptr;
     tutoArrowHelperState().panels.emplace_back(panel);
     // The battle's lessons point at board cells, which the board's own input takes under the
-    // UI: these panels leave every touch to what lies under them.
-    Tuto_BlockTouch::letEverythingThrough(panel);
+    // UI: a block-touch panel lets a touch on the board through and takes the rest.
+    Tuto_BlockTouch::setBoardTarget(panel);
     if (auto* rect = panel->gameObject()->getComponent<gui::UIRect>()) {
         tween::Tweens::kill(tween::TweenId(rect));
         if (animation) {

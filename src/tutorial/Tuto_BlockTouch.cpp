@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "board/InputController.h"
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UICutOut.h"
 #include "platform/gui/UIPanel.h"
@@ -41,13 +44,34 @@ void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<eng
     gui::UICutOut* cut = cutOutOf(panel);
     if (!cut) return;
     cut->holes.clear();
+    cut->screenHole = nullptr;
     for (engine::Transform* t : targets)
         if (t) cut->holes.emplace_back(t);
     cut->gameObject()->setActive(true);
 }
 
+bool Tuto_BlockTouch::landsOnBoard(float screenX, float screenY) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    engine::Ray ray = camera->screenPointToRay({screenX, screenY, 0});
+    for (const auto& hit : engine::Physics::raycastAll(ray, InputController::c_rayLength)) {
+        engine::GameObject* go = hit.gameObject();
+        if (go && (go->name() == "HitDetector" || go->name() == "Grid Body")) return true;
+    }
+    return false;
+}
+
+void Tuto_BlockTouch::setBoardTarget(engine::Transform* panel) {
+    gui::UICutOut* cut = cutOutOf(panel);
+    if (!cut) return;
+    cut->holes.clear();
+    cut->screenHole = [](gui::Vector2 at) { return landsOnBoard(at.x, at.y); };
+    cut->gameObject()->setActive(true);
+}
+
 void Tuto_BlockTouch::letEverythingThrough(engine::Transform* panel) {
     if (gui::UICutOut* cut = cutOutOf(panel)) {
+        cut->screenHole = nullptr;
         cut->holes.clear();
         cut->gameObject()->setActive(false);
     }

@@ -30,6 +30,11 @@ public:
     static void setTarget(engine::Transform* panel, engine::Transform* target);
     // The same with several cut-outs: a touch on any of them goes through.
     static void setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
+    // The battle's lessons: the cut-out is the board, a touch that lands on one of its cells
+    // or its body (as the board reads touches, through the main camera) goes through.
+    static void setBoardTarget(engine::Transform* panel);
+    // Whether a touch at the screen position lands on the board.
+    static bool landsOnBoard(float screenX, float screenY);
     // Turns the blocker off: the panel takes no touch (a lesson whose target is not known).
     static void letEverythingThrough(engine::Transform* panel);
 };

@@ -293,7 +293,7 @@ engine::GameObject* UICamera::raycast(Vector2 screenPos) const {
         engine::GameObject* go = h.gameObject();
         if (!go) continue;
         // A blocker with a hole where the touch lands is not hit there.
-        if (auto* cut = go->getComponent<UICutOut>(); cut && cut->isActiveAndEnabled() && cut->letsThrough(h.point))
+        if (auto* cut = go->getComponent<UICutOut>(); cut && cut->isActiveAndEnabled() && cut->letsThrough(h.point, screenPos))
             continue;
         int panelDepth = 0, depth = 0;
         if (auto* w = go->getComponent<UIWidget>()) {

@@ -245,13 +245,19 @@ TEST_F(CameraInputTest, ABlockerTakesEveryTouchButOneInsideItsCutOut) {
         {"where the target went", [] {}, 0, 200, target->gameObject()},
         {"the target hidden", [&] { target->gameObject()->setActive(false); }, 0, 200, blocker},
         {"the cut-out off", [&] { cut->setEnabled(false); target->gameObject()->setActive(true); }, 0, 200, blocker},
+        {"a screen hole over the right half",
+         [&] {
+             cut->setEnabled(true);
+             cut->screenHole = [](Vector2 at) { return at.x > 640; };
+         },
+         200, 0, other->gameObject()},
+        {"beside the screen hole", [] {}, -400, 0, blocker},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
         EXPECT_EQ(tapAt(c.x, c.y), c.hit);
     }
-    EXPECT_NE(other, nullptr);
 }
 
 TEST_F(CameraInputTest, ADragReportsItsStartAndNoClick) {

@@ -5,7 +5,8 @@
 
 namespace gui {
 
-bool UICutOut::letsThrough(const Vector3& worldPoint) const {
+bool UICutOut::letsThrough(const Vector3& worldPoint, Vector2 screenPos) const {
+    if (screenHole && screenHole(screenPos)) return true;
     for (const auto& hole : holes) {
         engine::Transform* t = hole.get();
         if (!t || !t->gameObject()->activeInHierarchy()) continue;

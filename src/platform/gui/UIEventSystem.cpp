@@ -209,7 +209,7 @@ engine::GameObject* UIEventSystem::raycast(Vector2 screenPos, engine::RaycastHit
             UIPanel* panel = UIPanel::find(go->transform());
             if (panel && panel->hasClipping() && !panel->isVisible(h.point)) continue;
             // A blocker with a hole where the touch lands is not hit there.
-            if (auto* cut = go->getComponent<UICutOut>(); cut && cut->isActiveAndEnabled() && cut->letsThrough(h.point))
+            if (auto* cut = go->getComponent<UICutOut>(); cut && cut->isActiveAndEnabled() && cut->letsThrough(h.point, screenPos))
                 continue;
             DrawKey k = drawKey(go);
             // Hits come nearest first, so a tie keeps the nearer one.
