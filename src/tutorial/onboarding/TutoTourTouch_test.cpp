@@ -2,6 +2,9 @@
 // UI camera on the real bottom bar, whose buttons are given faces a finger can press.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
@@ -83,6 +86,41 @@ TEST_F(TutoTourTouchTest, DuringTheFirstStageLessonOnlyTheBattleButtonAnswers) {
     tour->hideArrowWithBlockTouchPanel();
     tap(bar->heroBtn.get());
     EXPECT_EQ(heroPresses, 1) << "once the panel is gone the bar answers again";
+}
+
+TEST_F(TutoTourTouchTest, TheHeroMenusLessonsPassOnlyTheirEntry) {
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE | Tuto_Step::Finished_FIRST_DRAW |
+                  Tuto_Step::Finished_STAGE_BATTLE | Tuto_Step::Finished_LEVEL_UP | Tuto_Step::Finished_HERO_MERGE |
+                  Tuto_Step::Finished_SET_THUNDER_HERO);  // no entry leads the tour on
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    engine::Transform* items = bar->dropUpButtonList[0]->panel->transform();
+    std::map<std::string, int> presses;
+    const char* entries[] = {"HeroListBtn", "HeroUpgradeBtn", "HeroMergeBtn", "HeroTalentBtn"};
+    float x = -300;
+    for (const char* name : entries) {
+        engine::Transform* t = items->find(name);
+        ASSERT_NE(t, nullptr) << name;
+        face(t->gameObject(), x, presses[name], -150);
+        x += 200;
+    }
+    struct Case {
+        const char* tag;
+        const char* entry;
+    };
+    const Case cases[] = {{"8.1.1", "HeroUpgradeBtn"}, {"13", "HeroListBtn"}, {"15", "HeroMergeBtn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        for (auto& [name, n] : presses) n = 0;
+        bar->dropUpButtonList[0]->show();
+        step(30, 0.02f);
+        tour->spawnTutoBlockTouchPanel(c.tag);
+        for (const char* name : entries) tap(items->find(name)->gameObject());
+        for (const char* name : entries) EXPECT_EQ(presses[name], std::string(name) == c.entry ? 1 : 0) << name;
+        tour->hideArrowWithBlockTouchPanel();
+        bar->dropUpButtonList[0]->hide();
+        step(30, 0.02f);
+    }
 }
 
 TEST_F(TutoTourTouchTest, EachStepsPanelPassesOnlyItsTargetsOrAllOrNone) {

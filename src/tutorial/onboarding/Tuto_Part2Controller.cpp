@@ -133,6 +133,14 @@ std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, B
         add(of(bar->mainMissionBtn));
     } else if (tag == "8") {
         add(of(bar->heroBtn));
+    } else if (tag == "8.1.1" || tag == "13" || tag == "15") {
+        // The hero menu's entries of the level-up, team and merge lessons.
+        UI_DropUpButton* menu = bar->dropUpButtonList.empty() ? nullptr : bar->dropUpButtonList[0].get();
+        engine::Transform* items = menu && menu->panel ? menu->panel->transform() : nullptr;
+        if (tag == "15")
+            add(of(bar->heroMergeBtn));
+        else if (items)
+            add(items->find(tag == "13" ? "HeroListBtn" : "HeroUpgradeBtn"));
     }
     return out;
 }
