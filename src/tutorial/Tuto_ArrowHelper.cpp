@@ -20,6 +20,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
 #include "tutorial/Tuto_Arrow.h"
+#include "tutorial/Tuto_BlockTouch.h"
 
 namespace {
 
@@ -281,6 +282,9 @@ engine::Transform* Tuto_ArrowHelper::showBlackOrArrowPanel(const std::string& fo
         PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl, root ? root->transform() : nullptr);
     if (!panel) return nullptr;
     tutoArrowHelperState().panels.emplace_back(panel);
+    // The battle's lessons point at board cells, which the board's own input takes under the
+    // UI: a block-touch panel lets a touch on the board through and takes the rest.
+    Tuto_BlockTouch::setBoardTarget(panel);
     if (auto* rect = panel->gameObject()->getComponent<gui::UIRect>()) {
         tween::Tweens::kill(tween::TweenId(rect));
         if (animation) {

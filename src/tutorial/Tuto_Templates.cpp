@@ -9,6 +9,7 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
 #include "tutorial/Tuto_Arrow.h"
+#include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_StartUpPopupController.h"
 
 namespace {
@@ -55,7 +56,12 @@ void Tuto_Templates::buildTopBotBar(engine::GameObject* root) {
 }
 
 void Tuto_Templates::registerPanelTemplate(const std::string& name) {
-    tutoTemplatesRegister(name, buildPanel);
+    // Block-touch panels swallow the touches outside their cut-out; black and arrow panels
+    // only dim or carry a finger.
+    if (Tuto_BlockTouch::isBlockTouchTemplate(name.c_str()))
+        tutoTemplatesRegister(name, Tuto_BlockTouch::build);
+    else
+        tutoTemplatesRegister(name, buildPanel);
 }
 
 void Tuto_Templates::registerTemplates() {

@@ -19,13 +19,15 @@ class Tuto_Templates {
     static void registerFactories();
     // The same, and adds each to the live template registry (tests, scenes already up).
     static void registerTemplates();
-    // Registers a panel template under the name (the tour's panels use it too).
+    // Registers a panel template under the name (the tour's panels use it too): a block-touch
+    // panel (Tuto_BlockTouch) for the block-touch names, a plain panel for the others.
     static void registerPanelTemplate(const std::string& name);
 
     // The finger: a root widget with a follow-target, an animated holder with a Tuto_Arrow
     // and the finger sprite under it.
     static void buildArrow(engine::GameObject* root);
-    // A full-screen panel whose alpha can be tweened (its cut-outs are the template's).
+    // A full-screen panel whose alpha can be tweened: the black and arrow panels, which take
+    // no touch.
     static void buildPanel(engine::GameObject* root);
     // The top and bottom bars: two widgets over the HUD.
     static constexpr const char* TopBotBarTemplateName = "Tuto_9_3_TopBotBar";

@@ -14,6 +14,7 @@
 #include "foundation/StringFormat.h"
 #include "map/MapSceneController.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/MeshRenderer.h"
@@ -29,6 +30,7 @@
 #include "platform/tween/ValueTween.h"
 #include "shell/GoogleAnalyticsGManager.h"
 #include "ui/DialogPopup.h"
+#include "ui/PopupBlocker.h"
 #include "ui/SoundGManager.h"
 #include "ui/WidgetHelper.h"
 
@@ -37,6 +39,9 @@ using engine::Vector3;
 namespace {
 
 constexpr const char* kIdle = "idle00";
+constexpr int kSkipButtonWidth = 160;
+constexpr int kSkipButtonHeight = 70;
+constexpr int kSkipButtonDepth = 10;  // over the tap area
 
 // Kills the tweens of the object and moves its local x at the dialog's speed: to x, or by
 // x when relative.
@@ -145,7 +150,14 @@ void DialogPopupController::buildTemplate(engine::GameObject* root) {
     };
 
     p->dimBG = engine::Ref<gui::UISprite>(child(root->transform(), "DimBG")->addComponent<gui::UISprite>());
-    onClick(child(root->transform(), "TapArea"), [self] {
+    // A tap anywhere on the screen reads on: the tap area covers it, under the skip button.
+    engine::GameObject* tapArea = child(root->transform(), "TapArea");
+    auto* tapWidget = tapArea->addComponent<gui::UIWidget>();
+    tapWidget->setDimensions(PopupBlocker::kCoverSize, PopupBlocker::kCoverSize);
+    tapWidget->setCountsInBounds(false);
+    tapArea->addComponent<engine::BoxCollider>()->size =
+        engine::Vector3(float(PopupBlocker::kCoverSize), float(PopupBlocker::kCoverSize), 1);
+    onClick(tapArea, [self] {
         if (self) self->onDialogClick();
     });
     engine::GameObject* height = child(root->transform(), "HeightContainer");
@@ -162,7 +174,13 @@ void DialogPopupController::buildTemplate(engine::GameObject* root) {
     p->characterLoader = engine::Ref<SkeletonLoader>(child(models->transform(), "CharacterLoader")->addComponent<SkeletonLoader>());
     engine::GameObject* skip = child(root->transform(), "SkipBtnContainer");
     p->skipBtnContainer = engine::Ref<engine::Transform>(skip->transform());
-    onClick(child(skip->transform(), "SkipButton"), [self] {
+    engine::GameObject* skipButton = child(skip->transform(), "SkipButton");
+    auto* skipFace = skipButton->addComponent<gui::UISprite>();
+    skipFace->setDimensions(kSkipButtonWidth, kSkipButtonHeight);
+    skipFace->setDepth(kSkipButtonDepth);
+    skipButton->addComponent<engine::BoxCollider>()->size =
+        engine::Vector3(float(kSkipButtonWidth), float(kSkipButtonHeight), 1);
+    onClick(skipButton, [self] {
         if (self) self->onSkipBtnClick();
     });
 }

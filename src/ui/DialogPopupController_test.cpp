@@ -15,10 +15,16 @@
 #include "foundation/SerializationHelper.h"
 #include "map/MapSceneController.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/Screen.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
@@ -214,6 +220,66 @@ TEST_F(DialogTest, SentencesReplayTheEntrysSoundAndTheLastTapEndsTheDialog) {
     EXPECT_EQ(caller->heard, (std::vector<std::string>{"closed", "left"}));
     EXPECT_EQ(queue->getCurrentPopup(), nullptr);
     EXPECT_TRUE(inPool(d));
+}
+
+// Taps through the engine's input and the UI camera on the shown dialog, over a screen with a
+// button of its own.
+class DialogTouchTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        engine::Screen::setResolution(1280, 720);
+        gui::UIRoot::setScreenSize(1280, 720);
+        gui::UIRoot* root = gui::UIRoot::first();
+        root->updateScale();
+        GameObject* cam = GameObject::create("Camera", root->transform());
+        camera = cam->addComponent<engine::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 1;
+        camera->nearClipPlane = -10;
+        camera->farClipPlane = 10;
+        cam->addComponent<gui::UICamera>();
+        GameObject* screen = GameObject::create("Screen", root->transform());
+        screen->addComponent<gui::UIPanel>()->setDepth(5);
+        screenButton = GameObject::create("ScreenButton", screen->transform());
+        screenButton->transform()->setLocalPosition(engine::Vector3(-500, 300, 0));
+        screenButton->addComponent<gui::UISprite>()->setDimensions(120, 60);
+        screenButton->addComponent<engine::BoxCollider>()->size = engine::Vector3(120, 60, 1);
+        screenButton->addComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([this] { ++screenClicks; }));
+    }
+    void tapAt(engine::Vector2 at) {
+        engine::Input::injectTouch(engine::TouchPhase::Began, at);
+        step(1, 0.01f);
+        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
+        step(1, 0.01f);
+    }
+    void tap(GameObject* go) { tapAt(engine::Vector2(camera->worldToScreenPoint(go->transform()->position()))); }
+    engine::Camera* camera = nullptr;
+    GameObject* screenButton = nullptr;
+    int screenClicks = 0;
+};
+
+TEST_F(DialogTouchTest, ATapAnywhereReadsOnTheSkipButtonSkipsAndTheScreenUnderItHearsNothing) {
+    tap(screenButton);
+    ASSERT_EQ(screenClicks, 1) << "with no dialog up the screen answers";
+    auto* d = show({make(Entry().say({"One", "Two", "Three"}))});
+    ASSERT_NE(d, nullptr);
+    step(30, 0.01f);
+    ASSERT_EQ(d->popStatus, PopupStatus::POPUP_STATUS_NORMAL);
+    tap(screenButton);
+    EXPECT_EQ(screenClicks, 1) << "the dialog covers the screen";
+    EXPECT_EQ(d->contentLabel->text(), "Two") << "a tap over the screen's button reads on";
+    tapAt(engine::Vector2(1200, 60));
+    EXPECT_EQ(d->contentLabel->text(), "Three") << "so does a tap in a corner";
+    EXPECT_FALSE(d->killPopupStarted());
+    GameObject* skip = d->skipBtnContainer->find("SkipButton")->gameObject();
+    tap(skip);
+    EXPECT_TRUE(d->killPopupStarted()) << "the skip button ends the dialog";
+    EXPECT_EQ(d->contentLabel->text(), "Three");
+    step(60, 0.01f);
+    EXPECT_EQ(caller->heard, (std::vector<std::string>{"closed", "left"}));
+    tap(screenButton);
+    EXPECT_EQ(screenClicks, 2) << "once the dialog is gone the screen answers again";
 }
 
 TEST_F(DialogTest, TheChangeTypeDecidesWhatSlides) {

@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "foundation/LocalizationHelper.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UISprite.h"
 #include "ui/PopupBaseControllerV2.h"
 
 namespace generalpopup {
@@ -22,8 +24,16 @@ gui::UILabel* label(engine::GameObject* parent, const std::string& name) {
 
 namespace {
 
-engine::Ref<gui::UILabel> button(engine::GameObject* parent, const std::string& name, std::function<void()> onClick) {
+constexpr int kButtonWidth = 220;
+constexpr int kButtonHeight = 80;
+
+// A button a finger can press: its face is the widget the UI camera ranks the hit by.
+engine::Ref<gui::UILabel> button(engine::GameObject* parent, const std::string& name, float x,
+                                 std::function<void()> onClick) {
     engine::GameObject* go = engine::GameObject::create(name, parent->transform());
+    go->transform()->setLocalPosition(engine::Vector3(x, -160, 0));
+    go->addComponent<gui::UISprite>()->setDimensions(kButtonWidth, kButtonHeight);
+    go->addComponent<engine::BoxCollider>()->size = engine::Vector3(float(kButtonWidth), float(kButtonHeight), 1);
     gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(std::move(onClick)));
     return engine::Ref<gui::UILabel>(label(go, "Label"));
 }
@@ -37,13 +47,13 @@ ButtonPanels buildButtonPanels(engine::GameObject* root, PopupBaseControllerV2* 
     engine::GameObject* confirm = engine::GameObject::create("ConfirmPanel", root->transform());
     b.okPanel = engine::Ref<engine::GameObject>(ok);
     b.confirmPanel = engine::Ref<engine::GameObject>(confirm);
-    b.center = button(ok, "CenterButton", [self] {
+    b.center = button(ok, "CenterButton", 0, [self] {
         if (self) self->onCenterBtnClick();
     });
-    b.left = button(confirm, "LeftButton", [self] {
+    b.left = button(confirm, "LeftButton", -150, [self] {
         if (self) self->onLeftBtnClick();
     });
-    b.right = button(confirm, "RightButton", [self] {
+    b.right = button(confirm, "RightButton", 150, [self] {
         if (self) self->onRightBtnClick();
     });
     return b;

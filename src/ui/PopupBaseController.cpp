@@ -5,9 +5,12 @@
 #include "platform/engine/Input.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/tween/ValueTween.h"
+#include "ui/PopupBlocker.h"
 #include "ui/PopupQueueController.h"
 
 bool PopupBaseController::enableBackKey = true;
+
+gui::UIWidget* PopupBaseController::ensureBlocker() { return PopupBlocker::ensure(gameObject()); }
 
 void PopupBaseController::ShowPopUp() {
     if (!popupPanel) {

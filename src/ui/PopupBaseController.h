@@ -12,6 +12,7 @@
 
 namespace gui {
 class UIPanel;
+class UIWidget;
 }
 
 class PopupBaseController : public engine::MonoBehaviour {
@@ -28,6 +29,9 @@ public:
     OnCloseCompleteCallBack CloseCompleteEvent;
 
     virtual void init() {}
+    // Makes, the first time, the full-screen widget under the popup's controls that swallows
+    // every other tap while the popup is up; the queue calls it before each show.
+    gui::UIWidget* ensureBlocker();
     virtual void ShowPopUp();
     virtual void OnShowComplete();
     virtual void ClosePopUp(bool checkQueueAfterClose);

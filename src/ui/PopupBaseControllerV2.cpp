@@ -10,6 +10,7 @@
 #include "platform/engine/TypeName.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/tween/ValueTween.h"
+#include "ui/PopupBlocker.h"
 #include "ui/PopupGManager.h"
 
 namespace {
@@ -36,6 +37,8 @@ void PopupBaseControllerV2::awake() {
 
 void PopupBaseControllerV2::onEnable() { PopupGManager::listPopup(this); }
 void PopupBaseControllerV2::onDisable() { PopupGManager::unlistPopup(this); }
+
+gui::UIWidget* PopupBaseControllerV2::blocker() const { return PopupBlocker::find(gameObject()); }
 
 int PopupBaseControllerV2::panelCount() const {
     int n = static_cast<int>(_panels.size());
@@ -86,6 +89,8 @@ void PopupBaseControllerV2::show(bool animated) {
         return;
     }
     gameObject()->setActive(true);
+    // Taps that no control of the popup takes stop here, not on the screen under it.
+    PopupBlocker::ensure(gameObject());
     popStatus = PopupState::POPING;
     if (onPopupWillShow) onPopupWillShow();
     showPopUp();

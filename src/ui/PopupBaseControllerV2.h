@@ -19,6 +19,7 @@
 
 namespace gui {
 class UIPanel;
+class UIWidget;
 }
 
 class PopupBaseControllerV2 : public engine::MonoBehaviour {
@@ -45,6 +46,9 @@ public:
     PopupBaseControllerV2* parentPopupController() const { return _parentPopupController.get(); }
     std::vector<PopupBaseControllerV2*> childPopupControllers() const;
     const std::vector<engine::Ref<gui::UIPanel>>& panels() const { return _panels; }
+    // The full-screen widget under the popup's controls that swallows every other tap while
+    // the popup is up (made at the first show; none before).
+    gui::UIWidget* blocker() const;
 
     // Called by the manager.
     void show(bool animated);

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TypeName.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "ui/DialogPopup.h"
 #include "ui/DialogPopupController.h"
@@ -110,6 +111,10 @@ void PopupQueueController::runShowPopupAnimation(PopupBaseController* popup) {
         auto t = *token;
         if (ref) ref->ShowCompleteEvent.unsubscribe(t);
     });
+    // Above the screens and their bars, under the managed popups and the loading overlay, so
+    // the popup's blocker takes the taps its controls do not.
+    if (auto* panel = popup->getComponent<gui::UIPanel>()) WidgetHelper::setPanelDepth(panel, kPanelDepth);
+    popup->ensureBlocker();
     popup->ShowPopUp();
 }
 

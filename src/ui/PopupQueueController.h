@@ -14,6 +14,9 @@
 class PopupQueueController : public Singleton<PopupQueueController> {
 public:
     static bool ENABLE_POPUP;
+    // The panel depth the shown popup is laid at: over the screens and their bars (a few
+    // hundred), under the popups of PopupGManager (10000 on).
+    static constexpr int kPanelDepth = 5000;
 
     std::vector<engine::Ref<PopupBaseController>> popupControllers;
     engine::Ref<PopupBaseController> currentPopup;

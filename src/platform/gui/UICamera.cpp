@@ -6,6 +6,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/gui/UICutOut.h"
 #include "platform/gui/UIEventSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
@@ -291,6 +292,9 @@ engine::GameObject* UICamera::raycast(Vector2 screenPos) const {
     for (auto& h : hits) {  // nearest first: a later hit must be drawn strictly above
         engine::GameObject* go = h.gameObject();
         if (!go) continue;
+        // A blocker with a hole where the touch lands is not hit there.
+        if (auto* cut = go->getComponent<UICutOut>(); cut && cut->isActiveAndEnabled() && cut->letsThrough(h.point, screenPos))
+            continue;
         int panelDepth = 0, depth = 0;
         if (auto* w = go->getComponent<UIWidget>()) {
             depth = w->depth();

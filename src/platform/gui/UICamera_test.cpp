@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "EngineFixture.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UICutOut.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
@@ -210,6 +212,52 @@ TEST_F(CameraInputTest, TheWidgetDrawnOnTopTakesTheTouch) {
     step(engine::Input::scriptTap(screen(0, 0)) + 1);
     ASSERT_EQ(clicked.size(), 2u);
     EXPECT_EQ(clicked[1], under->gameObject());
+}
+
+TEST_F(CameraInputTest, ABlockerTakesEveryTouchButOneInsideItsCutOut) {
+    Recorder* target = button("target", -200, 0, 0);
+    Recorder* other = button("other", 200, 0, 0);
+    auto* top = GameObject::create("blockerPanel")->addComponent<UIPanel>();
+    top->setDepth(4);
+    GameObject* blocker = GameObject::create("blocker", top->transform());
+    blocker->addComponent<UIWidget>()->setDimensions(2000, 2000);
+    blocker->addComponent<engine::BoxCollider>()->size = {2000, 2000, 1};
+    auto* cut = blocker->addComponent<UICutOut>();
+    cut->holes.emplace_back(target->transform());
+    std::vector<GameObject*> clicked;
+    UICamera::onClick = [&](GameObject* go) { clicked.push_back(go); };
+    auto tapAt = [&](float x, float y) {
+        step(engine::Input::scriptTap(screen(x, y)) + 1);
+        return clicked.empty() ? nullptr : clicked.back();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float x, y;
+        GameObject* hit;
+    };
+    const std::vector<Case> cases{
+        {"on the target", [] {}, -200, 0, target->gameObject()},
+        {"on the target's edge", [] {}, -151, 19, target->gameObject()},
+        {"just beside the target", [] {}, -140, 0, blocker},
+        {"on another button", [] {}, 200, 0, blocker},
+        {"the target moved away", [&] { target->transform()->setPosition({0, 200, 0}); }, -200, 0, blocker},
+        {"where the target went", [] {}, 0, 200, target->gameObject()},
+        {"the target hidden", [&] { target->gameObject()->setActive(false); }, 0, 200, blocker},
+        {"the cut-out off", [&] { cut->setEnabled(false); target->gameObject()->setActive(true); }, 0, 200, blocker},
+        {"a screen hole over the right half",
+         [&] {
+             cut->setEnabled(true);
+             cut->screenHole = [](Vector2 at) { return at.x > 640; };
+         },
+         200, 0, other->gameObject()},
+        {"beside the screen hole", [] {}, -400, 0, blocker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(tapAt(c.x, c.y), c.hit);
+    }
 }
 
 TEST_F(CameraInputTest, ADragReportsItsStartAndNoClick) {

@@ -9,6 +9,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UICutOut.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIWidget.h"
 
@@ -207,6 +208,9 @@ engine::GameObject* UIEventSystem::raycast(Vector2 screenPos, engine::RaycastHit
             if (!go) continue;
             UIPanel* panel = UIPanel::find(go->transform());
             if (panel && panel->hasClipping() && !panel->isVisible(h.point)) continue;
+            // A blocker with a hole where the touch lands is not hit there.
+            if (auto* cut = go->getComponent<UICutOut>(); cut && cut->isActiveAndEnabled() && cut->letsThrough(h.point, screenPos))
+                continue;
             DrawKey k = drawKey(go);
             // Hits come nearest first, so a tie keeps the nearer one.
             if (!best || above(k, bestKey)) {

@@ -164,7 +164,7 @@ void uiMathRecord(const engine::Transform* t, uint32_t depth, bool considerInact
     for (engine::Component* c : components) {
         if (c == own || !c->isAlive()) continue;
         UIWidget* w = uiMathWidgetOf(c);
-        if (!w || (!considerInactive && !w->isActiveAndEnabled())) continue;
+        if (!w || !w->countsInBounds() || (!considerInactive && !w->isActiveAndEnabled())) continue;
         for (const Vector3& p : w->localCorners()) out.corners.push_back(p);
     }
     out.nodes[self].cornerEnd = static_cast<uint32_t>(out.corners.size());

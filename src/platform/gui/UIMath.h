@@ -17,8 +17,8 @@ struct UIBounds {
 class UIMath {
 public:
     // The box around every widget under `content` (itself included), in the local space
-    // of `relativeTo`; inactive widgets count when considerInactive. None when there is
-    // no widget.
+    // of `relativeTo`; inactive widgets count when considerInactive, widgets that do not
+    // count in bounds never do (UIWidget::countsInBounds). None when there is no widget.
     static std::optional<UIBounds> calculateRelativeWidgetBounds(engine::Transform* relativeTo,
                                                                  engine::Transform* content,
                                                                  bool considerInactive = false);

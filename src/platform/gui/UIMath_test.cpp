@@ -83,6 +83,10 @@ TEST_F(UIMathBoundsTest, AskedAgainAfterEachChangeTheBoundsAreTheNewOnes) {
          UIMathTestBox{-45, -20, 55, 20}},
         {"far sprite enabled", [&] { far->setEnabled(true); }, UIMathTestBox{-50, -20, 160, 110},
          UIMathTestBox{-45, -20, 165, 110}},
+        {"far sprite left out of bounds", [&] { far->setCountsInBounds(false); }, UIMathTestBox{-50, -20, 50, 20},
+         UIMathTestBox{-45, -20, 55, 20}},
+        {"far sprite counted again", [&] { far->setCountsInBounds(true); }, UIMathTestBox{-50, -20, 160, 110},
+         UIMathTestBox{-45, -20, 165, 110}},
         {"group moved elsewhere", [&] { group->transform()->setParent(elsewhere->transform(), false); },
          UIMathTestBox{-50, -20, 50, 20}, UIMathTestBox{-45, -20, 55, 20}},
         {"group back", [&] { group->transform()->setParent(content->transform(), false); },
@@ -123,7 +127,7 @@ std::optional<UIBounds> uiMathReferenceBounds(engine::Transform* relativeTo, eng
         GameObject* go = t->gameObject();
         if (!go->isAlive() || (!inactive && !go->activeInHierarchy())) return;
         for (UIWidget* w : go->getComponents<UIWidget>()) {
-            if (!inactive && !w->isActiveAndEnabled()) continue;
+            if (!w->countsInBounds() || (!inactive && !w->isActiveAndEnabled())) continue;
             for (Vector3 p : w->worldCorners()) {
                 p = relativeTo->inverseTransformPoint(p);
                 if (!out) out = UIBounds{p, p};

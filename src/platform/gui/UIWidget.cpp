@@ -40,6 +40,12 @@ void UIWidget::setDepth(int d) {
     UIPanel::markLayoutChanged();
 }
 
+void UIWidget::setCountsInBounds(bool counts) {
+    if (counts == countsInBounds_) return;
+    countsInBounds_ = counts;
+    noteCornersChanged();
+}
+
 void UIWidget::setDimensionsRaw(int w, int h) {
     if (w == width_ && h == height_) return;
     width_ = w;

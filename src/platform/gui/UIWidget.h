@@ -48,6 +48,12 @@ public:
     virtual int minHeight() const { return 2; }
     Vector2 localSize() const { return {float(width_), float(height_)}; }
 
+    // Whether the widget counts in the bounds of the subtrees it is in (UIMath). A widget
+    // that only catches touches over the whole screen, such as a popup's background
+    // blocker, is left out, or every layout measured around it would be screen-sized.
+    bool countsInBounds() const { return countsInBounds_; }
+    void setCountsInBounds(bool counts);
+
     AspectRatioSource keepAspectRatio() const { return keepAspect_; }
     void setKeepAspectRatio(AspectRatioSource s);
     float aspectRatio() const { return aspectRatio_; }
@@ -115,6 +121,7 @@ private:
     AspectRatioSource keepAspect_ = AspectRatioSource::Free;
     float aspectRatio_ = 1;
     int changeCount_ = 0;
+    bool countsInBounds_ = true;
     mutable engine::Ref<UIPanel> panel_;
     // Where this widget stands in the list of the panel that holds it (a panel checks that the
     // entry there is this widget: a widget is listed by one panel at most, see UIPanel).

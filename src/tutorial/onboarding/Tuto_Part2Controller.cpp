@@ -54,6 +54,7 @@
 #include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UIToggle.h"
 #include "platform/gui/UIFollowTarget.h"
+#include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
@@ -76,6 +77,7 @@
 #include "shop/summon/HeroSummonPopupController.h"
 #include "social/FriendDetailLayer.h"
 #include "tutorial/Tuto_Arrow.h"
+#include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_Templates.h"
 #include "tutorial/TutorialProgress.h"
 #include "ui/DialogPopup.h"
@@ -112,6 +114,35 @@ bool tutoPart2Is(const engine::GameObject* clicked, const engine::Ref<engine::Ga
 template <typename C>
 bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
     return clicked && c && c->gameObject() == clicked;
+}
+
+// The controls a step's finger points the player to, when the tour knows them: the cut-outs
+// of that step's block-touch panel. The first stage's step keeps the battle menu open to the
+// finger too, so the way to the mission screen is never shut whatever the button answers.
+std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, BotBarController* bar) {
+    std::vector<engine::Transform*> out;
+    if (!bar) return out;
+    auto add = [&out](engine::Transform* t) {
+        if (t) out.push_back(t);
+    };
+    auto of = [](const engine::Ref<engine::GameObject>& go) { return go ? go->transform() : nullptr; };
+    if (tag == "7.1") {
+        add(of(bar->battleBtn));
+        if (auto* menu = bar->battleDropUpButton.get()) add(menu->panel ? menu->panel->transform() : nullptr);
+    } else if (tag == "7.1.0") {
+        add(of(bar->mainMissionBtn));
+    } else if (tag == "8") {
+        add(of(bar->heroBtn));
+    } else if (tag == "8.1.1" || tag == "13" || tag == "15") {
+        // The hero menu's entries of the level-up, team and merge lessons.
+        UI_DropUpButton* menu = bar->dropUpButtonList.empty() ? nullptr : bar->dropUpButtonList[0].get();
+        engine::Transform* items = menu && menu->panel ? menu->panel->transform() : nullptr;
+        if (tag == "15")
+            add(of(bar->heroMergeBtn));
+        else if (items)
+            add(items->find(tag == "13" ? "HeroListBtn" : "HeroUpgradeBtn"));
+    }
+    return out;
 }
 
 }  // namespace
@@ -401,6 +432,14 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     gui::UIRoot* root = gui::UIRoot::first();
     if (root) WidgetHelper::AddChild(root->gameObject(), panel->gameObject());
     _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
+    // Only the lesson's target answers; a step with nothing to press takes every touch. A
+    // step whose target the tour does not name lets every touch through.
+    if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get()); !targets.empty())
+        Tuto_BlockTouch::setTargets(panel, targets);
+    else if (row->motion == TutoPart2Motion::PanelOnly)
+        Tuto_BlockTouch::setTarget(panel, nullptr);
+    else
+        Tuto_BlockTouch::letEverythingThrough(panel);
     if (auto* rect = panel->gameObject()->getComponent<gui::UIRect>()) {
         tween::Tweens::kill(tween::TweenId(rect));
         rect->setAlpha(0);

@@ -1,0 +1,167 @@
+// The guided tour's block-touch panel under a finger: taps through the engine's input and the
+// UI camera on the real bottom bar, whose buttons are given faces a finger can press.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Screen.h"
+#include "platform/gui/UIButton.h"
+#include "platform/gui/UICamera.h"
+#include "platform/gui/UISprite.h"
+#include "shell/LobbyLayer.h"
+#include "tutorial/Tuto_BlockTouch.h"
+#include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
+
+namespace {
+
+using tutopart2kit::TutoPart2Kit;
+
+class TutoTourTouchTest : public TutoPart2Kit {
+protected:
+    void SetUp() override {
+        TutoPart2Kit::SetUp();
+        engine::Screen::setResolution(1280, 720);
+        gui::UIRoot::setScreenSize(1280, 720);
+        uiRoot->updateScale();
+        engine::GameObject* cam = engine::GameObject::create("Camera", uiRoot->transform());
+        camera = cam->addComponent<engine::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 1;
+        camera->nearClipPlane = -10;
+        camera->farClipPlane = 10;
+        cam->addComponent<gui::UICamera>();
+        // The bar on the screen, as the lobby's UI root holds it.
+        bar->transform()->setParent(uiRoot->transform(), false);
+        face(bar->battleBtn.get(), -205, battlePresses);
+        face(bar->heroBtn.get(), 300, heroPresses);
+        face(bar->mainMissionBtn.get(), -205, missionPresses, -150);  // in the battle menu, above the bar
+    }
+    // A pressable face for a bar button at the bar's row, counting its presses.
+    void face(engine::GameObject* go, float x, int& presses, float y = -300) {
+        ASSERT_NE(go, nullptr);
+        go->transform()->setLocalPosition(engine::Vector3(x, y, 0));
+        go->addComponent<gui::UISprite>()->setDimensions(160, 100);
+        go->addComponent<engine::BoxCollider>()->size = engine::Vector3(160, 100, 1);
+        go->getComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
+    }
+    void tap(engine::GameObject* go) {
+        engine::Vector2 at(camera->worldToScreenPoint(go->transform()->position()));
+        engine::Input::injectTouch(engine::TouchPhase::Began, at);
+        step(1, 0.02f);
+        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
+        step(1, 0.02f);
+    }
+    engine::Camera* camera = nullptr;
+    int battlePresses = 0, heroPresses = 0, missionPresses = 0;
+};
+
+TEST_F(TutoTourTouchTest, DuringTheFirstStageLessonOnlyTheBattleButtonAnswers) {
+    tap(bar->heroBtn.get());
+    ASSERT_EQ(heroPresses, 1) << "with no lesson on, the bar's buttons answer";
+    heroPresses = 0;
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE);
+    completeMap(362);  // the first stage's lesson shows its panel at once
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    show(screen<LobbyLayer>());
+    ASSERT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1");
+    step(5, 0.02f);  // while the panel fades in
+    tap(bar->heroBtn.get());
+    EXPECT_EQ(heroPresses, 0) << "another button under the lesson's panel";
+    EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1");
+    tap(bar->battleBtn.get());
+    EXPECT_EQ(battlePresses, 1) << "the lesson's target";
+    EXPECT_TRUE(Tuto_Part2Controller::s_isBlockingTouch);
+    EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_7_1_0") << "the tour heard the press and went on";
+    tap(bar->heroBtn.get());
+    EXPECT_EQ(heroPresses, 0) << "the next step's panel takes it too";
+    ASSERT_TRUE(bar->mainMissionBtn->activeInHierarchy()) << "the battle menu is open";
+    tap(bar->mainMissionBtn.get());
+    EXPECT_EQ(missionPresses, 1) << "the next step's target";
+    EXPECT_FALSE(Tuto_Part2Controller::s_isBlockingTouch);
+    tour->hideArrowWithBlockTouchPanel();
+    tap(bar->heroBtn.get());
+    EXPECT_EQ(heroPresses, 1) << "once the panel is gone the bar answers again";
+}
+
+TEST_F(TutoTourTouchTest, TheHeroMenusLessonsPassOnlyTheirEntry) {
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE | Tuto_Step::Finished_FIRST_DRAW |
+                  Tuto_Step::Finished_STAGE_BATTLE | Tuto_Step::Finished_LEVEL_UP | Tuto_Step::Finished_HERO_MERGE |
+                  Tuto_Step::Finished_SET_THUNDER_HERO);  // no entry leads the tour on
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    engine::Transform* items = bar->dropUpButtonList[0]->panel->transform();
+    std::map<std::string, int> presses;
+    const char* entries[] = {"HeroListBtn", "HeroUpgradeBtn", "HeroMergeBtn", "HeroTalentBtn"};
+    float x = -300;
+    for (const char* name : entries) {
+        engine::Transform* t = items->find(name);
+        ASSERT_NE(t, nullptr) << name;
+        face(t->gameObject(), x, presses[name], -150);
+        x += 200;
+    }
+    struct Case {
+        const char* tag;
+        const char* entry;
+    };
+    const Case cases[] = {{"8.1.1", "HeroUpgradeBtn"}, {"13", "HeroListBtn"}, {"15", "HeroMergeBtn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        for (auto& [name, n] : presses) n = 0;
+        bar->dropUpButtonList[0]->show();
+        step(30, 0.02f);
+        tour->spawnTutoBlockTouchPanel(c.tag);
+        for (const char* name : entries) tap(items->find(name)->gameObject());
+        for (const char* name : entries) EXPECT_EQ(presses[name], std::string(name) == c.entry ? 1 : 0) << name;
+        tour->hideArrowWithBlockTouchPanel();
+        bar->dropUpButtonList[0]->hide();
+        step(30, 0.02f);
+    }
+}
+
+TEST_F(TutoTourTouchTest, EachStepsPanelPassesOnlyItsTargetsOrAllOrNone) {
+    // With the level-up done and the second stage completed the battle button no longer leads
+    // the tour on: its menu must stay usable.
+    storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE | Tuto_Step::Finished_FIRST_DRAW |
+                  Tuto_Step::Finished_LEVEL_UP);
+    completeMap(363);
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    struct Case {
+        const char* tag;
+        int hero, mission, battle;
+    };
+    const Case cases[] = {
+        {"8.6", 0, 0, 0},  // nothing to press: the panel takes every tap
+        {"7.4", 1, 1, 1},  // a step whose target the tour does not name takes none
+        {"7.1", 0, 1, 1},  // the battle button and the menu it opens
+        {"7.1.0", 0, 1, 0},
+        {"8", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        heroPresses = missionPresses = battlePresses = 0;
+        bar->battleDropUpButton->show();
+        step(30, 0.02f);
+        ASSERT_TRUE(bar->mainMissionBtn->activeInHierarchy());
+        tour->spawnTutoBlockTouchPanel(c.tag);
+        ASSERT_NE(tour->_blockTouchPanelTrans.get(), nullptr);
+        // The menu's button first: the battle button closes the menu, and a step's target may
+        // lead the tour on to its next step.
+        tap(bar->mainMissionBtn.get());
+        tap(bar->battleBtn.get());
+        tap(bar->heroBtn.get());
+        EXPECT_EQ(heroPresses, c.hero);
+        EXPECT_EQ(missionPresses, c.mission);
+        EXPECT_EQ(battlePresses, c.battle);
+        tour->hideArrowWithBlockTouchPanel();
+        bar->battleDropUpButton->hide();
+        step(30, 0.02f);
+    }
+}
+
+}  // namespace
