@@ -573,12 +573,31 @@ void BattleRunner::afterStep() {
     }
 }
 
+BattleRunner::EndStates BattleRunner::endStatesOf(const GameController& c) const {
+    const std::shared_ptr<GameState>& state = c.gameState;
+    if (!state) return {};
+    // The same object when it is at the same place and owned by the same (still living) owner
+    // block; a state no shared owner holds is classified each time.
+    const bool owned = state.use_count() > 0;
+    if (owned && state.get() == classifiedRaw_ && !classifiedState_.owner_before(state) &&
+        !state.owner_before(classifiedState_))
+        return classifiedEnds_;
+    EndStates ends{dynamic_cast<GameWin_GameState*>(state.get()), dynamic_cast<GameLose_GameState*>(state.get())};
+    if (owned) {
+        classifiedState_ = state;
+        classifiedRaw_ = state.get();
+        classifiedEnds_ = ends;
+    }
+    return ends;
+}
+
 bool BattleRunner::waitsForServer() const {
     GameController* c = runnerGame();
     if (!c || !c->gameState) return false;
-    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get()))
+    const EndStates ends = endStatesOf(*c);
+    if (auto* win = ends.win)
         return win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
-    if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) {
+    if (auto* lose = ends.lose) {
         if (lose->actionGameEnd())
             return !lose->actionGameEnd()->ErrorPopup() && !lose->endGameOptionPopup();
         return lose->actionGameContinue() && Loading::IsActive();
@@ -589,11 +608,12 @@ bool BattleRunner::waitsForServer() const {
 void BattleRunner::drivePopups() {
     GameController* c = runnerGame();
     if (!c || !c->gameState) return;
-    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get())) {
+    const EndStates ends = endStatesOf(*c);
+    if (auto* win = ends.win) {
         if (win->actionGameEnd() && win->actionGameEnd()->ErrorPopup()) fail("the game-end request failed");
         return;
     }
-    auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get());
+    auto* lose = ends.lose;
     if (!lose) return;
     if (lose->actionGameEnd() && lose->actionGameEnd()->ErrorPopup()) {
         fail("the loss report failed");
