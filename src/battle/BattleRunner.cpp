@@ -460,6 +460,8 @@ BattleRunner::Result BattleRunner::loop() {
         loopDeadlines();
     if (!done_) fail("the battle did not end within " + std::to_string(options_.frameLimit) + " frames");
     SerializationGManager::waitForInGameDataSaves();
+    if (const std::string error = SerializationGManager::takeBesideWriteError(); !error.empty())
+        fail("the state beside the save cannot be written: " + error);
     finishResult();
     return result_;
 }
@@ -654,12 +656,10 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
         if (turn_) turn_->startTime = engine::Time::time();
     } else if (k == "save") {
         endTurn(c, false);
-        // The rules' random state at this save point, beside the save file.
-        std::string error;
-        if (!engine::files::writeAllText(randomStatePath(), engine::Random::saveState(), &error))
-            fail("the random state cannot be written beside the save: " + error);
-        else if (!engine::files::writeAllText(playerStatePath(), continued_ ? "continues=1" : "continues=0", &error))
-            fail("the player's state cannot be written beside the save: " + error);
+        // The rules' random state and the player's at this save point, beside the save file:
+        // written by the save's writer after the save, so a crash never finds them ahead of it.
+        SerializationGManager::WriteBesideInGameData(randomStatePath(), engine::Random::saveState());
+        SerializationGManager::WriteBesideInGameData(playerStatePath(), continued_ ? "continues=1" : "continues=0");
         ++roundEndSaves_;
         if (fightIndex_ >= 0) {
             if (result_.roundEndSavesPerFight.size() <= static_cast<size_t>(fightIndex_))
@@ -668,6 +668,8 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
         }
         if (options_.onRoundEndSave) {
             SerializationGManager::waitForInGameDataSaves();
+            if (const std::string error = SerializationGManager::takeBesideWriteError(); !error.empty())
+                fail("the state beside the save cannot be written: " + error);
             options_.onRoundEndSave(fightIndex_, roundEndSaves_);
         }
         if (options_.stopInDistrictIndex >= 0 && fightIndex_ == options_.stopInDistrictIndex &&
