@@ -389,6 +389,32 @@ TEST_F(BattleRunnerTest, ACrashFindsTheRandomStateBesideTheSaveNoNewerThanTheSav
     EXPECT_GT(pairedWithAPoint, 0);
 }
 
+// A random state that cannot be written beside the save fails the run with the file named,
+// and the save itself is still written whole.
+TEST_F(BattleRunnerTest, ARandomStateThatCannotBeWrittenFailsTheRunAndTheSaveIsStillWritten) {
+    freshStart();
+    server->clear();
+    BattleFixture::serveSeededMission(*server, 7, false);
+    // A folder where the file should go: no file can replace it.
+    ASSERT_TRUE(engine::files::createDirectories(BattleRunner::randomStatePath()));
+    BattleRunner::Options o;
+    o.seed = 7;
+    BattleRunner runner(o);
+    BattleRunner::Result r = runner.run(start());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.outcome, "");
+    EXPECT_NE(r.error.find("the state beside the save cannot be written"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(BattleRunner::randomStatePath()), std::string::npos) << r.error;
+    EXPECT_NE(errorLines().find("The file beside the battle save cannot be written"), std::string::npos)
+        << errorLines();
+    auto bytes = engine::files::readAllBytes(runSavePath());
+    ASSERT_TRUE(bytes);
+    auto saved = SerializationHelper::decode<InGameData>(SerializationGManager::GetInstance()->decrypt(*bytes));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->userGameId, 9001);
+    EXPECT_TRUE(engine::files::exists(BattleRunner::playerStatePath()));
+}
+
 TEST_F(BattleRunnerTest, AResumeRefusesAnotherGamesSaveAndAMissingRandomState) {
     BattleRunner::Options stop;
     stop.stopInDistrictIndex = 0;
