@@ -460,6 +460,8 @@ BattleRunner::Result BattleRunner::loop() {
         loopDeadlines();
     if (!done_) fail("the battle did not end within " + std::to_string(options_.frameLimit) + " frames");
     SerializationGManager::waitForInGameDataSaves();
+    if (const std::string error = SerializationGManager::takeBesideWriteError(); !error.empty())
+        fail("the state beside the save cannot be written: " + error);
     finishResult();
     return result_;
 }
@@ -573,12 +575,31 @@ void BattleRunner::afterStep() {
     }
 }
 
+BattleRunner::EndStates BattleRunner::endStatesOf(const GameController& c) const {
+    const std::shared_ptr<GameState>& state = c.gameState;
+    if (!state) return {};
+    // The same object when it is at the same place and owned by the same (still living) owner
+    // block; a state no shared owner holds is classified each time.
+    const bool owned = state.use_count() > 0;
+    if (owned && state.get() == classifiedRaw_ && !classifiedState_.owner_before(state) &&
+        !state.owner_before(classifiedState_))
+        return classifiedEnds_;
+    EndStates ends{dynamic_cast<GameWin_GameState*>(state.get()), dynamic_cast<GameLose_GameState*>(state.get())};
+    if (owned) {
+        classifiedState_ = state;
+        classifiedRaw_ = state.get();
+        classifiedEnds_ = ends;
+    }
+    return ends;
+}
+
 bool BattleRunner::waitsForServer() const {
     GameController* c = runnerGame();
     if (!c || !c->gameState) return false;
-    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get()))
+    const EndStates ends = endStatesOf(*c);
+    if (auto* win = ends.win)
         return win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
-    if (auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get())) {
+    if (auto* lose = ends.lose) {
         if (lose->actionGameEnd())
             return !lose->actionGameEnd()->ErrorPopup() && !lose->endGameOptionPopup();
         return lose->actionGameContinue() && Loading::IsActive();
@@ -589,11 +610,12 @@ bool BattleRunner::waitsForServer() const {
 void BattleRunner::drivePopups() {
     GameController* c = runnerGame();
     if (!c || !c->gameState) return;
-    if (auto* win = dynamic_cast<GameWin_GameState*>(c->gameState.get())) {
+    const EndStates ends = endStatesOf(*c);
+    if (auto* win = ends.win) {
         if (win->actionGameEnd() && win->actionGameEnd()->ErrorPopup()) fail("the game-end request failed");
         return;
     }
-    auto* lose = dynamic_cast<GameLose_GameState*>(c->gameState.get());
+    auto* lose = ends.lose;
     if (!lose) return;
     if (lose->actionGameEnd() && lose->actionGameEnd()->ErrorPopup()) {
         fail("the loss report failed");
@@ -634,12 +656,10 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
         if (turn_) turn_->startTime = engine::Time::time();
     } else if (k == "save") {
         endTurn(c, false);
-        // The rules' random state at this save point, beside the save file.
-        std::string error;
-        if (!engine::files::writeAllText(randomStatePath(), engine::Random::saveState(), &error))
-            fail("the random state cannot be written beside the save: " + error);
-        else if (!engine::files::writeAllText(playerStatePath(), continued_ ? "continues=1" : "continues=0", &error))
-            fail("the player's state cannot be written beside the save: " + error);
+        // The rules' random state and the player's at this save point, beside the save file:
+        // written by the save's writer after the save, so a crash never finds them ahead of it.
+        SerializationGManager::WriteBesideInGameData(randomStatePath(), engine::Random::saveState());
+        SerializationGManager::WriteBesideInGameData(playerStatePath(), continued_ ? "continues=1" : "continues=0");
         ++roundEndSaves_;
         if (fightIndex_ >= 0) {
             if (result_.roundEndSavesPerFight.size() <= static_cast<size_t>(fightIndex_))
@@ -648,6 +668,8 @@ void BattleRunner::onStateSet(BattleRunnerController& c, const char* kind) {
         }
         if (options_.onRoundEndSave) {
             SerializationGManager::waitForInGameDataSaves();
+            if (const std::string error = SerializationGManager::takeBesideWriteError(); !error.empty())
+                fail("the state beside the save cannot be written: " + error);
             options_.onRoundEndSave(fightIndex_, roundEndSaves_);
         }
         if (options_.stopInDistrictIndex >= 0 && fightIndex_ == options_.stopInDistrictIndex &&

@@ -37,6 +37,9 @@
 
 class BattleRunnerController;
 class GameController;
+class GameLose_GameState;
+class GameState;
+class GameWin_GameState;
 class GameDataGenerator;
 class InGameData;
 
@@ -186,6 +189,13 @@ private:
     void afterStep();
     void drivePopups();
     bool waitsForServer() const;
+    // The controller's current state as the end states the player answers (null when it is
+    // neither): classified once per state rather than by casts every frame.
+    struct EndStates {
+        GameWin_GameState* win = nullptr;
+        GameLose_GameState* lose = nullptr;
+    };
+    EndStates endStatesOf(const GameController& c) const;
     void beginTurn(BattleRunnerController& controller);
     void endTurn(BattleRunnerController& controller, bool fightOver);
     void fail(const std::string& error);
@@ -207,4 +217,9 @@ private:
     std::shared_ptr<InGameData> lastRun_;
     std::string outcome_;
     double networkSeconds_ = 0;  // game time spent waiting for the server
+    // The state last classified by endStatesOf: held weakly, so its place cannot be taken by
+    // another state while it is remembered.
+    mutable std::weak_ptr<GameState> classifiedState_;
+    mutable const GameState* classifiedRaw_ = nullptr;
+    mutable EndStates classifiedEnds_;
 };

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -342,6 +345,75 @@ INSTANTIATE_TEST_SUITE_P(Seeds, BattleRunnerResumeAtEverySave, ::testing::Values
                                                                                                  : "FixedSteps") +
                                     "Seeds" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
                          });
+
+// The random state beside the save belongs with one save point: a crash at any moment finds
+// it no newer than the save on disk, which would pair the next round's draws with the last
+// round's board. The writes are slowed, and just before each one the disk is read as a
+// crash there would find it.
+TEST_F(BattleRunnerTest, ACrashFindsTheRandomStateBesideTheSaveNoNewerThanTheSave) {
+    struct Disk {
+        std::string save, random;
+    };
+    auto read = [](const std::string& path) { return engine::files::readAllText(path).value_or("<missing>"); };
+    std::vector<Disk> points;  // each round-end save point, once everything is on disk
+    BattleRunner::Options o;
+    o.onRoundEndSave = [&](int, int) {
+        points.push_back({read(runSavePath()), read(BattleRunner::randomStatePath())});
+    };
+    freshStart();
+    server->clear();
+    BattleFixture::serveSeededMission(*server, 7, false);
+    o.seed = 7;
+    BattleRunner runner(o);
+    std::mutex seenMutex;
+    std::vector<Disk> seen;
+    SerializationGManager::setInGameDataWriteHookForTests([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Disk d{read(runSavePath()), read(BattleRunner::randomStatePath())};
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back(std::move(d));
+    });
+    BattleRunner::Result r = runner.run(start());
+    SerializationGManager::setInGameDataWriteHookForTests(nullptr);
+    ASSERT_TRUE(r.ok) << dump(r);
+    ASSERT_GE(points.size(), 3u);
+    int pairedWithAPoint = 0;
+    for (const Disk& d : seen) {
+        auto k = std::find_if(points.begin(), points.end(), [&](const Disk& p) { return p.random == d.random; });
+        if (k == points.end()) continue;  // the mission's start, before any round-end save
+        ++pairedWithAPoint;
+        for (auto j = points.begin(); j != k; ++j)
+            EXPECT_TRUE(d.save != j->save) << "the random state of save point " << (k - points.begin()) + 1
+                                       << " lay beside the save of point " << (j - points.begin()) + 1;
+    }
+    EXPECT_GT(pairedWithAPoint, 0);
+}
+
+// A random state that cannot be written beside the save fails the run with the file named,
+// and the save itself is still written whole.
+TEST_F(BattleRunnerTest, ARandomStateThatCannotBeWrittenFailsTheRunAndTheSaveIsStillWritten) {
+    freshStart();
+    server->clear();
+    BattleFixture::serveSeededMission(*server, 7, false);
+    // A folder where the file should go: no file can replace it.
+    ASSERT_TRUE(engine::files::createDirectories(BattleRunner::randomStatePath()));
+    BattleRunner::Options o;
+    o.seed = 7;
+    BattleRunner runner(o);
+    BattleRunner::Result r = runner.run(start());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.outcome, "");
+    EXPECT_NE(r.error.find("the state beside the save cannot be written"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(BattleRunner::randomStatePath()), std::string::npos) << r.error;
+    EXPECT_NE(errorLines().find("The file beside the battle save cannot be written"), std::string::npos)
+        << errorLines();
+    auto bytes = engine::files::readAllBytes(runSavePath());
+    ASSERT_TRUE(bytes);
+    auto saved = SerializationHelper::decode<InGameData>(SerializationGManager::GetInstance()->decrypt(*bytes));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->userGameId, 9001);
+    EXPECT_TRUE(engine::files::exists(BattleRunner::playerStatePath()));
+}
 
 TEST_F(BattleRunnerTest, AResumeRefusesAnotherGamesSaveAndAMissingRandomState) {
     BattleRunner::Options stop;

@@ -48,6 +48,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -175,13 +176,33 @@ inline int64_t toInteger(const Value& v, int64_t lo, int64_t hi, const char* typ
 }
 
 // The double whose shortest text equals the float's shortest text.
-inline double floatToDouble(float f) {
-    if (!std::isfinite(f)) return static_cast<double>(f);
+inline double floatToDoubleByText(float f) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     double d = 0;
     std::from_chars(buf, res.ptr, d);
     return d;
+}
+inline double floatToDouble(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
+    // A whole number below 2^24 is its own shortest text (its neighbours are at most 1 away,
+    // so no shorter text rounds to it), and that text reads back as the same double.
+    if (std::fabs(f) < 16777216.0f && std::trunc(f) == f) return static_cast<double>(f);
+    // The text round trip was a tenth of a battle save's value form: a run state holds few
+    // distinct fractions (rates, multipliers), each met hundreds of times, so the last
+    // results are kept per thread.
+    struct Slot {
+        uint32_t bits;
+        bool used;
+        double value;
+    };
+    thread_local Slot recent[64] = {};
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Slot& s = recent[(bits ^ (bits >> 11) ^ (bits >> 23)) & 63u];
+    if (s.used && s.bits == bits) return s.value;
+    s = Slot{bits, true, floatToDoubleByText(f)};
+    return s.value;
 }
 
 template <typename M, typename = void> struct Codec;
@@ -338,6 +359,9 @@ public:
     explicit IdentityGuard(bool marking = false) {
         if (!IdentityScope::current()) {
             own_.marking = marking;
+            // A save or copy meets every shared object of a run state (some hundreds): room
+            // for them at once rather than a rehash at every doubling.
+            if (marking) own_.written.reserve(512);
             IdentityScope::current() = &own_;
             owned_ = true;
         }

@@ -284,3 +284,37 @@ TEST(MemberTable, ErasedAccessThroughTheBase) {
 }
 
 }  // namespace member_table_test
+
+namespace member_table_test {
+
+// A float's value form is the double of its shortest text, by whatever path it is made: the
+// whole numbers and the remembered fractions give the text round trip's double, bit for bit.
+TEST(MemberTable, FloatValueFormsAreTheirShortestTextsDouble) {
+    std::vector<float> floats = {0.0f, -0.0f, 1.0f, -1.0f, 0.67f, 0.1f, 0.2f, 1.5f, 100.0f, 1e6f, 1e7f,
+                                 16777215.0f, 16777216.0f, 16777218.0f, -16777217.0f, 3.0e9f, 1e-7f, 1e-40f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                                 std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min()};
+    uint32_t bits = 0x3F000001u;  // a spread of bit patterns, many sharing a remembered slot
+    for (int i = 0; i < 4000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        floats.push_back(f);
+        floats.push_back(static_cast<float>(i % 500) * 0.25f);
+    }
+    for (int round = 0; round < 2; ++round)  // the second round meets the remembered ones
+        for (float f : floats) {
+            if (!std::isfinite(f)) continue;
+            const double expected = member_detail::floatToDoubleByText(f);
+            const double got = member_detail::floatToDouble(f);
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, &expected, sizeof a);
+            std::memcpy(&b, &got, sizeof b);
+            ASSERT_EQ(a, b) << "float " << f;
+        }
+    EXPECT_TRUE(std::isnan(member_detail::floatToDouble(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(member_detail::floatToDouble(std::numeric_limits<float>::infinity()),
+              std::numeric_limits<double>::infinity());
+}
+
+}  // namespace member_table_test

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <memory>
 #include <string>
@@ -281,6 +282,67 @@ TEST(SaveEncodingKinds, TheCopyRoundTripEqualsTheSavedEntriesRoundTrip) {
     EveryKind copy = Clone(o);
     EXPECT_TRUE(SerializationHelper::encode(copy) == SerializationHelper::encode(*SerializationHelper::decode<EveryKind>(
                                                         SerializationHelper::encode(o))));
+}
+
+// The copy's round trip settles a value form in place when it is as toValue writes it and
+// rebuilds it otherwise; either way it gives what the saved entries give back, for value
+// forms of every shape: as written, with no null dictionary, and bent out of that shape.
+TEST(SaveEncodingKinds, EveryShapeOfValueFormSettlesAsItsSavedEntriesReadBack) {
+    auto valueOf = [](const EveryKind& o) {
+        member_detail::IdentityGuard identity(true);
+        return EveryKind::members().toValue(o);
+    };
+    EveryKind filled = everyKindSample();
+    filled.nullLooseDict = std::make_shared<Value>(Value::parse(R"({"k":[1,2.5,"x"]})"));
+    filled.nullDict = std::make_shared<std::map<std::string, int32_t>>(std::map<std::string, int32_t>{{"a", 1}});
+    struct Shape {
+        const char* name;
+        std::function<void(Value&)> bend;
+    };
+    const std::vector<Shape> shapes = {
+        {"as written", [](Value&) {}},
+        {"members out of order", [](Value& v) {
+             Value first = v["numbers"];
+             v.erase("numbers");
+             v["numbers"] = first;
+         }},
+        {"an unknown member", [](Value& v) { v["stray"] = 3; }},
+        {"an id on the root", [](Value& v) { v[member_detail::kIdKey] = 9; }},
+        {"a member missing", [](Value& v) { v.erase("texts"); }},
+        {"a key not written canonically", [](Value& v) { v["byNumber"]["007"] = "seven"; }},
+        {"a dictionary that is no object", [](Value& v) { v["byNumber"] = 5; }},
+        {"an item of an object-keyed dictionary that is no pair",
+         [](Value& v) { v["byObject"].push_back(Value::array({1})); }},
+        {"a list that is no list", [](Value& v) { v["reals"] = "x"; }},
+        {"a nested object out of order", [](Value& v) {
+             for (auto& leaf : v["leaves"])
+                 if (leaf.is_object() && leaf.contains("label")) {
+                     Value label = leaf["label"];
+                     leaf.erase("label");
+                     Value rest = leaf;
+                     leaf = Value::object();
+                     leaf["label"] = label;
+                     for (auto it = rest.begin(); it != rest.end(); ++it) leaf[it.key()] = it.value();
+                 }
+         }},
+    };
+    for (const EveryKind* o : std::vector<const EveryKind*>{&filled, nullptr}) {
+        EveryKind sample = o ? *o : everyKindSample();
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + (o ? ", no null dictionary" : ", with null dictionaries"));
+            Value bent = valueOf(sample);
+            shape.bend(bent);
+            std::string expected;
+            {
+                member_detail::IdentityGuard identity(true);
+                SerializationEntries entries;
+                serialization_detail::writeEntries(EveryKind::members(), bent, entries);
+                expected = typedForm(serialization_detail::readEntries(EveryKind::members(), entries));
+            }
+            member_detail::IdentityGuard identity(true);
+            EXPECT_EQ(typedForm(serialization_detail::settleEntries(EveryKind::members(), Value(bent))), expected);
+        }
+    }
 }
 
 TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {

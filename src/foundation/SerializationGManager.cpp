@@ -34,6 +34,7 @@ Paths& paths() {
         engine::Engine::addResetHook([] {
             SerializationGManager::waitForInGameDataSaves();
             SerializationGManager::setInGameDataWriteHookForTests(nullptr);
+            SerializationGManager::takeBesideWriteError();
             paths() = Paths{};
             SerializationGManager::thread_lock = false;
         });
@@ -157,11 +158,21 @@ struct SaveJob {
     std::string backupPath;  // empty: no backup copy
 };
 
+// A file written beside the save, after the saves asked for before it.
+struct BesideFile {
+    std::string path;
+    std::string text;
+};
+
 struct SaveQueue {
     std::mutex mutex;
     std::condition_variable idle;
     bool writing = false;
     std::optional<SaveJob> pending;
+    // Files asked for while a write runs: after the running save (none pending then), or
+    // after the pending save (which a newer one may replace: they follow that one).
+    std::vector<BesideFile> afterRunning, afterPending;
+    std::string besideError;
     // Snapshots of replaced pending saves, freed by the writer: freeing a whole run state's
     // value form was a visible part of the main thread's cost of a save.
     std::vector<Value> discarded;
@@ -196,14 +207,32 @@ void writeSaveJob(const SaveJob& job) {
     }
 }
 
-void runSaveWriter(SaveJob job) {
+void writeBesideFile(const BesideFile& file) {
+    std::string error;
+    if (engine::files::writeAllText(file.path, file.text, &error)) return;
+    if (error.empty()) error = "the file cannot be written";
+    DebugHelper::LogError("The file beside the battle save cannot be written (" + file.path + "): " + error);
+    std::lock_guard<std::mutex> lock(saveQueue().mutex);
+    if (saveQueue().besideError.empty()) saveQueue().besideError = file.path + ": " + error;
+}
+
+// The writer: the save it was started with (none: only files beside), the files asked for
+// after it, then each pending save with its own, until nothing is left.
+void runSaveWriter(std::optional<SaveJob> job) {
     SaveQueue& q = saveQueue();
     for (;;) {
-        writeSaveJob(job);
-        job = SaveJob{};  // the written state is freed before the lock is taken
+        if (job) writeSaveJob(*job);
+        job.reset();  // the written state is freed before the lock is taken
+        std::vector<BesideFile> beside;
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            beside.swap(q.afterRunning);
+        }
+        for (const BesideFile& file : beside) writeBesideFile(file);
         std::vector<Value> trash;  // declared first: freed after the lock is let go
         std::lock_guard<std::mutex> lock(q.mutex);
         trash.swap(q.discarded);
+        if (!q.afterRunning.empty()) continue;  // asked for while those were written
         if (!q.pending) {
             q.writing = false;
             SerializationGManager::thread_lock = false;
@@ -212,6 +241,7 @@ void runSaveWriter(SaveJob job) {
         }
         job = std::move(*q.pending);
         q.pending.reset();
+        q.afterRunning.swap(q.afterPending);
     }
 }
 
@@ -248,6 +278,25 @@ void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup
         thread_lock = true;
     }
     engine::Workers::post([job = std::move(job)]() mutable { runSaveWriter(std::move(job)); });
+}
+
+void SerializationGManager::WriteBesideInGameData(std::string path, std::string text) {
+    SaveQueue& q = saveQueue();
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        (q.pending ? q.afterPending : q.afterRunning).push_back(BesideFile{std::move(path), std::move(text)});
+        if (q.writing) return;
+        q.writing = true;
+        thread_lock = true;
+    }
+    engine::Workers::post([] { runSaveWriter(std::nullopt); });
+}
+
+std::string SerializationGManager::takeBesideWriteError() {
+    std::lock_guard<std::mutex> lock(saveQueue().mutex);
+    std::string out;
+    out.swap(saveQueue().besideError);
+    return out;
 }
 
 void SerializationGManager::setInGameDataWriteHookForTests(std::function<void()> hook) {

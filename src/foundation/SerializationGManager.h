@@ -44,8 +44,16 @@ public:
     // the pending save, a later one replaces it, and it is written when the running write
     // ends (so the newest state always reaches the disk).
     void SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup);
-    // Blocks until every battle save asked for so far is on disk.
+    // Blocks until every battle save asked for so far is on disk, with the files written
+    // beside them.
     static void waitForInGameDataSaves();
+    // Writes a file beside the battle save (the text, replacing the file whole): on the save
+    // writer, once every battle save asked for before it is on disk, in the order asked. What
+    // belongs with a save so never reaches the disk before that save, and a crash finds it
+    // no newer than the save. A write that fails is logged and kept for takeBesideWriteError.
+    static void WriteBesideInGameData(std::string path, std::string text);
+    // The first failure of those writes since the last call ("" for none), cleared.
+    static std::string takeBesideWriteError();
     // Tests: runs on the worker before each battle-save write (null: none).
     static void setInGameDataWriteHookForTests(std::function<void()> hook);
     std::shared_ptr<InGameData> DeserializeInGameData();

@@ -717,11 +717,123 @@ Value readRefs(const MemberTableBase& table, const EntryRefs& entries) {
 // the encoding and then the decoding of that kind does; members are moved, not copied.
 namespace {
 
-void settlePayload(const TypeDesc& d, Value& v, const std::string& where);
+// Where a settled value sits ("Class.member"), for the error messages only: made into text
+// when a message needs it (joined for every member, it was a fifth of a copy's cost).
+struct Where {
+    const std::string& cls;
+    const std::string& name;
+    std::string text() const { return cls + "." + name; }
+};
 
-// A dictionary key's text as its saved form gives it back.
-std::string settleKey(const TypeDesc& keyDesc, const std::string& text, const std::string& where) {
-    return decodeKey(keyDesc, encodeKey(keyDesc, text), where);
+void settlePayload(const TypeDesc& d, Value& v, const Where& where);
+
+// A dictionary key's text as its saved form gives it back (decodeKey of encodeKey).
+std::string settleKey(const TypeDesc& keyDesc, const std::string& text, const Where& where) {
+    if (keyDesc.kind == MemberKind::String) return text;
+    Value saved = encodeKey(keyDesc, text);
+    if (!saved.is_number_integer()) fail(where.text() + ": expected an integer key");
+    return std::to_string(saved.get<int64_t>());
+}
+
+// A text-keyed dictionary member settled: its values in place, and its pairs rebuilt only
+// when a key's text changes on the way (a key the value form did not write canonically).
+void settleTextKeyed(const TypeDesc& map, Value& m, const Where& where) {
+    bool keysKept = true;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        if (!it.value().is_null()) settlePayload(*map.element, it.value(), where);
+        if (keysKept && settleKey(*map.key, it.key(), where) != it.key()) keysKept = false;
+    }
+    if (keysKept) return;
+    Value byText = Value::object();
+    for (auto it = m.begin(); it != m.end(); ++it)
+        byText[settleKey(*map.key, it.key(), where)] = std::move(it.value());
+    m = std::move(byText);
+}
+
+// An object-keyed dictionary's pairs settled, each [key, value]; `skipNullValues` leaves a
+// null value as it is (the member form does, the nested form settles it too). In place when
+// every item is a pair, as the value form writes them; else rebuilt without the others.
+void settlePairs(const TypeDesc& map, Value& m, const Where& where, bool skipNullValues) {
+    bool allPairs = m.is_array();
+    if (allPairs)
+        for (auto& p : m)
+            if (!p.is_array() || p.size() != 2) {
+                allPairs = false;
+                break;
+            }
+    if (allPairs) {
+        for (auto& p : m) {
+            settlePayload(*map.key, p[0], where);
+            if (!skipNullValues || !p[1].is_null()) settlePayload(*map.element, p[1], where);
+        }
+        return;
+    }
+    Value pairs = Value::array();
+    if (m.is_array())
+        for (auto& p : m)
+            if (p.is_array() && p.size() == 2) {
+                Value pair = Value::array();
+                Value k = std::move(p[0]);
+                Value e = std::move(p[1]);
+                settlePayload(*map.key, k, where);
+                if (!skipNullValues || !e.is_null()) settlePayload(*map.element, e, where);
+                pair.push_back(std::move(k));
+                pair.push_back(std::move(e));
+                pairs.push_back(std::move(pair));
+            }
+    m = std::move(pairs);
+}
+
+// One saved member of an object, settled where it is. False when the member would be left
+// out of the settled object (a null dictionary: construction's value stays).
+bool settleMember(const MemberTableBase::EntryInfo& info, Value& m, const std::string& cls) {
+    const TypeDesc& d = *info.type;
+    const Where where{cls, info.name};
+    if (d.isLooseDictionary()) {
+        if (m.is_null()) return false;
+        Value parsed = Value::parse(m.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
+        m = parsed.is_object() ? std::move(parsed) : Value();
+    } else if (isDictionary(d)) {
+        if (m.is_null()) return false;
+        const TypeDesc& map = mapDescOf(d);
+        if (objectKeyed(map)) settlePairs(map, m, where, true);
+        else if (m.is_object()) settleTextKeyed(map, m, where);
+        else m = Value::object();
+    } else if (!m.is_null()) {
+        settlePayload(d, m, where);
+    }
+    return true;
+}
+
+// The object settled without being rebuilt, when it is as the value form writes it: every
+// saved member once, in table order, then (nested only) its integer id, and no null
+// dictionary. False, with the object untouched, otherwise.
+bool settleObjectInPlace(const MemberTableBase& table, Value& v, bool nested) {
+    if (!v.is_object()) return false;
+    auto& own = v.get_ref<Value::object_t&>();
+    size_t at = 0;
+    for (auto& info : table.entryInfos()) {
+        if (info.flags & MemberFlags::NoSave) continue;
+        if (at >= own.size()) return false;
+        const auto& item = *(own.begin() + static_cast<std::ptrdiff_t>(at));
+        if (item.first != info.name) return false;
+        const TypeDesc& d = *info.type;
+        if ((d.isLooseDictionary() || isDictionary(d)) && item.second.is_null()) return false;
+        ++at;
+    }
+    if (at < own.size()) {
+        const auto& id = *(own.begin() + static_cast<std::ptrdiff_t>(at));
+        if (!nested || at + 1 != own.size() || id.first != member_detail::kIdKey || !id.second.is_number_integer())
+            return false;
+    }
+    at = 0;
+    const std::string& cls = table.className();
+    for (auto& info : table.entryInfos()) {
+        if (info.flags & MemberFlags::NoSave) continue;
+        settleMember(info, (own.begin() + static_cast<std::ptrdiff_t>(at))->second, cls);
+        ++at;
+    }
+    return true;
 }
 
 Value settleObject(const MemberTableBase& table, Value& v, bool nested) {
@@ -747,47 +859,10 @@ Value settleObject(const MemberTableBase& table, Value& v, bool nested) {
     };
     for (auto& info : table.entryInfos()) {
         if (info.flags & MemberFlags::NoSave) continue;
-        const TypeDesc& d = *info.type;
         Value* found = member(info.name);
         Value absent;
         Value& m = found ? *found : absent;
-        if (d.isLooseDictionary()) {
-            if (m.is_null()) continue;  // "+null": construction's value stays
-            Value parsed = Value::parse(m.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
-            items.emplace_back(info.name, parsed.is_object() ? std::move(parsed) : Value());
-        } else if (isDictionary(d)) {
-            if (m.is_null()) continue;
-            const std::string where = cls + "." + info.name;
-            const TypeDesc& map = mapDescOf(d);
-            if (objectKeyed(map)) {
-                Value pairs = Value::array();
-                if (m.is_array())
-                    for (auto& p : m)
-                        if (p.is_array() && p.size() == 2) {
-                            Value pair = Value::array();
-                            Value k = std::move(p[0]);
-                            Value e = std::move(p[1]);
-                            settlePayload(*map.key, k, where);
-                            if (!e.is_null()) settlePayload(*map.element, e, where);
-                            pair.push_back(std::move(k));
-                            pair.push_back(std::move(e));
-                            pairs.push_back(std::move(pair));
-                        }
-                items.emplace_back(info.name, std::move(pairs));
-            } else {
-                Value byText = Value::object();
-                if (m.is_object())
-                    for (auto it = m.begin(); it != m.end(); ++it) {
-                        Value e = std::move(it.value());
-                        if (!e.is_null()) settlePayload(*map.element, e, where);
-                        byText[settleKey(*map.key, it.key(), where)] = std::move(e);
-                    }
-                items.emplace_back(info.name, std::move(byText));
-            }
-        } else {
-            if (!m.is_null()) settlePayload(d, m, cls + "." + info.name);
-            items.emplace_back(info.name, std::move(m));
-        }
+        if (settleMember(info, m, cls)) items.emplace_back(info.name, std::move(m));
     }
     if (nested && object) {
         if (auto i = object->find(member_detail::kIdKey); i != object->end()) {
@@ -798,7 +873,7 @@ Value settleObject(const MemberTableBase& table, Value& v, bool nested) {
     return out;
 }
 
-void settlePayload(const TypeDesc& d, Value& v, const std::string& where) {
+void settlePayload(const TypeDesc& d, Value& v, const Where& where) {
     switch (d.kind) {
         case MemberKind::Nullable:
             if (!v.is_null()) settlePayload(*d.element, v, where);
@@ -806,13 +881,15 @@ void settlePayload(const TypeDesc& d, Value& v, const std::string& where) {
         case MemberKind::Object: {
             if (v.is_null()) return;
             if (auto r = v.find(member_detail::kRefKey); r != v.end()) {
-                if (!r->is_number_integer()) fail(where + ": bad object reference");
+                if (!r->is_number_integer()) fail(where.text() + ": bad object reference");
                 Value ref = Value::object();
                 ref[member_detail::kRefKey] = std::move(*r);
                 v = std::move(ref);
                 return;
             }
-            Value settled = settleObject(nestedTableOf(d), v, true);
+            const MemberTableBase& table = nestedTableOf(d);
+            if (settleObjectInPlace(table, v, true)) return;
+            Value settled = settleObject(table, v, true);
             v = std::move(settled);
             return;
         }
@@ -825,20 +902,7 @@ void settlePayload(const TypeDesc& d, Value& v, const std::string& where) {
             return;
         case MemberKind::Map: {
             if (objectKeyed(d)) {
-                Value out = Value::array();
-                if (v.is_array())
-                    for (auto& p : v)
-                        if (p.is_array() && p.size() == 2) {
-                            Value pair = Value::array();
-                            Value k = std::move(p[0]);
-                            Value e = std::move(p[1]);
-                            settlePayload(*d.key, k, where);
-                            settlePayload(*d.element, e, where);
-                            pair.push_back(std::move(k));
-                            pair.push_back(std::move(e));
-                            out.push_back(std::move(pair));
-                        }
-                v = std::move(out);
+                settlePairs(d, v, where, false);
             } else if (!v.is_object()) {
                 v = Value::object();
             } else {
@@ -902,6 +966,7 @@ Value readEntries(const MemberTableBase& table, const SerializationEntries& entr
 }
 
 Value settleEntries(const MemberTableBase& table, Value&& objectValue) {
+    if (settleObjectInPlace(table, objectValue, false)) return std::move(objectValue);
     return settleObject(table, objectValue, false);
 }
 
