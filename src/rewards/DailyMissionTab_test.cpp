@@ -14,6 +14,7 @@
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIToggle.h"
+#include "platform/gui/UITestScene.h"
 #include "rewards/UI_DailyMissionMsgNode.h"
 #include "rewards/UI_PaymentBonusMsgNode.h"
 #include "ui/GeneralPopupController.h"
@@ -562,18 +563,10 @@ TEST_F(DailyMissionTabTest, AFailedClaimIsRetriedWithItsOwnIdWhateverWasPressedM
 // the reply is in and the overlay gone.
 TEST_F(DailyMissionTabTest, ATapOnARowUnderTheLoadingOverlayReachesNothingUntilTheReplyIsIn) {
     // The tab under the UI root, seen by a UI camera at the screen's pixel scale.
-    engine::Screen::setResolution(1280, 720);
-    gui::UIRoot::setScreenSize(1280, 720);
     gui::UIRoot* root = gui::UIRoot::first();
     ASSERT_NE(root, nullptr);
-    root->updateScale();
-    engine::GameObject* cam = engine::GameObject::create("Camera", root->transform());
-    auto* camera = cam->addComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1;
-    camera->nearClipPlane = -10;
-    camera->farClipPlane = 10;
-    cam->addComponent<gui::UICamera>();
+    gui::testing::UITestScene::pixelScreen(root);
+    auto* camera = gui::testing::UITestScene::addCamera(root->transform());
     WidgetHelper::AddChild(root->gameObject(), screen);
     server->reply("i:up", dailyList({}, {dailyMission(3, 1, 0), dailyMission(7, 1, 0)}));
     showDaily();
@@ -582,10 +575,7 @@ TEST_F(DailyMissionTabTest, ATapOnARowUnderTheLoadingOverlayReachesNothingUntilT
     const engine::Vector3 onBody = mission(3)->transform()->position() + root->transform()->localScale() * 200.0f * engine::Vector3(1, 0, 0);
     const engine::Vector2 at(camera->worldToScreenPoint(onBody));
     auto tap = [&] {
-        engine::Input::injectTouch(engine::TouchPhase::Began, at);
-        step(1, 0.02f);
-        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
-        step(1, 0.02f);
+        gui::testing::UITestScene::tapAt(at, [this] { step(1, 0.02f); });
     };
     auto detailShown = [] {
         auto* p = PopupGManager::FindPopup<MailBoxPopupController>();

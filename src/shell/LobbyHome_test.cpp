@@ -66,6 +66,7 @@
 #include "social/NotificationLayer.h"
 #include "ui/GeneralPopupController.h"
 #include "platform/gui/UIGrid.h"
+#include "platform/gui/UITestScene.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/LayerController.h"
 #include "ui/Loading.h"
@@ -635,17 +636,9 @@ TEST_F(BannerTest, LiveBannersWithAPictureShowInOrderAndAdvanceEveryFiveSeconds)
 TEST_F(BannerTest, DraggingABannerMovesTheStripToTheNextBannerAndHoldsTheAdvance) {
     using PT = Promotion::PromotionType;
     // A UI camera at the screen's pixel scale, so touches reach the screen's objects.
-    engine::Screen::setResolution(1280, 720);
-    gui::UIRoot::setScreenSize(1280, 720);
     auto* root = engine::findObjectsOfType<gui::UIRoot>().front();
-    root->updateScale();
-    GameObject* cam = GameObject::create("Camera", root->transform());
-    auto* camera = cam->addComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1;
-    camera->nearClipPlane = -10;
-    camera->farClipPlane = 10;
-    cam->addComponent<gui::UICamera>();
+    gui::testing::UITestScene::pixelScreen(root);
+    auto* camera = gui::testing::UITestScene::addCamera(root->transform());
     storePromotions({promotion(11, PT::Banner, 1, Value{{"bannerAssetKey", "#banner_1"}, {"payment", 1}}),
                      promotion(12, PT::Banner, 2, Value{{"bannerAssetKey", "#banner_2"}, {"shop", 1}}),
                      promotion(13, PT::Banner, 3, Value{{"bannerAssetKey", "#banner_3"}, {"url", "https://a.test"}})});

@@ -28,6 +28,7 @@
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/tween/Tweens.h"
 #include "shell/GoogleAnalyticsGManager.h"
@@ -228,17 +229,9 @@ class DialogTouchTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        engine::Screen::setResolution(1280, 720);
-        gui::UIRoot::setScreenSize(1280, 720);
         gui::UIRoot* root = gui::UIRoot::first();
-        root->updateScale();
-        GameObject* cam = GameObject::create("Camera", root->transform());
-        camera = cam->addComponent<engine::Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 1;
-        camera->nearClipPlane = -10;
-        camera->farClipPlane = 10;
-        cam->addComponent<gui::UICamera>();
+        gui::testing::UITestScene::pixelScreen(root);
+        camera = gui::testing::UITestScene::addCamera(root->transform());
         GameObject* screen = GameObject::create("Screen", root->transform());
         screen->addComponent<gui::UIPanel>()->setDepth(5);
         screenButton = GameObject::create("ScreenButton", screen->transform());
@@ -248,10 +241,7 @@ protected:
         screenButton->addComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([this] { ++screenClicks; }));
     }
     void tapAt(engine::Vector2 at) {
-        engine::Input::injectTouch(engine::TouchPhase::Began, at);
-        step(1, 0.01f);
-        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
-        step(1, 0.01f);
+        gui::testing::UITestScene::tapAt(at, [this] { step(1, 0.01f); });
     }
     void tap(GameObject* go) { tapAt(engine::Vector2(camera->worldToScreenPoint(go->transform()->position()))); }
     engine::Camera* camera = nullptr;

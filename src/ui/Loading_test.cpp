@@ -18,6 +18,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UIWidget.h"
+#include "platform/gui/UITestScene.h"
 #include "ui/LoadingPopupController.h"
 #include "ui/PopupGManager.h"
 
@@ -174,17 +175,9 @@ class LoadingTouchTest : public LoadingTest {
 protected:
     void SetUp() override {
         LoadingTest::SetUp();
-        engine::Screen::setResolution(1280, 720);
-        gui::UIRoot::setScreenSize(1280, 720);
         auto* root = engine::findObjectsOfType<gui::UIRoot>().front();
-        root->updateScale();
-        GameObject* cam = GameObject::create("Camera", root->transform());
-        camera = cam->addComponent<engine::Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 1;
-        camera->nearClipPlane = -10;
-        camera->farClipPlane = 10;
-        cam->addComponent<gui::UICamera>();
+        gui::testing::UITestScene::pixelScreen(root);
+        camera = gui::testing::UITestScene::addCamera(root->transform());
         GameObject* screen = GameObject::create("Screen", root->transform());
         screen->addComponent<gui::UIPanel>();
         GameObject* b = GameObject::create("ClaimButton", screen->transform());
@@ -196,11 +189,7 @@ protected:
     }
     // One finger down and up on the button, a frame each.
     void tapButton() {
-        engine::Vector2 at(camera->worldToScreenPoint(button->transform()->position()));
-        engine::Input::injectTouch(engine::TouchPhase::Began, at);
-        step(1, 0.02f);
-        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
-        step(1, 0.02f);
+        gui::testing::UITestScene::tapOn(camera, button, [this] { step(1, 0.02f); });
     }
     engine::Camera* camera = nullptr;
     gui::UIButton* button = nullptr;

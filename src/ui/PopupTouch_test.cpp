@@ -18,6 +18,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupBaseController.h"
 #include "ui/PopupBlocker.h"
@@ -58,17 +59,9 @@ protected:
         qbtest::EngineTest::SetUp();
         QB_Setting::SHOW_DEBUG_LOG = true;
         GameObject::create("UI Root")->addComponent<gui::UIRoot>();
-        engine::Screen::setResolution(1280, 720);
-        gui::UIRoot::setScreenSize(1280, 720);
         auto* root = engine::findObjectsOfType<gui::UIRoot>().front();
-        root->updateScale();
-        GameObject* cam = GameObject::create("Camera", root->transform());
-        camera = cam->addComponent<engine::Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 1;
-        camera->nearClipPlane = -10;
-        camera->farClipPlane = 10;
-        cam->addComponent<gui::UICamera>();
+        gui::testing::UITestScene::pixelScreen(root);
+        camera = gui::testing::UITestScene::addCamera(root->transform());
         // A screen with a button away from where the popups put theirs.
         GameObject* screen = GameObject::create("Screen", root->transform());
         screen->addComponent<gui::UIPanel>()->setDepth(5);
@@ -82,11 +75,7 @@ protected:
     }
     // One finger down and up on the object, a frame each.
     void tap(GameObject* go) {
-        engine::Vector2 at(camera->worldToScreenPoint(go->transform()->position()));
-        engine::Input::injectTouch(engine::TouchPhase::Began, at);
-        step(1, 0.02f);
-        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
-        step(1, 0.02f);
+        gui::testing::UITestScene::tapOn(camera, go, [this] { step(1, 0.02f); });
     }
     engine::Camera* camera = nullptr;
     GameObject* screenButton = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Test helper for the interactive widgets: a UI root at the screen's pixel scale, seen
 // by an orthographic UI camera, so that one UI pixel is one screen pixel and the root's
-// origin is the screen's centre. Only the *_test.cpp files of this folder include it.
+// origin is the screen's centre. Only test files include it; the touch tests of the screens
+// use its camera and tap on their own UI roots.
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
@@ -24,23 +25,47 @@ struct UITestScene {
     UICamera* uiCamera = nullptr;
 
     UITestScene() {
-        engine::Screen::setResolution(1280, 720);
-        UIRoot::setScreenSize(1280, 720);
         root = engine::GameObject::create("UI Root");
         root->setLayer(kUILayer);
         uiRoot = root->addComponent<UIRoot>();
-        uiRoot->updateScale();
+        pixelScreen(uiRoot);
         rootPanel = root->addComponent<UIPanel>();
-        auto* camGo = engine::GameObject::create("Camera", root->transform());
-        camGo->setLayer(kUILayer);
-        camera = camGo->addComponent<engine::Camera>();
+        camera = addCamera(root->transform());
+        camera->gameObject()->setLayer(kUILayer);
+        camera->cullingMask = 1u << kUILayer;
+        uiCamera = camera->gameObject()->getComponent<UICamera>();
+        UIEventSystem::install();
+    }
+
+    // A 1280 x 720 screen, with the root at its pixel scale.
+    static void pixelScreen(UIRoot* root) {
+        engine::Screen::setResolution(1280, 720);
+        UIRoot::setScreenSize(1280, 720);
+        if (root) root->updateScale();
+    }
+    // An orthographic UI camera under the root, which touches reach the root's objects by.
+    static engine::Camera* addCamera(engine::Transform* root) {
+        auto* camGo = engine::GameObject::create("Camera", root);
+        auto* camera = camGo->addComponent<engine::Camera>();
         camera->orthographic = true;
         camera->orthographicSize = 1;
         camera->nearClipPlane = -10;
         camera->farClipPlane = 10;
-        camera->cullingMask = 1u << kUILayer;
-        uiCamera = camGo->addComponent<UICamera>();
-        UIEventSystem::install();
+        camGo->addComponent<UICamera>();
+        return camera;
+    }
+    // One finger down and up at a screen point through the engine's input, a frame each.
+    template <class StepFrame>
+    static void tapAt(Vector2 at, StepFrame stepFrame) {
+        engine::Input::injectTouch(engine::TouchPhase::Began, at);
+        stepFrame();
+        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
+        stepFrame();
+    }
+    // The same on an object's (or a component's object's) position as the camera sees it.
+    template <class Thing, class StepFrame>
+    static void tapOn(const engine::Camera* camera, const Thing* thing, StepFrame stepFrame) {
+        tapAt(Vector2(camera->worldToScreenPoint(thing->transform()->position())), stepFrame);
     }
 
     // An object with a sprite of the given size and a collider covering it.

@@ -12,6 +12,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIRoot.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 #include "tutorial/Tuto_ArrowHelper.h"
 #include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_Templates.h"
@@ -28,13 +29,7 @@ protected:
         engine::GameObject* rootGo = engine::GameObject::create("UI Root");
         rootGo->transform()->setPosition({1000, 1000, 0});
         uiRoot = rootGo->addComponent<gui::UIRoot>();
-        engine::GameObject* cam = engine::GameObject::create("UICamera", rootGo->transform());
-        uiCamera = cam->addComponent<engine::Camera>();
-        uiCamera->orthographic = true;
-        uiCamera->orthographicSize = 1;
-        uiCamera->nearClipPlane = -10;
-        uiCamera->farClipPlane = 10;
-        cam->addComponent<gui::UICamera>();
+        uiCamera = gui::testing::UITestScene::addCamera(rootGo->transform());
         engine::GameObject* hud = engine::GameObject::create("HUD", rootGo->transform());
         hud->addComponent<gui::UIPanel>()->setDepth(10);
         menuButton = engine::GameObject::create("MenuButton", hud->transform());
@@ -48,10 +43,7 @@ protected:
         return engine::Vector2(uiCamera->worldToScreenPoint(menuButton->transform()->position()));
     }
     void tapMenu() {
-        engine::Input::injectTouch(engine::TouchPhase::Began, menuPoint());
-        step();
-        engine::Input::injectTouch(engine::TouchPhase::Ended, menuPoint());
-        step();
+        gui::testing::UITestScene::tapAt(menuPoint(), [this] { step(); });
     }
     // A touch on the cell: whether the board took it (its cursor shows there).
     bool boardTakes(int x, int z) {
