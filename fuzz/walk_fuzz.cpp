@@ -34,6 +34,7 @@
 #include "map/District.h"
 #include "map/Map.h"
 #include "map/MapWalk.h"
+#include "map/MapWalkReference_test.h"
 
 namespace {
 
@@ -98,61 +99,17 @@ std::vector<int> stepwiseReference(const WalkWorld& w, const std::vector<int>& p
     }
 }
 
-// The recursion over every simple path, a copy of the path per branch, with its own copy of
-// the quicksort; it gives up (false) past a budget of calls.
-struct Recursion {
-    const WalkWorld& w;
+// The recursion over every simple path, given up past a budget of calls.
+bool recursion(const WalkWorld& w, int start, std::vector<int>& path) {
     long calls = 0;
-    static constexpr long kBudget = 20000;
-
-    static void sort(std::vector<std::vector<int>>& a, int low0, int high0) {
-        int low = low0, high = high0;
-        if (high0 <= low0) return;
-        const size_t mid = a[static_cast<size_t>(low0 + (high0 - low0) / 2)].size();
-        while (low <= high) {
-            while (low < high0 && a[static_cast<size_t>(low)].size() < mid) ++low;
-            while (high > low0 && mid < a[static_cast<size_t>(high)].size()) --high;
-            if (low <= high) {
-                std::swap(a[static_cast<size_t>(low)], a[static_cast<size_t>(high)]);
-                ++low;
-                --high;
-            } else {
-                break;
-            }
-        }
-        if (low0 < high) sort(a, low0, high);
-        if (low < high0) sort(a, low, high0);
-    }
-
-    static bool has(const std::vector<int>& v, int x) {
-        for (int y : v)
-            if (y == x) return true;
-        return false;
-    }
-
-    bool run(int startKey, std::vector<int>& path) {
-        if (++calls > kBudget) return false;
-        if (startKey == w.target) {
-            path.push_back(startKey);
-            return true;
-        }
-        if (has(path, startKey)) return true;
-        const District* d = w.district(startKey);
-        if (!d) return true;
-        std::vector<std::vector<int>> candidates;
-        for (int n : d->neighbourDistrictId) {
-            if (!w.isExplored(startKey)) continue;
-            std::vector<int> l = path;
-            l.push_back(startKey);
-            if (!run(n, l)) return false;
-            if (!l.empty() && has(l, w.target)) candidates.push_back(l);
-        }
-        if (candidates.empty()) return true;
-        sort(candidates, 0, static_cast<int>(candidates.size()) - 1);
-        path = candidates[0];
-        return true;
-    }
-};
+    auto goOn = [&calls] { return ++calls <= 20000; };
+    auto neighbours = [&w](int key) -> const std::vector<int32_t>* {
+        const District* d = w.district(key);
+        return d ? &d->neighbourDistrictId : nullptr;
+    };
+    auto explored = [&w](int key) { return w.isExplored(key); };
+    return walkreference::transcribed(start, w.target, path, neighbours, explored, goOn);
+}
 
 // The fewest steps from start to the target over the walk's districts; -1 without a way.
 int fewestSteps(const WalkWorld& w, const std::vector<int>& prefix, int start) {
@@ -255,9 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (walk != stepwise)
         qbfuzz::fail("the walk " + listText(walk) + " where the former search walks " + listText(stepwise) + where);
     if (w.explored.size() <= 14) {
-        Recursion recursion{w};
         std::vector<int> expected = prefix;
-        if (recursion.run(start, expected) && expected != got)
+        if (recursion(w, start, expected) && expected != got)
             qbfuzz::fail("the walk " + listText(got) + " where the recursion walks " + listText(expected) + where);
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "map/BossZone.h"
 #include "map/District.h"
 #include "map/Map.h"
+#include "map/MapWalkReference_test.h"
 
 namespace {
 
@@ -53,50 +54,19 @@ std::vector<int32_t> walkAll(int n) {
     return ids;
 }
 
-// The recursion as the walk has always written it: a copy of the path per branch.
-void walkTranscribedSort(std::vector<std::vector<int>>& a, int low0, int high0) {
-    int low = low0, high = high0;
-    if (high0 > low0) {
-        const size_t mid = a[static_cast<size_t>(low0 + (high0 - low0) / 2)].size();
-        while (low <= high) {
-            while (low < high0 && a[static_cast<size_t>(low)].size() < mid) ++low;
-            while (high > low0 && mid < a[static_cast<size_t>(high)].size()) --high;
-            if (low <= high) {
-                std::swap(a[static_cast<size_t>(low)], a[static_cast<size_t>(high)]);
-                ++low;
-                --high;
-            } else {
-                break;
-            }
-        }
-        if (low0 < high) walkTranscribedSort(a, low0, high);
-        if (low < high0) walkTranscribedSort(a, low, high0);
-    }
-}
-
-bool walkHas(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
+// The recursion as the walk has always written it.
 void walkTranscribed(const Map& map, const std::vector<int32_t>& explored, int startKey, int targetKey,
                      std::vector<int>& path) {
-    if (startKey == targetKey) {
-        path.push_back(startKey);
-        return;
-    }
-    if (walkHas(path, startKey)) return;
-    std::vector<std::vector<int>> candidates;
-    auto d = map.GetDistrict(std::to_string(startKey));
-    if (!d) return;  // an id without a district ends its branch
-    for (int n : d->neighbourDistrictId) {
-        if (!walkHas(std::vector<int>(explored.begin(), explored.end()), startKey)) continue;
-        std::vector<int> l = path;
-        l.push_back(startKey);
-        walkTranscribed(map, explored, n, targetKey, l);
-        if (!l.empty() && walkHas(l, targetKey)) candidates.push_back(l);
-    }
-    if (candidates.empty()) return;
-    walkTranscribedSort(candidates, 0, static_cast<int>(candidates.size()) - 1);
-    path = candidates[0];
+    auto neighbours = [&map](int key) -> const std::vector<int32_t>* {
+        auto d = map.GetDistrict(std::to_string(key));
+        return d ? &d->neighbourDistrictId : nullptr;
+    };
+    auto isExplored = [&explored](int key) { return std::find(explored.begin(), explored.end(), key) != explored.end(); };
+    auto always = [] { return true; };
+    walkreference::transcribed(startKey, targetKey, path, neighbours, isExplored, always);
 }
+
+bool walkHas(const std::vector<int>& v, int x) { return walkreference::holds(v, x); }
 
 std::vector<int> walkPath(const Map& map, const std::vector<int32_t>& explored, int from, int to) {
     std::vector<int> path;
