@@ -9,6 +9,7 @@
 #include "platform/gui/Localization.h"
 #include "platform/gui/UIAtlas.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 
 namespace {
 
@@ -133,17 +134,6 @@ namespace {
 
 using QuorvelBrevint::UIAtlasManager;
 
-gui::UIAtlas* makeAtlas(const std::string& name, std::initializer_list<const char*> sprites) {
-    engine::AtlasAsset asset;
-    asset.name = name;
-    for (const char* s : sprites) {
-        engine::AtlasSpriteRecord r;
-        r.name = s;
-        asset.sprites.push_back(r);
-    }
-    return gui::UIAtlas::create(asset);
-}
-
 class RewardCellTest : public HeroModelsTest {
 protected:
     void SetUp() override {
@@ -152,10 +142,10 @@ protected:
                                    item(23, 2, 1), item(31, 5, 2), item(32, 5, 1), item(41, 3, 1)});
         buildSettings();
         gui::Localization::replaceKey("[[common_upper_limit]]", "Limit");
-        mail = makeAtlas("mail", {"MailGift001"});
-        icon1 = makeAtlas("icon1", {"ShopIcon001"});
-        heroes = makeAtlas("heroes", {"#h1001-atlasicon", "IconHeroGold_s"});
-        start = makeAtlas("start", {"start"});
+        mail = gui::testing::UITestScene::atlas("mail", {"MailGift001"});
+        icon1 = gui::testing::UITestScene::atlas("icon1", {"ShopIcon001"});
+        heroes = gui::testing::UITestScene::atlas("heroes", {"#h1001-atlasicon", "IconHeroGold_s"});
+        start = gui::testing::UITestScene::atlas("start", {"start"});
         UIAtlasManager::GetInstance()->RemoveAll();
         UIAtlasManager::GetInstance()->SaveAtlas("heroes", heroes);
     }

@@ -15,6 +15,7 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 
 using engine::GameObject;
 using QuorvelBrevint::UIAtlasManager;
@@ -30,16 +31,6 @@ protected:
     }
 };
 
-gui::UIAtlas* makeAtlas(const std::string& name, std::initializer_list<const char*> sprites) {
-    engine::AtlasAsset asset;
-    asset.name = name;
-    for (const char* s : sprites) {
-        engine::AtlasSpriteRecord r;
-        r.name = s;
-        asset.sprites.push_back(r);
-    }
-    return gui::UIAtlas::create(asset);
-}
 
 template <typename W>
 W* widget(const char* name) {
@@ -149,8 +140,8 @@ TEST_F(WidgetSetTest, AButtonSwitchedWhileHiddenShowsItsStateAndItsTapAreaFollow
 }
 
 TEST_F(WidgetSetTest, SpritesComeFromTheAtlasThatHoldsThemOrKeepTheirOwnAtlas) {
-    gui::UIAtlas* icons = makeAtlas("Icons", {"IconCoin"});
-    gui::UIAtlas* own = makeAtlas("Own", {"Frame"});
+    gui::UIAtlas* icons = gui::testing::UITestScene::atlas("Icons", {"IconCoin"});
+    gui::UIAtlas* own = gui::testing::UITestScene::atlas("Own", {"Frame"});
     UIAtlasManager::GetInstance()->SaveAtlas("Icons", icons);
 
     auto* s = widget<gui::UISprite>("sprite");

@@ -3,11 +3,16 @@
 // by an orthographic UI camera, so that one UI pixel is one screen pixel and the root's
 // origin is the screen's centre. Only test files include it; the touch tests of the screens
 // use its camera and tap on their own UI roots.
+#include <initializer_list>
+#include <string>
+
+#include "platform/engine/Assets.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
+#include "platform/gui/UIAtlas.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UIEventSystem.h"
 #include "platform/gui/UIPanel.h"
@@ -84,6 +89,17 @@ struct UITestScene {
         go->setLayer(kUILayer);
         go->transform()->setLocalPosition(Vector3(localPos, 0));
         return go;
+    }
+    // An atlas of the named sprites, each with an empty record.
+    static UIAtlas* atlas(const std::string& name, std::initializer_list<const char*> sprites) {
+        engine::AtlasAsset asset;
+        asset.name = name;
+        for (const char* s : sprites) {
+            engine::AtlasSpriteRecord r;
+            r.name = s;
+            asset.sprites.push_back(r);
+        }
+        return UIAtlas::create(asset);
     }
     Vector2 screenOf(const engine::Transform* t) const { return Vector2(camera->worldToScreenPoint(t->position())); }
     Vector2 screenOf(const Vector3& world) const { return Vector2(camera->worldToScreenPoint(world)); }
