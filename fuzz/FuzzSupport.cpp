@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "BattleBuilder.h"
+#include "BattleFixture.h"
 #include "foundation/DatabaseGManager.h"
+#include "foundation/Value.h"
+#include "map/Map.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -72,6 +76,19 @@ qbtest::BattleBuilder& battleContent() {
     db->savingPath_db = battle.content().folder();
     db->SetDBFileNames(battle.content().fileNames());
     return battle;
+}
+
+std::shared_ptr<Map> readMap(const uint8_t* data, size_t size) {
+    const Value mapData = Value::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
+    if (mapData.is_discarded()) return nullptr;
+    auto map = std::make_shared<Map>();
+    map->map_id = 101;
+    try {
+        map->parsingMapData(mapData, qbtest::BattleFixture::seededEnemySkills());
+    } catch (const std::exception&) {
+        return nullptr;  // the game start's failure path
+    }
+    return map;
 }
 
 void fail(const std::string& what) {

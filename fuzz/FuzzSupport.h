@@ -3,9 +3,11 @@
 // scratch folder for the files a reader takes its bytes from, and the seed writer.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Map;
 namespace qbtest {
 class BattleBuilder;
 }
@@ -28,6 +30,10 @@ bool writeFile(const std::string& path, const Bytes& bytes);
 // per process into the scratch folder; each call points the content database at them again,
 // since an engine reset forgets it.
 qbtest::BattleBuilder& battleContent();
+
+// Map 101 as the game start reads it from a "map_data" member's JSON text, against the
+// battle content's enemies; null when the text is no JSON or the map refuses it.
+std::shared_ptr<Map> readMap(const uint8_t* data, size_t size);
 
 // The development server's target: its signing values and the account it keeps logged in
 // (the seeds sign and log in with them).

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "BattleFixture.h"
 #include "FuzzSupport.h"
 #include "battle/BattleRoute.h"
 #include "battle/InGameData.h"
@@ -30,15 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qbfuzz::resetEngine();
     qbfuzz::battleContent();  // the enemy rows the districts name
     engine::Random::rules().seed(1);
-    const Value mapData = Value::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
-    if (mapData.is_discarded()) return 0;
-    auto map = std::make_shared<Map>();
-    map->map_id = 101;
-    try {
-        map->parsingMapData(mapData, qbtest::BattleFixture::seededEnemySkills());
-    } catch (const std::exception&) {
-        return 0;  // the game start's failure path
-    }
+    auto map = qbfuzz::readMap(data, size);
+    if (!map) return 0;
     // The walk's layout: every node's and link's grid point, computed from its key.
     if (!MapWalk::mapSizeFits(map->map_size)) qbfuzz::fail("a map of size " + std::to_string(map->map_size) + " was read");
     auto place = [&](int64_t key) {

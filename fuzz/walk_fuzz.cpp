@@ -21,7 +21,6 @@
 // small explored sets the walk of the plain recursion over every path.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <memory>
 #include <string>
@@ -29,7 +28,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "BattleFixture.h"
 #include "FuzzSupport.h"
 #include "map/District.h"
 #include "map/Map.h"
@@ -133,16 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < kHeader) return 0;
     qbfuzz::resetEngine();
     qbfuzz::battleContent();  // the enemy rows the districts name
-    const Value mapData =
-        Value::parse(std::string(reinterpret_cast<const char*>(data + kHeader), size - kHeader), nullptr, false);
-    if (mapData.is_discarded()) return 0;
-    auto map = std::make_shared<Map>();
-    map->map_id = 101;
-    try {
-        map->parsingMapData(mapData, qbtest::BattleFixture::seededEnemySkills());
-    } catch (const std::exception&) {
-        return 0;  // the game start's failure path
-    }
+    auto map = qbfuzz::readMap(data + kHeader, size - kHeader);
+    if (!map) return 0;
     std::vector<int> ids;
     int64_t largest = 0;
     for (const auto& [key, district] : map->districtDict)
