@@ -152,8 +152,11 @@ TEST_F(PopupTouchTest, TheBlockerLiesUnderThePopupsWidgetsAndCountsInNoBounds) {
     EXPECT_EQ(blocker->panel(), popup->basePanel.get());
     EXPECT_EQ(blocker->width(), PopupBlocker::kCoverSize);
     EXPECT_FALSE(blocker->countsInBounds());
-    for (gui::UIWidget* w : popup->gameObject()->getComponentsInChildren<gui::UIWidget>(true))
-        if (w != blocker) EXPECT_LT(blocker->depth(), w->depth()) << w->gameObject()->name();
+    for (gui::UIWidget* w : popup->gameObject()->getComponentsInChildren<gui::UIWidget>(true)) {
+        if (w != blocker) {
+            EXPECT_LT(blocker->depth(), w->depth()) << w->gameObject()->name();
+        }
+    }
     // The popup's bounds are those of its parts other than the blocker.
     std::optional<gui::UIBounds> parts;
     for (engine::Transform* child : popup->transform()->children()) {
