@@ -147,6 +147,11 @@ std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, B
         }
         return out;
     }
+    if (tag == "15.1") {
+        if (auto* merge = dynamic_cast<HeroMergeLayer*>(screen); merge && merge->centerHeroMergeNode)
+            add(merge->centerHeroMergeNode->transform());
+        return out;
+    }
     if (!bar) return out;
     auto of = [](const engine::Ref<engine::GameObject>& go) { return go ? go->transform() : nullptr; };
     if (tag == "7.1") {
