@@ -346,6 +346,13 @@ TEST_F(TutoTourStarExtractionScreensTest, TheGroupExtractionItsCompletionAndItsP
     EXPECT_TRUE(panelPasses(s->instantGroupExtractButton)) << "the lesson's button";
     EXPECT_FALSE(panelPasses(s->instantExtractButton));
     EXPECT_FALSE(panelPasses(s->timeLabel));
+    // With its button off the panel names nothing: the player is not shut in.
+    s->instantGroupExtractButton->setIsEnabled(false);
+    tour->showArrowWithBlockTouchPanel("11.7.2");
+    EXPECT_TRUE(panelPasses(s->timeLabel)) << "a panel over a button that is off";
+    s->instantGroupExtractButton->setIsEnabled(true);
+    tour->showArrowWithBlockTouchPanel("11.7.2");
+    EXPECT_FALSE(panelPasses(s->timeLabel));
 
     // Step 30.
     keysOn();

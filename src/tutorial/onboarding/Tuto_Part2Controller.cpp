@@ -125,6 +125,11 @@ std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, B
     auto add = [&out](engine::Transform* t) {
         if (t) out.push_back(t);
     };
+    // A screen's button that is off (no price, say) is named by none: a panel passing only it
+    // would shut the player in.
+    auto addOn = [&add](const engine::Ref<gui::UIButton>& b) {
+        if (b && b->isEnabled()) add(b->transform());
+    };
     // The screens' own lessons: the control whose press the tour waits on.
     if (tag == "11.1") {
         if (auto* overview = dynamic_cast<ConstellationLayer*>(screen); overview && !overview->ConstellationNodeList().empty())
@@ -133,8 +138,7 @@ std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, B
     }
     if (tag == "11.5.4" || tag == "11.7.2") {
         if (auto* extraction = dynamic_cast<ExtractionLayer*>(screen)) {
-            auto& button = tag == "11.5.4" ? extraction->instantExtractButton : extraction->instantGroupExtractButton;
-            if (button) add(button->transform());
+            addOn(tag == "11.5.4" ? extraction->instantExtractButton : extraction->instantGroupExtractButton);
         }
         return out;
     }
@@ -142,8 +146,8 @@ std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, B
         auto* stars = dynamic_cast<SelectConstellationLayer*>(screen);
         if (UI_ConstellationStarDetail* detail = stars ? stars->StarDetail() : nullptr) {
             // A star determined before has no determine button: its extract button goes on.
-            if (tag == "11.4" && detail->determineButton) add(detail->determineButton->transform());
-            if (detail->extractButton) add(detail->extractButton->transform());
+            if (tag == "11.4") addOn(detail->determineButton);
+            addOn(detail->extractButton);
         }
         return out;
     }
