@@ -15,8 +15,11 @@
 #include "foundation/PoolHelper.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
+#include "platform/gui/UICutOut.h"
 #include "platform/gui/UILabel.h"
+#include "platform/gui/UIMath.h"
 #include "platform/gui/UIWidget.h"
+#include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/DialogPopup.h"
@@ -134,6 +137,24 @@ protected:
         auto* p = tour ? tour->_blockTouchPanelTrans.get() : nullptr;
         return p ? p->gameObject()->name() : "";
     }
+    // Whether a touch on the middle of the control goes through the shown panel (a panel whose
+    // blocker is off lets everything through).
+    bool panelPasses(engine::GameObject* go) const {
+        gui::UICutOut* cut = Tuto_BlockTouch::cutOutOf(tour ? tour->_blockTouchPanelTrans.get() : nullptr);
+        if (!cut || !cut->gameObject()->activeSelf()) return true;  // the blocker is off
+        auto bounds = go ? gui::UIMath::calculateAbsoluteWidgetBounds(go->transform()) : std::nullopt;
+        return bounds && cut->letsThrough(bounds->center(), gui::Vector2(0, 0));
+    }
+    template <typename C>
+    bool panelPasses(const engine::Ref<C>& c) const {
+        return c && panelPasses(c->gameObject());
+    }
+    // The screens' templates stack their controls at one spot: one is moved clear of the
+    // others so a touch on it meets it alone.
+    template <typename C>
+    static void setApart(const engine::Ref<C>& c, float x) {
+        if (c) c->transform()->setLocalPosition(engine::Vector3(x, 400, 0));
+    }
     static bool fingerShown() {
         auto* f = Tuto_Part2Controller::_arrow.get();
         return f && f->gameObject()->activeSelf();
@@ -193,6 +214,9 @@ protected:
         }
         ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_11_1");
         ASSERT_TRUE(fingerShown());
+        setApart(overview->totalExtractCountLabel, 300);
+        EXPECT_TRUE(panelPasses(first->gameObject())) << "the lesson's cell";
+        EXPECT_FALSE(panelPasses(overview->totalExtractCountLabel)) << "the panel takes the rest";
         tap(overview->totalExtractCountLabel);
         EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_11_1") << "another control leaves the finger";
         tap(first->gameObject());
@@ -225,6 +249,11 @@ TEST_F(TutoTourStarExtractionScreensTest, TheInstantExtractionItsConfirmationThe
     EXPECT_EQ(sentenceKeys(), Tuto_Part2Controller::sentences({84, 85}));
     closeDialog();
     EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_11_5_4");
+    setApart(s->timeLabel, -300);
+    setApart(s->instantGroupExtractButton, 300);
+    EXPECT_TRUE(panelPasses(s->instantExtractButton)) << "the lesson's button";
+    EXPECT_FALSE(panelPasses(s->timeLabel));
+    EXPECT_FALSE(panelPasses(s->instantGroupExtractButton));
 
     // Neither another control nor the (disabled) group button is a step of the single lesson.
     tap(s->timeLabel);
@@ -312,6 +341,18 @@ TEST_F(TutoTourStarExtractionScreensTest, TheGroupExtractionItsCompletionAndItsP
     EXPECT_EQ(tour->currentDialogPopupTag, "11.7.2");
     closeDialog();
     EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_11_7_2");
+    setApart(s->timeLabel, -300);
+    setApart(s->instantExtractButton, 300);
+    EXPECT_TRUE(panelPasses(s->instantGroupExtractButton)) << "the lesson's button";
+    EXPECT_FALSE(panelPasses(s->instantExtractButton));
+    EXPECT_FALSE(panelPasses(s->timeLabel));
+    // With its button off the panel names nothing: the player is not shut in.
+    s->instantGroupExtractButton->setIsEnabled(false);
+    tour->showArrowWithBlockTouchPanel("11.7.2");
+    EXPECT_TRUE(panelPasses(s->timeLabel)) << "a panel over a button that is off";
+    s->instantGroupExtractButton->setIsEnabled(true);
+    tour->showArrowWithBlockTouchPanel("11.7.2");
+    EXPECT_FALSE(panelPasses(s->timeLabel));
 
     // Step 30.
     keysOn();

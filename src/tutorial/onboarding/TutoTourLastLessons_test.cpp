@@ -22,10 +22,14 @@
 #include "net/UserHero.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UICutOut.h"
+#include "platform/gui/UIMath.h"
+#include "platform/gui/UISprite.h"
 #include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UIScrollView.h"
 #include "shell/TipsPopupController.h"
 #include "social/FriendDetailLayer.h"
+#include "tutorial/Tuto_BlockTouch.h"
 #include "foundation/Theme.h"
 #include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
 #include "ui/GeneralPopupController.h"
@@ -340,17 +344,27 @@ protected:
             engine::GameObject::create("Marker", inputGo->transform())->addComponent<UI_ConstellationControlMarker>());
         auto* detailGo = engine::GameObject::create("StarDetail", l->transform());
         auto* detail = detailGo->addComponent<UI_ConstellationStarDetail>();
-        auto button = [&](const char* name) {
-            return engine::Ref<gui::UIButton>(
-                engine::GameObject::create(name, detailGo->transform())->addComponent<gui::UIButton>());
+        // Buttons side by side, each with a face the panel's cut-out can measure.
+        auto button = [&](const char* name, float x) {
+            engine::GameObject* go = engine::GameObject::create(name, detailGo->transform());
+            go->transform()->setLocalPosition(engine::Vector3(x, 0, 0));
+            go->addComponent<gui::UISprite>()->setDimensions(160, 100);
+            return engine::Ref<gui::UIButton>(go->addComponent<gui::UIButton>());
         };
-        detail->determineButton = button("DetermineButton");
-        detail->extractButton = button("ExtractButton");
-        detail->progressButton = button("ProgressButton");
+        detail->determineButton = button("DetermineButton", -250);
+        detail->extractButton = button("ExtractButton", 0);
+        detail->progressButton = button("ProgressButton", 250);
         l->starDetail = engine::Ref<UI_ConstellationStarDetail>(detail);
         return l;
     }
     const int32_t singleMask = TutoTourLastStep::Finished_DEMO | TutoTourLastStep::Finished_BATTLE | TutoTourLastStep::Finished_FIRST_DRAW | TutoTourLastStep::Finished_STAGE_BATTLE;
+    // Whether a touch on the middle of the control goes through the tour's shown panel.
+    bool panelPasses(const engine::Ref<gui::UIButton>& b) const {
+        gui::UICutOut* cut = Tuto_BlockTouch::cutOutOf(tour ? tour->_blockTouchPanelTrans.get() : nullptr);
+        if (!cut || !cut->gameObject()->activeSelf()) return true;  // the blocker is off
+        auto bounds = b ? gui::UIMath::calculateAbsoluteWidgetBounds(b->transform()) : std::nullopt;
+        return bounds && cut->letsThrough(bounds->center(), gui::Vector2(0, 0));
+    }
 };
 
 TEST_F(TutoTourStarExtractionTest, TheBarButtonAndTheStarScreenLeadToTheDragFinger) {
@@ -401,6 +415,9 @@ TEST_F(TutoTourStarExtractionTest, TheBarButtonAndTheStarScreenLeadToTheDragFing
     EXPECT_EQ(tour->currentDialogPopupTag, "11.4");
     closeDialog(tour);
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_11_4");
+    EXPECT_TRUE(panelPasses(l->starDetail->determineButton)) << "the lesson's button";
+    EXPECT_TRUE(panelPasses(l->starDetail->extractButton)) << "the way on for a star determined before";
+    EXPECT_FALSE(panelPasses(l->starDetail->progressButton));
 
     // Steps 11 to 13 in click order.
     click(l->starDetail->determineButton);
@@ -420,6 +437,9 @@ TEST_F(TutoTourStarExtractionTest, TheBarButtonAndTheStarScreenLeadToTheDragFing
     EXPECT_EQ(sentenceKeys(), keysOf({82, 83}));
     closeDialog(tour);
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_11_5");
+    EXPECT_TRUE(panelPasses(l->starDetail->extractButton)) << "the lesson's button";
+    EXPECT_FALSE(panelPasses(l->starDetail->determineButton));
+    EXPECT_FALSE(panelPasses(l->starDetail->progressButton));
     auto extraction = l->OnExtractionBegin;
     extraction(l);
     EXPECT_FALSE(l->OnExtractionBegin);

@@ -4,10 +4,13 @@
 
 #include "heroes/UI_HeroIconNode.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UICutOut.h"
+#include "platform/gui/UIMath.h"
 #include "heroes/growth/HeroMergeToSelectorPopupController.h"
 #include "heroes/growth/MergeWorld_test.h"
 #include "heroes/growth/UI_HeroMergeNode.h"
 #include "shell/TrackingHelper.h"
+#include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "tutorial/onboarding/TutoTourLessonWorld_test.h"
@@ -46,6 +49,14 @@ protected:
     static void keysOn() { LobbySceneController::enableBackKey = PopupGManager::enableBackKey = true; }
     static bool twoKeysOff() { return !LobbySceneController::enableBackKey && !PopupGManager::enableBackKey; }
 
+    // Whether a touch on the middle of the control goes through the tour's shown panel.
+    bool panelPasses(engine::GameObject* go) const {
+        gui::UICutOut* cut = Tuto_BlockTouch::cutOutOf(tour ? tour->_blockTouchPanelTrans.get() : nullptr);
+        if (!cut || !cut->gameObject()->activeSelf()) return true;  // the blocker is off
+        auto bounds = go ? gui::UIMath::calculateAbsoluteWidgetBounds(go->transform()) : std::nullopt;
+        return bounds && cut->letsThrough(bounds->center(), gui::Vector2(0, 0));
+    }
+
     Tuto_Part2Controller* tour = nullptr;
 };
 
@@ -60,6 +71,12 @@ TEST_F(TutoTourMergeLessonTest, TheMergeScreenWalksFrom151To154AndTheConfirmSave
     EXPECT_FALSE(tour->_backedToLobbyScene_4);
     tour->onLeftBtnClick(tour->lastDialog());
     EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_15_1");
+    // The screen's template stacks its controls at one spot: the merge button goes aside.
+    const engine::Vector3 mergeAt = m->mergeButton->transform()->localPosition();
+    m->mergeButton->transform()->setLocalPosition(engine::Vector3(300, 400, 0));
+    EXPECT_TRUE(panelPasses(m->centerHeroMergeNode->gameObject())) << "the lesson's slot";
+    EXPECT_FALSE(panelPasses(m->mergeButton->gameObject()));
+    m->mergeButton->transform()->setLocalPosition(mergeAt);
 
     keysOn();
     click(m->centerHeroMergeNode->gameObject());

@@ -124,42 +124,75 @@ TEST_F(TutoTourTouchTest, TheHeroMenusLessonsPassOnlyTheirEntry) {
 }
 
 TEST_F(TutoTourTouchTest, EachStepsPanelPassesOnlyItsTargetsOrAllOrNone) {
-    // With the level-up done and the second stage completed the battle button no longer leads
-    // the tour on: its menu must stay usable.
+    // With the level-up done, the star lessons done and the second stage completed neither the
+    // battle nor the constellation button leads the tour on: their menus must stay usable.
     storeTutorial(Tuto_Step::Finished_DEMO | Tuto_Step::Finished_BATTLE | Tuto_Step::Finished_FIRST_DRAW |
-                  Tuto_Step::Finished_LEVEL_UP);
+                  Tuto_Step::Finished_LEVEL_UP | Tuto_Step::Finished_STAR_EXTRACTION_SINGLE |
+                  Tuto_Step::Finished_STAR_EXTRACTION_GROUP);
     completeMap(363);
     Tuto_Part2Controller* tour = startTour();
     ASSERT_NE(tour, nullptr);
+    UI_DropUpButton* starMenu = bar->constellationDropUpButton.get();
+    ASSERT_NE(starMenu, nullptr);
+    engine::Transform* starItems = starMenu->panel->transform();
+    int summonPresses = 0, starPresses = 0, overviewPresses = 0, coopPresses = 0;
+    face(bar->summonBtn.get(), -450, summonPresses);
+    face(bar->constellationBtn.get(), 100, starPresses);
+    ASSERT_NE(starItems->find("ConstellationEntryBtn"), nullptr);
+    ASSERT_NE(starItems->find("CoopBtn"), nullptr);
+    face(starItems->find("ConstellationEntryBtn")->gameObject(), 100, overviewPresses, -150);
+    face(starItems->find("CoopBtn")->gameObject(), 300, coopPresses, -150);
+    // In the order tapped: the menus' entries first (a press on one shuts the menus, which
+    // open again before each tap), the hero button last (it leads the tour to its merge step).
+    struct Control {
+        engine::GameObject* go;
+        int* presses;
+        const char* name;
+    };
+    const Control controls[] = {{bar->mainMissionBtn.get(), &missionPresses, "mission"},
+                                {starItems->find("ConstellationEntryBtn")->gameObject(), &overviewPresses, "overview"},
+                                {starItems->find("CoopBtn")->gameObject(), &coopPresses, "partners"},
+                                {bar->summonBtn.get(), &summonPresses, "summon"},
+                                {bar->battleBtn.get(), &battlePresses, "battle"},
+                                {bar->constellationBtn.get(), &starPresses, "constellation"},
+                                {bar->heroBtn.get(), &heroPresses, "hero"}};
     struct Case {
         const char* tag;
-        int hero, mission, battle;
+        std::map<std::string, int> passed;  // the controls that answer; every other is swallowed
     };
     const Case cases[] = {
-        {"8.6", 0, 0, 0},  // nothing to press: the panel takes every tap
-        {"7.4", 1, 1, 1},  // a step whose target the tour does not name takes none
-        {"7.1", 0, 1, 1},  // the battle button and the menu it opens
-        {"7.1.0", 0, 1, 0},
-        {"8", 1, 0, 0},
+        {"8.6", {}},  // nothing to press: the panel takes every tap
+        {"7.4",
+         {{"mission", 1}, {"overview", 1}, {"partners", 1}, {"summon", 1}, {"battle", 1}, {"constellation", 1},
+          {"hero", 1}}},  // a step whose target the tour does not name takes none
+        {"7.1", {{"mission", 1}, {"battle", 1}}},  // the battle button and the menu it opens
+        {"7.1.0", {{"mission", 1}}},
+        {"8", {{"hero", 1}}},
+        {"6.1", {{"summon", 1}}},
+        {"11.0", {{"overview", 1}, {"constellation", 1}}},  // the menu's entry; its button shuts and reopens it
+        {"11.6", {{"constellation", 1}}},
+        {"11.6.2", {{"partners", 1}, {"constellation", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        heroPresses = missionPresses = battlePresses = 0;
-        bar->battleDropUpButton->show();
-        step(30, 0.02f);
-        ASSERT_TRUE(bar->mainMissionBtn->activeInHierarchy());
+        for (const Control& k : controls) *k.presses = 0;
         tour->spawnTutoBlockTouchPanel(c.tag);
         ASSERT_NE(tour->_blockTouchPanelTrans.get(), nullptr);
-        // The menu's button first: the battle button closes the menu, and a step's target may
-        // lead the tour on to its next step.
-        tap(bar->mainMissionBtn.get());
-        tap(bar->battleBtn.get());
-        tap(bar->heroBtn.get());
-        EXPECT_EQ(heroPresses, c.hero);
-        EXPECT_EQ(missionPresses, c.mission);
-        EXPECT_EQ(battlePresses, c.battle);
+        for (const Control& k : controls) {
+            step(30, 0.02f);  // a menu the last press shut has closed
+            for (UI_DropUpButton* menu : {bar->battleDropUpButton.get(), starMenu})
+                if (!menu->panel->gameObject()->activeSelf()) menu->show();
+            step(30, 0.02f);
+            ASSERT_TRUE(k.go->activeInHierarchy()) << k.name;
+            tap(k.go);
+        }
+        for (const Control& k : controls) {
+            auto it = c.passed.find(k.name);
+            EXPECT_EQ(*k.presses, it == c.passed.end() ? 0 : it->second) << k.name;
+        }
         tour->hideArrowWithBlockTouchPanel();
         bar->battleDropUpButton->hide();
+        starMenu->hide();
         step(30, 0.02f);
     }
 }

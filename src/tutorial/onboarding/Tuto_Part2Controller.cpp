@@ -119,12 +119,44 @@ bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
 // The controls a step's finger points the player to, when the tour knows them: the cut-outs
 // of that step's block-touch panel. The first stage's step keeps the battle menu open to the
 // finger too, so the way to the mission screen is never shut whatever the button answers.
-std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, BotBarController* bar) {
+// A lesson on a screen reads its control from the screen shown; none there, none named.
+std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, BotBarController* bar, Layer* screen) {
     std::vector<engine::Transform*> out;
-    if (!bar) return out;
     auto add = [&out](engine::Transform* t) {
         if (t) out.push_back(t);
     };
+    // A screen's button that is off (no price, say) is named by none: a panel passing only it
+    // would shut the player in.
+    auto addOn = [&add](const engine::Ref<gui::UIButton>& b) {
+        if (b && b->isEnabled()) add(b->transform());
+    };
+    // The screens' own lessons: the control whose press the tour waits on.
+    if (tag == "11.1") {
+        if (auto* overview = dynamic_cast<ConstellationLayer*>(screen); overview && !overview->ConstellationNodeList().empty())
+            if (auto& first = overview->ConstellationNodeList().front()) add(first->transform());
+        return out;
+    }
+    if (tag == "11.5.4" || tag == "11.7.2") {
+        if (auto* extraction = dynamic_cast<ExtractionLayer*>(screen)) {
+            addOn(tag == "11.5.4" ? extraction->instantExtractButton : extraction->instantGroupExtractButton);
+        }
+        return out;
+    }
+    if (tag == "11.4" || tag == "11.5") {
+        auto* stars = dynamic_cast<SelectConstellationLayer*>(screen);
+        if (UI_ConstellationStarDetail* detail = stars ? stars->StarDetail() : nullptr) {
+            // A star determined before has no determine button: its extract button goes on.
+            if (tag == "11.4") addOn(detail->determineButton);
+            addOn(detail->extractButton);
+        }
+        return out;
+    }
+    if (tag == "15.1") {
+        if (auto* merge = dynamic_cast<HeroMergeLayer*>(screen); merge && merge->centerHeroMergeNode)
+            add(merge->centerHeroMergeNode->transform());
+        return out;
+    }
+    if (!bar) return out;
     auto of = [](const engine::Ref<engine::GameObject>& go) { return go ? go->transform() : nullptr; };
     if (tag == "7.1") {
         add(of(bar->battleBtn));
@@ -133,6 +165,17 @@ std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, B
         add(of(bar->mainMissionBtn));
     } else if (tag == "8") {
         add(of(bar->heroBtn));
+    } else if (tag == "6.1") {
+        add(of(bar->summonBtn));
+    } else if (tag == "11.6") {
+        add(of(bar->constellationBtn));
+    } else if (tag == "11.0" || tag == "11.6.2") {
+        // The constellation menu's entry of the lesson (the overview, then the partners'
+        // extractions); the constellation button stays open, as it shuts and reopens the menu.
+        UI_DropUpButton* menu = bar->constellationDropUpButton.get();
+        engine::Transform* items = menu && menu->panel ? menu->panel->transform() : nullptr;
+        if (items) add(items->find(tag == "11.0" ? "ConstellationEntryBtn" : "CoopBtn"));
+        if (!out.empty()) add(of(bar->constellationBtn));
     } else if (tag == "8.1.1" || tag == "13" || tag == "15") {
         // The hero menu's entries of the level-up, team and merge lessons.
         UI_DropUpButton* menu = bar->dropUpButtonList.empty() ? nullptr : bar->dropUpButtonList[0].get();
@@ -434,7 +477,7 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
     // Only the lesson's target answers; a step with nothing to press takes every touch. A
     // step whose target the tour does not name lets every touch through.
-    if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get()); !targets.empty())
+    if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
         Tuto_BlockTouch::setTargets(panel, targets);
     else if (row->motion == TutoPart2Motion::PanelOnly)
         Tuto_BlockTouch::setTarget(panel, nullptr);
