@@ -12,6 +12,7 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 #include "shell/LobbyLayer.h"
 #include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
@@ -24,16 +25,8 @@ class TutoTourTouchTest : public TutoPart2Kit {
 protected:
     void SetUp() override {
         TutoPart2Kit::SetUp();
-        engine::Screen::setResolution(1280, 720);
-        gui::UIRoot::setScreenSize(1280, 720);
-        uiRoot->updateScale();
-        engine::GameObject* cam = engine::GameObject::create("Camera", uiRoot->transform());
-        camera = cam->addComponent<engine::Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 1;
-        camera->nearClipPlane = -10;
-        camera->farClipPlane = 10;
-        cam->addComponent<gui::UICamera>();
+        gui::testing::UITestScene::pixelScreen(uiRoot);
+        camera = gui::testing::UITestScene::addCamera(uiRoot->transform());
         // The bar on the screen, as the lobby's UI root holds it.
         bar->transform()->setParent(uiRoot->transform(), false);
         face(bar->battleBtn.get(), -205, battlePresses);
@@ -48,13 +41,7 @@ protected:
         go->addComponent<engine::BoxCollider>()->size = engine::Vector3(160, 100, 1);
         go->getComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
     }
-    void tap(engine::GameObject* go) {
-        engine::Vector2 at(camera->worldToScreenPoint(go->transform()->position()));
-        engine::Input::injectTouch(engine::TouchPhase::Began, at);
-        step(1, 0.02f);
-        engine::Input::injectTouch(engine::TouchPhase::Ended, at);
-        step(1, 0.02f);
-    }
+    void tap(engine::GameObject* go) { gui::testing::UITestScene::tapOn(camera, go, [this] { step(1, 0.02f); }); }
     engine::Camera* camera = nullptr;
     int battlePresses = 0, heroPresses = 0, missionPresses = 0;
 };
