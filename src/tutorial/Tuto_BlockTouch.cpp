@@ -25,6 +25,22 @@ void Tuto_BlockTouch::build(engine::GameObject* root) {
     go->addComponent<gui::UICutOut>();
 }
 
+namespace {
+
+// A pooled panel comes back as the last lesson left it: every setter starts from the plain panel.
+gui::UICutOut* plainCutOut(engine::Transform* panel) {
+    gui::UICutOut* cut = Tuto_BlockTouch::cutOutOf(panel);
+    if (!cut) return nullptr;
+    cut->holes.clear();
+    cut->screenHole = nullptr;
+    cut->currentHoles = nullptr;
+    cut->opensWithoutLiveHole = false;
+    if (auto* p = panel->gameObject()->getComponent<gui::UIPanel>()) p->setDepth(Tuto_BlockTouch::kPanelDepth);
+    return cut;
+}
+
+}  // namespace
+
 bool Tuto_BlockTouch::isBlockTouchTemplate(const char* name) {
     return name && std::strncmp(name, "Tuto_BlockTouchPanel_", std::strlen("Tuto_BlockTouchPanel_")) == 0;
 }
@@ -41,10 +57,8 @@ void Tuto_BlockTouch::setTarget(engine::Transform* panel, engine::Transform* tar
 }
 
 void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets) {
-    gui::UICutOut* cut = cutOutOf(panel);
+    gui::UICutOut* cut = plainCutOut(panel);
     if (!cut) return;
-    cut->holes.clear();
-    cut->screenHole = nullptr;
     for (engine::Transform* t : targets)
         if (t) cut->holes.emplace_back(t);
     cut->gameObject()->setActive(true);
@@ -62,17 +76,23 @@ bool Tuto_BlockTouch::landsOnBoard(float screenX, float screenY) {
 }
 
 void Tuto_BlockTouch::setBoardTarget(engine::Transform* panel) {
-    gui::UICutOut* cut = cutOutOf(panel);
+    gui::UICutOut* cut = plainCutOut(panel);
     if (!cut) return;
-    cut->holes.clear();
     cut->screenHole = [](gui::Vector2 at) { return landsOnBoard(at.x, at.y); };
     cut->gameObject()->setActive(true);
 }
 
 void Tuto_BlockTouch::letEverythingThrough(engine::Transform* panel) {
-    if (gui::UICutOut* cut = cutOutOf(panel)) {
-        cut->screenHole = nullptr;
-        cut->holes.clear();
-        cut->gameObject()->setActive(false);
-    }
+    if (gui::UICutOut* cut = plainCutOut(panel)) cut->gameObject()->setActive(false);
+}
+
+void Tuto_BlockTouch::setLiveTargets(engine::Transform* panel, std::function<std::vector<engine::Transform*>()> find,
+                                     bool overPopups) {
+    gui::UICutOut* cut = plainCutOut(panel);
+    if (!cut) return;
+    cut->currentHoles = std::move(find);
+    cut->opensWithoutLiveHole = true;
+    if (overPopups)
+        if (auto* p = panel->gameObject()->getComponent<gui::UIPanel>()) p->setDepth(kOverPopupsDepth);
+    cut->gameObject()->setActive(true);
 }

@@ -3,6 +3,7 @@
 // every touch except one that lands on the lesson's target (the cut-out is the target's
 // widget bounds on screen, read at each touch, so it follows the target as it moves). Dialogs
 // and popups lie above the panels and answer as usual.
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,9 @@ public:
     static constexpr const char* BlockerName = "BlockTouch";
     // Over the screens and their bars, under the queued dialogs and the popups.
     static constexpr int kPanelDepth = 4000;
+    // Over every popup (their panels are laid out from 10000 up), for a lesson whose control
+    // is a popup's: the popup's other controls must not answer.
+    static constexpr int kOverPopupsDepth = 1000000;
     // Builds a block-touch panel on the template's root: the panel and its blocker.
     static void build(engine::GameObject* root);
     // Whether the template name is that of a block-touch panel (the others only dim or
@@ -30,6 +34,12 @@ public:
     static void setTarget(engine::Transform* panel, engine::Transform* target);
     // The same with several cut-outs: a touch on any of them goes through.
     static void setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
+    // Cut-outs read at each touch from `find`; a touch when none of them is live (gone,
+    // inactive, switched off) goes through, so a control that goes off or away while the
+    // panel is up never shuts the player in. overPopups: the panel lies over the popups, for
+    // controls of a popup (`find` gives none while that popup is not the one answering).
+    static void setLiveTargets(engine::Transform* panel, std::function<std::vector<engine::Transform*>()> find,
+                               bool overPopups);
     // The battle's lessons: the cut-out is the board, a touch that lands on one of its cells
     // or its body (as the board reads touches, through the main camera) goes through.
     static void setBoardTarget(engine::Transform* panel);

@@ -7,6 +7,7 @@
 #include "EngineFixture.h"
 #include "platform/gui/UICamera.h"
 #include "platform/gui/UICutOut.h"
+#include "platform/gui/UIButton.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
@@ -257,6 +258,62 @@ TEST_F(CameraInputTest, ABlockerTakesEveryTouchButOneInsideItsCutOut) {
         SCOPED_TRACE(c.what);
         c.change();
         EXPECT_EQ(tapAt(c.x, c.y), c.hit);
+    }
+}
+
+TEST_F(CameraInputTest, ABlockerOpenWithoutALiveHoleLetsATouchThroughOnceItsHolesAreOffHiddenOrNone) {
+    Recorder* target = button("target", -200, 0, 0);
+    Recorder* other = button("other", 200, 0, 0);
+    auto* targetButton = target->gameObject()->addComponent<UIButton>();
+    auto* top = GameObject::create("blockerPanel")->addComponent<UIPanel>();
+    top->setDepth(4);
+    GameObject* blocker = GameObject::create("blocker", top->transform());
+    blocker->addComponent<UIWidget>()->setDimensions(2000, 2000);
+    blocker->addComponent<engine::BoxCollider>()->size = {2000, 2000, 1};
+    auto* cut = blocker->addComponent<UICutOut>();
+    std::vector<engine::Transform*> holesNow{target->transform()};
+    int reads = 0;
+    cut->currentHoles = [&] {
+        ++reads;
+        return holesNow;
+    };
+    cut->opensWithoutLiveHole = true;
+    std::vector<GameObject*> clicked;
+    UICamera::onClick = [&](GameObject* go) { clicked.push_back(go); };
+    auto tapAt = [&](float x, float y) {
+        clicked.clear();
+        step(engine::Input::scriptTap(screen(x, y)) + 1);
+        return clicked.empty() ? nullptr : clicked.back();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float x;
+        GameObject* hit;
+    };
+    const std::vector<Case> cases{
+        {"on the live hole", [] {}, -200, target->gameObject()},
+        {"beside the live hole", [] {}, 200, blocker},
+        {"the hole's button switched off", [&] { targetButton->setIsEnabled(false); }, 200, other->gameObject()},
+        {"switched on again", [&] { targetButton->setIsEnabled(true); }, 200, blocker},
+        {"the hole hidden", [&] { target->gameObject()->setActive(false); }, 200, other->gameObject()},
+        {"shown again", [&] { target->gameObject()->setActive(true); }, 200, blocker},
+        {"no hole read at this touch", [&] { holesNow.clear(); }, 200, other->gameObject()},
+        {"a gone hole read", [&] { holesNow = {nullptr}; }, 200, other->gameObject()},
+        {"the hole read again", [&] { holesNow = {target->transform()}; }, 200, blocker},
+        {"without the rule a hidden hole keeps the blocker shut",
+         [&] {
+             cut->opensWithoutLiveHole = false;
+             target->gameObject()->setActive(false);
+         },
+         200, blocker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const int before = reads;
+        EXPECT_EQ(tapAt(c.x, 0), c.hit);
+        EXPECT_GT(reads, before) << "the holes are read at each touch";
     }
 }
 

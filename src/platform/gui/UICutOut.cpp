@@ -1,14 +1,30 @@
 #include "platform/gui/UICutOut.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
+#include "platform/gui/UIButton.h"
 #include "platform/gui/UIMath.h"
 
 namespace gui {
 
+bool UICutOut::isLive(const engine::Transform* hole) {
+    if (!hole || !hole->gameObject()->activeInHierarchy()) return false;
+    const auto* button = hole->gameObject()->getComponent<UIButton>();
+    return !button || button->isEnabled();
+}
+
 bool UICutOut::letsThrough(const Vector3& worldPoint, Vector2 screenPos) const {
     if (screenHole && screenHole(screenPos)) return true;
-    for (const auto& hole : holes) {
-        engine::Transform* t = hole.get();
+    std::vector<engine::Transform*> now;
+    if (currentHoles) {
+        now = currentHoles();
+    } else {
+        for (const auto& hole : holes) now.push_back(hole.get());
+    }
+    if (opensWithoutLiveHole && std::none_of(now.begin(), now.end(), [](engine::Transform* t) { return isLive(t); }))
+        return true;
+    for (engine::Transform* t : now) {
         if (!t || !t->gameObject()->activeInHierarchy()) continue;
         auto b = UIMath::calculateAbsoluteWidgetBounds(t);
         if (!b) continue;

@@ -5,6 +5,11 @@
 // the blocker there; everywhere else the blocker takes the touch. A hole that is gone or
 // inactive lets nothing through. A hole that is no widget (a 3D board under the UI) is a test
 // of the touch's screen position instead.
+//
+// A blocker can instead read its holes afresh at each touch (`currentHoles`: the controls of a
+// popup that opens after it), and can open when none of its holes is live (`opensWithoutLiveHole`):
+// then a touch that finds every hole gone, inactive or a switched-off button goes through
+// wherever it lands, so a control that went away never leaves the player shut in.
 #include <functional>
 #include <vector>
 
@@ -19,6 +24,11 @@ class UICutOut : public engine::MonoBehaviour {
 public:
     std::vector<engine::Ref<engine::Transform>> holes;
     std::function<bool(Vector2 screenPos)> screenHole;  // none: no such hole
+    std::function<std::vector<engine::Transform*>()> currentHoles;  // none: `holes` are used
+    bool opensWithoutLiveHole = false;
+
+    // Whether a hole can take a touch: there, active, and not a button that is switched off.
+    static bool isLive(const engine::Transform* hole);
 
     // Whether a touch at this screen position, meeting the blocker at this world point, goes
     // through.

@@ -1,6 +1,7 @@
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "foundation/DebugHelper.h"
@@ -27,6 +28,7 @@
 #include "heroes/UI_HeroIconNode.h"
 #include "heroes/growth/HeroEvolutionController.h"
 #include "heroes/growth/HeroMergeLayer.h"
+#include "heroes/growth/HeroMergeToSelectorPopupController.h"
 #include "heroes/growth/HeroUpgradeController.h"
 #include "heroes/growth/HeroUpgradeLayer.h"
 #include "heroes/growth/UI_HeroEvolveContainer.h"
@@ -88,6 +90,7 @@
 #include "ui/PopupBaseController.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
+#include "ui/PopupState.h"
 #include "ui/UIEventGManager.h"
 #include "ui/UI_DropUpButton.h"
 #include "ui/WidgetHelper.h"
@@ -114,6 +117,136 @@ bool tutoPart2Is(const engine::GameObject* clicked, const engine::Ref<engine::Ga
 template <typename C>
 bool tutoPart2IsOf(const engine::GameObject* clicked, const engine::Ref<C>& c) {
     return clicked && c && c->gameObject() == clicked;
+}
+
+// The steps whose control can go off or away while their panel is up, or lies in a popup
+// that opens after the panel: their panel reads the control at each touch and lets every touch
+// through while none is live, so it never shuts the player in.
+struct TutoPart2LiveTargets {
+    std::function<std::vector<engine::Transform*>()> find;  // none: not such a step
+    bool overPopups = false;                                // the control is a popup's
+};
+
+// The popup's controls, while that popup is the newest shown and waits for an answer; none
+// while it opens, closes, is gone or lies under another popup (which must answer then).
+std::vector<engine::Transform*> tutoPart2Answering(const PopupBaseControllerV2* popup,
+                                                   std::vector<engine::Transform*> controls) {
+    if (!popup || PopupGManager::getLatestPopup() != popup || popup->getPopStatus() != PopupState::NORMAL) return {};
+    return controls;
+}
+
+// A popup's confirm, by the names the tour takes as one (its first shown, else its first).
+engine::Transform* tutoPart2ConfirmOf(const PopupBaseControllerV2* popup) {
+    if (!popup) return nullptr;
+    engine::Transform* first = nullptr;
+    std::vector<engine::Transform*> todo{popup->transform()};
+    while (!todo.empty()) {
+        engine::Transform* t = todo.back();
+        todo.pop_back();
+        if (Tuto_Part2Controller::isConfirmButton(t->gameObject())) {
+            if (t->gameObject()->activeInHierarchy()) return t;
+            if (!first) first = t;
+        }
+        for (engine::Transform* c : t->children()) todo.push_back(c);
+    }
+    return first;
+}
+
+TutoPart2LiveTargets tutoPart2PopupTargets(const std::string& tag, Layer* screen) {
+    using Find = std::function<std::vector<engine::Transform*>()>;
+    auto tf = [](const auto& c) -> engine::Transform* { return c ? c->transform() : nullptr; };
+    auto over = [](Find f) { return TutoPart2LiveTargets{std::move(f), true}; };
+    // The summon-once button of whichever tab is shown; the tab's own rule may switch it off.
+    if (tag == "6.2") {
+        auto* summon = dynamic_cast<HeroSummonLayer*>(screen);
+        if (!summon) return {};
+        return {[l = engine::Ref<HeroSummonLayer>(summon), tf] {
+                    std::vector<engine::Transform*> out;
+                    if (!l) return out;
+                    for (const HeroSummonBaseController* tab : {static_cast<HeroSummonBaseController*>(l->heroSummonController.get()),
+                                                                static_cast<HeroSummonBaseController*>(l->heroSummonSpecialController.get()),
+                                                                static_cast<HeroSummonBaseController*>(l->heroSummonSpecial2Controller.get())})
+                        if (tab) out.push_back(tf(tab->summonOneTimeBtn));
+                    return out;
+                },
+                false};
+    }
+    // The summon's confirm, in the summon popup the press opens.
+    if (tag == "6.2.1")
+        return over([] {
+            auto* popup = dynamic_cast<HeroSummonPopupController*>(PopupGManager::getLatestPopup());
+            return tutoPart2Answering(popup, {tutoPart2ConfirmOf(popup)});
+        });
+    // The first stage's bonus popup: its claim-all, while it has a bonus to claim.
+    if (tag == "7.4.1") {
+        auto* missions = dynamic_cast<MainMissionLayer*>(screen);
+        if (!missions) return {};
+        return over([l = engine::Ref<MainMissionLayer>(missions), tf] {
+            MissionBonusPopupController* popup = l ? l->_missionBonusPopupController.get() : nullptr;
+            if (!popup || popup->_messageNodeList.empty()) return std::vector<engine::Transform*>{};
+            return tutoPart2Answering(popup, {tf(popup->claimAllButton)});
+        });
+    }
+    // The star detail's determine and extract popups: their confirm.
+    if (tag == "11.4.1" || tag == "11.5.2") {
+        auto* stars = dynamic_cast<SelectConstellationLayer*>(screen);
+        if (!stars) return {};
+        const bool determine = tag == "11.4.1";
+        return over([l = engine::Ref<SelectConstellationLayer>(stars), determine] {
+            UI_ConstellationStarDetail* detail = l ? l->StarDetail() : nullptr;
+            if (!detail) return std::vector<engine::Transform*>{};
+            GeneralPopupController* popup =
+                determine ? detail->determinePopupController.get() : detail->extractPopupController.get();
+            return tutoPart2Answering(popup, {tutoPart2ConfirmOf(popup)});
+        });
+    }
+    // The instant extraction's confirm (the single lesson takes the group popup's too).
+    if (tag == "11.5.4.1" || tag == "11.7.3.1") {
+        auto* extraction = dynamic_cast<ExtractionLayer*>(screen);
+        if (!extraction) return {};
+        const bool single = tag == "11.5.4.1";
+        return over([l = engine::Ref<ExtractionLayer>(extraction), single] {
+            std::vector<engine::Transform*> out;
+            if (!l) return out;
+            std::vector<GeneralPopupController*> popups{l->instantGroupExtractPopupController()};
+            if (single) popups.push_back(l->instantExtractPopupController());
+            for (GeneralPopupController* popup : popups)
+                for (engine::Transform* t : tutoPart2Answering(popup, {tutoPart2ConfirmOf(popup)})) out.push_back(t);
+            return out;
+        });
+    }
+    // The unlock popup of the player's island: its confirm.
+    if (tag == "14.3") {
+        auto* locked = dynamic_cast<LockedMissionLayer*>(screen);
+        if (!locked) return {};
+        return over([l = engine::Ref<LockedMissionLayer>(locked)] {
+            GeneralPopupController* popup = l ? l->_unlockPopupController.get() : nullptr;
+            return tutoPart2Answering(popup, {tutoPart2ConfirmOf(popup)});
+        });
+    }
+    // The merge screen: the recipe selector's heroes, the merge button (off until a merge can
+    // be made), the merge confirm.
+    if (tag == "15.2" || tag == "15.3" || tag == "15.4") {
+        auto* merge = dynamic_cast<HeroMergeLayer*>(screen);
+        if (!merge) return {};
+        engine::Ref<HeroMergeLayer> l(merge);
+        if (tag == "15.3")
+            return {[l, tf] { return l ? std::vector<engine::Transform*>{tf(l->mergeButton)} : std::vector<engine::Transform*>{}; },
+                    false};
+        if (tag == "15.2")
+            return over([l, tf] {
+                HeroMergeToSelectorPopupController* popup = l ? l->heroMergeToSelector() : nullptr;
+                std::vector<engine::Transform*> icons;
+                if (popup)
+                    for (const auto& icon : popup->heroIconNodes) icons.push_back(tf(icon));
+                return tutoPart2Answering(popup, icons);
+            });
+        return over([l] {
+            GeneralImagePopupController* popup = l ? l->heroMergePopupController() : nullptr;
+            return tutoPart2Answering(popup, {tutoPart2ConfirmOf(popup)});
+        });
+    }
+    return {};
 }
 
 // The controls a step's finger points the player to, when the tour knows them: the cut-outs
@@ -477,7 +610,9 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
     // Only the lesson's target answers; a step with nothing to press takes every touch. A
     // step whose target the tour does not name lets every touch through.
-    if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
+    if (auto live = tutoPart2PopupTargets(forPhase, _currentShowingLayer.get()); live.find)
+        Tuto_BlockTouch::setLiveTargets(panel, std::move(live.find), live.overPopups);
+    else if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
         Tuto_BlockTouch::setTargets(panel, targets);
     else if (row->motion == TutoPart2Motion::PanelOnly)
         Tuto_BlockTouch::setTarget(panel, nullptr);
