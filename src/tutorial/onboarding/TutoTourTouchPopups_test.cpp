@@ -28,6 +28,7 @@
 #include "net/UserHero.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICutOut.h"
@@ -95,6 +96,15 @@ protected:
         return std::count(clicked.begin(), clicked.end(), go) > before;
     }
     void settle() { step(40, 0.02f); }
+    // The device's back key, with the popups' back key on.
+    void backKey() {
+        PopupGManager::enableBackKey = true;
+        engine::Input::injectKeyDown(engine::KeyCode::Escape);
+        step(1, 0.02f);
+        engine::Input::injectKeyUp(engine::KeyCode::Escape);
+        settle();
+        PopupGManager::enableBackKey = false;
+    }
     GeneralPopupController* generalPopup(PopupName name = PopupName::POPUP_GENERAL_CONFIRM) {
         auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
         EXPECT_NE(p, nullptr);
@@ -149,9 +159,9 @@ protected:
         PopupGManager::ClosePopUp(over, false);
         settle();
         ASSERT_EQ(PopupGManager::getLatestPopup(), p);
-        // Closed another way (its back key, its own rule): nothing shuts the player in.
-        PopupGManager::ClosePopUp(p, false);
-        settle();
+        // Closed by its back key (which the tour had turned off), nothing shuts the player in.
+        backKey();
+        ASSERT_NE(PopupGManager::getLatestPopup(), p) << "the back key closed the popup";
         EXPECT_EQ(panelName(tour), row->panelTemplate);
         EXPECT_TRUE(answers(s.screenControl)) << "the popup has gone";
 
@@ -161,6 +171,7 @@ protected:
         p = PopupGManager::getLatestPopup();
         EXPECT_TRUE(answers(named(p->transform(), s.confirm))) << "the lesson's control";
         EXPECT_EQ(panelName(tour), s.panelAfterConfirm);
+        // A popup the press leaves open (the group lesson's waits on the server) closes by its own rule.
         if (PopupGManager::getLatestPopup() == p) PopupGManager::ClosePopUp(p, false);
         settle();
         if (s.screenAfterConfirm) {
