@@ -15,6 +15,7 @@
 #include "platform/gui/UITestScene.h"
 #include "shell/LobbyLayer.h"
 #include "tutorial/Tuto_BlockTouch.h"
+#include "ui/UI_DropUpButton.h"
 #include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
 
 namespace {
