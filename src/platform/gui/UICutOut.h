@@ -9,7 +9,7 @@
 // A blocker can instead read its holes afresh at each touch (`currentHoles`: the controls of a
 // popup that opens after it), and can open when none of its holes is live (`opensWithoutLiveHole`):
 // then a touch that finds every hole gone, inactive or a switched-off button goes through
-// wherever it lands, so a control that went away never leaves the player shut in.
+// wherever it lands, so a control that went away never shuts the user in.
 #include <functional>
 #include <vector>
 

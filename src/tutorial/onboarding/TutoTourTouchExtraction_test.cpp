@@ -123,12 +123,13 @@ protected:
         return std::count(clicked.begin(), clicked.end(), go) > before;
     }
     void backKey() {
+        const bool kept = PopupGManager::enableBackKey;
         PopupGManager::enableBackKey = true;
         engine::Input::injectKeyDown(engine::KeyCode::Escape);
         step(1, 0.02f);
         engine::Input::injectKeyUp(engine::KeyCode::Escape);
         step(40, 0.02f);
-        PopupGManager::enableBackKey = false;
+        PopupGManager::enableBackKey = kept;
     }
 
     // The single or the group lesson, from its screen's dialog to the completion popup.

@@ -98,12 +98,13 @@ protected:
     void settle() { step(40, 0.02f); }
     // The device's back key, with the popups' back key on.
     void backKey() {
+        const bool kept = PopupGManager::enableBackKey;
         PopupGManager::enableBackKey = true;
         engine::Input::injectKeyDown(engine::KeyCode::Escape);
         step(1, 0.02f);
         engine::Input::injectKeyUp(engine::KeyCode::Escape);
         settle();
-        PopupGManager::enableBackKey = false;
+        PopupGManager::enableBackKey = kept;
     }
     GeneralPopupController* generalPopup(PopupName name = PopupName::POPUP_GENERAL_CONFIRM) {
         auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
