@@ -35,28 +35,34 @@ using TutoTouchXGS = qbtest::GameServer;
 using TutoTouchXStep = Tuto_Step;
 
 class TutoTourTouchExtractionTest : public starmaptest::StarMapTest {
-protected:
+  protected:
     void SetUp() override {
         StarMapTest::SetUp();
-        gui::Localization::set("English", {{"[[popup_constell_finish_title]]", "Extraction done"},
-                                           {"[[popup_constell_finish]]", "You got {0} x {1}"},
-                                           {"[[popup_constell_direct_complete]]", "Finish for {0}?"},
-                                           {"[[popup_constell_direct_complete_group]]", "Finish all for {0}?"},
-                                           {"[[item_501]]", "Gold chip"}});
+        gui::Localization::set("English",
+                               {{"[[popup_constell_finish_title]]", "Extraction done"},
+                                {"[[popup_constell_finish]]", "You got {0} x {1}"},
+                                {"[[popup_constell_direct_complete]]", "Finish for {0}?"},
+                                {"[[popup_constell_direct_complete_group]]", "Finish all for {0}?"},
+                                {"[[item_501]]", "Gold chip"}});
         gui::Localization::setLanguage("English");
         keptQueue = PopupQueueController::ENABLE_POPUP;
         PopupQueueController::ENABLE_POPUP = false;  // the tour's dialogs are closed by the test
         server->reply("u/c", TutoTouchXGS::ok(TutoTouchXGS::success()));
         server->reply("t/a", TutoTouchXGS::ok(TutoTouchXGS::success()));
-        server->reply("u/e", TutoTouchXGS::ok(TutoTouchXGS::success(Value{{"reward", {{"item", {{"501", 1}}}}}})));
+        server->reply("u/e",
+                      TutoTouchXGS::ok(TutoTouchXGS::success(Value{{"reward", {{"item", {{"501", 1}}}}}})));
         Tuto_Part2Controller::registerTemplates();
-        settings->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_1", 362}, {"stage_2", 363},
-                                                                    {"stage_3", 364}, {"stage_4", 41},
-                                                                    {"theme_1", 3},   {"theme_2", 12},
-                                                                    {"achievement_id", 2}});
+        settings->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_1", 362},
+                                                                     {"stage_2", 363},
+                                                                     {"stage_3", 364},
+                                                                     {"stage_4", 41},
+                                                                     {"theme_1", 3},
+                                                                     {"theme_2", 12},
+                                                                     {"achievement_id", 2}});
         InfoController::GetInstance()->setInstanceInfo(settings);
         lobby->extractionLayerTemplate = ExtractionLayer::screenTemplate();
-        clickToken = UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
+        clickToken =
+            UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
     }
     void TearDown() override {
         UIEventGManager::onClick.unsubscribe(clickToken);
@@ -66,7 +72,8 @@ protected:
 
     Tuto_Part2Controller* begin(int32_t mask) {
         storeTutorial(mask);
-        engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::Layer, Tuto_Part2Controller::poolTemplate());
+        engine::Transform* t =
+            PoolHelper::QuickSpawn(PoolHelper::PoolType::Layer, Tuto_Part2Controller::poolTemplate());
         if (!t) return nullptr;
         t->setParent(nullptr, false);
         tour = t->gameObject()->getComponent<Tuto_Part2Controller>();
@@ -76,10 +83,12 @@ protected:
     static void storeTutorialExtraction(int partners) {
         Value se = starmaptest::runningExtraction(0, 11, 0, 30, 20, 600);
         Value list = Value::array();
-        for (int i = 0; i < partners; ++i) list.push_back(Value{{"account_id", 7001 + i}, {"name", "Mira" + std::to_string(i)}});
+        for (int i = 0; i < partners; ++i)
+            list.push_back(Value{{"account_id", 7001 + i}, {"name", "Mira" + std::to_string(i)}});
         se["user_list"] = list;
         se["user_count"] = partners;
-        se["star_instant_extract_requirement"] = Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}};
+        se["star_instant_extract_requirement"] =
+            Value{{"self", {{"credit", 40}}}, {"group", {{"credit", 60}}}};
         storeExtraction(se);
     }
     ExtractionLayer* openExtraction() {
@@ -88,7 +97,8 @@ protected:
         auto* s = dynamic_cast<ExtractionLayer*>(current());
         if (s)
             pump([s] {
-                return s->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive() && s->dropGaChaIdxList.empty();
+                return s->getLayerState() == Layer::LayerState::STATIC && !Loading::IsActive() &&
+                       s->dropGaChaIdxList.empty();
             });
         return s;
     }
@@ -145,7 +155,8 @@ protected:
         camera = gui::testing::UITestScene::addCamera(gui::UIRoot::first()->transform());
         tour->onLeftBtnClick(tour->lastDialog());
         ASSERT_EQ(panel(), group ? "Tuto_BlockTouchPanel_11_7_2" : "Tuto_BlockTouchPanel_11_5_4");
-        engine::GameObject* instant = (group ? s->instantGroupExtractButton : s->instantExtractButton)->gameObject();
+        engine::GameObject* instant =
+            (group ? s->instantGroupExtractButton : s->instantExtractButton)->gameObject();
         face(instant, -300, 250);
         engine::GameObject* beside = face(engine::GameObject::create("Beside", s->transform()), 300, 250);
         auto confirmPopup = [&] {
@@ -170,10 +181,13 @@ protected:
         ASSERT_NE(confirm, nullptr);
         ASSERT_TRUE(confirm->isShown());
         EXPECT_TRUE(answers(named(confirm->transform(), "RightButton"))) << "the lesson's confirm";
-        ASSERT_TRUE(pump([s] { return s->_extractCompletedPopupController && s->_extractCompletedPopupController->isShown(); }));
+        ASSERT_TRUE(pump([s] {
+            return s->_extractCompletedPopupController && s->_extractCompletedPopupController->isShown();
+        }));
         EXPECT_EQ(panel(), "");
         EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(
-            group ? TutoTouchXStep::Finished_STAR_EXTRACTION_GROUP : TutoTouchXStep::Finished_STAR_EXTRACTION_SINGLE));
+            group ? TutoTouchXStep::Finished_STAR_EXTRACTION_GROUP
+                  : TutoTouchXStep::Finished_STAR_EXTRACTION_SINGLE));
     }
 
     bool keptQueue = true;
@@ -183,8 +197,12 @@ protected:
     engine::EventToken clickToken{};
 };
 
-TEST_F(TutoTourTouchExtractionTest, TheSingleLessonsConfirmationPassesOnlyItsConfirm) { run(false); }
+TEST_F(TutoTourTouchExtractionTest, TheSingleLessonsConfirmationPassesOnlyItsConfirm) {
+    run(false);
+}
 
-TEST_F(TutoTourTouchExtractionTest, TheGroupLessonsConfirmationPassesOnlyItsConfirm) { run(true); }
+TEST_F(TutoTourTouchExtractionTest, TheGroupLessonsConfirmationPassesOnlyItsConfirm) {
+    run(true);
+}
 
 }  // namespace

@@ -29,17 +29,19 @@ namespace {
 using TutoTouchMergeStep = Tuto_Step;
 
 class TutoTourTouchMergeTest : public TutoTourLessonWorld<mergeworld::MergeWorld> {
-protected:
+  protected:
     void SetUp() override {
         TutoTourLessonWorld::SetUp();
-        clickToken = UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
+        clickToken =
+            UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
     }
     void TearDown() override {
         UIEventGManager::onClick.unsubscribe(clickToken);
         TutoTourLessonWorld::TearDown();
     }
     HeroMergeLayer* openLesson() {
-        storeTutorialAt(TutoTouchMergeStep::Finished_HERO_MERGE | TutoTouchMergeStep::Finished_SET_THUNDER_HERO |
+        storeTutorialAt(TutoTouchMergeStep::Finished_HERO_MERGE |
+                        TutoTouchMergeStep::Finished_SET_THUNDER_HERO |
                         TutoTouchMergeStep::Finished_LOCKED_MISSION);
         HeroMergeLayer* m = openMerge();
         auto tours = engine::findObjectsOfType<Tuto_Part2Controller>();

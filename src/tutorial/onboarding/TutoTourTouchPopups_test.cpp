@@ -51,12 +51,13 @@ using tutopart2kit::TutoPart2Kit;
 using TutoTouchPopupsStep = Tuto_Step;
 
 class TutoTourTouchPopupsTest : public TutoPart2Kit {
-protected:
+  protected:
     void SetUp() override {
         TutoPart2Kit::SetUp();
         gui::testing::UITestScene::pixelScreen(uiRoot);
         camera = gui::testing::UITestScene::addCamera(uiRoot->transform());
-        clickToken = UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
+        clickToken =
+            UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
         HeroSummonPopupController::registerTemplate();
         MissionBonusPopupController::registerTemplate();
     }
@@ -128,8 +129,8 @@ protected:
         const char* confirm;  // the control the lesson waits on
         const char* other;    // another control of the popup
         engine::GameObject* screenControl;
-        const char* panelAfterConfirm;  // "": the tour hid its panel
-        bool tapOver = true;            // a tap on a popup over it (the locked lesson ends on any button)
+        const char* panelAfterConfirm;   // "": the tour hid its panel
+        bool tapOver = true;             // a tap on a popup over it (the locked lesson ends on any button)
         bool screenAfterConfirm = true;  // the screen answers after the press (a claim waits on its reply)
     };
     void checkPopupStep(const PopupStep& s) {
@@ -191,8 +192,10 @@ protected:
         auto tab = [&](const char* name, bool shown) {
             auto* go = engine::GameObject::create(name, l->transform());
             go->setActive(shown);
-            return std::pair{go, engine::Ref<gui::UIButton>(button("SummonOneTimeBtn", go->transform(), -50, -250)
-                                                                ->getComponent<gui::UIButton>())};
+            return std::pair{
+                go,
+                engine::Ref<gui::UIButton>(
+                    button("SummonOneTimeBtn", go->transform(), -50, -250)->getComponent<gui::UIButton>())};
         };
         auto [n, nb] = tab("Normal", true);
         l->heroSummonController = engine::Ref<HeroSummonController>(n->addComponent<HeroSummonController>());
@@ -213,11 +216,13 @@ protected:
         auto* input = inputGo->addComponent<ConstellationController2>();
         l->inputController = engine::Ref<ConstellationController2>(input);
         input->marker = engine::Ref<UI_ConstellationControlMarker>(
-            engine::GameObject::create("Marker", inputGo->transform())->addComponent<UI_ConstellationControlMarker>());
+            engine::GameObject::create("Marker", inputGo->transform())
+                ->addComponent<UI_ConstellationControlMarker>());
         auto* detailGo = engine::GameObject::create("StarDetail", l->transform());
         auto* detail = detailGo->addComponent<UI_ConstellationStarDetail>();
         auto b = [&](const char* name, float x) {
-            return engine::Ref<gui::UIButton>(button(name, detailGo->transform(), x, 250)->getComponent<gui::UIButton>());
+            return engine::Ref<gui::UIButton>(
+                button(name, detailGo->transform(), x, 250)->getComponent<gui::UIButton>());
         };
         detail->determineButton = b("DetermineButton", -250);
         detail->extractButton = b("ExtractButton", 0);
@@ -233,7 +238,8 @@ protected:
 };
 
 const int32_t kSingleStarMask = TutoTouchPopupsStep::Finished_DEMO | TutoTouchPopupsStep::Finished_BATTLE |
-                                TutoTouchPopupsStep::Finished_FIRST_DRAW | TutoTouchPopupsStep::Finished_STAGE_BATTLE;
+                                TutoTouchPopupsStep::Finished_FIRST_DRAW |
+                                TutoTouchPopupsStep::Finished_STAGE_BATTLE;
 
 TEST_F(TutoTourTouchPopupsTest, TheSummonStepsPassTheSummonButtonWhileOnThenOnlyThePopupsConfirm) {
     begin(TutoTouchPopupsStep::Finished_DEMO | TutoTouchPopupsStep::Finished_BATTLE);
@@ -257,17 +263,19 @@ TEST_F(TutoTourTouchPopupsTest, TheSummonStepsPassTheSummonButtonWhileOnThenOnly
                         click(l->heroSummonController->summonOneTimeBtn);
                     },
                     [&] {
-                        auto* p = PopupGManager::Create<HeroSummonPopupController>(HeroSummonPopupController::kTemplateName);
+                        auto* p = PopupGManager::Create<HeroSummonPopupController>(
+                            HeroSummonPopupController::kTemplateName);
                         face(named(p->transform(), HeroSummonPopupController::kCancelObjectName), -150, -160);
                         face(named(p->transform(), HeroSummonPopupController::kConfirmObjectName), 150, -160);
                         return p;
                     },
-                    HeroSummonPopupController::kConfirmObjectName, HeroSummonPopupController::kCancelObjectName, tabToggle,
-                    ""});
+                    HeroSummonPopupController::kConfirmObjectName,
+                    HeroSummonPopupController::kCancelObjectName, tabToggle, ""});
 }
 
 TEST_F(TutoTourTouchPopupsTest, TheFirstStagesBonusPopupPassesOnlyItsClaimAll) {
-    begin(TutoTouchPopupsStep::Finished_DEMO | TutoTouchPopupsStep::Finished_BATTLE | TutoTouchPopupsStep::Finished_FIRST_DRAW);
+    begin(TutoTouchPopupsStep::Finished_DEMO | TutoTouchPopupsStep::Finished_BATTLE |
+          TutoTouchPopupsStep::Finished_FIRST_DRAW);
     completeMap(362);
     auto* l = screen<MainMissionLayer>("MainMissionLayer");
     l->scrollView = engine::Ref<gui::UIScrollView>(
@@ -283,17 +291,19 @@ TEST_F(TutoTourTouchPopupsTest, TheFirstStagesBonusPopupPassesOnlyItsClaimAll) {
     bonus->id = 2;
     bonus->unlocked = true;  // claimable: the claim-all is on
     node->mapBonusList.push_back(bonus);
-    node->missionBonusButton =
-        engine::Ref<gui::UIButton>(button("MissionBonusButton", node->transform(), -400, 250)->getComponent<gui::UIButton>());
+    node->missionBonusButton = engine::Ref<gui::UIButton>(
+        button("MissionBonusButton", node->transform(), -400, 250)->getComponent<gui::UIButton>());
     l->mapNodeList.emplace_back(node);
     engine::GameObject* other = button("OtherMapNode", l->transform(), 400, 250);
     checkPopupStep({"7.4.1", [&] { click(node->missionBonusButton); },
                     [&] {
-                        auto* p = PopupGManager::Create<MissionBonusPopupController>(MissionBonusPopupController::kTemplateName);
+                        auto* p = PopupGManager::Create<MissionBonusPopupController>(
+                            MissionBonusPopupController::kTemplateName);
                         l->_missionBonusPopupController = engine::Ref<MissionBonusPopupController>(p);
                         p->mapNode = engine::Ref<UI_MapNode>(node);  // its rows come from the node's bonuses
                         face(p->claimAllButton->gameObject(), 150, -160);
-                        if (!named(p->transform(), "CloseButton")) button("CloseButton", p->transform(), -150, -160);
+                        if (!named(p->transform(), "CloseButton"))
+                            button("CloseButton", p->transform(), -150, -160);
                         return p;
                     },
                     "ClaimAllButton", "CloseButton", other, "", true, false});
@@ -309,8 +319,8 @@ TEST_F(TutoTourTouchPopupsTest, TheStarAndExtractionPopupsPassOnlyTheirConfirm) 
     detail->determinePopupController = engine::Ref<GeneralPopupController>(determine);
     detail->extractPopupController = engine::Ref<GeneralPopupController>(extract);
     engine::GameObject* progress = detail->progressButton->gameObject();
-    checkPopupStep({"11.4.1", [&] { click(detail->determineButton); }, [&] { return determine; }, "RightButton",
-                    "LeftButton", progress, ""});
+    checkPopupStep({"11.4.1", [&] { click(detail->determineButton); }, [&] { return determine; },
+                    "RightButton", "LeftButton", progress, ""});
     checkPopupStep({"11.5.2", [&] { click(detail->extractButton); }, [&] { return extract; }, "RightButton",
                     "LeftButton", progress, ""});
     stars->gameObject()->setActive(false);  // the star screen gives way to the extraction screens
@@ -320,9 +330,10 @@ TEST_F(TutoTourTouchPopupsTest, TheStarAndExtractionPopupsPassOnlyTheirConfirm) 
         int32_t mask;
         const char* panelAfterConfirm;  // the group lesson waits on the completion
     };
-    for (const Case& c : {Case{"11.5.4.1", kSingleStarMask, ""},
-                          Case{"11.7.3.1", kSingleStarMask | TutoTouchPopupsStep::Finished_STAR_EXTRACTION_SINGLE,
-                               "Tuto_BlockTouchPanel_11_4_1"}}) {
+    for (const Case& c :
+         {Case{"11.5.4.1", kSingleStarMask, ""},
+          Case{"11.7.3.1", kSingleStarMask | TutoTouchPopupsStep::Finished_STAR_EXTRACTION_SINGLE,
+               "Tuto_BlockTouchPanel_11_4_1"}}) {
         storeTutorial(c.mask);
         auto* l = screen<ExtractionLayer>("ExtractionLayer");
         const bool single = std::string(c.tag) == "11.5.4.1";
@@ -334,8 +345,8 @@ TEST_F(TutoTourTouchPopupsTest, TheStarAndExtractionPopupsPassOnlyTheirConfirm) 
         GeneralPopupController* popup = generalPopup();
         (single ? l->_instantExtractPopupController : l->_instantGroupExtractPopupController) =
             engine::Ref<GeneralPopupController>(popup);
-        checkPopupStep({c.tag, [&] { click(instant); }, [&] { return popup; }, "RightButton", "LeftButton", other,
-                        c.panelAfterConfirm});
+        checkPopupStep({c.tag, [&] { click(instant); }, [&] { return popup; }, "RightButton", "LeftButton",
+                        other, c.panelAfterConfirm});
         l->gameObject()->setActive(false);
     }
 }
@@ -363,7 +374,8 @@ TEST_F(TutoTourTouchPopupsTest, TheUnlockPopupOfThePlayersIslandPassesOnlyItsCon
     show(l);
     GeneralPopupController* unlock = generalPopup();
     l->_unlockPopupController = engine::Ref<GeneralPopupController>(unlock);
-    checkPopupStep({"14.3", [&] { click(nodeGo); }, [&] { return unlock; }, "RightButton", "LeftButton", other, "", false});
+    checkPopupStep({"14.3", [&] { click(nodeGo); }, [&] { return unlock; }, "RightButton", "LeftButton",
+                    other, "", false});
     EXPECT_TRUE(stored()->IsFinishedTutor(TutoTouchPopupsStep::Finished_LOCKED_MISSION));
 }
 
