@@ -45,9 +45,15 @@ void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<eng
     if (!cut) return;
     cut->holes.clear();
     cut->screenHole = nullptr;
+    cut->opensWhenNoHoleShows = false;
     for (engine::Transform* t : targets)
         if (t) cut->holes.emplace_back(t);
     cut->gameObject()->setActive(true);
+}
+
+void Tuto_BlockTouch::setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets) {
+    setTargets(panel, targets);
+    if (gui::UICutOut* cut = cutOutOf(panel)) cut->opensWhenNoHoleShows = true;
 }
 
 bool Tuto_BlockTouch::landsOnBoard(float screenX, float screenY) {

@@ -30,6 +30,9 @@ public:
     static void setTarget(engine::Transform* panel, engine::Transform* target);
     // The same with several cut-outs: a touch on any of them goes through.
     static void setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
+    // The same for targets in scrolling lists: while none of them is on and in view (not
+    // built, scrolled out, gone) the panel lets every touch through.
+    static void setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
     // The battle's lessons: the cut-out is the board, a touch that lands on one of its cells
     // or its body (as the board reads touches, through the main camera) goes through.
     static void setBoardTarget(engine::Transform* panel);

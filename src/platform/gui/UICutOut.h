@@ -3,7 +3,8 @@
 // touch through where it lands inside the on-screen bounds of one of its holes (the widgets
 // of each hole's subtree, as UIMath measures them), so the UI camera takes what lies under
 // the blocker there; everywhere else the blocker takes the touch. A hole that is gone or
-// inactive lets nothing through. A hole that is no widget (a 3D board under the UI) is a test
+// inactive lets nothing through; a hole inside a clipping panel (a scrolling list) lets
+// through only the part the panel shows. A hole that is no widget (a 3D board under the UI) is a test
 // of the touch's screen position instead.
 #include <functional>
 #include <vector>
@@ -19,10 +20,15 @@ class UICutOut : public engine::MonoBehaviour {
 public:
     std::vector<engine::Ref<engine::Transform>> holes;
     std::function<bool(Vector2 screenPos)> screenHole;  // none: no such hole
+    // When set, a blocker with holes none of which shows (gone, off, or scrolled out of its
+    // list) lets every touch through, so a target that is not there shuts no one in.
+    bool opensWhenNoHoleShows = false;
 
     // Whether a touch at this screen position, meeting the blocker at this world point, goes
     // through.
     bool letsThrough(const Vector3& worldPoint, Vector2 screenPos) const;
+    // Whether some hole is on and shows a part of itself on screen.
+    bool anyHoleShows() const;
 };
 
 }  // namespace gui
