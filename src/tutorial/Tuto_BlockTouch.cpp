@@ -45,15 +45,21 @@ void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<eng
     if (!cut) return;
     cut->holes.clear();
     cut->screenHole = nullptr;
-    cut->opensWhenNoHoleShows = false;
+    cut->opensWhen = nullptr;
     for (engine::Transform* t : targets)
         if (t) cut->holes.emplace_back(t);
     cut->gameObject()->setActive(true);
 }
 
-void Tuto_BlockTouch::setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets) {
+void Tuto_BlockTouch::setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets,
+                                     std::function<bool()> alsoOpensWhen) {
     setTargets(panel, targets);
-    if (gui::UICutOut* cut = cutOutOf(panel)) cut->opensWhenNoHoleShows = true;
+    gui::UICutOut* cut = cutOutOf(panel);
+    if (!cut) return;
+    engine::Ref<gui::UICutOut> self(cut);
+    cut->opensWhen = [self, extra = std::move(alsoOpensWhen)] {
+        return !self || !self->anyHoleShows() || (extra && extra());
+    };
 }
 
 bool Tuto_BlockTouch::landsOnBoard(float screenX, float screenY) {

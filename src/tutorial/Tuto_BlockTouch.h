@@ -3,6 +3,7 @@
 // every touch except one that lands on the lesson's target (the cut-out is the target's
 // widget bounds on screen, read at each touch, so it follows the target as it moves). Dialogs
 // and popups lie above the panels and answer as usual.
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -31,8 +32,10 @@ public:
     // The same with several cut-outs: a touch on any of them goes through.
     static void setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
     // The same for targets in scrolling lists: while none of them is on and in view (not
-    // built, scrolled out, gone) the panel lets every touch through.
-    static void setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
+    // built, scrolled out, gone), or while alsoOpensWhen answers true, the panel lets every
+    // touch through.
+    static void setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets,
+                               std::function<bool()> alsoOpensWhen = {});
     // The battle's lessons: the cut-out is the board, a touch that lands on one of its cells
     // or its body (as the board reads touches, through the main camera) goes through.
     static void setBoardTarget(engine::Transform* panel);

@@ -56,7 +56,7 @@ bool UICutOut::anyHoleShows() const {
 
 bool UICutOut::letsThrough(const Vector3& worldPoint, Vector2 screenPos) const {
     if (screenHole && screenHole(screenPos)) return true;
-    if (opensWhenNoHoleShows && !holes.empty() && !anyHoleShows()) return true;
+    if (opensWhen && opensWhen()) return true;
     for (const auto& hole : holes) {
         engine::Transform* t = hole.get();
         if (!t || !t->gameObject()->activeInHierarchy()) continue;

@@ -20,9 +20,9 @@ class UICutOut : public engine::MonoBehaviour {
 public:
     std::vector<engine::Ref<engine::Transform>> holes;
     std::function<bool(Vector2 screenPos)> screenHole;  // none: no such hole
-    // When set, a blocker with holes none of which shows (gone, off, or scrolled out of its
-    // list) lets every touch through, so a target that is not there shuts no one in.
-    bool opensWhenNoHoleShows = false;
+    // While this answers true the blocker lets every touch through (a target that is not
+    // there, or cannot be used, shuts no one in); none: never.
+    std::function<bool()> opensWhen;
 
     // Whether a touch at this screen position, meeting the blocker at this world point, goes
     // through.

@@ -9,6 +9,7 @@
 #include "battle/cutscene/SkeletonLoader.h"
 #include "foundation/Theme.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/HeroSingleSelectorPopupController.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/TeamEditController.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -217,6 +218,7 @@ TEST_F(TutoTourTouchListsGrowthTest, TheLevelUpStepsPassTheFeedButtonThenTheEvol
     // both answer until it comes.
     tap(g->tabs[1].get());
     ASSERT_TRUE(g->tabs[1]->value()) << "the evolution tab answered";
+    ASSERT_TRUE(pump([evo] { return evo->isUiSetup(); })) << "the evolution tab loaded";
     if (panel() == "Tuto_BlockTouchPanel_8_4") {
         tap(g->tabs[0].get());
         ASSERT_TRUE(g->tabs[0]->value()) << "the way back answered";
@@ -242,6 +244,36 @@ TEST_F(TutoTourTouchListsGrowthTest, TheLevelUpStepsPassTheFeedButtonThenTheEvol
     }
     tap(evo->fromHeroContainer.get());
     EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_13_3") << "the hero to evolve answered";
+    // The picker lies above the panel: the hero of kind 1002, at its top level, evolves.
+    step(30, 0.02f);
+    HeroSingleSelectorPopupController* picker = evo->heroPicker();
+    ASSERT_TRUE(picker && picker->gameObject()->activeInHierarchy()) << "the picker opened";
+    UI_HeroIconNode* evolving = nullptr;
+    for (const auto& i : picker->heroIconNodes)
+        if (i && i->userHero() && i->userHero()->userHeroId == 12) evolving = i.get();
+    ASSERT_NE(evolving, nullptr);
+    evolving->gameObject()->getComponent<engine::BoxCollider>()->size = engine::Vector3(120, 120, 1);
+    step(2, 0.02f);
+    tap(evolving);
+    step(30, 0.02f);
+    ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_8_5") << "the picked hero on the evolution tab";
+    ASSERT_TRUE(evo->evolveButton->isEnabled() && evo->evolveButton->gameObject()->activeInHierarchy())
+        << "the hero can evolve";
+    step(5, 0.02f);
+    tutoListFace(evo->evolveButton->gameObject(), 400, -250, 200, 100);
+    step(2, 0.02f);
+    // While the button is off (a hero that cannot evolve, coins short) nothing is held back.
+    const gui::Vector2 stonesTab = screenOf(g->tabs[3]->transform()->position());
+    evo->evolveButton->setIsEnabled(false);
+    EXPECT_EQ(gui::UIEventSystem::raycast(stonesTab), g->tabs[3]->gameObject()) << "the evolve button off";
+    evo->evolveButton->setIsEnabled(true);
+    EXPECT_NE(gui::UIEventSystem::raycast(stonesTab), g->tabs[3]->gameObject()) << "the evolve button on";
+    tap(g->tabs[3].get());
+    EXPECT_FALSE(g->tabs[3]->value()) << "another tab under the evolve step's panel";
+    tap(evo->evolveButton.get());
+    EXPECT_EQ(evolveClicks, 1) << "the evolve button";
+    EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(TutoListStep::Finished_LEVEL_UP))
+        << "the tour heard the evolve button";
 }
 
 // ---------------------------------------------------------------- the team and locked lessons

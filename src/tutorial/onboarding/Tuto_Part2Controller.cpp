@@ -176,8 +176,10 @@ TutoPart2Targets tutoPart2ListTargets(const std::string& tag, BotBarController* 
                 add(hc->tabBlockers[0]->tabBlock->transform());
         } else if (tag == "8.4.1" && evo && evo->fromHeroContainer) {
             add(evo->fromHeroContainer->transform());
-        } else if ((tag == "8.4.2" || tag == "8.5") && evo && on(evo->evolveButton)) {
-            // The evolve button, and the hero to evolve, whose picker leads back here.
+        } else if ((tag == "8.4.2" || tag == "8.5") && evo && evo->evolveButton) {
+            // The evolve button, and the hero to evolve, whose picker leads back here. The
+            // button goes on only once a hero that can evolve is picked: until then the
+            // panel holds nothing back (tutoPart2ListOpensWhen).
             add(evo->evolveButton->transform());
             if (evo->fromHeroContainer) add(evo->fromHeroContainer->transform());
         }
@@ -210,6 +212,18 @@ TutoPart2Targets tutoPart2ListTargets(const std::string& tag, BotBarController* 
         return out;
     }
     return out;
+}
+
+// When a list lesson's panel lets every touch through while its targets are shown: the
+// evolve steps' button is off (no hero that can evolve is picked yet), read at each touch.
+std::function<bool()> tutoPart2ListOpensWhen(const std::string& tag, Layer* screen) {
+    auto* growth = dynamic_cast<HeroUpgradeLayer*>(screen);
+    if (!growth || (tag != "8.4.2" && tag != "8.5")) return {};
+    engine::Ref<HeroEvolutionController> evo = growth->heroEvolutionController;
+    return [evo] {
+        gui::UIButton* b = evo ? evo->evolveButton.get() : nullptr;
+        return !b || !b->isEnabled() || !b->gameObject()->activeInHierarchy();
+    };
 }
 
 // The controls a step's finger points the player to, when the tour knows them: the cut-outs
@@ -575,7 +589,9 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     // Only the lesson's target answers; a step with nothing to press takes every touch. A
     // step whose target the tour does not name lets every touch through.
     if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
-        tutoPart2IsListStep(forPhase) ? Tuto_BlockTouch::setListTargets(panel, targets) : Tuto_BlockTouch::setTargets(panel, targets);
+        tutoPart2IsListStep(forPhase)
+            ? Tuto_BlockTouch::setListTargets(panel, targets, tutoPart2ListOpensWhen(forPhase, _currentShowingLayer.get()))
+            : Tuto_BlockTouch::setTargets(panel, targets);
     else if (row->motion == TutoPart2Motion::PanelOnly)
         Tuto_BlockTouch::setTarget(panel, nullptr);
     else
