@@ -192,8 +192,16 @@ TEST_F(TutoTourTouchListsGrowthTest, TheLevelUpStepsPassTheFeedButtonThenTheEvol
     ASSERT_NE(aster, nullptr);
     tap(aster);
     ASSERT_EQ(tour->currentDialogPopupTag, "8.3");
+    // The feed step's row brings a new finger; the one before stays in the scene, hidden.
+    gui::UIWidget* listFinger = Tuto_Part2Controller::_arrow.get();
+    ASSERT_NE(listFinger, nullptr);
     closeDialog();
     ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_8_3");
+    gui::UIWidget* feedFinger = Tuto_Part2Controller::_arrow.get();
+    ASSERT_NE(feedFinger, nullptr);
+    EXPECT_NE(feedFinger, listFinger) << "a new finger";
+    EXPECT_FALSE(listFinger->gameObject()->activeSelf()) << "the earlier finger hidden";
+    EXPECT_TRUE(feedFinger->gameObject()->activeSelf());
     step(5, 0.02f);
     UI_HeroIconNode* other = icon(c, 14);
     ASSERT_NE(other, nullptr);
@@ -211,6 +219,8 @@ TEST_F(TutoTourTouchListsGrowthTest, TheLevelUpStepsPassTheFeedButtonThenTheEvol
     settleRefund(c);
     closeDialog();
     ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_8_4");
+    EXPECT_NE(Tuto_Part2Controller::_arrow.get(), feedFinger) << "the evolution-tab step's new finger";
+    gui::UIWidget* tabFinger = Tuto_Part2Controller::_arrow.get();
     step(5, 0.02f);
     tap(g->tabs[3].get());
     EXPECT_FALSE(g->tabs[3]->value()) << "another tab under the evolution-tab step's panel";
@@ -224,6 +234,7 @@ TEST_F(TutoTourTouchListsGrowthTest, TheLevelUpStepsPassTheFeedButtonThenTheEvol
         ASSERT_TRUE(g->tabs[0]->value()) << "the way back answered";
     }
     ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_8_4_1");
+    EXPECT_EQ(Tuto_Part2Controller::_arrow.get(), tabFinger) << "the hero step keeps the finger";
     step(5, 0.02f);
     if (!g->tabs[1]->value()) {
         // On the level-up tab the hero to evolve is hidden: the panel holds nothing back.
@@ -274,6 +285,23 @@ TEST_F(TutoTourTouchListsGrowthTest, TheLevelUpStepsPassTheFeedButtonThenTheEvol
     EXPECT_EQ(evolveClicks, 1) << "the evolve button";
     EXPECT_TRUE(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>()->IsFinishedTutor(TutoListStep::Finished_LEVEL_UP))
         << "the tour heard the evolve button";
+}
+
+TEST_F(TutoTourTouchListsGrowthTest, TheFeedStepHoldsNothingBackWhenTheHeroCannotBeFedALevel) {
+    storeUser(5);  // not the coins of one level
+    HeroUpgradeController* c = openLesson();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(tour, nullptr);
+    closeDialog();
+    step(5, 0.02f);
+    tap(icon(c, 15));
+    ASSERT_EQ(tour->currentDialogPopupTag, "8.3");
+    closeDialog();
+    ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_8_3");
+    step(5, 0.02f);
+    HeroUpgradeLayer* g = growth();
+    tap(g->tabs[3].get());
+    EXPECT_TRUE(g->tabs[3]->value()) << "a feed the player cannot pay would shut them in";
 }
 
 // ---------------------------------------------------------------- the team and locked lessons
@@ -429,6 +457,56 @@ TEST_F(TutoTourTouchListsLockedTest, TheLockedStepsPassTheMissionKindSwitchThenT
     tap(mine);
     EXPECT_EQ(mineClicks, 1) << "the player's own theme";
     EXPECT_EQ(panelName(tour), "Tuto_BlockTouchPanel_11_4_1") << "a locked theme of the sign: the unlock step";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TutoTourTouchListsLockedTest, TheThemeStepHoldsNothingBackWhileThePlayersThemeIsNotInViewOrDrawnByTheIslandCamera) {
+    auto u = std::make_shared<User>();
+    u->hero_limit = 10;
+    u->horoscrope = Horoscrope(static_cast<int32_t>(Horoscrope::HoroscropeType::Leo));
+    InfoController::GetInstance()->setInstanceInfo(u);
+    InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>());
+    storeTutorial(TutoListStep::AllTutorSteps & ~TutoListStep::Finished_LOCKED_MISSION);
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    LockedMissionLayer* l = lockedScreen();
+    ASSERT_NE(l, nullptr);
+    int switchClicks = 0, mineClicks = 0;
+    auto* switchGo = engine::GameObject::create("UI_MissionThemeButton", l->transform());
+    tutoListFace(switchGo, -205, 300, 200, 80, &switchClicks);
+    l->missionThemeButton = engine::Ref<UI_MissionThemeButton>(switchGo->addComponent<UI_MissionThemeButton>());
+    UI_ThemeNode* mine = node(l, Horoscrope::HoroscropeType::Leo, 300, &mineClicks);
+    show(l);
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    gui::UIPanel* strip = l->scrollView->gameObject()->getComponent<gui::UIPanel>();
+    ASSERT_TRUE(strip && strip->hasClipping()) << "the island strip clips its themes";
+    const Case cases[] = {
+        {"the theme scrolled out of the strip", [&] { mine->transform()->setLocalPosition({5000, 0, 0}); },
+         [&] { mine->transform()->setLocalPosition({0, 0, 0}); }},
+        {"the theme gone", [&] { mine->gameObject()->setActive(false); }, [&] { mine->gameObject()->setActive(true); }},
+        {"the strip drawn by the island camera", [&] { l->MissionThemeCamera->setActive(true); },
+         [&] { l->MissionThemeCamera->setActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tour->spawnTutoBlockTouchPanel("14.2");
+        step(20, 0.02f);
+        switchClicks = 0;
+        tap(switchGo);
+        ASSERT_EQ(switchClicks, 0) << "the switch while the player's theme shows";
+        c.change();
+        tour->spawnTutoBlockTouchPanel("14.2");
+        step(20, 0.02f);
+        tap(switchGo);
+        EXPECT_EQ(switchClicks, 1) << "nothing to press: nothing held back";
+        c.undo();
+    }
 }
 
 }  // namespace
