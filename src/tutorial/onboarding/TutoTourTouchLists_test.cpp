@@ -510,3 +510,34 @@ TEST_F(TutoTourTouchListsLockedTest, TheThemeStepHoldsNothingBackWhileThePlayers
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TutoTourTouchListsKitTest, EachListStepShownWithoutItsListHoldsNothingBack) {
+    storeTutorial(TutoListStep::AllTutorSteps & ~TutoListStep::Finished_LOCKED_MISSION);  // the hero button leads nowhere
+    Tuto_Part2Controller* tour = startTour();
+    ASSERT_NE(tour, nullptr);
+    bar->transform()->setParent(uiRoot->transform(), false);
+    int heroClicks = 0;
+    tutoListFace(bar->heroBtn.get(), 300, -300, 160, 100, &heroClicks);
+    // Each step on the lobby home and on each list screen whose list is not built: nothing
+    // the step waits on is there, so the panel passes every tap.
+    auto* home = screen<tutopart2kit::TutoPart2KitPlainLayer>("Home");
+    auto* growth = screen<HeroUpgradeLayer>("HeroUpgradeLayer");
+    auto* edit = screen<HeroEditLayer>("HeroEditLayer");
+    auto* locked = screen<LockedMissionLayer>("LockedMissionLayer");
+    for (Layer* shown : std::initializer_list<Layer*>{home, growth, edit, locked}) {
+        tour->_currentShowingLayer = engine::Ref<Layer>(shown);
+        for (const char* tag : {"8.2", "8.3", "8.4", "8.4.1", "8.4.2", "8.5", "13.1", "13.2", "14.1", "14.2"}) {
+            SCOPED_TRACE(std::string(tag) + " on " + shown->gameObject()->name());
+            tour->spawnTutoBlockTouchPanel(tag);
+            ASSERT_NE(tour->_blockTouchPanelTrans.get(), nullptr);
+            step(3, 0.02f);
+            heroClicks = 0;
+            tap(bar->heroBtn.get());
+            EXPECT_EQ(heroClicks, 1);
+        }
+    }
+}
+
+}  // namespace
