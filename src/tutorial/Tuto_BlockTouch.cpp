@@ -77,6 +77,7 @@ void Tuto_BlockTouch::setBoardTarget(engine::Transform* panel) {
     gui::UICutOut* cut = cutOutOf(panel);
     if (!cut) return;
     cut->holes.clear();
+    cut->opensWhen = nullptr;
     cut->screenHole = [](gui::Vector2 at) { return landsOnBoard(at.x, at.y); };
     cut->gameObject()->setActive(true);
 }

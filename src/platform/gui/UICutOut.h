@@ -4,8 +4,8 @@
 // of each hole's subtree, as UIMath measures them), so the UI camera takes what lies under
 // the blocker there; everywhere else the blocker takes the touch. A hole that is gone or
 // inactive lets nothing through; a hole inside a clipping panel (a scrolling list) lets
-// through only the part the panel shows. A hole that is no widget (a 3D board under the UI) is a test
-// of the touch's screen position instead.
+// through only the part the panel shows. A hole that is no widget (a 3D board under the UI)
+// is a test of the touch's screen position instead.
 #include <functional>
 #include <vector>
 

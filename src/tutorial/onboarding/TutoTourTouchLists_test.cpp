@@ -135,6 +135,8 @@ TEST_F(TutoTourTouchListsGrowthTest, TheHeroListStepPassesOnlyTheIconsTheListSho
     // Another control: the stones tab stays off and the tour waits.
     tap(g->tabs[3].get());
     EXPECT_FALSE(g->tabs[3]->value()) << "a tab under the list step's panel";
+    tap(c->upgradeButton.get());
+    EXPECT_EQ(upgradeClicks, 0) << "the feed button under the list step's panel";
     EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_8_2");
 
     // The list's clip area ends in the middle of the second icon, and a control lies under
