@@ -35,6 +35,7 @@ gui::UICutOut* plainCutOut(engine::Transform* panel) {
     cut->screenHole = nullptr;
     cut->currentHoles = nullptr;
     cut->opensWithoutLiveHole = false;
+    cut->opensWhen = nullptr;
     if (auto* p = panel->gameObject()->getComponent<gui::UIPanel>()) p->setDepth(Tuto_BlockTouch::kPanelDepth);
     return cut;
 }
@@ -62,6 +63,15 @@ void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<eng
     for (engine::Transform* t : targets)
         if (t) cut->holes.emplace_back(t);
     cut->gameObject()->setActive(true);
+}
+
+void Tuto_BlockTouch::setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets,
+                                     std::function<bool()> alsoOpensWhen) {
+    setTargets(panel, targets);
+    gui::UICutOut* cut = cutOutOf(panel);
+    if (!cut) return;
+    cut->opensWithoutLiveHole = true;
+    cut->opensWhen = std::move(alsoOpensWhen);
 }
 
 bool Tuto_BlockTouch::landsOnBoard(float screenX, float screenY) {

@@ -40,6 +40,11 @@ public:
     // controls of a popup (`find` gives none while that popup is not the one answering).
     static void setLiveTargets(engine::Transform* panel, std::function<std::vector<engine::Transform*>()> find,
                                bool overPopups);
+    // The same for targets in scrolling lists: while none of them is on and in view (not
+    // built, scrolled out, gone), or while alsoOpensWhen answers true, the panel lets every
+    // touch through.
+    static void setListTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets,
+                               std::function<bool()> alsoOpensWhen = {});
     // The battle's lessons: the cut-out is the board, a touch that lands on one of its cells
     // or its body (as the board reads touches, through the main camera) goes through.
     static void setBoardTarget(engine::Transform* panel);

@@ -24,6 +24,8 @@
 #include "constellation/UI_ConstellationNode.h"
 #include "constellation/UI_ConstellationStarDetail.h"
 #include "heroes/HeroEditLayer.h"
+#include "heroes/TeamEditController.h"
+#include "heroes/UI_TeamEditNode.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "heroes/growth/HeroEvolutionController.h"
@@ -249,11 +251,120 @@ TutoPart2LiveTargets tutoPart2PopupTargets(const std::string& tag, Layer* screen
     return {};
 }
 
+// The team lesson's thunder heroes, by the model names their slots load.
+constexpr const char* kTutoPart2ThunderModels[] = {"#hero_29-spine", "#hero_31-spine", "#hero_33-spine",
+                                                   "#hero_35-spine"};
+
+bool tutoPart2ShowsThunderModel(const engine::GameObject* go) {
+    for (auto* loader : go->getComponentsInChildren<SkeletonLoader>(true)) {
+        const std::string& name = loader->SkeletonName();
+        if (std::any_of(std::begin(kTutoPart2ThunderModels), std::end(kTutoPart2ThunderModels),
+                        [&](const char* m) { return name == m; }))
+            return true;
+    }
+    return false;
+}
+
+// The lessons whose targets are icons, models and controls of the hero and mission lists.
+bool tutoPart2IsListStep(const std::string& tag) {
+    static const char* const kTags[] = {"8.2", "8.3", "8.4", "8.4.1", "8.4.2", "8.5", "13.1", "13.2", "14.1", "14.2"};
+    return std::any_of(std::begin(kTags), std::end(kTags), [&](const char* t) { return tag == t; });
+}
+
+struct TutoPart2Targets {
+    bool handled = false;
+    std::vector<engine::Transform*> list;
+};
+
+// The list lessons' targets, read from the screen shown: what the step waits on, and what
+// keeps its way on open. A target that cannot move the tour on (a button that is off, a
+// hero that cannot level) is not named: the panel then lets every touch through.
+TutoPart2Targets tutoPart2ListTargets(const std::string& tag, BotBarController* /*bar*/, Layer* screen) {
+    TutoPart2Targets out;
+    if (!tutoPart2IsListStep(tag)) return out;
+    out.handled = true;
+    auto add = [&out](engine::Transform* t) {
+        if (t) out.list.push_back(t);
+    };
+    auto on = [](const engine::Ref<gui::UIButton>& b) { return b && b->isEnabled() && b->gameObject()->activeInHierarchy(); };
+    if (auto* growth = dynamic_cast<HeroUpgradeLayer*>(screen)) {
+        HeroUpgradeController* hc = growth->heroUpgradeController.get();
+        HeroEvolutionController* evo = growth->heroEvolutionController.get();
+        if (tag == "8.2" && hc) {
+            // Any icon with a hero leads on (a start hero hands over to the first other one).
+            for (const auto& icon : hc->HeroIconNodes())
+                if (icon && icon->UserHero()) add(icon->transform());
+        } else if (tag == "8.3" && hc && on(hc->upgradeButton) && hc->userHero && hc->user) {
+            // The step ends at the next level: only a hero the player can pay that level for.
+            const int coins = static_cast<int>(hc->user->coin) - hc->totalCoinUsed;
+            const int need = LevelUpMath::CalculateCoinRequiredFromExp(hc->nextLevelExp - hc->currentExp, hc->price());
+            if (hc->nextLevelExp >= 1 && coins >= need) add(hc->upgradeButton->transform());
+        } else if (tag == "8.4" && growth->tabs.size() > 1 && growth->tabs[0] && growth->tabs[1]) {
+            // The step ends at the first tab's second change: the player may go to the
+            // evolution tab and back as often as it takes. While level-up requests wait, the
+            // evolution tab's blocker lies over it.
+            add(growth->tabs[0]->transform());
+            add(growth->tabs[1]->transform());
+            if (hc && !hc->tabBlockers.empty() && hc->tabBlockers[0] && hc->tabBlockers[0]->tabBlock)
+                add(hc->tabBlockers[0]->tabBlock->transform());
+        } else if (tag == "8.4.1" && evo && evo->fromHeroContainer) {
+            add(evo->fromHeroContainer->transform());
+        } else if ((tag == "8.4.2" || tag == "8.5") && evo && evo->evolveButton) {
+            // The evolve button, and the hero to evolve, whose picker leads back here. The
+            // button goes on only once a hero that can evolve is picked: until then the
+            // panel holds nothing back (tutoPart2ListOpensWhen).
+            add(evo->evolveButton->transform());
+            if (evo->fromHeroContainer) add(evo->fromHeroContainer->transform());
+        }
+        return out;
+    }
+    if (auto* edit = dynamic_cast<HeroEditLayer*>(screen); edit && (tag == "13.1" || tag == "13.2")) {
+        // The team slots that show a thunder hero; the selector a slot opens lies above.
+        if (TeamEditController* teams = edit->teamEditController.get())
+            for (const auto& page : teams->teamEditNodeList)
+                if (page)
+                    for (const HeroEditSlot& slot : page->heroEditSlots)
+                        if (slot.slot && tutoPart2ShowsThunderModel(slot.slot.get())) add(slot.slot->transform());
+        return out;
+    }
+    if (auto* locked = dynamic_cast<LockedMissionLayer*>(screen)) {
+        if (tag == "14.1") {
+            if (locked->missionThemeButton) add(locked->missionThemeButton->transform());
+        } else if (tag == "14.2") {
+            // The player's own sign's theme, while the strip is drawn by the UI camera.
+            engine::GameObject* themeCam = locked->MissionThemeCamera.get();
+            auto* store = InfoController::GetInstance();
+            auto user = store ? store->getInstanceInfo<User>() : nullptr;
+            if (user && !(themeCam && themeCam->activeInHierarchy()))
+                for (const auto& n : locked->themeNodeList)
+                    if (n && n->theme && n->horoscope && n->horoscope->type == user->horoscrope.type) {
+                        add(n->transform());
+                        break;
+                    }
+        }
+        return out;
+    }
+    return out;
+}
+
+// When a list lesson's panel lets every touch through while its targets are shown: the
+// evolve steps' button is off (no hero that can evolve is picked yet), read at each touch.
+std::function<bool()> tutoPart2ListOpensWhen(const std::string& tag, Layer* screen) {
+    auto* growth = dynamic_cast<HeroUpgradeLayer*>(screen);
+    if (!growth || (tag != "8.4.2" && tag != "8.5")) return {};
+    engine::Ref<HeroEvolutionController> evo = growth->heroEvolutionController;
+    return [evo] {
+        gui::UIButton* b = evo ? evo->evolveButton.get() : nullptr;
+        return !b || !b->isEnabled() || !b->gameObject()->activeInHierarchy();
+    };
+}
+
 // The controls a step's finger points the player to, when the tour knows them: the cut-outs
 // of that step's block-touch panel. The first stage's step keeps the battle menu open to the
 // finger too, so the way to the mission screen is never shut whatever the button answers.
 // A lesson on a screen reads its control from the screen shown; none there, none named.
 std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, BotBarController* bar, Layer* screen) {
+    if (auto t = tutoPart2ListTargets(tag, bar, screen); t.handled) return t.list;
     std::vector<engine::Transform*> out;
     auto add = [&out](engine::Transform* t) {
         if (t) out.push_back(t);
@@ -613,7 +724,9 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     if (auto live = tutoPart2PopupTargets(forPhase, _currentShowingLayer.get()); live.find)
         Tuto_BlockTouch::setLiveTargets(panel, std::move(live.find), live.overPopups);
     else if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
-        Tuto_BlockTouch::setTargets(panel, targets);
+        tutoPart2IsListStep(forPhase)
+            ? Tuto_BlockTouch::setListTargets(panel, targets, tutoPart2ListOpensWhen(forPhase, _currentShowingLayer.get()))
+            : Tuto_BlockTouch::setTargets(panel, targets);
     else if (row->motion == TutoPart2Motion::PanelOnly)
         Tuto_BlockTouch::setTarget(panel, nullptr);
     else
@@ -1336,16 +1449,9 @@ void Tuto_Part2Controller::heroEditClick(HeroEditLayer* /*layer*/, engine::GameO
         showDialog(true, sentences({153}), {TutoPart2Emotion::None}, "13.4", DialogData::Position::P_3, true);
         return;
     }
-    static const char* const kThunderModels[] = {"#hero_29-spine", "#hero_31-spine", "#hero_33-spine",
-                                                 "#hero_35-spine"};
-    for (auto* loader : clicked->getComponentsInChildren<SkeletonLoader>(true)) {
-        const std::string& name = loader->SkeletonName();
-        if (std::any_of(std::begin(kThunderModels), std::end(kThunderModels),
-                        [&](const char* m) { return name == m; })) {
-            popupKeysOff();
-            showArrowWithBlockTouchPanel("13.2");
-            return;
-        }
+    if (tutoPart2ShowsThunderModel(clicked)) {
+        popupKeysOff();
+        showArrowWithBlockTouchPanel("13.2");
     }
 }
 
