@@ -45,8 +45,18 @@ void Tuto_BlockTouch::setTargets(engine::Transform* panel, const std::vector<eng
     if (!cut) return;
     cut->holes.clear();
     cut->screenHole = nullptr;
+    cut->findHoles = nullptr;
     for (engine::Transform* t : targets)
         if (t) cut->holes.emplace_back(t);
+    cut->gameObject()->setActive(true);
+}
+
+void Tuto_BlockTouch::setTargetFinder(engine::Transform* panel, std::function<std::vector<engine::Transform*>()> find) {
+    gui::UICutOut* cut = cutOutOf(panel);
+    if (!cut) return;
+    cut->holes.clear();
+    cut->screenHole = nullptr;
+    cut->findHoles = std::move(find);
     cut->gameObject()->setActive(true);
 }
 
@@ -65,6 +75,7 @@ void Tuto_BlockTouch::setBoardTarget(engine::Transform* panel) {
     gui::UICutOut* cut = cutOutOf(panel);
     if (!cut) return;
     cut->holes.clear();
+    cut->findHoles = nullptr;
     cut->screenHole = [](gui::Vector2 at) { return landsOnBoard(at.x, at.y); };
     cut->gameObject()->setActive(true);
 }
@@ -72,6 +83,7 @@ void Tuto_BlockTouch::setBoardTarget(engine::Transform* panel) {
 void Tuto_BlockTouch::letEverythingThrough(engine::Transform* panel) {
     if (gui::UICutOut* cut = cutOutOf(panel)) {
         cut->screenHole = nullptr;
+        cut->findHoles = nullptr;
         cut->holes.clear();
         cut->gameObject()->setActive(false);
     }

@@ -3,6 +3,7 @@
 // every touch except one that lands on the lesson's target (the cut-out is the target's
 // widget bounds on screen, read at each touch, so it follows the target as it moves). Dialogs
 // and popups lie above the panels and answer as usual.
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,9 @@ public:
     static void setTarget(engine::Transform* panel, engine::Transform* target);
     // The same with several cut-outs: a touch on any of them goes through.
     static void setTargets(engine::Transform* panel, const std::vector<engine::Transform*>& targets);
+    // Cut-outs looked up at each touch, for targets a screen builds or drops while the panel is
+    // up; while none of them is there the panel lets every touch through.
+    static void setTargetFinder(engine::Transform* panel, std::function<std::vector<engine::Transform*>()> find);
     // The battle's lessons: the cut-out is the board, a touch that lands on one of its cells
     // or its body (as the board reads touches, through the main camera) goes through.
     static void setBoardTarget(engine::Transform* panel);
