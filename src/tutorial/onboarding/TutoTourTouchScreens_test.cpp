@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "constellation/ConstellationController.h"
+#include "foundation/PoolHelper.h"
+#include "heroes/HeroLimitPopupController.h"
+#include "missions/MissionBonusPopupController.h"
+#include "missions/MissionsFixture_test.h"
 #include "constellation/FriendExtractLayer.h"
 #include "constellation/FriendExtractRequestController.h"
 #include "constellation/SelectConstellationLayer.h"
@@ -23,6 +27,9 @@
 #include "missions/UI_MapNode.h"
 #include "missions/UI_ThemeNode.h"
 #include "net/MissionAchievement.h"
+#include "net/User.h"
+#include "net/UserHero.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/gui/EventDelegate.h"
@@ -32,11 +39,13 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITestScene.h"
+#include "shell/TopBarController.h"
 #include "social/FriendDetailLayer.h"
 #include "social/UI_FriendNode.h"
 #include "tutorial/Tuto_BlockTouch.h"
 #include "ui/WidgetHelper.h"
 #include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
+#include "ui/LayerController.h"
 
 namespace {
 
@@ -310,6 +319,136 @@ TEST_F(TutoTourTouchScreensTest, OnEachStepThatWaitsForAScreenOnlyTheControlsTha
         tour->hideArrowWithBlockTouchPanel();
         current->setActive(false);
     }
+}
+
+// ---- the real missions screen, from theme and map rows
+
+class TutoTourMissionsScreenTest : public nettest::LoopbackTest<missionstest::MissionsTest> {
+protected:
+    void SetUp() override {
+        LoopbackTest::SetUp();
+        Tuto_Part2Controller::s_isShowingState1Dialog = false;
+        keptQueue = PopupQueueController::ENABLE_POPUP;
+        PopupQueueController::ENABLE_POPUP = false;
+        server->reply("u/c", qbtest::GameServer::ok(qbtest::GameServer::success()));
+        server->reply("t/a", qbtest::GameServer::ok(qbtest::GameServer::success()));
+        uiRoot = engine::GameObject::create("UI Root")->addComponent<gui::UIRoot>();
+        gui::testing::UITestScene::pixelScreen(uiRoot);
+        camera = gui::testing::UITestScene::addCamera(uiRoot->transform());
+        HeroLimitPopupController::registerTemplate();
+        MissionBonusPopupController::registerTemplate();
+        LayerController::GetInstance()->init();
+        Tuto_Part2Controller::registerTemplates();
+        localSettings->maxHeroLimit = 100;
+        localSettings->enableNewbieUserTracking = 1;
+        localSettings->gameFeatureUnlockedDict = std::make_shared<Value>(Value::object());
+        localSettings->tutorialIDInfoDict = std::make_shared<Value>(Value{{"stage_1", 362}, {"stage_2", 363}, {"stage_3", 364}, {"stage_4", 41},
+                                                                       {"theme_1", 3},   {"theme_2", 12},  {"achievement_id", 2}});
+        auto user = std::make_shared<User>();
+        user->level = 1;
+        user->energy = 20;
+        user->max_energy = 30;
+        user->hero_limit = 10;
+        InfoController::GetInstance()->setInstanceInfo(user);
+        auto heroes = std::make_shared<ModelList<UserHero>>();
+        heroes->push_back(std::make_shared<UserHero>());
+        InfoController::GetInstance()->setInstanceInfo(heroes);
+        InfoController::GetInstance()->setInstanceInfo(std::make_shared<ModelList<MissionAchievement>>());
+        auto* lobbyObject = engine::GameObject::create("Lobby");
+        lobbyObject->setActive(false);
+        lobby = lobbyObject->addComponent<LobbySceneController>();
+        auto* bar = engine::GameObject::create("TopBar")->addComponent<TopBarController>();
+        bar->backBtn = engine::Ref<gui::UIButton>(engine::GameObject::create("Back", bar->transform())->addComponent<gui::UIButton>());
+        lobby->topBarController = engine::Ref<TopBarController>(bar);
+        // The first stage's island and another, each with two maps.
+        writeThemes({themeRow(3, 1, {{"order", 1}, {"x", -250}, {"y", 0}}), themeRow(12, 1, {{"order", 2}, {"x", 250}, {"y", 0}})});
+        writeMaps({islandMap(362, 3, -200), islandMap(363, 3, 200), islandMap(1201, 12, -200), islandMap(1202, 12, 200)});
+    }
+    void TearDown() override {
+        PopupQueueController::ENABLE_POPUP = keptQueue;
+        Tuto_Part2Controller::s_isShowingState1Dialog = false;
+        if (HasFailure()) std::cerr << logs.dump();
+        LoopbackTest::TearDown();
+    }
+    static Value islandMap(int id, int themeId, int x) {
+        Value r = mapRow(id, themeId, 1, R"({"energy": 5})");
+        r["path"] = "";
+        r["x"] = x;
+        r["y"] = 0;
+        return r;
+    }
+    Tuto_Part2Controller* begin(int32_t mask) {
+        auto t = std::make_shared<Tuto_Data>();
+        t->tutor_step = mask;
+        InfoController::GetInstance()->setInstanceInfo(t);
+        engine::Transform* tr = PoolHelper::QuickSpawn(PoolHelper::PoolType::Layer, Tuto_Part2Controller::poolTemplate());
+        if (!tr) return nullptr;
+        tr->setParent(nullptr, false);
+        tour = tr->gameObject()->getComponent<Tuto_Part2Controller>();
+        if (tour) tour->init(InfoController::GetInstance()->getInstanceInfo<Tuto_Data>(true), lobby);
+        return tour;
+    }
+    MainMissionLayer* open() {
+        LayerController::GetInstance()->addLayer(
+            MainMissionLayer::buildTemplate(),
+            std::make_shared<MainMissionLayer::MainMissionLayerInfo>(lobby, MissionThemeType::Normal, -1, -1, false), false);
+        auto* layer = LayerController::GetInstance()->GetLayer<MainMissionLayer>();
+        // As the lobby's UI camera, which does not draw the islands' own layer.
+        camera->cullingMask = ~(1u << engine::Layers::nameToLayer("MissionTheme"));
+        step(12, 0.05f);
+        return layer;
+    }
+    void tap(const engine::Component* c) {
+        ASSERT_TRUE(c && c->gameObject()->activeInHierarchy());
+        gui::testing::UITestScene::tapOn(camera, c, [this] { step(1, 0.02f); });
+    }
+    static UI_ThemeNode* islandOf(MainMissionLayer* l, int themeId) {
+        for (const auto& n : l->themeNodeList)
+            if (n && n->theme && n->theme->theme_id == themeId) return n.get();
+        return nullptr;
+    }
+    static UI_MapNode* mapOf(MainMissionLayer* l, int mapId) {
+        for (const auto& n : l->mapNodeList)
+            if (n && n->map && n->map->map_id == mapId) return n.get();
+        return nullptr;
+    }
+    std::string panel() const {
+        auto* p = tour ? tour->_blockTouchPanelTrans.get() : nullptr;
+        return p ? p->gameObject()->name() : "";
+    }
+
+    bool keptQueue = true;
+    gui::UIRoot* uiRoot = nullptr;
+    engine::Camera* camera = nullptr;
+    LobbySceneController* lobby = nullptr;
+    Tuto_Part2Controller* tour = nullptr;
+};
+
+TEST_F(TutoTourMissionsScreenTest, TheFirstStagesIslandAndThenItsMapAreTheOnlyWayOn) {
+    ASSERT_NE(begin(TourStep::Finished_DEMO | TourStep::Finished_BATTLE), nullptr);
+    MainMissionLayer* l = open();
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_7_1_1");
+    UI_ThemeNode* first = islandOf(l, 3);
+    UI_ThemeNode* other = islandOf(l, 12);
+    ASSERT_TRUE(first && other);
+    tap(other);
+    step(12, 0.05f);
+    EXPECT_FALSE(l->isBackBtnShow) << "another island under the panel opens nothing";
+    tap(first);
+    step(12, 0.05f);
+    ASSERT_TRUE(l->isBackBtnShow) << "the first stage's island opened";
+    EXPECT_EQ(l->selectedTheme.get(), first);
+    ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_7_1_2");
+    UI_MapNode* stage1 = mapOf(l, 362);
+    UI_MapNode* next = mapOf(l, 363);
+    ASSERT_TRUE(stage1 && next) << "the island's maps were built";
+    logs.clear();
+    tap(next);
+    EXPECT_FALSE(logs.contains("onMapNodeBtnClick:363")) << "another map under the panel";
+    tap(stage1);
+    EXPECT_TRUE(logs.contains("onMapNodeBtnClick:362")) << logs.dump();
+    EXPECT_EQ(panel(), "") << "the map's press hides the finger and the panel";
 }
 
 }  // namespace

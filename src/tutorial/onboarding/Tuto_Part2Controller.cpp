@@ -865,9 +865,12 @@ void Tuto_Part2Controller::mainMissionShown(MainMissionLayer* layer) {
     if (!mapCompleted(stage_1)) {
         layer->disableScrollViewForTutorial();
         saveSetting("tuto_stage_progress", std::string("7"));
-        engine::GameObject* camGo = layer->MissionThemeCamera.get();
-        auto* cam = camGo ? camGo->getComponent<engine::Camera>() : nullptr;
-        if (!camGo || !cam) tutoPart2Warn("the missions screen has no theme camera; the finger points at \"7.1.2\".");
+        // The screen's camera of its islands; its object holds it on a child lens, and is off
+        // until an island opens.
+        engine::Camera* cam = layer->themeCamera.get();
+        if (engine::GameObject* camGo = layer->MissionThemeCamera.get(); !cam && camGo)
+            cam = camGo->getComponentInChildren<engine::Camera>(true);
+        if (!cam) tutoPart2Warn("the missions screen has no theme camera; the finger points at \"7.1.2\".");
         showArrowWithBlockTouchPanel(cam && cam->orthographicSize == 1.0f ? "7.1.1" : "7.1.2");
         lobbyKeyOff();
         return;
