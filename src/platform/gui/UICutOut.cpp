@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UIMath.h"
@@ -15,9 +16,27 @@ engine::Camera* UICutOut::drawingCamera(int layer) {
     return nullptr;
 }
 
+std::optional<UIBounds> UICutOut::boundsOf(engine::Transform* t) {
+    if (!t) return std::nullopt;
+    if (auto b = UIMath::calculateAbsoluteWidgetBounds(t)) return b;
+    // A control with no face: the box it is touched by.
+    auto* box = t->gameObject()->getComponent<engine::BoxCollider>();
+    if (!box || !box->enabled()) return std::nullopt;
+    const Vector3 half = glm::abs(box->size) * 0.5f;
+    UIBounds out;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 local = box->center + Vector3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                                    (i & 4) ? half.z : -half.z);
+        const Vector3 w = t->transformPoint(local);
+        out.min = i ? glm::min(out.min, w) : w;
+        out.max = i ? glm::max(out.max, w) : w;
+    }
+    return out;
+}
+
 bool UICutOut::covers(engine::Transform* t, const Vector3& worldPoint, Vector2 screenPos) const {
     if (!t || !t->gameObject()->activeInHierarchy()) return false;
-    auto b = UIMath::calculateAbsoluteWidgetBounds(t);
+    auto b = boundsOf(t);
     if (!b) return false;
     engine::Camera* own = drawingCamera(gameObject()->layer());
     engine::Camera* drawer = drawingCamera(t->gameObject()->layer());
@@ -46,7 +65,7 @@ bool UICutOut::letsThrough(const Vector3& worldPoint, Vector2 screenPos) const {
     if (findHoles) {
         bool anyLive = false;
         for (engine::Transform* t : findHoles()) {
-            if (!t || !t->gameObject()->activeInHierarchy()) continue;
+            if (!t || !t->gameObject()->activeInHierarchy() || !boundsOf(t)) continue;
             anyLive = true;
             if (covers(t, worldPoint, screenPos)) return true;
         }

@@ -119,4 +119,24 @@ TEST_F(UICutOutCameraTest, HolesLookedUpAtEachTouchLetEverythingThroughWhenNoneI
     EXPECT_EQ(tap(beside), std::vector<std::string>{"beside"}) << "a hole that is gone";
 }
 
+TEST_F(UICutOutCameraTest, AControlWithNoWidgetIsMeasuredByItsBoxCollider) {
+    // A box the UI's touches find, with no face under it.
+    GameObject* box = UITestScene::node("box", scene->root->transform(), {-300, 0});
+    box->addComponent<BoxCollider>()->size = Vector3(80, 60, 1);
+    box->addComponent<UIButton>()->onClick.push_back(EventDelegate([this] { pressed.push_back("box"); }));
+    cut->holes.clear();
+    cut->findHoles = [box] { return std::vector<Transform*>{box->transform()}; };
+    auto tapUI = [&](Vector2 at) {
+        pressed.clear();
+        UITestScene::tapAt(at, [this] { step(1); });
+        return pressed;
+    };
+    const Vector2 onBox = scene->screenOf(box->transform());
+    EXPECT_EQ(tapUI(onBox), std::vector<std::string>{"box"});
+    EXPECT_EQ(tapUI(onBox + Vector2(35, 25)), std::vector<std::string>{"box"}) << "inside its corner";
+    EXPECT_EQ(tap(beside), std::vector<std::string>{}) << "the box is there: nothing else answers";
+    box->getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(tap(beside), std::vector<std::string>{"beside"}) << "a box that takes no touch is no way on";
+}
+
 }  // namespace

@@ -451,4 +451,35 @@ TEST_F(TutoTourMissionsScreenTest, TheFirstStagesIslandAndThenItsMapAreTheOnlyWa
     EXPECT_EQ(panel(), "") << "the map's press hides the finger and the panel";
 }
 
+TEST_F(TutoTourMissionsScreenTest, BackFromTheBattleOnlyTheFirstStagesBonusBoxAnswers) {
+    complete(362);
+    auto bonus = [](int id, int mapId) {
+        auto a = std::make_shared<MissionAchievement>();
+        a->id = id;
+        a->theme_id = 3;
+        a->map_id = mapId;
+        a->unlocked = true;
+        return a;
+    };
+    InfoController::GetInstance()->setInstanceInfo(
+        std::make_shared<ModelList<MissionAchievement>>(ModelList<MissionAchievement>{bonus(1, 362), bonus(2, 363)}));
+    ASSERT_NE(begin(TourStep::Finished_DEMO | TourStep::Finished_BATTLE), nullptr);
+    MainMissionLayer* l = open();  // the tour has the first stage's island open by itself
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_7_4");
+    UI_MapNode* stage1 = mapOf(l, 362);
+    UI_MapNode* next = mapOf(l, 363);
+    ASSERT_TRUE(stage1 && next);
+    step(12, 0.05f);
+    logs.clear();
+    tap(stage1);
+    tap(next->missionBonusButton.get());
+    EXPECT_FALSE(logs.contains("onMapNodeBtnClick:362")) << "the first stage's map itself";
+    EXPECT_FALSE(l->_missionBonusPopupController) << "another map's bonus box";
+    EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_7_4");
+    tap(stage1->missionBonusButton.get());
+    EXPECT_TRUE(l->_missionBonusPopupController) << "the first stage's bonus box, a box with no face";
+    EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_7_4_1") << "the tour heard it";
+}
+
 }  // namespace
