@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,54 @@ TEST_F(TutoTourMissionsScreenTest, BackFromTheBattleOnlyTheFirstStagesBonusBoxAn
     tap(stage1->missionBonusButton.get());
     EXPECT_TRUE(l->_missionBonusPopupController) << "the first stage's bonus box, a box with no face";
     EXPECT_EQ(panel(), "Tuto_BlockTouchPanel_7_4_1") << "the tour heard it";
+}
+
+// ---- the controls these steps pass, on the screens' own templates
+
+class TutoTourPanelTargetsTemplateTest : public qbtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scenePtr = std::make_unique<gui::testing::UITestScene>();
+    }
+    // The control moved clear of the template's others, its presses counted; a tap on its face
+    // away from its centre, through the engine's input and the event system.
+    int tapFace(engine::GameObject* root, gui::UIButton* b, gui::Vector2 offset) {
+        EXPECT_NE(b, nullptr);
+        if (!b) return -1;
+        WidgetHelper::setLayerRecursively(root->transform(), gui::testing::UITestScene::kUILayer);
+        b->transform()->setPosition(scene().root->transform()->transformPoint(engine::Vector3(300, 200, 0)));
+        int presses = 0;
+        b->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
+        step(2);
+        gui::testing::UITestScene::tapAt(scene().screenOf(b->transform()) + offset, [this] { step(1); });
+        return presses;
+    }
+    std::unique_ptr<gui::testing::UITestScene> scenePtr;
+    gui::testing::UITestScene& scene() { return *scenePtr; }
+};
+
+TEST_F(TutoTourPanelTargetsTemplateTest, TheProgressGoAndHelpButtonsTakeATapOnTheWholeOfTheirFace) {
+    // The star detail's progress button, shown while an extraction runs.
+    engine::GameObject* detailRoot = engine::GameObject::create("StarDetail", scene().root->transform());
+    UI_ConstellationStarDetail::buildTemplate(detailRoot);
+    auto* detail = detailRoot->getComponent<UI_ConstellationStarDetail>();
+    ASSERT_NE(detail, nullptr);
+    detail->extractControl->setActive(true);
+    EXPECT_EQ(tapFace(detailRoot, detail->progressButton.get(), {70, 25}), 1) << "the progress button";
+    // A partner's row: its help button.
+    engine::GameObject* row = UI_FriendExtractRequestNode::buildTemplate()->instantiate(scene().root->transform());
+    auto* node = row->getComponent<UI_FriendExtractRequestNode>();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tapFace(row, node->requestButton.get(), {50, 20}), 1) << "the help button";
+    // The mission detail's go button.
+    engine::GameObject* screenGo = MissionDetailLayer::buildTemplate()->instantiate(scene().root->transform());
+    auto* detailScreen = screenGo->getComponent<MissionDetailLayer>();
+    ASSERT_NE(detailScreen, nullptr);
+    engine::GameObject* go = detailScreen->confirmBtn_allowContinue.get();
+    ASSERT_NE(go, nullptr);
+    go->setActive(true);
+    EXPECT_EQ(tapFace(screenGo, go->getComponent<gui::UIButton>(), {35, 35}), 1) << "the go button";
 }
 
 }  // namespace
