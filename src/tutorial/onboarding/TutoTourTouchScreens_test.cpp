@@ -35,6 +35,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
+#include "platform/gui/UIEventHandler.h"
 #include "platform/gui/UIEventSystem.h"
 #include "platform/gui/UIEventTrigger.h"
 #include "platform/gui/UIScrollView.h"
@@ -491,24 +492,29 @@ protected:
         EngineTest::SetUp();
         scenePtr = std::make_unique<gui::testing::UITestScene>();
     }
-    // The control moved clear of the template's others, its presses counted; a tap on its face
-    // away from its centre, through the engine's input and the event system.
-    int tapFace(engine::GameObject* root, gui::UIButton* b, gui::Vector2 offset) {
-        EXPECT_NE(b, nullptr);
-        if (!b) return -1;
+    struct ClickCounter : engine::Behaviour, gui::UIEventHandler {
+        int clicks = 0;
+        void onClick() override { ++clicks; }
+    };
+    // The control moved clear of the template's others; a tap on its face away from its
+    // centre, through the engine's input and the event system; the clicks it got. The
+    // template is put away after.
+    int tapFace(engine::GameObject* root, engine::Component* control, gui::Vector2 offset) {
+        EXPECT_NE(control, nullptr);
+        if (!control) return -1;
         WidgetHelper::setLayerRecursively(root->transform(), gui::testing::UITestScene::kUILayer);
-        b->transform()->setPosition(scene().root->transform()->transformPoint(engine::Vector3(300, 200, 0)));
-        int presses = 0;
-        b->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
+        control->transform()->setPosition(scene().root->transform()->transformPoint(engine::Vector3(300, 200, 0)));
+        auto* counter = control->gameObject()->addComponent<ClickCounter>();
         step(2);
-        gui::testing::UITestScene::tapAt(scene().screenOf(b->transform()) + offset, [this] { step(1); });
-        return presses;
+        gui::testing::UITestScene::tapAt(scene().screenOf(control->transform()) + offset, [this] { step(1); });
+        root->setActive(false);  // out of the next one's way
+        return counter->clicks;
     }
     std::unique_ptr<gui::testing::UITestScene> scenePtr;
     gui::testing::UITestScene& scene() { return *scenePtr; }
 };
 
-TEST_F(TutoTourPanelTargetsTemplateTest, TheProgressGoAndHelpButtonsTakeATapOnTheWholeOfTheirFace) {
+TEST_F(TutoTourPanelTargetsTemplateTest, TheProgressGoHelpAndFriendControlsTakeATapOnTheWholeOfTheirFace) {
     // The star detail's progress button, shown while an extraction runs.
     engine::GameObject* detailRoot = engine::GameObject::create("StarDetail", scene().root->transform());
     UI_ConstellationStarDetail::buildTemplate(detailRoot);
@@ -521,7 +527,10 @@ TEST_F(TutoTourPanelTargetsTemplateTest, TheProgressGoAndHelpButtonsTakeATapOnTh
     auto* node = row->getComponent<UI_FriendExtractRequestNode>();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(tapFace(row, node->requestButton.get(), {50, 20}), 1) << "the help button";
-    // The mission detail's go button.
+    // A friend's cell on the friend choice.
+    engine::GameObject* cell = UI_FriendNode::buildTemplate()->instantiate(scene().root->transform());
+    EXPECT_EQ(tapFace(cell, cell->getComponent<UI_FriendNode>(), {250, 60}), 1) << "a friend's cell";
+    // The mission detail's go button (last: its press puts up the loading overlay).
     engine::GameObject* screenGo = MissionDetailLayer::buildTemplate()->instantiate(scene().root->transform());
     auto* detailScreen = screenGo->getComponent<MissionDetailLayer>();
     ASSERT_NE(detailScreen, nullptr);
