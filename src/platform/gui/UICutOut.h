@@ -4,8 +4,8 @@
 // of each hole's subtree, as UIMath measures them), so the UI camera takes what lies under
 // the blocker there; everywhere else the blocker takes the touch. A control with no widget
 // under it is measured by its box collider. A hole that is gone or inactive lets nothing
-// through. A hole that is no widget (a 3D board under the UI) is a test
-// of the touch's screen position instead.
+// through. A hole that is no control at all (a 3D board under the UI) is a test of the
+// touch's screen position instead.
 //
 // A hole drawn by another camera than the blocker (a screen's own camera over a layer of its
 // own, zoomed or moved) is measured on screen through the camera that draws it: the topmost
@@ -41,7 +41,7 @@ public:
     // through.
     bool letsThrough(const Vector3& worldPoint, Vector2 screenPos) const;
     // Whether the touch lands inside the hole's on-screen bounds; false for a hole that is
-    // gone, inactive or has no widget.
+    // gone, inactive or has nothing to measure.
     bool covers(engine::Transform* hole, const Vector3& worldPoint, Vector2 screenPos) const;
     // The hole's box in the world: its widgets' bounds, else its box collider's; none without
     // either.
