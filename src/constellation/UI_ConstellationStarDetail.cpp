@@ -385,7 +385,9 @@ void UI_ConstellationStarDetail::buildTemplate(engine::GameObject* root) {
     engine::Ref<UI_ConstellationStarDetail> self(panel);
     auto button = [&](engine::GameObject* parent, const char* name, void (UI_ConstellationStarDetail::*handler)()) {
         engine::GameObject* go = child(parent, name);
-        go->addComponent<engine::BoxCollider>();
+        // A face, and the box a touch presses it by over the whole of it.
+        go->addComponent<gui::UISprite>()->setDimensions(kButtonWidth, kButtonHeight);
+        go->addComponent<engine::BoxCollider>()->size = engine::Vector3(kButtonWidth, kButtonHeight, 1);
         auto* b = go->addComponent<gui::UIButton>();
         b->onClick.emplace_back([self, handler] {
             if (auto* p = self.get()) (p->*handler)();

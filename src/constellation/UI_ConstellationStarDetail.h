@@ -46,6 +46,8 @@ public:
     static constexpr const char* kMiningSound = "#sfx_047";
     static constexpr const char* kExtractConfirmSound = "#sfx_1001";
     static constexpr const char* kNoPrice = "---";
+    static constexpr int kButtonWidth = 160;  // the determine, extract and progress buttons
+    static constexpr int kButtonHeight = 60;
 
     // Set in the template.
     std::shared_ptr<engine::PoolTemplate> starTemplate;

@@ -13,6 +13,7 @@
 #include "net/User.h"
 #include "net/UserFriendExtractData.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PoolTemplate.h"
@@ -175,7 +176,9 @@ std::shared_ptr<engine::PoolTemplate> UI_FriendExtractRequestNode::buildTemplate
         row->unknownSprite = engine::Ref<gui::UISprite>(unknown->addComponent<gui::UISprite>());
         unknown->setActive(false);
         engine::GameObject* button = engine::GameObject::create("HelpButton", bodyObject->transform());
-        button->addComponent<gui::UISprite>();
+        // A face, and the box a touch presses it by.
+        button->addComponent<gui::UISprite>()->setDimensions(kHelpButtonWidth, kHelpButtonHeight);
+        button->addComponent<engine::BoxCollider>()->size = engine::Vector3(kHelpButtonWidth, kHelpButtonHeight, 1);
         row->requestButton = engine::Ref<gui::UIButton>(button->addComponent<gui::UIButton>());
         row->requestBtnLabel = engine::Ref<gui::UILabel>(engine::GameObject::create("Label", button->transform())->addComponent<gui::UILabel>());
         row->dragScrollView = engine::Ref<gui::UIDragScrollView>(go->addComponent<gui::UIDragScrollView>());

@@ -53,5 +53,7 @@ public:
     void onDespawned() override { reset(); }
 
     static constexpr float kRowHeight = 150;
+    static constexpr int kHelpButtonWidth = 120;
+    static constexpr int kHelpButtonHeight = 50;
     static std::shared_ptr<engine::PoolTemplate> buildTemplate();
 };

@@ -635,7 +635,7 @@ std::shared_ptr<engine::PoolTemplate> MissionDetailLayer::buildTemplate() {
         auto button = [&](engine::GameObject* under, const char* name, void (MissionDetailLayer::*handler)()) {
             engine::GameObject* b = detailChild(under, name);
             b->addComponent<gui::UISprite>()->setDimensions(80, 80);
-            b->addComponent<engine::BoxCollider>();
+            b->addComponent<engine::BoxCollider>()->size = engine::Vector3(80, 80, 1);  // the face takes the touch
             gui::EventDelegate::add(b->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self, handler] {
                                         if (auto* s = self.get()) (s->*handler)();
                                     }));

@@ -7,6 +7,7 @@
 #include "heroes/UI_ShowDetail.h"
 #include "net/UserFriend.h"
 #include "net/UserHero.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/gui/UIEventTrigger.h"
@@ -105,10 +106,11 @@ std::shared_ptr<engine::PoolTemplate> UI_FriendNode::buildTemplate() {
         auto* go = engine::GameObject::create("UI_FriendNode", parent);
         auto* node = go->addComponent<UI_FriendNode>();
         go->addComponent<gui::UIEventTrigger>();  // the owner's tap on the whole cell
+        go->addComponent<engine::BoxCollider>()->size = engine::Vector3(kCellWidth, kCellHeight, 1);
         auto make = [](engine::GameObject* under, const char* name) { return engine::GameObject::create(name, under->transform()); };
         auto* bodyObject = make(go, "Body");
         auto* bodyWidget = bodyObject->addComponent<gui::UIWidget>();
-        bodyWidget->setDimensions(560, 140);
+        bodyWidget->setDimensions(kCellWidth, kCellHeight);
         node->body = engine::Ref<gui::UIWidget>(bodyWidget);
         node->dragScrollView = engine::Ref<gui::UIDragScrollView>(bodyObject->addComponent<gui::UIDragScrollView>());
         auto label = [&](engine::Ref<gui::UILabel>& slot, engine::GameObject* under, const char* name) {

@@ -26,6 +26,8 @@ class UserFriend;
 
 class UI_FriendNode : public engine::MonoBehaviour {
 public:
+    static constexpr int kCellWidth = 560;  // the cell a tap chooses the friend by
+    static constexpr int kCellHeight = 140;
     engine::Ref<gui::UIWidget> body;
     engine::Ref<gui::UILabel> userNameLabel, userLvLabel, heroLevelLabel, hpLabel, atkLabel, criLabel, hpExLabel,
         atkExLabel, criExLabel, criChanceLabel, skillCountDownLabelT1, skillCountDownLabelT2;

@@ -152,7 +152,7 @@ TEST_F(TutoTourTouchTest, EachStepsPanelPassesOnlyItsTargetsOrAllOrNone) {
         {"8.6", {}},  // nothing to press: the panel takes every tap
         {"7.4",
          {{"mission", 1}, {"overview", 1}, {"partners", 1}, {"summon", 1}, {"battle", 1}, {"constellation", 1},
-          {"hero", 1}}},  // a step whose target the tour does not name takes none
+          {"hero", 1}}},  // a step whose target is not on the screen shown takes none
         {"7.1", {{"mission", 1}, {"battle", 1}}},  // the battle button and the menu it opens
         {"7.1.0", {{"mission", 1}}},
         {"8", {{"hero", 1}}},

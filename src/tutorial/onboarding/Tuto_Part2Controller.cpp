@@ -19,10 +19,12 @@
 #include "constellation/ConstellationLayer.h"
 #include "constellation/ExtractionLayer.h"
 #include "constellation/FriendExtractLayer.h"
+#include "constellation/FriendExtractRequestController.h"
 #include "constellation/SelectConstellationLayer.h"
 #include "constellation/UI_ConstellationControlMarker.h"
 #include "constellation/UI_ConstellationNode.h"
 #include "constellation/UI_ConstellationStarDetail.h"
+#include "constellation/UI_FriendExtractRequestNode.h"
 #include "heroes/HeroEditLayer.h"
 #include "heroes/TeamEditController.h"
 #include "heroes/UI_TeamEditNode.h"
@@ -80,6 +82,7 @@
 #include "shop/summon/HeroSummonLayer.h"
 #include "shop/summon/HeroSummonPopupController.h"
 #include "social/FriendDetailLayer.h"
+#include "social/UI_FriendNode.h"
 #include "tutorial/Tuto_Arrow.h"
 #include "tutorial/Tuto_BlockTouch.h"
 #include "tutorial/Tuto_Templates.h"
@@ -347,6 +350,61 @@ TutoPart2Targets tutoPart2ListTargets(const std::string& tag, BotBarController* 
     return out;
 }
 
+// The steps whose control lives on a screen that builds, moves or drops it while the panel is
+// up (the island's maps after the zoom, the friend list after its reply, a page's rows): the
+// control whose press opens the screen the step waits for. Their panels look them up at each
+// touch, and let every touch through while none is there.
+struct TutoPart2ScreenTargets {
+    bool handled = false;  // the tag is one of these steps
+    std::vector<engine::Transform*> list;
+};
+TutoPart2ScreenTargets tutoPart2ScreenTargets(const std::string& tag, Layer* screen) {
+    static const char* const kTags[] = {"7.1.1", "7.1.2", "7.4", "7.2", "7.2.1", "7.2.2", "11.5.3", "11.6.4"};
+    TutoPart2ScreenTargets out;
+    out.handled = std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+    if (!out.handled || !screen) return out;
+    auto add = [&out](engine::Transform* t) {
+        if (t && t->gameObject()->activeInHierarchy()) out.list.push_back(t);
+    };
+    auto addOn = [&add](const engine::Ref<gui::UIButton>& b) {
+        if (b && b->isEnabled()) add(b->transform());
+    };
+    if (auto* missions = dynamic_cast<MainMissionLayer*>(screen)) {
+        if (tag == "7.1.1") {
+            // The first stage's island, which opens its maps.
+            for (const auto& n : missions->themeNodeList)
+                if (n && n->theme && n->theme->theme_id == Tuto_Part2Controller::theme_1) add(n->transform());
+        } else if (tag == "7.1.2" || tag == "7.4") {
+            // The first stage's map, which opens the friend choice; then its bonus box.
+            for (const auto& n : missions->mapNodeList)
+                if (n && n->map && n->map->map_id == Tuto_Part2Controller::stage_1) {
+                    if (tag == "7.1.2")
+                        add(n->transform());
+                    else
+                        addOn(n->missionBonusButton);
+                }
+        }
+    } else if (auto* friends = dynamic_cast<FriendDetailLayer*>(screen); friends && tag == "7.2") {
+        // Any friend's cell opens the mission detail.
+        for (const auto& n : friends->_friendNodeList)
+            if (n) add(n->transform());
+    } else if (auto* detail = dynamic_cast<MissionDetailLayer*>(screen); detail && (tag == "7.2.1" || tag == "7.2.2")) {
+        // The go button, whichever of its two faces the map shows.
+        for (const auto& b : {detail->confirmBtn_allowContinue, detail->confirmBtn_notAllowContinue})
+            if (b) add(b->transform());
+    } else if (auto* stars = dynamic_cast<SelectConstellationLayer*>(screen); stars && tag == "11.5.3") {
+        // The running extraction's progress button opens the extraction screen.
+        if (UI_ConstellationStarDetail* star = stars->StarDetail()) addOn(star->progressButton);
+    } else if (auto* partners = dynamic_cast<FriendExtractLayer*>(screen); partners && tag == "11.6.4") {
+        // A row's help button joins its extraction and opens the extraction screen.
+        for (const auto& page : {partners->r1, partners->r2})
+            if (page)
+                for (const auto& row : page->requestNodeList)
+                    if (row) addOn(row->requestButton);
+    }
+    return out;
+}
+
 // When a list lesson's panel lets every touch through while its targets are shown: the
 // evolve steps' button is off (no hero that can evolve is picked yet), read at each touch.
 std::function<bool()> tutoPart2ListOpensWhen(const std::string& tag, Layer* screen) {
@@ -365,6 +423,7 @@ std::function<bool()> tutoPart2ListOpensWhen(const std::string& tag, Layer* scre
 // A lesson on a screen reads its control from the screen shown; none there, none named.
 std::vector<engine::Transform*> tutoPart2LessonTargets(const std::string& tag, BotBarController* bar, Layer* screen) {
     if (auto t = tutoPart2ListTargets(tag, bar, screen); t.handled) return t.list;
+    if (auto t = tutoPart2ScreenTargets(tag, screen); t.handled) return t.list;
     std::vector<engine::Transform*> out;
     auto add = [&out](engine::Transform* t) {
         if (t) out.push_back(t);
@@ -720,10 +779,15 @@ void Tuto_Part2Controller::spawnTutoBlockTouchPanel(const std::string& forPhase)
     if (root) WidgetHelper::AddChild(root->gameObject(), panel->gameObject());
     _blockTouchPanelTrans = engine::Ref<engine::Transform>(panel);
     // Only the lesson's target answers; a step with nothing to press takes every touch. A
-    // step whose target the tour does not name lets every touch through.
-    if (auto live = tutoPart2PopupTargets(forPhase, _currentShowingLayer.get()); live.find)
+    // step whose target the tour does not name lets every touch through. A step whose screen
+    // builds its target late (or drops it) has it looked up at each touch.
+    if (auto live = tutoPart2PopupTargets(forPhase, _currentShowingLayer.get()); live.find) {
         Tuto_BlockTouch::setLiveTargets(panel, std::move(live.find), live.overPopups);
-    else if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
+    } else if (tutoPart2ScreenTargets(forPhase, nullptr).handled) {
+        engine::Ref<Layer> screen = _currentShowingLayer;
+        Tuto_BlockTouch::setLiveTargets(
+            panel, [forPhase, screen] { return tutoPart2ScreenTargets(forPhase, screen.get()).list; }, false);
+    } else if (auto targets = tutoPart2LessonTargets(forPhase, _botBarController.get(), _currentShowingLayer.get()); !targets.empty())
         tutoPart2IsListStep(forPhase)
             ? Tuto_BlockTouch::setListTargets(panel, targets, tutoPart2ListOpensWhen(forPhase, _currentShowingLayer.get()))
             : Tuto_BlockTouch::setTargets(panel, targets);
@@ -1050,9 +1114,12 @@ void Tuto_Part2Controller::mainMissionShown(MainMissionLayer* layer) {
     if (!mapCompleted(stage_1)) {
         layer->disableScrollViewForTutorial();
         saveSetting("tuto_stage_progress", std::string("7"));
-        engine::GameObject* camGo = layer->MissionThemeCamera.get();
-        auto* cam = camGo ? camGo->getComponent<engine::Camera>() : nullptr;
-        if (!camGo || !cam) tutoPart2Warn("the missions screen has no theme camera; the finger points at \"7.1.2\".");
+        // The screen's camera of its islands; its object holds it on a child lens, and is off
+        // until an island opens.
+        engine::Camera* cam = layer->themeCamera.get();
+        if (engine::GameObject* camGo = layer->MissionThemeCamera.get(); !cam && camGo)
+            cam = camGo->getComponentInChildren<engine::Camera>(true);
+        if (!cam) tutoPart2Warn("the missions screen has no theme camera; the finger points at \"7.1.2\".");
         showArrowWithBlockTouchPanel(cam && cam->orthographicSize == 1.0f ? "7.1.1" : "7.1.2");
         lobbyKeyOff();
         return;
