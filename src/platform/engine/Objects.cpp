@@ -2,8 +2,22 @@
 #include <algorithm>
 
 #include "platform/engine/EngineCore.h"
+#include "platform/engine/FreedTransforms.h"
 
 namespace engine {
+
+namespace {
+TransformFreedHook& transformFreedHook() {
+    static TransformFreedHook hook = nullptr;
+    return hook;
+}
+}  // namespace
+
+void setTransformFreedHook(TransformFreedHook hook) { transformFreedHook() = hook; }
+
+void notifyTransformFreed(const Transform* transform) {
+    if (TransformFreedHook hook = transformFreedHook()) hook(transform);
+}
 
 // ---------------------------------------------------------------------------------------
 // Phase lists
@@ -207,6 +221,8 @@ void EngineCore::freeObject(GameObject* go) {
             dropInvokes(c.get());
         }
     }
+    if (TransformFreedHook hook = transformFreedHook())
+        for (GameObject* o : tree) hook(o->transform_);
     for (GameObject* o : tree) objects.erase(o->instanceId());
 }
 
