@@ -45,19 +45,24 @@ void PhaseList::remove(Component* c) {
 }
 
 std::vector<Component*>& PhaseList::prepare() {
+    bool moved = false;
     if (holes_) {
+        // Closing the holes keeps the order: a sorted list stays sorted (add tells when an
+        // append breaks it), so only the slots are numbered again.
         items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
         holes_ = 0;
-        unsorted_ = true;
+        moved = true;
     }
     if (unsorted_) {
         std::stable_sort(items_.begin(), items_.end(), [](Component* a, Component* b) {
             return std::make_pair(a->gameObject()->instanceId(), a->instanceId()) <
                    std::make_pair(b->gameObject()->instanceId(), b->instanceId());
         });
-        for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
         unsorted_ = false;
+        moved = true;
     }
+    if (moved)
+        for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
     return items_;
 }
 
