@@ -539,7 +539,7 @@ void BattleRunner::afterStep() {
         fail("the battle cannot start: " + c->battleStartFailure());
         return;
     }
-    const auto loads = Loading::sceneLoads();
+    const auto& loads = Loading::sceneLoads();
     for (; seenSceneLoads_ < loads.size(); ++seenSceneLoads_) {
         const std::string& name = loads[seenSceneLoads_].sceneName;
         if (plan_) {

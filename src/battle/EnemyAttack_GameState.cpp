@@ -74,8 +74,8 @@ engine::Routine EnemyAttack_GameState::enemiesAttackPeriod(engine::Ref<GameContr
     auto attackData = std::make_shared<AttackDataDict>();
     ctrl->calculateEnemyDamage_Final(*beforeAtk, *afterAtk, enemySkills, *attackData);
     updateEnemiesInfoContainerCurrentCD(*ctrl);
-    if (auto boards = engine::findObjectsOfType<DiceController>(true); !boards.empty()) {
-        auto sink = boards.front()->sinkAllDices();
+    if (DiceController* board = DiceController::FindInstance()) {
+        auto sink = board->sinkAllDices();
         co_await sink;
     }
     if (!ctrl) co_return;

@@ -107,9 +107,8 @@ engine::Routine GameWin_GameState::gameWin(engine::Ref<GameController> ctrl) {
     FightEndClearing::clearHeroes(*run, true);
     if (run->globalSkillEffectData) FightEndClearing::clearBattleWideFixes(*run->globalSkillEffectData);
 
-    if (auto dice = engine::findObjectsOfType<DiceController>(true); !dice.empty())
-        run->serializableGridInfoDict =
-            std::make_shared<InGameData::GridSnapshot>(dice.front()->getCurrentGridInfoDict(true));
+    if (DiceController* dice = DiceController::FindInstance())
+        run->serializableGridInfoDict = std::make_shared<InGameData::GridSnapshot>(dice->getCurrentGridInfoDict(true));
 
     std::shared_ptr<District> nextDistrict = run->getNextDistrict();
     const bool missionCompleted = !nextDistrict || nextDistrict->type == DistrictType::end;

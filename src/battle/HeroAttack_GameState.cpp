@@ -127,8 +127,8 @@ engine::Routine HeroAttack_GameState::heroesAttackPeriod(engine::Ref<GameControl
     auto attackData = std::make_shared<AttackDataDict>();
     bool isFullStrike = false;
     ctrl->calculateHeroDamage_Final(_comboBlockList.get(), *beforeAtk, *afterAtk, *attackData, isFullStrike);
-    if (auto boards = engine::findObjectsOfType<DiceController>(true); !boards.empty()) {
-        auto sink = boards.front()->sinkAllDices();
+    if (DiceController* board = DiceController::FindInstance()) {
+        auto sink = board->sinkAllDices();
         co_await sink;
     }
     if (!ctrl) co_return;

@@ -5,7 +5,7 @@
 // the loaded scenes, found under a per-type lock. It never makes an object and does not
 // outlive its scene: a cached controller whose object was destroyed counts as none, so
 // the next scene's is found. Two in one scene are reported once, when the first of them is
-// cached; a scene without one reports it at every call.
+// cached; a scene without one reports it at every call (FindInstance does not).
 #include <mutex>
 #include <string>
 
@@ -31,6 +31,18 @@ public:
         }
         cached = engine::Ref<T>(found.front());
         return found.front();
+    }
+
+    // The same instance as GetInstance, for code that goes on without one: a scene without
+    // it is not reported. The cached instance is answered without a scan of the scene's
+    // objects, which a battle's states would otherwise make at every turn.
+    static T* FindInstance() {
+        {
+            std::lock_guard<std::mutex> lock(lockObject());
+            if (engine::Ref<T>& cached = instanceRef()) return cached.get();
+        }
+        if (engine::findObjectsOfType<T>(true).empty()) return nullptr;
+        return GetInstance();
     }
 
 protected:

@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <sstream>
+#include <typeinfo>
 
 #include "battle/GameController.h"
 #include "battle/cutscene/FXLManager.h"
@@ -1254,7 +1256,66 @@ GridInfo DiceController::restoredCell(const std::string& key, const GridInfoForS
     return GridInfo();
 }
 
+bool DiceController::snapshotCacheHolds(bool forNextRound) const {
+    const SnapshotCache& c = _snapshotCache;
+    if (!c.valid || c.forNextRound != forNextRound) return false;
+    const IntRect& z = _activeZone;
+    if (z.xMin != c.zone.xMin || z.zMin != c.zone.zMin || z.width != c.zone.width || z.height != c.zone.height)
+        return false;
+    if (static_cast<bool>(z.disabledArea) != c.hasDisabled || (z.disabledArea && *z.disabledArea != c.disabled))
+        return false;
+    if (_activeDices.size() != c.dice.size()) return false;
+    for (size_t i = 0; i < _activeDices.size(); ++i) {
+        const Dice* d = _activeDices[i].get();
+        const SnapshotDie& was = c.dice[i];
+        if (!d) return false;  // a die destroyed since: built again (as it was before)
+        if (!(d->coordinate == was.cell)) return false;
+        const engine::Quaternion r = d->transform()->localRotation();
+        if (std::memcmp(&r, &was.rotation, sizeof r) != 0) return false;
+        if (static_cast<bool>(d->facesElement) != was.hasFaces) return false;
+        if (d->facesElement) {
+            if (d->facesElement->size() != was.faces.size()) return false;
+            size_t k = 0;
+            for (const auto& [face, element] : *d->facesElement) {
+                if (face != was.faces[k].first || element.type() != was.faces[k].second) return false;
+                ++k;
+            }
+        }
+        if (forNextRound && (d->diceTopFaceElementType() == T::Chest) != was.left) return false;
+    }
+    return true;
+}
+
 DiceController::SerializableGridInfoDict DiceController::getCurrentGridInfoDict(bool forNextRound) {
+    // A board whose zone is laid out by a subclass of its own is built every time.
+    if (typeid(*this) != typeid(DiceController)) return buildGridInfoDict(forNextRound);
+    if (snapshotCacheHolds(forNextRound)) return _snapshotCache.cells;
+    SerializableGridInfoDict out = buildGridInfoDict(forNextRound);
+    SnapshotCache& c = _snapshotCache;
+    c.valid = false;
+    c.forNextRound = forNextRound;
+    c.zone = IntRect(_activeZone.xMin, _activeZone.zMin, _activeZone.width, _activeZone.height);
+    c.hasDisabled = static_cast<bool>(_activeZone.disabledArea);
+    c.disabled = c.hasDisabled ? *_activeZone.disabledArea : std::vector<IntVector2>{};
+    c.dice.clear();
+    for (const auto& ref : _activeDices) {
+        const Dice* d = ref.get();
+        if (!d) return out;  // not kept: the next snapshot is built again
+        SnapshotDie die;
+        die.cell = d->coordinate;
+        die.rotation = d->transform()->localRotation();
+        die.hasFaces = static_cast<bool>(d->facesElement);
+        if (d->facesElement)
+            for (const auto& [face, element] : *d->facesElement) die.faces.emplace_back(face, element.type());
+        die.left = forNextRound && d->diceTopFaceElementType() == T::Chest;
+        c.dice.push_back(std::move(die));
+    }
+    c.cells = out;
+    c.valid = true;
+    return out;
+}
+
+DiceController::SerializableGridInfoDict DiceController::buildGridInfoDict(bool forNextRound) {
     GridInfoMap fresh = initGridsInfo(nullptr, true);
     for (const auto& d : _activeDices) {
         if (!d) continue;

@@ -109,6 +109,10 @@ public:
     virtual void printCellsState() const;
 
     // --- snapshot ---
+    // Built again only when the board differs from the last snapshot's (its zone, or a die's
+    // cell, rotation or faces): a battle takes one after every skill, mostly of a board that
+    // did not change. The cells of an unchanged board are the last snapshot's cell objects,
+    // which nothing changes once made.
     virtual SerializableGridInfoDict getCurrentGridInfoDict(bool forNextRound);
     // Puts the board's dice in the order a board restored from its snapshot has (by cell,
     // x then z), so that a battle resumed from a save point searches its blocks in the same
@@ -303,4 +307,26 @@ private:
     static Dice::DiceCallback destroyCallback(engine::Ref<DiceController> self, std::shared_ptr<int> outstanding);
     void onDiceLanded(Dice* dice, bool forInitial);
     void onRollEnd(Dice* dice);
+
+    // The last snapshot and what it was made from.
+    struct SnapshotDie {
+        IntVector2 cell;
+        engine::Quaternion rotation{1, 0, 0, 0};
+        bool hasFaces = false;
+        std::vector<std::pair<Dice::FaceName, Element::Type>> faces;
+        bool left = false;  // a chest left out of the next round's snapshot
+    };
+    struct SnapshotCache {
+        bool valid = false;
+        bool forNextRound = false;
+        IntRect zone;
+        std::vector<IntVector2> disabled;
+        bool hasDisabled = false;
+        std::vector<SnapshotDie> dice;
+        SerializableGridInfoDict cells;
+    };
+    SnapshotCache _snapshotCache;
+    // True when the cache holds the snapshot of the board as it is now.
+    bool snapshotCacheHolds(bool forNextRound) const;
+    SerializableGridInfoDict buildGridInfoDict(bool forNextRound);
 };

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "board/DiceBoardKit_test.h"
@@ -444,6 +447,77 @@ TEST_P(RefillTest, ThePulseQuickensAsTheTurnTimerRunsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUIControllers, RefillTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
+                         boardui::nameOf);
+
+// ------------------------------------------------------------------ the snapshot of an unchanged board
+
+class SnapshotTest : public boardtest::BoardFixture<> {
+protected:
+    DiceController* board() { return kit->board; }
+    // Each cell as text: its key, state, rotation (whole degrees) and faces.
+    static std::string describe(const DiceController::SerializableGridInfoDict& snap) {
+        std::string out;
+        for (const auto& [key, cell] : snap) {
+            out += key + ":" + std::to_string(static_cast<int>(cell->state));
+            if (cell->sv3)
+                out += " " + std::to_string(std::lround(cell->sv3->eulerX)) + "," +
+                       std::to_string(std::lround(cell->sv3->eulerY)) + "," + std::to_string(std::lround(cell->sv3->eulerZ));
+            if (cell->faceElementDict)
+                for (const auto& [face, e] : *cell->faceElementDict)
+                    out += " " + std::to_string(static_cast<int>(face)) + "=" + std::to_string(static_cast<int>(e.type()));
+            out += "; ";
+        }
+        return out;
+    }
+};
+
+TEST_P(SnapshotTest, AnUnchangedBoardGivesTheLastCellsAndEveryChangeOfTheBoardBuildsThemAgain) {
+    kit->init(3, 3, 3, 0, 0, {IntVector2(2, 1)});
+    ASSERT_TRUE(lay({{{0, 0}, T::Fire, T::Water, T::Wood}, {{1, 1}, T::Chest}, {{2, 2}, T::Thunder}}, false, {1, 1}));
+    const auto first = board()->getCurrentGridInfoDict(false);
+    const auto again = board()->getCurrentGridInfoDict(false);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first.at("0|0").get(), again.at("0|0").get()) << "an unchanged board is not built again";
+    EXPECT_EQ(describe(first), describe(again));
+
+    Dice* fire = board()->getTakenDice({0, 0});
+    Dice* thunder = board()->getTakenDice({2, 2});
+    ASSERT_TRUE(fire && thunder);
+    struct Case {
+        const char* change;
+        bool forNextRound;
+        std::function<void()> make;
+        std::function<void(const DiceController::SerializableGridInfoDict&)> check;
+    };
+    const Case cases[] = {
+        {"a die turns", false,
+         [&] { fire->transform()->setLocalRotation(engine::math::euler(engine::Vector3(0, 90, 0))); },
+         [](const auto& s) { EXPECT_EQ(std::lround(s.at("0|0")->sv3->eulerY), 90); }},
+        {"a face changes", false, [&] { (*fire->facesElement)[Dice::FaceName::Up] = Element(T::Heart); },
+         [](const auto& s) { EXPECT_EQ(s.at("0|0")->faceElementDict->at(Dice::FaceName::Up).type(), T::Heart); }},
+        {"a die changes cell", false, [&] { thunder->coordinate = IntVector2(2, 0); },
+         [](const auto& s) {
+             EXPECT_EQ(s.at("2|2")->state, Grid_State::Free);
+             EXPECT_EQ(s.at("2|0")->state, Grid_State::Ready);
+         }},
+        {"the next round's snapshot", true, [] {}, [](const auto& s) { EXPECT_EQ(s.at("1|1")->state, Grid_State::Free); }},
+        {"the save's again", false, [] {}, [](const auto& s) { EXPECT_EQ(s.at("1|1")->state, Grid_State::Ready); }},
+        {"a cell joins the zone", false, [&] { board()->activeZone_readyonly().disabledArea->clear(); },
+         [](const auto& s) { EXPECT_EQ(s.count("2|1"), 1u); }},
+        {"a die leaves the board", false, [&] { board()->destroyStart(thunder); },
+         [](const auto& s) { EXPECT_EQ(s.at("2|0")->state, Grid_State::Free); }},
+    };
+    std::string before = describe(again);
+    for (const Case& c : cases) {
+        c.make();
+        const auto snap = board()->getCurrentGridInfoDict(c.forNextRound);
+        EXPECT_NE(describe(snap), before) << c.change;
+        c.check(snap);
+        before = describe(snap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUIControllers, SnapshotTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
                          boardui::nameOf);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "board/Zone.h"
 
 #include <exception>
+#include <mutex>
+#include <unordered_map>
 
 #include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
@@ -43,7 +45,59 @@ void Zone::init(bool forceInit) {
     real_type = static_cast<ZoneType>(type);
 }
 
+namespace {
+
+// Layouts parsed before, by their text: every fight of a route reads its zone's row again
+// (a new row object with the same text), and the layout's parse is most of a fight's start.
+// Each caller gets a copy of its own: the board and its input share, and change, the
+// disabled cells of theirs.
+struct ParsedZone {
+    std::shared_ptr<const ZoneLayout> layout;
+    int activeZoneCount = 0;
+};
+
+struct ParsedZones {
+    std::mutex lock;
+    std::unordered_map<std::string, ParsedZone> byText;
+};
+
+ParsedZones& parsedZones() {
+    static ParsedZones zones;
+    return zones;
+}
+
+// A content has a few dozen zones; more texts than this are some other use (tests of
+// malformed layouts): the store starts again.
+constexpr size_t kMaxParsedZones = 256;
+
+std::shared_ptr<ZoneLayout> copyOf(const ZoneLayout& parsed) {
+    auto copy = std::make_shared<ZoneLayout>(parsed);
+    if (parsed.activeZone.disabledArea)
+        copy->activeZone.disabledArea = std::make_shared<std::vector<IntVector2>>(*parsed.activeZone.disabledArea);
+    return copy;
+}
+
+}  // namespace
+
 std::shared_ptr<ZoneLayout> Zone::getParsedZoneDataDict() {
+    auto& zones = parsedZones();
+    {
+        std::lock_guard<std::mutex> guard(zones.lock);
+        auto it = zones.byText.find(data);
+        if (it != zones.byText.end()) {
+            activeZoneCount = it->second.activeZoneCount;
+            return copyOf(*it->second.layout);
+        }
+    }
+    std::shared_ptr<ZoneLayout> layout = parseZoneData();
+    if (!layout) return nullptr;
+    std::lock_guard<std::mutex> guard(zones.lock);
+    if (zones.byText.size() >= kMaxParsedZones) zones.byText.clear();
+    zones.byText[data] = ParsedZone{copyOf(*layout), activeZoneCount};
+    return layout;
+}
+
+std::shared_ptr<ZoneLayout> Zone::parseZoneData() {
     activeZoneCount = 0;
     try {
         Value json = Value::parse(data);

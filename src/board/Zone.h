@@ -43,7 +43,11 @@ public:
     void init(bool forceInit) override;
     // Parses `data`. A layout that is not valid JSON, lacks a key or a floor cell, or holds
     // a value of the wrong kind is logged and gives none (activeZoneCount then stays 0).
+    // A text parsed before is not parsed again: the layout is a copy of the first parse's.
     std::shared_ptr<ZoneLayout> getParsedZoneDataDict();
 
     static const MemberTable<Zone>& members();
+
+private:
+    std::shared_ptr<ZoneLayout> parseZoneData();
 };

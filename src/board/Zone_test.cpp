@@ -60,6 +60,37 @@ TEST_F(ZoneTest, FloorCellsTurnAQuarterLessAndInactiveCellsAreListedInOrder) {
     EXPECT_EQ(zone.activeZoneCount, 34);
 }
 
+TEST_F(ZoneTest, ALayoutReadAgainIsTheFirstReadsInACopyOfItsOwnAndAnotherTextIsReadAfresh) {
+    boardtest::LayoutShape shape;
+    shape.inactive = {{4, 1}};
+    Value j = boardtest::layoutJson(shape);
+    Zone first = zoneOf(j);
+    auto a = first.getParsedZoneDataDict();
+    ASSERT_TRUE(a && a->activeZone.disabledArea);
+    // The caller changes its layout, as the board and its input do with the disabled cells.
+    a->activeZone.disabledArea->push_back({0, 0});
+    a->zoneData[0][0].tileId = 1;
+
+    Zone second = zoneOf(j);  // the next fight's row of the same zone
+    auto b = second.getParsedZoneDataDict();
+    ASSERT_TRUE(b && b->activeZone.disabledArea);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_NE(a->activeZone.disabledArea.get(), b->activeZone.disabledArea.get());
+    EXPECT_EQ(*b->activeZone.disabledArea, (std::vector<IntVector2>{{4, 1}}));
+    EXPECT_EQ(b->zoneData[0][0].tileId, 175);
+    EXPECT_EQ(second.activeZoneCount, 35);
+
+    // The same zone id with other content: its own layout.
+    j["layer0Data"]["0"]["0"]["tileId"] = 176;
+    j["layer0Data"]["2"]["2"]["active"] = 0;
+    Zone changed = zoneOf(j);
+    auto c = changed.getParsedZoneDataDict();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->zoneData[0][0].tileId, 176);
+    EXPECT_EQ(changed.activeZoneCount, 34);
+    EXPECT_EQ(*c->activeZone.disabledArea, (std::vector<IntVector2>{{2, 2}, {4, 1}}));
+}
+
 TEST_F(ZoneTest, ActiveRectangleComesFromActivezoneWhateverTheMapSize) {
     boardtest::LayoutShape shape;
     shape.mapWidth = 6;

@@ -23,7 +23,7 @@ LoadingState& state() {
 }  // namespace
 
 LoadingPopupController* Loading::overlay() { return state().overlay.get(); }
-std::vector<Loading::SceneLoad> Loading::sceneLoads() { return state().loads; }
+const std::vector<Loading::SceneLoad>& Loading::sceneLoads() { return state().loads; }
 void Loading::resetForTests() { state() = LoadingState{}; }
 
 LoadingPopupController* Loading::ensureOverlay() {

@@ -28,8 +28,9 @@ public:
 
     // The overlay, or none.
     static LoadingPopupController* overlay();
-    // Every LoadScene call since the last reset, in order.
-    static std::vector<SceneLoad> sceneLoads();
+    // Every LoadScene call since the last reset, in order (the list itself: a headless
+    // battle reads it after every frame; a later LoadScene may move it).
+    static const std::vector<SceneLoad>& sceneLoads();
     static void resetForTests();
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/EngineCore.h"
+#include "platform/engine/FreedTransforms.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
@@ -108,6 +109,7 @@ void EngineCore::destroyAll() {
     runDestruction();
     inStep = false;
     clearRoutines();  // any that onDestroy handlers started
+    for (auto& [id, go] : objects) notifyTransformFreed(go->transform_);
     objects.clear();
     destroyedObjects.clear();
     destroyedComponents.clear();

@@ -308,3 +308,49 @@ TEST_F(GameObjectTest, ReparentingUnderInactiveParentDisables) {
     EXPECT_EQ(hidden->transform()->parent(), nullptr);
     EXPECT_TRUE(logs.contains("descendant", LogLevel::Error));
 }
+
+namespace {
+
+// Updates run in the order the objects and components were made, whatever was switched off,
+// on again or destroyed in between (the list closes its holes without sorting again, and
+// sorts when a component comes back out of order).
+TEST_F(GameObjectTest, UpdatesKeepTheOrderObjectsWereMadeInAcrossRemovalsAndReturns) {
+    auto j = std::make_shared<Journal>();
+    std::vector<Probe*> probes;
+    for (const char* tag : {"a", "b", "c", "d"}) probes.push_back(GameObject::create(tag)->addComponent<Probe>(j, tag));
+    auto updates = [&] {
+        j->lines.clear();
+        Engine::step(0.01f);
+        std::string out;
+        for (const auto& l : j->lines)
+            if (l.size() > 7 && l.substr(l.size() - 7) == ".update") out += l.substr(0, l.size() - 7);
+        return out;
+    };
+    EXPECT_EQ(updates(), "abcd");
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const char* order;
+    };
+    GameObject* late = nullptr;
+    const Case cases[] = {
+        {"b off", [&] { probes[1]->setEnabled(false); }, "acd"},
+        {"d off", [&] { probes[3]->setEnabled(false); }, "ac"},
+        {"a new object", [&] { late = GameObject::create("e"); late->addComponent<Probe>(j, "e"); }, "ace"},
+        {"b on again", [&] { probes[1]->setEnabled(true); }, "abce"},
+        {"a destroyed", [&] { destroy(probes[0]->gameObject()); }, "bce"},
+        {"d on again", [&] { probes[3]->setEnabled(true); }, "bcde"},
+        {"c off and on", [&] {
+             probes[2]->setEnabled(false);
+             probes[2]->setEnabled(true);
+         },
+         "bcde"},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        updates();  // the frame a change is made in (a new component starts in it)
+        EXPECT_EQ(updates(), c.order) << c.change;
+    }
+}
+
+}  // namespace

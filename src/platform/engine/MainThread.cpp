@@ -1,9 +1,9 @@
 #include "platform/engine/MainThread.h"
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Log.h"
 
@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 std::mutex queueMutex;
-std::deque<std::function<void()>> queue;
+// A vector, not a deque: the frame loop drains it every frame, mostly empty, and an empty
+// vector costs no allocation to make or to swap with.
+std::vector<std::function<void()>> queue;
 // Read from worker threads (callbacks ask where they run) while the frame loop marks
 // itself each step, so the id is atomic.
 std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
@@ -27,9 +29,10 @@ bool MainThread::isMainThread() { return std::this_thread::get_id() == mainId.lo
 void MainThread::markCurrent() { mainId.store(std::this_thread::get_id(), std::memory_order_relaxed); }
 
 void MainThread::drain() {
-    std::deque<std::function<void()>> jobs;
+    std::vector<std::function<void()>> jobs;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
+        if (queue.empty()) return;
         jobs.swap(queue);
     }
     for (auto& job : jobs) {

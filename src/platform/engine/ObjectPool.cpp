@@ -98,6 +98,8 @@ void ObjectPool::setHolderParent(Transform* parent) {
 
 void ObjectPool::prune(size_t group) {
     auto& list = groups_[group].instances;
+    // Every spawn prunes its group: most find no destroyed instance, and need no look-ups.
+    if (std::all_of(list.begin(), list.end(), [](const Instance& i) { return static_cast<bool>(i.transform); })) return;
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         Instance& inst = list[i];

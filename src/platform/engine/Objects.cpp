@@ -2,8 +2,22 @@
 #include <algorithm>
 
 #include "platform/engine/EngineCore.h"
+#include "platform/engine/FreedTransforms.h"
 
 namespace engine {
+
+namespace {
+TransformFreedHook& transformFreedHook() {
+    static TransformFreedHook hook = nullptr;
+    return hook;
+}
+}  // namespace
+
+void setTransformFreedHook(TransformFreedHook hook) { transformFreedHook() = hook; }
+
+void notifyTransformFreed(const Transform* transform) {
+    if (TransformFreedHook hook = transformFreedHook()) hook(transform);
+}
 
 // ---------------------------------------------------------------------------------------
 // Phase lists
@@ -31,19 +45,24 @@ void PhaseList::remove(Component* c) {
 }
 
 std::vector<Component*>& PhaseList::prepare() {
+    bool moved = false;
     if (holes_) {
+        // Closing the holes keeps the order: a sorted list stays sorted (add tells when an
+        // append breaks it), so only the slots are numbered again.
         items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
         holes_ = 0;
-        unsorted_ = true;
+        moved = true;
     }
     if (unsorted_) {
         std::stable_sort(items_.begin(), items_.end(), [](Component* a, Component* b) {
             return std::make_pair(a->gameObject()->instanceId(), a->instanceId()) <
                    std::make_pair(b->gameObject()->instanceId(), b->instanceId());
         });
-        for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
         unsorted_ = false;
+        moved = true;
     }
+    if (moved)
+        for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
     return items_;
 }
 
@@ -207,6 +226,8 @@ void EngineCore::freeObject(GameObject* go) {
             dropInvokes(c.get());
         }
     }
+    if (TransformFreedHook hook = transformFreedHook())
+        for (GameObject* o : tree) hook(o->transform_);
     for (GameObject* o : tree) objects.erase(o->instanceId());
 }
 

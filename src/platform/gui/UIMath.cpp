@@ -11,8 +11,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/engine/FreedTransforms.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/gui/UIMathKept.h"
 #include "platform/gui/UITypeCache.h"
 #include "platform/gui/UIWidget.h"
 
@@ -90,14 +92,18 @@ struct UIMathShapeHash {
     }
 };
 
-// Main thread only, as the UI. Shapes of freed objects are told apart by instance id; all are
-// dropped when they grow large.
+// Main thread only, as the UI. A freed object's shapes and answers are dropped when the
+// engine frees it (uiMathForget); an object freed at the same address later is still told
+// apart by instance id. All are dropped when they grow large.
 struct UIMathShapes {
     std::unordered_map<UIMathShapeKey, UIMathShape, UIMathShapeHash> byContent;
     size_t nodes = 0;
 };
+void uiMathForget(const engine::Transform* t);
 UIMathShapes& uiMathShapes() {
     static UIMathShapes shapes;
+    static const bool hooked = (engine::setTransformFreedHook(&uiMathForget), true);
+    (void)hooked;
     return shapes;
 }
 constexpr size_t kUIMathMaxShapeNodes = 400000;
@@ -359,7 +365,30 @@ std::unordered_map<UIMathMemoKey, UIMathBoundsMemo, UIMathMemoHash>& uiMathMemos
     static std::unordered_map<UIMathMemoKey, UIMathBoundsMemo, UIMathMemoHash> memos;
     return memos;
 }
+// Under each content, the spaces it has answers in (a few: its own, its panel's), so that
+// the answers of a freed content are found without a walk of every answer.
+std::unordered_map<const engine::Transform*, std::vector<const engine::Transform*>>& uiMathMemoSpaces() {
+    static std::unordered_map<const engine::Transform*, std::vector<const engine::Transform*>> spaces;
+    return spaces;
+}
 constexpr size_t kUIMathMaxMemos = 8192;
+
+void uiMathForget(const engine::Transform* t) {
+    auto& shapes = uiMathShapes();
+    for (bool considerInactive : {false, true}) {
+        auto it = shapes.byContent.find(UIMathShapeKey{t, considerInactive});
+        if (it == shapes.byContent.end()) continue;
+        shapes.nodes -= std::min(shapes.nodes, it->second.nodes.size());
+        shapes.byContent.erase(it);
+    }
+    auto& spaces = uiMathMemoSpaces();
+    auto at = spaces.find(t);
+    if (at == spaces.end()) return;
+    auto& memos = uiMathMemos();
+    for (const engine::Transform* relativeTo : at->second)
+        for (bool considerInactive : {false, true}) memos.erase(UIMathMemoKey{t, relativeTo, considerInactive});
+    spaces.erase(at);
+}
 
 bool uiMathSameMatrix(const engine::Matrix4x4& a, const engine::Matrix4x4& b) {
     return std::memcmp(&a, &b, sizeof(engine::Matrix4x4)) == 0;  // bit for bit (NaN, -0)
@@ -392,8 +421,14 @@ std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform*
     std::optional<UIBounds> out;
     uiMathReplay(shape, start, relativeTo && !ownSpace ? &toRelative : nullptr, out);
     if (it == memos.end()) {
-        if (memos.size() >= kUIMathMaxMemos) memos.clear();
+        auto& spaces = uiMathMemoSpaces();
+        if (memos.size() >= kUIMathMaxMemos) {
+            memos.clear();
+            spaces.clear();
+        }
         it = memos.emplace(key, UIMathBoundsMemo{}).first;
+        auto& kept = spaces[content];
+        if (std::find(kept.begin(), kept.end(), relativeTo) == kept.end()) kept.push_back(relativeTo);
     }
     UIMathBoundsMemo& m = it->second;
     m.contentId = content->instanceId();
@@ -409,6 +444,12 @@ std::optional<UIBounds> bounds(engine::Transform* relativeTo, engine::Transform*
 std::optional<UIBounds> UIMath::calculateRelativeWidgetBounds(engine::Transform* relativeTo, engine::Transform* content,
                                                               bool considerInactive) {
     return bounds(relativeTo, content, considerInactive);
+}
+
+size_t uiMathKeptMeasures() {
+    size_t spaces = 0;
+    for (const auto& [content, list] : uiMathMemoSpaces()) spaces += list.size();
+    return uiMathShapes().byContent.size() + uiMathMemos().size() + spaces;
 }
 
 Vector2 UIMath::constrainRect(Vector2 rectMin, Vector2 rectMax, Vector2 areaMin, Vector2 areaMax) {

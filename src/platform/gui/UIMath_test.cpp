@@ -14,6 +14,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/Transform.h"
 #include "platform/gui/UIMath.h"
+#include "platform/gui/UIMathKept.h"
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
 
@@ -371,6 +372,41 @@ TEST_F(UIMathBoundsTest, TurnedAndScaledSubtreesGiveTheTopDownProductsBitForBit)
                     << ", " << got->max.y << ", " << got->max.z << ") against (" << want->min.x << ", " << want->min.y
                     << ", " << want->min.z << ")-(" << want->max.x << ", " << want->max.y << ", " << want->max.z << ")";
             }
+}
+
+}  // namespace
+
+namespace {
+
+// A table's icons come and go (a filter pass, a world of a new size): what the measure keeps
+// of an icon leaves with it, so the store holds no more after ten rounds than after one, and
+// the answers stay right.
+TEST_F(UIMathBoundsTest, WhatIsKeptOfMeasuredObjectsLeavesWithThemOverCreateAndDestroyRounds) {
+    GameObject* panel = GameObject::create("panel");
+    const size_t before = uiMathKeptMeasures();
+    size_t afterFirst = 0;
+    for (int round = 0; round < 10; ++round) {
+        GameObject* table = GameObject::create("table", panel->transform());
+        for (int i = 0; i < 40; ++i) {
+            GameObject* icon = GameObject::create("icon", table->transform());
+            icon->transform()->setLocalPosition({static_cast<float>(10 * i), 0, 0});
+            uiMathTestSprite("frame", icon->transform(), {0, 0, 0}, 8, 8);
+            uiMathTestSprite("mark", icon->transform(), {2, 2, 0}, 2, 2);
+            // Each icon measured in its own space and in the panel's, as a table's layout does.
+            uiMathExpectBox(UIMath::calculateRelativeWidgetBounds(icon->transform()), UIMathTestBox{-4, -4, 4, 4},
+                            "icon in its own space");
+            UIMath::calculateRelativeWidgetBounds(panel->transform(), icon->transform());
+        }
+        const float right = 10 * 39 + 4;
+        uiMathExpectBox(UIMath::calculateRelativeWidgetBounds(panel->transform(), table->transform()),
+                        UIMathTestBox{-4, -4, right, 4}, "round " + std::to_string(round));
+        EXPECT_GT(uiMathKeptMeasures(), before + 80) << "the round's measures are kept while its icons live";
+        engine::destroy(table);
+        step(1);
+        if (round == 0) afterFirst = uiMathKeptMeasures();
+        EXPECT_EQ(uiMathKeptMeasures(), afterFirst) << "round " << round;
+    }
+    EXPECT_EQ(afterFirst, before);
 }
 
 }  // namespace

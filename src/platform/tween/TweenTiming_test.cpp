@@ -125,3 +125,59 @@ TEST_F(TweenTimingTest, NextDeadlineSeesTheNextTweenEnd) {
     EXPECT_FLOAT_EQ(value, 1.0f);
     EXPECT_EQ(Tweens::activeCount(), 0u);
 }
+
+// Within one frame the manager brings every tween to each deadline, and once more to the
+// frame's end; a tween already there, paused or complete is passed over. A tween paused
+// and played again at deadlines inside the frame runs exactly from the moment it is played,
+// and one that ends where the frame ends completes once, at its end.
+TEST_F(TweenTimingTest, APausedTweenPlayedAtADeadlineRunsFromThatMomentAtEveryStep) {
+    for (float s : {0.5f, 1.0f, 0.0f /* advanceUntilIdle */}) {
+        engine::Engine::resetForTests();
+        auto* host = GameObject::create("host")->addComponent<Host>();
+        float paused = 0, plain = 0;
+        std::vector<double> ends;
+        auto held = to<float>([&] { return paused; }, [&](const float& v) { paused = v; }, 1.0f, 1.0f);
+        held->pause();
+        to<float>([&] { return plain; }, [&](const float& v) { plain = v; }, 1.0f, 1.0f)->onComplete([&] {
+            ends.push_back(Time::time());
+        });
+        host->invoke("play", [held] { held->play(); }, 0.25f);
+        host->invoke("pause", [held] { held->pause(); }, 0.375f);
+        host->invoke("play again", [held] { held->play(); }, 0.5f);
+        if (s > 0)
+            while (Time::time() < 1.0 - 1e-9) Engine::step(s);
+        else
+            Engine::advanceUntilIdle(1.0);
+        EXPECT_DOUBLE_EQ(Time::time(), 1.0) << stepName(s);
+        // Played for 0.125 s, then from 0.5 to 1.0.
+        EXPECT_NEAR(paused, 0.625f, 1e-5) << stepName(s);
+        EXPECT_FLOAT_EQ(plain, 1.0f) << stepName(s);
+        ASSERT_EQ(ends.size(), 1u) << stepName(s);
+        EXPECT_NEAR(ends[0], 1.0, 1e-9) << stepName(s);
+        EXPECT_TRUE(held->isPlaying()) << stepName(s);
+    }
+}
+
+// Ended tweens leave the running list in place: the others keep their order, and the ended
+// ones' callbacks (and what they hold) are let go.
+TEST_F(TweenTimingTest, EndedTweensLeaveTheRunningListInOrderAndLetGoOfTheirCallbacks) {
+    std::vector<float> values(6, 0.0f);
+    auto held = std::make_shared<int>(0);
+    std::vector<std::weak_ptr<Tween>> tweens;
+    for (int i = 0; i < 6; ++i) {
+        float* v = &values[static_cast<size_t>(i)];
+        // The odd ones end after 0.1 s, the even ones after 1 s; all are found by one id.
+        auto t = to<float>([v] { return *v; }, [v](const float& x) { *v = x; }, 1.0f, i % 2 ? 0.1f : 1.0f);
+        t->setId("row")->onComplete([held] { ++*held; });
+        tweens.push_back(t);
+    }
+    EXPECT_EQ(held.use_count(), 7);
+    Engine::step(0.2f);
+    EXPECT_EQ(*held, 3);
+    EXPECT_EQ(held.use_count(), 4);  // the three ended tweens let go of their callbacks
+    const auto found = Tweens::find("row");
+    ASSERT_EQ(found.size(), 3u);
+    for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], tweens[2 * i].lock()) << i;
+    EXPECT_TRUE(Tweens::indexConsistent());
+    EXPECT_EQ(Tweens::activeCount(), 3u);
+}

@@ -27,6 +27,8 @@ struct Manager {
     Ease defaultEase = Ease::Linear;
     bool hooked = false;
     bool updating = false;
+    // The room of the last prune's list of dead tweens.
+    std::vector<TweenPtr> deadScratch;
 };
 
 Manager& manager() {
@@ -122,20 +124,25 @@ void Tweens::advanceTo(double f) {
     const int64_t frame = engine::Time::frameCount();
     const FrameRates rates = frameRates();
     for (size_t i = 0; i < count; ++i) {
-        TweenPtr t = m.running[i];
-        if (!t->isActive() || t->isNested()) {
+        Tween* listed = m.running[i].get();
+        if (!listed->isActive() || listed->isNested()) {
             dropped = true;
             continue;
         }
-        const double rate = rates.of(*t);
+        Tween& t = *listed;
+        const double rate = rates.of(t);
         double end;
-        double due = dueOf(*t, end, frame, rate);
-        double base = baseOf(*t, frame);
-        double target = t->elapsed_ + (f - base) * rate * t->timeScale_;
+        double due = dueOf(t, end, frame, rate);
+        double base = baseOf(t, frame);
+        double target = t.elapsed_ + (f - base) * rate * t.timeScale_;
         // Its own end is reached exactly, whatever the rounding of the fractions.
         if (due <= f + 1e-12 && end > target) target = end;
-        t->frameBase_ = std::max(base, f);
-        if (!t->advanceToTime(target)) dropped = true;
+        t.frameBase_ = std::max(base, f);
+        // A tween that stays where it is (paused, complete, or already current at this moment:
+        // a frame that ends on a deadline brings every tween there twice) has nothing to do.
+        if (!t.targetGone() && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) continue;
+        TweenPtr keep = m.running[i];  // kept while its callbacks run
+        if (!keep->advanceToTime(target)) dropped = true;
     }
     m.updating = false;
     if (dropped || m.running.size() != count) prune();
@@ -175,16 +182,27 @@ void Tweens::rekey(Tween& t, const TweenId& oldId, const TweenId& oldTarget) {
 }
 
 void Tweens::prune() {
-    auto& r = manager().running;
+    auto& m = manager();
+    auto& r = m.running;
+    // In place, in order, with the dead kept in a list that keeps its room between prunes.
     std::vector<TweenPtr> dead;
-    auto keep = std::stable_partition(r.begin(), r.end(), [](const TweenPtr& t) { return t->isActive() && !t->isNested(); });
-    for (auto it = keep; it != r.end(); ++it) {
-        unlist(**it);
-        if (!(*it)->isActive()) dead.push_back(*it);
+    dead.swap(m.deadScratch);
+    size_t kept = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        TweenPtr& t = r[i];
+        if (t->isActive() && !t->isNested()) {
+            if (kept != i) r[kept] = std::move(t);
+            ++kept;
+            continue;
+        }
+        unlist(*t);
+        if (!t->isActive()) dead.push_back(std::move(t));
     }
-    r.erase(keep, r.end());
+    r.resize(kept);
     // Outside every callback now: let go of what the dead tweens' callbacks hold.
     for (auto& t : dead) t->releaseCallbacks();
+    dead.clear();
+    if (m.deadScratch.capacity() < dead.capacity()) m.deadScratch.swap(dead);
 }
 
 void Tweens::hookOnce() {
