@@ -20,6 +20,7 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITestScene.h"
 #include "tutorial/Tuto_Data.h"
+#include "tutorial/onboarding/TutoTourTaps_test.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/DialogPopup.h"
 #include "ui/GeneralImagePopupController.h"
@@ -34,7 +35,7 @@ namespace {
 using TutoTouchXGS = qbtest::GameServer;
 using TutoTouchXStep = Tuto_Step;
 
-class TutoTourTouchExtractionTest : public starmaptest::StarMapTest {
+class TutoTourTouchExtractionTest : public starmaptest::StarMapTest, protected tutotaps::Taps {
   protected:
     void SetUp() override {
         StarMapTest::SetUp();
@@ -61,11 +62,10 @@ class TutoTourTouchExtractionTest : public starmaptest::StarMapTest {
                                                                      {"achievement_id", 2}});
         InfoController::GetInstance()->setInstanceInfo(settings);
         lobby->extractionLayerTemplate = ExtractionLayer::screenTemplate();
-        clickToken =
-            UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
+        listenToClicks();
     }
     void TearDown() override {
-        UIEventGManager::onClick.unsubscribe(clickToken);
+        stopListening();
         PopupQueueController::ENABLE_POPUP = keptQueue;
         StarMapTest::TearDown();
     }
@@ -106,40 +106,11 @@ class TutoTourTouchExtractionTest : public starmaptest::StarMapTest {
         auto* p = tour ? tour->_blockTouchPanelTrans.get() : nullptr;
         return p ? p->gameObject()->name() : "";
     }
-    // A face a finger can press at a spot of the screen (the template stacks its controls).
-    static engine::GameObject* face(engine::GameObject* go, float x, float y) {
-        go->transform()->setLocalPosition(engine::Vector3(x, y, 0));
-        auto* sprite = go->getComponent<gui::UISprite>();
-        if (!sprite) sprite = go->addComponent<gui::UISprite>();
-        sprite->setDimensions(160, 100);
-        auto* collider = go->getComponent<engine::BoxCollider>();
-        if (!collider) collider = go->addComponent<engine::BoxCollider>();
-        collider->size = engine::Vector3(160, 100, 1);
-        if (!go->getComponent<gui::UIButton>()) go->addComponent<gui::UIButton>();
-        return go;
-    }
-    static engine::GameObject* named(engine::Transform* root, const std::string& name) {
-        if (!root) return nullptr;
-        if (root->gameObject()->name() == name) return root->gameObject();
-        for (engine::Transform* c : root->children())
-            if (engine::GameObject* go = named(c, name)) return go;
-        return nullptr;
-    }
     bool answers(engine::GameObject* go) {
-        EXPECT_NE(go, nullptr);
-        if (!go) return false;
-        const auto before = std::count(clicked.begin(), clicked.end(), go);
-        gui::testing::UITestScene::tapOn(camera, go, [this] { step(1, 0.02f); });
-        return std::count(clicked.begin(), clicked.end(), go) > before;
+        return tapReaches(go, [this] { step(1, 0.02f); });
     }
     void backKey() {
-        const bool kept = PopupGManager::enableBackKey;
-        PopupGManager::enableBackKey = true;
-        engine::Input::injectKeyDown(engine::KeyCode::Escape);
-        step(1, 0.02f);
-        engine::Input::injectKeyUp(engine::KeyCode::Escape);
-        step(40, 0.02f);
-        PopupGManager::enableBackKey = kept;
+        pressBackKey([this] { step(1, 0.02f); }, [this] { step(40, 0.02f); });
     }
 
     // The single or the group lesson, from its screen's dialog to the completion popup.
@@ -192,9 +163,6 @@ class TutoTourTouchExtractionTest : public starmaptest::StarMapTest {
 
     bool keptQueue = true;
     Tuto_Part2Controller* tour = nullptr;
-    engine::Camera* camera = nullptr;
-    std::vector<const engine::GameObject*> clicked;
-    engine::EventToken clickToken{};
 };
 
 TEST_F(TutoTourTouchExtractionTest, TheSingleLessonsConfirmationPassesOnlyItsConfirm) {

@@ -17,6 +17,7 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITestScene.h"
 #include "tutorial/Tuto_Data.h"
+#include "tutorial/onboarding/TutoTourTaps_test.h"
 #include "tutorial/onboarding/TutoTourLessonWorld_test.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/DialogPopup.h"
@@ -28,15 +29,14 @@ namespace {
 
 using TutoTouchMergeStep = Tuto_Step;
 
-class TutoTourTouchMergeTest : public TutoTourLessonWorld<mergeworld::MergeWorld> {
+class TutoTourTouchMergeTest : public TutoTourLessonWorld<mergeworld::MergeWorld>, protected tutotaps::Taps {
   protected:
     void SetUp() override {
         TutoTourLessonWorld::SetUp();
-        clickToken =
-            UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
+        listenToClicks();
     }
     void TearDown() override {
-        UIEventGManager::onClick.unsubscribe(clickToken);
+        stopListening();
         TutoTourLessonWorld::TearDown();
     }
     HeroMergeLayer* openLesson() {
@@ -57,41 +57,12 @@ class TutoTourTouchMergeTest : public TutoTourLessonWorld<mergeworld::MergeWorld
         auto* p = tour ? tour->_blockTouchPanelTrans.get() : nullptr;
         return p ? p->gameObject()->name() : "";
     }
-    // A face a finger can press; `at` none: where it is.
-    static engine::GameObject* face(engine::GameObject* go, const engine::Vector3* at = nullptr) {
-        if (at) go->transform()->setLocalPosition(*at);
-        auto* sprite = go->getComponent<gui::UISprite>();
-        if (!sprite) sprite = go->addComponent<gui::UISprite>();
-        sprite->setDimensions(160, 100);
-        auto* collider = go->getComponent<engine::BoxCollider>();
-        if (!collider) collider = go->addComponent<engine::BoxCollider>();
-        collider->size = engine::Vector3(160, 100, 1);
-        if (!go->getComponent<gui::UIButton>()) go->addComponent<gui::UIButton>();
-        return go;
-    }
-    static engine::GameObject* button(const char* name, engine::Transform* parent, engine::Vector3 at) {
-        return face(engine::GameObject::create(name, parent), &at);
-    }
-    static engine::GameObject* named(engine::Transform* root, const std::string& name) {
-        if (!root) return nullptr;
-        if (root->gameObject()->name() == name) return root->gameObject();
-        for (engine::Transform* c : root->children())
-            if (engine::GameObject* go = named(c, name)) return go;
-        return nullptr;
-    }
     bool answers(engine::GameObject* go) {
-        EXPECT_NE(go, nullptr);
-        if (!go) return false;
-        const auto before = std::count(clicked.begin(), clicked.end(), go);
-        gui::testing::UITestScene::tapOn(camera, go, [this] { step(1, 0.02f); });
-        return std::count(clicked.begin(), clicked.end(), go) > before;
+        return tapReaches(go, [this] { step(1, 0.02f); });
     }
     static void click(engine::GameObject* go) { UIEventGManager::onClickCallback(go); }
 
     Tuto_Part2Controller* tour = nullptr;
-    engine::Camera* camera = nullptr;
-    std::vector<const engine::GameObject*> clicked;
-    engine::EventToken clickToken{};
 };
 
 TEST_F(TutoTourTouchMergeTest, TheSelectorTheMergeButtonAndTheConfirmPassOnlyTheLessonsControl) {
@@ -102,7 +73,7 @@ TEST_F(TutoTourTouchMergeTest, TheSelectorTheMergeButtonAndTheConfirmPassOnlyThe
     ASSERT_EQ(panel(), "Tuto_BlockTouchPanel_15_1");
     engine::GameObject* beside = button("Beside", m->transform(), {-450, -250, 0});
     const engine::Vector3 mergeAt(450, -250, 0);
-    face(m->mergeButton->gameObject(), &mergeAt);
+    face(m->mergeButton->gameObject(), mergeAt);
 
     // The recipe selector the centre slot opens: its heroes answer, nothing else.
     click(m->centerHeroMergeNode->gameObject());

@@ -41,6 +41,7 @@
 #include "shop/summon/HeroSummonPopupController.h"
 #include "shop/summon/HeroSummonSpecialController.h"
 #include "tutorial/Tuto_BlockTouch.h"
+#include "tutorial/onboarding/TutoTourTaps_test.h"
 #include "tutorial/onboarding/Tuto_Part2TestKit_test.h"
 #include "ui/GeneralPopupController.h"
 #include "ui/PopupName.h"
@@ -50,62 +51,29 @@ namespace {
 using tutopart2kit::TutoPart2Kit;
 using TutoTouchPopupsStep = Tuto_Step;
 
-class TutoTourTouchPopupsTest : public TutoPart2Kit {
+class TutoTourTouchPopupsTest : public TutoPart2Kit, protected tutotaps::Taps {
   protected:
     void SetUp() override {
         TutoPart2Kit::SetUp();
         gui::testing::UITestScene::pixelScreen(uiRoot);
         camera = gui::testing::UITestScene::addCamera(uiRoot->transform());
-        clickToken =
-            UIEventGManager::onClick.subscribe([this](engine::GameObject* go) { clicked.push_back(go); });
+        listenToClicks();
         HeroSummonPopupController::registerTemplate();
         MissionBonusPopupController::registerTemplate();
     }
     void TearDown() override {
-        UIEventGManager::onClick.unsubscribe(clickToken);
+        stopListening();
         TutoPart2Kit::TearDown();
     }
 
-    // A face a finger can press, at a spot of its parent.
-    static engine::GameObject* face(engine::GameObject* go, float x, float y) {
-        go->transform()->setLocalPosition(engine::Vector3(x, y, 0));
-        auto* sprite = go->getComponent<gui::UISprite>();
-        if (!sprite) sprite = go->addComponent<gui::UISprite>();
-        sprite->setDimensions(160, 100);
-        auto* collider = go->getComponent<engine::BoxCollider>();
-        if (!collider) collider = go->addComponent<engine::BoxCollider>();
-        collider->size = engine::Vector3(160, 100, 1);
-        if (!go->getComponent<gui::UIButton>()) go->addComponent<gui::UIButton>();
-        return go;
-    }
-    static engine::GameObject* button(const char* name, engine::Transform* parent, float x, float y) {
-        return face(engine::GameObject::create(name, parent), x, y);
-    }
-    static engine::GameObject* named(engine::Transform* root, const std::string& name) {
-        if (!root) return nullptr;
-        if (root->gameObject()->name() == name) return root->gameObject();
-        for (engine::Transform* c : root->children())
-            if (engine::GameObject* go = named(c, name)) return go;
-        return nullptr;
-    }
     // Whether a real tap on the object reaches it.
     bool answers(engine::GameObject* go) {
-        EXPECT_NE(go, nullptr);
-        if (!go) return false;
-        const auto before = std::count(clicked.begin(), clicked.end(), go);
-        gui::testing::UITestScene::tapOn(camera, go, [this] { step(1, 0.02f); });
-        return std::count(clicked.begin(), clicked.end(), go) > before;
+        return tapReaches(go, [this] { step(1, 0.02f); });
     }
     void settle() { step(40, 0.02f); }
     // The device's back key, with the popups' back key on.
     void backKey() {
-        const bool kept = PopupGManager::enableBackKey;
-        PopupGManager::enableBackKey = true;
-        engine::Input::injectKeyDown(engine::KeyCode::Escape);
-        step(1, 0.02f);
-        engine::Input::injectKeyUp(engine::KeyCode::Escape);
-        settle();
-        PopupGManager::enableBackKey = kept;
+        pressBackKey([this] { step(1, 0.02f); }, [this] { settle(); });
     }
     GeneralPopupController* generalPopup(PopupName name = PopupName::POPUP_GENERAL_CONFIRM) {
         auto* p = PopupGManager::Create<GeneralPopupController>("GeneralPopup");
@@ -231,10 +199,7 @@ class TutoTourTouchPopupsTest : public TutoPart2Kit {
         return l;
     }
 
-    engine::Camera* camera = nullptr;
     Tuto_Part2Controller* tour = nullptr;
-    std::vector<const engine::GameObject*> clicked;
-    engine::EventToken clickToken{};
 };
 
 const int32_t kSingleStarMask = TutoTouchPopupsStep::Finished_DEMO | TutoTouchPopupsStep::Finished_BATTLE |
