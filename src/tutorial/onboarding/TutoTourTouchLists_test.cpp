@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "battle/cutscene/SkeletonLoader.h"
 #include "foundation/Theme.h"
@@ -417,18 +418,23 @@ protected:
         l->themeNodeList.emplace_back(n);
         return n;
     }
+    // A Leo player whose tour is at the locked-mission lesson, and that lesson's screen; none
+    // where either did not come.
+    std::pair<Tuto_Part2Controller*, LockedMissionLayer*> reachLockedLesson() {
+        auto u = std::make_shared<User>();
+        u->hero_limit = 10;
+        u->horoscrope = Horoscrope(static_cast<int32_t>(Horoscrope::HoroscropeType::Leo));
+        InfoController::GetInstance()->setInstanceInfo(u);
+        InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>());
+        storeTutorial(TutoListStep::AllTutorSteps & ~TutoListStep::Finished_LOCKED_MISSION);
+        Tuto_Part2Controller* tour = startTour();
+        return {tour, tour ? lockedScreen() : nullptr};
+    }
 };
 
 TEST_F(TutoTourTouchListsLockedTest, TheLockedStepsPassTheMissionKindSwitchThenThePlayersOwnTheme) {
-    auto u = std::make_shared<User>();
-    u->hero_limit = 10;
-    u->horoscrope = Horoscrope(static_cast<int32_t>(Horoscrope::HoroscropeType::Leo));
-    InfoController::GetInstance()->setInstanceInfo(u);
-    InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>());
-    storeTutorial(TutoListStep::AllTutorSteps & ~TutoListStep::Finished_LOCKED_MISSION);
-    Tuto_Part2Controller* tour = startTour();
+    auto [tour, l] = reachLockedLesson();
     ASSERT_NE(tour, nullptr);
-    LockedMissionLayer* l = lockedScreen();
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(l->scrollView);
     int switchClicks = 0, mineClicks = 0, otherClicks = 0;
@@ -466,15 +472,8 @@ TEST_F(TutoTourTouchListsLockedTest, TheLockedStepsPassTheMissionKindSwitchThenT
 namespace {
 
 TEST_F(TutoTourTouchListsLockedTest, TheThemeStepHoldsNothingBackWhileThePlayersThemeIsNotInViewOrDrawnByTheIslandCamera) {
-    auto u = std::make_shared<User>();
-    u->hero_limit = 10;
-    u->horoscrope = Horoscrope(static_cast<int32_t>(Horoscrope::HoroscropeType::Leo));
-    InfoController::GetInstance()->setInstanceInfo(u);
-    InfoController::GetInstance()->setInstanceInfo(std::make_shared<UserHeroList>());
-    storeTutorial(TutoListStep::AllTutorSteps & ~TutoListStep::Finished_LOCKED_MISSION);
-    Tuto_Part2Controller* tour = startTour();
+    auto [tour, l] = reachLockedLesson();
     ASSERT_NE(tour, nullptr);
-    LockedMissionLayer* l = lockedScreen();
     ASSERT_NE(l, nullptr);
     int switchClicks = 0, mineClicks = 0;
     auto* switchGo = engine::GameObject::create("UI_MissionThemeButton", l->transform());
