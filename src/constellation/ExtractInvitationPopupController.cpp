@@ -32,6 +32,7 @@
 #include "social/UI_FriendListNode.h"
 #include "ui/GeneralPopupParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetHelper.h"
 #include "ui/WidgetSet.h"
@@ -275,7 +276,10 @@ void ExtractInvitationPopupController::buildTemplate(engine::GameObject* root) {
     popup->scrollView = engine::Ref<gui::UIScrollView>(view);
     popup->bGrid = engine::Ref<UIBetterGrid>(grid);
     engine::GameObject* all = engine::GameObject::create("InviteAllButton", root->transform());
+    // Beside the confirm row, pressed on its sprite.
+    all->transform()->setLocalPosition(engine::Vector3(400, -160, 0));
     all->addComponent<gui::UISprite>();
+    tapface::give(all);
     popup->inviteBtn = engine::Ref<gui::UIButton>(all->addComponent<gui::UIButton>());
     popup->inviteBtnLabel = engine::Ref<gui::UILabel>(generalpopup::label(all, "Label"));
     engine::Ref<ExtractInvitationPopupController> self(popup);

@@ -9,7 +9,6 @@
 #include "net/InfoController.h"
 #include "net/User.h"
 #include "net/UserStarExtract.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
@@ -18,6 +17,7 @@
 #include "shop/ShopManager.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetSet.h"
 
 void ExtractOptionsPopupController::init() {
@@ -124,9 +124,14 @@ void ExtractOptionsPopupController::buildTemplate(engine::GameObject* root) {
         return engine::Ref<gui::UILabel>(engine::GameObject::create(name, parent->transform())->addComponent<gui::UILabel>());
     };
     engine::Ref<ExtractOptionsPopupController> self(popup);
+    // The choices one above the other, each with a face a finger can press.
+    constexpr int kChoiceWidth = 360, kChoiceHeight = 80;
+    constexpr float kTopY = 180, kStep = 90;
+    int slot = 0;
     auto button = [&](const char* name, void (ExtractOptionsPopupController::*handler)()) {
         engine::GameObject* go = engine::GameObject::create(name, root->transform());
-        go->addComponent<engine::BoxCollider>();
+        go->transform()->setLocalPosition(engine::Vector3(0, kTopY - kStep * float(slot++), 0));
+        tapface::give(go, kChoiceWidth, kChoiceHeight);
         auto* b = go->addComponent<gui::UIButton>();
         b->onClick.emplace_back([self, handler] {
             if (auto* p = self.get()) (p->*handler)();

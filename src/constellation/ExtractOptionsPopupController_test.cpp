@@ -15,7 +15,9 @@
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UISprite.h"
+#include "platform/gui/UITestScene.h"
 #include "platform/gui/UITexture.h"
+#include "ui/FingerTaps_test.h"
 #include "ui/PopupGManager.h"
 #include "ui/PopupQueueController.h"
 
@@ -171,6 +173,40 @@ TEST_F(ExtractOptionsTest, APayloadOfAnotherClassIsLoggedAndLeavesEveryChoiceOff
     for (auto* b : {&p->instantExtractButton, &p->instantGroupExtractButton, &p->inviteButton, &p->stopExtractButton})
         EXPECT_FALSE(on(*b));
     EXPECT_EQ(p->userStarExtract, nullptr);
+}
+
+// A finger on the screen, as a player gives it: each choice of a running extraction answers a
+// tap on it, and a tap just beside it reaches no choice.
+TEST_F(ExtractOptionsTest, EachChoiceAnswersAFingerOnItAndNoneBesideIt) {
+    gui::UIRoot* root = gui::UIRoot::first();
+    gui::testing::UITestScene::pixelScreen(root);
+    engine::Camera* camera = gui::testing::UITestScene::addCamera(root->transform());
+    const char* choices[] = {"InstantExtractButton", "InstantGroupExtractButton", "InviteButton", "StopExtractButton",
+                             "CancelButton"};
+    const engine::Vector2 screen(1280, 720);
+    for (const char* choice : choices) {
+        for (bool onIt : {true, false}) {
+            SCOPED_TRACE(std::string(choice) + (onIt ? " on it" : " beside it"));
+            auto* p = show(payloadOf(extraction(1, 3600, Value{{"self", {{"credit", 5}}}, {"group", {{"credit", 3}}}})));
+            ASSERT_NE(p, nullptr);
+            step(20, 0.05f);
+            fingertaps::Presses presses;
+            presses.watch(p->gameObject());
+            std::vector<const gui::UIWidget*> faces;
+            for (const char* other : choices) faces.push_back(fingertaps::faceOf(p->transform()->find(other)->gameObject()));
+            GameObject* button = p->transform()->find(choice)->gameObject();
+            const gui::UIWidget* face = fingertaps::faceOf(button);
+            ASSERT_NE(face, nullptr);
+            auto at = onIt ? std::optional<engine::Vector2>(fingertaps::screenRectOf(camera, face).centre())
+                           : fingertaps::besideOf(camera, face, faces, screen);
+            ASSERT_TRUE(at.has_value());
+            gui::testing::UITestScene::tapAt(*at, [this] { step(1, 0.02f); });
+            EXPECT_EQ(presses.of(button), onIt ? 1 : 0) << "answered: " << presses.answered();
+            EXPECT_EQ(presses.total(), onIt ? 1 : 0) << "answered: " << presses.answered();
+            if (queue->getCurrentPopup()) queue->closePopup();
+            step(10, 0.05f);
+        }
+    }
 }
 
 class ExtractStateButtonTest : public ExtractOptionsTest {

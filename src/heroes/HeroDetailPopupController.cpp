@@ -18,6 +18,7 @@
 #include "foundation/AssetBundleManager.h"
 #include "foundation/HeroEvolveData.h"
 #include "foundation/LocalSettingData.h"
+#include "heroes/HeroSelectorLayout.h"
 #include "heroes/UI_HeroDetailBG.h"
 #include "heroes/UI_HeroEvolveNode.h"
 #include "heroes/UI_HeroSkillNode.h"
@@ -36,6 +37,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UITexture.h"
 #include "platform/gui/UIWrapContent.h"
+#include "ui/TapFace.h"
 #include "ui/TweenHelper.h"
 #include "ui/UI_PageControl.h"
 #include "net/ActionHeroLock.h"
@@ -740,6 +742,11 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
     p->animateBox =
         engine::Ref<UI_PlaySkeletonAnim>(engine::GameObject::create("AnimateBox", detail->transform())->addComponent<UI_PlaySkeletonAnim>());
     engine::GameObject* lock = engine::GameObject::create("LockToggle", root->transform());
+    // The lock in the top right corner, the back button in the top left one, the page arrows
+    // at the sides: each with a face a finger can press.
+    constexpr int kLockSize = 80, kArrowWidth = 100, kArrowHeight = 160;
+    lock->transform()->setLocalPosition(engine::Vector3(440, 300, 0));
+    tapface::give(lock, kLockSize, kLockSize);
     auto* toggle = lock->addComponent<gui::UIToggle>();
     p->heroLockToggle = engine::Ref<gui::UIToggle>(toggle);
     engine::Ref<HeroDetailPopupController> self(p);
@@ -747,6 +754,7 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
                                 if (self) self->onLockBtnToggle();
                             }));
     engine::GameObject* back = engine::GameObject::create("BackButton", root->transform());
+    heroselectorlayout::placeBackButton(back);
     gui::EventDelegate::add(back->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self] {
                                 if (self) self->onBackBtnClick();
                             }));
@@ -803,6 +811,8 @@ void HeroDetailPopupController::buildTemplate(engine::GameObject* root) {
     p->heroStoryNodeTemplate = UI_HeroStoryNode::poolTemplate();
     auto arrow = [root, self](const char* name, bool left) {
         engine::GameObject* go = engine::GameObject::create(name, root->transform());
+        go->transform()->setLocalPosition(engine::Vector3(left ? -560.0f : 560.0f, 0, 0));
+        tapface::give(go, kArrowWidth, kArrowHeight);
         gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate([self, left] {
                                     if (!self) return;
                                     if (left)

@@ -33,9 +33,11 @@
 #include "shop/summon/HeroSummonController.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "ui/LayerController.h"
+#include "ui/PopupBlocker.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
 #include "ui/TapDisplayController.h"
+#include "ui/TapFace.h"
 
 namespace {
 
@@ -57,6 +59,14 @@ std::shared_ptr<engine::PoolTemplate> firstAppearGalaxy(const char* name) {
         return engine::GameObject::create(name, parent);
     });
 }
+
+// The layout of the controls: page arrows at the sides, the button row at the foot, and
+// the tap-to-close area under them all (above only the popup's own blocker).
+constexpr float kArrowX = 560;
+constexpr int kArrowWidth = 100, kArrowHeight = 160;
+constexpr float kButtonRowY = -280;
+constexpr float kRowButtonStep = 260;
+constexpr int kTapToExitDepth = -100;
 
 engine::GameObject* firstAppearChild(engine::GameObject* parent, const char* name) {
     return engine::GameObject::create(name, parent->transform());
@@ -589,6 +599,9 @@ void HeroFirstTimeAppearPopupController::buildTemplate(engine::GameObject* root)
     p->touchPanel = engine::Ref<gui::UIPanel>(touch->addComponent<gui::UIPanel>());
     engine::Ref<HeroFirstTimeAppearPopupController> self(p);
     engine::GameObject* tap = firstAppearChild(touch, "TapToExit");
+    // A tap anywhere on the screen closes the popup: the area covers the whole screen, under
+    // the popup's buttons, and is left out of the layout's bounds.
+    tapface::give(tap, PopupBlocker::kCoverSize, PopupBlocker::kCoverSize, kTapToExitDepth)->setCountsInBounds(false);
     gui::EventDelegate::add(tap->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onScreenClick", [self] {
                                 if (self) self->onScreenClick();
                             }));
@@ -601,6 +614,8 @@ void HeroFirstTimeAppearPopupController::buildTemplate(engine::GameObject* root)
     p->dragWidget = engine::Ref<engine::GameObject>(drag);
     auto arrow = [root, self](const char* name, bool left) {
         engine::GameObject* go = firstAppearChild(root, name);
+        go->transform()->setLocalPosition(engine::Vector3(left ? -kArrowX : kArrowX, 0, 0));
+        tapface::give(go, kArrowWidth, kArrowHeight);
         gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick,
                                 gui::EventDelegate(go, left ? "onLeftArrowClick" : "onRightArrowClick", [self, left] {
                                     if (!self) return;
@@ -614,18 +629,25 @@ void HeroFirstTimeAppearPopupController::buildTemplate(engine::GameObject* root)
     p->leftArrow = arrow("LeftArrow", true);
     p->rightArrow = arrow("RightArrow", false);
     engine::GameObject* buttons = firstAppearChild(root, "ButtonGrid");
-    auto* share = firstAppearChild(buttons, "FbShareButton")->addComponent<gui::UIButton>();
+    buttons->transform()->setLocalPosition(engine::Vector3(0, kButtonRowY, 0));
+    engine::GameObject* shareObject = firstAppearChild(buttons, "FbShareButton");
+    tapface::placeButton(shareObject, 0);
+    auto* share = shareObject->addComponent<gui::UIButton>();
     gui::EventDelegate::add(share->onClick, gui::EventDelegate(p, "onShare", [self] {
                                 if (self) self->onShare();
                             }));
     p->fbShareButton = engine::Ref<gui::UIButton>(share);
     engine::GameObject* gacha = firstAppearChild(buttons, "GaChaButton");
+    tapface::placeButton(gacha, -kRowButtonStep);
     gui::EventDelegate::add(gacha->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onGaChaClick", [self] {
                                 if (self) self->onGaChaClick();
                             }));
     p->gaChaButton = engine::Ref<engine::GameObject>(gacha);
     engine::GameObject* chain = firstAppearChild(buttons, "GaChaChainButtonContainer");
-    gui::EventDelegate::add(firstAppearChild(chain, "GaChaChainButton")->addComponent<gui::UIButton>()->onClick,
+    chain->transform()->setLocalPosition(engine::Vector3(kRowButtonStep, 0, 0));
+    engine::GameObject* chainButton = firstAppearChild(chain, "GaChaChainButton");
+    tapface::placeButton(chainButton, 0);
+    gui::EventDelegate::add(chainButton->addComponent<gui::UIButton>()->onClick,
                             gui::EventDelegate(p, "onGaChaChainClick", [self] {
                                 if (self) self->onGaChaChainClick();
                             }));

@@ -25,6 +25,7 @@
 #include "platform/gui/UICenterOnChild.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIScrollView.h"
+#include "platform/gui/UITestScene.h"
 #include "platform/gui/UITexture.h"
 #include "platform/services/Share.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -34,6 +35,7 @@
 #include "shop/summon/HeroSummonController.h"
 #include "shop/summon/HeroSummonLayer.h"
 #include "ui/LayerController.h"
+#include "ui/FingerTaps_test.h"
 #include "ui/PopupGManager.h"
 
 namespace {
@@ -181,6 +183,44 @@ TEST_F(HeroFirstTimeAppearPopupTest, TheCloseAreaShowsAfterThreeSecondsAndTheOpe
     popup->onScreenClick();
     ASSERT_TRUE(stepUntil([&] { return !opener->answers.empty(); }, 100));
     EXPECT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::CENTER});
+}
+
+TEST_F(HeroFirstTimeAppearPopupTest, AFingerAnywhereClosesItOnceTheCloseAreaShowsAndTheShareButtonKeepsItsTap) {
+    gui::UIRoot* root = gui::UIRoot::first();
+    gui::testing::UITestScene::pixelScreen(root);
+    engine::Camera* camera = gui::testing::UITestScene::addCamera(root->transform());
+    auto tapAt = [&](engine::Vector2 at) { gui::testing::UITestScene::tapAt(at, [this] { step(1, 0.02f); }); };
+    auto showUntilTheCloseAreaIsUp = [&] {
+        opener->answers.clear();
+        popup->heroDataList = {kind(3)};
+        PopupGManager::ShowPopUp(popup, true);
+        step(1, 0.02f);
+        tapAt({640, 360});
+        step(5, 0.02f);
+        EXPECT_TRUE(opener->answers.empty()) << "nothing closes it before the close area shows";
+        return stepUntil([&] { return popup->tapToExit->activeSelf() && popup->getPopStatus() == PopupState::NORMAL; }, 400,
+                         0.02f);
+    };
+    // The middle, near each corner, and over the hero's model.
+    const engine::Vector2 points[] = {{640, 360}, {40, 40}, {1240, 40}, {40, 680}, {1240, 680}, {640, 500}};
+    for (engine::Vector2 at : points) {
+        SCOPED_TRACE(std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+        ASSERT_TRUE(showUntilTheCloseAreaIsUp());
+        tapAt(at);
+        ASSERT_TRUE(stepUntil([&] { return !opener->answers.empty(); }, 100, 0.02f)) << "the tap closed nothing";
+        EXPECT_EQ(opener->answers, std::vector<PopupButton>{PopupButton::CENTER});
+        ASSERT_TRUE(stepUntil([&] { return !popup->isActive(); }, 200, 0.02f));
+    }
+    // The share button lies over the close area and answers its own tap.
+    ASSERT_TRUE(showUntilTheCloseAreaIsUp());
+    fingertaps::Presses presses;
+    presses.watch(popup->gameObject());
+    gui::UIButton* share = popup->fbShareButton.get();
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->gameObject()->activeInHierarchy());
+    tapAt(fingertaps::screenRectOf(camera, fingertaps::faceOf(share->gameObject())).centre());
+    EXPECT_EQ(presses.of(share->gameObject()), 1) << "answered: " << presses.answered();
+    EXPECT_EQ(presses.of(popup->tapToExit.get()), 0);
 }
 
 TEST_F(HeroFirstTimeAppearPopupTest, PortraitsAreSizedByTheirTextureWidth) {

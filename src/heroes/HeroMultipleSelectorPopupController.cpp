@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "heroes/HeroSelectorLayout.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/EventDelegate.h"
@@ -76,11 +77,13 @@ void HeroMultipleSelectorPopupController::buildTemplate(engine::GameObject* root
     p->filterBtnLabel = label(sortBtn, "Label");
     engine::Ref<HeroMultipleSelectorPopupController> self(p);
     engine::GameObject* ok = engine::GameObject::create("OkButton", root->transform());
+    heroselectorlayout::placeFootButton(ok, true);
     p->okBtnLabel = label(ok, "Label");
     gui::EventDelegate::add(ok->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onRightBtnClick", [self] {
                                 if (self) self->onRightBtnClick();
                             }));
     engine::GameObject* cancel = engine::GameObject::create("CancelButton", root->transform());
+    heroselectorlayout::placeFootButton(cancel, false);
     p->cancelBtnLabel = label(cancel, "Label");
     gui::EventDelegate::add(cancel->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(p, "onLeftBtnClick", [self] {
                                 if (self) self->onLeftBtnClick();

@@ -7,6 +7,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/PoolHelper.h"
 #include "heroes/FilterHelper.h"
+#include "heroes/HeroSelectorLayout.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/HeroTableViewFilterController2.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -203,6 +204,7 @@ void HeroSelectorPopupBaseController::buildTableAndFilter(HeroSelectorPopupBaseC
     f->filterLabel = p->filterTypeLabel;  // the sort mode's name
     p->filter = engine::Ref<FilterBaseController>(f);
     engine::Ref<FilterBaseController> fr(f);
+    heroselectorlayout::placeSortButton(sortBtn);
     gui::EventDelegate::add(sortBtn->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(f, "OnFilterClick", [fr] {
                                 if (fr) fr->OnFilterClick();
                             }));

@@ -9,6 +9,7 @@
 #include "heroes/FilterBaseController.h"
 #include "heroes/FilterHelper.h"
 #include "heroes/FilterViewController.h"
+#include "heroes/HeroSelectorLayout.h"
 #include "heroes/HeroTableViewController.h"
 #include "heroes/HeroTableViewFilterController2.h"
 #include "heroes/UI_HeroIconNode.h"
@@ -99,6 +100,7 @@ void buildTableAndFilter(SelectorPopupBaseController* popup, engine::GameObject*
     f->filterLabel = sortModeLabel;
     popup->filter = engine::Ref<FilterBaseController>(f);
     engine::Ref<FilterBaseController> fr(f);
+    heroselectorlayout::placeSortButton(sortBtn);
     gui::EventDelegate::add(sortBtn->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(f, "OnFilterClick", [fr] {
                                 if (fr) fr->OnFilterClick();
                             }));

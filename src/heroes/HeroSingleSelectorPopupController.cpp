@@ -1,6 +1,7 @@
 #include "heroes/HeroSingleSelectorPopupController.h"
 
 #include "heroes/FilterHelper.h"
+#include "heroes/HeroSelectorLayout.h"
 #include "heroes/HeroTableViewFilterController2.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_HeroMultipleSelectorTableCell.h"
@@ -75,6 +76,7 @@ void HeroSingleSelectorPopupController::buildTemplate(engine::GameObject* root) 
     engine::GameObject* sortBtn = engine::GameObject::create("SortButton", root->transform());
     p->filterBtnLabel = label(sortBtn, "Label");
     engine::GameObject* back = engine::GameObject::create("BackButton", root->transform());
+    heroselectorlayout::placeBackButton(back);
     p->backBtn = engine::Ref<gui::UIButton>(back->addComponent<gui::UIButton>());
     engine::Ref<HeroSingleSelectorPopupController> self(p);
     gui::EventDelegate::add(p->backBtn->onClick, gui::EventDelegate(p, "onBackBtnClick", [self] {

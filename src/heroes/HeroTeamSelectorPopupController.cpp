@@ -7,6 +7,7 @@
 #include "foundation/StringFormat.h"
 #include "heroes/FilterBaseController.h"
 #include "heroes/FilterHelper.h"
+#include "heroes/HeroSelectorLayout.h"
 #include "heroes/TeamEditController.h"
 #include "heroes/UI_HeroIconNode.h"
 #include "heroes/UI_HeroMultipleSelectorTableCell.h"
@@ -177,6 +178,7 @@ void HeroTeamSelectorPopupController::buildTemplate(engine::GameObject* root) {
     engine::Ref<HeroTeamSelectorPopupController> self(p);
     auto button = [&](const char* name, bool confirm) {
         engine::GameObject* go = engine::GameObject::create(name, root->transform());
+        heroselectorlayout::placeFootButton(go, confirm);
         auto* b = go->addComponent<gui::UIButton>();
         gui::EventDelegate::add(b->onClick, gui::EventDelegate(p, confirm ? "onRightBtnClick" : "onLeftBtnClick", [self, confirm] {
                                     if (!self) return;

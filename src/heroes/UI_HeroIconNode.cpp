@@ -6,7 +6,6 @@
 #include "foundation/UIAtlasManager.h"
 #include "heroes/UI_ShowDetail.h"
 #include "net/UserHero.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/Templates.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIButton.h"
@@ -15,6 +14,7 @@
 #include "platform/gui/UIScrollView.h"
 #include "platform/gui/UISprite.h"
 #include "platform/tween/Tweens.h"
+#include "ui/TapFace.h"
 #include "ui/TweenHelper.h"
 
 namespace {
@@ -371,7 +371,7 @@ gui::UILabel* UI_HeroIconNode::makeEmptyLabel() {
 
 void UI_HeroIconNode::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIWidget>()->setDimensions(120, 120);
-    root->addComponent<engine::BoxCollider>();
+    tapface::give(root);  // pressed anywhere on the icon
     auto* node = root->addComponent<UI_HeroIconNode>();
     node->iconSprite = engine::Ref<gui::UISprite>(heroIconPart<gui::UISprite>(root, "Icon"));
     node->iconSprite->setDimensions(120, 120);

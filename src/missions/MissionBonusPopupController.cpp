@@ -26,6 +26,7 @@
 #include "tutorial/Tuto_Data.h"
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterGrid.h"
 
 void MissionBonusPopupController::buildTemplate(engine::GameObject* root) {
@@ -41,6 +42,7 @@ void MissionBonusPopupController::buildTemplate(engine::GameObject* root) {
     bGrid->cullContent = false;  // a map has a few achievements; every row stays live
     p->bGrid = engine::Ref<UIBetterGrid>(bGrid);
     engine::GameObject* all = engine::GameObject::create("ClaimAllButton", root->transform());
+    tapface::placeButton(all, 0, -300);  // under the list
     p->claimAllButton = engine::Ref<gui::UIButton>(all->addComponent<gui::UIButton>());
     p->claimAllLabel = engine::Ref<gui::UILabel>(engine::GameObject::create("ClaimAllLabel", all->transform())->addComponent<gui::UILabel>());
     engine::Ref<MissionBonusPopupController> self(p);

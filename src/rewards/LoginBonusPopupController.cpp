@@ -24,6 +24,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/ValueTween.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetHelper.h"
 #include "ui/WidgetSet.h"
 
@@ -422,7 +423,12 @@ void LoginBonusPopupController::buildTemplate(engine::GameObject* root) {
             p->rewardBoxList.emplace_back(b->getComponent<UI_LoginBonusRewardBox>());
         }
     }
-    auto* close = engine::GameObject::create("CloseButton", root->transform())->addComponent<gui::UIButton>();
+    // In the top right corner, above the calendar, with a face a finger can press.
+    constexpr int kCloseSize = 100;
+    engine::GameObject* closeObject = engine::GameObject::create("CloseButton", root->transform());
+    closeObject->transform()->setLocalPosition(engine::Vector3(570, 300, 0));
+    tapface::give(closeObject, kCloseSize, kCloseSize);
+    auto* close = closeObject->addComponent<gui::UIButton>();
     engine::Ref<LoginBonusPopupController> self(p);
     gui::EventDelegate::add(close->onClick, gui::EventDelegate([self] {
                                 if (auto* s = self.get()) s->onBackBtnClick();

@@ -15,6 +15,7 @@
 #include "platform/gui/UISprite.h"
 #include "platform/gui/UITexture.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_ItemInfo.h"
 #include "ui/WidgetHelper.h"
@@ -48,6 +49,7 @@ void MailBoxPopupController::buildTemplate(engine::GameObject* root) {
     grid->cellHeight = 110;
     p->uiGrid = engine::Ref<UIBetterGrid>(grid);
     engine::GameObject* button = engine::GameObject::create("CenterButton", root->transform());
+    tapface::placeButton(button, 0, -160);
     auto* b = button->addComponent<gui::UIButton>();
     engine::Ref<PopupBaseControllerV2> self(p);
     gui::EventDelegate::add(b->onClick, gui::EventDelegate([self] {

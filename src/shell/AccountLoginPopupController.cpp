@@ -4,6 +4,7 @@
 #include "shell/MainMenuLayer.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetSet.h"
 
 void AccountLoginPopupController::buildTemplate(engine::GameObject* root) {
@@ -15,8 +16,13 @@ void AccountLoginPopupController::buildTemplate(engine::GameObject* root) {
     p->pwdLabel = popupparts::label(root, "PwdLabel");
     p->okBtnLabel = popupparts::label(root, "OkBtnLabel");
     p->cancelBtnLabel = popupparts::label(root, "CancelBtnLabel");
-    popupparts::button(root, "OkButton", p, [](AccountLoginPopupController& c) { c.onRightBtnClick(); });
-    popupparts::button(root, "CancelButton", p, [](AccountLoginPopupController& c) { c.onLeftBtnClick(); });
+    auto ok = popupparts::button(root, "OkButton", p, [](AccountLoginPopupController& c) { c.onRightBtnClick(); });
+    auto cancel = popupparts::button(root, "CancelButton", p, [](AccountLoginPopupController& c) { c.onLeftBtnClick(); });
+    // The two fields one above the other, cancel and confirm side by side under them.
+    popupparts::placeField(p->accountIDInput, 80);
+    popupparts::placeField(p->passwordInput, -20);
+    tapface::placeButton(cancel->gameObject(), -150, -160);
+    tapface::placeButton(ok->gameObject(), 150, -160);
 }
 
 void AccountLoginPopupController::registerTemplate() {

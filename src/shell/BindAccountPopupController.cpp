@@ -7,6 +7,7 @@
 #include "shell/FacebookManager.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetSet.h"
 
 void BindAccountPopupController::buildTemplate(engine::GameObject* root) {
@@ -22,9 +23,12 @@ void BindAccountPopupController::buildTemplate(engine::GameObject* root) {
     p->accountBindLabel = popupparts::label(root, "AccountBindLabel");
     p->titleLabel = popupparts::label(root, "TitleLabel");
     // The three choices a player taps.
-    popupparts::button(root, "FBLoginButton", p, [](BindAccountPopupController& c) { c.FBLogin(); });
-    popupparts::button(root, "GameAccountButton", p, [](BindAccountPopupController& c) { c.GameLogin(); });
-    popupparts::button(root, "DirectPlayButton", p, [](BindAccountPopupController& c) { c.DirectPlay(); });
+    auto fb = popupparts::button(root, "FBLoginButton", p, [](BindAccountPopupController& c) { c.FBLogin(); });
+    auto game = popupparts::button(root, "GameAccountButton", p, [](BindAccountPopupController& c) { c.GameLogin(); });
+    auto play = popupparts::button(root, "DirectPlayButton", p, [](BindAccountPopupController& c) { c.DirectPlay(); });
+    tapface::placeButton(fb->gameObject(), 0, 100);
+    tapface::placeButton(game->gameObject(), 0, 0);
+    tapface::placeButton(play->gameObject(), 0, -100);
 }
 
 void BindAccountPopupController::registerTemplate() {

@@ -33,6 +33,7 @@
 #include "tutorial/onboarding/Tuto_Part2Controller.h"
 #include "ui/LayerController.h"
 #include "ui/SoundGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIEventGManager.h"
 #include "ui/UI_DropUpButton.h"
 #include "ui/WidgetHelper.h"
@@ -85,25 +86,38 @@ void BotBarController::buildTemplate(engine::GameObject* root) {
     auto* bar = root->addComponent<BotBarController>();
     engine::GameObject* body = engine::GameObject::create("Body", root->transform());
     bar->bodyContainer = engine::Ref<gui::UIWidget>(body->addComponent<gui::UIWidget>());
+    // The row of main buttons along the foot of the screen; each drop-up menu stands on its
+    // button, its entries one above the other once it has risen.
+    constexpr float kRowY = -310;
+    constexpr float kEntryStep = 110;
+    constexpr int kButtonWidth = 160, kButtonHeight = 100;
     // A drop-up panel: its object with the sub-button panel under it, closed.
-    auto panel = [body](const char* name) {
+    auto panel = [body](const char* name, float x) {
         engine::GameObject* go = engine::GameObject::create(name, body->transform());
+        go->transform()->setLocalPosition(engine::Vector3(x, kRowY, 0));
         auto* dropUp = go->addComponent<UI_DropUpButton>();
         engine::GameObject* inner = engine::GameObject::create("Panel", go->transform());
         dropUp->panel = engine::Ref<gui::UIPanel>(inner->addComponent<gui::UIPanel>());
         inner->setActive(false);
         return engine::Ref<UI_DropUpButton>(dropUp);
     };
-    auto heroPanel = panel("HeroPanel");
-    bar->battleDropUpButton = panel("BattlePanel");
-    bar->constellationDropUpButton = panel("ConstellationPanel");
-    bar->friendDropUpButton = panel("FriendPanel");
+    constexpr float kLobbyX = -390, kBattleX = -205, kHeroX = -19, kConstellationX = 162, kSummonX = 350, kFriendX = 535;
+    auto heroPanel = panel("HeroPanel", kHeroX);
+    bar->battleDropUpButton = panel("BattlePanel", kBattleX);
+    bar->constellationDropUpButton = panel("ConstellationPanel", kConstellationX);
+    bar->friendDropUpButton = panel("FriendPanel", kFriendX);
     bar->dropUpButtonList = {heroPanel, bar->constellationDropUpButton, bar->friendDropUpButton, bar->battleDropUpButton};
-    auto btn = [](engine::Transform* parent, const char* name, std::function<void()> click) {
+    // A button at its place with a face a finger can press.
+    auto btn = [](engine::Transform* parent, const char* name, engine::Vector3 at, std::function<void()> click) {
         engine::GameObject* go = engine::GameObject::create(name, parent);
+        go->transform()->setLocalPosition(at);
+        tapface::give(go, kButtonWidth, kButtonHeight);
         go->addComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate(std::move(click)));
         return engine::Ref<engine::GameObject>(go);
     };
+    auto onRow = [](float x) { return engine::Vector3(x, kRowY, 0); };
+    // The n-th entry of a menu, from the bottom.
+    auto entry = [](int n) { return engine::Vector3(0, kEntryStep * float(n), 0); };
     engine::Ref<BotBarController> self(bar);
     auto call = [self](void (BotBarController::*op)()) {
         return [self, op] {
@@ -117,25 +131,27 @@ void BotBarController::buildTemplate(engine::GameObject* root) {
     };
     auto inside = [](const engine::Ref<UI_DropUpButton>& p) { return p->panel->transform(); };
     engine::Transform* row = body->transform();
-    bar->battleBtn = btn(row, "BattleBtn", toggle(bar->battleDropUpButton));
-    bar->heroBtn = btn(row, "HeroBtn", toggle(heroPanel));
-    bar->constellationBtn = btn(row, "ConstellationBtn", toggle(bar->constellationDropUpButton));
-    bar->summonBtn = btn(row, "SummonBtn", call(&BotBarController::onSummonBtnClick));
-    bar->friendBtn = btn(row, "FriendBtn", toggle(bar->friendDropUpButton));
-    btn(row, "LobbyBtn", call(&BotBarController::onLobbyBtnClick));
-    bar->mainMissionBtn = btn(inside(bar->battleDropUpButton), "MainMissionBtn", call(&BotBarController::onMissionBtnClick));
-    bar->lockedMissionBtn =
-        btn(inside(bar->battleDropUpButton), "LockedMissionBtn", call(&BotBarController::onLockedMissionBtnClick));
-    btn(inside(heroPanel), "HeroListBtn", call(&BotBarController::onHeroBtnClick));
-    btn(inside(heroPanel), "HeroUpgradeBtn", call(&BotBarController::onHeroUpgradeBtnClick));
-    bar->heroMergeBtn = btn(inside(heroPanel), "HeroMergeBtn", call(&BotBarController::onHeroMergeBtnClick));
-    bar->heroTalentBtn = btn(inside(heroPanel), "HeroTalentBtn", call(&BotBarController::onHeroTalentBtnClick));
-    btn(inside(bar->constellationDropUpButton), "ConstellationEntryBtn", call(&BotBarController::onConstellationBtnClick));
-    btn(inside(bar->constellationDropUpButton), "CoopBtn", call(&BotBarController::onCOOPBtnClick));
-    btn(inside(bar->constellationDropUpButton), "ExtractionBtn", call(&BotBarController::onExtractionBtnClick));
-    btn(inside(bar->friendDropUpButton), "FriendListBtn", call(&BotBarController::onFriendBtnClick));
-    btn(inside(bar->friendDropUpButton), "FriendSearchBtn", call(&BotBarController::onFriendSearchBtnClick));
-    btn(inside(bar->friendDropUpButton), "FriendEntertainBtn", call(&BotBarController::onFriendEntertainBtnClick));
+    bar->battleBtn = btn(row, "BattleBtn", onRow(kBattleX), toggle(bar->battleDropUpButton));
+    bar->heroBtn = btn(row, "HeroBtn", onRow(kHeroX), toggle(heroPanel));
+    bar->constellationBtn = btn(row, "ConstellationBtn", onRow(kConstellationX), toggle(bar->constellationDropUpButton));
+    bar->summonBtn = btn(row, "SummonBtn", onRow(kSummonX), call(&BotBarController::onSummonBtnClick));
+    bar->friendBtn = btn(row, "FriendBtn", onRow(kFriendX), toggle(bar->friendDropUpButton));
+    btn(row, "LobbyBtn", onRow(kLobbyX), call(&BotBarController::onLobbyBtnClick));
+    bar->mainMissionBtn =
+        btn(inside(bar->battleDropUpButton), "MainMissionBtn", entry(0), call(&BotBarController::onMissionBtnClick));
+    bar->lockedMissionBtn = btn(inside(bar->battleDropUpButton), "LockedMissionBtn", entry(1),
+                                call(&BotBarController::onLockedMissionBtnClick));
+    btn(inside(heroPanel), "HeroListBtn", entry(0), call(&BotBarController::onHeroBtnClick));
+    btn(inside(heroPanel), "HeroUpgradeBtn", entry(1), call(&BotBarController::onHeroUpgradeBtnClick));
+    bar->heroMergeBtn = btn(inside(heroPanel), "HeroMergeBtn", entry(2), call(&BotBarController::onHeroMergeBtnClick));
+    bar->heroTalentBtn = btn(inside(heroPanel), "HeroTalentBtn", entry(3), call(&BotBarController::onHeroTalentBtnClick));
+    btn(inside(bar->constellationDropUpButton), "ConstellationEntryBtn", entry(0),
+        call(&BotBarController::onConstellationBtnClick));
+    btn(inside(bar->constellationDropUpButton), "CoopBtn", entry(1), call(&BotBarController::onCOOPBtnClick));
+    btn(inside(bar->constellationDropUpButton), "ExtractionBtn", entry(2), call(&BotBarController::onExtractionBtnClick));
+    btn(inside(bar->friendDropUpButton), "FriendListBtn", entry(0), call(&BotBarController::onFriendBtnClick));
+    btn(inside(bar->friendDropUpButton), "FriendSearchBtn", entry(1), call(&BotBarController::onFriendSearchBtnClick));
+    btn(inside(bar->friendDropUpButton), "FriendEntertainBtn", entry(2), call(&BotBarController::onFriendEntertainBtnClick));
     auto sprite = [body](const char* name) {
         engine::GameObject* go = engine::GameObject::create(name, body->transform());
         return engine::Ref<gui::UISprite>(go->addComponent<gui::UISprite>());

@@ -5,6 +5,7 @@
 #include "platform/services/Browser.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetSet.h"
 
 void ChooseLoginPopupController::buildTemplate(engine::GameObject* root) {
@@ -13,7 +14,11 @@ void ChooseLoginPopupController::buildTemplate(engine::GameObject* root) {
     p->FBLogInButton = popupparts::button(root, "FBLogInButton", p, [](ChooseLoginPopupController& c) { c.onLoginWithFB(); });
     p->AccountLogInButton =
         popupparts::button(root, "AccountLogInButton", p, [](ChooseLoginPopupController& c) { c.onLoginWithAccount(); });
-    popupparts::button(root, "CloseButton", p, [](ChooseLoginPopupController& c) { c.onLeftBtnClick(); });
+    auto close = popupparts::button(root, "CloseButton", p, [](ChooseLoginPopupController& c) { c.onLeftBtnClick(); });
+    // The two ways in one above the other, the close button under them.
+    tapface::placeButton(p->FBLogInButton->gameObject(), 0, 80);
+    tapface::placeButton(p->AccountLogInButton->gameObject(), 0, -20);
+    tapface::placeButton(close->gameObject(), 0, -160);
     p->chooseAccLabel = popupparts::label(root, "ChooseAccLabel");
     p->fbAccLoginLabel = popupparts::label(root, "FBAccLoginLabel");
     p->userIDLoginLabel = popupparts::label(root, "UserIDLoginLabel");

@@ -9,6 +9,7 @@
 #include "shell/MainMenuLayer.h"
 #include "shell/PopupTemplateParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetSet.h"
 
 void CreateAccountPopupController::buildTemplate(engine::GameObject* root) {
@@ -25,8 +26,16 @@ void CreateAccountPopupController::buildTemplate(engine::GameObject* root) {
     p->privacyLabel = popupparts::label(root, "PrivacyLabel");
     p->okBtnLabel = popupparts::label(root, "OkBtnLabel");
     p->cancelBtnLabel = popupparts::label(root, "CancelBtnLabel");
-    popupparts::button(root, "OkButton", p, [](CreateAccountPopupController& c) { c.onRightBtnClick(); });
-    popupparts::button(root, "CancelButton", p, [](CreateAccountPopupController& c) { c.onLeftBtnClick(); });
+    auto ok = popupparts::button(root, "OkButton", p, [](CreateAccountPopupController& c) { c.onRightBtnClick(); });
+    auto cancel = popupparts::button(root, "CancelButton", p, [](CreateAccountPopupController& c) { c.onLeftBtnClick(); });
+    // The three fields one above the other, the privacy box, then cancel and confirm.
+    popupparts::placeField(p->accountIDInput, 180);
+    popupparts::placeField(p->passwordInput, 100);
+    popupparts::placeField(p->confirmPasswordInput, 20);
+    p->checkbox->transform()->setLocalPosition(engine::Vector3(-200, -60, 0));
+    tapface::give(p->checkbox->gameObject(), popupparts::kCheckboxSize, popupparts::kCheckboxSize);
+    tapface::placeButton(cancel->gameObject(), -150, -160);
+    tapface::placeButton(ok->gameObject(), 150, -160);
 }
 
 void CreateAccountPopupController::registerTemplate() {

@@ -11,6 +11,7 @@
 #include "platform/gui/UIInput.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIToggle.h"
+#include "ui/TapFace.h"
 
 namespace popupparts {
 
@@ -43,6 +44,16 @@ engine::Ref<gui::UIButton> button(engine::GameObject* parent, const std::string&
                                 if (auto* c = self.get()) fn(*c);
                             }));
     return b;
+}
+
+constexpr int kFieldWidth = 400, kFieldHeight = 60;
+constexpr int kCheckboxSize = 60;
+
+// A text field at height y of its popup, with a face a finger can press to type in it.
+inline void placeField(const engine::Ref<gui::UIInput>& in, float y) {
+    if (!in) return;
+    in->transform()->setLocalPosition(engine::Vector3(0, y, 0));
+    tapface::give(in->gameObject(), kFieldWidth, kFieldHeight);
 }
 
 inline std::string textOf(const engine::Ref<gui::UIInput>& in) { return in ? in->value() : std::string(); }

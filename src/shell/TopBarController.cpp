@@ -16,6 +16,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIProgressBar.h"
 #include "platform/gui/UIRoot.h"
+#include "ui/TapFace.h"
 #include "ui/WidgetHelper.h"
 #include "ui/WidgetSet.h"
 
@@ -57,6 +58,12 @@ void TopBarController::buildTemplate(engine::GameObject* root) {
     bar->energyTimeLabel = label("EnergyTime");
     bar->backBtn = button("BackBtn");
     bar->optionBtn = button("OptionBtn");
+    // The back and option buttons in the top corners, with faces a finger can press.
+    constexpr int kCornerButtonWidth = 100, kCornerButtonHeight = 80;
+    bar->backBtn->transform()->setLocalPosition(engine::Vector3(-570, 310, 0));
+    bar->optionBtn->transform()->setLocalPosition(engine::Vector3(570, 310, 0));
+    for (auto* b : {bar->backBtn.get(), bar->optionBtn.get()})
+        tapface::give(b->gameObject(), kCornerButtonWidth, kCornerButtonHeight);
     bar->coinPt = engine::Ref<engine::GameObject>(child("CoinPt"));
     bar->creditPt = engine::Ref<engine::GameObject>(child("CreditPt"));
     bar->staPt = engine::Ref<engine::GameObject>(child("StaPt"));

@@ -9,6 +9,7 @@
 #include "platform/gui/UIPanel.h"
 #include "shell/LobbySceneController.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 
 bool WebviewPopupController::isLoadableUrl(const std::string& address) {
     std::string lower = address.substr(0, 8);
@@ -174,6 +175,10 @@ void WebviewPopupController::buildTemplate(engine::GameObject* root) {
     root->addComponent<gui::UIPanel>();
     auto* p = root->addComponent<WebviewPopupController>();
     auto* close = engine::GameObject::create("BtnClose", root->transform());
+    // In the top right corner, over the page.
+    constexpr int kCloseSize = 100;
+    close->transform()->setLocalPosition(engine::Vector3(570, 300, 0));
+    tapface::give(close, kCloseSize, kCloseSize);
     p->btnClose = engine::Ref<gui::UIButton>(close->addComponent<gui::UIButton>());
     engine::Ref<WebviewPopupController> self(p);
     gui::EventDelegate::add(p->btnClose->onClick, gui::EventDelegate([self] {

@@ -19,6 +19,7 @@
 #include "social/MessageBoxRules.h"
 #include "ui/GeneralPopupParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_ItemInfo.h"
 #include "ui/WidgetHelper.h"
@@ -146,20 +147,23 @@ void MessagePopupController::buildTemplate(engine::GameObject* root) {
     // General: delete (LEFT); Gift: delete (LEFT) and claim (RIGHT); Constellation: delete
     // the invitations (LEFT) and open the extraction (CENTER).
     engine::Ref<PopupBaseControllerV2> self(p);
-    auto button = [&](engine::GameObject* row, const char* name, void (PopupBaseControllerV2::*handler)()) {
-        auto* b = make(row, name)->addComponent<gui::UIButton>();
+    // Each style's row at the popup's foot: one button in the middle, or two side by side.
+    auto button = [&](engine::GameObject* row, const char* name, float x, void (PopupBaseControllerV2::*handler)()) {
+        engine::GameObject* go = make(row, name);
+        tapface::placeButton(go, x, -220);
+        auto* b = go->addComponent<gui::UIButton>();
         gui::EventDelegate::add(b->onClick, gui::EventDelegate([self, handler] {
                                     if (auto* s = self.get()) (s->*handler)();
                                 }));
     };
     auto* style1 = make(root, "ButtonStyle1");
-    button(style1, "DeleteButton", &PopupBaseControllerV2::onLeftBtnClick);
+    button(style1, "DeleteButton", 0, &PopupBaseControllerV2::onLeftBtnClick);
     auto* style2 = make(root, "ButtonStyle2");
-    button(style2, "DeleteButton", &PopupBaseControllerV2::onLeftBtnClick);
-    button(style2, "ClaimButton", &PopupBaseControllerV2::onRightBtnClick);
+    button(style2, "DeleteButton", -150, &PopupBaseControllerV2::onLeftBtnClick);
+    button(style2, "ClaimButton", 150, &PopupBaseControllerV2::onRightBtnClick);
     auto* style3 = make(root, "ButtonStyle3");
-    button(style3, "DeleteButton", &PopupBaseControllerV2::onLeftBtnClick);
-    button(style3, "JoinButton", &PopupBaseControllerV2::onCenterBtnClick);
+    button(style3, "DeleteButton", -150, &PopupBaseControllerV2::onLeftBtnClick);
+    button(style3, "JoinButton", 150, &PopupBaseControllerV2::onCenterBtnClick);
     for (auto* row : {style1, style2, style3}) row->setActive(false);
     p->buttonStyle1 = engine::Ref<engine::GameObject>(style1);
     p->buttonStyle2 = engine::Ref<engine::GameObject>(style2);

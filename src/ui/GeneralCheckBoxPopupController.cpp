@@ -5,6 +5,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UIToggle.h"
 #include "ui/GeneralPopupParts.h"
+#include "ui/TapFace.h"
 
 std::string GeneralCheckBoxPopupController::title() const { return generalpopup::textOf(popupTitle); }
 void GeneralCheckBoxPopupController::setTitle(const std::string& text) { generalpopup::setIfDifferent(popupTitle, text); }
@@ -20,6 +21,10 @@ void GeneralCheckBoxPopupController::buildTemplate(engine::GameObject* root) {
     p->popupTitle = engine::Ref<gui::UILabel>(generalpopup::label(root, "Title"));
     p->textDesc = engine::Ref<gui::UILabel>(generalpopup::label(root, "Desc"));
     engine::GameObject* box = engine::GameObject::create("CheckBox", root->transform());
+    // Above the button row, with a face a finger can press.
+    constexpr int kCheckBoxSize = 60;
+    box->transform()->setLocalPosition(engine::Vector3(0, -60, 0));
+    tapface::give(box, kCheckBoxSize, kCheckBoxSize);
     p->checkBox = engine::Ref<gui::UIToggle>(box->addComponent<gui::UIToggle>());
     p->checkBoxText = engine::Ref<gui::UILabel>(generalpopup::label(box, "Label"));
     generalpopup::ButtonPanels panels = generalpopup::buildButtonPanels(root, p);

@@ -1,13 +1,13 @@
 #include "battle/view/EndGameOptionPopupController.h"
 
 #include "foundation/LocalizationHelper.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/EventDelegate.h"
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
 #include "ui/Loading.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 
 std::string EndGameOptionPopupController::description() const { return uiDesc ? uiDesc->text() : _description; }
 
@@ -41,11 +41,13 @@ namespace {
 
 using engine::GameObject;
 
-gui::UIButton* button(GameObject* parent, const std::string& name, std::function<void()> onClick,
+// A button of the row at the popup's foot, at x, pressed anywhere on its sprite.
+gui::UIButton* button(GameObject* parent, const std::string& name, float x, std::function<void()> onClick,
                       gui::UILabel** labelOut = nullptr) {
     GameObject* go = GameObject::create(name, parent->transform());
+    go->transform()->setLocalPosition(engine::Vector3(x, -160, 0));
     go->addComponent<gui::UISprite>()->setDimensions(160, 60);
-    go->addComponent<engine::BoxCollider>();
+    tapface::give(go);
     auto* b = go->addComponent<gui::UIButton>();
     gui::EventDelegate::add(b->onClick, gui::EventDelegate(std::move(onClick)));
     auto* label = GameObject::create("Label", go->transform())->addComponent<gui::UILabel>();
@@ -65,7 +67,7 @@ void EndGameOptionPopupController::buildTemplate(GameObject* root) {
     p->okPanel = engine::Ref<GameObject>(ok);
     gui::UILabel* centerLabel = nullptr;
     p->centerBtn = engine::Ref<gui::UIButton>(button(
-        ok, "CenterButton",
+        ok, "CenterButton", 0,
         [self] {
             if (self) self->onCenterBtnClick();
         },
@@ -74,13 +76,13 @@ void EndGameOptionPopupController::buildTemplate(GameObject* root) {
 
     GameObject* suggestions = GameObject::create("ConfirmPanel", root->transform());
     p->confirmPanel = engine::Ref<GameObject>(suggestions);
-    p->upgradeBtn = engine::Ref<gui::UIButton>(button(suggestions, "HeroUpgradeButton", [self] {
+    p->upgradeBtn = engine::Ref<gui::UIButton>(button(suggestions, "HeroUpgradeButton", -200, [self] {
         if (self) self->OnHeroUpgradeBtnClick();
     }));
-    p->teamBtn = engine::Ref<gui::UIButton>(button(suggestions, "HeroButton", [self] {
+    p->teamBtn = engine::Ref<gui::UIButton>(button(suggestions, "HeroButton", 0, [self] {
         if (self) self->OnHeroBtnClick();
     }));
-    p->summonBtn = engine::Ref<gui::UIButton>(button(suggestions, "SummonButton", [self] {
+    p->summonBtn = engine::Ref<gui::UIButton>(button(suggestions, "SummonButton", 200, [self] {
         if (self) self->OnSummonBtnClick();
     }));
 }

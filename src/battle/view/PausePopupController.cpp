@@ -34,6 +34,7 @@
 #include "platform/gui/UITexture.h"
 #include "ui/GeneralPopupParts.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterCenterOnChild.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/UI_PageControl.h"
@@ -552,8 +553,10 @@ void PausePopupController::buildTemplate(GameObject* root) {
     p->missionInfoScrollBtnPanel = ref(buttons);
     auto scrollButton = [&](const std::string& name, bool left) {
         GameObject* go = GameObject::create(name, buttons->transform());
+        // Either side of the pages, pressed anywhere on the arrow.
+        go->transform()->setLocalPosition(engine::Vector3(left ? -320.0f : 320.0f, 0, 0));
         go->addComponent<gui::UISprite>()->setDimensions(60, 60);
-        go->addComponent<engine::BoxCollider>();
+        tapface::give(go);
         auto* b = go->addComponent<gui::UIButton>();
         gui::EventDelegate::add(b->onClick, gui::EventDelegate([self, left] {
                                     if (!self) return;

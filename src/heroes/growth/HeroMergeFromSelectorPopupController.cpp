@@ -10,21 +10,23 @@
 #include "heroes/growth/UI_HeroMergeNode.h"
 #include "net/UserHero.h"
 #include "net/UserHeroTeam.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetSet.h"
 
 namespace {
 
+constexpr int kHeroIconSize = 120;  // the size the hero icons draw at
+
 std::shared_ptr<engine::PoolTemplate> heroMergeFromIconTemplate() {
     return engine::PoolTemplate::fromFactory("HeroMergeFromIcon", [](engine::Transform* parent) {
         engine::GameObject* go = engine::GameObject::create("HeroIcon", parent);
-        go->addComponent<engine::BoxCollider>();
+        tapface::give(go, kHeroIconSize, kHeroIconSize);  // pressed anywhere on the icon
         go->addComponent<UI_HeroIconNode>();
         return go;
     });

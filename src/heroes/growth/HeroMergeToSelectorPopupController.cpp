@@ -13,17 +13,19 @@
 #include "net/InfoController.h"
 #include "net/User.h"
 #include "net/UserHero.h"
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/UILabel.h"
 #include "platform/gui/UIPanel.h"
 #include "tutorial/Tuto_Data.h"
 #include "ui/PopupGManager.h"
 #include "ui/SoundGManager.h"
+#include "ui/TapFace.h"
 #include "ui/UIBetterGrid.h"
 #include "ui/WidgetSet.h"
 
 namespace {
+
+constexpr int kHeroIconSize = 120;  // the size the hero icons draw at
 
 bool heroMergeToTutorialOpen() {
     auto tuto = InfoController::GetInstance()->getInstanceInfo<Tuto_Data>();
@@ -33,7 +35,7 @@ bool heroMergeToTutorialOpen() {
 std::shared_ptr<engine::PoolTemplate> heroMergeToIconTemplate(const char* name) {
     return engine::PoolTemplate::fromFactory(name, [](engine::Transform* parent) {
         engine::GameObject* go = engine::GameObject::create("HeroIcon", parent);
-        go->addComponent<engine::BoxCollider>();
+        tapface::give(go, kHeroIconSize, kHeroIconSize);  // pressed anywhere on the icon
         go->addComponent<UI_HeroIconNode>();
         return go;
     });

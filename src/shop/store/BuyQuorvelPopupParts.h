@@ -12,6 +12,7 @@
 #include "platform/gui/UIPanel.h"
 #include "shop/store/StoreCellList.h"
 #include "ui/IPopupCallBack.h"
+#include "ui/TapFace.h"
 
 class GeneralPopupController;
 
@@ -29,6 +30,7 @@ void buildBuyQuorvelPopup(engine::GameObject* root) {
     auto* popup = root->template addComponent<Popup>();
     buildStoreCellList(*popup, root);
     auto* cancel = engine::GameObject::create("CancelBtn", root->transform());
+    tapface::placeButton(cancel, 0, -300);  // under the product list
     auto* button = cancel->addComponent<gui::UIButton>();
     popup->cancelBtnLabel = engine::Ref<gui::UILabel>(
         engine::GameObject::create("Label", cancel->transform())->addComponent<gui::UILabel>());

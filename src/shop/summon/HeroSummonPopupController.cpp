@@ -10,6 +10,7 @@
 #include "platform/gui/UIPanel.h"
 #include "platform/gui/UISprite.h"
 #include "ui/PopupGManager.h"
+#include "ui/TapFace.h"
 
 namespace {
 
@@ -17,10 +18,13 @@ engine::Ref<gui::UILabel> summonPopupLabel(engine::GameObject* parent, const std
     return engine::Ref<gui::UILabel>(engine::GameObject::create(name, parent->transform())->addComponent<gui::UILabel>());
 }
 
-engine::Ref<gui::UILabel> summonPopupButton(engine::GameObject* root, const std::string& name,
+// A button of the row at the popup's foot, at x, pressed on its sprite.
+engine::Ref<gui::UILabel> summonPopupButton(engine::GameObject* root, const std::string& name, float x,
                                             std::function<void()> onClick) {
     engine::GameObject* go = engine::GameObject::create(name, root->transform());
+    go->transform()->setLocalPosition(engine::Vector3(x, -160, 0));
     go->addComponent<gui::UISprite>();
+    tapface::give(go);
     gui::EventDelegate::add(go->addComponent<gui::UIButton>()->onClick, gui::EventDelegate(std::move(onClick)));
     return summonPopupLabel(go, "Label");
 }
@@ -35,10 +39,10 @@ void HeroSummonPopupController::buildTemplate(engine::GameObject* root) {
     p->requireDesc = summonPopupLabel(root, "RequireDesc");
     p->requireLabel = summonPopupLabel(root, "RequireLabel");
     engine::Ref<PopupBaseControllerV2> self(p);
-    p->leftButtonText = summonPopupButton(root, kCancelObjectName, [self] {
+    p->leftButtonText = summonPopupButton(root, kCancelObjectName, -150, [self] {
         if (self) self->onLeftBtnClick();
     });
-    p->rightButtonText = summonPopupButton(root, kConfirmObjectName, [self] {
+    p->rightButtonText = summonPopupButton(root, kConfirmObjectName, 150, [self] {
         if (self) self->onRightBtnClick();
     });
 }

@@ -1,17 +1,15 @@
 // The guided tour's block-touch panel under a finger: taps through the engine's input and the
-// UI camera on the real bottom bar, whose buttons are given faces a finger can press.
+// UI camera on the real bottom bar, with the faces and places its template gives its buttons.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
 #include "platform/gui/UIButton.h"
 #include "platform/gui/UICamera.h"
-#include "platform/gui/UISprite.h"
 #include "platform/gui/UITestScene.h"
 #include "shell/LobbyLayer.h"
 #include "tutorial/Tuto_BlockTouch.h"
@@ -30,16 +28,13 @@ protected:
         camera = gui::testing::UITestScene::addCamera(uiRoot->transform());
         // The bar on the screen, as the lobby's UI root holds it.
         bar->transform()->setParent(uiRoot->transform(), false);
-        face(bar->battleBtn.get(), -205, battlePresses);
-        face(bar->heroBtn.get(), 300, heroPresses);
-        face(bar->mainMissionBtn.get(), -205, missionPresses, -150);  // in the battle menu, above the bar
+        count(bar->battleBtn.get(), battlePresses);
+        count(bar->heroBtn.get(), heroPresses);
+        count(bar->mainMissionBtn.get(), missionPresses);  // in the battle menu, above the bar
     }
-    // A pressable face for a bar button at the bar's row, counting its presses.
-    void face(engine::GameObject* go, float x, int& presses, float y = -300) {
+    // Counts a bar button's presses; its face and its place are the bar template's.
+    void count(engine::GameObject* go, int& presses) {
         ASSERT_NE(go, nullptr);
-        go->transform()->setLocalPosition(engine::Vector3(x, y, 0));
-        go->addComponent<gui::UISprite>()->setDimensions(160, 100);
-        go->addComponent<engine::BoxCollider>()->size = engine::Vector3(160, 100, 1);
         go->getComponent<gui::UIButton>()->onClick.push_back(gui::EventDelegate([&presses] { ++presses; }));
     }
     void tap(engine::GameObject* go) { gui::testing::UITestScene::tapOn(camera, go, [this] { step(1, 0.02f); }); }
@@ -85,12 +80,10 @@ TEST_F(TutoTourTouchTest, TheHeroMenusLessonsPassOnlyTheirEntry) {
     engine::Transform* items = bar->dropUpButtonList[0]->panel->transform();
     std::map<std::string, int> presses;
     const char* entries[] = {"HeroListBtn", "HeroUpgradeBtn", "HeroMergeBtn", "HeroTalentBtn"};
-    float x = -300;
     for (const char* name : entries) {
         engine::Transform* t = items->find(name);
         ASSERT_NE(t, nullptr) << name;
-        face(t->gameObject(), x, presses[name], -150);
-        x += 200;
+        count(t->gameObject(), presses[name]);
     }
     struct Case {
         const char* tag;
@@ -124,12 +117,12 @@ TEST_F(TutoTourTouchTest, EachStepsPanelPassesOnlyItsTargetsOrAllOrNone) {
     ASSERT_NE(starMenu, nullptr);
     engine::Transform* starItems = starMenu->panel->transform();
     int summonPresses = 0, starPresses = 0, overviewPresses = 0, coopPresses = 0;
-    face(bar->summonBtn.get(), -450, summonPresses);
-    face(bar->constellationBtn.get(), 100, starPresses);
+    count(bar->summonBtn.get(), summonPresses);
+    count(bar->constellationBtn.get(), starPresses);
     ASSERT_NE(starItems->find("ConstellationEntryBtn"), nullptr);
     ASSERT_NE(starItems->find("CoopBtn"), nullptr);
-    face(starItems->find("ConstellationEntryBtn")->gameObject(), 100, overviewPresses, -150);
-    face(starItems->find("CoopBtn")->gameObject(), 300, coopPresses, -150);
+    count(starItems->find("ConstellationEntryBtn")->gameObject(), overviewPresses);
+    count(starItems->find("CoopBtn")->gameObject(), coopPresses);
     // In the order tapped: the menus' entries first (a press on one shuts the menus, which
     // open again before each tap), the hero button last (it leads the tour to its merge step).
     struct Control {
