@@ -1,5 +1,8 @@
 #include "platform/gui/UIFollowTarget.h"
 
+#include <bit>
+#include <cstring>
+
 namespace gui {
 
 void UIFollowTarget::start() {
@@ -13,17 +16,35 @@ void UIFollowTarget::updatePosition() {
     engine::Camera* game = gameCamera.get();
     engine::Camera* ui = uiCamera.get();
     if (!t || !game || !ui) return;
+    engine::Transform* parent = transform()->parent();
+    Inputs now{t, game, ui, parent, t->worldVersion(), parent ? parent->worldVersion() : 0, projectionOf(*game),
+               projectionOf(*ui)};
+    if (placed_ && now == last_) {
+        if (visible_ != 1) return;
+        const engine::Vector3 local = transform()->localPosition();
+        if (std::memcmp(&local, &placedAt_, sizeof local) == 0) return;
+    }
     engine::Vector3 vp = game->worldToViewportPoint(t->position());
     bool inFront = game->orthographic || vp.z > 0;
     bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
     if (visible) {
         engine::Vector3 world = ui->viewportToWorldPoint(engine::Vector3(vp.x, vp.y, ui->orthographic ? 0 : 1));
-        engine::Transform* parent = transform()->parent();
         engine::Vector3 local = parent ? parent->inverseTransformPoint(world) : world;
         local.z = 0;
         transform()->setLocalPosition(local);
+        placedAt_ = local;
     }
     setVisible(visible);
+    // Whatever a visibility callback moves has a new world version (or moved this object):
+    // the next update sees it.
+    last_ = now;
+    placed_ = true;
+}
+
+UIFollowTarget::Projection UIFollowTarget::projectionOf(const engine::Camera& camera) {
+    return Projection{camera.transform()->worldVersion(), std::bit_cast<uint32_t>(camera.orthographicSize),
+                      std::bit_cast<uint32_t>(camera.fieldOfView), std::bit_cast<uint32_t>(camera.aspect()),
+                      camera.orthographic};
 }
 
 void UIFollowTarget::setVisible(bool v) {

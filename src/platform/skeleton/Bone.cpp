@@ -1,6 +1,7 @@
 #include "platform/skeleton/Bone.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace skeleton {
 
@@ -17,6 +18,15 @@ void Bone::setToSetupPose() {
 }
 
 void Bone::updateWorld(float skelX, float skelY, float skelScaleX, float skelScaleY) {
+    const float in[9] = {x, y, rotation, scaleX, scaleY, skelX, skelY, skelScaleX, skelScaleY};
+    // Parents come before their children in a skeleton's update, so the parent's flag is this pass's.
+    if (worldMade_ && !(parent_ && parent_->worldMoved_) && std::memcmp(in, madeFrom_, sizeof in) == 0) {
+        worldMoved_ = false;
+        return;
+    }
+    std::memcpy(madeFrom_, in, sizeof in);
+    worldMade_ = true;
+    worldMoved_ = true;
     float r = rotation * kDegToRad;
     float la = std::cos(r) * scaleX, lb = -std::sin(r) * scaleY;
     float lc = std::sin(r) * scaleX, ld = std::cos(r) * scaleY;

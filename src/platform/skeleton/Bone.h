@@ -34,6 +34,13 @@ private:
     const BoneData* data_;
     Bone* parent_;
     float a_ = 1, b_ = 0, c_ = 0, d_ = 1, worldX_ = 0, worldY_ = 0;
+    // What the world transform was made from: the local pose and the skeleton's placement.
+    // An update that finds them as they were (bit for bit) and the parent's world kept keeps
+    // this one too, which is what it would compute: models are updated every frame and their
+    // bones are rarely posed.
+    float madeFrom_[9] = {};
+    bool worldMade_ = false;
+    bool worldMoved_ = false;  // the last update changed the world transform
 };
 
 }  // namespace skeleton

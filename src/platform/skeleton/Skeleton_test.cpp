@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,84 @@ TEST_F(SkeletonTest, ModelFromABundleRecord) {
     step(16, 0.1f);
     EXPECT_EQ(names, (std::vector<std::string>{"event00_zoomout", ""}));
     EXPECT_NEAR(m->skeleton().findBone("Ground")->worldY(), 4, 1e-5);
+}
+
+
+// An update after a change to any input of a bone's world transform (its own pose, an
+// ancestor's, the skeleton's placement) gives the world the pose makes, worked out here from
+// the pose alone; an update with nothing changed keeps it.
+TEST_F(SkeletonTest, BoneWorldFollowsEveryChangeOfItsInputs) {
+    struct Case {
+        const char* name;
+        std::function<void(Skeleton&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Skeleton&) {}},
+        {"own position", [](Skeleton& s) { s.findBone("Gfxhelper")->x = 7; }},
+        {"own rotation", [](Skeleton& s) { s.findBone("Ground")->rotation = 30; }},
+        {"own scale", [](Skeleton& s) { s.findBone("Ground")->scaleY = 2; }},
+        {"parent's position", [](Skeleton& s) { s.findBone("hip")->y = -4; }},
+        {"root's scale", [](Skeleton& s) { s.findBone("root")->scaleX = 3; }},
+        {"skeleton's position", [](Skeleton& s) { s.x = 5; }},
+        {"skeleton's scale", [](Skeleton& s) { s.scaleY = -1; }},
+    };
+    // Each bone's world point of its origin and of the local point (1, 2).
+    auto worldOf = [](const Skeleton& s) {
+        std::vector<float> out;
+        for (const Bone* b : s.bones()) {
+            glm::vec2 p = b->localToWorld({1, 2});
+            out.insert(out.end(), {b->worldX(), b->worldY(), p.x, p.y});
+        }
+        return out;
+    };
+    auto fromPose = [](const Skeleton& s) {
+        struct M {
+            float a, b, c, d, x, y;
+        };
+        std::vector<M> world;
+        std::vector<float> out;
+        for (const Bone* bone : s.bones()) {
+            float r = bone->rotation * 3.14159265358979f / 180.0f;
+            M l{std::cos(r) * bone->scaleX, -std::sin(r) * bone->scaleY, std::sin(r) * bone->scaleX,
+                std::cos(r) * bone->scaleY, bone->x, bone->y};
+            M w;
+            if (!bone->parent()) {
+                w = M{l.a * s.scaleX, l.b * s.scaleX, l.c * s.scaleY, l.d * s.scaleY, l.x * s.scaleX + s.x,
+                      l.y * s.scaleY + s.y};
+            } else {
+                size_t i = 0;
+                while (s.bones()[i] != bone->parent()) ++i;
+                const M& p = world[i];
+                w = M{p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d,
+                      p.a * l.x + p.b * l.y + p.x, p.c * l.x + p.d * l.y + p.y};
+            }
+            world.push_back(w);
+            out.insert(out.end(), {w.x, w.y, w.a + 2 * w.b + w.x, w.c + 2 * w.d + w.y});
+        }
+        return out;
+    };
+    auto expectNear = [](const std::vector<float>& got, const std::vector<float>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3f) << "value " << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Skeleton used(data);
+        used.updateWorldTransform();
+        used.updateWorldTransform();
+        const std::vector<float> before = worldOf(used);
+        expectNear(before, fromPose(used));
+        c.change(used);
+        used.updateWorldTransform();
+        expectNear(worldOf(used), fromPose(used));
+        if (std::string(c.name) != "nothing") EXPECT_NE(worldOf(used), before);
+        // Back to the set-up pose, the first world again.
+        used.setBonesToSetupPose();
+        used.x = 0;
+        used.scaleY = 1;
+        used.updateWorldTransform();
+        EXPECT_EQ(worldOf(used), before);
+    }
 }
 
 }  // namespace
