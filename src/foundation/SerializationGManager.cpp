@@ -149,10 +149,10 @@ namespace {
 
 // The battle save's writer: at most one write runs; the newest save asked for meanwhile waits.
 struct SaveJob {
-    // The run state's value form, taken on the main thread when the save was asked for; its
-    // bytes and cipher text are made by the writer (they were half the main thread's cost of
-    // a save, and a save replaced while waiting is never encoded at all).
-    Value snapshot;
+    // The run state's bytes, written from the objects on the main thread when the save was
+    // asked for (no value form in between, so this is a small part of what building one
+    // cost); the cipher text and the files are made by the writer.
+    std::vector<uint8_t> plain;
     std::vector<uint8_t> key, iv;
     std::string mainPath;
     std::string backupPath;  // empty: no backup copy
@@ -173,10 +173,8 @@ struct SaveQueue {
     // after the pending save (which a newer one may replace: they follow that one).
     std::vector<BesideFile> afterRunning, afterPending;
     std::string besideError;
-    // Snapshots of replaced pending saves, freed by the writer: freeing a whole run state's
-    // value form was a visible part of the main thread's cost of a save.
-    std::vector<Value> discarded;
     std::function<void()> writeHook;
+    std::function<void(const InGameData&, const std::vector<uint8_t>&)> encodeHook;
 };
 
 SaveQueue& saveQueue() {
@@ -193,7 +191,7 @@ void writeSaveJob(const SaveJob& job) {
     if (hook) hook();
     std::vector<uint8_t> cipher;
     try {
-        cipher = runCipher(true, job.key, job.iv, SerializationHelper::encodeSnapshot<InGameData>(job.snapshot));
+        cipher = runCipher(true, job.key, job.iv, job.plain);
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
@@ -229,9 +227,7 @@ void runSaveWriter(std::optional<SaveJob> job) {
             beside.swap(q.afterRunning);
         }
         for (const BesideFile& file : beside) writeBesideFile(file);
-        std::vector<Value> trash;  // declared first: freed after the lock is let go
         std::lock_guard<std::mutex> lock(q.mutex);
-        trash.swap(q.discarded);
         if (!q.afterRunning.empty()) continue;  // asked for while those were written
         if (!q.pending) {
             q.writing = false;
@@ -249,19 +245,25 @@ void runSaveWriter(std::optional<SaveJob> job) {
 
 void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup) {
     if (!inGameData) return;
-    Value snapshot;
+    std::vector<uint8_t> plain;
     try {
         DebugHelper::Log("SerializeData :InGameData(persistent)");
-        snapshot = SerializationHelper::snapshot(*inGameData);  // the state as it is now
+        plain = SerializationHelper::encode(*inGameData);  // the state as it is now
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
     }
-    SerializeInGameDataAsync(std::move(snapshot), backup);
+    std::function<void(const InGameData&, const std::vector<uint8_t>&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(saveQueue().mutex);
+        hook = saveQueue().encodeHook;
+    }
+    if (hook) hook(*inGameData, plain);
+    SerializeInGameDataAsync(std::move(plain), backup);
 }
 
-void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup) {
-    SaveJob job{std::move(snapshot), key_, vector_, persistentDataFolderPath() + savingPath_inGameData(),
+void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> plain, bool backup) {
+    SaveJob job{std::move(plain), key_, vector_, persistentDataFolderPath() + savingPath_inGameData(),
                 backup ? persistentDataFolderPath() + savingPath_inGameData_backup() : std::string()};
     SaveQueue& q = saveQueue();
     {
@@ -270,7 +272,6 @@ void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup
             // A backup asked for by a replaced save still gets written, with the newer state.
             if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
                 job.backupPath = q.pending->backupPath;
-            if (q.pending) q.discarded.push_back(std::move(q.pending->snapshot));  // the writer frees it
             q.pending = std::move(job);
             return;
         }
@@ -302,6 +303,12 @@ std::string SerializationGManager::takeBesideWriteError() {
 void SerializationGManager::setInGameDataWriteHookForTests(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(saveQueue().mutex);
     saveQueue().writeHook = std::move(hook);
+}
+
+void SerializationGManager::setInGameDataEncodeHookForTests(
+    std::function<void(const InGameData&, const std::vector<uint8_t>&)> hook) {
+    std::lock_guard<std::mutex> lock(saveQueue().mutex);
+    saveQueue().encodeHook = std::move(hook);
 }
 
 void SerializationGManager::waitForInGameDataSaves() {
