@@ -4,7 +4,9 @@
 // written by it equal the library's to_msgpack of the same tree: older save files and new
 // ones agree. Used by the save scheme's direct encoder (MemberTable's pack) and by the
 // encoder of a value form (SerializationHelper).
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -13,45 +15,54 @@
 
 #include "foundation/Value.h"
 
+// Appends to `out`. The writer works in the vector's whole room (its size is set to the
+// capacity meanwhile: a save writes some hundred thousand small items, and a push of each one
+// with its own check of size was most of the cost of writing them); the vector gets its true
+// size back when the writer ends, so nothing else may use the vector in between.
 class PackWriter {
 public:
-    explicit PackWriter(std::vector<uint8_t>& out) : out_(out) {}
+    explicit PackWriter(std::vector<uint8_t>& out) : out_(out), at_(out.size()) {
+        out_.resize(std::max<size_t>(out_.capacity(), at_ + 256));
+    }
+    ~PackWriter() { out_.resize(at_); }
+    PackWriter(const PackWriter&) = delete;
+    PackWriter& operator=(const PackWriter&) = delete;
 
-    void nil() { out_.push_back(0xC0); }
-    void boolean(bool b) { out_.push_back(b ? 0xC3 : 0xC2); }
+    void nil() { byte(0xC0); }
+    void boolean(bool b) { byte(b ? 0xC3 : 0xC2); }
     void integer(int64_t n) {
         if (n >= 0) {
             unsignedInteger(static_cast<uint64_t>(n));
         } else if (n >= -32) {
-            out_.push_back(static_cast<uint8_t>(static_cast<int8_t>(n)));
+            byte(static_cast<uint8_t>(static_cast<int8_t>(n)));
         } else if (n >= INT8_MIN) {
-            out_.push_back(0xD0);
+            byte(0xD0);
             be<uint8_t>(static_cast<uint8_t>(static_cast<int8_t>(n)));
         } else if (n >= INT16_MIN) {
-            out_.push_back(0xD1);
+            byte(0xD1);
             be<uint16_t>(static_cast<uint16_t>(static_cast<int16_t>(n)));
         } else if (n >= INT32_MIN) {
-            out_.push_back(0xD2);
+            byte(0xD2);
             be<uint32_t>(static_cast<uint32_t>(static_cast<int32_t>(n)));
         } else {
-            out_.push_back(0xD3);
+            byte(0xD3);
             be<uint64_t>(static_cast<uint64_t>(n));
         }
     }
     void unsignedInteger(uint64_t n) {
         if (n < 128) {
-            out_.push_back(static_cast<uint8_t>(n));
+            byte(static_cast<uint8_t>(n));
         } else if (n <= UINT8_MAX) {
-            out_.push_back(0xCC);
+            byte(0xCC);
             be<uint8_t>(static_cast<uint8_t>(n));
         } else if (n <= UINT16_MAX) {
-            out_.push_back(0xCD);
+            byte(0xCD);
             be<uint16_t>(static_cast<uint16_t>(n));
         } else if (n <= UINT32_MAX) {
-            out_.push_back(0xCE);
+            byte(0xCE);
             be<uint32_t>(static_cast<uint32_t>(n));
         } else {
-            out_.push_back(0xCF);
+            byte(0xCF);
             be<uint64_t>(n);
         }
     }
@@ -59,28 +70,28 @@ public:
         if (d >= static_cast<double>(std::numeric_limits<float>::lowest()) &&
             d <= static_cast<double>(std::numeric_limits<float>::max()) &&
             static_cast<double>(static_cast<float>(d)) == d) {
-            out_.push_back(0xCA);
+            byte(0xCA);
             be<uint32_t>(std::bit_cast<uint32_t>(static_cast<float>(d)));
         } else {
-            out_.push_back(0xCB);
+            byte(0xCB);
             be<uint64_t>(std::bit_cast<uint64_t>(d));
         }
     }
     void textHeader(size_t n) {
         if (n <= 31) {
-            out_.push_back(static_cast<uint8_t>(0xA0 | n));
+            byte(static_cast<uint8_t>(0xA0 | n));
         } else if (n <= UINT8_MAX) {
-            out_.push_back(0xD9);
+            byte(0xD9);
             be<uint8_t>(static_cast<uint8_t>(n));
         } else if (n <= UINT16_MAX) {
-            out_.push_back(0xDA);
+            byte(0xDA);
             be<uint16_t>(static_cast<uint16_t>(n));
         } else {
-            out_.push_back(0xDB);
+            byte(0xDB);
             be<uint32_t>(static_cast<uint32_t>(n));
         }
     }
-    void raw(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
+    void raw(std::string_view s) { bytes(s.data(), s.size()); }
     void text(std::string_view s) {
         textHeader(s.size());
         raw(s);
@@ -94,23 +105,23 @@ public:
     }
     void arrayHeader(size_t n) {
         if (n <= 15) {
-            out_.push_back(static_cast<uint8_t>(0x90 | n));
+            byte(static_cast<uint8_t>(0x90 | n));
         } else if (n <= UINT16_MAX) {
-            out_.push_back(0xDC);
+            byte(0xDC);
             be<uint16_t>(static_cast<uint16_t>(n));
         } else {
-            out_.push_back(0xDD);
+            byte(0xDD);
             be<uint32_t>(static_cast<uint32_t>(n));
         }
     }
     void mapHeader(size_t n) {
         if (n <= 15) {
-            out_.push_back(static_cast<uint8_t>(0x80 | (n & 0xF)));
+            byte(static_cast<uint8_t>(0x80 | (n & 0xF)));
         } else if (n <= UINT16_MAX) {
-            out_.push_back(0xDE);
+            byte(0xDE);
             be<uint16_t>(static_cast<uint16_t>(n));
         } else {
-            out_.push_back(0xDF);
+            byte(0xDF);
             be<uint32_t>(static_cast<uint32_t>(n));
         }
     }
@@ -122,29 +133,29 @@ public:
         if (n <= UINT8_MAX) {
             if (ext) {
                 switch (n) {
-                    case 1: out_.push_back(0xD4); break;
-                    case 2: out_.push_back(0xD5); break;
-                    case 4: out_.push_back(0xD6); break;
-                    case 8: out_.push_back(0xD7); break;
-                    case 16: out_.push_back(0xD8); break;
+                    case 1: byte(0xD4); break;
+                    case 2: byte(0xD5); break;
+                    case 4: byte(0xD6); break;
+                    case 8: byte(0xD7); break;
+                    case 16: byte(0xD8); break;
                     default:
-                        out_.push_back(0xC7);
+                        byte(0xC7);
                         be<uint8_t>(static_cast<uint8_t>(n));
                         break;
                 }
             } else {
-                out_.push_back(0xC4);
+                byte(0xC4);
                 be<uint8_t>(static_cast<uint8_t>(n));
             }
         } else if (n <= UINT16_MAX) {
-            out_.push_back(ext ? 0xC8 : 0xC5);
+            byte(ext ? 0xC8 : 0xC5);
             be<uint16_t>(static_cast<uint16_t>(n));
         } else {
-            out_.push_back(ext ? 0xC9 : 0xC6);
+            byte(ext ? 0xC9 : 0xC6);
             be<uint32_t>(static_cast<uint32_t>(n));
         }
-        if (ext) out_.push_back(static_cast<uint8_t>(subtype));
-        out_.insert(out_.end(), data, data + n);
+        if (ext) byte(static_cast<uint8_t>(subtype));
+        bytes(data, n);
     }
     // Any loose value, as the JSON library writes it.
     void value(const Value& v) {
@@ -172,10 +183,22 @@ public:
     }
 
 private:
+    void byte(uint8_t b) { *room(1) = b; }
+    void bytes(const void* data, size_t n) {
+        if (n) std::memcpy(room(n), data, n);
+    }
+    uint8_t* room(size_t n) {
+        if (out_.size() - at_ < n) [[unlikely]]
+            out_.resize(std::max(out_.size() * 2, at_ + n));
+        uint8_t* p = out_.data() + at_;
+        at_ += n;
+        return p;
+    }
     template <typename U>
     void be(U n) {
-        for (int shift = static_cast<int>(sizeof(U) * 8) - 8; shift >= 0; shift -= 8)
-            out_.push_back(static_cast<uint8_t>(n >> shift));
+        uint8_t* p = room(sizeof(U));
+        for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<uint8_t>(n >> (8 * (sizeof(U) - 1 - i)));
     }
     std::vector<uint8_t>& out_;
+    size_t at_;
 };

@@ -175,6 +175,9 @@ struct SaveQueue {
     std::string besideError;
     std::function<void()> writeHook;
     std::function<void(const InGameData&, const std::vector<uint8_t>&)> encodeHook;
+    // Byte buffers of written saves, handed back for the next ones: a run state's bytes in
+    // fresh memory cost a page fault every few kilobytes.
+    std::vector<std::vector<uint8_t>> spareBuffers;
 };
 
 SaveQueue& saveQueue() {
@@ -219,8 +222,12 @@ void writeBesideFile(const BesideFile& file) {
 void runSaveWriter(std::optional<SaveJob> job) {
     SaveQueue& q = saveQueue();
     for (;;) {
-        if (job) writeSaveJob(*job);
-        job.reset();  // the written state is freed before the lock is taken
+        if (job) {
+            writeSaveJob(*job);
+            std::lock_guard<std::mutex> lock(q.mutex);
+            if (q.spareBuffers.size() < 2) q.spareBuffers.push_back(std::move(job->plain));
+        }
+        job.reset();
         std::vector<BesideFile> beside;
         {
             std::lock_guard<std::mutex> lock(q.mutex);
@@ -246,9 +253,16 @@ void runSaveWriter(std::optional<SaveJob> job) {
 void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup) {
     if (!inGameData) return;
     std::vector<uint8_t> plain;
+    {
+        std::lock_guard<std::mutex> lock(saveQueue().mutex);
+        if (!saveQueue().spareBuffers.empty()) {
+            plain = std::move(saveQueue().spareBuffers.back());
+            saveQueue().spareBuffers.pop_back();
+        }
+    }
     try {
         DebugHelper::Log("SerializeData :InGameData(persistent)");
-        plain = SerializationHelper::encode(*inGameData);  // the state as it is now
+        SerializationHelper::encodeInto(*inGameData, plain);  // the state as it is now
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
@@ -272,6 +286,7 @@ void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> plain,
             // A backup asked for by a replaced save still gets written, with the newer state.
             if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
                 job.backupPath = q.pending->backupPath;
+            if (q.pending && q.spareBuffers.size() < 2) q.spareBuffers.push_back(std::move(q.pending->plain));
             q.pending = std::move(job);
             return;
         }

@@ -767,8 +767,10 @@ namespace serialization_detail {
 std::vector<uint8_t> encodeBytes(const MemberTableBase& table, const Value& objectValue) {
     std::vector<uint8_t> out;
     out.reserve(64 * 1024);
-    PackWriter w(out);
-    packObject(w, table, objectValue, nullptr);
+    {
+        PackWriter w(out);  // gives the vector its size when it ends
+        packObject(w, table, objectValue, nullptr);
+    }
     return out;
 }
 

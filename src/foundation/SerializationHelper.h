@@ -120,10 +120,17 @@ public:
     static std::vector<uint8_t> encode(const T& object) {
         std::vector<uint8_t> out;
         out.reserve(64 * 1024);
-        PackWriter w(out);
+        encodeInto(object, out);
+        return out;
+    }
+    // encode into `out` (replacing what it held), in the room it already has: a buffer kept
+    // from save to save is written without fresh pages.
+    template <typename T>
+    static void encodeInto(const T& object, std::vector<uint8_t>& out) {
+        out.clear();
+        PackWriter w(out);                            // gives `out` its size when it ends
         member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
         T::members().pack(w, object, 0);
-        return out;
     }
     // The same bytes made from the object's value form: the reference of encode.
     template <typename T>
