@@ -189,11 +189,13 @@ private:
     }
     uint8_t* room(size_t n) {
         if (out_.size() - at_ < n) [[unlikely]]
-            out_.resize(std::max(out_.size() * 2, at_ + n));
+            grow(n);
         uint8_t* p = out_.data() + at_;
         at_ += n;
         return p;
     }
+    // Out of line, so that room stays small enough to be inlined in every writer above.
+    [[gnu::noinline]] void grow(size_t n) { out_.resize(std::max(out_.size() * 2, at_ + n)); }
     template <typename U>
     void be(U n) {
         uint8_t* p = room(sizeof(U));

@@ -225,7 +225,7 @@ void runSaveWriter(std::optional<SaveJob> job) {
         if (job) {
             writeSaveJob(*job);
             std::lock_guard<std::mutex> lock(q.mutex);
-            if (q.spareBuffers.size() < 2) q.spareBuffers.push_back(std::move(job->plain));
+            if (q.spareBuffers.size() < 4) q.spareBuffers.push_back(std::move(job->plain));
         }
         job.reset();
         std::vector<BesideFile> beside;
@@ -260,9 +260,14 @@ void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData
             saveQueue().spareBuffers.pop_back();
         }
     }
+    // None handed back yet (the writer is still at the earlier ones): room for a save as large
+    // as the last one and a quarter, so the bytes are not moved as the buffer grows.
+    static std::atomic<size_t> lastSize{0};
+    if (plain.capacity() < lastSize) plain.reserve(lastSize + lastSize / 4);
     try {
         DebugHelper::Log("SerializeData :InGameData(persistent)");
         SerializationHelper::encodeInto(*inGameData, plain);  // the state as it is now
+        lastSize = plain.size();
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
@@ -286,7 +291,7 @@ void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> plain,
             // A backup asked for by a replaced save still gets written, with the newer state.
             if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
                 job.backupPath = q.pending->backupPath;
-            if (q.pending && q.spareBuffers.size() < 2) q.spareBuffers.push_back(std::move(q.pending->plain));
+            if (q.pending && q.spareBuffers.size() < 4) q.spareBuffers.push_back(std::move(q.pending->plain));
             q.pending = std::move(job);
             return;
         }
