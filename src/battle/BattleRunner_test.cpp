@@ -58,6 +58,7 @@ protected:
     }
     void TearDown() override {
         SerializationGManager::waitForInGameDataSaves();
+        SerializationGManager::setInGameDataEncodeHookForTests(nullptr);
         server->releaseStalled();
         engine::Engine::resetForTests();
         InfoController::GetInstance()->resetInfoController();
@@ -660,6 +661,53 @@ TEST_F(BattleRunnerTest, AReplyTheBattleCannotUseFailsTheRunNamingWhatFailedWith
         EXPECT_EQ(r.error.find("()"), std::string::npos) << r.error;
         EXPECT_LT(r.frames, o.frameLimit) << r.error;
     }
+}
+
+// Every battle save of seeded missions is written from the run state's objects; each one,
+// at every save point of wins in both paces and of a loss with its continue, is byte for
+// byte what the run state's value form encodes to (the form older saves were written in).
+TEST_F(BattleRunnerTest, EverySaveOfSeededMissionsIsTheBytesOfItsValueForm) {
+    struct Checked {
+        size_t saves = 0, bytes = 0, mismatches = 0;
+        std::string first;
+    } checked;
+    SerializationGManager::setInGameDataEncodeHookForTests([&](const InGameData& run, const std::vector<uint8_t>& bytes) {
+        ++checked.saves;
+        checked.bytes += bytes.size();
+        const std::vector<uint8_t> reference = SerializationHelper::encodeThroughValueForm(run);
+        if (bytes == reference) return;
+        if (checked.mismatches++ == 0) {
+            size_t at = 0;
+            while (at < bytes.size() && at < reference.size() && bytes[at] == reference[at]) ++at;
+            checked.first = "save " + std::to_string(checked.saves) + ": " + std::to_string(bytes.size()) + " bytes against " +
+                            std::to_string(reference.size()) + ", first difference at " + std::to_string(at);
+        }
+    });
+    struct Run {
+        BattleRunner::Pace pace;
+        uint32_t seed;
+        bool weak;
+        const char* outcome;
+    };
+    const std::vector<Run> runs = {{BattleRunner::Pace::Deadlines, 7, false, "win"},
+                                   {BattleRunner::Pace::FixedSteps, 7, false, "win"},
+                                   {BattleRunner::Pace::Deadlines, 3, false, "win"},
+                                   {BattleRunner::Pace::Deadlines, 12, false, "win"},
+                                   {BattleRunner::Pace::Deadlines, 7, true, "loss"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE("seed " + std::to_string(run.seed) + (run.weak ? ", the weak team" : ""));
+        const size_t before = checked.saves;
+        BattleRunner::Options o;
+        o.pace = run.pace;
+        BattleRunner::Result r = play(o, run.seed, run.weak);
+        SerializationGManager::waitForInGameDataSaves();
+        ASSERT_TRUE(r.ok) << dump(r);
+        EXPECT_EQ(r.outcome, run.outcome);
+        EXPECT_GT(checked.saves - before, 20u) << "saves after skills and rounds";
+    }
+    SerializationGManager::setInGameDataEncodeHookForTests(nullptr);
+    EXPECT_GT(checked.bytes / checked.saves, 10000u) << "whole run states, not empty shells";
+    EXPECT_EQ(checked.mismatches, 0u) << checked.first;
 }
 
 // The runner's player takes one continue a run: one taken before a save is part of the saved

@@ -64,6 +64,7 @@
 #include <vector>
 
 #include "foundation/OrderedMap.h"
+#include "foundation/PackWriter.h"
 #include "foundation/Value.h"
 #include "platform/engine/TypeName.h"
 
@@ -143,6 +144,8 @@ template <typename M> struct IsShared : std::false_type {};
 template <typename X> struct IsShared<std::shared_ptr<X>> : std::true_type {};
 template <typename M> struct IsVector : std::false_type {};
 template <typename X> struct IsVector<std::vector<X>> : std::true_type {};
+template <typename M> struct IsWeak : std::false_type {};
+template <typename X> struct IsWeak<std::weak_ptr<X>> : std::true_type {};
 template <typename M> struct IsMap : std::false_type {};
 template <typename K, typename V> struct IsMap<std::map<K, V>> : std::true_type {};
 
@@ -207,6 +210,25 @@ inline double floatToDouble(float f) {
 
 template <typename M, typename = void> struct Codec;
 
+// The save bytes (SerializationHelper's byte form) written straight from the objects: each
+// codec's pack writes what the save scheme writes for the member's value form, and
+// packsNull tells whether that value form is null (an entry's type is then "null"), without
+// the value form being built. A type without a pack of its own (and a container of one) is
+// written through its value form by the save scheme's encoder of value forms:
+void packValueForm(PackWriter& w, const TypeDesc& d, const Value& v);
+// the entries of one member of an object from its value form, as the save scheme writes them;
+void packMemberValueForm(PackWriter& w, const std::string& name, const TypeDesc& d, const Value& v);
+// the type an entry stores for a non-null value of the type (a nullable stores its inner type).
+inline const std::string& saveTypeName(const TypeDesc& d) {
+    return d.kind == MemberKind::Nullable && d.element ? saveTypeName(*d.element) : d.name;
+}
+
+template <typename M>
+concept DirectPack = requires(PackWriter& w, const M& v) {
+    Codec<M>::pack(w, v);
+    { Codec<M>::packsNull(v) } -> std::same_as<bool>;
+};
+
 template <typename M>
 const TypeDesc& descOf() { return Codec<M>::desc(); }
 
@@ -219,6 +241,8 @@ inline const TypeDesc& simpleDesc(MemberKind kind, const char* name) {
 template <> struct Codec<bool> {
     static const TypeDesc& desc() { return simpleDesc<bool>(MemberKind::Bool, "bool"); }
     static Value toValue(bool v) { return v; }
+    static bool packsNull(bool) { return false; }
+    static void pack(PackWriter& w, bool v) { w.boolean(v); }
     static void fromValue(const Value& v, bool& out) {
         if (!v.is_boolean()) fail("expected a boolean, got " + describe(v));
         out = v.get<bool>();
@@ -227,6 +251,8 @@ template <> struct Codec<bool> {
 template <> struct Codec<int32_t> {
     static const TypeDesc& desc() { return simpleDesc<int32_t>(MemberKind::Int32, "int"); }
     static Value toValue(int32_t v) { return v; }
+    static bool packsNull(int32_t) { return false; }
+    static void pack(PackWriter& w, int32_t v) { w.integer(v); }
     static void fromValue(const Value& v, int32_t& out) {
         out = static_cast<int32_t>(toInteger(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), "int"));
     }
@@ -234,6 +260,8 @@ template <> struct Codec<int32_t> {
 template <> struct Codec<int64_t> {
     static const TypeDesc& desc() { return simpleDesc<int64_t>(MemberKind::Int64, "long"); }
     static Value toValue(int64_t v) { return v; }
+    static bool packsNull(int64_t) { return false; }
+    static void pack(PackWriter& w, int64_t v) { w.integer(v); }
     static void fromValue(const Value& v, int64_t& out) {
         out = toInteger(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "long");
     }
@@ -241,6 +269,8 @@ template <> struct Codec<int64_t> {
 template <> struct Codec<float> {
     static const TypeDesc& desc() { return simpleDesc<float>(MemberKind::Float, "float"); }
     static Value toValue(float v) { return floatToDouble(v); }
+    static bool packsNull(float) { return false; }
+    static void pack(PackWriter& w, float v) { w.number(floatToDouble(v)); }
     static void fromValue(const Value& v, float& out) {
         if (!v.is_number()) fail("expected a number for float, got " + describe(v));
         out = static_cast<float>(v.get<double>());
@@ -249,6 +279,8 @@ template <> struct Codec<float> {
 template <> struct Codec<double> {
     static const TypeDesc& desc() { return simpleDesc<double>(MemberKind::Double, "double"); }
     static Value toValue(double v) { return v; }
+    static bool packsNull(double) { return false; }
+    static void pack(PackWriter& w, double v) { w.number(v); }
     static void fromValue(const Value& v, double& out) {
         if (!v.is_number()) fail("expected a number for double, got " + describe(v));
         out = v.get<double>();
@@ -257,6 +289,8 @@ template <> struct Codec<double> {
 template <> struct Codec<std::string> {
     static const TypeDesc& desc() { return simpleDesc<std::string>(MemberKind::String, "string"); }
     static Value toValue(const std::string& v) { return v; }
+    static bool packsNull(const std::string&) { return false; }
+    static void pack(PackWriter& w, const std::string& v) { w.text(v); }
     static void fromValue(const Value& v, std::string& out) {
         if (!v.is_string()) fail("expected a text, got " + describe(v));
         out = v.get<std::string>();
@@ -265,6 +299,8 @@ template <> struct Codec<std::string> {
 template <> struct Codec<Bytes> {
     static const TypeDesc& desc() { return simpleDesc<Bytes>(MemberKind::Bytes, "byte[]"); }
     static Value toValue(const Bytes& v) { return Value::binary(v); }
+    static bool packsNull(const Bytes&) { return false; }
+    static void pack(PackWriter& w, const Bytes& v) { w.binary(v.data(), v.size()); }
     static void fromValue(const Value& v, Bytes& out) {
         if (v.is_binary()) {
             const auto& b = v.get_binary();
@@ -280,6 +316,8 @@ template <> struct Codec<Bytes> {
 template <> struct Codec<Value> {
     static const TypeDesc& desc() { return simpleDesc<Value>(MemberKind::Value, "object"); }
     static Value toValue(const Value& v) { return v; }
+    static bool packsNull(const Value& v) { return v.is_null(); }
+    static void pack(PackWriter& w, const Value& v) { w.value(v); }
     static void fromValue(const Value& v, Value& out) { out = v; }
 };
 
@@ -291,6 +329,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return d;
     }
     static Value toValue(E v) { return static_cast<int64_t>(v); }
+    static bool packsNull(E) { return false; }
+    static void pack(PackWriter& w, E v) { w.integer(static_cast<int64_t>(v)); }
     static void fromValue(const Value& v, E& out) {
         out = static_cast<E>(toInteger(v, static_cast<int64_t>(std::numeric_limits<U>::min()),
                                        static_cast<int64_t>(std::numeric_limits<U>::max()), desc().name.c_str()));
@@ -306,6 +346,8 @@ struct Codec<C, std::enable_if_t<HasMembers<C>>> {
         return d;
     }
     static Value toValue(const C& v) { return C::members().toValue(v); }
+    static bool packsNull(const C&) { return false; }
+    static void pack(PackWriter& w, const C& v) { C::members().pack(w, v, 0); }
     static void fromValue(const Value& v, C& out) { C::members().fromValue(out, v); }
 };
 
@@ -316,6 +358,17 @@ struct Codec<std::optional<X>> {
         return d;
     }
     static Value toValue(const std::optional<X>& v) { return v ? Codec<X>::toValue(*v) : Value(); }
+    static bool packsNull(const std::optional<X>& v)
+        requires DirectPack<X>
+    {
+        return !v || Codec<X>::packsNull(*v);
+    }
+    static void pack(PackWriter& w, const std::optional<X>& v)
+        requires DirectPack<X>
+    {
+        if (v) Codec<X>::pack(w, *v);
+        else w.nil();
+    }
     static void fromValue(const Value& v, std::optional<X>& out) {
         if (v.is_null()) {
             out.reset();
@@ -402,6 +455,37 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
     }
 }
 
+// sharedToValue's save bytes: in full with its id the first time the object is reached, as
+// {"r": id} every later time (as packValueForm writes the value form sharedToValue gives).
+template <typename X>
+void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
+    if (!v) {
+        w.nil();
+        return;
+    }
+    if constexpr (HasMembers<X>) {
+        IdentityGuard guard;
+        auto& scope = guard.scope();
+        const void* key = static_cast<const void*>(v.get());
+        if (auto it = scope.written.find(key); it != scope.written.end()) {
+            if (!scope.marking) {
+                w.nil();  // a cycle back to an object being written
+                return;
+            }
+            w.mapHeader(1);
+            w.text("r");
+            w.integer(it->second);
+            return;
+        }
+        int64_t id = scope.nextId++;
+        scope.written.emplace(key, id);
+        X::members().pack(w, *v, scope.marking ? id : 0);
+        if (!scope.marking) scope.written.erase(key);
+    } else {
+        Codec<X>::pack(w, *v);
+    }
+}
+
 template <typename X>
 void sharedFromValue(const Value& v, std::shared_ptr<X>& out) {
     if (v.is_null()) {
@@ -447,6 +531,18 @@ struct Codec<std::shared_ptr<X>> {
         return d;
     }
     static Value toValue(const std::shared_ptr<X>& v) { return sharedToValue(v); }
+    // A shared object of a class is never null once it is there (in full or a reference).
+    static bool packsNull(const std::shared_ptr<X>& v)
+        requires DirectPack<X>
+    {
+        if constexpr (HasMembers<X>) return !v;
+        else return !v || Codec<X>::packsNull(*v);
+    }
+    static void pack(PackWriter& w, const std::shared_ptr<X>& v)
+        requires DirectPack<X>
+    {
+        sharedPack(w, v);
+    }
     static void fromValue(const Value& v, std::shared_ptr<X>& out) { sharedFromValue(v, out); }
 };
 
@@ -456,6 +552,16 @@ template <typename X>
 struct Codec<std::weak_ptr<X>> {
     static const TypeDesc& desc() { return Codec<std::shared_ptr<X>>::desc(); }
     static Value toValue(const std::weak_ptr<X>& v) { return sharedToValue(v.lock()); }
+    static bool packsNull(const std::weak_ptr<X>& v)
+        requires DirectPack<X>
+    {
+        return Codec<std::shared_ptr<X>>::packsNull(v.lock());
+    }
+    static void pack(PackWriter& w, const std::weak_ptr<X>& v)
+        requires DirectPack<X>
+    {
+        sharedPack(w, v.lock());
+    }
     static void fromValue(const Value& v, std::weak_ptr<X>& out) {
         std::shared_ptr<X> strong;
         sharedFromValue(v, strong);
@@ -474,6 +580,17 @@ struct Codec<std::vector<X>, std::enable_if_t<!std::is_same_v<X, uint8_t>>> {
         out.get_ref<Value::array_t&>().reserve(v.size());
         for (const auto& e : v) out.push_back(Codec<X>::toValue(e));
         return out;
+    }
+    static bool packsNull(const std::vector<X>&)
+        requires DirectPack<X>
+    {
+        return false;
+    }
+    static void pack(PackWriter& w, const std::vector<X>& v)
+        requires DirectPack<X>
+    {
+        w.arrayHeader(v.size());
+        for (const auto& e : v) Codec<X>::pack(w, e);
     }
     static void fromValue(const Value& v, std::vector<X>& out) {
         if (!v.is_array()) fail("expected a list, got " + describe(v));
@@ -508,6 +625,44 @@ K keyFromText(const std::string& text) {
     }
 }
 
+// A key the save scheme writes as an object (a class, or a nullable of one).
+template <typename M> struct IsObjectKey : std::bool_constant<HasMembers<M>> {};
+template <typename X> struct IsObjectKey<std::optional<X>> : std::bool_constant<HasMembers<X>> {};
+template <typename X> struct IsObjectKey<std::shared_ptr<X>> : std::bool_constant<HasMembers<X>> {};
+template <typename X> struct IsObjectKey<std::weak_ptr<X>> : std::bool_constant<HasMembers<X>> {};
+
+// A key's text (keyToText) written as a text, without making a string of it.
+template <typename K>
+void packKeyText(PackWriter& w, const K& k) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        w.text(k);
+    } else {
+        char digits[24];
+        std::to_chars_result res;
+        if constexpr (std::is_enum_v<K> || std::is_signed_v<K> || sizeof(K) < sizeof(int64_t))
+            res = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(k));
+        else
+            res = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(k));
+        w.text(std::string_view(digits, static_cast<size_t>(res.ptr - digits)));
+    }
+}
+
+// A member dictionary's key as the save stores it: a text key as text, any other as the
+// integer its text reads as (a text only for an unsigned key past the largest long).
+template <typename K>
+void packSavedKey(PackWriter& w, const K& k) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        w.text(k);
+    } else if constexpr (std::is_enum_v<K> || std::is_signed_v<K> || sizeof(K) < sizeof(int64_t)) {
+        w.integer(static_cast<int64_t>(k));
+    } else {
+        if (static_cast<uint64_t>(k) <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            w.integer(static_cast<int64_t>(k));
+        else
+            packKeyText(w, k);
+    }
+}
+
 template <typename K, typename V>
 struct Codec<std::map<K, V>> {
     static_assert(std::is_same_v<K, std::string> || std::is_integral_v<K> || std::is_enum_v<K>,
@@ -526,6 +681,22 @@ struct Codec<std::map<K, V>> {
         items.reserve(v.size());
         for (const auto& [k, e] : v) items.emplace_back(keyToText(k), Codec<V>::toValue(e));
         return out;
+    }
+    static bool packsNull(const std::map<K, V>&)
+        requires DirectPack<V>
+    {
+        return false;
+    }
+    // A dictionary inside a list or a value: [[key text, value], ...].
+    static void pack(PackWriter& w, const std::map<K, V>& v)
+        requires DirectPack<V>
+    {
+        w.arrayHeader(v.size());
+        for (const auto& [k, e] : v) {
+            w.arrayHeader(2);
+            packKeyText(w, k);
+            Codec<V>::pack(w, e);
+        }
     }
     static void fromValue(const Value& v, std::map<K, V>& out) {
         if (!v.is_object()) fail("expected a dictionary, got " + describe(v));
@@ -571,6 +742,35 @@ struct Codec<OrderedMap<K, V>> {
             return out;
         }
     }
+    // The save scheme reads a dictionary as keyed by text or by object (see objectKeyed in
+    // the scheme): pairs of any other key are not written.
+    static constexpr bool kObjectKeys = IsObjectKey<K>::value;
+    static bool packsNull(const OrderedMap<K, V>&)
+        requires(DirectPack<V> && (kTextKeys || DirectPack<K>))
+    {
+        return false;
+    }
+    static void pack(PackWriter& w, const OrderedMap<K, V>& v)
+        requires(DirectPack<V> && (kTextKeys || DirectPack<K>))
+    {
+        if constexpr (kTextKeys) {
+            w.arrayHeader(v.size());
+            for (const auto& [k, e] : v) {
+                w.arrayHeader(2);
+                packKeyText(w, k);
+                Codec<V>::pack(w, e);
+            }
+        } else if constexpr (kObjectKeys) {
+            w.arrayHeader(v.size());
+            for (const auto& [k, e] : v) {
+                w.arrayHeader(2);
+                Codec<K>::pack(w, k);
+                Codec<V>::pack(w, e);
+            }
+        } else {
+            w.arrayHeader(0);
+        }
+    }
     static void fromValue(const Value& v, OrderedMap<K, V>& out) {
         OrderedMap<K, V> tmp;
         if constexpr (kTextKeys) {
@@ -594,6 +794,149 @@ struct Codec<OrderedMap<K, V>> {
         out = std::move(tmp);
     }
 };
+
+// ---- A member's save entries written from the member itself ----
+// What packMemberValueForm writes for the member's value form, without that value form: a
+// loose dictionary as one "+json" (or "+null") entry, a dictionary (or a nullable one) as
+// its "+Count" and one "+k" and "+v" entry per pair (or "+null"), any other member as one
+// entry of its name, type and payload.
+
+template <typename M> struct IsDictionary : std::false_type {};
+template <typename K, typename V> struct IsDictionary<std::map<K, V>> : std::true_type {
+    using Key = K;
+    using Item = V;
+};
+template <typename K, typename V> struct IsDictionary<OrderedMap<K, V>> : std::true_type {
+    using Key = K;
+    using Item = V;
+};
+
+// The member shapes the scheme writes as dictionaries and as loose dictionaries.
+template <typename M> struct MemberShape {
+    static constexpr bool dictionary = IsDictionary<M>::value;
+    static constexpr bool loose = false;
+    static constexpr bool nullable = false;
+    using Inner = M;
+};
+template <typename X> struct NullableShape {
+    static constexpr bool dictionary = IsDictionary<X>::value;
+    static constexpr bool loose = std::is_same_v<X, Value>;
+    static constexpr bool nullable = true;
+    using Inner = X;
+};
+template <typename X> struct MemberShape<std::optional<X>> : NullableShape<X> {};
+template <typename X> struct MemberShape<std::shared_ptr<X>> : NullableShape<X> {};
+template <typename X> struct MemberShape<std::weak_ptr<X>> : NullableShape<X> {};
+
+// The pairs of a dictionary that its value form gives the scheme (see the OrderedMap codec).
+template <typename D>
+size_t savedPairCount(const D& map) {
+    if constexpr (IsDictionary<D>::value && requires { Codec<D>::kTextKeys; }) {
+        if constexpr (!Codec<D>::kTextKeys && !Codec<D>::kObjectKeys) return 0;
+    }
+    return map.size();
+}
+
+// The dictionary a dictionary member holds (null for a null one), kept alive while used.
+template <typename M>
+auto heldDictionary(const M& v) {
+    if constexpr (IsDictionary<M>::value) return &v;
+    else if constexpr (IsOptional<M>::value) return v ? &*v : nullptr;
+    else if constexpr (IsShared<M>::value) return v.get();
+    else return v.lock();  // a weak link
+}
+
+template <typename M>
+size_t saveEntryCount(const M& v) {
+    if constexpr (MemberShape<M>::dictionary && !MemberShape<M>::loose) {
+        auto map = heldDictionary(v);
+        return map ? 1 + 2 * savedPairCount(*map) : 1;
+    } else {
+        return 1;
+    }
+}
+
+template <typename D>
+constexpr bool directDictionary() {
+    using K = typename IsDictionary<D>::Key;
+    using V = typename IsDictionary<D>::Item;
+    if constexpr (!DirectPack<V>) return false;
+    else if constexpr (IsObjectKey<K>::value) return DirectPack<K>;
+    else return true;
+}
+
+template <typename M>
+constexpr bool directMember() {
+    using S = MemberShape<M>;
+    if constexpr (S::loose) return !IsWeak<M>::value;
+    else if constexpr (S::dictionary) {
+        if constexpr (IsWeak<M>::value) return false;
+        else return directDictionary<typename S::Inner>();
+    } else return DirectPack<M>;
+}
+
+inline void packNullDictionary(PackWriter& w, const std::string& name) {
+    w.arrayHeader(3);
+    w.text({name, "+null"});
+    w.text("null");
+    w.nil();
+}
+
+template <typename D>
+void packDictionaryEntries(PackWriter& w, const std::string& name, const D& map) {
+    using K = typename IsDictionary<D>::Key;
+    using V = typename IsDictionary<D>::Item;
+    const size_t n = savedPairCount(map);
+    w.arrayHeader(3);
+    w.text({name, "+Count"});
+    w.text("int");
+    w.integer(static_cast<int64_t>(n));
+    if (n == 0) return;
+    const std::string& keyType = saveTypeName(descOf<K>());
+    const std::string& valueType = saveTypeName(descOf<V>());
+    size_t i = 0;
+    for (const auto& [k, e] : map) {
+        char digits[24];
+        auto res = std::to_chars(digits, digits + sizeof digits, i++);
+        std::string_view index(digits, static_cast<size_t>(res.ptr - digits));
+        w.arrayHeader(3);
+        w.text({name, "+Item", index, "+k"});
+        w.text(keyType);
+        if constexpr (IsObjectKey<K>::value) Codec<K>::pack(w, k);
+        else packSavedKey(w, k);
+        w.arrayHeader(3);
+        w.text({name, "+Item", index, "+v"});
+        w.text(Codec<V>::packsNull(e) ? std::string_view("null") : std::string_view(valueType));
+        Codec<V>::pack(w, e);
+    }
+}
+
+template <typename M>
+void packMember(PackWriter& w, const std::string& name, const M& v) {
+    using S = MemberShape<M>;
+    if constexpr (!directMember<M>()) {
+        packMemberValueForm(w, name, descOf<M>(), Codec<M>::toValue(v));
+    } else if constexpr (S::loose) {
+        if (!v || v->is_null()) {
+            packNullDictionary(w, name);
+        } else {
+            w.arrayHeader(3);
+            w.text({name, "+json"});
+            w.text("string");
+            // Text from a server reply need not be UTF-8: such bytes are saved as U+FFFD.
+            w.text(v->dump(-1, ' ', false, Value::error_handler_t::replace));
+        }
+    } else if constexpr (S::dictionary) {
+        const auto* map = heldDictionary(v);
+        if (map) packDictionaryEntries(w, name, *map);
+        else packNullDictionary(w, name);
+    } else {
+        w.arrayHeader(3);
+        w.text(name);
+        w.text(Codec<M>::packsNull(v) ? std::string_view("null") : std::string_view(saveTypeName(descOf<M>())));
+        Codec<M>::pack(w, v);
+    }
+}
 
 }  // namespace member_detail
 
@@ -662,6 +1005,10 @@ private:
     std::function<Value(const T&)> toValue_;
     std::function<void(T&, const Value&)> fromValue_;
     std::function<void(T&)> absent_;  // MayBeAbsent: fills the member when a save lacks it
+    // The member's save entries written from the object (member_detail::packMember), and how
+    // many there are when that is not one (a dictionary's); empty: one.
+    std::function<void(const T&, PackWriter&, const std::string&)> pack_;
+    std::function<size_t(const T&)> entryCount_;
 };
 
 template <typename T>
@@ -686,6 +1033,9 @@ public:
         e.setFrom_ = [member](T& o, const void* in) { o.*member = *static_cast<const M*>(in); };
         e.toValue_ = [member](const T& o) { return MemberCodec<M>::toValue(o.*member); };
         e.fromValue_ = [member](T& o, const Value& v) { MemberCodec<M>::fromValue(v, o.*member); };
+        e.pack_ = [member](const T& o, PackWriter& w, const std::string& name) { member_detail::packMember(w, name, o.*member); };
+        if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
+            e.entryCount_ = [member](const T& o) { return member_detail::saveEntryCount(o.*member); };
         add(std::move(e));
         return std::move(*this);
     }
@@ -707,6 +1057,9 @@ public:
             MemberCodec<M>::fromValue(v, m);
             setter(o, std::move(m));
         };
+        e.pack_ = [getter](const T& o, PackWriter& w, const std::string& name) { member_detail::packMember<M>(w, name, getter(o)); };
+        if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
+            e.entryCount_ = [getter](const T& o) { return member_detail::saveEntryCount<M>(getter(o)); };
         add(std::move(e));
         return std::move(*this);
     }
@@ -727,6 +1080,8 @@ public:
             e.toValue_ = [f = be.toValue_](const T& o) { return f(static_cast<const B&>(o)); };
             e.fromValue_ = [f = be.fromValue_](T& o, const Value& v) { f(static_cast<B&>(o), v); };
             if (be.absent_) e.absent_ = [f = be.absent_](T& o) { f(static_cast<B&>(o)); };
+            e.pack_ = [f = be.pack_](const T& o, PackWriter& w, const std::string& name) { f(static_cast<const B&>(o), w, name); };
+            if (be.entryCount_) e.entryCount_ = [f = be.entryCount_](const T& o) { return f(static_cast<const B&>(o)); };
             add(std::move(e));
         }
         return std::move(*this);
@@ -781,6 +1136,26 @@ public:
         for (const auto& e : entries_)
             if (e.saved()) items.emplace_back(e.name_, e.toValue(object));
         return out;
+    }
+    // The save bytes of the object (SerializationHelper's byte form {"c", "e"[, "i": id]}),
+    // written from its members without their value form: what packValueForm writes for
+    // toValue(object) with the id beside it. Shared members are written in full or as
+    // references by the identity scope that is open (encode opens one); id 0: none.
+    void pack(PackWriter& w, const T& object, int64_t id) const {
+        size_t count = 0;
+        for (const auto& e : entries_)
+            if (e.saved()) count += e.entryCount_ ? e.entryCount_(object) : 1;
+        w.mapHeader(id ? 3 : 2);
+        w.text("c");
+        w.text(className_);
+        w.text("e");
+        w.arrayHeader(count);
+        for (const auto& e : entries_)
+            if (e.saved()) e.pack_(object, w, e.name_);
+        if (id) {
+            w.text("i");
+            w.integer(id);
+        }
     }
     // Sets the saved entries present in `value` (an object). With requireAll, an entry
     // missing from `value` is an error; otherwise it keeps its current value. Throws

@@ -359,6 +359,237 @@ TEST(SaveEncodingKinds, EveryKindAndSizeClassEncodesToTheReferenceBytes) {
     EXPECT_TRUE(SerializationHelper::encode(empty) == referenceEncode(empty));
 }
 
+// ---- The direct encoder (MemberTable's pack) against the value form's ----
+
+// A member type whose codec has no direct writer: saves write it through its value form,
+// in place, so the ids of the shared objects around it keep their order.
+struct Celsius {
+    double degrees = 0;
+};
+
+}  // namespace
+
+namespace member_detail {
+template <>
+struct Codec<Celsius> {
+    static const TypeDesc& desc() { return simpleDesc<Celsius>(MemberKind::Double, "Celsius"); }
+    static Value toValue(const Celsius& c) { return Value::array({c.degrees, "C"}); }
+    static void fromValue(const Value& v, Celsius& out) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number()) fail("expected [degrees, \"C\"], got " + describe(v));
+        out.degrees = v[0].get<double>();
+    }
+};
+}  // namespace member_detail
+
+namespace {
+
+enum class Side : uint8_t { Left = 1, Right = 200 };
+
+struct Base {
+    int32_t baseCount = 3;
+    std::string hidden = "h";
+    static const MemberTable<Base>& members() {
+        static const MemberTable<Base> table = MemberTable<Base>("Base")
+                                                   .field("baseCount", &Base::baseCount)
+                                                   .field("hidden", &Base::hidden, MemberFlags::NoSave);
+        return table;
+    }
+};
+
+struct Bent : Base {
+    std::shared_ptr<Leaf> first;
+    Celsius temp;
+    std::vector<Celsius> temps;
+    std::optional<Celsius> maybeTemp;
+    std::map<std::string, Celsius> tempsByName;
+    OrderedMap<std::shared_ptr<Leaf>, Celsius> tempsByLeaf;
+    std::shared_ptr<Leaf> after;
+    std::shared_ptr<std::map<int32_t, std::string>> sharedDict;
+    std::weak_ptr<std::map<std::string, int32_t>> linkedDict;
+    std::weak_ptr<Value> linkedLoose;
+    std::optional<Value> maybeLoose;
+    std::optional<Value> maybeNullLoose;
+    std::map<int64_t, int32_t> byLong;
+    std::map<Side, bool> bySide;
+    OrderedMap<Side, std::vector<std::shared_ptr<Leaf>>> leavesBySide;
+    std::vector<OrderedMap<std::shared_ptr<Leaf>, int32_t>> nestedObjectKeyed;
+    std::vector<std::optional<Value>> looseList;
+    std::optional<std::shared_ptr<Leaf>> nestedNullable;
+    int32_t stored = 4;
+    static const MemberTable<Bent>& members() {
+        using C = Bent;
+        static const MemberTable<C> table =
+            MemberTable<C>("Bent")
+                .inherit(Base::members())
+                .field("first", &C::first)
+                .field("temp", &C::temp)
+                .field("temps", &C::temps)
+                .field("maybeTemp", &C::maybeTemp)
+                .field("tempsByName", &C::tempsByName)
+                .field("tempsByLeaf", &C::tempsByLeaf)
+                .field("after", &C::after)
+                .field("sharedDict", &C::sharedDict)
+                .field("linkedDict", &C::linkedDict)
+                .field("linkedLoose", &C::linkedLoose)
+                .field("maybeLoose", &C::maybeLoose)
+                .field("maybeNullLoose", &C::maybeNullLoose)
+                .field("byLong", &C::byLong)
+                .field("bySide", &C::bySide)
+                .field("leavesBySide", &C::leavesBySide)
+                .field("nestedObjectKeyed", &C::nestedObjectKeyed)
+                .field("looseList", &C::looseList)
+                .field("nestedNullable", &C::nestedNullable)
+                .property<int32_t>("twice", [](const C& c) { return 2 * c.stored; }, [](C& c, int32_t v) { c.stored = v / 2; })
+                .property<std::map<std::string, int32_t>>(
+                    "computed", [](const C& c) { return std::map<std::string, int32_t>{{"s", c.stored}, {"b", c.baseCount}}; },
+                    [](C& c, std::map<std::string, int32_t> m) { c.stored = m["s"]; })
+                .property<std::shared_ptr<Leaf>>("firstAgain", [](const C& c) { return c.first; }, [](C&, std::shared_ptr<Leaf>) {});
+        return table;
+    }
+};
+
+// Which types the direct writer covers, and which it leaves to their value form.
+static_assert(member_detail::DirectPack<std::vector<std::shared_ptr<Leaf>>>);
+static_assert(member_detail::DirectPack<OrderedMap<std::shared_ptr<Leaf>, int32_t>>);
+static_assert(member_detail::DirectPack<std::optional<std::shared_ptr<Leaf>>>);
+static_assert(member_detail::directMember<std::shared_ptr<std::map<int32_t, std::string>>>());
+static_assert(member_detail::directMember<std::shared_ptr<Value>>());
+static_assert(!member_detail::DirectPack<Celsius>);
+static_assert(!member_detail::DirectPack<std::vector<Celsius>>);
+static_assert(!member_detail::directMember<std::map<std::string, Celsius>>());
+static_assert(!member_detail::directMember<std::weak_ptr<Value>>());
+
+// A dictionary keyed by neither text nor object: the scheme writes none of its pairs.
+struct RealKeyed {
+    OrderedMap<double, int32_t> byReal;
+    int32_t n = 0;
+    static const MemberTable<RealKeyed>& members() {
+        static const MemberTable<RealKeyed> table =
+            MemberTable<RealKeyed>("RealKeyed").field("byReal", &RealKeyed::byReal).field("n", &RealKeyed::n);
+        return table;
+    }
+};
+
+struct BentSample {
+    std::shared_ptr<std::map<std::string, int32_t>> linkedDict = std::make_shared<std::map<std::string, int32_t>>();
+    std::shared_ptr<Value> linkedLoose = std::make_shared<Value>(Value::parse(R"({"w":[1,2]})"));
+    Bent object;
+};
+
+std::unique_ptr<BentSample> bentSample() {
+    auto s = std::make_unique<BentSample>();
+    Bent& o = s->object;
+    auto a = std::make_shared<Leaf>(Leaf{1, "a"});
+    auto b = std::make_shared<Leaf>(Leaf{2, "b"});
+    auto c = std::make_shared<Leaf>(Leaf{3, "c"});
+    o.baseCount = -70000;
+    o.first = a;
+    o.temp = {21.5};
+    o.temps = {{-3.25}, {1e300}};
+    o.maybeTemp = Celsius{0.1};
+    o.tempsByName = {{"in", {20}}, {"out", {-4}}};
+    o.tempsByLeaf[a] = {1};  // a reference to the object written just before
+    o.tempsByLeaf[b] = {2};  // written in full here, by its value form
+    o.after = b;              // and by reference after it
+    o.sharedDict = std::make_shared<std::map<int32_t, std::string>>(std::map<int32_t, std::string>{{-5, "m"}, {9, "n"}});
+    (*s->linkedDict)["x"] = 1;
+    o.linkedDict = s->linkedDict;
+    o.linkedLoose = s->linkedLoose;
+    o.maybeLoose = Value::parse(R"({"q":"r","n":null})");
+    o.maybeNullLoose = Value();
+    o.byLong = {{INT64_MIN, 1}, {-1, 2}, {0, 3}, {INT64_MAX, 4}};
+    o.bySide = {{Side::Left, true}, {Side::Right, false}};
+    o.leavesBySide[Side::Right] = {c, a, nullptr};
+    o.nestedObjectKeyed.resize(2);
+    o.nestedObjectKeyed[0][c] = 7;
+    o.nestedObjectKeyed[0][std::make_shared<Leaf>(Leaf{4, "d"})] = 8;
+    o.looseList = {Value(), std::nullopt, Value::parse("[1]")};
+    o.nestedNullable = c;
+    o.stored = 11;
+    return s;
+}
+
+// The direct bytes, the value form's bytes and the reference encoder's bytes, for objects of
+// every kind and size class, as sampled (with null dictionaries), filled, empty and bent
+// (members written through their value form between direct ones).
+TEST(SaveEncodingDirect, EveryShapeWritesTheBytesOfItsValueForm) {
+    EveryKind filled = everyKindSample();
+    filled.nullLooseDict = std::make_shared<Value>(Value::parse(R"({"k":[1,2.5,"x"]})"));
+    filled.nullDict = std::make_shared<std::map<std::string, int32_t>>(std::map<std::string, int32_t>{{"a", 1}});
+    EveryKind empty;
+    empty.loose = Value();
+    auto bent = bentSample();
+    Bent bentEmpty;
+    auto check = [](const char* name, const auto& object) {
+        SCOPED_TRACE(name);
+        const auto direct = SerializationHelper::encode(object);
+        const auto throughValue = SerializationHelper::encodeThroughValueForm(object);
+        ASSERT_FALSE(direct.empty());
+        EXPECT_EQ(direct.size(), throughValue.size());
+        EXPECT_TRUE(direct == throughValue);
+        EXPECT_TRUE(direct == referenceEncode(object));
+    };
+    check("every kind", everyKindSample());
+    check("every kind, no null dictionary", filled);
+    check("every kind, empty", empty);
+    check("bent", bent->object);
+    check("bent, empty", bentEmpty);
+    RealKeyed realKeyed;
+    realKeyed.byReal[0.5] = 1;
+    realKeyed.byReal[-2] = 2;
+    check("keyed by reals", realKeyed);
+
+    // What the bent object's bytes read back to writes the same bytes again.
+    const auto bytes = SerializationHelper::encode(bent->object);
+    auto back = SerializationHelper::decode<Bent>(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tempsByLeaf.size(), 2u);
+    EXPECT_EQ(back->after, back->tempsByLeaf.begin()[1].first) << "one object, shared as saved";
+    EXPECT_EQ(back->first, back->tempsByLeaf.begin()[0].first);
+    EXPECT_EQ(back->stored, 11);
+    // The weak links read back to objects no one holds: written again, they are null.
+    Bent rewritten = *back;
+    rewritten.linkedDict = bent->object.linkedDict;
+    rewritten.linkedLoose = bent->object.linkedLoose;
+    EXPECT_TRUE(SerializationHelper::encode(rewritten) == bytes);
+}
+
+// A cycle of shared objects through weak links, and an object met again deep inside
+// itself, are written once and referenced after, as the value form does.
+struct Node {
+    int32_t n = 0;
+    std::vector<std::shared_ptr<Node>> children;
+    std::weak_ptr<Node> parent;
+    static const MemberTable<Node>& members() {
+        static const MemberTable<Node> table = MemberTable<Node>("Node")
+                                                   .field("n", &Node::n)
+                                                   .field("children", &Node::children)
+                                                   .field("parent", &Node::parent);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, ACycleThroughWeakLinksWritesTheBytesOfItsValueForm) {
+    auto root = std::make_shared<Node>();
+    for (int i = 1; i <= 20; ++i) {
+        auto child = std::make_shared<Node>();
+        child->n = i;
+        child->parent = root;
+        child->children.push_back(root);
+        if (i > 1) child->children.push_back(root->children.back());
+        root->children.push_back(child);
+    }
+    const auto direct = SerializationHelper::encode(*root);
+    EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(*root));
+    EXPECT_TRUE(direct == referenceEncode(*root));
+    auto back = SerializationHelper::decode<Node>(direct);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->children.size(), 20u);
+    EXPECT_EQ(back->children[5]->children[1], back->children[4]);
+    for (auto& c : root->children) c->children.clear();  // the cycle freed
+    for (auto& c : back->children) c->children.clear();
+}
+
 class SaveEncoding : public ::testing::Test {
 protected:
     void SetUp() override {

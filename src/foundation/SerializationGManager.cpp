@@ -149,10 +149,10 @@ namespace {
 
 // The battle save's writer: at most one write runs; the newest save asked for meanwhile waits.
 struct SaveJob {
-    // The run state's value form, taken on the main thread when the save was asked for; its
-    // bytes and cipher text are made by the writer (they were half the main thread's cost of
-    // a save, and a save replaced while waiting is never encoded at all).
-    Value snapshot;
+    // The run state's bytes, written from the objects on the main thread when the save was
+    // asked for (no value form in between, so this is a small part of what building one
+    // cost); the cipher text and the files are made by the writer.
+    std::vector<uint8_t> plain;
     std::vector<uint8_t> key, iv;
     std::string mainPath;
     std::string backupPath;  // empty: no backup copy
@@ -173,10 +173,11 @@ struct SaveQueue {
     // after the pending save (which a newer one may replace: they follow that one).
     std::vector<BesideFile> afterRunning, afterPending;
     std::string besideError;
-    // Snapshots of replaced pending saves, freed by the writer: freeing a whole run state's
-    // value form was a visible part of the main thread's cost of a save.
-    std::vector<Value> discarded;
     std::function<void()> writeHook;
+    std::function<void(const InGameData&, const std::vector<uint8_t>&)> encodeHook;
+    // Byte buffers of written saves, handed back for the next ones: a run state's bytes in
+    // fresh memory cost a page fault every few kilobytes.
+    std::vector<std::vector<uint8_t>> spareBuffers;
 };
 
 SaveQueue& saveQueue() {
@@ -193,7 +194,7 @@ void writeSaveJob(const SaveJob& job) {
     if (hook) hook();
     std::vector<uint8_t> cipher;
     try {
-        cipher = runCipher(true, job.key, job.iv, SerializationHelper::encodeSnapshot<InGameData>(job.snapshot));
+        cipher = runCipher(true, job.key, job.iv, job.plain);
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
@@ -221,17 +222,19 @@ void writeBesideFile(const BesideFile& file) {
 void runSaveWriter(std::optional<SaveJob> job) {
     SaveQueue& q = saveQueue();
     for (;;) {
-        if (job) writeSaveJob(*job);
-        job.reset();  // the written state is freed before the lock is taken
+        if (job) {
+            writeSaveJob(*job);
+            std::lock_guard<std::mutex> lock(q.mutex);
+            if (q.spareBuffers.size() < 4) q.spareBuffers.push_back(std::move(job->plain));
+        }
+        job.reset();
         std::vector<BesideFile> beside;
         {
             std::lock_guard<std::mutex> lock(q.mutex);
             beside.swap(q.afterRunning);
         }
         for (const BesideFile& file : beside) writeBesideFile(file);
-        std::vector<Value> trash;  // declared first: freed after the lock is let go
         std::lock_guard<std::mutex> lock(q.mutex);
-        trash.swap(q.discarded);
         if (!q.afterRunning.empty()) continue;  // asked for while those were written
         if (!q.pending) {
             q.writing = false;
@@ -249,19 +252,37 @@ void runSaveWriter(std::optional<SaveJob> job) {
 
 void SerializationGManager::SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup) {
     if (!inGameData) return;
-    Value snapshot;
+    std::vector<uint8_t> plain;
+    {
+        std::lock_guard<std::mutex> lock(saveQueue().mutex);
+        if (!saveQueue().spareBuffers.empty()) {
+            plain = std::move(saveQueue().spareBuffers.back());
+            saveQueue().spareBuffers.pop_back();
+        }
+    }
+    // None handed back yet (the writer is still at the earlier ones): room for a save as large
+    // as the last one and a quarter, so the bytes are not moved as the buffer grows.
+    static std::atomic<size_t> lastSize{0};
+    if (plain.capacity() < lastSize) plain.reserve(lastSize + lastSize / 4);
     try {
         DebugHelper::Log("SerializeData :InGameData(persistent)");
-        snapshot = SerializationHelper::snapshot(*inGameData);  // the state as it is now
+        SerializationHelper::encodeInto(*inGameData, plain);  // the state as it is now
+        lastSize = plain.size();
     } catch (const std::exception& e) {
         DebugHelper::LogError(std::string("Serialization Exception:InGameData ,ex:") + e.what());
         return;
     }
-    SerializeInGameDataAsync(std::move(snapshot), backup);
+    std::function<void(const InGameData&, const std::vector<uint8_t>&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(saveQueue().mutex);
+        hook = saveQueue().encodeHook;
+    }
+    if (hook) hook(*inGameData, plain);
+    SerializeInGameDataAsync(std::move(plain), backup);
 }
 
-void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup) {
-    SaveJob job{std::move(snapshot), key_, vector_, persistentDataFolderPath() + savingPath_inGameData(),
+void SerializationGManager::SerializeInGameDataAsync(std::vector<uint8_t> plain, bool backup) {
+    SaveJob job{std::move(plain), key_, vector_, persistentDataFolderPath() + savingPath_inGameData(),
                 backup ? persistentDataFolderPath() + savingPath_inGameData_backup() : std::string()};
     SaveQueue& q = saveQueue();
     {
@@ -270,7 +291,7 @@ void SerializationGManager::SerializeInGameDataAsync(Value snapshot, bool backup
             // A backup asked for by a replaced save still gets written, with the newer state.
             if (q.pending && !q.pending->backupPath.empty() && job.backupPath.empty())
                 job.backupPath = q.pending->backupPath;
-            if (q.pending) q.discarded.push_back(std::move(q.pending->snapshot));  // the writer frees it
+            if (q.pending && q.spareBuffers.size() < 4) q.spareBuffers.push_back(std::move(q.pending->plain));
             q.pending = std::move(job);
             return;
         }
@@ -302,6 +323,12 @@ std::string SerializationGManager::takeBesideWriteError() {
 void SerializationGManager::setInGameDataWriteHookForTests(std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(saveQueue().mutex);
     saveQueue().writeHook = std::move(hook);
+}
+
+void SerializationGManager::setInGameDataEncodeHookForTests(
+    std::function<void(const InGameData&, const std::vector<uint8_t>&)> hook) {
+    std::lock_guard<std::mutex> lock(saveQueue().mutex);
+    saveQueue().encodeHook = std::move(hook);
 }
 
 void SerializationGManager::waitForInGameDataSaves() {

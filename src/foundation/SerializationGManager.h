@@ -39,8 +39,8 @@ public:
     // Set while a battle save is being written on a worker.
     static std::atomic<bool> thread_lock;
 
-    // The run state's value form is taken here, on the calling (main) thread; it is encoded,
-    // encrypted and written on a worker. A save asked for while one is being written is never dropped: it waits as
+    // The run state's bytes are written here, on the calling (main) thread; they are
+    // encrypted and written to the files on a worker. A save asked for while one is being written is never dropped: it waits as
     // the pending save, a later one replaces it, and it is written when the running write
     // ends (so the newest state always reaches the disk).
     void SerializeInGameData(const std::shared_ptr<InGameData>& inGameData, bool backup);
@@ -56,6 +56,9 @@ public:
     static std::string takeBesideWriteError();
     // Tests: runs on the worker before each battle-save write (null: none).
     static void setInGameDataWriteHookForTests(std::function<void()> hook);
+    // Tests: runs on the calling thread with each battle save's state and its plain bytes, as
+    // soon as they are made (null: none).
+    static void setInGameDataEncodeHookForTests(std::function<void(const InGameData&, const std::vector<uint8_t>&)> hook);
     std::shared_ptr<InGameData> DeserializeInGameData();
     void SerializeUserDefault(const std::shared_ptr<UserDefaultData>& userDefaultData, UserDefaultFileType fileType);
     std::shared_ptr<UserDefaultData> DeserializeUserDefault(UserDefaultFileType fileType);
@@ -128,7 +131,7 @@ private:
             DebugHelper::LogError("Serialization Exception:" + name + " ,ex:" + e.what());
         }
     }
-    void SerializeInGameDataAsync(Value snapshot, bool backup);
+    void SerializeInGameDataAsync(std::vector<uint8_t> plain, bool backup);
     std::string getFilePath(UserDefaultFileType fileType) const;
 
     std::vector<uint8_t> key_;

@@ -1,5 +1,7 @@
 #include "foundation/SerializationHelper.h"
 
+#include "foundation/PackWriter.h"
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -252,177 +254,11 @@ Value typedValue(const EntryRefs::Ref& e, const TypeDesc& d, const std::string& 
     return decodePayload(d, *e.value, where);
 }
 
-
 // ---- The byte form written straight from an object's value form ----
 // The same bytes as building the entry tree and handing it to Value::to_msgpack, without
-// the second tree: a full run state is saved after every skill and round, and the copies
-// of every leaf into that tree and back out made the save the slowest step of a battle.
-// The choices of MessagePack forms below are the JSON library's (smallest integer form,
-// a float as single precision when exact), so older save files and new ones agree.
-class PackWriter {
-public:
-    explicit PackWriter(std::vector<uint8_t>& out) : out_(out) {}
-
-    void nil() { out_.push_back(0xC0); }
-    void boolean(bool b) { out_.push_back(b ? 0xC3 : 0xC2); }
-    void integer(int64_t n) {
-        if (n >= 0) {
-            unsignedInteger(static_cast<uint64_t>(n));
-        } else if (n >= -32) {
-            out_.push_back(static_cast<uint8_t>(static_cast<int8_t>(n)));
-        } else if (n >= INT8_MIN) {
-            out_.push_back(0xD0);
-            be<uint8_t>(static_cast<uint8_t>(static_cast<int8_t>(n)));
-        } else if (n >= INT16_MIN) {
-            out_.push_back(0xD1);
-            be<uint16_t>(static_cast<uint16_t>(static_cast<int16_t>(n)));
-        } else if (n >= INT32_MIN) {
-            out_.push_back(0xD2);
-            be<uint32_t>(static_cast<uint32_t>(static_cast<int32_t>(n)));
-        } else {
-            out_.push_back(0xD3);
-            be<uint64_t>(static_cast<uint64_t>(n));
-        }
-    }
-    void unsignedInteger(uint64_t n) {
-        if (n < 128) {
-            out_.push_back(static_cast<uint8_t>(n));
-        } else if (n <= UINT8_MAX) {
-            out_.push_back(0xCC);
-            be<uint8_t>(static_cast<uint8_t>(n));
-        } else if (n <= UINT16_MAX) {
-            out_.push_back(0xCD);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else if (n <= UINT32_MAX) {
-            out_.push_back(0xCE);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        } else {
-            out_.push_back(0xCF);
-            be<uint64_t>(n);
-        }
-    }
-    void number(double d) {
-        if (d >= static_cast<double>(std::numeric_limits<float>::lowest()) &&
-            d <= static_cast<double>(std::numeric_limits<float>::max()) &&
-            static_cast<double>(static_cast<float>(d)) == d) {
-            out_.push_back(0xCA);
-            be<uint32_t>(std::bit_cast<uint32_t>(static_cast<float>(d)));
-        } else {
-            out_.push_back(0xCB);
-            be<uint64_t>(std::bit_cast<uint64_t>(d));
-        }
-    }
-    void textHeader(size_t n) {
-        if (n <= 31) {
-            out_.push_back(static_cast<uint8_t>(0xA0 | n));
-        } else if (n <= UINT8_MAX) {
-            out_.push_back(0xD9);
-            be<uint8_t>(static_cast<uint8_t>(n));
-        } else if (n <= UINT16_MAX) {
-            out_.push_back(0xDA);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else {
-            out_.push_back(0xDB);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        }
-    }
-    void raw(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
-    void text(std::string_view s) {
-        textHeader(s.size());
-        raw(s);
-    }
-    // A text made of several parts, without joining them first.
-    void text(std::initializer_list<std::string_view> parts) {
-        size_t n = 0;
-        for (auto p : parts) n += p.size();
-        textHeader(n);
-        for (auto p : parts) raw(p);
-    }
-    void arrayHeader(size_t n) {
-        if (n <= 15) {
-            out_.push_back(static_cast<uint8_t>(0x90 | n));
-        } else if (n <= UINT16_MAX) {
-            out_.push_back(0xDC);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else {
-            out_.push_back(0xDD);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        }
-    }
-    void mapHeader(size_t n) {
-        if (n <= 15) {
-            out_.push_back(static_cast<uint8_t>(0x80 | (n & 0xF)));
-        } else if (n <= UINT16_MAX) {
-            out_.push_back(0xDE);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else {
-            out_.push_back(0xDF);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        }
-    }
-    void binary(const Value::binary_t& b) {
-        const bool ext = b.has_subtype();
-        const size_t n = b.size();
-        if (n <= UINT8_MAX) {
-            if (ext) {
-                switch (n) {
-                    case 1: out_.push_back(0xD4); break;
-                    case 2: out_.push_back(0xD5); break;
-                    case 4: out_.push_back(0xD6); break;
-                    case 8: out_.push_back(0xD7); break;
-                    case 16: out_.push_back(0xD8); break;
-                    default:
-                        out_.push_back(0xC7);
-                        be<uint8_t>(static_cast<uint8_t>(n));
-                        break;
-                }
-            } else {
-                out_.push_back(0xC4);
-                be<uint8_t>(static_cast<uint8_t>(n));
-            }
-        } else if (n <= UINT16_MAX) {
-            out_.push_back(ext ? 0xC8 : 0xC5);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else {
-            out_.push_back(ext ? 0xC9 : 0xC6);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        }
-        if (ext) out_.push_back(static_cast<uint8_t>(static_cast<int8_t>(b.subtype())));
-        out_.insert(out_.end(), b.begin(), b.end());
-    }
-    // Any loose value, as the JSON library writes it.
-    void value(const Value& v) {
-        switch (v.type()) {
-            case Value::value_t::null: nil(); break;
-            case Value::value_t::boolean: boolean(v.get<bool>()); break;
-            case Value::value_t::number_integer: integer(v.get<int64_t>()); break;
-            case Value::value_t::number_unsigned: unsignedInteger(v.get<uint64_t>()); break;
-            case Value::value_t::number_float: number(v.get<double>()); break;
-            case Value::value_t::string: text(v.get_ref<const Value::string_t&>()); break;
-            case Value::value_t::binary: binary(v.get_binary()); break;
-            case Value::value_t::array:
-                arrayHeader(v.size());
-                for (auto& e : v) value(e);
-                break;
-            case Value::value_t::object:
-                mapHeader(v.size());
-                for (auto it = v.begin(); it != v.end(); ++it) {
-                    text(it.key());
-                    value(it.value());
-                }
-                break;
-            default: break;  // discarded: nothing, as the library does
-        }
-    }
-
-private:
-    template <typename U>
-    void be(U n) {
-        for (int shift = static_cast<int>(sizeof(U) * 8) - 8; shift >= 0; shift -= 8)
-            out_.push_back(static_cast<uint8_t>(n >> shift));
-    }
-    std::vector<uint8_t>& out_;
-};
+// the second tree. Saves write their bytes from the objects themselves (MemberTable's pack);
+// this writer of the value form is the reference they are checked against, and what a
+// member type without a direct writer is written through.
 
 // The members of an object's value form in table order: toValue writes them in that order,
 // so each lookup is the next key, with a search only when one is out of place.
@@ -463,6 +299,63 @@ size_t pairCount(const TypeDesc& m, const Value& v) {
 
 void packPayload(PackWriter& w, const TypeDesc& d, const Value& v);
 
+// The entries of one member of an object from the member's value form `m`.
+void packMemberEntries(PackWriter& w, const std::string& name, const TypeDesc& d, const Value& m) {
+    if (d.isLooseDictionary()) {
+        w.arrayHeader(3);
+        if (m.is_null()) {
+            w.text({name, "+null"});
+            w.text("null");
+            w.nil();
+        } else {
+            w.text({name, "+json"});
+            w.text("string");
+            w.text(m.dump(-1, ' ', false, Value::error_handler_t::replace));
+        }
+    } else if (isDictionary(d)) {
+        if (m.is_null()) {
+            w.arrayHeader(3);
+            w.text({name, "+null"});
+            w.text("null");
+            w.nil();
+            return;
+        }
+        const TypeDesc& map = mapDescOf(d);
+        const bool byObject = objectKeyed(map);
+        w.arrayHeader(3);
+        w.text({name, "+Count"});
+        w.text("int");
+        w.integer(static_cast<int64_t>(pairCount(map, m)));
+        size_t i = 0;
+        auto pair = [&](const Value& k, const Value& val) {
+            char digits[24];
+            auto res = std::to_chars(digits, digits + sizeof digits, i++);
+            std::string_view index(digits, static_cast<size_t>(res.ptr - digits));
+            w.arrayHeader(3);
+            w.text({name, "+Item", index, "+k"});
+            w.text(typeNameOf(*map.key));
+            if (byObject) packPayload(w, *map.key, k);
+            else w.value(encodeKey(*map.key, k.get_ref<const Value::string_t&>()));
+            w.arrayHeader(3);
+            w.text({name, "+Item", index, "+v"});
+            w.text(val.is_null() ? std::string_view("null") : std::string_view(typeNameOf(*map.element)));
+            packPayload(w, *map.element, val);
+        };
+        if (byObject) {
+            if (m.is_array())
+                for (auto& p : m)
+                    if (p.is_array() && p.size() == 2) pair(p[0], p[1]);
+        } else if (m.is_object()) {
+            for (auto it = m.begin(); it != m.end(); ++it) pair(Value(it.key()), it.value());
+        }
+    } else {
+        w.arrayHeader(3);
+        w.text(name);
+        w.text(m.is_null() ? std::string_view("null") : std::string_view(typeNameOf(d)));
+        packPayload(w, d, m);
+    }
+}
+
 void packObject(PackWriter& w, const MemberTableBase& table, const Value& v, const Value* id) {
     size_t entries = 0;
     {
@@ -483,61 +376,7 @@ void packObject(PackWriter& w, const MemberTableBase& table, const Value& v, con
     MemberCursor members(v);
     for (auto& info : table.entryInfos()) {
         if (info.flags & MemberFlags::NoSave) continue;
-        const TypeDesc& d = *info.type;
-        const Value& m = members.next(info.name);
-        if (d.isLooseDictionary()) {
-            w.arrayHeader(3);
-            if (m.is_null()) {
-                w.text({info.name, "+null"});
-                w.text("null");
-                w.nil();
-            } else {
-                w.text({info.name, "+json"});
-                w.text("string");
-                w.text(m.dump(-1, ' ', false, Value::error_handler_t::replace));
-            }
-        } else if (isDictionary(d)) {
-            if (m.is_null()) {
-                w.arrayHeader(3);
-                w.text({info.name, "+null"});
-                w.text("null");
-                w.nil();
-                continue;
-            }
-            const TypeDesc& map = mapDescOf(d);
-            const bool byObject = objectKeyed(map);
-            w.arrayHeader(3);
-            w.text({info.name, "+Count"});
-            w.text("int");
-            w.integer(static_cast<int64_t>(pairCount(map, m)));
-            size_t i = 0;
-            auto pair = [&](const Value& k, const Value& val) {
-                char digits[24];
-                auto res = std::to_chars(digits, digits + sizeof digits, i++);
-                std::string_view index(digits, static_cast<size_t>(res.ptr - digits));
-                w.arrayHeader(3);
-                w.text({info.name, "+Item", index, "+k"});
-                w.text(typeNameOf(*map.key));
-                if (byObject) packPayload(w, *map.key, k);
-                else w.value(encodeKey(*map.key, k.get_ref<const Value::string_t&>()));
-                w.arrayHeader(3);
-                w.text({info.name, "+Item", index, "+v"});
-                w.text(val.is_null() ? std::string_view("null") : std::string_view(typeNameOf(*map.element)));
-                packPayload(w, *map.element, val);
-            };
-            if (byObject) {
-                if (m.is_array())
-                    for (auto& p : m)
-                        if (p.is_array() && p.size() == 2) pair(p[0], p[1]);
-            } else if (m.is_object()) {
-                for (auto it = m.begin(); it != m.end(); ++it) pair(Value(it.key()), it.value());
-            }
-        } else {
-            w.arrayHeader(3);
-            w.text(info.name);
-            w.text(m.is_null() ? std::string_view("null") : std::string_view(typeNameOf(d)));
-            packPayload(w, d, m);
-        }
+        packMemberEntries(w, info.name, *info.type, members.next(info.name));
     }
     if (id) {
         w.text("i");
@@ -600,6 +439,12 @@ void packPayload(PackWriter& w, const TypeDesc& d, const Value& v) {
     }
 }
 }  // namespace
+
+void member_detail::packValueForm(PackWriter& w, const TypeDesc& d, const Value& v) { packPayload(w, d, v); }
+
+void member_detail::packMemberValueForm(PackWriter& w, const std::string& name, const TypeDesc& d, const Value& v) {
+    packMemberEntries(w, name, d, v);
+}
 
 void SerializationEntries::add(std::string name, std::string type, Value value) {
     entries_.push_back({std::move(name), std::move(type), std::move(value)});
@@ -922,8 +767,10 @@ namespace serialization_detail {
 std::vector<uint8_t> encodeBytes(const MemberTableBase& table, const Value& objectValue) {
     std::vector<uint8_t> out;
     out.reserve(64 * 1024);
-    PackWriter w(out);
-    packObject(w, table, objectValue, nullptr);
+    {
+        PackWriter w(out);  // gives the vector its size when it ends
+        packObject(w, table, objectValue, nullptr);
+    }
     return out;
 }
 

@@ -111,13 +111,34 @@ public:
         }
     }
 
-    // The whole object tree as bytes (the plain text of a save file).
+    // The whole object tree as bytes (the plain text of a save file), written from the
+    // objects themselves (MemberTable's pack): a battle saves its whole run state after
+    // every skill and round, and building its value form first (a node and a key for every
+    // member) was most of the save's cost. A member type without a direct writer is written
+    // through its value form; the bytes are those of encodeThroughValueForm.
     template <typename T>
     static std::vector<uint8_t> encode(const T& object) {
+        std::vector<uint8_t> out;
+        out.reserve(64 * 1024);
+        encodeInto(object, out);
+        return out;
+    }
+    // encode into `out` (replacing what it held), in the room it already has: a buffer kept
+    // from save to save is written without fresh pages.
+    template <typename T>
+    static void encodeInto(const T& object, std::vector<uint8_t>& out) {
+        out.clear();
+        PackWriter w(out);                            // gives `out` its size when it ends
+        member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
+        T::members().pack(w, object, 0);
+    }
+    // The same bytes made from the object's value form: the reference of encode.
+    template <typename T>
+    static std::vector<uint8_t> encodeThroughValueForm(const T& object) {
         return encodeSnapshot<T>(snapshot(object));
     }
-    // encode in two steps: the object's value form, taken where the object lives, and its
-    // bytes, which need nothing but that value (so they may be made on another thread).
+    // encodeThroughValueForm in two steps: the object's value form, taken where the object
+    // lives, and its bytes, which need nothing but that value.
     template <typename T>
     static Value snapshot(const T& object) {
         member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
