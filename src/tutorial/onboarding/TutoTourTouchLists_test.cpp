@@ -433,7 +433,9 @@ protected:
 };
 
 TEST_F(TutoTourTouchListsLockedTest, TheLockedStepsPassTheMissionKindSwitchThenThePlayersOwnTheme) {
-    auto [tour, l] = reachLockedLesson();
+    const auto reached = reachLockedLesson();
+    Tuto_Part2Controller* tour = reached.first;
+    LockedMissionLayer* l = reached.second;
     ASSERT_NE(tour, nullptr);
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(l->scrollView);
@@ -472,7 +474,9 @@ TEST_F(TutoTourTouchListsLockedTest, TheLockedStepsPassTheMissionKindSwitchThenT
 namespace {
 
 TEST_F(TutoTourTouchListsLockedTest, TheThemeStepHoldsNothingBackWhileThePlayersThemeIsNotInViewOrDrawnByTheIslandCamera) {
-    auto [tour, l] = reachLockedLesson();
+    const auto reached = reachLockedLesson();
+    Tuto_Part2Controller* tour = reached.first;
+    LockedMissionLayer* l = reached.second;
     ASSERT_NE(tour, nullptr);
     ASSERT_NE(l, nullptr);
     int switchClicks = 0, mineClicks = 0;
