@@ -89,6 +89,8 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::update() {
+    // Most sources are silent most frames: nothing to count down.
+    if (shots_.empty() && (!playing_ || !clip)) return;
     float dt = Time::deltaTime();
     for (size_t i = 0; i < shots_.size();) {
         shots_[i].left -= dt;

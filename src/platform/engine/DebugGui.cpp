@@ -1,9 +1,11 @@
 #include "platform/engine/DebugGui.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace engine {
@@ -18,6 +20,8 @@ struct State {
     std::map<std::size_t, std::string> typed;    // for the coming pass
     std::map<std::size_t, std::string> typing;   // taken by the running pass
     std::string owner;
+    std::vector<GuiBehaviour*> walked;
+    int walking = 0;
     bool installed = false;
 };
 State& state() {
@@ -77,18 +81,38 @@ std::vector<GuiLabel> DebugGui::find(const std::string& text) {
 void DebugGui::runPass() {
     State& s = state();
     // Typing waits for a pass: fields drawn outside one do not take it.
-    s.typing = std::move(s.typed);
-    s.typed.clear();
-    auto drawers = s.drawers;
-    for (GuiBehaviour* b : drawers) {
-        if (!b->isAlive() || !b->isActiveAndEnabled()) continue;
-        s.owner = b->name();
-        Engine::guarded("onGUI", [b] { b->onGUI(); });
+    if (!s.typed.empty() || !s.typing.empty()) {
+        s.typing = std::move(s.typed);
+        s.typed.clear();
+    }
+    if (!s.drawers.empty()) {
+        // The drawers as the pass began (one added by a drawer waits for the next pass), in
+        // a list kept for its capacity; a pass run from inside a pass makes its own.
+        std::vector<GuiBehaviour*> own;
+        auto& drawers = s.walking ? own : s.walked;
+        drawers.assign(s.drawers.begin(), s.drawers.end());
+        ++s.walking;
+        struct Leave {
+            int& walking;
+            ~Leave() { --walking; }
+        } leave{s.walking};
+        for (GuiBehaviour* b : drawers) {
+            if (!b->isAlive() || !b->isActiveAndEnabled()) continue;
+            if (s.owner != b->name()) s.owner = b->name();
+            try {
+                b->onGUI();
+            } catch (const std::exception& e) {
+                Log::exception(std::string("Exception in onGUI: ") + e.what());
+            } catch (...) {
+                Log::exception("Exception in onGUI");
+            }
+        }
     }
     s.owner.clear();
-    s.last = std::move(s.recording);
+    // The pass's lists trade places, so a frame like the last allocates none.
+    s.last.swap(s.recording);
     s.recording.clear();
-    s.lastFields = std::move(s.recordingFields);
+    s.lastFields.swap(s.recordingFields);
     s.recordingFields.clear();
     s.typing.clear();  // typed into a field the pass did not draw: lost, as a real click elsewhere
 }

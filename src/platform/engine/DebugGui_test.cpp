@@ -50,6 +50,58 @@ TEST_F(DebugGuiTest, EachFrameRecordsWhatItsPassDrew) {
     EXPECT_EQ(DebugGui::find("Step").size(), 1u);
     EXPECT_EQ(DebugGui::find("Step")[0].text, "Step : 2");
     EXPECT_TRUE(DebugGui::find("Phase").empty());
+
+    // With no drawer left, a pass still takes the place of the last one's record.
+    a->setEnabled(false);
+    step();
+    EXPECT_TRUE(DebugGui::labels().empty());
+    DebugGui::label(Rect(1, 2, 3, 4), "alone");
+    step();
+    ASSERT_EQ(DebugGui::labels().size(), 1u);
+    EXPECT_EQ(DebugGui::labels()[0].text, "alone");
+    step();
+    EXPECT_TRUE(DebugGui::labels().empty());
+}
+
+// A drawer that brings another in and sends a third away while its pass runs: the
+// newcomer draws from the next pass on, the one sent away no more in this one.
+class Host : public Overlay {
+public:
+    Overlay* guest = nullptr;
+    Overlay* leaving = nullptr;
+    void onGUI() override {
+        Overlay::onGUI();
+        if (guest) guest->setEnabled(true);
+        if (leaving) leaving->setEnabled(false);
+    }
+};
+
+TEST_F(DebugGuiTest, DrawersChangedDuringAPassCountFromTheNextPass) {
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    host->text = "host";
+    auto* leaving = GameObject::create("leaving")->addComponent<Overlay>();
+    leaving->text = "leaving";
+    auto* guest = GameObject::create("guest")->addComponent<Overlay>();
+    guest->text = "guest";
+    guest->setEnabled(false);
+    auto texts = [] {
+        std::string out;
+        for (auto& l : DebugGui::labels()) out += l.text + "/" + l.owner + " ";
+        return out;
+    };
+    step();
+    EXPECT_EQ(texts(), "host/host leaving/leaving ");
+    host->guest = guest;
+    host->leaving = leaving;
+    step();
+    EXPECT_EQ(texts(), "host/host ");
+    host->guest = nullptr;
+    host->leaving = nullptr;
+    step();
+    EXPECT_EQ(texts(), "host/host guest/guest ");
+    leaving->setEnabled(true);
+    step();
+    EXPECT_EQ(texts(), "host/host guest/guest leaving/leaving ");
 }
 
 TEST_F(DebugGuiTest, AThrowingDrawerIsLoggedAndOthersStillDraw) {

@@ -219,6 +219,18 @@ public:
         }
     }
 
+    // Engine::guarded without a std::function made for each call (the frame's hot calls).
+    template <typename F>
+    static void guardedCall(const char* what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            Log::exception(std::string("Exception in ") + what + ": " + e.what());
+        } catch (...) {
+            Log::exception(std::string("Exception in ") + what);
+        }
+    }
+
     // objects and lifecycle (Objects.cpp)
     void enableComponent(Component* c);
     void disableComponent(Component* c);

@@ -17,7 +17,7 @@ namespace engine {
 
 void EngineCore::runHooks(FramePhase phase) {
     walk(hooks, walkedHooks, hooksWalk, [phase](const Hook& h) {
-        if (h.phase == phase) Engine::guarded("frame hook", h.fn);
+        if (h.phase == phase) guardedCall("frame hook", h.fn);
     });
 }
 

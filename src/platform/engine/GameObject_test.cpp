@@ -345,6 +345,23 @@ TEST_F(GameObjectTest, UpdatesKeepTheOrderObjectsWereMadeInAcrossRemovalsAndRetu
              probes[2]->setEnabled(true);
          },
          "bcde"},
+        // A member appended behind a hole at the end is ordered by the member before it.
+        {"e off and a new object f", [&] {
+             late->getComponent<Probe>()->setEnabled(false);
+             GameObject::create("f")->addComponent<Probe>(j, "f");
+         },
+         "bcdf"},
+        {"e on again behind f", [&] { late->getComponent<Probe>()->setEnabled(true); }, "bcdef"},
+        // Closing holes renumbers only the members after the first one: each slot still
+        // names its member when that member goes.
+        {"c off", [&] { probes[2]->setEnabled(false); }, "bdef"},
+        {"b off, before the closed hole", [&] { probes[1]->setEnabled(false); }, "def"},
+        {"e off, after the closed holes", [&] { late->getComponent<Probe>()->setEnabled(false); }, "df"},
+        {"b and c on again", [&] {
+             probes[2]->setEnabled(true);
+             probes[1]->setEnabled(true);
+         },
+         "bcdf"},
     };
     for (const Case& c : cases) {
         c.make();

@@ -1,8 +1,10 @@
 #include "platform/engine/ObjectPool.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineCore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
 
@@ -23,9 +25,10 @@ void hookReset() {
 }
 
 // Every live component of the instance and its descendants, inactive ones included.
-std::vector<Component*> componentsOf(Transform* root) {
-    std::vector<Component*> out;
-    std::vector<Transform*> stack{root};
+void componentsOf(Transform* root, std::vector<Component*>& out, std::vector<Transform*>& stack) {
+    out.clear();
+    stack.clear();
+    stack.push_back(root);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -36,13 +39,28 @@ std::vector<Component*> componentsOf(Transform* root) {
         auto kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
-    return out;
 }
 
+// The lists of a walk, kept for their capacity; a spawn inside a handler takes the next.
+struct NotifyLists {
+    std::vector<Component*> components;
+    std::vector<Transform*> stack;
+};
+
 void notify(Transform* root, bool spawned) {
-    for (Component* c : componentsOf(root)) {
+    static std::deque<NotifyLists> lists;
+    static size_t depth = 0;
+    if (depth == lists.size()) lists.emplace_back();
+    NotifyLists& mine = lists[depth];
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
+    ++depth;
+    componentsOf(root, mine.components, mine.stack);
+    const char* what = spawned ? "onSpawned" : "onDespawned";
+    for (Component* c : mine.components) {
         Ref<Component> ref(c);
-        Engine::guarded(spawned ? "onSpawned" : "onDespawned", [&] {
+        EngineCore::guardedCall(what, [&] {
             if (!ref) return;
             if (spawned)
                 ref->onSpawned();

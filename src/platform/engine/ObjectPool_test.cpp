@@ -77,6 +77,50 @@ TEST_F(ObjectPoolTest, SpawnDespawnAndReuse) {
     EXPECT_EQ(pool->spawnedCount("dice"), 2);
 }
 
+// An onSpawned that spawns into the pool again: the inner notice walks its own list, and
+// the outer one still reaches every component of its instance, in order, after it.
+class SpawnsADice : public Behaviour {
+public:
+    void onSpawned() override {
+        gTrace->events.push_back("spawned:" + gameObject()->name());
+        if (auto* pool = ObjectPool::find("InGame")) inner = pool->spawn("dice");
+    }
+    void onDespawned() override {
+        gTrace->events.push_back("despawned:" + gameObject()->name());
+        if (auto* pool = ObjectPool::find("InGame"); pool && inner) pool->despawn(inner);
+        inner = nullptr;
+    }
+    Transform* inner = nullptr;
+};
+
+TEST_F(ObjectPoolTest, ANoticeThatSpawnsAgainLeavesTheOuterWalkWhole) {
+    Templates::registerTemplate("launcher", [](GameObject* root) {
+        root->addComponent<SpawnsADice>();
+        GameObject::create("barrel", root->transform())->addComponent<Hooked>();
+        GameObject::create("sight", root->transform())->addComponent<Hooked>();
+    });
+    ObjectPool* pool = ObjectPool::get("InGame");
+    const std::vector<std::string> spawned{"spawned:launcher", "spawned:dice", "spawned:face", "spawned:barrel",
+                                           "spawned:sight"};
+    const std::vector<std::string> despawned{"despawned:launcher", "despawned:dice", "despawned:face",
+                                             "despawned:barrel", "despawned:sight"};
+    // Twice: the second round reuses both instances (and the kept lists of the first).
+    for (int round = 0; round < 2; ++round) {
+        trace.events.clear();
+        Transform* a = pool->spawn("launcher");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(trace.events, spawned) << "round " << round;
+        trace.events.clear();
+        EXPECT_TRUE(pool->despawn(a));
+        std::vector<std::string> notices;
+        for (auto& e : trace.events)
+            if (e.rfind("despawned:", 0) == 0) notices.push_back(e);
+        EXPECT_EQ(notices, despawned) << "round " << round;
+    }
+    EXPECT_EQ(pool->instanceCount("launcher"), 1);
+    EXPECT_EQ(pool->instanceCount("dice"), 1);
+}
+
 TEST_F(ObjectPoolTest, DespawnOfAStrangerIsLoggedAndLeftAlone) {
     ObjectPool* pool = ObjectPool::get("FX");
     auto* stranger = GameObject::create("stranger");

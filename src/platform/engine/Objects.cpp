@@ -24,13 +24,14 @@ void notifyTransformFreed(const Transform* transform) {
 
 void PhaseList::add(Component* c) {
     if (c->slots_[which_] >= 0) return;
-    if (!items_.empty() && items_.back()) {
-        Component* last = items_.back();
+    // The last member before any holes at the end decides whether the append keeps the order.
+    Component* last = nullptr;
+    if (!unsorted_)
+        for (auto it = items_.rbegin(); it != items_.rend() && !last; ++it) last = *it;
+    if (last) {
         auto lastKey = std::make_pair(last->gameObject()->instanceId(), last->instanceId());
         auto key = std::make_pair(c->gameObject()->instanceId(), c->instanceId());
         if (key < lastKey) unsorted_ = true;
-    } else if (!items_.empty()) {
-        unsorted_ = true;  // a hole at the end: order unknown without a look
     }
     c->slots_[which_] = static_cast<int32_t>(items_.size());
     items_.push_back(c);
@@ -45,13 +46,15 @@ void PhaseList::remove(Component* c) {
 }
 
 std::vector<Component*>& PhaseList::prepare() {
-    bool moved = false;
+    // Members before the first that moved keep their slots.
+    size_t from = items_.size();
     if (holes_) {
         // Closing the holes keeps the order: a sorted list stays sorted (add tells when an
-        // append breaks it), so only the slots are numbered again.
-        items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+        // append breaks it), so only the slots from the first hole on are numbered again.
+        auto first = std::find(items_.begin(), items_.end(), nullptr);
+        from = static_cast<size_t>(first - items_.begin());
+        items_.erase(std::remove(first, items_.end(), nullptr), items_.end());
         holes_ = 0;
-        moved = true;
     }
     if (unsorted_) {
         std::stable_sort(items_.begin(), items_.end(), [](Component* a, Component* b) {
@@ -59,10 +62,9 @@ std::vector<Component*>& PhaseList::prepare() {
                    std::make_pair(b->gameObject()->instanceId(), b->instanceId());
         });
         unsorted_ = false;
-        moved = true;
+        from = 0;
     }
-    if (moved)
-        for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
+    for (size_t i = from; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
     return items_;
 }
 

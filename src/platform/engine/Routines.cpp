@@ -327,19 +327,20 @@ void EngineCore::runFrameWaiters() {
             stop(s);
             continue;
         }
+        // A kept record moves on: the list it goes to holds it as the walk's list did.
         if (s->frameStamp >= frame) {
-            keep.push_back(s);
+            keep.push_back(std::move(s));
             continue;
         }
         uint64_t seq = s->waitSeq;
         if (s->wait == WaitKind::NextFrame || checkCondition(s)) {
             resume(s);
         } else if (s->waitSeq == seq) {
-            keep.push_back(s);
+            keep.push_back(std::move(s));
         }
     }
     // Waits begun while these ran were appended to frameWaiters; the kept ones go first.
-    keep.insert(keep.end(), frameWaiters.begin(), frameWaiters.end());
+    keep.insert(keep.end(), std::make_move_iterator(frameWaiters.begin()), std::make_move_iterator(frameWaiters.end()));
     frameWaiters.swap(keep);
     keep.clear();
     runReady();
@@ -497,7 +498,7 @@ void EngineCore::runDeadlines() {
         double fs = kNever;
         walk(sources, walkedSources, sourcesWalk, [&fs](const Source& src) {
             double f = kNever;
-            Engine::guarded("a time source", [&] { f = src.source.nextDue ? src.source.nextDue() : kNever; });
+            guardedCall("a time source", [&] { f = src.source.nextDue ? src.source.nextDue() : kNever; });
             if (f < fs) fs = f;
         });
         double f = std::min(fe, fs);
@@ -514,7 +515,7 @@ void EngineCore::runDeadlines() {
         // Everything is moved to this moment first, so what the deadline's handler
         // reads is current.
         walk(sources, walkedSources, sourcesWalk, [f](const Source& src) {
-            if (src.source.advanceTo) Engine::guarded("a time source", [&] { src.source.advanceTo(f); });
+            if (src.source.advanceTo) guardedCall("a time source", [&] { src.source.advanceTo(f); });
         });
         if (fe <= fs) handleTimed();
         ++tick;
@@ -524,7 +525,7 @@ void EngineCore::runDeadlines() {
     fraction = 1.0;
     Time::setClocks(span.game1, span.unscaled1, span.real1);
     walk(sources, walkedSources, sourcesWalk, [](const Source& src) {
-        if (src.source.advanceTo) Engine::guarded("a time source", [&] { src.source.advanceTo(1.0); });
+        if (src.source.advanceTo) guardedCall("a time source", [&] { src.source.advanceTo(1.0); });
     });
     ++tick;
     runReady();
@@ -541,7 +542,7 @@ double EngineCore::secondsToNextDeadline() {
     if (!realQueue.empty()) best = std::min(best, realQueue.front().due - Time::realtimeSinceStartup());
     walk(sources, walkedSources, sourcesWalk, [&best](const Source& src) {
         double s = kNever;
-        if (src.source.idleSeconds) Engine::guarded("a time source", [&] { s = src.source.idleSeconds(); });
+        if (src.source.idleSeconds) guardedCall("a time source", [&] { s = src.source.idleSeconds(); });
         best = std::min(best, s);
     });
     return best < 0 ? 0 : best;
