@@ -81,6 +81,7 @@ private:
     std::vector<Component*> items_;
     size_t holes_ = 0;
     bool unsorted_ = false;
+    size_t firstUnsorted_ = 0;  // while unsorted_: the members before it are in order
 };
 
 class EngineCore {

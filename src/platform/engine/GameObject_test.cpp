@@ -362,6 +362,16 @@ TEST_F(GameObjectTest, UpdatesKeepTheOrderObjectsWereMadeInAcrossRemovalsAndRetu
              probes[1]->setEnabled(true);
          },
          "bcdf"},
+        // Returns out of order behind a hole: each still finds its place.
+        {"f off, then d, e, c back in reverse", [&] {
+             probes[2]->setEnabled(false);
+             probes[3]->setEnabled(false);
+             GameObject::find("f")->getComponent<Probe>()->setEnabled(false);
+             late->getComponent<Probe>()->setEnabled(true);
+             probes[3]->setEnabled(true);
+             probes[2]->setEnabled(true);
+         },
+         "bcde"},
     };
     for (const Case& c : cases) {
         c.make();

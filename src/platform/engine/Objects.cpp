@@ -31,7 +31,10 @@ void PhaseList::add(Component* c) {
     if (last) {
         auto lastKey = std::make_pair(last->gameObject()->instanceId(), last->instanceId());
         auto key = std::make_pair(c->gameObject()->instanceId(), c->instanceId());
-        if (key < lastKey) unsorted_ = true;
+        if (key < lastKey) {
+            unsorted_ = true;
+            firstUnsorted_ = items_.size();
+        }
     }
     c->slots_[which_] = static_cast<int32_t>(items_.size());
     items_.push_back(c);
@@ -53,16 +56,32 @@ std::vector<Component*>& PhaseList::prepare() {
         // append breaks it), so only the slots from the first hole on are numbered again.
         auto first = std::find(items_.begin(), items_.end(), nullptr);
         from = static_cast<size_t>(first - items_.begin());
+        if (unsorted_ && firstUnsorted_ > from)
+            firstUnsorted_ -= static_cast<size_t>(
+                std::count(first, items_.begin() + static_cast<std::ptrdiff_t>(firstUnsorted_), nullptr));
         items_.erase(std::remove(first, items_.end(), nullptr), items_.end());
         holes_ = 0;
     }
     if (unsorted_) {
-        std::stable_sort(items_.begin(), items_.end(), [](Component* a, Component* b) {
+        auto less = [](Component* a, Component* b) {
             return std::make_pair(a->gameObject()->instanceId(), a->instanceId()) <
                    std::make_pair(b->gameObject()->instanceId(), b->instanceId());
-        });
+        };
+        const size_t mid = std::min(firstUnsorted_, items_.size());
+        constexpr size_t kFewReturns = 32;
+        if (items_.size() - mid <= kFewReturns) {
+            // A few came back out of order: each goes to its place in the ordered front.
+            for (size_t i = mid; i < items_.size(); ++i) {
+                auto at = items_.begin() + static_cast<std::ptrdiff_t>(i);
+                auto pos = std::upper_bound(items_.begin(), at, *at, less);
+                from = std::min(from, static_cast<size_t>(pos - items_.begin()));
+                std::rotate(pos, at, at + 1);
+            }
+        } else {
+            std::stable_sort(items_.begin(), items_.end(), less);
+            from = 0;
+        }
         unsorted_ = false;
-        from = 0;
     }
     for (size_t i = from; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int32_t>(i);
     return items_;
