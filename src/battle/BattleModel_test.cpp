@@ -287,6 +287,46 @@ TEST(DamageFormulas, Examples) {
     EXPECT_EQ(DamageValueCalculator::includeTarget(sixtySeven), 67);
 }
 
+// The attack value is remembered by its inputs: a change of any one of them, back and forth,
+// gives that input's value, also through the damage on a target.
+TEST_F(BattleModelTest, RememberedAttackValuesFollowEachInput) {
+    using In = DamageValueCalculator::Inputs;
+    In base;
+    base.basicAtk = 100;
+    struct Case {
+        const char* input;
+        void (*change)(In&);
+        int32_t attack;
+    } cases[] = {
+        {"basicAtk", [](In& x) { x.basicAtk = 200; }, 200},
+        {"criticalAtk", [](In& x) { x.criticalAtk = 50; }, 150},
+        {"angryAtkMultiplier", [](In& x) { x.angryAtkMultiplier = 1.3f; }, 130},
+        {"sameElementBlockMultiplier", [](In& x) { x.sameElementBlockMultiplier = 1.7f; }, 170},
+        {"diffElementBlockMultiplier", [](In& x) { x.diffElementBlockMultiplier = 0.8f; }, 140},
+        {"finalDamageMultiplier", [](In& x) { x.finalDamageMultiplier = 1.1f; }, 110},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(DamageValueCalculator::notIncludeTarget(base), 100) << c.input;
+            In changed = base;
+            c.change(changed);
+            EXPECT_EQ(DamageValueCalculator::notIncludeTarget(changed), c.attack) << c.input;
+            changed.elementFactor = 2;
+            EXPECT_EQ(DamageValueCalculator::includeTarget(changed), 2 * c.attack) << c.input;
+        }
+    }
+    // A failing input fails (and is logged) every time, also after a success beside it.
+    In huge = base;
+    huge.basicAtk = 3.0e38f;
+    huge.criticalAtk = 3.0e38f;
+    huge.angryAtkMultiplier = 10;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(DamageValueCalculator::notIncludeTarget(base), 100);
+        EXPECT_EQ(DamageValueCalculator::notIncludeTarget(huge), 0) << k;
+    }
+    EXPECT_EQ(logs.count("basicAtk(float) = ", engine::LogLevel::Error), 2);
+}
+
 TEST_F(BattleModelTest, DamageSourcesAreAskedOnceAndFailuresGiveZero) {
     DamageValueCalculator calc;
     calc.init();

@@ -1,6 +1,9 @@
 #include "battle/DamageValueCalculator.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -60,10 +63,39 @@ int32_t asIntParameter(V a) {
 }
 V maxOf(V a, V b) { return V::ofInt(std::max(asIntParameter(a), asIntParameter(b))); }
 
-V notIncludeTargetValue(const DamageValueCalculator::Inputs& in) {
+V computeNotIncludeTarget(const DamageValueCalculator::Inputs& in) {
     V a = fti(mul(add(maxOf(i(0), f(in.basicAtk)), maxOf(i(0), f(in.criticalAtk))), f(in.angryAtkMultiplier)));
     V b = fti(mul(a, add(f(in.sameElementBlockMultiplier), mul(f(in.diffElementBlockMultiplier), V::ofFloat(0.5f)))));
     return maxOf(i(1), fti(mul(b, f(in.finalDamageMultiplier))));
+}
+
+// Every combo shows each hero's attack again from mostly the same inputs: the last results
+// are kept per thread by the exact bits of the six inputs of the formula. A failure is not
+// kept (it is logged each time).
+V notIncludeTargetValue(const DamageValueCalculator::Inputs& in) {
+    using Key = std::array<std::uint32_t, 6>;
+    struct Slot {
+        Key key{};
+        bool filled = false;
+        std::int32_t value = 0;
+    };
+    static constexpr int kSlotBits = 6;
+    thread_local std::array<Slot, size_t{1} << kSlotBits> slots{};
+    const float inputs[6] = {in.basicAtk,
+                             in.criticalAtk,
+                             in.angryAtkMultiplier,
+                             in.sameElementBlockMultiplier,
+                             in.diffElementBlockMultiplier,
+                             in.finalDamageMultiplier};
+    Key key;
+    std::memcpy(key.data(), inputs, sizeof inputs);
+    std::uint32_t h = 2166136261u;
+    for (std::uint32_t k : key) h = (h ^ k) * 16777619u;
+    Slot& slot = slots[h >> (32 - kSlotBits)];
+    if (slot.filled && slot.key == key) return V::ofInt(slot.value);
+    V v = computeNotIncludeTarget(in);
+    slot = {key, true, v.i};
+    return v;
 }
 
 std::string dump(const DamageValueCalculator::Inputs& in) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -106,10 +107,25 @@ Decimal Decimal::fromInt(std::int64_t value) { return Decimal(static_cast<Wide>(
 
 std::optional<Decimal> Decimal::fromFloat(float value) {
     if (!std::isfinite(value)) return std::nullopt;
+    // Formulas meet the same few operands (factors, attacks) over and over: the last
+    // conversion of each float, by its exact bits, is kept per thread.
+    struct Slot {
+        std::uint32_t bits = 0;
+        bool filled = false;
+        Decimal decimal;
+    };
+    static constexpr int kSlotBits = 9;
+    thread_local std::array<Slot, size_t{1} << kSlotBits> slots{};
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Slot& slot = slots[(bits * 0x9E3779B1u) >> (32 - kSlotBits)];
+    if (slot.filled && slot.bits == bits) return slot.decimal;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kFloatDigits - 1);
     if (res.ec != std::errc()) return std::nullopt;
-    return parse(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    auto parsed = parse(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    if (parsed) slot = {bits, true, *parsed};
+    return parsed;
 }
 
 std::optional<Decimal> Decimal::fromDouble(double value, int significantDigits) {

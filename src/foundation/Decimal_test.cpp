@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,42 @@ TEST(Decimal, FloatsEnterWithSevenSignificantDigits) {
     for (const auto& c : cases) EXPECT_EQ(fl(c.value).toString(), c.text) << c.value;
     EXPECT_FALSE(Decimal::fromFloat(std::numeric_limits<float>::infinity()));
     EXPECT_FALSE(Decimal::fromFloat(std::nanf("")));
+}
+
+// Conversions are remembered by the float's bits: many more floats than there is room
+// for, met again in another order, negative zero beside zero, and another thread, each get
+// the conversion of their own text.
+TEST(Decimal, RememberedConversionsBelongToTheirOwnFloat) {
+    auto direct = [](float f) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, Decimal::kFloatDigits - 1);
+        return Decimal::parse(std::string_view(buf, static_cast<size_t>(res.ptr - buf))).value();
+    };
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.29f, 1.5f, 1e-30f, 3.4028235e38f};
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+        values.push_back(static_cast<float>(i) * 0.01f);  // neighbours: near bits, near slots
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t k = 0; k < values.size(); ++k) {
+            const float f = values[pass == 1 ? values.size() - 1 - k : k];
+            ASSERT_EQ(fl(f), direct(f)) << f << " pass " << pass;
+            ASSERT_EQ(fl(f).toString(), direct(f).toString()) << f;
+        }
+    }
+    EXPECT_EQ(fl(-0.0f).toString(), direct(-0.0f).toString());
+    int wrong = 0;
+    std::thread other([&] {
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            if (!(fl(*it) == direct(*it))) ++wrong;
+    });
+    other.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(Decimal::fromFloat(std::numeric_limits<float>::infinity()));
 }
 
 TEST(Decimal, SumsAndProductsAreExact) {

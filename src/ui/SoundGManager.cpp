@@ -127,6 +127,23 @@ bool SoundGManager::listed(const engine::AudioSource* source) const {
     return std::any_of(sfxList.begin(), sfxList.end(), [source](const auto& r) { return r.get() == source; });
 }
 
+bool SoundGManager::listed(const engine::AudioSource* source, size_t& hint) const {
+    // Entries only move down (those before go back) and new ones come at the end, so a
+    // sound asked about every frame is found where it was or just below.
+    const size_t n = sfxList.size();
+    for (size_t i = std::min(hint + 1, n); i-- > 0;)
+        if (sfxList[i].get() == source) {
+            hint = i;
+            return true;
+        }
+    for (size_t i = std::min(hint + 1, n); i < n; ++i)
+        if (sfxList[i].get() == source) {
+            hint = i;
+            return true;
+        }
+    return false;
+}
+
 engine::AudioSource* SoundGManager::GetAudioSource() {
     engine::Transform* inst = PoolHelper::QuickSpawn(PoolHelper::PoolType::Sound, audioTemplate, transform());
     if (!inst) return nullptr;
@@ -171,8 +188,9 @@ engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> sour
            clip->loadState() != engine::AudioDataLoadState::Failed)
         co_await engine::NextFrame{};
     engine::AudioSource* src = source.get();
+    size_t at = sfxList.size();  // where src was last seen in sfxList
     // Returned (or gone) while its clip loaded: the source is no longer ours to play on.
-    if (!src || !listed(src)) co_return;
+    if (!src || !listed(src, at)) co_return;
     src->clip = clip;
     src->loop = loop;
     src->setVolume(soundVolume);
@@ -186,11 +204,11 @@ engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> sour
     while (engine::Time::realtimeSinceStartup() < until) {
         co_await engine::NextFrame{};
         src = source.get();
-        if (!src || !listed(src) || src->clip != clip) co_return;  // returned by someone else meanwhile
+        if (!src || !listed(src, at) || src->clip != clip) co_return;  // returned by someone else meanwhile
         if (!src->isPlaying() && !src->isPaused()) break;
     }
     src = source.get();
-    if (src && listed(src) && src->clip == clip) StopAndDestroySFX(src);
+    if (src && listed(src, at) && src->clip == clip) StopAndDestroySFX(src);
 }
 
 void SoundGManager::StopAndDestroySFX(engine::AudioSource* source) {

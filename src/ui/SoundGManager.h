@@ -77,6 +77,8 @@ private:
     engine::Routine playRoutine(engine::Ref<engine::AudioSource> source, engine::AudioClipPtr clip, bool loop,
                                 float pitch);
     bool listed(const engine::AudioSource* source) const;
+    // The same answer, looking first at and below `hint` (updated to where it was found).
+    bool listed(const engine::AudioSource* source, size_t& hint) const;
 
     std::map<const engine::AudioClipAsset*, std::pair<std::weak_ptr<engine::AudioClipAsset>, engine::AudioClipPtr>>
         clips_;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Random.h"
 
 #include "EngineFixture.h"
@@ -224,6 +229,47 @@ TEST_F(SoundGManagerTest, ClickSoundsByType) {
         step(20, 1.0f / 60);
         EXPECT_TRUE(sound->sfxList.empty());
     }
+}
+
+// Sounds of different lengths started together leave the list out of their order: each
+// goes back on the frame its own clip ends, and a source that went back and came out again
+// for another sound belongs to that sound alone.
+TEST_F(SoundGManagerTest, EachSoundGoesBackOnTheFrameItEnds) {
+    const float lengths[] = {0.2f, 0.5f, 0.3f, 0.8f, 0.1f, 0.6f, 0.35f};
+    std::vector<engine::AudioSource*> sources;
+    for (size_t k = 0; k < std::size(lengths); ++k) {
+        const std::string key = "#sfx_len" + std::to_string(k);
+        cacheClip(key, lengths[k]);
+        sources.push_back(SoundGManager::Play(key, false));
+        ASSERT_NE(sources.back(), nullptr);
+    }
+    auto listed = [&](engine::AudioSource* s) {
+        return std::any_of(sound->sfxList.begin(), sound->sfxList.end(), [s](const auto& r) { return r.get() == s; });
+    };
+    // The first sound goes back by hand; its source comes out again for a longer sound.
+    SoundGManager::StopAndDestroy(sources[0]);
+    engine::AudioSource* again = SoundGManager::Play("#sfx_len3", false);
+    ASSERT_EQ(again, sources[0]);
+    std::vector<int> returnedOn(sources.size(), -1);
+    for (int frame = 1; frame <= 70; ++frame) {
+        step();
+        for (size_t k = 1; k < sources.size(); ++k) {
+            if (returnedOn[k] >= 0 || listed(sources[k])) continue;
+            returnedOn[k] = frame;
+            // Gone on the very frame the source stopped by itself.
+            ASSERT_FALSE(sources[k]->plays().empty());
+            EXPECT_TRUE(sources[k]->plays().back().endedByItself) << k;
+            EXPECT_DOUBLE_EQ(sources[k]->plays().back().stopTime, engine::Time::time()) << k;
+        }
+        if (frame < 48) EXPECT_TRUE(listed(again)) << frame;  // 0.8 s from its own start
+    }
+    for (size_t k = 1; k < sources.size(); ++k) {
+        EXPECT_GE(returnedOn[k], 1) << k;
+        EXPECT_NEAR(returnedOn[k], lengths[k] * 60, 1.0) << k;
+    }
+    EXPECT_FALSE(listed(again));
+    EXPECT_TRUE(again->plays().back().endedByItself);
+    EXPECT_TRUE(sound->sfxList.empty());
 }
 
 TEST_F(SoundGManagerTest, SecondManagerDestroysItself) {
