@@ -1,12 +1,14 @@
 #include "platform/engine/Random.h"
 
 #include <atomic>
+#include <charconv>
 #include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Twister.h"
 
 namespace engine {
 
@@ -32,7 +34,7 @@ private:
 
 struct RandomStream::Impl {
     mutable DrawLock mutex;
-    std::mt19937 rng{12345};
+    Twister rng{12345};
     std::deque<double> forced;
     uint64_t drawCount = 0;
 
@@ -101,19 +103,32 @@ uint64_t RandomStream::draws() const {
 
 std::string RandomStream::state() const {
     std::lock_guard<DrawLock> lock(impl_->mutex);
-    std::ostringstream out;
-    out << "mt19937 " << impl_->drawCount << ' ' << impl_->rng;
-    return out.str();
+    std::string out = "mt19937 " + std::to_string(impl_->drawCount) + ' ';
+    out.reserve(out.size() + Twister::kWords * 11 + 4);
+    impl_->rng.appendText(out);
+    return out;
 }
 
 bool RandomStream::restore(const std::string& text) {
-    std::istringstream in(text);
-    std::string kind;
+    // "mt19937", the draw count, the generator's state, and nothing after but blanks.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    size_t at = 0;
+    while (at < text.size() && blank(text[at])) ++at;
+    const std::string_view kind = "mt19937";
+    if (text.compare(at, kind.size(), kind) != 0) return false;
+    at += kind.size();
+    if (at >= text.size() || !blank(text[at])) return false;
+    while (at < text.size() && blank(text[at])) ++at;
     uint64_t count = 0;
-    std::mt19937 rng;
-    if (!(in >> kind) || kind != "mt19937" || !(in >> count) || !(in >> rng)) return false;
-    std::string rest;
-    if (in >> rest) return false;  // trailing words: not a text we wrote
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    const auto parsed = std::from_chars(first, last, count);
+    if (parsed.ec != std::errc() || parsed.ptr == first || (parsed.ptr != last && !blank(*parsed.ptr))) return false;
+    at = static_cast<size_t>(parsed.ptr - text.data());
+    Twister rng;
+    if (!rng.readText(text, at)) return false;
+    while (at < text.size() && blank(text[at])) ++at;
+    if (at != text.size()) return false;  // trailing words: not a text we wrote
     std::lock_guard<DrawLock> lock(impl_->mutex);
     impl_->rng = rng;
     impl_->drawCount = count;

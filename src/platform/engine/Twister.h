@@ -1,0 +1,108 @@
+// The 32-bit Mersenne twister of the C++ library (its outputs are fixed by the language
+// standard), written out so its state is in reach: the random state saved beside every battle
+// save is this state as text, and printing it through a stream cost about a thousand
+// instructions a word. The text is the standard library's own (624 words, then the position,
+// each followed by one space but the last), so texts saved before read the same.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Twister {
+public:
+    // The same result type as the library's engine, so a distribution takes the same path.
+    using result_type = std::uint_fast32_t;
+    static constexpr size_t kWords = 624;
+
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return 0xffffffffu; }
+
+    explicit Twister(result_type s = 5489u) { seed(s); }
+
+    void seed(result_type s) {
+        x_[0] = static_cast<uint32_t>(s);
+        for (size_t i = 1; i < kWords; ++i)
+            x_[i] = 1812433253u * (x_[i - 1] ^ (x_[i - 1] >> 30)) + static_cast<uint32_t>(i);
+        p_ = kWords;
+    }
+
+    result_type operator()() {
+        if (p_ >= kWords) regenerate();
+        uint32_t z = x_[p_++];
+        z ^= z >> 11;
+        z ^= (z << 7) & 0x9d2c5680u;
+        z ^= (z << 15) & 0xefc60000u;
+        z ^= z >> 18;
+        return z;
+    }
+
+    // Appends the state as the library writes it.
+    void appendText(std::string& out) const {
+        char buffer[16];
+        for (size_t i = 0; i < kWords; ++i) {
+            auto end = std::to_chars(buffer, buffer + sizeof buffer, x_[i]).ptr;
+            out.append(buffer, end);
+            out.push_back(' ');
+        }
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, p_).ptr;
+        out.append(buffer, end);
+    }
+
+    // Reads a state from `text` where `at` stands (blanks before each number skipped), moving
+    // `at` past it. Gives false, changing nothing, for anything but 624 words of 32 bits and a
+    // position of at most 624 in plain digits.
+    bool readText(std::string_view text, size_t& at) {
+        uint32_t words[kWords];
+        size_t pos = at;
+        auto number = [&](uint64_t& value) {
+            while (pos < text.size() && isBlank(text[pos])) ++pos;
+            const char* first = text.data() + pos;
+            const char* last = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(first, last, value);
+            if (ec != std::errc() || ptr == first) return false;
+            if (ptr != last && !isBlank(*ptr)) return false;  // "12x" is no number
+            pos = static_cast<size_t>(ptr - text.data());
+            return true;
+        };
+        for (size_t i = 0; i < kWords; ++i) {
+            uint64_t v = 0;
+            if (!number(v) || v > 0xffffffffu) return false;
+            words[i] = static_cast<uint32_t>(v);
+        }
+        uint64_t p = 0;
+        if (!number(p) || p > kWords) return false;
+        for (size_t i = 0; i < kWords; ++i) x_[i] = words[i];
+        p_ = static_cast<size_t>(p);
+        at = pos;
+        return true;
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+    void regenerate() {
+        constexpr uint32_t upper = 0x80000000u, lower = 0x7fffffffu, a = 0x9908b0dfu;
+        constexpr size_t m = 397;
+        for (size_t k = 0; k < kWords - m; ++k) {
+            uint32_t y = (x_[k] & upper) | (x_[k + 1] & lower);
+            x_[k] = x_[k + m] ^ (y >> 1) ^ ((y & 1u) ? a : 0u);
+        }
+        for (size_t k = kWords - m; k < kWords - 1; ++k) {
+            uint32_t y = (x_[k] & upper) | (x_[k + 1] & lower);
+            x_[k] = x_[k + m - kWords] ^ (y >> 1) ^ ((y & 1u) ? a : 0u);
+        }
+        uint32_t y = (x_[kWords - 1] & upper) | (x_[0] & lower);
+        x_[kWords - 1] = x_[m - 1] ^ (y >> 1) ^ ((y & 1u) ? a : 0u);
+        p_ = 0;
+    }
+
+    uint32_t x_[kWords];
+    size_t p_;
+};
+
+}  // namespace engine
