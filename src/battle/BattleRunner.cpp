@@ -41,6 +41,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -494,9 +495,39 @@ void BattleRunner::loopFixedSteps() {
     }
 }
 
+void BattleRunner::awaitGameEndReply(std::optional<std::chrono::steady_clock::time_point>& waitingSince) {
+    // The battle's clock stands while the reply is on its way: the frames of what the win
+    // still shows (its transition) are played after it, from deadline to deadline and
+    // counted, whatever the reply's wall time. Zero-length frames take in what the network
+    // posts (progress, the reply); between posts no frame runs.
+    // The reply is decoded on a worker, which posts the result: a post taken in that leaves
+    // the request unanswered with nothing more to take in is a failure's (a retry after a
+    // delay, an error popup being made), which needs the clock and frames: the rest of this
+    // wait runs as the other waits for the server do.
+    const auto stepStart = std::chrono::steady_clock::now();
+    if (engine::MainThread::pending() > 0) {
+        engine::Engine::step(0.0f, 0.0f);
+        engine::Workers::waitIdle();
+        if (awaitsWinReply() && engine::MainThread::pending() == 0) winWaitNeedsTime_ = true;
+    } else {
+        std::this_thread::yield();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    result_.serverWaitWallSeconds += std::chrono::duration<double>(now - stepStart).count();
+    if (!waitingSince) waitingSince = now;
+    if (now - *waitingSince > kNetworkWait) fail("no reply from the game server");
+}
+
 void BattleRunner::loopDeadlines() {
     std::optional<std::chrono::steady_clock::time_point> waitingSince, idleSince;
     while (!done_ && result_.frames < options_.frameLimit) {
+        if (!awaitsWinReply()) {
+            winWaitNeedsTime_ = false;
+        } else if (!winWaitNeedsTime_) {
+            awaitGameEndReply(waitingSince);
+            if (!done_) afterStep();
+            continue;
+        }
         if (waitsForServer()) {
             // As in the fixed pace: the wait's frames let the views' time run (a loading
             // overlay's fade) whatever the reply's wall time, and are not counted.
@@ -591,6 +622,13 @@ BattleRunner::EndStates BattleRunner::endStatesOf(const GameController& c) const
         classifiedEnds_ = ends;
     }
     return ends;
+}
+
+bool BattleRunner::awaitsWinReply() const {
+    GameController* c = runnerGame();
+    if (!c || !c->gameState) return false;
+    auto* win = endStatesOf(*c).win;
+    return win && win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
 }
 
 bool BattleRunner::waitsForServer() const {

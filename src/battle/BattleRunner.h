@@ -186,9 +186,14 @@ private:
     void loopDeadlines();
     // One frame (or more) the client spends waiting for the game server: not counted.
     void waitForServerOnce(std::optional<std::chrono::steady_clock::time_point>& waitingSince, float step);
+    // The deadline pace's wait for the reply to a won game's end: no game time passes.
+    void awaitGameEndReply(std::optional<std::chrono::steady_clock::time_point>& waitingSince);
     void afterStep();
     void drivePopups();
     bool waitsForServer() const;
+    // The won game's end is sent and neither its reply nor its failure is in.
+    bool awaitsWinReply() const;
+    bool winWaitNeedsTime_ = false;  // the wait for the win's reply scheduled something
     // The controller's current state as the end states the player answers (null when it is
     // neither): classified once per state rather than by casts every frame.
     struct EndStates {

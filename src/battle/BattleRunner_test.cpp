@@ -32,6 +32,7 @@
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "ui/Loading.h"
 
 namespace {
@@ -893,6 +894,60 @@ INSTANTIATE_TEST_SUITE_P(Paces, BattleRunnerPresenters,
                                                                                             : "FixedSteps");
                          });
 
+
+// The deadline pace stands the battle's clock while the game end's reply is awaited: what
+// the win shows after sending it (the transition to the lobby) is played as the run's own
+// time, in counted frames, whether the reply comes at once or long after.
+TEST_F(BattleRunnerTest, TheInstantViewsPlayTheWinsTransitionWhateverTheGameEndReplysWallTime) {
+    // A host that answers without its delayed-acknowledgement stall: the prompt reply comes
+    // while the transition's frames would still be playing.
+    qbtest::HttpsTestHost::setRepliesWithoutDelay(true);
+    server = std::make_unique<GameServer>();
+    qbtest::HttpsTestHost::setRepliesWithoutDelay(false);
+    BattleRunner::Options o;
+    o.presentation = Presentation::RealInstant;
+    o.seed = 7;
+    struct Case {
+        const char* what;
+        int releaseAfterMs;  // -1: the reply is not held
+    };
+    std::vector<BattleRunner::Result> results;
+    for (const Case c : {Case{"prompt", -1}, Case{"held 400 ms", 400}}) {
+        freshStart();
+        server->clear();
+        BattleFixture::serveSeededMission(*server, 7);
+        qbtest::CannedReply end = GameServer::ok(GameServer::success(BattleFixture::gameEndReply()));
+        if (c.releaseAfterMs >= 0) end.mode = qbtest::CannedReply::Mode::Stall;
+        server->reply("g/e", end);
+        std::thread releaser;
+        if (c.releaseAfterMs >= 0)
+            releaser = std::thread([this, ms = c.releaseAfterMs] {
+                for (int i = 0; i < 60000 && server->requestCount("g/e") < 1; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                server->releaseStalled();
+            });
+        double lastTurnAt = -1;  // the game time of the last turn's line
+        o.onTraceLine = [&lastTurnAt](const std::string& line) {
+            if (line.rfind("turn ", 0) == 0) lastTurnAt = engine::Time::time();
+        };
+        BattleRunner runner(o);
+        results.push_back(runner.run(start()));
+        if (releaser.joinable()) releaser.join();
+        ASSERT_TRUE(results.back().ok && results.back().outcome == "win") << c.what << "\n" << dump(results.back());
+        EXPECT_EQ(server->requestCount("g/e"), 1) << c.what;
+        // The win waits two seconds of game time after sending its end, then for the reply:
+        // those two seconds are the run's own, not a wait for the server.
+        ASSERT_GT(lastTurnAt, 0) << c.what;
+        EXPECT_GE(results.back().gameSeconds, lastTurnAt + 2.0) << c.what;
+    }
+    const BattleRunner::Result& prompt = results[0];
+    const BattleRunner::Result& held = results[1];
+    EXPECT_GE(held.serverWaitWallSeconds, 0.3) << "the reply was held";
+    EXPECT_EQ(held.gameSeconds, prompt.gameSeconds);
+    EXPECT_EQ(held.trace, prompt.trace);
+    EXPECT_EQ(held.statisticsJson, prompt.statisticsJson);
+}
 
 TEST_F(BattleRunnerTest, TheRealBattleShowsTheSkillCutInOfAGraphThatOpensWithOne) {
     // The friend (hero 4) fires a skill whose graph opens with the cut-in; the headless

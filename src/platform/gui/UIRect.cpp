@@ -168,7 +168,11 @@ void UIRect::start() {
 }
 
 void UIRect::update() {
-    if (anchorUpdate == AnchorUpdate::OnUpdate) updateAnchorsIfChanged();
+    // Most rects have no anchor: the test is made here, without a call, for every rect in
+    // every frame.
+    if (anchorUpdate != AnchorUpdate::OnUpdate) return;
+    if (!leftAnchor.target && !rightAnchor.target && !bottomAnchor.target && !topAnchor.target) return;
+    updateAnchorsIfChanged();
 }
 
 }  // namespace gui

@@ -94,9 +94,13 @@ struct SkeletonClock {
     }
     void advanceTo(double f) {
         double game = frameGame();
-        auto list = playing;
-        for (auto& r : list) {
-            SkeletonAnimation* a = r.get();
+        // The models playing when the pass began, by index: a handler may start another model
+        // (which joins at the end and waits for the next pass) but removes none before the
+        // pass's end, and a model destroyed meanwhile reads as null. No copy of the list: this
+        // runs at every deadline of every frame.
+        const size_t count = playing.size();
+        for (size_t i = 0; i < count; ++i) {
+            SkeletonAnimation* a = playing[i].get();
             if (!runs(a)) continue;
             double base = baseOf(*a);
             double delta = (f - base) * game * a->timeScale;
