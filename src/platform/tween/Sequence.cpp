@@ -17,7 +17,10 @@ SequencePtr Sequence::create() {
 }
 
 bool Sequence::refuse(const char* what) {
-    if (!hasStarted() && !killed_) return false;
+    if (!hasStarted() && !killed_) {
+        touched();  // its length may change
+        return false;
+    }
     engine::Log::error(std::string("Sequence: ") + what + " refused: the sequence has already started");
     return true;
 }
@@ -33,6 +36,8 @@ bool Sequence::adopt(const TweenPtr& t, const char* what) {
                            " refused: the tween is this sequence, already nested, started or killed");
         return false;
     }
+    // A listed tween leaves the manager's reckoning of due times for its sequence's.
+    t->touched();
     if (t->loops_ < 0) {
         engine::Log::warning("Sequence: an endless tween inside a sequence plays one loop");
         t->loops_ = 1;

@@ -15,6 +15,9 @@ namespace {
 // very short endless tween cannot stall a frame.
 constexpr int kMaxLoopsPerStep = 10000;
 
+// The tween the manager's pass holds while it steps it (its goTo need not hold itself).
+const Tween* heldByPass = nullptr;
+
 // The loop a time falls in, kept inside int range for absurd times.
 int loopIndex(double p, double duration) {
     double i = std::floor(p / duration);
@@ -60,12 +63,16 @@ TweenPtr Tween::setEase(Ease ease) {
     return shared_from_this();
 }
 
+void Tween::touchedListed() { Tweens::touched(*this); }
+
 TweenPtr Tween::setDelay(float seconds) {
+    touched();
     if (!started_) delay_ = seconds > 0 ? seconds : 0;
     return shared_from_this();
 }
 
 TweenPtr Tween::setLoops(int loops, LoopType type) {
+    touched();
     if (!started_) {
         loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
         loopType_ = type;
@@ -79,11 +86,13 @@ TweenPtr Tween::setRelative(bool relative) {
 }
 
 TweenPtr Tween::setSpeedBased(bool speedBased) {
+    touched();
     if (!started_) speedBased_ = speedBased;
     return shared_from_this();
 }
 
 TweenPtr Tween::setUpdate(bool ignoreTimeScale) {
+    touched();
     ignoreTimeScale_ = ignoreTimeScale;
     return shared_from_this();
 }
@@ -94,6 +103,7 @@ TweenPtr Tween::setAutoKill(bool autoKill) {
 }
 
 TweenPtr Tween::setTimeScale(float scale) {
+    touched();
     timeScale_ = scale >= 0 ? scale : 0;
     return shared_from_this();
 }
@@ -160,11 +170,13 @@ void Tween::call(const Callback& fn, const char* what) {
 
 void Tween::goTo(double time, bool fire) {
     if (killed_) return;
+    touched();
     if (targetGone()) {
         finishKill(false);
         return;
     }
-    auto keep = shared_from_this();
+    TweenPtr keep;
+    if (this != heldByPass) keep = shared_from_this();
     if (!(time >= 0)) time = 0;  // negative or NaN
     double full = fullDuration();
     if (time > full) time = full;
@@ -257,6 +269,7 @@ void Tween::goTo(double time, bool fire) {
 
 void Tween::rewind() {
     if (killed_ || targetGone()) return;
+    touched();
     elapsed_ = 0;
     completedLoops_ = 0;
     complete_ = false;
@@ -286,7 +299,15 @@ bool Tween::advanceToTime(double time) {
         return false;
     }
     if (!playing_ || complete_) return true;
-    if (time > elapsed_ || !started_) goTo(std::max(time, elapsed_), true);
+    if (time > elapsed_ || !started_) {
+        // Only the manager's pass calls this, holding the tween for as long.
+        struct Held {
+            const Tween* outer;
+            explicit Held(const Tween* t) : outer(heldByPass) { heldByPass = t; }
+            ~Held() { heldByPass = outer; }
+        } held(this);
+        goTo(std::max(time, elapsed_), true);
+    }
     if (complete_ && autoKill_ && !killed_) finishKill(true);
     return !killed_;
 }
@@ -301,6 +322,7 @@ double Tween::nextEndTime() const {
 
 void Tween::finishKill(bool runCallback) {
     if (killed_) return;
+    touched();
     killed_ = true;
     playing_ = false;
     if (runCallback && !killCallbackRun_) {
@@ -329,6 +351,7 @@ void Tween::complete() {
         finishKill(false);
         return;
     }
+    touched();
     if (loops_ < 0) loops_ = completedLoops_ + 1;
     goTo(fullDuration(), true);
     if (complete_ && autoKill_ && !parent_ && !killed_) finishKill(true);
@@ -336,11 +359,13 @@ void Tween::complete() {
 
 void Tween::pause() {
     if (lockedBySequence("pause")) return;
+    touched();
     playing_ = false;
 }
 
 void Tween::play() {
     if (lockedBySequence("play")) return;
+    touched();
     playing_ = true;
 }
 
@@ -353,6 +378,7 @@ void Tween::togglePause() {
 
 void Tween::restart() {
     if (killed_ || lockedBySequence("restart")) return;
+    touched();
     elapsed_ = 0;
     completedLoops_ = 0;
     complete_ = false;
@@ -362,6 +388,7 @@ void Tween::restart() {
 
 void Tween::seek(float time) {
     if (killed_ || lockedBySequence("seek")) return;
+    touched();
     bool wasComplete = complete_;
     complete_ = false;
     if (static_cast<double>(time) < elapsed_ || wasComplete) {

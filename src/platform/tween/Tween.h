@@ -124,7 +124,10 @@ protected:
     bool relative() const { return relative_; }
     bool speedBased() const { return speedBased_; }
     bool snapping() const { return snapping_; }
-    void setDurationInternal(double d) { duration_ = d; }
+    void setDurationInternal(double d) {
+        touched();
+        duration_ = d;
+    }
     void call(const Callback& fn, const char* what);
 
     double duration_;
@@ -147,6 +150,11 @@ private:
     void finishKill(bool runCallback);
     double fullDuration() const;
     bool lockedBySequence(const char* what) const;
+    // Tells the manager that something its next due time depends on may change.
+    void touched() {
+        if (listed_ && !parent_) touchedListed();
+    }
+    void touchedListed();
 
     TweenId id_;
     TweenId target_;
@@ -178,6 +186,10 @@ private:
     // Where in the engine's frame its time was last brought up to date.
     double frameBase_ = 0;
     int64_t frameOf_ = -1;
+    // The manager's last answer for its next due fraction (and the end time it is due at);
+    // it holds while the manager's change count says nothing changed since.
+    double due_ = 0;
+    double dueEnd_ = 0;
 };
 
 }  // namespace tween

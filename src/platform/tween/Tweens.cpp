@@ -29,6 +29,25 @@ struct Manager {
     bool updating = false;
     // The room of the last prune's list of dead tweens.
     std::vector<TweenPtr> deadScratch;
+
+    // The engine asks for the next due fraction at every deadline and between them
+    // nothing may have changed, so the answer is kept. It covers the tweens listed before
+    // coverOrder (later ones are looked at when asked) and holds while the frame is
+    // dueFrame and the change count is dueEpoch. A change to a covered tween made by
+    // anything but the pass stepping that very tween counts as a change.
+    uint64_t epoch = 0;
+    bool dueKnown = false;
+    int64_t dueFrame = -1;
+    uint64_t dueEpoch = 0;
+    uint64_t coverOrder = 0;
+    double dueMin = 0;
+    const Tween* stepping = nullptr;
+    // The last pass: its frame and fraction, the change count it ended with, and the
+    // tweens it visited (those listed before passOrder).
+    int64_t passFrame = -1;
+    double passF = 0;
+    uint64_t passEpoch = 0;
+    uint64_t passOrder = 0;
 };
 
 Manager& manager() {
@@ -100,7 +119,43 @@ double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate)
     return base + (endTime - t.elapsed_) / rate;
 }
 
+void Tweens::touched(Tween& t) {
+    auto& m = manager();
+    if (t.listOrder_ < m.coverOrder && &t != m.stepping) ++m.epoch;
+}
+
+bool Tweens::dueHeld(int64_t frame) {
+    auto& m = manager();
+    return m.dueKnown && m.dueFrame == frame && m.dueEpoch == m.epoch;
+}
+
 double Tweens::nextDue() {
+    auto& m = manager();
+    const int64_t frame = engine::Time::frameCount();
+    const FrameRates rates = frameRates();
+    double best = kNever;
+    size_t from = 0;
+    if (dueHeld(frame)) {
+        best = m.dueMin;
+        // Only the tweens listed since the answer was kept (the end of the list).
+        from = m.running.size();
+        while (from > 0 && m.running[from - 1]->listOrder_ >= m.coverOrder) --from;
+    }
+    for (size_t i = from; i < m.running.size(); ++i) {
+        Tween& t = *m.running[i];
+        if (!t.isActive() || t.isNested()) continue;
+        t.due_ = dueOf(t, t.dueEnd_, frame, rates.of(t));
+        if (t.due_ < best) best = t.due_;
+    }
+    m.dueKnown = true;
+    m.dueFrame = frame;
+    m.dueEpoch = m.epoch;
+    m.coverOrder = m.nextOrder;
+    m.dueMin = best;
+    return best;
+}
+
+double Tweens::nextDueUncached() {
     auto& m = manager();
     double best = kNever;
     const int64_t frame = engine::Time::frameCount();
@@ -117,12 +172,33 @@ double Tweens::nextDue() {
 void Tweens::advanceTo(double f) {
     auto& m = manager();
     if (m.updating) return;
+    // No callback steps the engine: the frame and its rates hold for the whole pass.
+    const int64_t frame = engine::Time::frameCount();
+    const bool held = dueHeld(frame);
+    // Again at the moment of the last pass with nothing changed, listed or due since (a
+    // frame that ends on a deadline brings every tween there twice): every tween is
+    // already there, so only a lost target has something to do.
+    if (held && m.passFrame == frame && f <= m.passF && m.passEpoch == m.epoch && m.passOrder == m.nextOrder &&
+        !(m.dueMin <= f + 1e-12)) {
+        bool gone = false;
+        for (auto& t : m.running)
+            if (t->targetGone()) {
+                gone = true;
+                break;
+            }
+        if (!gone) return;
+    }
     m.updating = true;
     size_t count = m.running.size();
     bool dropped = false;
-    // No callback steps the engine: the frame and its rates hold for the whole pass.
-    const int64_t frame = engine::Time::frameCount();
     const FrameRates rates = frameRates();
+    // The kept due times of the tweens listed before heldOrder hold while nothing else
+    // changes them; the pass keeps a new answer for every tween it visits.
+    const uint64_t heldOrder = held ? m.coverOrder : 0;
+    const uint64_t visited = m.nextOrder;  // the pass visits every tween listed so far
+    m.coverOrder = visited;
+    const uint64_t startEpoch = m.epoch;
+    double best = kNever;
     for (size_t i = 0; i < count; ++i) {
         Tween* listed = m.running[i].get();
         if (!listed->isActive() || listed->isNested()) {
@@ -131,8 +207,10 @@ void Tweens::advanceTo(double f) {
         }
         Tween& t = *listed;
         const double rate = rates.of(t);
-        double end;
-        double due = dueOf(t, end, frame, rate);
+        const bool fresh = t.listOrder_ < heldOrder && m.epoch == startEpoch;
+        if (!fresh) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        const double due = t.due_;
+        const double end = t.dueEnd_;
         double base = baseOf(t, frame);
         double target = t.elapsed_ + (f - base) * rate * t.timeScale_;
         // Its own end is reached exactly, whatever the rounding of the fractions.
@@ -140,12 +218,32 @@ void Tweens::advanceTo(double f) {
         t.frameBase_ = std::max(base, f);
         // A tween that stays where it is (paused, complete, or already current at this moment:
         // a frame that ends on a deadline brings every tween there twice) has nothing to do.
-        if (!t.targetGone() && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) continue;
+        if (!t.targetGone() && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) {
+            if (t.frameBase_ != base) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+            if (t.due_ < best) best = t.due_;
+            continue;
+        }
         TweenPtr keep = m.running[i];  // kept while its callbacks run
-        if (!keep->advanceToTime(target)) dropped = true;
+        m.stepping = &t;
+        bool alive = keep->advanceToTime(target);
+        m.stepping = nullptr;
+        if (!alive) dropped = true;
+        t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        if (t.due_ < best) best = t.due_;
     }
     m.updating = false;
     if (dropped || m.running.size() != count) prune();
+    // Kept only when no callback of the pass (nor a release after it) changed a tween the
+    // pass had already looked at; the tweens listed during the pass are looked at when asked.
+    m.dueKnown = m.epoch == startEpoch;
+    m.dueFrame = frame;
+    m.dueEpoch = m.epoch;
+    m.dueMin = best;
+    m.coverOrder = visited;
+    m.passFrame = m.dueKnown ? frame : -1;
+    m.passF = f;
+    m.passEpoch = m.epoch;
+    m.passOrder = visited;
 }
 
 double Tweens::idleSeconds() {
@@ -355,6 +453,7 @@ void Tweens::update(float scaledDt, float unscaledDt) {
     if (!(scaledDt >= 0) || !std::isfinite(scaledDt)) scaledDt = 0;
     if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
     m.updating = true;
+    ++m.epoch;  // every tween moves by the frame's delta, not to a fraction of it
     // Tweens added by callbacks during this step join the list and run from the next one.
     size_t count = m.running.size();
     bool dropped = false;
@@ -368,6 +467,10 @@ void Tweens::update(float scaledDt, float unscaledDt) {
 
 void Tweens::resetForTests() {
     auto& m = manager();
+    ++m.epoch;
+    m.dueKnown = false;
+    m.passFrame = -1;
+    m.stepping = nullptr;
     auto old = std::move(m.running);
     m.running.clear();
     m.byKey.clear();

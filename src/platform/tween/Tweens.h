@@ -45,11 +45,18 @@ public:
     // True when the index by id and target holds exactly the running list's tweens under
     // their current keys, in list order (a check for tests).
     static bool indexConsistent();
+    // The next due fraction as the engine gets it (kept between changes) and as a fresh
+    // look at every running tween finds it; the two are the same (a check for tests).
+    static double nextDueForTests() { return nextDue(); }
+    static double nextDueUncached();
 
 private:
     friend class Tween;
     // A listed tween's id or target changed from these.
     static void rekey(Tween& t, const TweenId& oldId, const TweenId& oldTarget);
+    // Something a listed tween's next due time depends on may change.
+    static void touched(Tween& t);
+    static bool dueHeld(int64_t frame);
     static void unlist(Tween& t);
     // The engine's time source: the next end as a fraction of the frame, and the
     // advance of every running tween to a fraction of it.

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tweens.h"
+#include "platform/tween/ValueTween.h"
+
+using namespace engine;
+using namespace tween;
+
+namespace {
+
+class DueHost : public Behaviour {};
+
+// What a case works on: the watched tween (0.5 s from the frame's start), a long one that
+// keeps a later end in the answer, one waiting in a 1 s delay, and the ends seen.
+struct DueScene {
+    float watched = 0, other = 0, late = 0, made = 0, helper = 0;
+    TweenPtr w, o, d, x;
+    double wEnd = -1, dEnd = -1, madeEnd = -1, helperEnd = -1;
+};
+
+TweenPtr dueTween(float* v, float duration) {
+    return to<float>([v] { return *v; }, [v](const float& x) { *v = x; }, 1.0f, duration);
+}
+
+struct DueCase {
+    std::string name;
+    // Before the first frame (after the three tweens are made).
+    std::function<void(DueScene&)> setUp;
+    // At the deadline 0.25 s into the frame.
+    std::function<void(DueScene&)> change;
+    double wEnd, dEnd, madeEnd;
+};
+
+}  // namespace
+
+class TweenDueTest : public qbtest::EngineTest {};
+
+// The engine asks for the next due moment at every deadline; the answer is kept between
+// changes. Every change a tween's due moment depends on, made at a deadline inside a frame
+// (or by another tween's callback in the middle of a pass), is seen: the answer kept is
+// what a fresh look at every tween finds, and each tween ends exactly where it should,
+// not at the frame's end.
+TEST_F(TweenDueTest, EveryChangeOfADueMomentInsideAFrameIsSeen) {
+    const std::vector<DueCase> cases = {
+        {"nothing", nullptr, nullptr, 0.5, 1.25, -1},
+        {"a tween made", nullptr, [](DueScene& s) { dueTween(&s.made, 0.125f)->onComplete([&s] { s.madeEnd = Time::time(); }); },
+         0.5, 1.25, 0.375},
+        {"kill", nullptr, [](DueScene& s) { s.w->kill(); }, -1, 1.25, -1},
+        {"kill by id", nullptr, [](DueScene&) { EXPECT_EQ(Tweens::kill("w"), 1); }, -1, 1.25, -1},
+        {"complete", nullptr, [](DueScene& s) { s.w->complete(); }, 0.25, 1.25, -1},
+        {"pause", nullptr, [](DueScene& s) { s.w->pause(); }, -1, 1.25, -1},
+        {"pause by id", nullptr, [](DueScene&) { EXPECT_EQ(Tweens::pause("w"), 1); }, -1, 1.25, -1},
+        {"play", [](DueScene& s) { s.w->pause(); }, [](DueScene& s) { s.w->play(); }, 0.75, 1.25, -1},
+        {"play by id", [](DueScene& s) { s.w->pause(); }, [](DueScene&) { EXPECT_EQ(Tweens::play("w"), 1); }, 0.75, 1.25,
+         -1},
+        {"seek", nullptr, [](DueScene& s) { s.w->seek(0.125f); }, 0.625, 1.25, -1},
+        {"restart", nullptr, [](DueScene& s) { s.w->restart(); }, 0.75, 1.25, -1},
+        {"time scale", nullptr, [](DueScene& s) { s.w->setTimeScale(2); }, 0.375, 1.25, -1},
+        {"time scale zero", nullptr, [](DueScene& s) { s.w->setTimeScale(0); }, -1, 1.25, -1},
+        // At half the engine's time scale the unscaled clock runs twice as fast as game time.
+        {"unscaled", [](DueScene&) { Time::setTimeScale(0.5f); }, [](DueScene& s) { s.w->setUpdate(true); },
+         0.25 + 0.25 / 2, 1.25, -1},
+        {"delay", nullptr, [](DueScene& s) { s.d->setDelay(0.375f); }, 0.5, 0.625, -1},
+        {"loops", nullptr, [](DueScene& s) { s.w->setLoops(2); }, 0.5, 1.25, -1},
+        // With the watched tween held, the waiting one's start was the earliest due moment;
+        // now it starts 1.25 s into a sequence that waits 1 s.
+        {"into a sequence", [](DueScene& s) { s.w->pause(); },
+         [](DueScene& s) {
+             auto q = Sequence::create();
+             q->setDelay(1.0f);
+             q->append(s.d);
+         },
+         -1, 2.5, -1},
+        // A callback in the middle of a pass changes a tween the pass has already brought
+        // to that moment (listed before it) and one it has yet to (listed after it).
+        {"from a pass, before", nullptr,
+         [](DueScene& s) {
+             dueTween(&s.helper, 0.125f)->onComplete([&s] {
+                 s.helperEnd = Time::time();
+                 s.o->setTimeScale(8);  // listed before: 1.625 s left at 8 x
+             });
+         },
+         0.5, 1.25, -1},
+        {"from a pass, after",
+         [](DueScene& s) {
+             dueTween(&s.helper, 0.125f)->onComplete([&s] {
+                 s.helperEnd = Time::time();
+                 s.x->setTimeScale(1);  // listed after, due at this very moment until now
+             });
+             s.x = dueTween(&s.made, 0.25f)->setTimeScale(2)->onComplete([&s] { s.madeEnd = Time::time(); });
+         },
+         nullptr, 0.5, 1.25, 0.25},
+    };
+    for (const DueCase& c : cases) {
+        engine::Engine::resetForTests();
+        DueScene s;
+        auto* host = GameObject::create("host")->addComponent<DueHost>();
+        s.w = dueTween(&s.watched, 0.5f)->setId("w")->onComplete([&s] { s.wEnd = Time::time(); });
+        s.o = dueTween(&s.other, 2.0f);
+        s.d = dueTween(&s.late, 0.25f)->setDelay(1.0f)->onComplete([&s] { s.dEnd = Time::time(); });
+        if (c.setUp) c.setUp(s);
+        double oEnd = -1;
+        s.o->onComplete([&s, &oEnd] { oEnd = Time::time(); });
+        bool checked = false;
+        host->invoke("change",
+                     [&] {
+                         // The answer is kept from the pass that brought every tween here.
+                         EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+                         if (c.change) c.change(s);
+                         EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+                         checked = true;
+                     },
+                     0.25f);
+        Engine::step(1.0f);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+        for (int i = 0; i < 4; ++i) Engine::step(1.0f);
+        EXPECT_NEAR(s.wEnd, c.wEnd, 1e-9) << c.name;
+        EXPECT_NEAR(s.dEnd, c.dEnd, 1e-9) << c.name;
+        EXPECT_NEAR(s.madeEnd, c.madeEnd, 1e-9) << c.name;
+        if (c.name == "from a pass, before") {
+            EXPECT_NEAR(s.helperEnd, 0.375, 1e-9);
+            EXPECT_NEAR(oEnd, 0.375 + 1.625 / 8, 1e-9);
+        } else if (c.name == "from a pass, after") {
+            EXPECT_NEAR(s.helperEnd, 0.125, 1e-9);
+        }
+        if (c.name == "time scale zero") {
+            EXPECT_TRUE(s.w->isActive());
+        }
+    }
+}
