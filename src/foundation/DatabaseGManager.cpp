@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <unordered_map>
 
 #include "foundation/DebugHelper.h"
 #include "net/InfoController.h"
@@ -27,6 +30,160 @@ bool isContentHash(const std::string& name) {
 }
 
 sqlite3_stmt* stmtOf(void* p) { return static_cast<sqlite3_stmt*>(p); }
+
+// Which file a path names, as far as a kept connection cares. While a connection holds the
+// file open its inode cannot be reused, so a file replaced under the same name always shows
+// another device or inode; a rewrite in place shows another size or modification time, and
+// one through SQLite also bumps the file's change counter, which SQLite checks at every read.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool identityOf(const std::string& path, FileIdentity& out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    out = {st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    return true;
+}
+
+// One thread's read-only connection to one table file, with its prepared statements. Opening
+// a connection reads the file's schema and preparing parses the SQL; both cost far more than
+// the few rows most queries return.
+struct CachedConnection {
+    struct Statement {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;  // a query of this thread is stepping it (a query run from a row)
+    };
+    // Batch queries make one SQL per id count: beyond this many, statements are not kept.
+    static constexpr size_t kMaxStatements = 48;
+
+    sqlite3* db = nullptr;
+    std::string openError;
+    FileIdentity identity;
+    uint64_t lastUse = 0;
+    std::unordered_map<std::string, Statement> statements;
+
+    CachedConnection() = default;
+    CachedConnection(const CachedConnection&) = delete;
+    CachedConnection& operator=(const CachedConnection&) = delete;
+    ~CachedConnection() {
+        for (auto& [sql, s] : statements) sqlite3_finalize(s.stmt);
+        sqlite3_close(db);
+    }
+};
+
+// The connections of the calling thread by file path; closed when the thread ends. They are
+// opened without a mutex of their own (which in serialized mode every column read would
+// take and release): only this thread ever uses them.
+class ThreadConnections {
+public:
+    static constexpr size_t kMaxConnections = 40;
+
+    // The connection to the file at path as it is now: a kept one when the file is still the
+    // one it opened, else a new one (kept when it opened). A failed open gives a connection
+    // without db and with the error.
+    std::shared_ptr<CachedConnection> acquire(const std::string& path) {
+        FileIdentity now;
+        const bool exists = identityOf(path, now);
+        auto it = byPath_.find(path);
+        if (it != byPath_.end()) {
+            if (exists && it->second->identity == now) {
+                it->second->lastUse = ++clock_;
+                return it->second;
+            }
+            byPath_.erase(it);  // replaced, rewritten or gone: never read through the old one
+        }
+        auto conn = std::make_shared<CachedConnection>();
+        // The identity is taken before the open: a file replaced in between then shows as
+        // changed at the next use, never the other way round.
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            conn->openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            sqlite3_close(db);
+            return conn;
+        }
+        conn->db = db;
+        conn->identity = now;
+        conn->lastUse = ++clock_;
+        if (exists) {
+            prune();
+            byPath_[path] = conn;
+        }
+        return conn;
+    }
+
+    void drop(const std::string& path) { byPath_.erase(path); }
+
+private:
+    // Closes the connections to files that are gone or changed (a content update leaves
+    // the old files behind), and the least recently used beyond the limit.
+    void prune() {
+        std::erase_if(byPath_, [](const auto& entry) {
+            FileIdentity now;
+            return !identityOf(entry.first, now) || !(entry.second->identity == now);
+        });
+        while (byPath_.size() >= kMaxConnections) {
+            auto oldest = std::min_element(byPath_.begin(), byPath_.end(),
+                                           [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+            byPath_.erase(oldest);
+        }
+    }
+
+    std::unordered_map<std::string, std::shared_ptr<CachedConnection>> byPath_;
+    uint64_t clock_ = 0;
+};
+
+ThreadConnections& threadConnections() {
+    thread_local ThreadConnections connections;
+    return connections;
+}
+
+// A statement for one query run: the connection's kept one, reset and unbound afterwards,
+// or a private one when that is already stepping (a query from inside a row) or the
+// connection keeps enough.
+class StatementLease {
+public:
+    StatementLease(CachedConnection& conn, const std::string& sql) {
+        auto it = conn.statements.find(sql);
+        if (it != conn.statements.end() && !it->second.busy) {
+            kept_ = &it->second;
+            kept_->busy = true;
+            stmt_ = kept_->stmt;
+            return;
+        }
+        if (sqlite3_prepare_v2(conn.db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK || !stmt_) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            return;
+        }
+        if (it == conn.statements.end() && conn.statements.size() < CachedConnection::kMaxStatements) {
+            kept_ = &conn.statements.emplace(sql, CachedConnection::Statement{stmt_, true}).first->second;
+        }
+    }
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+    ~StatementLease() {
+        if (!stmt_) return;
+        if (!kept_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        // Ends the read, so the next one sees a changed file, and forgets the arguments.
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        kept_->busy = false;
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    CachedConnection::Statement* kept_ = nullptr;
+};
 
 }  // namespace
 
@@ -251,24 +408,22 @@ bool DatabaseGManager::runQuery(QueryEnum queryEnum, const std::string& classNam
     }
     const std::string path = folder + fileIt->second;
 
-    // The connection lives only in this call, on this thread: it needs no mutex of its own,
-    // which in serialized mode every column read would otherwise take and release.
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        logError("Open database FAIL for table " + table + " (" + path + "): " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        sqlite3_close(db);
+    // 7. This thread's connection to the file and its statement for the SQL.
+    const std::shared_ptr<CachedConnection> conn = threadConnections().acquire(path);
+    if (!conn->db) {
+        logError("Open database FAIL for table " + table + " (" + path + "): " + conn->openError);
+        threadConnections().drop(path);
         return false;
     }
-    // 7. Prepare, bind, step, map.
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK || !stmt) {
+    sqlite3* const db = conn->db;
+    StatementLease lease(*conn, sql);
+    sqlite3_stmt* const stmt = lease.get();
+    if (!stmt) {
         logError("Prepare sql FAIL for table " + table + ": " + sqlite3_errmsg(db) + " [" + sql + "]");
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        threadConnections().drop(path);
         return false;
     }
+    int rc = SQLITE_OK;
     const int slots = sqlite3_bind_parameter_count(stmt);
     for (size_t i = 0; i < argCount; ++i) {
         const int index = static_cast<int>(i) + 1;
@@ -308,7 +463,7 @@ bool DatabaseGManager::runQuery(QueryEnum queryEnum, const std::string& classNam
         }
         break;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    // A file that failed part way is opened afresh next time rather than trusted again.
+    if (!ok) threadConnections().drop(path);
     return ok;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The only reader of the content database: one SQLite file per table, stored under its
 // content hash in the database folder. A fixed catalogue of named queries; every query
-// opens its own read-only connection, binds its arguments as parameters (never into the
-// SQL text) and turns each row into a new row model by matching column names to the
-// model's member table. Safe to call from worker threads.
+// runs on the calling thread's own read-only connection to the file (kept, with its
+// prepared statements, for the thread's next queries while the file at that path is still
+// the one it opened; closed when the thread ends), binds its arguments as parameters (never
+// into the SQL text) and turns each row into a new row model by matching column names to
+// the model's member table. Safe to call from worker threads.
 //
 // Failures never throw: no file map, an unknown query or row class, a table without a
 // file, a file name that is not a content hash, a missing or damaged file, a statement

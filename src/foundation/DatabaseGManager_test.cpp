@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -401,6 +404,131 @@ TEST_F(DatabaseTest, QueriesRunFromWorkerThreadsAtOnce) {
     }
     for (auto& w : workers) w.join();
     EXPECT_EQ(good.load(), 120);
+}
+
+// How many of this process's open files are the file at path.
+int openDescriptorsOf(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(path, ec);
+    int n = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(fd.path(), linkError) == target) ++n;
+    }
+    return n;
+}
+
+struct FileChange {
+    const char* name;
+    // Changes the file at path; other is a builder in another folder to make files with.
+    std::function<void(const std::string& path, qbtest::ContentBuilder& other)> change;
+    V heroIds;
+    const char* logged;  // the error each read after the change logs, or null
+};
+
+TEST_F(DatabaseTest, AKeptConnectionNeverReadsAFileChangedUnderItsName) {
+    const FileChange cases[] = {
+        {"replaced by another file",
+         [](const std::string& path, qbtest::ContentBuilder& other) {
+             const std::string hash = other.rows("tbl_hero", {{{"hero_id", 7}}, {{"hero_id", 8}}, {{"hero_id", 9}}});
+             std::filesystem::rename(other.folder() + hash, path);
+         },
+         V{7, 8, 9}, nullptr},
+        {"rewritten in place through SQLite",
+         [](const std::string& path, qbtest::ContentBuilder&) {
+             sqlite3* w = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(path.c_str(), &w, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(w, "UPDATE tbl_hero SET hero_id = hero_id + 40", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(w);
+         },
+         V{41, 42}, nullptr},
+        {"rewritten in place with junk of its own size",
+         [](const std::string& path, qbtest::ContentBuilder&) {
+             const auto size = std::filesystem::file_size(path);
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size, 'x');
+         },
+         V{}, "FAIL for table tbl_hero"},
+        {"deleted", [](const std::string& path, qbtest::ContentBuilder&) { std::filesystem::remove(path); }, V{},
+         "Open database FAIL for table tbl_hero"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qbtest::ContentBuilder fresh(tempDir() + "/kept" + std::to_string(n));
+        qbtest::ContentBuilder other(tempDir() + "/other" + std::to_string(n++));
+        fresh.writeSampleContent();
+        DatabaseGManager d;
+        d.savingPath_db = fresh.folder();
+        d.SetDBFileNames(fresh.fileNames());
+        const auto heroIds = [&d] {
+            V out;
+            for (const auto& h : d.getDataFromDB<HeroData>(Q::GetHeroList)) out.push_back(h->hero_id);
+            return out;
+        };
+        // Read twice first, so the connection and its statement are the kept ones.
+        ASSERT_EQ(heroIds(), (V{1, 2}));
+        ASSERT_EQ(heroIds(), (V{1, 2}));
+        c.change(fresh.folder() + fresh.fileNames()->tableNameToHash.at("tbl_hero"), other);
+        logs.clear();
+        for (int read = 1; read <= 2; ++read) {
+            EXPECT_EQ(heroIds(), c.heroIds) << "read " << read;
+            if (c.logged) EXPECT_EQ(logs.count(c.logged, LogLevel::Error), read) << logs.dump();
+            else EXPECT_EQ(logs.countLevel(LogLevel::Error), 0) << logs.dump();
+            // The other tables of the folder still read.
+            EXPECT_EQ(d.getDataFromDB<Item>(Q::GetItemList).size(), 6u);
+        }
+    }
+}
+
+TEST_F(DatabaseTest, AKeptStatementIsReboundForEveryRunAndLendsNoRowsToAnother) {
+    const std::string itemFile = content->folder() + content->fileNames()->tableNameToHash.at("tbl_item");
+    const auto itemIds = [this](std::vector<DBParam> params) {
+        return ids<Item>(Q::GetItemByItemType, std::move(params), [](auto& r) { return r.item_id; });
+    };
+    EXPECT_EQ(itemIds({2}), (V{200001, 200002, 200003}));
+    EXPECT_EQ(itemIds({5}), (V{500001, 500002}));
+    EXPECT_EQ(itemIds({1}), (V{100001}));
+    EXPECT_EQ(itemIds({2}), (V{200001, 200002, 200003}));
+    EXPECT_EQ(ids<Item>(Q::GetItemList, {}, [](auto& r) { return r.item_id; }).size(), 6u);
+    // One connection to the file, whatever ran on it.
+    EXPECT_EQ(openDescriptorsOf(itemFile), 1);
+    // A run without its argument binds nothing left from the last one: the placeholder is NULL.
+    EXPECT_EQ(itemIds({}), V{});
+    EXPECT_TRUE(logs.contains("ParamList length not match with sql.", LogLevel::Error));
+    // The same query run from inside one of its own rows steps a statement of its own.
+    V outer, inner;
+    const std::vector<DBParam> stones{2};
+    EXPECT_TRUE(db.runQuery(Q::GetItemByItemType, "Item", &stones, [&](const DBRow& row) {
+        outer.push_back(row.getInt(0));
+        for (int id : itemIds({5})) inner.push_back(id);
+    }));
+    EXPECT_EQ(outer, (V{200001, 200002, 200003}));
+    EXPECT_EQ(inner, (V{500001, 500002, 500001, 500002, 500001, 500002}));
+    EXPECT_EQ(itemIds({2}), (V{200001, 200002, 200003}));
+}
+
+TEST_F(DatabaseTest, TheConnectionsOfAThreadThatEndsAreClosed) {
+    const std::string heroFile = content->folder() + content->fileNames()->tableNameToHash.at("tbl_hero");
+    const std::string itemFile = content->folder() + content->fileNames()->tableNameToHash.at("tbl_item");
+    ASSERT_EQ(openDescriptorsOf(heroFile), 0);
+    int heroFilesDuring = 0, itemFilesDuring = 0;
+    size_t heroes = 0, items = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            heroes = db.getDataFromDB<HeroData>(Q::GetHeroList).size();
+            items = db.getDataFromDB<Item>(Q::GetItemList).size();
+        }
+        heroFilesDuring = openDescriptorsOf(heroFile);
+        itemFilesDuring = openDescriptorsOf(itemFile);
+    });
+    worker.join();
+    EXPECT_EQ(heroes, 2u);
+    EXPECT_EQ(items, 6u);
+    EXPECT_EQ(heroFilesDuring, 1);
+    EXPECT_EQ(itemFilesDuring, 1);
+    EXPECT_EQ(openDescriptorsOf(heroFile), 0);
+    EXPECT_EQ(openDescriptorsOf(itemFile), 0);
 }
 
 }  // namespace
