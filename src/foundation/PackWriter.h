@@ -24,6 +24,13 @@ public:
     explicit PackWriter(std::vector<uint8_t>& out) : out_(out), at_(out.size()) {
         out_.resize(std::max<size_t>(out_.capacity(), at_ + 256));
     }
+    // Writes `out` over from its start, in the room its old bytes take: a buffer kept from
+    // save to save keeps its size, so its bytes are not zeroed again before each save (the
+    // vector fills every byte it grows by; that was a tenth of a save).
+    struct Overwrite {};
+    PackWriter(std::vector<uint8_t>& out, Overwrite) : out_(out), at_(0) {
+        if (out_.size() < 256) out_.resize(std::max<size_t>(out_.capacity(), 256));
+    }
     ~PackWriter() { out_.resize(at_); }
     PackWriter(const PackWriter&) = delete;
     PackWriter& operator=(const PackWriter&) = delete;
