@@ -403,7 +403,7 @@ public:
     }
     // Adds a key not there yet (never null).
     void emplace(const void* key, int64_t id) {
-        if ((used_ + 1) * 4 > slots_.size() * 3) rehash(std::max<size_t>(64, slots_.size() * 2));
+        if ((used_ + 1) * 4 > slots_.size() * 3) rehash(std::max(room_, slots_.size() * 2));
         size_t i = home(key);
         while (slots_[i].key) i = (i + 1) & mask();
         slots_[i] = {key, id};
@@ -427,10 +427,12 @@ public:
         slots_[i] = {};
         --used_;
     }
+    // Room for n keys, taken when the first is added (a scope that only reads adds none).
     void reserve(size_t n) {
         size_t want = 64;
         while (want * 3 < n * 4) want *= 2;
-        if (want > slots_.size()) rehash(want);
+        room_ = std::max(room_, want);
+        if (!slots_.empty() && want > slots_.size()) rehash(want);
     }
     size_t size() const { return used_; }
 
@@ -453,6 +455,7 @@ private:
     }
     std::vector<Slot> slots_;  // a power of two long, at most three quarters full
     size_t used_ = 0;
+    size_t room_ = 64;
 };
 
 class IdentityScope {
@@ -483,9 +486,9 @@ public:
         if (!scope_) {
             own_.emplace();
             own_->marking = marking;
-            // A save or copy meets every shared object of a run state (some hundreds): room
+            // A save or copy meets every shared object of a run state (near a thousand): room
             // for them at once rather than a rehash at every doubling.
-            if (marking) own_->written.reserve(512);
+            if (marking) own_->written.reserve(1024);
             scope_ = &*own_;
             IdentityScope::current() = scope_;
         }
@@ -1144,8 +1147,13 @@ private:
     std::function<void(T&)> absent_;  // MayBeAbsent: fills the member when a save lacks it
     // The member's save entries written from the object (member_detail::packMember), and how
     // many there are when that is not one (a dictionary's); empty: one.
-    std::function<void(const T&, PackWriter&, const member_detail::EntryHeads&)> pack_;
+    // A plain function and its data (the member's address or getter, or the base class's
+    // entry) rather than a std::function: a save calls it for every member of every object.
+    using PackFn = void (*)(const void* data, const T&, PackWriter&, const member_detail::EntryHeads&);
+    PackFn pack_ = nullptr;
+    std::shared_ptr<const void> packData_;
     std::shared_ptr<const member_detail::EntryHeads> heads_;  // pack_'s fixed bytes
+    void pack(const T& object, PackWriter& w) const { pack_(packData_.get(), object, w, *heads_); }
     std::function<size_t(const T&)> entryCount_;
 };
 
@@ -1171,7 +1179,10 @@ public:
         e.setFrom_ = [member](T& o, const void* in) { o.*member = *static_cast<const M*>(in); };
         e.toValue_ = [member](const T& o) { return MemberCodec<M>::toValue(o.*member); };
         e.fromValue_ = [member](T& o, const Value& v) { MemberCodec<M>::fromValue(v, o.*member); };
-        e.pack_ = [member](const T& o, PackWriter& w, const member_detail::EntryHeads& h) { member_detail::packMember(w, h, o.*member); };
+        e.packData_ = std::make_shared<M C::*>(member);
+        e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
+            member_detail::packMember(w, h, o.*(*static_cast<M C::* const*>(d)));
+        };
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [member](const T& o) { return member_detail::saveEntryCount(o.*member); };
@@ -1196,7 +1207,10 @@ public:
             MemberCodec<M>::fromValue(v, m);
             setter(o, std::move(m));
         };
-        e.pack_ = [getter](const T& o, PackWriter& w, const member_detail::EntryHeads& h) { member_detail::packMember<M>(w, h, getter(o)); };
+        e.packData_ = std::make_shared<std::function<M(const T&)>>(getter);
+        e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
+            member_detail::packMember<M>(w, h, (*static_cast<const std::function<M(const T&)>*>(d))(o));
+        };
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [getter](const T& o) { return member_detail::saveEntryCount<M>(getter(o)); };
@@ -1220,7 +1234,15 @@ public:
             e.toValue_ = [f = be.toValue_](const T& o) { return f(static_cast<const B&>(o)); };
             e.fromValue_ = [f = be.fromValue_](T& o, const Value& v) { f(static_cast<B&>(o), v); };
             if (be.absent_) e.absent_ = [f = be.absent_](T& o) { f(static_cast<B&>(o)); };
-            e.pack_ = [f = be.pack_](const T& o, PackWriter& w, const member_detail::EntryHeads& h) { f(static_cast<const B&>(o), w, h); };
+            struct BaseEntry {
+                typename MemberEntry<B>::PackFn pack;
+                std::shared_ptr<const void> data;
+            };
+            e.packData_ = std::make_shared<BaseEntry>(BaseEntry{be.pack_, be.packData_});
+            e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
+                const auto& base = *static_cast<const BaseEntry*>(d);
+                base.pack(base.data.get(), static_cast<const B&>(o), w, h);
+            };
             e.heads_ = be.heads_;
             if (be.entryCount_) e.entryCount_ = [f = be.entryCount_](const T& o) { return f(static_cast<const B&>(o)); };
             add(std::move(e));
@@ -1292,7 +1314,7 @@ public:
         w.text("e");
         w.arrayHeader(count);
         for (const auto& e : entries_)
-            if (e.saved()) e.pack_(object, w, *e.heads_);
+            if (e.saved()) e.pack(object, w);
         if (id) {
             w.text("i");
             w.integer(id);

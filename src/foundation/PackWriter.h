@@ -202,7 +202,14 @@ private:
         return p;
     }
     // Out of line, so that room stays small enough to be inlined in every writer above.
-    [[gnu::noinline]] void grow(size_t n) { out_.resize(std::max(out_.size() * 2, at_ + n)); }
+    // Within the room the vector holds it grows a step at a time, since the vector zeroes
+    // every byte it grows by (a kept buffer grows by a little from save to save); past it, by
+    // doubling.
+    [[gnu::noinline]] void grow(size_t n) {
+        const size_t want = at_ + n;
+        if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 16384)));
+        else out_.resize(std::max(out_.size() * 2, want));
+    }
     template <typename U>
     void be(U n) {
         uint8_t* p = room(sizeof(U));

@@ -628,6 +628,20 @@ struct HeadsDerived : HeadsBase {
     }
 };
 
+// Entries taken over through two levels of classes, and a computed one among them.
+struct HeadsDeeper : HeadsDerived {
+    float own = 0.25f;
+    static const MemberTable<HeadsDeeper>& members() {
+        static const MemberTable<HeadsDeeper> table =
+            MemberTable<HeadsDeeper>("HeadsDeeper")
+                .inherit(HeadsDerived::members())
+                .field("own", &HeadsDeeper::own)
+                .property<std::map<std::string, int32_t>>(
+                    "ownCopy", [](const HeadsDeeper& c) { return c.named23; }, [](HeadsDeeper&, std::map<std::string, int32_t>) {});
+        return table;
+    }
+};
+
 struct HeadsOther {
     double shared = 0.5;
     std::vector<std::string> dict;
@@ -664,6 +678,12 @@ TEST(SaveEncodingDirect, EachEntryWritesItsOwnNameAndTypeAtEverySize) {
     check("derived, empty", HeadsDerived{});
     check("base, after the derived table", base);
     check("a table of the same names and other types", other);
+    HeadsDeeper deeper;
+    static_cast<HeadsDerived&>(deeper) = derived;
+    deeper.own = -1.5f;
+    check("two levels down", deeper);
+    const auto deeperTree = SerializationHelper::fromBytes(SerializationHelper::encode(deeper));
+    EXPECT_EQ(deeperTree["e"][0][2], "t") << "the redeclared member, two levels down";
     const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(derived));
     EXPECT_EQ(tree["e"][0][0], "shared");
     EXPECT_EQ(tree["e"][0][1], "string") << "the redeclared member's type";
@@ -693,6 +713,14 @@ TEST(SaveEncodingDirect, AnEncodeIntoAKeptBufferGivesTheBytesOfAFreshOne) {
     std::vector<uint8_t> none;
     SerializationHelper::encodeInto(small, none);
     EXPECT_TRUE(none == smallBytes);
+    std::vector<uint8_t> roomy(300, 0xEE);  // grows in steps inside its room, then past it
+    for (size_t room : {largeBytes.size() + 5, largeBytes.size() / 2}) {
+        roomy.resize(300);
+        roomy.shrink_to_fit();
+        roomy.reserve(room);
+        SerializationHelper::encodeInto(large, roomy);
+        EXPECT_TRUE(roomy == largeBytes) << room;
+    }
 }
 
 // The scope's table of written objects against a plain map, through growth and the
