@@ -1021,6 +1021,9 @@ std::shared_ptr<const EntryHeads> makeEntryHeads(const std::string& name) {
     return h;
 }
 
+// A loose dictionary's text, as dump(-1, ' ', false, replace) writes it (SerializationHelper).
+const std::string& looseText(const Value& v);
+
 template <typename D>
 void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
     using K = typename IsDictionary<D>::Key;
@@ -1065,8 +1068,7 @@ void packMember(PackWriter& w, const EntryHeads& h, const M& v) {
             w.raw(h.nullDictionary);
         } else {
             w.raw(h.json);
-            // Text from a server reply need not be UTF-8: such bytes are saved as U+FFFD.
-            w.text(v->dump(-1, ' ', false, Value::error_handler_t::replace));
+            w.text(looseText(*v));
         }
     } else if constexpr (S::dictionary) {
         const auto* map = heldDictionary(v);

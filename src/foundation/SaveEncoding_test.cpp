@@ -758,6 +758,59 @@ TEST(SaveEncodingDirect, TheWrittenObjectsTableFindsWhatAPlainMapFinds) {
     }
 }
 
+// A loose dictionary's saved text is the library's text of it, whatever it holds: the plain
+// shapes written directly and every other through the library.
+struct LooseHolder {
+    std::shared_ptr<Value> loose;
+    static const MemberTable<LooseHolder>& members() {
+        static const MemberTable<LooseHolder> table = MemberTable<LooseHolder>("LooseHolder").field("loose", &LooseHolder::loose);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, ALooseDictionaryIsSavedAsTheLibrarysText) {
+    Value unsignedMax = Value::object();
+    unsignedMax["u"] = std::numeric_limits<uint64_t>::max();
+    unsignedMax["i"] = std::numeric_limits<int64_t>::min();
+    unsignedMax["p"] = int64_t{7};
+    Value bytes = Value::object();
+    bytes["b"] = Value::binary({1, 2, 3});
+    const std::vector<std::pair<const char*, Value>> cases = {
+        {"plain", Value::parse(R"({"id":12,"name":"Fire Ball","on":true,"off":false,"none":null,"l":[1,-2,[],{}],"o":{}})")},
+        {"empty", Value::object()},
+        {"whole numbers at their ends", unsignedMax},
+        {"a float", Value::parse(R"({"rate":0.67,"big":1e300,"whole":100.0})")},
+        {"a quote and a backslash", Value::parse(R"({"q":"say \"hi\"","b":"a\\b"})")},
+        {"a quoted key", Value::parse(R"({"k\"":1})")},
+        {"control characters", Value::parse(R"({"n":"a\nb\tc\u0001"})")},
+        {"UTF-8", Value::parse(R"({"jp":"日本","é":1})")},
+        {"a byte that is not UTF-8", Value::object({{"bad", std::string("a\xFF" "b")}})},
+        {"a delete character", Value::object({{"d", std::string("a\x7F")}})},
+        {"bytes", bytes},
+        {"a list at the top", Value::parse("[1,2]")},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        LooseHolder holder;
+        holder.loose = std::make_shared<Value>(value);
+        const auto direct = SerializationHelper::encode(holder);
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(holder));
+        EXPECT_TRUE(direct == referenceEncode(holder));
+        const auto tree = SerializationHelper::fromBytes(direct);
+        EXPECT_EQ(tree["e"][0][0], "loose+json");
+        EXPECT_EQ(tree["e"][0][2], value.dump(-1, ' ', false, Value::error_handler_t::replace));
+        // A copy reads the dictionary back from that text.
+        auto copy = Clone(holder);
+        const Value back = Value::parse(value.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
+        if (back.is_object()) {
+            ASSERT_TRUE(copy.loose);
+            EXPECT_TRUE(*copy.loose == back);
+        } else {
+            EXPECT_TRUE(!copy.loose || copy.loose->is_null()) << "text that is not an object reads as null";
+        }
+    }
+}
+
 class SaveEncoding : public ::testing::Test {
 protected:
     void SetUp() override {
