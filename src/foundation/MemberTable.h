@@ -388,12 +388,82 @@ struct Codec<std::optional<X>> {
 inline const char* const kIdKey = "$id";
 inline const char* const kRefKey = "$ref";
 
+// The ids of the objects written in one scope, by address: open addressing in one flat
+// array (a save looks up every shared member, some thousands, and the node table's
+// allocations and bucket walks were a tenth of the save's own time).
+class WrittenObjects {
+public:
+    // The id of the object at `key`, or null when it is not there.
+    int64_t* find(const void* key) {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = home(key);; i = (i + 1) & mask()) {
+            if (slots_[i].key == key) return &slots_[i].id;
+            if (!slots_[i].key) return nullptr;
+        }
+    }
+    // Adds a key not there yet (never null).
+    void emplace(const void* key, int64_t id) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) rehash(std::max(room_, slots_.size() * 2));
+        size_t i = home(key);
+        while (slots_[i].key) i = (i + 1) & mask();
+        slots_[i] = {key, id};
+        ++used_;
+    }
+    void erase(const void* key) {
+        if (slots_.empty()) return;
+        size_t i = home(key);
+        while (slots_[i].key != key) {
+            if (!slots_[i].key) return;
+            i = (i + 1) & mask();
+        }
+        // Backward shift: each later key of the run moves into the hole when its home allows.
+        for (size_t j = (i + 1) & mask(); slots_[j].key; j = (j + 1) & mask()) {
+            size_t h = home(slots_[j].key);
+            if (((j - h) & mask()) >= ((j - i) & mask())) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = {};
+        --used_;
+    }
+    // Room for n keys, taken when the first is added (a scope that only reads adds none).
+    void reserve(size_t n) {
+        size_t want = 64;
+        while (want * 3 < n * 4) want *= 2;
+        room_ = std::max(room_, want);
+        if (!slots_.empty() && want > slots_.size()) rehash(want);
+    }
+    size_t size() const { return used_; }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        int64_t id = 0;
+    };
+    size_t mask() const { return slots_.size() - 1; }
+    size_t home(const void* key) const {
+        auto k = reinterpret_cast<uintptr_t>(key);
+        return static_cast<size_t>((k >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask();
+    }
+    void rehash(size_t n) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(n, Slot{});
+        used_ = 0;
+        for (const auto& s : old)
+            if (s.key) emplace(s.key, s.id);
+    }
+    std::vector<Slot> slots_;  // a power of two long, at most three quarters full
+    size_t used_ = 0;
+    size_t room_ = 64;
+};
+
 class IdentityScope {
 public:
     // Only a scope opened by the save scheme marks ids and references; outside one, the
     // plain value form writes each object where it is reached and cuts a cycle with null.
     bool marking = false;
-    std::unordered_map<const void*, int64_t> written;
+    WrittenObjects written;
     int64_t nextId = 1;
     struct Read {
         std::type_index type;
@@ -409,26 +479,30 @@ public:
 
 class IdentityGuard {
 public:
-    explicit IdentityGuard(bool marking = false) {
-        if (!IdentityScope::current()) {
-            own_.marking = marking;
-            // A save or copy meets every shared object of a run state (some hundreds): room
+    // Every shared member opens a guard; only the outermost makes a scope (built here, not
+    // as a member: constructing and destroying an empty scope per shared member was a
+    // measurable part of a save).
+    explicit IdentityGuard(bool marking = false) : scope_(IdentityScope::current()) {
+        if (!scope_) {
+            own_.emplace();
+            own_->marking = marking;
+            // A save or copy meets every shared object of a run state (near a thousand): room
             // for them at once rather than a rehash at every doubling.
-            if (marking) own_.written.reserve(512);
-            IdentityScope::current() = &own_;
-            owned_ = true;
+            if (marking) own_->written.reserve(1024);
+            scope_ = &*own_;
+            IdentityScope::current() = scope_;
         }
     }
     ~IdentityGuard() {
-        if (owned_) IdentityScope::current() = nullptr;
+        if (own_) IdentityScope::current() = nullptr;
     }
     IdentityGuard(const IdentityGuard&) = delete;
     IdentityGuard& operator=(const IdentityGuard&) = delete;
-    IdentityScope& scope() { return *IdentityScope::current(); }
+    IdentityScope& scope() { return *scope_; }
 
 private:
-    IdentityScope own_;
-    bool owned_ = false;
+    IdentityScope* scope_;
+    std::optional<IdentityScope> own_;
 };
 
 template <typename X>
@@ -438,10 +512,10 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
         IdentityGuard guard;
         auto& scope = guard.scope();
         const void* key = static_cast<const void*>(v.get());
-        if (auto it = scope.written.find(key); it != scope.written.end()) {
+        if (const int64_t* seen = scope.written.find(key)) {
             if (!scope.marking) return Value();  // a cycle back to an object being written
             Value ref = Value::object();
-            ref[kRefKey] = it->second;
+            ref[kRefKey] = *seen;
             return ref;
         }
         int64_t id = scope.nextId++;
@@ -467,14 +541,14 @@ void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
         IdentityGuard guard;
         auto& scope = guard.scope();
         const void* key = static_cast<const void*>(v.get());
-        if (auto it = scope.written.find(key); it != scope.written.end()) {
+        if (const int64_t* seen = scope.written.find(key)) {
             if (!scope.marking) {
                 w.nil();  // a cycle back to an object being written
                 return;
             }
             w.mapHeader(1);
             w.text("r");
-            w.integer(it->second);
+            w.integer(*seen);
             return;
         }
         int64_t id = scope.nextId++;
@@ -875,65 +949,133 @@ constexpr bool directMember() {
     } else return DirectPack<M>;
 }
 
-inline void packNullDictionary(PackWriter& w, const std::string& name) {
-    w.arrayHeader(3);
-    w.text({name, "+null"});
-    w.text("null");
-    w.nil();
+// The fixed bytes of a member's save entries (the entry's array header, its name and its
+// type), encoded once when the member's table is built: writing them item by item for
+// every member of every object was most of a save's own time.
+struct EntryHeads {
+    std::string name;
+    std::string value;           // [name, saved type, ...   (any other member, not null)
+    std::string null;            // [name, "null", ...       (the same, null)
+    std::string nullDictionary;  // [name+"+null", "null", nil]   (whole)
+    std::string count;           // [name+"+Count", "int", ...
+    std::string json;            // [name+"+json", "string", ...
+    std::vector<std::string> itemKey;    // [name+"+Item"+i+"+k", key type, ...  (i < kPreparedItems)
+    std::vector<std::string> itemValue;  // [name+"+Item"+i+"+v", ...
+    std::string valueType;               // the dictionary's value type, as a text
+    // Pairs past these are written item by item.
+    static constexpr size_t kPreparedItems = 64;
+};
+
+// An entry's array header (of `header` items, none for 0), the text of `parts` joined and,
+// when given, the text `tail`.
+inline std::string packedText(std::initializer_list<std::string_view> parts, size_t header = 0,
+                              std::optional<std::string_view> tail = std::nullopt) {
+    std::vector<uint8_t> bytes;
+    {
+        PackWriter w(bytes);
+        if (header) w.arrayHeader(header);
+        w.text(parts);
+        if (tail) w.text(*tail);
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
+inline std::string_view itemIndex(char (&digits)[24], size_t i) {
+    auto res = std::to_chars(digits, digits + sizeof digits, i);
+    return std::string_view(digits, static_cast<size_t>(res.ptr - digits));
+}
+
+template <typename M>
+std::shared_ptr<const EntryHeads> makeEntryHeads(const std::string& name) {
+    using S = MemberShape<M>;
+    auto h = std::make_shared<EntryHeads>();
+    h->name = name;
+    if constexpr (S::loose || S::dictionary) {
+        std::vector<uint8_t> bytes;
+        {
+            PackWriter w(bytes);
+            w.arrayHeader(3);
+            w.text({name, "+null"});
+            w.text("null");
+            w.nil();
+        }
+        h->nullDictionary.assign(bytes.begin(), bytes.end());
+    }
+    if constexpr (S::loose) {
+        h->json = packedText({name, "+json"}, 3, "string");
+    } else if constexpr (S::dictionary) {
+        using D = typename S::Inner;
+        h->count = packedText({name, "+Count"}, 3, "int");
+        const std::string& keyType = saveTypeName(descOf<typename IsDictionary<D>::Key>());
+        h->valueType = packedText({saveTypeName(descOf<typename IsDictionary<D>::Item>())});
+        for (size_t i = 0; i < EntryHeads::kPreparedItems; ++i) {
+            char digits[24];
+            std::string_view index = itemIndex(digits, i);
+            h->itemKey.push_back(packedText({name, "+Item", index, "+k"}, 3, keyType));
+            h->itemValue.push_back(packedText({name, "+Item", index, "+v"}, 3));
+        }
+    } else {
+        h->value = packedText({name}, 3, saveTypeName(descOf<M>()));
+        h->null = packedText({name}, 3, "null");
+    }
+    return h;
+}
+
+// A loose dictionary's text, as dump(-1, ' ', false, replace) writes it (SerializationHelper).
+const std::string& looseText(const Value& v);
+
 template <typename D>
-void packDictionaryEntries(PackWriter& w, const std::string& name, const D& map) {
+void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
     using K = typename IsDictionary<D>::Key;
     using V = typename IsDictionary<D>::Item;
+    static constexpr std::string_view kNullText("\xA4null", 5);
     const size_t n = savedPairCount(map);
-    w.arrayHeader(3);
-    w.text({name, "+Count"});
-    w.text("int");
+    w.raw(h.count);
     w.integer(static_cast<int64_t>(n));
     if (n == 0) return;
-    const std::string& keyType = saveTypeName(descOf<K>());
-    const std::string& valueType = saveTypeName(descOf<V>());
     size_t i = 0;
     for (const auto& [k, e] : map) {
-        char digits[24];
-        auto res = std::to_chars(digits, digits + sizeof digits, i++);
-        std::string_view index(digits, static_cast<size_t>(res.ptr - digits));
-        w.arrayHeader(3);
-        w.text({name, "+Item", index, "+k"});
-        w.text(keyType);
+        if (i < h.itemKey.size()) [[likely]] {
+            w.raw(h.itemKey[i]);
+        } else {
+            char digits[24];
+            w.arrayHeader(3);
+            w.text({h.name, "+Item", itemIndex(digits, i), "+k"});
+            w.text(saveTypeName(descOf<K>()));
+        }
         if constexpr (IsObjectKey<K>::value) Codec<K>::pack(w, k);
         else packSavedKey(w, k);
-        w.arrayHeader(3);
-        w.text({name, "+Item", index, "+v"});
-        w.text(Codec<V>::packsNull(e) ? std::string_view("null") : std::string_view(valueType));
+        if (i < h.itemValue.size()) [[likely]] {
+            w.raw(h.itemValue[i]);
+        } else {
+            char digits[24];
+            w.arrayHeader(3);
+            w.text({h.name, "+Item", itemIndex(digits, i), "+v"});
+        }
+        w.raw(Codec<V>::packsNull(e) ? kNullText : std::string_view(h.valueType));
         Codec<V>::pack(w, e);
+        ++i;
     }
 }
 
 template <typename M>
-void packMember(PackWriter& w, const std::string& name, const M& v) {
+void packMember(PackWriter& w, const EntryHeads& h, const M& v) {
     using S = MemberShape<M>;
     if constexpr (!directMember<M>()) {
-        packMemberValueForm(w, name, descOf<M>(), Codec<M>::toValue(v));
+        packMemberValueForm(w, h.name, descOf<M>(), Codec<M>::toValue(v));
     } else if constexpr (S::loose) {
         if (!v || v->is_null()) {
-            packNullDictionary(w, name);
+            w.raw(h.nullDictionary);
         } else {
-            w.arrayHeader(3);
-            w.text({name, "+json"});
-            w.text("string");
-            // Text from a server reply need not be UTF-8: such bytes are saved as U+FFFD.
-            w.text(v->dump(-1, ' ', false, Value::error_handler_t::replace));
+            w.raw(h.json);
+            w.text(looseText(*v));
         }
     } else if constexpr (S::dictionary) {
         const auto* map = heldDictionary(v);
-        if (map) packDictionaryEntries(w, name, *map);
-        else packNullDictionary(w, name);
+        if (map) packDictionaryEntries(w, h, *map);
+        else w.raw(h.nullDictionary);
     } else {
-        w.arrayHeader(3);
-        w.text(name);
-        w.text(Codec<M>::packsNull(v) ? std::string_view("null") : std::string_view(saveTypeName(descOf<M>())));
+        w.raw(Codec<M>::packsNull(v) ? h.null : h.value);
         Codec<M>::pack(w, v);
     }
 }
@@ -1007,7 +1149,13 @@ private:
     std::function<void(T&)> absent_;  // MayBeAbsent: fills the member when a save lacks it
     // The member's save entries written from the object (member_detail::packMember), and how
     // many there are when that is not one (a dictionary's); empty: one.
-    std::function<void(const T&, PackWriter&, const std::string&)> pack_;
+    // A plain function and its data (the member's address or getter, or the base class's
+    // entry) rather than a std::function: a save calls it for every member of every object.
+    using PackFn = void (*)(const void* data, const T&, PackWriter&, const member_detail::EntryHeads&);
+    PackFn pack_ = nullptr;
+    std::shared_ptr<const void> packData_;
+    std::shared_ptr<const member_detail::EntryHeads> heads_;  // pack_'s fixed bytes
+    void pack(const T& object, PackWriter& w) const { pack_(packData_.get(), object, w, *heads_); }
     std::function<size_t(const T&)> entryCount_;
 };
 
@@ -1033,7 +1181,11 @@ public:
         e.setFrom_ = [member](T& o, const void* in) { o.*member = *static_cast<const M*>(in); };
         e.toValue_ = [member](const T& o) { return MemberCodec<M>::toValue(o.*member); };
         e.fromValue_ = [member](T& o, const Value& v) { MemberCodec<M>::fromValue(v, o.*member); };
-        e.pack_ = [member](const T& o, PackWriter& w, const std::string& name) { member_detail::packMember(w, name, o.*member); };
+        e.packData_ = std::make_shared<M C::*>(member);
+        e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
+            member_detail::packMember(w, h, o.*(*static_cast<M C::* const*>(d)));
+        };
+        e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [member](const T& o) { return member_detail::saveEntryCount(o.*member); };
         add(std::move(e));
@@ -1057,7 +1209,11 @@ public:
             MemberCodec<M>::fromValue(v, m);
             setter(o, std::move(m));
         };
-        e.pack_ = [getter](const T& o, PackWriter& w, const std::string& name) { member_detail::packMember<M>(w, name, getter(o)); };
+        e.packData_ = std::make_shared<std::function<M(const T&)>>(getter);
+        e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
+            member_detail::packMember<M>(w, h, (*static_cast<const std::function<M(const T&)>*>(d))(o));
+        };
+        e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [getter](const T& o) { return member_detail::saveEntryCount<M>(getter(o)); };
         add(std::move(e));
@@ -1080,7 +1236,16 @@ public:
             e.toValue_ = [f = be.toValue_](const T& o) { return f(static_cast<const B&>(o)); };
             e.fromValue_ = [f = be.fromValue_](T& o, const Value& v) { f(static_cast<B&>(o), v); };
             if (be.absent_) e.absent_ = [f = be.absent_](T& o) { f(static_cast<B&>(o)); };
-            e.pack_ = [f = be.pack_](const T& o, PackWriter& w, const std::string& name) { f(static_cast<const B&>(o), w, name); };
+            struct BaseEntry {
+                typename MemberEntry<B>::PackFn pack;
+                std::shared_ptr<const void> data;
+            };
+            e.packData_ = std::make_shared<BaseEntry>(BaseEntry{be.pack_, be.packData_});
+            e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
+                const auto& base = *static_cast<const BaseEntry*>(d);
+                base.pack(base.data.get(), static_cast<const B&>(o), w, h);
+            };
+            e.heads_ = be.heads_;
             if (be.entryCount_) e.entryCount_ = [f = be.entryCount_](const T& o) { return f(static_cast<const B&>(o)); };
             add(std::move(e));
         }
@@ -1151,7 +1316,7 @@ public:
         w.text("e");
         w.arrayHeader(count);
         for (const auto& e : entries_)
-            if (e.saved()) e.pack_(object, w, e.name_);
+            if (e.saved()) e.pack(object, w);
         if (id) {
             w.text("i");
             w.integer(id);

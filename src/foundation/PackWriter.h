@@ -24,6 +24,13 @@ public:
     explicit PackWriter(std::vector<uint8_t>& out) : out_(out), at_(out.size()) {
         out_.resize(std::max<size_t>(out_.capacity(), at_ + 256));
     }
+    // Writes `out` over from its start, in the room its old bytes take: a buffer kept from
+    // save to save keeps its size, so its bytes are not zeroed again before each save (the
+    // vector fills every byte it grows by; that was a tenth of a save).
+    struct Overwrite {};
+    PackWriter(std::vector<uint8_t>& out, Overwrite) : out_(out), at_(0) {
+        if (out_.size() < 256) out_.resize(std::max<size_t>(out_.capacity(), 256));
+    }
     ~PackWriter() { out_.resize(at_); }
     PackWriter(const PackWriter&) = delete;
     PackWriter& operator=(const PackWriter&) = delete;
@@ -195,7 +202,14 @@ private:
         return p;
     }
     // Out of line, so that room stays small enough to be inlined in every writer above.
-    [[gnu::noinline]] void grow(size_t n) { out_.resize(std::max(out_.size() * 2, at_ + n)); }
+    // Within the room the vector holds it grows a step at a time, since the vector zeroes
+    // every byte it grows by (a kept buffer grows by a little from save to save); past it, by
+    // doubling.
+    [[gnu::noinline]] void grow(size_t n) {
+        const size_t want = at_ + n;
+        if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 16384)));
+        else out_.resize(std::max(out_.size() * 2, want));
+    }
     template <typename U>
     void be(U n) {
         uint8_t* p = room(sizeof(U));

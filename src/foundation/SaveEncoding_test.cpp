@@ -590,6 +590,227 @@ TEST(SaveEncodingDirect, ACycleThroughWeakLinksWritesTheBytesOfItsValueForm) {
     for (auto& c : back->children) c->children.clear();
 }
 
+// The fixed bytes of each entry are made once per table entry: a derived class that
+// redeclares a base member with another type, a second table of the same member names with
+// other types, names on both sides of the one-byte text header (31 and 32 bytes, 255 and
+// 256 with the suffixes) and dictionaries longer than the prepared items all write the
+// bytes of their value form.
+struct HeadsBase {
+    int32_t shared = 1;
+    std::map<std::string, int32_t> dict;
+    static const MemberTable<HeadsBase>& members() {
+        static const MemberTable<HeadsBase> table =
+            MemberTable<HeadsBase>("HeadsBase").field("shared", &HeadsBase::shared).field("dict", &HeadsBase::dict);
+        return table;
+    }
+};
+
+struct HeadsDerived : HeadsBase {
+    std::string sharedAsText = "t";
+    std::map<int64_t, std::optional<std::string>> dictByNumber;
+    std::map<std::string, int32_t> named23;   // with "+Item0+k": 31 bytes
+    std::map<std::string, int32_t> named24;   // 32 bytes
+    std::map<std::string, int32_t> named247;  // 255 bytes (with "+Item10+k": 256)
+    int64_t long31 = 0;  // a name of 31 bytes
+    int64_t long32 = 0;  // and of 32
+    static const MemberTable<HeadsDerived>& members() {
+        static const MemberTable<HeadsDerived> table =
+            MemberTable<HeadsDerived>("HeadsDerived")
+                .inherit(HeadsBase::members())
+                .field("shared", &HeadsDerived::sharedAsText)  // redeclared: a text now
+                .field("dict", &HeadsDerived::dictByNumber)
+                .field(std::string(23, 'a'), &HeadsDerived::named23)
+                .field(std::string(24, 'b'), &HeadsDerived::named24)
+                .field(std::string(247, 'c'), &HeadsDerived::named247)
+                .field(std::string(31, 'd'), &HeadsDerived::long31)
+                .field(std::string(32, 'e'), &HeadsDerived::long32);
+        return table;
+    }
+};
+
+// Entries taken over through two levels of classes, and a computed one among them.
+struct HeadsDeeper : HeadsDerived {
+    float own = 0.25f;
+    static const MemberTable<HeadsDeeper>& members() {
+        static const MemberTable<HeadsDeeper> table =
+            MemberTable<HeadsDeeper>("HeadsDeeper")
+                .inherit(HeadsDerived::members())
+                .field("own", &HeadsDeeper::own)
+                .property<std::map<std::string, int32_t>>(
+                    "ownCopy", [](const HeadsDeeper& c) { return c.named23; }, [](HeadsDeeper&, std::map<std::string, int32_t>) {});
+        return table;
+    }
+};
+
+struct HeadsOther {
+    double shared = 0.5;
+    std::vector<std::string> dict;
+    static const MemberTable<HeadsOther>& members() {
+        static const MemberTable<HeadsOther> table =
+            MemberTable<HeadsOther>("HeadsOther").field("shared", &HeadsOther::shared).field("dict", &HeadsOther::dict);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, EachEntryWritesItsOwnNameAndTypeAtEverySize) {
+    HeadsDerived derived;
+    derived.shared = 5;
+    for (int64_t i = 0; i < 130; ++i)
+        derived.dictByNumber[i * 7 - 300] = i % 3 ? std::optional<std::string>(std::to_string(i)) : std::nullopt;
+    for (int i = 0; i < 12; ++i) {
+        derived.named23["k" + std::to_string(i)] = i;
+        derived.named24["k" + std::to_string(i)] = -i;
+        derived.named247["k" + std::to_string(i)] = 1000 * i;
+    }
+    derived.long31 = 1LL << 40;
+    derived.long32 = -(1LL << 40);
+    HeadsBase base;
+    for (int i = 0; i < 70; ++i) base.dict[std::to_string(i)] = i;
+    HeadsOther other;
+    other.dict = {"x", "y"};
+    auto check = [](const char* name, const auto& object) {
+        SCOPED_TRACE(name);
+        const auto direct = SerializationHelper::encode(object);
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(object));
+        EXPECT_TRUE(direct == referenceEncode(object));
+    };
+    check("derived, its redeclared entries", derived);
+    check("derived, empty", HeadsDerived{});
+    check("base, after the derived table", base);
+    check("a table of the same names and other types", other);
+    HeadsDeeper deeper;
+    static_cast<HeadsDerived&>(deeper) = derived;
+    deeper.own = -1.5f;
+    check("two levels down", deeper);
+    const auto deeperTree = SerializationHelper::fromBytes(SerializationHelper::encode(deeper));
+    EXPECT_EQ(deeperTree["e"][0][2], "t") << "the redeclared member, two levels down";
+    const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(derived));
+    EXPECT_EQ(tree["e"][0][0], "shared");
+    EXPECT_EQ(tree["e"][0][1], "string") << "the redeclared member's type";
+    auto back = SerializationHelper::decode<HeadsDerived>(SerializationHelper::encode(derived));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->dictByNumber, derived.dictByNumber);
+    EXPECT_EQ(back->named247, derived.named247);
+}
+
+// A buffer kept from save to save is written over: longer or shorter old bytes, or none,
+// leave exactly the bytes of a fresh encode.
+TEST(SaveEncodingDirect, AnEncodeIntoAKeptBufferGivesTheBytesOfAFreshOne) {
+    HeadsBase small;
+    HeadsBase large;
+    for (int i = 0; i < 500; ++i) large.dict[std::to_string(i)] = i;
+    const auto smallBytes = SerializationHelper::encode(small);
+    const auto largeBytes = SerializationHelper::encode(large);
+    ASSERT_LT(smallBytes.size() * 10, largeBytes.size());
+    std::vector<uint8_t> kept(3 * largeBytes.size(), 0xEE);
+    SerializationHelper::encodeInto(small, kept);
+    EXPECT_TRUE(kept == smallBytes) << "over longer old bytes";
+    SerializationHelper::encodeInto(large, kept);
+    EXPECT_TRUE(kept == largeBytes) << "over shorter ones";
+    std::vector<uint8_t> tiny{1, 2, 3};
+    SerializationHelper::encodeInto(large, tiny);
+    EXPECT_TRUE(tiny == largeBytes) << "grown from a few";
+    std::vector<uint8_t> none;
+    SerializationHelper::encodeInto(small, none);
+    EXPECT_TRUE(none == smallBytes);
+    std::vector<uint8_t> roomy(300, 0xEE);  // grows in steps inside its room, then past it
+    for (size_t room : {largeBytes.size() + 5, largeBytes.size() / 2}) {
+        roomy.resize(300);
+        roomy.shrink_to_fit();
+        roomy.reserve(room);
+        SerializationHelper::encodeInto(large, roomy);
+        EXPECT_TRUE(roomy == largeBytes) << room;
+    }
+}
+
+// The scope's table of written objects against a plain map, through growth and the
+// removals a plain value form makes as it leaves each object (keys next to each other, as
+// the objects of one allocation are).
+TEST(SaveEncodingDirect, TheWrittenObjectsTableFindsWhatAPlainMapFinds) {
+    std::vector<int64_t> storage(3000);
+    for (size_t step : {1u, 2u, 16u, 64u}) {
+        SCOPED_TRACE(step);
+        member_detail::WrittenObjects table;
+        std::map<const void*, int64_t> expected;
+        int64_t id = 1;
+        for (size_t i = 0; i * step < storage.size(); ++i) {
+            const void* key = &storage[i * step];
+            table.emplace(key, id);
+            expected[key] = id++;
+            if (i % 3 == 2) {  // leave an earlier one, as a finished object is left
+                const void* gone = &storage[(i - 1) * step];
+                table.erase(gone);
+                expected.erase(gone);
+            }
+        }
+        table.erase(&storage[1]);  // not there (or there): both agree after
+        expected.erase(&storage[1]);
+        EXPECT_EQ(table.size(), expected.size());
+        for (size_t i = 0; i < storage.size(); ++i) {
+            const void* key = &storage[i];
+            auto it = expected.find(key);
+            const int64_t* found = table.find(key);
+            ASSERT_EQ(found != nullptr, it != expected.end()) << i;
+            if (found) {
+                EXPECT_EQ(*found, it->second) << i;
+            }
+        }
+    }
+}
+
+// A loose dictionary's saved text is the library's text of it, whatever it holds: the plain
+// shapes written directly and every other through the library.
+struct LooseHolder {
+    std::shared_ptr<Value> loose;
+    static const MemberTable<LooseHolder>& members() {
+        static const MemberTable<LooseHolder> table = MemberTable<LooseHolder>("LooseHolder").field("loose", &LooseHolder::loose);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, ALooseDictionaryIsSavedAsTheLibrarysText) {
+    Value unsignedMax = Value::object();
+    unsignedMax["u"] = std::numeric_limits<uint64_t>::max();
+    unsignedMax["i"] = std::numeric_limits<int64_t>::min();
+    unsignedMax["p"] = int64_t{7};
+    Value bytes = Value::object();
+    bytes["b"] = Value::binary({1, 2, 3});
+    const std::vector<std::pair<const char*, Value>> cases = {
+        {"plain", Value::parse(R"({"id":12,"name":"Fire Ball","on":true,"off":false,"none":null,"l":[1,-2,[],{}],"o":{}})")},
+        {"empty", Value::object()},
+        {"whole numbers at their ends", unsignedMax},
+        {"a float", Value::parse(R"({"rate":0.67,"big":1e300,"whole":100.0})")},
+        {"a quote and a backslash", Value::parse(R"({"q":"say \"hi\"","b":"a\\b"})")},
+        {"a quoted key", Value::parse(R"({"k\"":1})")},
+        {"control characters", Value::parse(R"({"n":"a\nb\tc\u0001"})")},
+        {"UTF-8", Value::parse(R"({"jp":"日本","é":1})")},
+        {"a byte that is not UTF-8", Value::object({{"bad", std::string("a\xFF" "b")}})},
+        {"a delete character", Value::object({{"d", std::string("a\x7F")}})},
+        {"bytes", bytes},
+        {"a list at the top", Value::parse("[1,2]")},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        LooseHolder holder;
+        holder.loose = std::make_shared<Value>(value);
+        const auto direct = SerializationHelper::encode(holder);
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(holder));
+        EXPECT_TRUE(direct == referenceEncode(holder));
+        const auto tree = SerializationHelper::fromBytes(direct);
+        EXPECT_EQ(tree["e"][0][0], "loose+json");
+        EXPECT_EQ(tree["e"][0][2], value.dump(-1, ' ', false, Value::error_handler_t::replace));
+        // A copy reads the dictionary back from that text.
+        auto copy = Clone(holder);
+        const Value back = Value::parse(value.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
+        if (back.is_object()) {
+            ASSERT_TRUE(copy.loose);
+            EXPECT_TRUE(*copy.loose == back);
+        } else {
+            EXPECT_TRUE(!copy.loose || copy.loose->is_null()) << "text that is not an object reads as null";
+        }
+    }
+}
+
 class SaveEncoding : public ::testing::Test {
 protected:
     void SetUp() override {

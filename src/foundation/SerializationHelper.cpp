@@ -636,7 +636,7 @@ bool settleMember(const MemberTableBase::EntryInfo& info, Value& m, const std::s
     const Where where{cls, info.name};
     if (d.isLooseDictionary()) {
         if (m.is_null()) return false;
-        Value parsed = Value::parse(m.dump(-1, ' ', false, Value::error_handler_t::replace), nullptr, false);
+        Value parsed = Value::parse(member_detail::looseText(m), nullptr, false);
         m = parsed.is_object() ? std::move(parsed) : Value();
     } else if (isDictionary(d)) {
         if (m.is_null()) return false;
@@ -761,6 +761,81 @@ void settlePayload(const TypeDesc& d, Value& v, const Where& where) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of printable ASCII other than the quote and the backslash: written as it is.
+bool plainJsonText(std::string_view s, std::string& out) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    out += '"';
+    out.append(s);
+    out += '"';
+    return true;
+}
+
+// The JSON text of a value that holds nothing but objects, lists, whole numbers, booleans,
+// nulls and plain texts, which every writer writes alike; false for anything else (a
+// float, a text to escape or check as UTF-8, bytes).
+bool plainJson(const Value& v, std::string& out) {
+    char digits[24];
+    switch (v.type()) {
+        case Value::value_t::null: out += "null"; return true;
+        case Value::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return true;
+        case Value::value_t::number_integer: {
+            auto res = std::to_chars(digits, digits + sizeof digits, v.get<int64_t>());
+            out.append(digits, res.ptr);
+            return true;
+        }
+        case Value::value_t::number_unsigned: {
+            auto res = std::to_chars(digits, digits + sizeof digits, v.get<uint64_t>());
+            out.append(digits, res.ptr);
+            return true;
+        }
+        case Value::value_t::string: {
+            const auto& s = v.get_ref<const Value::string_t&>();
+            return plainJsonText(std::string_view(s.data(), s.size()), out);
+        }
+        case Value::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& e : v) {
+                if (!first) out += ',';
+                first = false;
+                if (!plainJson(e, out)) return false;
+            }
+            out += ']';
+            return true;
+        }
+        case Value::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                const auto& k = it.key();
+                if (!plainJsonText(std::string_view(k.data(), k.size()), out)) return false;
+                out += ':';
+                if (!plainJson(it.value(), out)) return false;
+            }
+            out += '}';
+            return true;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// The library's writer goes through a virtual call per character: the loose dictionaries of
+// a run state (skill parameters: whole numbers and plain names) were a seventh of a save.
+const std::string& member_detail::looseText(const Value& v) {
+    thread_local std::string text;
+    text.clear();
+    // Text from a server reply need not be UTF-8: such bytes are saved as U+FFFD.
+    if (!plainJson(v, text)) text = v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    return text;
+}
 
 namespace serialization_detail {
 

@@ -124,11 +124,10 @@ public:
         return out;
     }
     // encode into `out` (replacing what it held), in the room it already has: a buffer kept
-    // from save to save is written without fresh pages.
+    // from save to save is written without fresh pages, over its old bytes.
     template <typename T>
     static void encodeInto(const T& object, std::vector<uint8_t>& out) {
-        out.clear();
-        PackWriter w(out);                            // gives `out` its size when it ends
+        PackWriter w(out, PackWriter::Overwrite{});   // gives `out` its size when it ends
         member_detail::IdentityGuard identity(true);  // one object graph: shared objects written once
         T::members().pack(w, object, 0);
     }
