@@ -2,11 +2,14 @@
 // loopback game server, in both paces of the runner:
 //   BM_Mission/<mission>/<pace>/<views>
 //     mission 0  the fixed mission: seed 7, the strong team; a win after 11 turns over the
-//                route's five fights (about 204 s of game time: 12 267 frames at 1/60 s,
-//                6 321 from deadline to deadline, half of them zero-length);
+//                route's five fights (12 267 frames at 1/60 s, about 204 s of game time;
+//                6 359 from deadline to deadline, half of them zero-length, 205.7 s: that
+//                pace stands the clock while the game end's reply is on its way and plays
+//                the win's 2 s transition after it, where the fixed pace plays it, uncounted,
+//                while it waits);
 //     mission 1  the long mission: seed 7, the strong team with a twentieth of its attack
-//                (the same hit points): a win after 32 turns (about 514 s of game time:
-//                30 928 frames at 1/60 s, 15 351 from deadline to deadline);
+//                (the same hit points): a win after 32 turns (30 928 frames at 1/60 s,
+//                about 515 s; 15 361 from deadline to deadline, 516.3 s);
 //     pace 0     fixed frames of 1/60 s (a device's, the baseline); 1 from deadline to
 //                deadline (the headless default);
 //     views 0    the null presenters; 1 the real views at the instant pace.
