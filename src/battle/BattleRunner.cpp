@@ -635,8 +635,7 @@ bool BattleRunner::waitsForServer() const {
     GameController* c = runnerGame();
     if (!c || !c->gameState) return false;
     const EndStates ends = endStatesOf(*c);
-    if (auto* win = ends.win)
-        return win->actionGameEnd() && !win->gameEndApiSuccess() && !win->actionGameEnd()->ErrorPopup();
+    if (ends.win) return awaitsWinReply();
     if (auto* lose = ends.lose) {
         if (lose->actionGameEnd())
             return !lose->actionGameEnd()->ErrorPopup() && !lose->endGameOptionPopup();

@@ -1033,25 +1033,23 @@ void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
     w.raw(h.count);
     w.integer(static_cast<int64_t>(n));
     if (n == 0) return;
+    // An item's head: prepared for the first items, written out past them.
+    auto itemHead = [&w, &h](const auto& prepared, size_t i, std::string_view suffix) {
+        if (i < prepared.size()) [[likely]] {
+            w.raw(prepared[i]);
+            return false;
+        }
+        char digits[24];
+        w.arrayHeader(3);
+        w.text({h.name, "+Item", itemIndex(digits, i), suffix});
+        return true;
+    };
     size_t i = 0;
     for (const auto& [k, e] : map) {
-        if (i < h.itemKey.size()) [[likely]] {
-            w.raw(h.itemKey[i]);
-        } else {
-            char digits[24];
-            w.arrayHeader(3);
-            w.text({h.name, "+Item", itemIndex(digits, i), "+k"});
-            w.text(saveTypeName(descOf<K>()));
-        }
+        if (itemHead(h.itemKey, i, "+k")) w.text(saveTypeName(descOf<K>()));
         if constexpr (IsObjectKey<K>::value) Codec<K>::pack(w, k);
         else packSavedKey(w, k);
-        if (i < h.itemValue.size()) [[likely]] {
-            w.raw(h.itemValue[i]);
-        } else {
-            char digits[24];
-            w.arrayHeader(3);
-            w.text({h.name, "+Item", itemIndex(digits, i), "+v"});
-        }
+        itemHead(h.itemValue, i, "+v");
         w.raw(Codec<V>::packsNull(e) ? kNullText : std::string_view(h.valueType));
         Codec<V>::pack(w, e);
         ++i;
