@@ -80,6 +80,10 @@ std::vector<GuiLabel> DebugGui::find(const std::string& text) {
 
 void DebugGui::runPass() {
     State& s = state();
+    // Most frames have no overlay and nothing recorded: such a pass changes nothing.
+    if (s.drawers.empty() && s.typed.empty() && s.typing.empty() && s.recording.empty() && s.last.empty() &&
+        s.recordingFields.empty() && s.lastFields.empty() && s.owner.empty())
+        return;
     // Typing waits for a pass: fields drawn outside one do not take it.
     if (!s.typed.empty() || !s.typing.empty()) {
         s.typing = std::move(s.typed);

@@ -144,6 +144,23 @@ TEST_F(DebugGuiTest, ATextFieldReturnsWhatWasTypedIntoItInItsPassElseItsText) {
     step();
     EXPECT_EQ(form->a, "one");
     EXPECT_EQ(DebugGui::fields().size(), 2u);
+
+    // With no drawer at all, a pass still replaces the record and takes typing away.
+    form->setEnabled(false);
+    step();
+    EXPECT_TRUE(DebugGui::fields().empty());
+    EXPECT_EQ(DebugGui::textField(Rect(0, 0, 1, 1), "outside"), "outside");
+    step();
+    ASSERT_EQ(DebugGui::fields().size(), 1u);
+    EXPECT_EQ(DebugGui::fields()[0].text, "outside");
+    EXPECT_EQ(DebugGui::fields()[0].owner, "");
+    step();
+    EXPECT_TRUE(DebugGui::fields().empty());
+    DebugGui::typeInto(0, "nobody");
+    step();
+    form->setEnabled(true);
+    step();
+    EXPECT_EQ(form->a, "one") << "typed while no field was drawn";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The engine's store and scheduler, shared by the engine's own source files (objects
 // and lifecycle, transforms, routines and timers, scenes, the frame loop). Not for
 // callers: they use Engine, GameObject, Component, SceneManager and the waits.
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +20,39 @@
 #include "platform/engine/TypeName.h"
 
 namespace engine {
+
+// A short list kept on the stack, on the heap once it outgrows N: the copies a walk over
+// a subtree or an object's components takes (callbacks may change the live lists).
+template <typename T, size_t N>
+class ShortList {
+public:
+    ShortList() = default;
+    ShortList(const ShortList&) = delete;
+    ShortList& operator=(const ShortList&) = delete;
+    void push_back(T v) {
+        if (heap_.empty() && size_ < N) {
+            inline_[size_++] = v;
+            return;
+        }
+        if (heap_.empty()) heap_.assign(inline_, inline_ + size_);
+        heap_.push_back(v);
+        ++size_;
+    }
+    void pop_back() {
+        --size_;
+        if (!heap_.empty()) heap_.pop_back();
+    }
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    T* begin() { return heap_.empty() ? inline_ : heap_.data(); }
+    T* end() { return begin() + size_; }
+    T& back() { return begin()[size_ - 1]; }
+
+private:
+    T inline_[N];
+    std::vector<T> heap_;
+    size_t size_ = 0;
+};
 
 // The top-level record of a started routine (nested routines share their root's).
 struct RoutineState {
@@ -86,9 +120,11 @@ private:
 
 class EngineCore {
 public:
+    // The engine's calls ask for it many times a frame: once made, it is a load.
     static EngineCore& get() {
-        static EngineCore core;
-        return core;
+        if (EngineCore* c = instance_.load(std::memory_order_acquire)) [[likely]]
+            return *c;
+        return make();
     }
 
     struct Hook {
@@ -117,6 +153,8 @@ public:
     std::map<uint64_t, std::unique_ptr<GameObject>> objects;
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
+    std::vector<GameObject*> destroyedObjectsRun;  // the queues as the destruction step walks them
+    std::vector<Component*> destroyedComponentsRun;
     PhaseList starters{0}, updaters{1}, lateUpdaters{2};
     bool inDestruction = false;
 
@@ -131,6 +169,14 @@ public:
     size_t liveRoutines = 0;
     uint64_t activity = 0;  // resumes and calls, so idle runs see progress
     uint64_t repolls = 0;   // resumes of polls that waited for the next frame again (counted in activity too)
+    // Records whose wait is a condition: deadlines of a frame recheck conditions only when
+    // there are some. Every change of a record's wait goes through setWaitKind.
+    size_t conditionWaits = 0;
+    void setWaitKind(RoutineState& s, WaitKind kind) {
+        if (s.wait == WaitKind::Condition && conditionWaits) --conditionWaits;
+        if (kind == WaitKind::Condition) ++conditionWaits;
+        s.wait = kind;
+    }
 
     // --- frame ---
     std::vector<Hook> hooks;
@@ -181,7 +227,7 @@ public:
         if (w.walking == 0) dropCopy(copy, w);
     }
     // Scratch lists of the frame's waits, kept for their capacity.
-    std::vector<std::shared_ptr<RoutineState>> waitersRun, waitersKept;
+    std::vector<std::shared_ptr<RoutineState>> waitersRun, endOfFrameRun;
     int nextHookId = 1;
     bool inStep = false;
     bool inDeadlines = false;
@@ -200,6 +246,16 @@ public:
     std::map<std::string, Templates::Factory> templates;
 
     EngineCore() { scenes.push_back(Scene{1, "Main", true}); }
+
+private:
+    [[gnu::noinline]] static EngineCore& make() {
+        static EngineCore core;
+        instance_.store(&core, std::memory_order_release);
+        return core;
+    }
+    static inline std::atomic<EngineCore*> instance_{nullptr};
+
+public:
 
     // A component callback, caught and logged at exception level.
     template <typename F>

@@ -138,11 +138,11 @@ void EngineCore::refreshActive(GameObject* go) {
 void EngineCore::propagate(GameObject* go, bool nowActive) {
     if (!go->isAlive()) return;
     if (nowActive && !go->activeInHierarchy_) return;  // stays inactive, and so does its subtree
-    std::vector<Component*> comps;
-    comps.reserve(go->components_.size());
+    ShortList<Component*, 8> comps;
     for (auto& c : go->components_) comps.push_back(c.get());
     for (Component* c : comps) nowActive ? enableComponent(c) : disableComponent(c);
-    std::vector<Transform*> kids = go->transform_->children_;
+    ShortList<Transform*, 8> kids;
+    for (Transform* t : go->transform_->children_) kids.push_back(t);
     for (Transform* t : kids) propagate(t->gameObject(), nowActive);
 }
 
@@ -152,7 +152,8 @@ void EngineCore::stopRoutinesBelow(GameObject* go) {
     if (go->activeInHierarchy_ && go->isAlive()) return;  // stayed active: so did its subtree
     for (auto& c : go->components_)
         if (!c->routines_.empty()) stopAll(c.get());
-    std::vector<Transform*> kids = go->transform_->children_;
+    ShortList<Transform*, 8> kids;
+    for (Transform* t : go->transform_->children_) kids.push_back(t);
     for (Transform* t : kids) stopRoutinesBelow(t->gameObject());
 }
 
@@ -162,8 +163,9 @@ void EngineCore::stopRoutinesBelow(GameObject* go) {
 void EngineCore::queueDestroy(GameObject* go) {
     if (!go || go->destroyQueued_) return;
     go->destroyQueued_ = true;
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> todo{go};
+    ShortList<GameObject*, 16> tree;
+    ShortList<GameObject*, 16> todo;
+    todo.push_back(go);
     while (!todo.empty()) {
         GameObject* o = todo.back();
         todo.pop_back();
@@ -208,8 +210,9 @@ void EngineCore::freeComponent(Component* c) {
 
 void EngineCore::freeObject(GameObject* go) {
     if (!objects.count(go->instanceId())) return;  // freed with an ancestor already
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> todo{go};
+    ShortList<GameObject*, 16> tree;
+    ShortList<GameObject*, 16> todo;
+    todo.push_back(go);
     while (!todo.empty()) {
         GameObject* o = todo.back();
         todo.pop_back();
@@ -225,15 +228,15 @@ void EngineCore::freeObject(GameObject* go) {
         }
     // onDestroy may have moved objects around: whatever is freed here leaves a parent
     // that survives, and a survivor that was under a freed object is a root now.
-    std::vector<uint64_t> freed;
-    freed.reserve(tree.size());
+    ShortList<uint64_t, 16> freed;
     for (GameObject* o : tree) freed.push_back(o->instanceId());
     std::sort(freed.begin(), freed.end());
     auto isFreed = [&](const GameObject* o) { return std::binary_search(freed.begin(), freed.end(), o->instanceId()); };
     for (GameObject* o : tree) {
         Transform* p = o->transform_->parent_;
         if (p && !isFreed(p->gameObject())) o->transform_->detachFromParent();
-        std::vector<Transform*> kids = o->transform_->children_;
+        ShortList<Transform*, 8> kids;
+        for (Transform* k : o->transform_->children_) kids.push_back(k);
         for (Transform* k : kids)
             if (!isFreed(k->gameObject())) {
                 int scene = o->scene();
@@ -259,14 +262,20 @@ void EngineCore::runDestruction() {
         bool& flag;
         ~Reset() { flag = false; }
     } resetFlag{inDestruction};
+    // The queues trade places with scratch lists (this step does not nest), so a frame
+    // like the last allocates none.
+    auto& comps = destroyedComponentsRun;
+    auto& objs = destroyedObjectsRun;
+    comps.clear();
+    objs.clear();
     while (!destroyedComponents.empty() || !destroyedObjects.empty()) {
-        auto comps = std::move(destroyedComponents);
-        destroyedComponents.clear();
+        comps.swap(destroyedComponents);
         for (Component* c : comps)
             if (objects.count(c->gameObject_->instanceId())) freeComponent(c);
-        auto objs = std::move(destroyedObjects);
-        destroyedObjects.clear();
+        comps.clear();
+        objs.swap(destroyedObjects);
         for (GameObject* go : objs) freeObject(go);
+        objs.clear();
     }
 }
 
@@ -307,6 +316,7 @@ GameObject::GameObject(const std::string& name) : name_(name) {
     t->skipsUpdate_ = true;
     t->skipsLateUpdate_ = true;
     transform_ = t.get();
+    components_.reserve(4);  // the transform and the usual few: no regrowth as they are added
     components_.push_back(std::move(t));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "EngineFixture.h"
 #include "platform/engine/Engine.h"
@@ -334,4 +335,74 @@ TEST_F(RoutineTest, DelayedCallRunsInGameTimeAndIsCancelledWithItsComponent) {
     destroy(other);
     step(3, 0.1f);
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+// Routines of one frame's walk over its waiters, which start, stop and wake one another.
+struct Walk {
+    std::vector<std::string> log;
+    Host* host = nullptr;
+    RoutineHandle third;
+    bool woken = false;
+};
+
+Routine walkTicker(std::shared_ptr<Walk> w, std::string name, int frames) {
+    for (int i = 1; i <= frames; ++i) {
+        co_await NextFrame();
+        w->log.push_back(name + std::to_string(i));
+    }
+}
+
+Routine walkOnce(std::shared_ptr<Walk> w, std::string name) {
+    w->log.push_back(name + "0");
+    co_await NextFrame();
+    w->log.push_back(name + "1");
+}
+
+Routine walkLeader(std::shared_ptr<Walk> w) {
+    co_await NextFrame();
+    w->log.push_back("A1");
+    w->host->startRoutine(walkOnce(w, "D"));
+    w->third.stop();
+    w->woken = true;
+    co_await NextFrame();
+    w->log.push_back("A2");
+}
+
+Routine walkWaitFor(std::shared_ptr<Walk> w) {
+    auto woken = WaitUntil([w] { return w->woken; });
+    co_await woken;
+    w->log.push_back("B1");
+    co_await NextFrame();
+    w->log.push_back("B2");
+}
+
+// Starts a routine from its first update, before the frame's waiters are walked.
+class Kicker : public Behaviour {
+public:
+    std::shared_ptr<Walk> walk;
+    void update() override {
+        if (walk) startRoutine(walkOnce(std::exchange(walk, nullptr), "K"));
+    }
+};
+}  // namespace
+
+// The walk over the frame's waiters: each in its place, a wait begun earlier in the frame
+// keeps its place ahead of the waits begun during the walk, a routine stopped earlier in
+// the walk is not resumed, one started during it waits for the next frame, and a condition
+// made true by a routine earlier in the walk is seen at once.
+TEST_F(RoutineTest, TheFramesWaitersRunInTheirOrderWhileTheyStartAndStopOneAnother) {
+    auto w = std::make_shared<Walk>();
+    w->host = GameObject::create("host")->addComponent<Host>();
+    w->host->startRoutine(walkLeader(w));
+    w->host->startRoutine(walkWaitFor(w));
+    w->third = w->host->startRoutine(walkTicker(w, "C", 3));
+    GameObject::create("kicker")->addComponent<Kicker>()->walk = w;
+    for (int i = 0; i < 3; ++i) {
+        step();
+        w->log.push_back("|");
+    }
+    EXPECT_EQ(w->log, (std::vector<std::string>{"K0", "A1", "D0", "B1", "|", "K1", "D1", "A2", "B2", "|", "|"}));
+    EXPECT_TRUE(w->third.isDone());
+    EXPECT_EQ(Engine::runningRoutines(), 0u);
 }

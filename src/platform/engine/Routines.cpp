@@ -82,7 +82,7 @@ void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) {
     // The awaiting record is found through its owner's list or the engine's.
     std::shared_ptr<RoutineState> self = core().recordOf(s);
     if (self) other->awaitedBy.push_back(self);
-    s->wait = WaitKind::Routine;
+    core().setWaitKind(*s, WaitKind::Routine);
     ++s->waitSeq;
 }
 
@@ -98,7 +98,7 @@ namespace detail {
 void setWait(Routine::Handle h, WaitKind kind, double seconds) {
     RoutineState* s = h.promise().state;
     if ((kind == WaitKind::GameSeconds || kind == WaitKind::RealSeconds) && !(seconds > 0)) kind = WaitKind::NextFrame;
-    s->wait = kind;
+    core().setWaitKind(*s, kind);
     ++s->waitSeq;
     s->frameStamp = Time::frameCount();
     s->tickStamp = core().tick;
@@ -163,7 +163,7 @@ void EngineCore::kill(const std::shared_ptr<RoutineState>& s) {
         }
     }
     ++s->waitSeq;
-    s->wait = WaitKind::None;
+    setWaitKind(*s, WaitKind::None);
     s->condition = nullptr;
     if (s->root) {
         auto h = s->root;
@@ -213,7 +213,7 @@ void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
     ++activity;
     const bool fromNextFrame = s->wait == WaitKind::NextFrame;
     s->running = true;
-    s->wait = WaitKind::None;
+    setWaitKind(*s, WaitKind::None);
     ++s->waitSeq;
     s->condition = nullptr;
     if (s->awaited) {
@@ -243,7 +243,7 @@ void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
 RoutineHandle EngineCore::start(Component* owner, const std::string& name, Routine r) {
     if (!r.valid()) return RoutineHandle();
     auto s = std::make_shared<RoutineState>();
-    s->name = name;
+    if (!name.empty()) s->name = name;
     s->owned = owner != nullptr;
     s->owner = Ref<Component>(owner);
     s->root = r.release();
@@ -315,40 +315,47 @@ bool EngineCore::checkCondition(const std::shared_ptr<RoutineState>& s) {
 
 void EngineCore::runFrameWaiters() {
     int64_t frame = Time::frameCount();
-    // Scratch lists kept for their capacity: no allocation in a frame like the last.
-    auto& list = waitersRun;
-    auto& keep = waitersKept;
-    list.swap(frameWaiters);
-    frameWaiters.clear();
-    keep.clear();
-    for (auto& s : list) {
-        if (s->done || (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition)) continue;
-        if (ownerGone(*s)) {
+    // The walk compacts the list in place: kept records slide to the front in their order,
+    // and waits begun while these ran (appended behind the walked part) follow them. The
+    // records it let go are held in a scratch list (kept for its capacity) until the ready
+    // ones have run, as a copy of the list held them.
+    auto& held = waitersRun;
+    held.clear();
+    const size_t n = frameWaiters.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        // Taken out first: a resume appends to the list, which may move its storage.
+        std::shared_ptr<RoutineState> s = std::move(frameWaiters[i]);
+        bool keep = false;
+        if (s->done || (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition)) {
+            // stale: the record ended or waits for something else now
+        } else if (ownerGone(*s)) {
             stop(s);
-            continue;
+        } else if (s->frameStamp >= frame) {
+            keep = true;
+        } else {
+            uint64_t seq = s->waitSeq;
+            if (s->wait == WaitKind::NextFrame || checkCondition(s))
+                resume(s);
+            else
+                keep = s->waitSeq == seq;
         }
-        // A kept record moves on: the list it goes to holds it as the walk's list did.
-        if (s->frameStamp >= frame) {
-            keep.push_back(std::move(s));
-            continue;
-        }
-        uint64_t seq = s->waitSeq;
-        if (s->wait == WaitKind::NextFrame || checkCondition(s)) {
-            resume(s);
-        } else if (s->waitSeq == seq) {
-            keep.push_back(std::move(s));
-        }
+        if (keep)
+            frameWaiters[kept++] = std::move(s);
+        else
+            held.push_back(std::move(s));
     }
-    // Waits begun while these ran were appended to frameWaiters; the kept ones go first.
-    keep.insert(keep.end(), std::make_move_iterator(frameWaiters.begin()), std::make_move_iterator(frameWaiters.end()));
-    frameWaiters.swap(keep);
-    keep.clear();
+    if (kept < n) {
+        std::move(frameWaiters.begin() + static_cast<std::ptrdiff_t>(n), frameWaiters.end(),
+                  frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept));
+        frameWaiters.resize(frameWaiters.size() - (n - kept));
+    }
     runReady();
-    list.clear();  // after the ready ones ran, as the records of this frame's walk were held
+    held.clear();  // after the ready ones ran, as the records of this frame's walk were held
 }
 
 void EngineCore::recheckConditions() {
-    if (frameWaiters.empty()) return;
+    if (frameWaiters.empty() || conditionWaits == 0) return;
     bool any = false;
     for (auto& s : frameWaiters)
         if (!s->done && s->wait == WaitKind::Condition && s->tickStamp < tick) any = true;
@@ -395,8 +402,10 @@ void EngineCore::runReady() {
 }
 
 void EngineCore::runEndOfFrame() {
-    auto list = std::move(endOfFrameWaiters);
-    endOfFrameWaiters.clear();
+    if (endOfFrameWaiters.empty()) return;
+    // The walked list trades places with a scratch one, so both keep their capacity.
+    auto& list = endOfFrameRun;
+    list.swap(endOfFrameWaiters);
     for (auto& s : list) {
         if (s->done || s->wait != WaitKind::EndOfFrame) continue;
         if (ownerGone(*s))
@@ -404,6 +413,7 @@ void EngineCore::runEndOfFrame() {
         else
             resume(s);
     }
+    list.clear();
 }
 
 namespace {
@@ -572,7 +582,8 @@ void EngineCore::clearRoutines() {
             for (auto& inv : c->invokes_) inv->cancelled = true;
             c->invokes_.clear();
         }
-    for (auto& s : frameWaiters) all.push_back(s);
+    for (auto& s : frameWaiters)
+        if (s) all.push_back(s);  // a reset from inside the frame's walk finds the walked places empty
     for (auto& s : endOfFrameWaiters) all.push_back(s);
     for (auto& t : gameQueue)
         if (t.routine) all.push_back(t.routine);

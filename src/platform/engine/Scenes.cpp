@@ -47,6 +47,7 @@ void EngineCore::processLoads() {
         pendingLoads.clear();
         for (auto& [name, mode] : loads) doLoad(name, mode);
     }
+    if (pendingAsync.empty()) return;
     int64_t frame = Time::frameCount();
     auto ops = pendingAsync;
     for (auto& op : ops) {

@@ -81,10 +81,26 @@ TEST_F(ServicesTest, MainThreadPostRunsNextFrameInOrder) {
         MainThread::post([&] { order.push_back(3); });  // posted during frame N: runs in N+1
     });
     EXPECT_TRUE(order.empty());
+    EXPECT_EQ(MainThread::pending(), 2u);
     step();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(MainThread::pending(), 1u) << "the job posted while the queue ran";
     step();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(MainThread::pending(), 0u);
+    step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    // Jobs dropped by a reset are neither counted nor run.
+    MainThread::post([&] { order.push_back(4); });
+    MainThread::resetForTests();
+    EXPECT_EQ(MainThread::pending(), 0u);
+    MainThread::drain();
+    std::thread late([&] { MainThread::post([&] { order.push_back(5); }); });
+    late.join();
+    EXPECT_EQ(MainThread::pending(), 1u);
+    MainThread::drain();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 5}));
 }
 
 TEST_F(ServicesTest, RunOnWorkerAndWaitBlocksAndRethrows) {

@@ -151,6 +151,102 @@ TEST_F(TimingTest, AdvanceUntilIdleSettlesConditionWaitsWithZeroLengthFrames) {
     EXPECT_NEAR(Time::time(), 0.3, 1e-6);
 }
 
+namespace {
+Routine waitFlag(std::shared_ptr<bool> flag, std::shared_ptr<double> at) {
+    auto set = WaitUntil([flag] { return *flag; });
+    co_await set;
+    *at = Time::time();
+}
+Routine waitBroken() {
+    auto broken = WaitUntil([]() -> bool { throw std::runtime_error("condition broke"); });
+    try {
+        co_await broken;
+    } catch (const std::exception&) {
+    }
+    co_await WaitForSeconds(5);
+}
+Routine pollFrames(std::shared_ptr<int> frames) {
+    for (;;) {
+        co_await NextFrame();
+        ++*frames;
+    }
+}
+}  // namespace
+
+// Inside one long frame a condition is checked again after each deadline, whatever became
+// of the other waits begun before it: the frame keeps no stale count of condition waits.
+TEST_F(TimingTest, AConditionIsRecheckedAtEachDeadlineWhateverBecameOfOtherWaits) {
+    struct Other {
+        std::shared_ptr<bool> flag = std::make_shared<bool>(false);
+        std::shared_ptr<double> at = std::make_shared<double>(-1);
+        std::shared_ptr<int> frames = std::make_shared<int>(0);
+        Host* host = nullptr;
+        RoutineHandle handle;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Other&)> before;  // runs frames of its own before the long one
+    };
+    const std::vector<Case> cases = {
+        {"no other wait", [](Other&) {}},
+        {"another condition stopped",
+         [](Other& o) {
+             o.handle = o.host->startRoutine(waitFlag(o.flag, o.at));
+             Engine::step(0.01f);
+             o.handle.stop();
+         }},
+        {"another condition met a frame before",
+         [](Other& o) {
+             o.handle = o.host->startRoutine(waitFlag(o.flag, o.at));
+             Engine::step(0.01f);
+             *o.flag = true;
+             Engine::step(0.01f);
+         }},
+        {"another condition met at an earlier deadline of the frame",
+         [](Other& o) {
+             o.handle = o.host->startRoutine(waitFlag(o.flag, o.at));
+             auto flag = o.flag;
+             o.host->invoke("other", [flag] { *flag = true; }, 0.1f);
+         }},
+        {"another condition's object destroyed",
+         [](Other& o) {
+             o.handle = o.host->startRoutine(waitFlag(o.flag, o.at));
+             Engine::step(0.01f);
+             destroy(o.host->gameObject());
+             Engine::step(0.01f);
+         }},
+        {"another condition's object deactivated",
+         [](Other& o) {
+             o.handle = o.host->startRoutine(waitFlag(o.flag, o.at));
+             o.host->gameObject()->setActive(false);
+         }},
+        {"another condition threw", [](Other& o) {
+             o.handle = o.host->startRoutine(waitBroken());
+             Engine::step(0.01f);
+         }},
+        {"another routine polling each frame",
+         [](Other& o) {
+             o.handle = o.host->startRoutine(pollFrames(o.frames));
+             Engine::step(0.01f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::resetForTests();
+        Other other;
+        other.host = GameObject::create("other")->addComponent<Host>();
+        c.before(other);
+        auto* host = GameObject::create("host")->addComponent<Host>();
+        auto flag = std::make_shared<bool>(false);
+        auto at = std::make_shared<double>(-1);
+        host->startRoutine(waitFlag(flag, at));
+        const double due = Time::time() + 0.25;
+        host->invoke("set", [flag] { *flag = true; }, 0.25f);
+        Engine::step(1.0f);
+        EXPECT_EQ(*at, due);
+    }
+}
+
 // A routine that polls each frame for an animation's end (as a falling die waits for its
 // clip) is reached by an idle run: the end is a deadline, and the poll is not mistaken
 // for work that zero-length frames settle.
