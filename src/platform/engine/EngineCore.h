@@ -106,11 +106,15 @@ public:
     void add(Component* c);
     void remove(Component* c);
     // Compacts and sorts; returns the members to walk (may gain holes while walked).
-    std::vector<Component*>& prepare();
+    std::vector<Component*>& prepare() {
+        if (holes_ == 0 && !unsorted_) return items_;  // most frames: nothing came or went
+        return compact();
+    }
     void clear();
     size_t size() const { return items_.size() - holes_; }
 
 private:
+    std::vector<Component*>& compact();
     int which_;
     std::vector<Component*> items_;
     size_t holes_ = 0;
@@ -169,13 +173,17 @@ public:
     size_t liveRoutines = 0;
     uint64_t activity = 0;  // resumes and calls, so idle runs see progress
     uint64_t repolls = 0;   // resumes of polls that waited for the next frame again (counted in activity too)
-    // Records whose wait is a condition: deadlines of a frame recheck conditions only when
-    // there are some. Every change of a record's wait goes through setWaitKind.
+    // Records whose wait is a condition (or more: never fewer): deadlines of a frame
+    // recheck conditions only when there are some. A wait begins on a record that waits
+    // for nothing (its resume or start ended the last), and ends in resume or kill.
     size_t conditionWaits = 0;
-    void setWaitKind(RoutineState& s, WaitKind kind) {
-        if (s.wait == WaitKind::Condition && conditionWaits) --conditionWaits;
+    void beginWait(RoutineState& s, WaitKind kind) {
         if (kind == WaitKind::Condition) ++conditionWaits;
         s.wait = kind;
+    }
+    void endWait(RoutineState& s) {
+        if (s.wait == WaitKind::Condition && conditionWaits) --conditionWaits;
+        s.wait = WaitKind::None;
     }
 
     // --- frame ---
@@ -227,7 +235,7 @@ public:
         if (w.walking == 0) dropCopy(copy, w);
     }
     // Scratch lists of the frame's waits, kept for their capacity.
-    std::vector<std::shared_ptr<RoutineState>> waitersRun, endOfFrameRun;
+    std::vector<std::shared_ptr<RoutineState>> waitersRun, waitersKept, endOfFrameRun;
     int nextHookId = 1;
     bool inStep = false;
     bool inDeadlines = false;

@@ -48,7 +48,7 @@ void PhaseList::remove(Component* c) {
     ++holes_;
 }
 
-std::vector<Component*>& PhaseList::prepare() {
+std::vector<Component*>& PhaseList::compact() {
     // Members before the first that moved keep their slots.
     size_t from = items_.size();
     if (holes_) {

@@ -82,7 +82,7 @@ void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) {
     // The awaiting record is found through its owner's list or the engine's.
     std::shared_ptr<RoutineState> self = core().recordOf(s);
     if (self) other->awaitedBy.push_back(self);
-    core().setWaitKind(*s, WaitKind::Routine);
+    core().beginWait(*s, WaitKind::Routine);
     ++s->waitSeq;
 }
 
@@ -98,7 +98,7 @@ namespace detail {
 void setWait(Routine::Handle h, WaitKind kind, double seconds) {
     RoutineState* s = h.promise().state;
     if ((kind == WaitKind::GameSeconds || kind == WaitKind::RealSeconds) && !(seconds > 0)) kind = WaitKind::NextFrame;
-    core().setWaitKind(*s, kind);
+    core().beginWait(*s, kind);
     ++s->waitSeq;
     s->frameStamp = Time::frameCount();
     s->tickStamp = core().tick;
@@ -163,7 +163,7 @@ void EngineCore::kill(const std::shared_ptr<RoutineState>& s) {
         }
     }
     ++s->waitSeq;
-    setWaitKind(*s, WaitKind::None);
+    endWait(*s);
     s->condition = nullptr;
     if (s->root) {
         auto h = s->root;
@@ -213,7 +213,7 @@ void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
     ++activity;
     const bool fromNextFrame = s->wait == WaitKind::NextFrame;
     s->running = true;
-    setWaitKind(*s, WaitKind::None);
+    endWait(*s);
     ++s->waitSeq;
     s->condition = nullptr;
     if (s->awaited) {
@@ -315,43 +315,38 @@ bool EngineCore::checkCondition(const std::shared_ptr<RoutineState>& s) {
 
 void EngineCore::runFrameWaiters() {
     int64_t frame = Time::frameCount();
-    // The walk compacts the list in place: kept records slide to the front in their order,
-    // and waits begun while these ran (appended behind the walked part) follow them. The
-    // records it let go are held in a scratch list (kept for its capacity) until the ready
-    // ones have run, as a copy of the list held them.
-    auto& held = waitersRun;
-    held.clear();
-    const size_t n = frameWaiters.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        // Taken out first: a resume appends to the list, which may move its storage.
-        std::shared_ptr<RoutineState> s = std::move(frameWaiters[i]);
-        bool keep = false;
-        if (s->done || (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition)) {
-            // stale: the record ended or waits for something else now
-        } else if (ownerGone(*s)) {
+    // Scratch lists kept for their capacity: no allocation in a frame like the last.
+    auto& list = waitersRun;
+    auto& keep = waitersKept;
+    list.swap(frameWaiters);
+    for (auto& s : list) {
+        if (s->done || (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition)) continue;
+        if (ownerGone(*s)) {
             stop(s);
-        } else if (s->frameStamp >= frame) {
-            keep = true;
-        } else {
-            uint64_t seq = s->waitSeq;
-            if (s->wait == WaitKind::NextFrame || checkCondition(s))
-                resume(s);
-            else
-                keep = s->waitSeq == seq;
+            continue;
         }
-        if (keep)
-            frameWaiters[kept++] = std::move(s);
-        else
-            held.push_back(std::move(s));
+        // A kept record moves on: the list it goes to holds it as the walk's list did.
+        if (s->frameStamp >= frame) {
+            keep.push_back(std::move(s));
+            continue;
+        }
+        uint64_t seq = s->waitSeq;
+        if (s->wait == WaitKind::NextFrame || checkCondition(s)) {
+            resume(s);
+        } else if (s->waitSeq == seq) {
+            keep.push_back(std::move(s));
+        }
     }
-    if (kept < n) {
-        std::move(frameWaiters.begin() + static_cast<std::ptrdiff_t>(n), frameWaiters.end(),
-                  frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept));
-        frameWaiters.resize(frameWaiters.size() - (n - kept));
+    // Waits begun while these ran were appended to frameWaiters; the kept ones go first
+    // (most frames keep none: the appended ones are the list as it is).
+    if (!keep.empty()) {
+        keep.insert(keep.end(), std::make_move_iterator(frameWaiters.begin()),
+                    std::make_move_iterator(frameWaiters.end()));
+        frameWaiters.swap(keep);
+        keep.clear();
     }
     runReady();
-    held.clear();  // after the ready ones ran, as the records of this frame's walk were held
+    list.clear();  // after the ready ones ran, as the records of this frame's walk were held
 }
 
 void EngineCore::recheckConditions() {
@@ -417,15 +412,19 @@ void EngineCore::runEndOfFrame() {
 }
 
 namespace {
-bool stale(const EngineCore::Timed& t) {
+inline bool stale(const EngineCore::Timed& t) {
     if (t.routine) return t.routine->done || t.routine->waitSeq != t.waitSeq;
     return !t.invoke || t.invoke->cancelled || t.invoke->seq != t.waitSeq;
 }
-void dropStale(std::vector<EngineCore::Timed>& q) {
+[[gnu::noinline]] void popStale(std::vector<EngineCore::Timed>& q) {
     while (!q.empty() && stale(q.front())) {
         std::pop_heap(q.begin(), q.end(), EngineCore::Later{});
         q.pop_back();
     }
+}
+// Asked several times a frame, and mostly the earliest entry is live.
+inline void dropStale(std::vector<EngineCore::Timed>& q) {
+    if (!q.empty() && stale(q.front())) popStale(q);
 }
 }  // namespace
 
@@ -582,8 +581,7 @@ void EngineCore::clearRoutines() {
             for (auto& inv : c->invokes_) inv->cancelled = true;
             c->invokes_.clear();
         }
-    for (auto& s : frameWaiters)
-        if (s) all.push_back(s);  // a reset from inside the frame's walk finds the walked places empty
+    for (auto& s : frameWaiters) all.push_back(s);
     for (auto& s : endOfFrameWaiters) all.push_back(s);
     for (auto& t : gameQueue)
         if (t.routine) all.push_back(t.routine);
