@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/engine/BlockCache.h"
+
 namespace engine {
 
 namespace {
@@ -14,7 +16,7 @@ uint64_t structureVersion() { return objectStructureVersion.load(std::memory_ord
 
 void structureChanged() { objectStructureVersion.fetch_add(1, std::memory_order_relaxed); }
 
-Object::Object() : id_(nextId++), liveness_(std::make_shared<Liveness>()) {
+Object::Object() : id_(nextId++), liveness_(std::allocate_shared<Liveness>(BlockCache<Liveness>{})) {
     liveness_->object = this;
     structureChanged();  // a new object may take a freed one's address
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/BlockCache.h"
 #include "platform/engine/EngineCore.h"
 #include "platform/engine/Time.h"
 
@@ -242,7 +243,7 @@ void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
 
 RoutineHandle EngineCore::start(Component* owner, const std::string& name, Routine r) {
     if (!r.valid()) return RoutineHandle();
-    auto s = std::make_shared<RoutineState>();
+    auto s = std::allocate_shared<RoutineState>(BlockCache<RoutineState>{});
     if (!name.empty()) s->name = name;
     s->owned = owner != nullptr;
     s->owner = Ref<Component>(owner);
