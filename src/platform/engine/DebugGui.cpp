@@ -19,7 +19,10 @@ struct State {
     std::vector<GuiField> lastFields;
     std::map<std::size_t, std::string> typed;    // for the coming pass
     std::map<std::size_t, std::string> typing;   // taken by the running pass
+    // The name of the drawer whose onGUI runs, while `drawing`; kept between passes so a
+    // frame like the last copies no name.
     std::string owner;
+    bool drawing = false;
     std::vector<GuiBehaviour*> walked;
     int walking = 0;
     bool installed = false;
@@ -50,7 +53,7 @@ void DebugGui::remove(GuiBehaviour* b) {
 
 void DebugGui::label(const Rect& rect, const std::string& text, const GuiStyle& style) {
     State& s = state();
-    s.recording.push_back(GuiLabel{rect, text, style, s.owner, Time::frameCount()});
+    s.recording.push_back(GuiLabel{rect, text, style, s.drawing ? s.owner : std::string(), Time::frameCount()});
 }
 
 std::string DebugGui::textField(const Rect& rect, const std::string& text) {
@@ -61,7 +64,7 @@ std::string DebugGui::textField(const Rect& rect, const std::string& text) {
         shown = std::move(it->second);
         s.typing.erase(it);
     }
-    s.recordingFields.push_back(GuiField{rect, shown, s.owner, Time::frameCount()});
+    s.recordingFields.push_back(GuiField{rect, shown, s.drawing ? s.owner : std::string(), Time::frameCount()});
     return shown;
 }
 
@@ -82,7 +85,7 @@ void DebugGui::runPass() {
     State& s = state();
     // Most frames have no overlay and nothing recorded: such a pass changes nothing.
     if (s.drawers.empty() && s.typed.empty() && s.typing.empty() && s.recording.empty() && s.last.empty() &&
-        s.recordingFields.empty() && s.lastFields.empty() && s.owner.empty())
+        s.recordingFields.empty() && s.lastFields.empty() && !s.drawing)
         return;
     // Typing waits for a pass: fields drawn outside one do not take it.
     if (!s.typed.empty() || !s.typing.empty()) {
@@ -103,6 +106,7 @@ void DebugGui::runPass() {
         for (GuiBehaviour* b : drawers) {
             if (!b->isAlive() || !b->isActiveAndEnabled()) continue;
             if (s.owner != b->name()) s.owner = b->name();
+            s.drawing = true;
             try {
                 b->onGUI();
             } catch (const std::exception& e) {
@@ -112,7 +116,7 @@ void DebugGui::runPass() {
             }
         }
     }
-    s.owner.clear();
+    s.drawing = false;
     // The pass's lists trade places, so a frame like the last allocates none.
     s.last.swap(s.recording);
     s.recording.clear();
@@ -131,6 +135,7 @@ void DebugGui::resetForTests() {
     s.typed.clear();
     s.typing.clear();
     s.owner.clear();
+    s.drawing = false;
 }
 
 }  // namespace engine

@@ -317,10 +317,10 @@ public:
     void stop(const std::shared_ptr<RoutineState>& s);
     void kill(const std::shared_ptr<RoutineState>& s);
     void finish(const std::shared_ptr<RoutineState>& s);
-    void resume(const std::shared_ptr<RoutineState>& s);
+    void resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take = nullptr);
     void stopAll(Component* c);
     std::shared_ptr<RoutineState> recordOf(const RoutineState* s);
-    void schedule(const std::shared_ptr<RoutineState>& s);
+    void schedule(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take = nullptr);
     void schedule(const std::shared_ptr<detail::PendingInvoke>& inv);
     void runFrameWaiters();
     void runReady();

@@ -319,6 +319,29 @@ TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate) {
     EXPECT_EQ(*order, (std::vector<std::string>{"lateUpdate", "lateUpdate", "endOfFrame"}));
 }
 
+Routine nextFrameThenEnd(std::shared_ptr<std::vector<std::string>> order) {
+    for (int i = 0; i < 2; ++i) {
+        co_await NextFrame();
+        order->push_back("next");
+        co_await WaitForEndOfFrame();
+        order->push_back("endOfFrame");
+    }
+}
+
+// Resumed by the frame's walk of its waiters, a routine that then waits for the frame's end
+// runs after lateUpdate in the same frame, each frame.
+TEST_F(RoutineTest, AWaitForTheEndOfFrameBegunInTheWalkOfWaitersEndsThatFrame) {
+    auto* go = GameObject::create("host");
+    auto order = std::make_shared<std::vector<std::string>>();
+    auto* host = go->addComponent<Host>();
+    go->addComponent<LateRecorder>()->order = order;
+    auto h = host->startRoutine(nextFrameThenEnd(order));
+    step(3);
+    EXPECT_EQ(*order, (std::vector<std::string>{"next", "lateUpdate", "endOfFrame", "next", "lateUpdate", "endOfFrame",
+                                                "lateUpdate"}));
+    EXPECT_TRUE(h.isDone());
+}
+
 TEST_F(RoutineTest, DelayedCallRunsInGameTimeAndIsCancelledWithItsComponent) {
     auto* host = GameObject::create("host")->addComponent<Host>();
     int calls = 0;

@@ -209,34 +209,35 @@ void EngineCore::finish(const std::shared_ptr<RoutineState>& s) {
     s->awaitedBy.clear();
 }
 
-void EngineCore::resume(const std::shared_ptr<RoutineState>& s) {
+void EngineCore::resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take) {
     if (s->done || !s->current) return;
+    RoutineState* const st = s.get();  // `s` may be taken by the list its next wait goes to
     ++activity;
-    const bool fromNextFrame = s->wait == WaitKind::NextFrame;
-    s->running = true;
-    endWait(*s);
-    ++s->waitSeq;
-    s->condition = nullptr;
-    if (s->awaited) {
-        --s->awaited->waiters;
-        s->awaited.reset();
+    const bool fromNextFrame = st->wait == WaitKind::NextFrame;
+    st->running = true;
+    endWait(*st);
+    ++st->waitSeq;
+    st->condition = nullptr;
+    if (st->awaited) {
+        --st->awaited->waiters;
+        st->awaited.reset();
     }
-    s->current.resume();
-    s->running = false;
-    s->repolling = fromNextFrame && s->wait == WaitKind::NextFrame && !s->done;
-    if (s->repolling) ++repolls;
-    if (s->root && s->root.done())
+    st->current.resume();
+    st->running = false;
+    st->repolling = fromNextFrame && st->wait == WaitKind::NextFrame && !st->done;
+    if (st->repolling) ++repolls;
+    if (st->root && st->root.done())
         finish(s);
-    else if (s->stopRequested)
+    else if (st->stopRequested)
         kill(s);
     else
-        schedule(s);
+        schedule(s, take);
     // Drop finished records from their lists.
-    if (s->done) {
-        if (s->owned) {
-            if (Component* c = s->owner.get()) eraseFrom(c->routines_, s.get());
+    if (st->done) {
+        if (st->owned) {
+            if (Component* c = st->owner.get()) eraseFrom(c->routines_, st);
         } else {
-            eraseFrom(engineRoutines, s.get());
+            eraseFrom(engineRoutines, st);
         }
     }
 }
@@ -274,12 +275,24 @@ void EngineCore::stopAll(Component* c) {
         if (!s->done) c->routines_.push_back(s);
 }
 
-// Puts a routine that just suspended where its wait will find it.
-void EngineCore::schedule(const std::shared_ptr<RoutineState>& s) {
+// Puts a routine that just suspended where its wait will find it. With `take` (the walk
+// of the frame's waiters passes the place that holds `s`), a list of the frame's waits
+// takes that hold over instead of a copy: the record is held all the same.
+void EngineCore::schedule(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take) {
     switch (s->wait) {
         case WaitKind::NextFrame:
-        case WaitKind::Condition: frameWaiters.push_back(s); break;
-        case WaitKind::EndOfFrame: endOfFrameWaiters.push_back(s); break;
+        case WaitKind::Condition:
+            if (take)
+                frameWaiters.push_back(std::move(*take));
+            else
+                frameWaiters.push_back(s);
+            break;
+        case WaitKind::EndOfFrame:
+            if (take)
+                endOfFrameWaiters.push_back(std::move(*take));
+            else
+                endOfFrameWaiters.push_back(s);
+            break;
         case WaitKind::GameSeconds:
             gameQueue.push_back({s->until, nextSeq++, s, nullptr, s->waitSeq});
             std::push_heap(gameQueue.begin(), gameQueue.end(), Later{});
@@ -333,7 +346,7 @@ void EngineCore::runFrameWaiters() {
         }
         uint64_t seq = s->waitSeq;
         if (s->wait == WaitKind::NextFrame || checkCondition(s)) {
-            resume(s);
+            resume(s, &s);  // `s` may be empty after: its next frame wait holds the record
         } else if (s->waitSeq == seq) {
             keep.push_back(std::move(s));
         }
