@@ -851,10 +851,11 @@ bool plainJson(const Value& v, JsonText& out) {
             const auto& s = v.get_ref<const Value::string_t&>();
             return plainJsonText(std::string_view(s.data(), s.size()), out);
         }
+        // Over the containers themselves: the library's iterators check their kind at every step.
         case Value::value_t::array: {
             out.put('[');
             bool first = true;
-            for (const auto& e : v) {
+            for (const auto& e : v.get_ref<const Value::array_t&>()) {
                 if (!first) out.put(',');
                 first = false;
                 if (!plainJson(e, out)) return false;
@@ -865,13 +866,12 @@ bool plainJson(const Value& v, JsonText& out) {
         case Value::value_t::object: {
             out.put('{');
             bool first = true;
-            for (auto it = v.begin(); it != v.end(); ++it) {
+            for (const auto& [k, e] : v.get_ref<const Value::object_t&>()) {
                 if (!first) out.put(',');
                 first = false;
-                const auto& k = it.key();
                 if (!plainJsonText(std::string_view(k.data(), k.size()), out)) return false;
                 out.put(':');
-                if (!plainJson(it.value(), out)) return false;
+                if (!plainJson(e, out)) return false;
             }
             out.put('}');
             return true;
