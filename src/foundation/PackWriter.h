@@ -183,7 +183,7 @@ private:
         *room(1) = b;
         ++p_;
     }
-    [[gnu::always_inline]] void bytes(const void* data, size_t n) {
+    void bytes(const void* data, size_t n) {
         uint8_t* p = room(n);
         copy(p, data, n);
         p_ = p + n;
@@ -194,9 +194,9 @@ private:
             grow(n);
         return p_;
     }
-    // The short copies of a save (entry heads, names: most under 64 bytes) in a few moves
+    // The short copies of a save (entry heads, names: most under 32 bytes) in a few moves
     // each, not a call of memcpy, which was a tenth of a save for them.
-    [[gnu::always_inline]] static void copy(uint8_t* p, const void* data, size_t n) {
+    static void copy(uint8_t* p, const void* data, size_t n) {
         const auto* s = static_cast<const uint8_t*>(data);
         if (n <= 16) {
             if (n >= 8) {
@@ -213,9 +213,6 @@ private:
         } else if (n <= 32) {
             std::memcpy(p, s, 16);
             std::memcpy(p + n - 16, s + n - 16, 16);
-        } else if (n <= 64) {
-            std::memcpy(p, s, 32);
-            std::memcpy(p + n - 32, s + n - 32, 32);
         } else {
             std::memcpy(p, s, n);
         }
