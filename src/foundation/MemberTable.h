@@ -435,12 +435,25 @@ public:
         if (!slots_.empty() && want > slots_.size()) rehash(want);
     }
     size_t size() const { return used_; }
-
-private:
+    // The table's array, emptied, for the next scope that writes (see IdentityGuard), and
+    // taking such an array back: a save's table is some tens of kilobytes, and a fresh one
+    // cost its allocation and a rehash at every save.
     struct Slot {
         const void* key = nullptr;
         int64_t id = 0;
     };
+    std::vector<Slot> takeSlots() {
+        if (used_) std::memset(static_cast<void*>(slots_.data()), 0, slots_.size() * sizeof(Slot));
+        used_ = 0;
+        return std::move(slots_);
+    }
+    void adoptSlots(std::vector<Slot>&& slots) {
+        if (!slots_.empty() || slots.size() < room_) return;  // too small: a fresh one, sized by reserve
+        slots_ = std::move(slots);
+        used_ = 0;
+    }
+
+private:
     size_t mask() const { return slots_.size() - 1; }
     size_t home(const void* key) const {
         auto k = reinterpret_cast<uintptr_t>(key);
@@ -488,19 +501,32 @@ public:
             own_->marking = marking;
             // A save or copy meets every shared object of a run state (near a thousand): room
             // for them at once rather than a rehash at every doubling.
-            if (marking) own_->written.reserve(1024);
+            if (marking) {
+                own_->written.reserve(1024);
+                own_->written.adoptSlots(std::move(spareSlots()));
+            }
             scope_ = &*own_;
             IdentityScope::current() = scope_;
         }
     }
     ~IdentityGuard() {
-        if (own_) IdentityScope::current() = nullptr;
+        if (!own_) return;
+        IdentityScope::current() = nullptr;
+        if (own_->marking) {
+            auto slots = own_->written.takeSlots();
+            if (!slots.empty()) spareSlots() = std::move(slots);
+        }
     }
     IdentityGuard(const IdentityGuard&) = delete;
     IdentityGuard& operator=(const IdentityGuard&) = delete;
     IdentityScope& scope() { return *scope_; }
 
 private:
+    // The emptied table of the last scope that wrote, for the next one on this thread.
+    static std::vector<WrittenObjects::Slot>& spareSlots() {
+        thread_local std::vector<WrittenObjects::Slot> spare;
+        return spare;
+    }
     IdentityScope* scope_;
     std::optional<IdentityScope> own_;
 };
@@ -546,8 +572,7 @@ void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
                 w.nil();  // a cycle back to an object being written
                 return;
             }
-            w.mapHeader(1);
-            w.text("r");
+            w.raw(std::string_view("\x81\xA1r", 3));  // {"r": id}
             w.integer(*seen);
             return;
         }
@@ -961,6 +986,7 @@ struct EntryHeads {
     std::string json;            // [name+"+json", "string", ...
     std::vector<std::string> itemKey;    // [name+"+Item"+i+"+k", key type, ...  (i < kPreparedItems)
     std::vector<std::string> itemValue;  // [name+"+Item"+i+"+v", ...
+    std::vector<std::string> itemValueTyped;  // the same with valueType after it
     std::string valueType;               // the dictionary's value type, as a text
     // Pairs past these are written item by item.
     static constexpr size_t kPreparedItems = 64;
@@ -1013,6 +1039,7 @@ std::shared_ptr<const EntryHeads> makeEntryHeads(const std::string& name) {
             std::string_view index = itemIndex(digits, i);
             h->itemKey.push_back(packedText({name, "+Item", index, "+k"}, 3, keyType));
             h->itemValue.push_back(packedText({name, "+Item", index, "+v"}, 3));
+            h->itemValueTyped.push_back(h->itemValue.back() + h->valueType);
         }
     } else {
         h->value = packedText({name}, 3, saveTypeName(descOf<M>()));
@@ -1021,8 +1048,9 @@ std::shared_ptr<const EntryHeads> makeEntryHeads(const std::string& name) {
     return h;
 }
 
-// A loose dictionary's text, as dump(-1, ' ', false, replace) writes it (SerializationHelper).
-const std::string& looseText(const Value& v);
+// A loose dictionary's text, as dump(-1, ' ', false, replace) writes it (SerializationHelper);
+// valid until the next call on the thread.
+std::string_view looseText(const Value& v);
 
 template <typename D>
 void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
@@ -1049,8 +1077,15 @@ void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
         if (itemHead(h.itemKey, i, "+k")) w.text(saveTypeName(descOf<K>()));
         if constexpr (IsObjectKey<K>::value) Codec<K>::pack(w, k);
         else packSavedKey(w, k);
-        itemHead(h.itemValue, i, "+v");
-        w.raw(Codec<V>::packsNull(e) ? kNullText : std::string_view(h.valueType));
+        if (Codec<V>::packsNull(e)) {
+            itemHead(h.itemValue, i, "+v");
+            w.raw(kNullText);
+        } else if (i < h.itemValueTyped.size()) [[likely]] {
+            w.raw(h.itemValueTyped[i]);
+        } else {
+            itemHead(h.itemValue, i, "+v");
+            w.raw(h.valueType);
+        }
         Codec<V>::pack(w, e);
         ++i;
     }
@@ -1162,7 +1197,10 @@ class MemberTable : public MemberTableBase {
 public:
     using Entry = MemberEntry<T>;
 
-    explicit MemberTable(std::string className) : MemberTableBase(std::move(className)) {}
+    explicit MemberTable(std::string className)
+        : MemberTableBase(std::move(className)),
+          packHead_(packHeadOf(className_, false)),
+          packHeadWithId_(packHeadOf(className_, true)) {}
 
     // A data member. Repeating a name replaces the earlier entry (a derived class may
     // redeclare a base member), keeping its place.
@@ -1308,15 +1346,12 @@ public:
         size_t count = 0;
         for (const auto& e : entries_)
             if (e.saved()) count += e.entryCount_ ? e.entryCount_(object) : 1;
-        w.mapHeader(id ? 3 : 2);
-        w.text("c");
-        w.text(className_);
-        w.text("e");
+        w.raw(id ? packHeadWithId_ : packHead_);
         w.arrayHeader(count);
         for (const auto& e : entries_)
             if (e.saved()) e.pack(object, w);
         if (id) {
-            w.text("i");
+            w.raw(std::string_view("\xA1i", 2));
             w.integer(id);
         }
     }
@@ -1357,6 +1392,19 @@ public:
     void fromValueErased(void* object, const Value& value) const override { fromValue(*static_cast<T*>(object), value); }
 
 private:
+    // The fixed start of the object's save bytes: {"c": class name, "e": (and "i" to come).
+    static std::string packHeadOf(const std::string& className, bool withId) {
+        std::vector<uint8_t> bytes;
+        {
+            PackWriter w(bytes);
+            w.mapHeader(withId ? 3 : 2);
+            w.text("c");
+            w.text(className);
+            w.text("e");
+        }
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::string packHead_, packHeadWithId_;
     void add(Entry e) {
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].name_ == e.name_) {

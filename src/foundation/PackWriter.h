@@ -18,90 +18,73 @@
 // Appends to `out`. The writer works in the vector's whole room (its size is set to the
 // capacity meanwhile: a save writes some hundred thousand small items, and a push of each one
 // with its own check of size was most of the cost of writing them); the vector gets its true
-// size back when the writer ends, so nothing else may use the vector in between.
+// size back when the writer ends, so nothing else may use the vector in between. Each item
+// checks its room once, for its largest form, and is written through a cursor the writer
+// holds (not through the vector), so the small writers inline into their callers.
 class PackWriter {
 public:
-    explicit PackWriter(std::vector<uint8_t>& out) : out_(out), at_(out.size()) {
-        out_.resize(std::max<size_t>(out_.capacity(), at_ + 256));
+    explicit PackWriter(std::vector<uint8_t>& out) : out_(out) {
+        const size_t at = out_.size();
+        out_.resize(std::max<size_t>(out_.capacity(), at + 256));
+        p_ = out_.data() + at;
+        end_ = out_.data() + out_.size();
     }
     // Writes `out` over from its start, in the room its old bytes take: a buffer kept from
     // save to save keeps its size, so its bytes are not zeroed again before each save (the
     // vector fills every byte it grows by; that was a tenth of a save).
     struct Overwrite {};
-    PackWriter(std::vector<uint8_t>& out, Overwrite) : out_(out), at_(0) {
+    PackWriter(std::vector<uint8_t>& out, Overwrite) : out_(out) {
         if (out_.size() < 256) out_.resize(std::max<size_t>(out_.capacity(), 256));
+        p_ = out_.data();
+        end_ = out_.data() + out_.size();
     }
-    ~PackWriter() { out_.resize(at_); }
+    ~PackWriter() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
     PackWriter(const PackWriter&) = delete;
     PackWriter& operator=(const PackWriter&) = delete;
 
     void nil() { byte(0xC0); }
     void boolean(bool b) { byte(b ? 0xC3 : 0xC2); }
     void integer(int64_t n) {
+        uint8_t* p = room(9);
         if (n >= 0) {
-            unsignedInteger(static_cast<uint64_t>(n));
+            p = putUnsigned(p, static_cast<uint64_t>(n));
         } else if (n >= -32) {
-            byte(static_cast<uint8_t>(static_cast<int8_t>(n)));
+            *p++ = static_cast<uint8_t>(static_cast<int8_t>(n));
         } else if (n >= INT8_MIN) {
-            byte(0xD0);
-            be<uint8_t>(static_cast<uint8_t>(static_cast<int8_t>(n)));
+            *p++ = 0xD0;
+            *p++ = static_cast<uint8_t>(static_cast<int8_t>(n));
         } else if (n >= INT16_MIN) {
-            byte(0xD1);
-            be<uint16_t>(static_cast<uint16_t>(static_cast<int16_t>(n)));
+            *p++ = 0xD1;
+            p = be<uint16_t>(p, static_cast<uint16_t>(static_cast<int16_t>(n)));
         } else if (n >= INT32_MIN) {
-            byte(0xD2);
-            be<uint32_t>(static_cast<uint32_t>(static_cast<int32_t>(n)));
+            *p++ = 0xD2;
+            p = be<uint32_t>(p, static_cast<uint32_t>(static_cast<int32_t>(n)));
         } else {
-            byte(0xD3);
-            be<uint64_t>(static_cast<uint64_t>(n));
+            *p++ = 0xD3;
+            p = be<uint64_t>(p, static_cast<uint64_t>(n));
         }
+        p_ = p;
     }
-    void unsignedInteger(uint64_t n) {
-        if (n < 128) {
-            byte(static_cast<uint8_t>(n));
-        } else if (n <= UINT8_MAX) {
-            byte(0xCC);
-            be<uint8_t>(static_cast<uint8_t>(n));
-        } else if (n <= UINT16_MAX) {
-            byte(0xCD);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else if (n <= UINT32_MAX) {
-            byte(0xCE);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        } else {
-            byte(0xCF);
-            be<uint64_t>(n);
-        }
-    }
+    void unsignedInteger(uint64_t n) { p_ = putUnsigned(room(9), n); }
     void number(double d) {
+        uint8_t* p = room(9);
         if (d >= static_cast<double>(std::numeric_limits<float>::lowest()) &&
             d <= static_cast<double>(std::numeric_limits<float>::max()) &&
             static_cast<double>(static_cast<float>(d)) == d) {
-            byte(0xCA);
-            be<uint32_t>(std::bit_cast<uint32_t>(static_cast<float>(d)));
+            *p++ = 0xCA;
+            p = be<uint32_t>(p, std::bit_cast<uint32_t>(static_cast<float>(d)));
         } else {
-            byte(0xCB);
-            be<uint64_t>(std::bit_cast<uint64_t>(d));
+            *p++ = 0xCB;
+            p = be<uint64_t>(p, std::bit_cast<uint64_t>(d));
         }
+        p_ = p;
     }
-    void textHeader(size_t n) {
-        if (n <= 31) {
-            byte(static_cast<uint8_t>(0xA0 | n));
-        } else if (n <= UINT8_MAX) {
-            byte(0xD9);
-            be<uint8_t>(static_cast<uint8_t>(n));
-        } else if (n <= UINT16_MAX) {
-            byte(0xDA);
-            be<uint16_t>(static_cast<uint16_t>(n));
-        } else {
-            byte(0xDB);
-            be<uint32_t>(static_cast<uint32_t>(n));
-        }
-    }
+    void textHeader(size_t n) { p_ = putTextHeader(room(5), n); }
     void raw(std::string_view s) { bytes(s.data(), s.size()); }
     void text(std::string_view s) {
-        textHeader(s.size());
-        raw(s);
+        uint8_t* p = putTextHeader(room(5 + s.size()), s.size());
+        copy(p, s.data(), s.size());
+        p_ = p + s.size();
     }
     // A text made of several parts, without joining them first.
     void text(std::initializer_list<std::string_view> parts) {
@@ -111,57 +94,63 @@ public:
         for (auto p : parts) raw(p);
     }
     void arrayHeader(size_t n) {
+        uint8_t* p = room(5);
         if (n <= 15) {
-            byte(static_cast<uint8_t>(0x90 | n));
+            *p++ = static_cast<uint8_t>(0x90 | n);
         } else if (n <= UINT16_MAX) {
-            byte(0xDC);
-            be<uint16_t>(static_cast<uint16_t>(n));
+            *p++ = 0xDC;
+            p = be<uint16_t>(p, static_cast<uint16_t>(n));
         } else {
-            byte(0xDD);
-            be<uint32_t>(static_cast<uint32_t>(n));
+            *p++ = 0xDD;
+            p = be<uint32_t>(p, static_cast<uint32_t>(n));
         }
+        p_ = p;
     }
     void mapHeader(size_t n) {
+        uint8_t* p = room(5);
         if (n <= 15) {
-            byte(static_cast<uint8_t>(0x80 | (n & 0xF)));
+            *p++ = static_cast<uint8_t>(0x80 | (n & 0xF));
         } else if (n <= UINT16_MAX) {
-            byte(0xDE);
-            be<uint16_t>(static_cast<uint16_t>(n));
+            *p++ = 0xDE;
+            p = be<uint16_t>(p, static_cast<uint16_t>(n));
         } else {
-            byte(0xDF);
-            be<uint32_t>(static_cast<uint32_t>(n));
+            *p++ = 0xDF;
+            p = be<uint32_t>(p, static_cast<uint32_t>(n));
         }
+        p_ = p;
     }
     void binary(const Value::binary_t& b) {
         binary(b.data(), b.size(), b.has_subtype(), b.has_subtype() ? static_cast<int8_t>(b.subtype()) : 0);
     }
     // Bytes with no subtype (binary) or with one (extension).
     void binary(const uint8_t* data, size_t n, bool ext = false, int8_t subtype = 0) {
+        uint8_t* p = room(6);
         if (n <= UINT8_MAX) {
             if (ext) {
                 switch (n) {
-                    case 1: byte(0xD4); break;
-                    case 2: byte(0xD5); break;
-                    case 4: byte(0xD6); break;
-                    case 8: byte(0xD7); break;
-                    case 16: byte(0xD8); break;
+                    case 1: *p++ = 0xD4; break;
+                    case 2: *p++ = 0xD5; break;
+                    case 4: *p++ = 0xD6; break;
+                    case 8: *p++ = 0xD7; break;
+                    case 16: *p++ = 0xD8; break;
                     default:
-                        byte(0xC7);
-                        be<uint8_t>(static_cast<uint8_t>(n));
+                        *p++ = 0xC7;
+                        *p++ = static_cast<uint8_t>(n);
                         break;
                 }
             } else {
-                byte(0xC4);
-                be<uint8_t>(static_cast<uint8_t>(n));
+                *p++ = 0xC4;
+                *p++ = static_cast<uint8_t>(n);
             }
         } else if (n <= UINT16_MAX) {
-            byte(ext ? 0xC8 : 0xC5);
-            be<uint16_t>(static_cast<uint16_t>(n));
+            *p++ = ext ? 0xC8 : 0xC5;
+            p = be<uint16_t>(p, static_cast<uint16_t>(n));
         } else {
-            byte(ext ? 0xC9 : 0xC6);
-            be<uint32_t>(static_cast<uint32_t>(n));
+            *p++ = ext ? 0xC9 : 0xC6;
+            p = be<uint32_t>(p, static_cast<uint32_t>(n));
         }
-        if (ext) byte(static_cast<uint8_t>(subtype));
+        if (ext) *p++ = static_cast<uint8_t>(subtype);
+        p_ = p;
         bytes(data, n);
     }
     // Any loose value, as the JSON library writes it.
@@ -190,15 +179,75 @@ public:
     }
 
 private:
-    void byte(uint8_t b) { *room(1) = b; }
-    void bytes(const void* data, size_t n) {
-        if (n) std::memcpy(room(n), data, n);
+    void byte(uint8_t b) {
+        *room(1) = b;
+        ++p_;
     }
+    void bytes(const void* data, size_t n) {
+        uint8_t* p = room(n);
+        copy(p, data, n);
+        p_ = p + n;
+    }
+    // The cursor, with at least n bytes of room after it (the cursor is not moved).
     uint8_t* room(size_t n) {
-        if (out_.size() - at_ < n) [[unlikely]]
+        if (static_cast<size_t>(end_ - p_) < n) [[unlikely]]
             grow(n);
-        uint8_t* p = out_.data() + at_;
-        at_ += n;
+        return p_;
+    }
+    // The short copies of a save (entry heads, names: most under 32 bytes) in a few moves
+    // each, not a call of memcpy, which was a tenth of a save for them.
+    static void copy(uint8_t* p, const void* data, size_t n) {
+        const auto* s = static_cast<const uint8_t*>(data);
+        if (n <= 16) {
+            if (n >= 8) {
+                std::memcpy(p, s, 8);
+                std::memcpy(p + n - 8, s + n - 8, 8);
+            } else if (n >= 4) {
+                std::memcpy(p, s, 4);
+                std::memcpy(p + n - 4, s + n - 4, 4);
+            } else if (n) {
+                p[0] = s[0];
+                p[n / 2] = s[n / 2];
+                p[n - 1] = s[n - 1];
+            }
+        } else if (n <= 32) {
+            std::memcpy(p, s, 16);
+            std::memcpy(p + n - 16, s + n - 16, 16);
+        } else {
+            std::memcpy(p, s, n);
+        }
+    }
+    static uint8_t* putUnsigned(uint8_t* p, uint64_t n) {
+        if (n < 128) {
+            *p++ = static_cast<uint8_t>(n);
+        } else if (n <= UINT8_MAX) {
+            *p++ = 0xCC;
+            *p++ = static_cast<uint8_t>(n);
+        } else if (n <= UINT16_MAX) {
+            *p++ = 0xCD;
+            p = be<uint16_t>(p, static_cast<uint16_t>(n));
+        } else if (n <= UINT32_MAX) {
+            *p++ = 0xCE;
+            p = be<uint32_t>(p, static_cast<uint32_t>(n));
+        } else {
+            *p++ = 0xCF;
+            p = be<uint64_t>(p, n);
+        }
+        return p;
+    }
+    static uint8_t* putTextHeader(uint8_t* p, size_t n) {
+        if (n <= 31) {
+            *p++ = static_cast<uint8_t>(0xA0 | n);
+        } else if (n <= UINT8_MAX) {
+            *p++ = 0xD9;
+            *p++ = static_cast<uint8_t>(n);
+        } else if (n <= UINT16_MAX) {
+            *p++ = 0xDA;
+            p = be<uint16_t>(p, static_cast<uint16_t>(n));
+        } else {
+            *p++ = 0xDB;
+            p = be<uint32_t>(p, static_cast<uint32_t>(n));
+        }
         return p;
     }
     // Out of line, so that room stays small enough to be inlined in every writer above.
@@ -206,15 +255,19 @@ private:
     // every byte it grows by (a kept buffer grows by a little from save to save); past it, by
     // doubling.
     [[gnu::noinline]] void grow(size_t n) {
-        const size_t want = at_ + n;
+        const size_t at = static_cast<size_t>(p_ - out_.data());
+        const size_t want = at + n;
         if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 16384)));
         else out_.resize(std::max(out_.size() * 2, want));
+        p_ = out_.data() + at;
+        end_ = out_.data() + out_.size();
     }
     template <typename U>
-    void be(U n) {
-        uint8_t* p = room(sizeof(U));
+    static uint8_t* be(uint8_t* p, U n) {
         for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<uint8_t>(n >> (8 * (sizeof(U) - 1 - i)));
+        return p + sizeof(U);
     }
     std::vector<uint8_t>& out_;
-    size_t at_;
+    uint8_t* p_ = nullptr;    // where the next byte goes
+    uint8_t* end_ = nullptr;  // the end of the vector's room
 };

@@ -758,6 +758,44 @@ TEST(SaveEncodingDirect, TheWrittenObjectsTableFindsWhatAPlainMapFinds) {
     }
 }
 
+// The table of written objects is kept from save to save on a thread, emptied: every save
+// writes each of its shared objects in full the first time it meets it, as a fresh table
+// would, whether the saves before it held the same objects, more of them (a larger kept
+// table) or none (a read in between).
+struct ManyLeaves {
+    std::vector<std::shared_ptr<Leaf>> leaves;
+    static const MemberTable<ManyLeaves>& members() {
+        static const MemberTable<ManyLeaves> table = MemberTable<ManyLeaves>("ManyLeaves").field("leaves", &ManyLeaves::leaves);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, EachSaveWritesItsSharedObjectsAsAFreshTableWould) {
+    auto graph = [](int count) {
+        ManyLeaves m;
+        for (int i = 0; i < count; ++i) m.leaves.push_back(std::make_shared<Leaf>(Leaf{i, "leaf"}));
+        m.leaves.push_back(m.leaves.front());  // one met twice: in full, then by reference
+        return m;
+    };
+    const ManyLeaves few = graph(3), many = graph(3000);
+    const auto fewBytes = referenceEncode(few);
+    const auto manyBytes = referenceEncode(many);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(SerializationHelper::encode(few) == fewBytes) << "the same objects again";
+        EXPECT_TRUE(SerializationHelper::encode(many) == manyBytes) << "after a smaller table";
+        EXPECT_TRUE(SerializationHelper::encode(few) == fewBytes) << "in the table a larger save grew";
+        auto back = SerializationHelper::decode<ManyLeaves>(fewBytes);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->leaves.size(), 4u);
+        EXPECT_EQ(back->leaves.front(), back->leaves.back());
+    }
+    // Each leaf once in full: a stale table would write a reference in place of one.
+    const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(few));
+    EXPECT_EQ(tree["e"][0][2][0]["e"][0][2], 0);
+    EXPECT_EQ(tree["e"][0][2][3], Value::object({{"r", tree["e"][0][2][0]["i"]}}));
+}
+
 // A loose dictionary's saved text is the library's text of it, whatever it holds: the plain
 // shapes written directly and every other through the library.
 struct LooseHolder {
@@ -780,6 +818,12 @@ TEST(SaveEncodingDirect, ALooseDictionaryIsSavedAsTheLibrarysText) {
         {"empty", Value::object()},
         {"whole numbers at their ends", unsignedMax},
         {"a float", Value::parse(R"({"rate":0.67,"big":1e300,"whole":100.0})")},
+        {"floats that are not finite, and signed zeros",
+         Value::object({{"nan", std::numeric_limits<double>::quiet_NaN()},
+                        {"inf", -std::numeric_limits<double>::infinity()},
+                        {"zero", -0.0},
+                        {"tiny", 1e-7},
+                        {"list", Value::array({0.0, 5e-324, 1.7976931348623157e308, 0.1f})}})},
         {"a quote and a backslash", Value::parse(R"({"q":"say \"hi\"","b":"a\\b"})")},
         {"a quoted key", Value::parse(R"({"k\"":1})")},
         {"control characters", Value::parse(R"({"n":"a\nb\tc\u0001"})")},

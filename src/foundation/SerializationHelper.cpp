@@ -2,13 +2,17 @@
 
 #include "foundation/PackWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -764,61 +768,112 @@ void settlePayload(const TypeDesc& d, Value& v, const Where& where) {
 
 namespace {
 
+// A JSON text written through a cursor into a buffer kept per thread (a push of each
+// character with its own check was most of the cost of writing one).
+class JsonText {
+public:
+    explicit JsonText(std::vector<char>& buffer) : buffer_(buffer) {
+        if (buffer_.size() < 256) buffer_.resize(256);
+        p_ = buffer_.data();
+        end_ = p_ + buffer_.size();
+    }
+    // The cursor, with at least n characters of room after it.
+    char* room(size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n) [[unlikely]]
+            grow(n);
+        return p_;
+    }
+    void moveTo(char* p) { p_ = p; }
+    void put(char c) {
+        *room(1) = c;
+        ++p_;
+    }
+    void put(std::string_view s) {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        p_ += s.size();
+    }
+    std::string_view view() const { return std::string_view(buffer_.data(), static_cast<size_t>(p_ - buffer_.data())); }
+
+private:
+    [[gnu::noinline]] void grow(size_t n) {
+        const size_t at = static_cast<size_t>(p_ - buffer_.data());
+        buffer_.resize(std::max(buffer_.size() * 2, at + n));
+        p_ = buffer_.data() + at;
+        end_ = buffer_.data() + buffer_.size();
+    }
+    std::vector<char>& buffer_;
+    char* p_;
+    char* end_;
+};
+
 // A text of printable ASCII other than the quote and the backslash: written as it is.
-bool plainJsonText(std::string_view s, std::string& out) {
+bool plainJsonText(std::string_view s, JsonText& out) {
     for (unsigned char c : s)
         if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
-    out += '"';
-    out.append(s);
-    out += '"';
+    char* p = out.room(s.size() + 2);
+    *p++ = '"';
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+    *p++ = '"';
+    out.moveTo(p);
     return true;
 }
 
-// The JSON text of a value that holds nothing but objects, lists, whole numbers, booleans,
-// nulls and plain texts, which every writer writes alike; false for anything else (a
-// float, a text to escape or check as UTF-8, bytes).
-bool plainJson(const Value& v, std::string& out) {
-    char digits[24];
+// The JSON text of a value that holds nothing but objects, lists, numbers, booleans, nulls
+// and plain texts, as the library writes it (a float by the library's own shortest digits,
+// a float that is not finite as null); false for anything else (a text to escape or check as
+// UTF-8, bytes).
+bool plainJson(const Value& v, JsonText& out) {
     switch (v.type()) {
-        case Value::value_t::null: out += "null"; return true;
-        case Value::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return true;
+        case Value::value_t::null: out.put("null"); return true;
+        case Value::value_t::boolean: out.put(v.get<bool>() ? std::string_view("true") : std::string_view("false")); return true;
         case Value::value_t::number_integer: {
-            auto res = std::to_chars(digits, digits + sizeof digits, v.get<int64_t>());
-            out.append(digits, res.ptr);
+            char* p = out.room(24);
+            out.moveTo(std::to_chars(p, p + 24, v.get<int64_t>()).ptr);
             return true;
         }
         case Value::value_t::number_unsigned: {
-            auto res = std::to_chars(digits, digits + sizeof digits, v.get<uint64_t>());
-            out.append(digits, res.ptr);
+            char* p = out.room(24);
+            out.moveTo(std::to_chars(p, p + 24, v.get<uint64_t>()).ptr);
+            return true;
+        }
+        case Value::value_t::number_float: {
+            const double d = v.get<double>();
+            if (!std::isfinite(d)) {
+                out.put("null");
+            } else {
+                char* p = out.room(64);  // the library's own number buffer
+                out.moveTo(nlohmann::detail::to_chars(p, p + 64, d));
+            }
             return true;
         }
         case Value::value_t::string: {
             const auto& s = v.get_ref<const Value::string_t&>();
             return plainJsonText(std::string_view(s.data(), s.size()), out);
         }
+        // Over the containers themselves: the library's iterators check their kind at every step.
         case Value::value_t::array: {
-            out += '[';
+            out.put('[');
             bool first = true;
-            for (const auto& e : v) {
-                if (!first) out += ',';
+            for (const auto& e : v.get_ref<const Value::array_t&>()) {
+                if (!first) out.put(',');
                 first = false;
                 if (!plainJson(e, out)) return false;
             }
-            out += ']';
+            out.put(']');
             return true;
         }
         case Value::value_t::object: {
-            out += '{';
+            out.put('{');
             bool first = true;
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                if (!first) out += ',';
+            for (const auto& [k, e] : v.get_ref<const Value::object_t&>()) {
+                if (!first) out.put(',');
                 first = false;
-                const auto& k = it.key();
                 if (!plainJsonText(std::string_view(k.data(), k.size()), out)) return false;
-                out += ':';
-                if (!plainJson(it.value(), out)) return false;
+                out.put(':');
+                if (!plainJson(e, out)) return false;
             }
-            out += '}';
+            out.put('}');
             return true;
         }
         default: return false;
@@ -828,13 +883,16 @@ bool plainJson(const Value& v, std::string& out) {
 }  // namespace
 
 // The library's writer goes through a virtual call per character: the loose dictionaries of
-// a run state (skill parameters: whole numbers and plain names) were a seventh of a save.
-const std::string& member_detail::looseText(const Value& v) {
-    thread_local std::string text;
-    text.clear();
+// a run state (skill parameters: whole numbers, rates and plain names) were a seventh of a
+// save.
+std::string_view member_detail::looseText(const Value& v) {
+    thread_local std::vector<char> buffer;
+    thread_local std::string escaped;
+    JsonText out(buffer);
+    if (plainJson(v, out)) return out.view();
     // Text from a server reply need not be UTF-8: such bytes are saved as U+FFFD.
-    if (!plainJson(v, text)) text = v.dump(-1, ' ', false, Value::error_handler_t::replace);
-    return text;
+    escaped = v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    return escaped;
 }
 
 namespace serialization_detail {

@@ -43,14 +43,18 @@ public:
 
     // Appends the state as the library writes it.
     void appendText(std::string& out) const {
-        char buffer[16];
+        // Written in place, in room for the longest text (ten digits and a blank a word, then
+        // the position), and cut to its length: a battle writes this beside every save.
+        const size_t at = out.size();
+        out.resize(at + kWords * 11 + 20);
+        char* p = out.data() + at;
+        char* const last = out.data() + out.size();
         for (size_t i = 0; i < kWords; ++i) {
-            auto end = std::to_chars(buffer, buffer + sizeof buffer, x_[i]).ptr;
-            out.append(buffer, end);
-            out.push_back(' ');
+            p = std::to_chars(p, last, x_[i]).ptr;
+            *p++ = ' ';
         }
-        auto end = std::to_chars(buffer, buffer + sizeof buffer, p_).ptr;
-        out.append(buffer, end);
+        p = std::to_chars(p, last, p_).ptr;
+        out.resize(static_cast<size_t>(p - out.data()));
     }
 
     // Reads a state from `text` where `at` stands (blanks before each number skipped), moving
