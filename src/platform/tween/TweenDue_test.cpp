@@ -139,3 +139,18 @@ TEST_F(TweenDueTest, EveryChangeOfADueMomentInsideAFrameIsSeen) {
         }
     }
 }
+
+// A step by the frame's delta (the frame hook's way, outside the engine's passes) moves
+// every tween: the due moments the engine gets afterwards in the same frame are worked
+// out again, not the ones kept from the frame's last pass.
+TEST_F(TweenDueTest, AStepByTheFrameDeltaIsSeenByTheNextDueMoment) {
+    float value = 0;
+    auto t = dueTween(&value, 1.0f);
+    Engine::step(0.25f);
+    // Current at the frame's end: 0.75 s left at 0.25 s a frame.
+    EXPECT_DOUBLE_EQ(Tweens::nextDueForTests(), 1.0 + 0.75 / 0.25);
+    Tweens::update(0.5f, 0.5f);
+    EXPECT_DOUBLE_EQ(Tweens::nextDueForTests(), 1.0 + 0.25 / 0.25);
+    EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached());
+    EXPECT_FLOAT_EQ(value, 0.75f);
+}

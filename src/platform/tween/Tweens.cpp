@@ -31,13 +31,15 @@ struct Manager {
     std::vector<TweenPtr> deadScratch;
 
     // The engine asks for the next due fraction at every deadline and between them
-    // nothing may have changed, so the answer is kept. It covers the tweens listed before
-    // coverOrder (later ones are looked at when asked) and holds while the frame is
-    // dueFrame and the change count is dueEpoch. A change to a covered tween made by
-    // anything but the pass stepping that very tween counts as a change.
+    // nothing may have changed, so the answers are kept. Each tween listed before
+    // coverOrder keeps its own answer (due_) while the frame is dueFrame; a change to it
+    // made by anything but the pass stepping that very tween marks its answer unknown
+    // (kUnknown), and only those are worked out again. The earliest of them (dueMin)
+    // holds while, besides, the change count is dueEpoch: any such change counts.
     uint64_t epoch = 0;
     bool dueKnown = false;
     int64_t dueFrame = -1;
+    bool minKnown = false;
     uint64_t dueEpoch = 0;
     uint64_t coverOrder = 0;
     double dueMin = 0;
@@ -56,6 +58,8 @@ Manager& manager() {
 }
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// A tween's kept due fraction once something it depends on changed (no answer is NaN).
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 // The keys a tween is found by: its id and, when it is an object, its target (once when
 // both are the same object).
@@ -121,12 +125,14 @@ double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate)
 
 void Tweens::touched(Tween& t) {
     auto& m = manager();
-    if (t.listOrder_ < m.coverOrder && &t != m.stepping) ++m.epoch;
+    if (&t == m.stepping) return;
+    t.due_ = kUnknown;
+    if (t.listOrder_ < m.coverOrder) ++m.epoch;
 }
 
 bool Tweens::dueHeld(int64_t frame) {
     auto& m = manager();
-    return m.dueKnown && m.dueFrame == frame && m.dueEpoch == m.epoch;
+    return m.dueKnown && m.dueFrame == frame && m.minKnown && m.dueEpoch == m.epoch;
 }
 
 double Tweens::nextDue() {
@@ -141,14 +147,18 @@ double Tweens::nextDue() {
         from = m.running.size();
         while (from > 0 && m.running[from - 1]->listOrder_ >= m.coverOrder) --from;
     }
+    // The kept answers of this frame hold for the tweens listed before coverOrder that
+    // nothing changed since.
+    const uint64_t keptOrder = m.dueKnown && m.dueFrame == frame ? m.coverOrder : 0;
     for (size_t i = from; i < m.running.size(); ++i) {
         Tween& t = *m.running[i];
-        if (!t.isActive() || t.isNested()) continue;
-        t.due_ = dueOf(t, t.dueEnd_, frame, rates.of(t));
+        if (t.killed_ || t.parent_) continue;
+        if (!(t.listOrder_ < keptOrder) || std::isnan(t.due_)) t.due_ = dueOf(t, t.dueEnd_, frame, rates.of(t));
         if (t.due_ < best) best = t.due_;
     }
     m.dueKnown = true;
     m.dueFrame = frame;
+    m.minKnown = true;
     m.dueEpoch = m.epoch;
     m.coverOrder = m.nextOrder;
     m.dueMin = best;
@@ -192,23 +202,23 @@ void Tweens::advanceTo(double f) {
     size_t count = m.running.size();
     bool dropped = false;
     const FrameRates rates = frameRates();
-    // The kept due times of the tweens listed before heldOrder hold while nothing else
-    // changes them; the pass keeps a new answer for every tween it visits.
-    const uint64_t heldOrder = held ? m.coverOrder : 0;
+    // The kept due times of this frame of the tweens listed before keptOrder hold unless
+    // something changed them since (marked unknown); the pass keeps a new answer for every
+    // tween it visits.
+    const uint64_t keptOrder = m.dueKnown && m.dueFrame == frame ? m.coverOrder : 0;
     const uint64_t visited = m.nextOrder;  // the pass visits every tween listed so far
     m.coverOrder = visited;
     const uint64_t startEpoch = m.epoch;
     double best = kNever;
     for (size_t i = 0; i < count; ++i) {
-        Tween* listed = m.running[i].get();
-        if (!listed->isActive() || listed->isNested()) {
+        // The running list holds every tween until the prune after the pass.
+        Tween& t = *m.running[i];
+        if (t.killed_ || t.parent_) {
             dropped = true;
             continue;
         }
-        Tween& t = *listed;
         const double rate = rates.of(t);
-        const bool fresh = t.listOrder_ < heldOrder && m.epoch == startEpoch;
-        if (!fresh) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        if (!(t.listOrder_ < keptOrder) || std::isnan(t.due_)) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
         const double due = t.due_;
         const double end = t.dueEnd_;
         double base = baseOf(t, frame);
@@ -219,13 +229,14 @@ void Tweens::advanceTo(double f) {
         // A tween that stays where it is (paused, complete, or already current at this moment:
         // a frame that ends on a deadline brings every tween there twice) has nothing to do.
         if (!t.targetGone() && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) {
-            if (t.frameBase_ != base) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+            // Its answer moves with the moment its time is current at, unless it has none
+            // (paused, complete, or standing still: a frame of no time, a time scale of 0).
+            if (t.frameBase_ != base && t.due_ != kNever) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
             if (t.due_ < best) best = t.due_;
             continue;
         }
-        TweenPtr keep = m.running[i];  // kept while its callbacks run
         m.stepping = &t;
-        bool alive = keep->advanceToTime(target);
+        bool alive = t.advanceToTime(target);
         m.stepping = nullptr;
         if (!alive) dropped = true;
         t.due_ = dueOf(t, t.dueEnd_, frame, rate);
@@ -233,14 +244,16 @@ void Tweens::advanceTo(double f) {
     }
     m.updating = false;
     if (dropped || m.running.size() != count) prune();
-    // Kept only when no callback of the pass (nor a release after it) changed a tween the
-    // pass had already looked at; the tweens listed during the pass are looked at when asked.
-    m.dueKnown = m.epoch == startEpoch;
+    // The earliest is kept only when no callback of the pass (nor a release after it)
+    // changed a tween the pass had already looked at; the tweens listed during the pass
+    // are looked at when asked.
+    m.dueKnown = true;
     m.dueFrame = frame;
+    m.minKnown = m.epoch == startEpoch;
     m.dueEpoch = m.epoch;
     m.dueMin = best;
     m.coverOrder = visited;
-    m.passFrame = m.dueKnown ? frame : -1;
+    m.passFrame = m.minKnown ? frame : -1;
     m.passF = f;
     m.passEpoch = m.epoch;
     m.passOrder = visited;
@@ -354,6 +367,7 @@ void Tweens::add(const TweenPtr& t) {
     auto& m = manager();
     t->listed_ = true;
     t->listOrder_ = m.nextOrder++;
+    t->due_ = kUnknown;
     const TweenId* keys[2];
     int n = keysOf(t->id_, t->target_, keys);
     for (int i = 0; i < n; ++i) insertUnder(*keys[i], *t, t->listOrder_);
@@ -453,7 +467,9 @@ void Tweens::update(float scaledDt, float unscaledDt) {
     if (!(scaledDt >= 0) || !std::isfinite(scaledDt)) scaledDt = 0;
     if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
     m.updating = true;
-    ++m.epoch;  // every tween moves by the frame's delta, not to a fraction of it
+    // Every tween moves by the frame's delta, not to a fraction of it.
+    ++m.epoch;
+    m.dueKnown = false;
     // Tweens added by callbacks during this step join the list and run from the next one.
     size_t count = m.running.size();
     bool dropped = false;
