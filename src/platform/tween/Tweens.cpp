@@ -22,7 +22,11 @@ struct Manager {
     std::vector<TweenPtr> running;
     // Each running tween under its id (when set) and its target (when an object), kept
     // in running-list order. A tween leaves it when it leaves the running list.
+    // A key whose last tween left keeps its (empty) list, so the next tween under it (the
+    // same transform again, mostly) costs no allocation; the empty ones are dropped
+    // together once they outnumber the others.
     std::unordered_map<TweenId, std::vector<Listed>, TweenIdHash> byKey;
+    size_t emptyKeys = 0;
     uint64_t nextOrder = 0;
     Ease defaultEase = Ease::Linear;
     bool hooked = false;
@@ -71,7 +75,10 @@ int keysOf(const TweenId& id, const TweenId& target, const TweenId* out[2]) {
 }
 
 void insertUnder(const TweenId& key, Tween& t, uint64_t order) {
-    auto& list = manager().byKey[key];
+    auto& m = manager();
+    auto [it, made] = m.byKey.try_emplace(key);
+    auto& list = it->second;
+    if (!made && list.empty()) --m.emptyKeys;
     auto at = std::upper_bound(list.begin(), list.end(), order,
                                [](uint64_t o, const Listed& l) { return o < l.order; });
     list.insert(at, Listed{order, &t});
@@ -84,8 +91,16 @@ void eraseUnder(const TweenId& key, uint64_t order) {
     auto& list = it->second;
     auto at = std::lower_bound(list.begin(), list.end(), order,
                                [](const Listed& l, uint64_t o) { return l.order < o; });
-    if (at != list.end() && at->order == order) list.erase(at);
-    if (list.empty()) index.erase(it);
+    if (at != list.end() && at->order == order) {
+        list.erase(at);
+        if (list.empty()) ++manager().emptyKeys;
+    }
+    auto& m = manager();
+    if (m.emptyKeys > 64 && m.emptyKeys > 2 * (index.size() - m.emptyKeys)) {
+        for (auto k = index.begin(); k != index.end();)
+            k = k->second.empty() ? index.erase(k) : std::next(k);
+        m.emptyKeys = 0;
+    }
 }
 
 // The tweens' time per unit of frame fraction in the current frame, scaled and unscaled.
@@ -111,7 +126,8 @@ double Tweens::baseOf(Tween& t, int64_t frame) {
     return t.frameBase_;
 }
 
-double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate) {
+// Worked out for every tween at every pass: inlined into the loops.
+[[gnu::always_inline]] inline double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate) {
     endTime = t.nextEndTime();
     if (!(endTime < kNever)) return kNever;
     double base = baseOf(t, frame);
@@ -490,6 +506,7 @@ void Tweens::resetForTests() {
     auto old = std::move(m.running);
     m.running.clear();
     m.byKey.clear();
+    m.emptyKeys = 0;
     for (auto& t : old) t->listed_ = false;
     for (auto& t : old) t->killed_ = true;
     for (auto& t : old) t->releaseCallbacks();
@@ -514,9 +531,12 @@ bool Tweens::indexConsistent() {
         }
         expected += static_cast<size_t>(n);
     }
-    size_t held = 0;
+    size_t held = 0, empty = 0;
     for (auto& [key, list] : m.byKey) {
-        if (list.empty()) return false;
+        if (list.empty()) {
+            ++empty;
+            continue;
+        }
         for (size_t i = 0; i < list.size(); ++i) {
             if (i > 0 && list[i].order <= list[i - 1].order) return false;
             const Tween& t = *list[i].tween;
@@ -524,7 +544,8 @@ bool Tweens::indexConsistent() {
         }
         held += list.size();
     }
-    return held == expected;
+    // The kept empty lists are counted right, and never many more than the others.
+    return held == expected && empty == m.emptyKeys && (empty <= 64 || empty <= 2 * (m.byKey.size() - empty));
 }
 
 }  // namespace tween
