@@ -9,7 +9,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/tween/Sequence.h"
+#include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
 
@@ -153,4 +155,48 @@ TEST_F(TweenDueTest, AStepByTheFrameDeltaIsSeenByTheNextDueMoment) {
     EXPECT_DOUBLE_EQ(Tweens::nextDueForTests(), 1.0 + 0.25 / 0.25);
     EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached());
     EXPECT_FLOAT_EQ(value, 0.75f);
+}
+
+// In a frame of no time (the engine runs them between deadlines) no tween moves, so its
+// passes leave the tweens standing still alone; what must still happen in it does: a lost
+// target's tween ends, a killed one lets go of its callbacks, one with no delay starts,
+// and the time of the others goes on from where it stood.
+TEST_F(TweenDueTest, AFrameOfNoTimeDoesWhatItMustAndMovesNothingElse) {
+    struct Scene {
+        float watched = 0, made = 0;
+        double wEnd = -1;
+        GameObject* go = nullptr;
+        TweenPtr w, moved, killed, fresh;
+        std::shared_ptr<int> held = std::make_shared<int>(0);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> between;  // before the frame of no time
+        std::function<void(Scene&)> check;    // after it
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, [](Scene& s) { EXPECT_TRUE(s.moved->isActive()); }},
+        {"target lost", [](Scene& s) { destroyImmediate(s.go); }, [](Scene& s) { EXPECT_FALSE(s.moved->isActive()); }},
+        {"killed", [](Scene& s) { s.killed->kill(); }, [](Scene& s) { EXPECT_EQ(s.held.use_count(), 1); }},
+        {"made", [](Scene& s) { s.fresh = dueTween(&s.made, 0.5f)->setRelative()->onStart([] {}); },
+         [](Scene& s) { EXPECT_TRUE(s.fresh->hasStarted()); }},
+        {"paused and played", [](Scene& s) { s.w->pause(); }, [](Scene& s) { s.w->play(); }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Scene s;
+        s.go = GameObject::create("moved");
+        s.w = dueTween(&s.watched, 0.5f)->onComplete([&s] { s.wEnd = Time::time(); });
+        s.moved = localMoveX(s.go->transform(), 4, 2.0f);
+        s.killed = dueTween(&s.made, 2.0f)->onComplete([held = s.held] {});
+        Engine::step(0.25f);
+        if (c.between) c.between(s);
+        Engine::step(0.0f);
+        EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+        c.check(s);
+        Engine::step(0.0f);
+        EXPECT_FLOAT_EQ(s.watched, 0.5f) << c.name;  // half way, as before the frames of no time
+        for (int i = 0; i < 4; ++i) Engine::step(0.125f);
+        EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
+    }
 }

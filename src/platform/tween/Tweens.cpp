@@ -214,10 +214,33 @@ void Tweens::advanceTo(double f) {
             }
         if (!gone) return;
     }
+    const FrameRates rates = frameRates();
+    // A frame of no time in which every tween's answer is kept and none is due: no tween
+    // moves or starts, so the pass would only bring each one's time to this moment.
+    // Anything more to do (a lost target, a killed or nested tween to drop, a time scale
+    // with no end) leaves it to the pass.
+    auto standStill = [&] {
+        if (m.dueMin <= f + 1e-12) return false;
+        // What the pass would write first (the same values, should it have to run after all).
+        for (auto& p : m.running) {
+            Tween& t = *p;
+            if (t.killed_ || t.parent_ || t.targetGone() || !std::isfinite(t.timeScale_)) return false;
+            double base = baseOf(t, frame);
+            t.frameBase_ = std::max(base, f);
+        }
+        return true;
+    };
+    if (held && rates.scaled == 0 && rates.unscaled == 0 && m.coverOrder == m.nextOrder && standStill()) {
+        // The kept answers and their earliest stay as they are.
+        m.passFrame = frame;
+        m.passF = f;
+        m.passEpoch = m.epoch;
+        m.passOrder = m.nextOrder;
+        return;
+    }
     m.updating = true;
     size_t count = m.running.size();
     bool dropped = false;
-    const FrameRates rates = frameRates();
     // The kept due times of this frame of the tweens listed before keptOrder hold unless
     // something changed them since (marked unknown); the pass keeps a new answer for every
     // tween it visits.
