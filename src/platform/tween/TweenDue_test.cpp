@@ -200,3 +200,55 @@ TEST_F(TweenDueTest, AFrameOfNoTimeDoesWhatItMustAndMovesNothingElse) {
         EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
     }
 }
+
+// Two deadlines at one moment: the pass before the second finds every tween already
+// current there, so it leaves them alone, but does what the first one's handler left to
+// do at that moment: a lost target's tween ends, a killed one lets go of its callbacks,
+// one with no delay starts.
+TEST_F(TweenDueTest, ASecondPassAtAMomentDoesWhatTheFirstHandlerLeftToDo) {
+    struct Scene {
+        float watched = 0, made = 0;
+        double wEnd = -1;
+        GameObject* go = nullptr;
+        TweenPtr w, moved, killed, fresh;
+        std::shared_ptr<int> held = std::make_shared<int>(0);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> first;   // at the first deadline
+        std::function<void(Scene&)> second;  // at the second, at the same moment
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, [](Scene& s) { EXPECT_TRUE(s.moved->isActive()); }},
+        {"target lost", [](Scene& s) { destroyImmediate(s.go); }, [](Scene& s) { EXPECT_FALSE(s.moved->isActive()); }},
+        {"killed", [](Scene& s) { s.killed->kill(); }, [](Scene& s) { EXPECT_EQ(s.held.use_count(), 1); }},
+        {"made", [](Scene& s) { s.fresh = dueTween(&s.made, 0.5f); }, [](Scene& s) { EXPECT_TRUE(s.fresh->hasStarted()); }},
+        {"paused and played",
+         [](Scene& s) {
+             s.w->pause();
+             s.w->play();
+         },
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.watched, 0.5f); }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Scene s;
+        auto* host = GameObject::create("host")->addComponent<DueHost>();
+        s.go = GameObject::create("moved");
+        s.w = dueTween(&s.watched, 0.5f)->onComplete([&s] { s.wEnd = Time::time(); });
+        s.moved = localMoveX(s.go->transform(), 4, 2.0f);
+        s.killed = dueTween(&s.made, 2.0f)->onComplete([held = s.held] {});
+        bool checked = false;
+        host->invoke("first", [&] { if (c.first) c.first(s); }, 0.25f);
+        host->invoke("second",
+                     [&] {
+                         c.second(s);
+                         EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+                         checked = true;
+                     },
+                     0.25f);
+        Engine::step(1.0f);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
+    }
+}
