@@ -387,7 +387,7 @@ void Tween::togglePause() {
 
 void Tween::restart() {
     if (killed_ || lockedBySequence("restart")) return;
-    auto keep = shared_from_this();  // what it writes may drop the last outside reference
+    auto keep = weak_from_this().lock();  // what it writes may drop the last outside reference
     touched();
     elapsed_ = 0;
     completedLoops_ = 0;

@@ -215,11 +215,10 @@ void Tweens::advanceTo(double f) {
         if (!gone) return;
     }
     const FrameRates rates = frameRates();
-    // Every tween's answer kept, none due, and no time passing for any of them (a frame of
-    // no time, a time scale of 0, or a second pass at the moment each one is current at):
-    // no tween moves or starts, so the pass would only bring each one's time to this
-    // moment. Anything more to do (a lost target, a killed or nested tween to drop, a time
-    // scale with no end) leaves it to the pass.
+    // A frame of no time in which every tween's answer is kept and none is due: no tween
+    // moves or starts, so the pass would only bring each one's time to this moment.
+    // Anything more to do (a lost target, a killed or nested tween to drop, a time scale
+    // with no end) leaves it to the pass.
     auto standStill = [&] {
         if (m.dueMin <= f + 1e-12) return false;
         // What the pass would write first (the same values, should it have to run after all).
@@ -227,12 +226,11 @@ void Tweens::advanceTo(double f) {
             Tween& t = *p;
             if (t.killed_ || t.parent_ || t.targetGone() || !std::isfinite(t.timeScale_)) return false;
             double base = baseOf(t, frame);
-            if (!(rates.of(t) == 0 || base == f)) return false;
             t.frameBase_ = std::max(base, f);
         }
         return true;
     };
-    if (held && m.coverOrder == m.nextOrder && standStill()) {
+    if (held && rates.scaled == 0 && rates.unscaled == 0 && m.coverOrder == m.nextOrder && standStill()) {
         // The kept answers and their earliest stay as they are.
         m.passFrame = frame;
         m.passF = f;
