@@ -131,8 +131,8 @@ void Sequence::loopRestarted() {
 }
 
 void Sequence::render(int loopIndex, double localTime, bool fire) {
+    // Only its goTo (which holds it) and a restart (the same) render it.
     double t = duration_ > 0 ? fraction(loopIndex, localTime) * duration_ : 0;
-    auto keep = shared_from_this();
     if (t >= position_ || freshLoop_) {
         double from = position_;
         bool inclusive = freshLoop_;

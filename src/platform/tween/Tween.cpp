@@ -15,8 +15,11 @@ namespace {
 // very short endless tween cannot stall a frame.
 constexpr int kMaxLoopsPerStep = 10000;
 
-// The tween the manager's pass holds while it steps it (its goTo need not hold itself).
+// The tween the manager's pass holds while it steps it (its goTo need not hold itself),
+// and the tween whose goTo runs innermost: a sequence there holds itself and its children
+// (their goTo need not hold them either).
 const Tween* heldByPass = nullptr;
+const Tween* goingTo = nullptr;
 
 // The loop a time falls in, kept inside int range for absurd times.
 int loopIndex(double p, double duration) {
@@ -170,13 +173,19 @@ void Tween::call(const Callback& fn, const char* what) {
 
 void Tween::goTo(double time, bool fire) {
     if (killed_) return;
-    touched();
+    // The pass stepping it works out its next due moment afterwards.
+    if (this != heldByPass) touched();
     if (targetGone()) {
         finishKill(false);
         return;
     }
     TweenPtr keep;
-    if (this != heldByPass) keep = shared_from_this();
+    if (this != heldByPass && !(parent_ && parent_ == goingTo)) keep = shared_from_this();
+    struct Going {
+        const Tween* outer;
+        explicit Going(const Tween* t) : outer(goingTo) { goingTo = t; }
+        ~Going() { goingTo = outer; }
+    } going(this);
     if (!(time >= 0)) time = 0;  // negative or NaN
     double full = fullDuration();
     if (time > full) time = full;
@@ -195,7 +204,7 @@ void Tween::goTo(double time, bool fire) {
         started_ = true;
         startup();
         if (killed_) return;
-        if (fire) call(onStart_, "tween onStart");
+        if (fire && onStart_) call(onStart_, "tween onStart");
         if (killed_) return;
         // A speed-based tween knows its duration only now.
         full = fullDuration();
@@ -209,13 +218,13 @@ void Tween::goTo(double time, bool fire) {
         int total = loops_ < 0 ? completedLoops_ + 1 : loops_;
         render(total - 1, 0, fire);
         completedLoops_ = total;
-        if (fire) call(onUpdate_, "tween onUpdate");
+        if (fire && onUpdate_) call(onUpdate_, "tween onUpdate");
         if (killed_) return;
-        if (fire) call(onStepComplete_, "tween onStepComplete");
+        if (fire && onStepComplete_) call(onStepComplete_, "tween onStepComplete");
         if (killed_ || loops_ < 0) return;
         complete_ = true;
         completed();
-        if (fire && !killed_) call(onComplete_, "tween onComplete");
+        if (fire && !killed_ && onComplete_) call(onComplete_, "tween onComplete");
         return;
     }
 
@@ -234,7 +243,7 @@ void Tween::goTo(double time, bool fire) {
                 }
                 completedLoops_ = index;
                 render(index, std::fmod(p, duration_), fire);
-                if (!killed_ && fire) call(onUpdate_, "tween onUpdate");
+                if (!killed_ && fire && onUpdate_) call(onUpdate_, "tween onUpdate");
                 return;
             }
             render(completedLoops_, duration_, fire);
@@ -242,21 +251,21 @@ void Tween::goTo(double time, bool fire) {
             ++completedLoops_;
             if (last) {
                 complete_ = true;
-                if (fire) call(onUpdate_, "tween onUpdate");
+                if (fire && onUpdate_) call(onUpdate_, "tween onUpdate");
                 if (killed_) return;
-                if (fire) call(onStepComplete_, "tween onStepComplete");
+                if (fire && onStepComplete_) call(onStepComplete_, "tween onStepComplete");
                 if (killed_) return;
                 completed();
-                if (fire && !killed_) call(onComplete_, "tween onComplete");
+                if (fire && !killed_ && onComplete_) call(onComplete_, "tween onComplete");
                 return;
             }
-            if (fire) call(onStepComplete_, "tween onStepComplete");
+            if (fire && onStepComplete_) call(onStepComplete_, "tween onStepComplete");
             if (killed_ || complete_) return;  // the callback may have completed it
             if (loopType_ != LoopType::Yoyo) loopRestarted();
         }
         render(completedLoops_, p - completedLoops_ * duration_, fire);
         if (killed_) return;
-        if (fire) call(onUpdate_, "tween onUpdate");
+        if (fire && onUpdate_) call(onUpdate_, "tween onUpdate");
     } else {
         // Backwards (a yoyo sequence or a seek): no callbacks.
         int index = loopIndex(p, duration_);
@@ -378,6 +387,7 @@ void Tween::togglePause() {
 
 void Tween::restart() {
     if (killed_ || lockedBySequence("restart")) return;
+    auto keep = weak_from_this().lock();  // what it writes may drop the last outside reference
     touched();
     elapsed_ = 0;
     completedLoops_ = 0;

@@ -9,7 +9,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/tween/Sequence.h"
+#include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
 
@@ -137,5 +139,116 @@ TEST_F(TweenDueTest, EveryChangeOfADueMomentInsideAFrameIsSeen) {
         if (c.name == "time scale zero") {
             EXPECT_TRUE(s.w->isActive());
         }
+    }
+}
+
+// A step by the frame's delta (the frame hook's way, outside the engine's passes) moves
+// every tween: the due moments the engine gets afterwards in the same frame are worked
+// out again, not the ones kept from the frame's last pass.
+TEST_F(TweenDueTest, AStepByTheFrameDeltaIsSeenByTheNextDueMoment) {
+    float value = 0;
+    auto t = dueTween(&value, 1.0f);
+    Engine::step(0.25f);
+    // Current at the frame's end: 0.75 s left at 0.25 s a frame.
+    EXPECT_DOUBLE_EQ(Tweens::nextDueForTests(), 1.0 + 0.75 / 0.25);
+    Tweens::update(0.5f, 0.5f);
+    EXPECT_DOUBLE_EQ(Tweens::nextDueForTests(), 1.0 + 0.25 / 0.25);
+    EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached());
+    EXPECT_FLOAT_EQ(value, 0.75f);
+}
+
+// In a frame of no time (the engine runs them between deadlines) no tween moves, so its
+// passes leave the tweens standing still alone; what must still happen in it does: a lost
+// target's tween ends, a killed one lets go of its callbacks, one with no delay starts,
+// and the time of the others goes on from where it stood.
+TEST_F(TweenDueTest, AFrameOfNoTimeDoesWhatItMustAndMovesNothingElse) {
+    struct Scene {
+        float watched = 0, made = 0;
+        double wEnd = -1;
+        GameObject* go = nullptr;
+        TweenPtr w, moved, killed, fresh;
+        std::shared_ptr<int> held = std::make_shared<int>(0);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> between;  // before the frame of no time
+        std::function<void(Scene&)> check;    // after it
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, [](Scene& s) { EXPECT_TRUE(s.moved->isActive()); }},
+        {"target lost", [](Scene& s) { destroyImmediate(s.go); }, [](Scene& s) { EXPECT_FALSE(s.moved->isActive()); }},
+        {"killed", [](Scene& s) { s.killed->kill(); }, [](Scene& s) { EXPECT_EQ(s.held.use_count(), 1); }},
+        {"made", [](Scene& s) { s.fresh = dueTween(&s.made, 0.5f)->setRelative()->onStart([] {}); },
+         [](Scene& s) { EXPECT_TRUE(s.fresh->hasStarted()); }},
+        {"paused and played", [](Scene& s) { s.w->pause(); }, [](Scene& s) { s.w->play(); }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Scene s;
+        s.go = GameObject::create("moved");
+        s.w = dueTween(&s.watched, 0.5f)->onComplete([&s] { s.wEnd = Time::time(); });
+        s.moved = localMoveX(s.go->transform(), 4, 2.0f);
+        s.killed = dueTween(&s.made, 2.0f)->onComplete([held = s.held] {});
+        Engine::step(0.25f);
+        if (c.between) c.between(s);
+        Engine::step(0.0f);
+        EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+        c.check(s);
+        Engine::step(0.0f);
+        EXPECT_FLOAT_EQ(s.watched, 0.5f) << c.name;  // half way, as before the frames of no time
+        for (int i = 0; i < 4; ++i) Engine::step(0.125f);
+        EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
+    }
+}
+
+// Two deadlines at one moment: the pass before the second finds every tween already
+// current there, so it leaves them alone, but does what the first one's handler left to
+// do at that moment: a lost target's tween ends, a killed one lets go of its callbacks,
+// one with no delay starts.
+TEST_F(TweenDueTest, ASecondPassAtAMomentDoesWhatTheFirstHandlerLeftToDo) {
+    struct Scene {
+        float watched = 0, made = 0;
+        double wEnd = -1;
+        GameObject* go = nullptr;
+        TweenPtr w, moved, killed, fresh;
+        std::shared_ptr<int> held = std::make_shared<int>(0);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> first;   // at the first deadline
+        std::function<void(Scene&)> second;  // at the second, at the same moment
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, [](Scene& s) { EXPECT_TRUE(s.moved->isActive()); }},
+        {"target lost", [](Scene& s) { destroyImmediate(s.go); }, [](Scene& s) { EXPECT_FALSE(s.moved->isActive()); }},
+        {"killed", [](Scene& s) { s.killed->kill(); }, [](Scene& s) { EXPECT_EQ(s.held.use_count(), 1); }},
+        {"made", [](Scene& s) { s.fresh = dueTween(&s.made, 0.5f); }, [](Scene& s) { EXPECT_TRUE(s.fresh->hasStarted()); }},
+        {"paused and played",
+         [](Scene& s) {
+             s.w->pause();
+             s.w->play();
+         },
+         [](Scene& s) { EXPECT_FLOAT_EQ(s.watched, 0.5f); }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Scene s;
+        auto* host = GameObject::create("host")->addComponent<DueHost>();
+        s.go = GameObject::create("moved");
+        s.w = dueTween(&s.watched, 0.5f)->onComplete([&s] { s.wEnd = Time::time(); });
+        s.moved = localMoveX(s.go->transform(), 4, 2.0f);
+        s.killed = dueTween(&s.made, 2.0f)->onComplete([held = s.held] {});
+        bool checked = false;
+        host->invoke("first", [&] { if (c.first) c.first(s); }, 0.25f);
+        host->invoke("second",
+                     [&] {
+                         c.second(s);
+                         EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+                         checked = true;
+                     },
+                     0.25f);
+        Engine::step(1.0f);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
     }
 }

@@ -296,3 +296,36 @@ TEST_F(TweenIndexTest, LookupsAgreeWithAScanUnderRandomChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hundreds of keys come and go (each tween under an id of its own) while two long tweens
+// stay, one under a key the short ones share: the lists left empty are reused by the next
+// tween under the same key and dropped together once they outnumber the others, and no
+// lookup loses a running tween.
+TEST_F(TweenIndexTest, KeysEveryTweenLeftAreReusedAndDroppedTogether) {
+    auto alone = valueTo(60, 1, 100)->setId("long");
+    auto shared = valueTo(61, 1, 100)->setId(7);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<TweenPtr> shortOnes;
+        for (int i = 0; i < 300; ++i) shortOnes.push_back(valueTo(i % 8, 1, 0.1f)->setId(i % 50 == 7 ? 7 : 1000 + i));
+        ASSERT_TRUE(Tweens::indexConsistent()) << round;
+        EXPECT_EQ(Tweens::find(7).size(), 1u + 6u) << round;
+        step(1, 0.2f);  // every short one ends and leaves
+        ASSERT_TRUE(Tweens::indexConsistent()) << round;
+        EXPECT_EQ(Tweens::find("long"), std::vector<TweenPtr>{alone}) << round;
+        EXPECT_EQ(Tweens::find(7), std::vector<TweenPtr>{shared}) << round;
+        EXPECT_FALSE(Tweens::isTweening(1005)) << round;
+        // A key used before serves the next tween under it.
+        auto again = valueTo(0, 1, 1)->setId(1005);
+        EXPECT_EQ(Tweens::find(1005), std::vector<TweenPtr>{again}) << round;
+        ASSERT_TRUE(Tweens::indexConsistent()) << round;
+        EXPECT_EQ(Tweens::kill(1005), 1) << round;
+    }
+    step(1, 0.2f);
+    ASSERT_TRUE(Tweens::indexConsistent());
+    EXPECT_EQ(Tweens::kill("long"), 1);
+    EXPECT_EQ(Tweens::kill(7), 1);
+}
+
+}  // namespace

@@ -22,7 +22,11 @@ struct Manager {
     std::vector<TweenPtr> running;
     // Each running tween under its id (when set) and its target (when an object), kept
     // in running-list order. A tween leaves it when it leaves the running list.
+    // A key whose last tween left keeps its (empty) list, so the next tween under it (the
+    // same transform again, mostly) costs no allocation; the empty ones are dropped
+    // together once they outnumber the others.
     std::unordered_map<TweenId, std::vector<Listed>, TweenIdHash> byKey;
+    size_t emptyKeys = 0;
     uint64_t nextOrder = 0;
     Ease defaultEase = Ease::Linear;
     bool hooked = false;
@@ -31,13 +35,15 @@ struct Manager {
     std::vector<TweenPtr> deadScratch;
 
     // The engine asks for the next due fraction at every deadline and between them
-    // nothing may have changed, so the answer is kept. It covers the tweens listed before
-    // coverOrder (later ones are looked at when asked) and holds while the frame is
-    // dueFrame and the change count is dueEpoch. A change to a covered tween made by
-    // anything but the pass stepping that very tween counts as a change.
+    // nothing may have changed, so the answers are kept. Each tween listed before
+    // coverOrder keeps its own answer (due_) while the frame is dueFrame; a change to it
+    // made by anything but the pass stepping that very tween marks its answer unknown
+    // (kUnknown), and only those are worked out again. The earliest of them (dueMin)
+    // holds while, besides, the change count is dueEpoch: any such change counts.
     uint64_t epoch = 0;
     bool dueKnown = false;
     int64_t dueFrame = -1;
+    bool minKnown = false;
     uint64_t dueEpoch = 0;
     uint64_t coverOrder = 0;
     double dueMin = 0;
@@ -56,6 +62,8 @@ Manager& manager() {
 }
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// A tween's kept due fraction once something it depends on changed (no answer is NaN).
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 // The keys a tween is found by: its id and, when it is an object, its target (once when
 // both are the same object).
@@ -67,7 +75,10 @@ int keysOf(const TweenId& id, const TweenId& target, const TweenId* out[2]) {
 }
 
 void insertUnder(const TweenId& key, Tween& t, uint64_t order) {
-    auto& list = manager().byKey[key];
+    auto& m = manager();
+    auto [it, made] = m.byKey.try_emplace(key);
+    auto& list = it->second;
+    if (!made && list.empty()) --m.emptyKeys;
     auto at = std::upper_bound(list.begin(), list.end(), order,
                                [](uint64_t o, const Listed& l) { return o < l.order; });
     list.insert(at, Listed{order, &t});
@@ -80,8 +91,16 @@ void eraseUnder(const TweenId& key, uint64_t order) {
     auto& list = it->second;
     auto at = std::lower_bound(list.begin(), list.end(), order,
                                [](const Listed& l, uint64_t o) { return l.order < o; });
-    if (at != list.end() && at->order == order) list.erase(at);
-    if (list.empty()) index.erase(it);
+    if (at != list.end() && at->order == order) {
+        list.erase(at);
+        if (list.empty()) ++manager().emptyKeys;
+    }
+    auto& m = manager();
+    if (m.emptyKeys > 64 && m.emptyKeys > 2 * (index.size() - m.emptyKeys)) {
+        for (auto k = index.begin(); k != index.end();)
+            k = k->second.empty() ? index.erase(k) : std::next(k);
+        m.emptyKeys = 0;
+    }
 }
 
 // The tweens' time per unit of frame fraction in the current frame, scaled and unscaled.
@@ -107,7 +126,8 @@ double Tweens::baseOf(Tween& t, int64_t frame) {
     return t.frameBase_;
 }
 
-double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate) {
+// Worked out for every tween at every pass: inlined into the loops.
+[[gnu::always_inline]] inline double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate) {
     endTime = t.nextEndTime();
     if (!(endTime < kNever)) return kNever;
     double base = baseOf(t, frame);
@@ -121,12 +141,14 @@ double Tweens::dueOf(Tween& t, double& endTime, int64_t frame, double frameRate)
 
 void Tweens::touched(Tween& t) {
     auto& m = manager();
-    if (t.listOrder_ < m.coverOrder && &t != m.stepping) ++m.epoch;
+    if (&t == m.stepping) return;
+    t.due_ = kUnknown;
+    if (t.listOrder_ < m.coverOrder) ++m.epoch;
 }
 
 bool Tweens::dueHeld(int64_t frame) {
     auto& m = manager();
-    return m.dueKnown && m.dueFrame == frame && m.dueEpoch == m.epoch;
+    return m.dueKnown && m.dueFrame == frame && m.minKnown && m.dueEpoch == m.epoch;
 }
 
 double Tweens::nextDue() {
@@ -141,14 +163,18 @@ double Tweens::nextDue() {
         from = m.running.size();
         while (from > 0 && m.running[from - 1]->listOrder_ >= m.coverOrder) --from;
     }
+    // The kept answers of this frame hold for the tweens listed before coverOrder that
+    // nothing changed since.
+    const uint64_t keptOrder = m.dueKnown && m.dueFrame == frame ? m.coverOrder : 0;
     for (size_t i = from; i < m.running.size(); ++i) {
         Tween& t = *m.running[i];
-        if (!t.isActive() || t.isNested()) continue;
-        t.due_ = dueOf(t, t.dueEnd_, frame, rates.of(t));
+        if (t.killed_ || t.parent_) continue;
+        if (!(t.listOrder_ < keptOrder) || std::isnan(t.due_)) t.due_ = dueOf(t, t.dueEnd_, frame, rates.of(t));
         if (t.due_ < best) best = t.due_;
     }
     m.dueKnown = true;
     m.dueFrame = frame;
+    m.minKnown = true;
     m.dueEpoch = m.epoch;
     m.coverOrder = m.nextOrder;
     m.dueMin = best;
@@ -188,27 +214,50 @@ void Tweens::advanceTo(double f) {
             }
         if (!gone) return;
     }
+    const FrameRates rates = frameRates();
+    // A frame of no time in which every tween's answer is kept and none is due: no tween
+    // moves or starts, so the pass would only bring each one's time to this moment.
+    // Anything more to do (a lost target, a killed or nested tween to drop, a time scale
+    // with no end) leaves it to the pass.
+    auto standStill = [&] {
+        if (m.dueMin <= f + 1e-12) return false;
+        // What the pass would write first (the same values, should it have to run after all).
+        for (auto& p : m.running) {
+            Tween& t = *p;
+            if (t.killed_ || t.parent_ || t.targetGone() || !std::isfinite(t.timeScale_)) return false;
+            double base = baseOf(t, frame);
+            t.frameBase_ = std::max(base, f);
+        }
+        return true;
+    };
+    if (held && rates.scaled == 0 && rates.unscaled == 0 && m.coverOrder == m.nextOrder && standStill()) {
+        // The kept answers and their earliest stay as they are.
+        m.passFrame = frame;
+        m.passF = f;
+        m.passEpoch = m.epoch;
+        m.passOrder = m.nextOrder;
+        return;
+    }
     m.updating = true;
     size_t count = m.running.size();
     bool dropped = false;
-    const FrameRates rates = frameRates();
-    // The kept due times of the tweens listed before heldOrder hold while nothing else
-    // changes them; the pass keeps a new answer for every tween it visits.
-    const uint64_t heldOrder = held ? m.coverOrder : 0;
+    // The kept due times of this frame of the tweens listed before keptOrder hold unless
+    // something changed them since (marked unknown); the pass keeps a new answer for every
+    // tween it visits.
+    const uint64_t keptOrder = m.dueKnown && m.dueFrame == frame ? m.coverOrder : 0;
     const uint64_t visited = m.nextOrder;  // the pass visits every tween listed so far
     m.coverOrder = visited;
     const uint64_t startEpoch = m.epoch;
     double best = kNever;
     for (size_t i = 0; i < count; ++i) {
-        Tween* listed = m.running[i].get();
-        if (!listed->isActive() || listed->isNested()) {
+        // The running list holds every tween until the prune after the pass.
+        Tween& t = *m.running[i];
+        if (t.killed_ || t.parent_) {
             dropped = true;
             continue;
         }
-        Tween& t = *listed;
         const double rate = rates.of(t);
-        const bool fresh = t.listOrder_ < heldOrder && m.epoch == startEpoch;
-        if (!fresh) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        if (!(t.listOrder_ < keptOrder) || std::isnan(t.due_)) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
         const double due = t.due_;
         const double end = t.dueEnd_;
         double base = baseOf(t, frame);
@@ -219,13 +268,14 @@ void Tweens::advanceTo(double f) {
         // A tween that stays where it is (paused, complete, or already current at this moment:
         // a frame that ends on a deadline brings every tween there twice) has nothing to do.
         if (!t.targetGone() && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) {
-            if (t.frameBase_ != base) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+            // Its answer moves with the moment its time is current at, unless it has none
+            // (paused, complete, or standing still: a frame of no time, a time scale of 0).
+            if (t.frameBase_ != base && t.due_ != kNever) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
             if (t.due_ < best) best = t.due_;
             continue;
         }
-        TweenPtr keep = m.running[i];  // kept while its callbacks run
         m.stepping = &t;
-        bool alive = keep->advanceToTime(target);
+        bool alive = t.advanceToTime(target);
         m.stepping = nullptr;
         if (!alive) dropped = true;
         t.due_ = dueOf(t, t.dueEnd_, frame, rate);
@@ -233,14 +283,16 @@ void Tweens::advanceTo(double f) {
     }
     m.updating = false;
     if (dropped || m.running.size() != count) prune();
-    // Kept only when no callback of the pass (nor a release after it) changed a tween the
-    // pass had already looked at; the tweens listed during the pass are looked at when asked.
-    m.dueKnown = m.epoch == startEpoch;
+    // The earliest is kept only when no callback of the pass (nor a release after it)
+    // changed a tween the pass had already looked at; the tweens listed during the pass
+    // are looked at when asked.
+    m.dueKnown = true;
     m.dueFrame = frame;
+    m.minKnown = m.epoch == startEpoch;
     m.dueEpoch = m.epoch;
     m.dueMin = best;
     m.coverOrder = visited;
-    m.passFrame = m.dueKnown ? frame : -1;
+    m.passFrame = m.minKnown ? frame : -1;
     m.passF = f;
     m.passEpoch = m.epoch;
     m.passOrder = visited;
@@ -354,6 +406,7 @@ void Tweens::add(const TweenPtr& t) {
     auto& m = manager();
     t->listed_ = true;
     t->listOrder_ = m.nextOrder++;
+    t->due_ = kUnknown;
     const TweenId* keys[2];
     int n = keysOf(t->id_, t->target_, keys);
     for (int i = 0; i < n; ++i) insertUnder(*keys[i], *t, t->listOrder_);
@@ -453,7 +506,9 @@ void Tweens::update(float scaledDt, float unscaledDt) {
     if (!(scaledDt >= 0) || !std::isfinite(scaledDt)) scaledDt = 0;
     if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
     m.updating = true;
-    ++m.epoch;  // every tween moves by the frame's delta, not to a fraction of it
+    // Every tween moves by the frame's delta, not to a fraction of it.
+    ++m.epoch;
+    m.dueKnown = false;
     // Tweens added by callbacks during this step join the list and run from the next one.
     size_t count = m.running.size();
     bool dropped = false;
@@ -474,6 +529,7 @@ void Tweens::resetForTests() {
     auto old = std::move(m.running);
     m.running.clear();
     m.byKey.clear();
+    m.emptyKeys = 0;
     for (auto& t : old) t->listed_ = false;
     for (auto& t : old) t->killed_ = true;
     for (auto& t : old) t->releaseCallbacks();
@@ -498,9 +554,12 @@ bool Tweens::indexConsistent() {
         }
         expected += static_cast<size_t>(n);
     }
-    size_t held = 0;
+    size_t held = 0, empty = 0;
     for (auto& [key, list] : m.byKey) {
-        if (list.empty()) return false;
+        if (list.empty()) {
+            ++empty;
+            continue;
+        }
         for (size_t i = 0; i < list.size(); ++i) {
             if (i > 0 && list[i].order <= list[i - 1].order) return false;
             const Tween& t = *list[i].tween;
@@ -508,7 +567,8 @@ bool Tweens::indexConsistent() {
         }
         held += list.size();
     }
-    return held == expected;
+    // The kept empty lists are counted right, and never many more than the others.
+    return held == expected && empty == m.emptyKeys && (empty <= 64 || empty <= 2 * (m.byKey.size() - empty));
 }
 
 }  // namespace tween
