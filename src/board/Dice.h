@@ -126,8 +126,19 @@ protected:
     virtual void applyFaceLook(const Element& up, const Element& front, const Element& right, bool isVirtual,
                                float alpha);
     virtual void applyChestLook(bool isVirtual, float alpha);
-    engine::MaterialPtr materialFor(Element::Type type, int set) const;  // set: 0 plain, 1 virtual, 2 multi
+    const engine::MaterialPtr& materialFor(Element::Type type, int set) const;  // set: 0 plain, 1 virtual, 2 multi
     void setRenderQueuesOnce();
+    // Each material of the look once, in the list's order: the list holds one per face, and
+    // two tweens of one material to one value would only write it twice.
+    template <typename F>
+    void forEachUsedMaterial(F&& f) const {
+        for (size_t i = 0; i < _usingMaterialList.size(); ++i) {
+            const engine::MaterialPtr& m = _usingMaterialList[i];
+            bool seen = false;
+            for (size_t j = 0; j < i && !seen; ++j) seen = _usingMaterialList[j] == m;
+            if (!seen) f(m);
+        }
+    }
 
     int _numOfElementOfDice = 0;
     struct TopReading {

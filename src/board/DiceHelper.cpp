@@ -355,7 +355,7 @@ public:
                 cell.free = g->isFree();
                 cell.taken = g->isTaken();
                 cell.dice = g->dice();
-                if (cell.dice) cell.top = cell.dice->diceTopFaceElementType();
+                if (cell.dice) cell.top = readTop(cell.dice);
             }
     }
 
@@ -454,6 +454,22 @@ public:
 
 private:
     size_t index(int dx, int dz) const { return static_cast<size_t>(dx) * static_cast<size_t>(h_) + static_cast<size_t>(dz); }
+    // Dice::diceTopFaceElementType with the dice's common parent's world rotation read once
+    // per plan (the same product as Transform::rotation), through the die's kept reading: a
+    // die that has not turned since the last plan gives its top without the arithmetic.
+    Element::Type readTop(const Dice* d) {
+        const engine::Transform* t = d->transform();
+        const engine::Transform* parent = t->parent();
+        if (!parent) return d->diceTopFaceElementType();
+        if (parent != parent_) {
+            parent_ = parent;
+            parentRotation_ = parent->rotation();
+        }
+        return d->topFaceElementTypeUnder(parentRotation_, t->localRotation());
+    }
+
+    const engine::Transform* parent_ = nullptr;
+    engine::Quaternion parentRotation_{1, 0, 0, 0};
 
     IntRect zone_;
     int w_ = 0, h_ = 0;
