@@ -424,15 +424,21 @@ public:
             records_.push_back(record);
             done = 1;
         }
+        // Each cell of the zone next to an expanded cell keeps the first such expansion: every
+        // partner of the mover asks it.
+        firstNext_.assign(cells_.size(), -1);
+        for (size_t i = 0; i < records_.size(); ++i)
+            for (Direction::Side side : kHelperSides) {
+                const IntVector2 n = records_[i].cell + Direction::vectorOf(side);
+                if (!at(n)) continue;
+                int& first = firstNext_[index(n.x - zone_.xMin, n.z - zone_.zMin)];
+                if (first < 0) first = static_cast<int>(i);
+            }
     }
     // The first expansion of the last search next to `target` (a cell of the zone), or -1.
     int firstReaching(IntVector2 target) const {
         if (!at(target)) return -1;
-        for (size_t i = 0; i < records_.size(); ++i) {
-            const IntVector2 d = target - records_[i].cell;
-            if (std::abs(d.x) + std::abs(d.z) == 1) return static_cast<int>(i);
-        }
-        return -1;
+        return firstNext_[index(target.x - zone_.xMin, target.z - zone_.zMin)];
     }
     int depthAt(int record) const { return records_[static_cast<size_t>(record)].depth; }
     // The path to the target reached by `record`, rebuilt as DiceHelper::findShortestPath does.
@@ -477,6 +483,7 @@ private:
     std::vector<Expansion> records_;
     std::vector<std::pair<IntVector2, int>> queue_;
     std::vector<unsigned char> expanded_;
+    std::vector<int> firstNext_;  // by cell: the first expansion next to it, -1 for none
 };
 
 }  // namespace
@@ -533,6 +540,7 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     }
 
     std::vector<IntVector2> best;
+    const Dice* failedMover = nullptr;
     while (!candidates.empty()) {
         int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
                             static_cast<int>(candidates.size()) - 1);
@@ -543,6 +551,10 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         if (!plan.hasNeighbourTop(drawn->coordinate, plan.topOf(drawn), true)) pass.diceToMove = engine::Ref<Dice>(drawn);
         Dice* mover = pass.diceToMove.get();
         if (!mover) continue;
+        // The board does not change within a plan: a mover that found no partner finds none
+        // when it is kept for a later draw.
+        if (mover == failedMover) continue;
+        failedMover = mover;
         const Element::Type top = plan.topOf(mover);
         if (top == Element::Type::Chest || mover->getNumOfElementOfDice() > 1) continue;
         if (!plan.hasFreeNeighbour(mover->coordinate) || plan.hasNeighbourTop(mover->coordinate, top, true)) continue;
