@@ -338,6 +338,7 @@ public:
         bool inZone = false, free = false, taken = false;
         Dice* dice = nullptr;
         Element::Type top = Element::Type::Other;
+        int number = -1;  // the die's number: one for every cell that holds the same die
     };
 
     explicit PlanBoard(DiceController* dc) : zone_(dc->activeZone_readyonly()) {
@@ -357,6 +358,23 @@ public:
                 cell.dice = g->dice();
                 if (cell.dice) cell.top = readTop(cell.dice);
             }
+        // The dice by address, so that a die found from two cells gets one number.
+        std::vector<std::pair<const Dice*, int>> byAddress;
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (cells_[i].dice) byAddress.emplace_back(cells_[i].dice, static_cast<int>(i));
+        std::sort(byAddress.begin(), byAddress.end());
+        for (size_t i = 0; i < byAddress.size(); ++i) {
+            const bool sameAsLast = i > 0 && byAddress[i].first == byAddress[i - 1].first;
+            cells_[static_cast<size_t>(byAddress[i].second)].number =
+                sameAsLast ? cells_[static_cast<size_t>(byAddress[i - 1].second)].number : byAddress[i].second;
+        }
+    }
+    size_t cellCount() const { return cells_.size(); }
+    // The number of a die on a cell of the board, -1 for a die on none.
+    int numberOf(const Dice* d) const {
+        for (const Cell& c : cells_)
+            if (c.dice == d) return c.number;
+        return -1;
     }
 
     // The cell of the zone at c; none outside it.
@@ -508,17 +526,18 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     } else if (held) {
         // Every die connected to the held one through neighbouring dice, newest first.
         Element::Type heldTop = plan.topOf(held);
-        std::vector<Dice*> visited{held};
+        // Visited dice are marked by their numbers (a die on no cell is never found again).
+        std::vector<unsigned char> visited(plan.cellCount(), 0);
+        if (const int heldNumber = plan.numberOf(held); heldNumber >= 0) visited[static_cast<size_t>(heldNumber)] = 1;
         std::vector<Dice*> stack{held};
         while (!stack.empty()) {
             Dice* d = stack.back();
             stack.pop_back();
             if (d != held && usable(d) && plan.topOf(d) != heldTop) candidates.emplace_back(d);
             plan.forEachNeighbour(d->coordinate, [&](const PlanBoard::Cell& c) {
-                Dice* n = c.dice;
-                if (!n || std::find(visited.begin(), visited.end(), n) != visited.end()) return;
-                visited.push_back(n);
-                stack.push_back(n);
+                if (!c.dice || visited[static_cast<size_t>(c.number)]) return;
+                visited[static_cast<size_t>(c.number)] = 1;
+                stack.push_back(c.dice);
             });
         }
         pass.diceToMove = engine::Ref<Dice>(held);

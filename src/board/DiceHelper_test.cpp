@@ -411,18 +411,37 @@ TEST_P(DiceHelperTest, AnAutoPlanMakesTheChoicesOfItsReadingsOnBoardsOfEveryFill
             build(7, dice);
             std::vector<Dice*> holds{nullptr};
             for (const auto& d : board->activeDices_readyonly()) holds.push_back(d.get());
-            for (Dice* held : holds) {
-                for (int round = 0; round < 2; ++round) {
-                    const uint32_t drawSeed = seed * 977 + static_cast<uint32_t>(round);
-                    engine::Random::seed(drawSeed);
-                    const PlanProbe::Plan want = probe->reference(held != nullptr, held);
-                    engine::Random::seed(drawSeed);
-                    const PlanProbe::Plan got = probe->planned(held != nullptr, held);
-                    ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
-                    ++plans;
-                    moved += want.rolls.empty() ? 0 : 1;
+            auto everyHold = [&] {
+                for (Dice* held : holds) {
+                    for (int round = 0; round < 2; ++round) {
+                        const uint32_t drawSeed = seed * 977 + static_cast<uint32_t>(round);
+                        engine::Random::seed(drawSeed);
+                        const PlanProbe::Plan want = probe->reference(held != nullptr, held);
+                        engine::Random::seed(drawSeed);
+                        const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                        ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want))
+                            << (held ? held->coordinate.toKey() : "no die held");
+                        ++plans;
+                        moved += want.rolls.empty() ? 0 : 1;
+                    }
                 }
-            }
+            };
+            everyHold();
+            if (HasFatalFailure()) return;
+            // Once more with the first die also on a free cell next to it, a state no move
+            // leaves: the plan still walks the dice die by die, as the reference does.
+            if (holds.size() < 2) continue;
+            Dice* twin = holds[1];
+            bool laid = false;
+            for (IntVector2 n : DiceHelper::neighboursOf(twin->coordinate, board->activeZone_readyonly()))
+                if (!laid && board->checkIfGridFree(n)) {
+                    board->gridAt(n)->Taken(twin);
+                    laid = true;
+                }
+            if (!laid) continue;
+            SCOPED_TRACE("one die on two cells");
+            everyHold();
+            if (HasFatalFailure()) return;
         }
     EXPECT_GT(moved, plans / 4) << "the boards leave moves to plan";
 }
