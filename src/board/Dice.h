@@ -83,8 +83,8 @@ public:
     // world rotation from its parent's and its own (the caller read them). The top's element
     // is kept with the two rotations it was read from: a die that has not turned since (most
     // dice, from one turn end's pass to the next) gives it again without the rotation
-    // arithmetic or the face search. The die's looks replace facesElement whole and drop the
-    // kept reading; nothing writes the map it points to in place.
+    // arithmetic or the face search. The die's looks write facesElement (in place when nothing
+    // else holds the map) and drop the kept reading; nothing else writes the map in place.
     Element::Type topFaceElementTypeUnder(const engine::Quaternion& parentRotation,
                                           const engine::Quaternion& localRotation) const;
     int getNumOfElementOfDice() const { return _numOfElementOfDice; }
