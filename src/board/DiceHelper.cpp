@@ -358,7 +358,10 @@ public:
                 cell.dice = g->dice();
                 if (cell.dice) cell.top = readTop(cell.dice);
             }
-        // The dice by address, so that a die found from two cells gets one number.
+    }
+    // Gives each die its number (Cell::number), found by address, so that a die found from
+    // two cells gets one number. Only the walk from a held die needs them.
+    void numberDice() {
         std::vector<std::pair<const Dice*, int>> byAddress;
         for (size_t i = 0; i < cells_.size(); ++i)
             if (cells_[i].dice) byAddress.emplace_back(cells_[i].dice, static_cast<int>(i));
@@ -527,6 +530,7 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         // Every die connected to the held one through neighbouring dice, newest first.
         Element::Type heldTop = plan.topOf(held);
         // Visited dice are marked by their numbers (a die on no cell is never found again).
+        plan.numberDice();
         std::vector<unsigned char> visited(plan.cellCount(), 0);
         if (const int heldNumber = plan.numberOf(held); heldNumber >= 0) visited[static_cast<size_t>(heldNumber)] = 1;
         std::vector<Dice*> stack{held};
