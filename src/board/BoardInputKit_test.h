@@ -43,6 +43,7 @@ public:
         Element::Type up, front, right;
     };
     std::vector<Laid> laid;
+    using DiceController::gridAt;
 
 protected:
     GridInfoMap initGridsInfo(const SerializableGridInfoDict*, bool) override {

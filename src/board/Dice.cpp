@@ -1,5 +1,6 @@
 #include "board/Dice.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -169,7 +170,8 @@ void Dice::setDiceAppearance(const FaceElementDict& faceMap, bool isVirtual, flo
     applyFaceLook(up->second, front->second, right->second, isVirtual, alpha);
 }
 
-engine::MaterialPtr Dice::materialFor(Element::Type type, int set) const {
+const engine::MaterialPtr& Dice::materialFor(Element::Type type, int set) const {
+    static const engine::MaterialPtr kNone;
     switch (type) {
         case Element::Type::Fire: return set == 1 ? Fire_Virtual_Material : set == 2 ? Fire_Multi_Material : FireMaterial;
         case Element::Type::Water:
@@ -179,12 +181,16 @@ engine::MaterialPtr Dice::materialFor(Element::Type type, int set) const {
             return set == 1 ? Thunder_Virtual_Material : set == 2 ? Thunder_Multi_Material : ThunderMaterial;
         case Element::Type::Heart:
             return set == 1 ? Heart_Virtual_Material : set == 2 ? Heart_Multi_Material : HeartMaterial;
-        default: return nullptr;
+        default: return kNone;
     }
 }
 
-void Dice::applyFaceLook(const Element& up, const Element& front, const Element& right, bool isVirtual, float alpha) {
-    if (auto* r = diceRenderer()) r->setEnabled(true);
+void Dice::applyFaceLook(const Element& upArg, const Element& frontArg, const Element& rightArg, bool isVirtual,
+                         float alpha) {
+    // Copies: the arguments may be entries of the map written below (a die given its own faces).
+    const Element up = upArg, front = frontArg, right = rightArg;
+    engine::Renderer* renderer = diceRenderer();
+    if (renderer) renderer->setEnabled(true);
     if (_chestBoxTrans) _chestBoxTrans->gameObject()->setActive(false);
 
     const bool upFront = up.type() == front.type(), upRight = up.type() == right.type(),
@@ -194,31 +200,58 @@ void Dice::applyFaceLook(const Element& up, const Element& front, const Element&
     const int set = isVirtual ? 1 : (_numOfElementOfDice > 1 ? 2 : 0);
     for (Element::Type t : {Element::Type::Fire, Element::Type::Water, Element::Type::Wood, Element::Type::Thunder,
                             Element::Type::Heart})
-        if (auto m = materialFor(t, set)) m->setColor({1, 1, 1, alpha});
+        if (const auto& m = materialFor(t, set)) m->setColor({1, 1, 1, alpha});
 
-    auto faces = std::make_shared<FaceElementDict>();
-    (*faces)[FaceName::Front] = front;
-    (*faces)[FaceName::Back] = front;
-    (*faces)[FaceName::Up] = up;
-    (*faces)[FaceName::Down] = up;
-    (*faces)[FaceName::Left] = right;
-    (*faces)[FaceName::Right] = right;
-    facesElement = faces;
+    // In the map's key order.
+    const std::pair<FaceName, Element> faces[] = {{FaceName::Front, front}, {FaceName::Back, front},
+                                                  {FaceName::Up, up},       {FaceName::Down, up},
+                                                  {FaceName::Left, right},  {FaceName::Right, right}};
+    // The die's own map is written again in place when nothing else holds it (a pooled die
+    // takes a new look at every spawn); a map shared with anything else is left alone.
+    bool inPlace = facesElement && facesElement.use_count() == 1 && facesElement->size() == std::size(faces);
+    if (inPlace) {
+        auto it = facesElement->begin();
+        for (const auto& [face, element] : faces) {
+            if ((it++)->first != face) {
+                inPlace = false;
+                break;
+            }
+        }
+    }
+    if (inPlace) {
+        auto it = facesElement->begin();
+        for (const auto& [face, element] : faces) (it++)->second = element;
+    } else {
+        auto fresh = std::make_shared<FaceElementDict>();
+        for (const auto& [face, element] : faces) fresh->emplace_hint(fresh->end(), face, element);
+        facesElement = std::move(fresh);
+    }
     _lastTopReading.reset();  // it holds the old faces' top element
 
-    engine::Renderer* renderer = diceRenderer();
-    std::vector<engine::MaterialPtr> slots = renderer ? renderer->materials() : std::vector<engine::MaterialPtr>{};
-    if (slots.size() < 6) slots.resize(6);
-    for (const auto& [face, element] : *faces) {
-        engine::MaterialPtr m = materialFor(element.type(), set);
+    // The slot of each face's material; the renderer's list is replaced only when one differs.
+    std::array<const engine::MaterialPtr*, 6> wanted{};
+    _usingMaterialList.reserve(std::size(faces));
+    for (size_t i = 0; i < std::size(faces); ++i) {
+        const auto& [face, element] = faces[i];
+        const engine::MaterialPtr& m = materialFor(element.type(), set);
         if (!m) {
             DebugHelper::LogError("Dice.setDiceAppearance: no material for a face of " + gameObject()->name());
             continue;
         }
-        slots[static_cast<size_t>(c_materialsToFaceName().at(face))] = m;
+        wanted[static_cast<size_t>(c_materialsToFaceName().at(face))] = &m;
         _usingMaterialList.push_back(m);
     }
-    if (renderer) renderer->setMaterials(slots);
+    if (!renderer) return;
+    const std::vector<engine::MaterialPtr>& current = renderer->materials();
+    bool same = current.size() >= 6;
+    for (size_t slot = 0; same && slot < 6; ++slot)
+        if (wanted[slot] && *wanted[slot] != current[slot]) same = false;
+    if (same) return;
+    std::vector<engine::MaterialPtr> slots = current;
+    if (slots.size() < 6) slots.resize(6);
+    for (size_t slot = 0; slot < 6; ++slot)
+        if (wanted[slot]) slots[slot] = *wanted[slot];
+    renderer->setMaterials(std::move(slots));
 }
 
 void Dice::applyChestLook(bool isVirtual, float alpha) {
@@ -394,13 +427,13 @@ void Dice::doSink(float duration) {
             BoardObjects::despawn(BoardObjects::InGame, pivotRef.get());
         });
     }
-    for (const auto& m : _usingMaterialList) tween::color(m, engine::colors::grey(), 0.3f * duration);
+    forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::grey(), 0.3f * duration); });
 }
 
 void Dice::doFloat(float duration) {
     tween::localMoveY(transform(), 0, duration);
     tween::scale(transform(), c_diceDefaultScale, duration);
-    for (const auto& m : _usingMaterialList) tween::color(m, engine::colors::white(), duration);
+    forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::white(), duration); });
 }
 
 engine::Routine Dice::doChestOpenAnimation() { return chestOpenRoutine(engine::Ref<Dice>(this)); }

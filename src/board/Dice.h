@@ -83,8 +83,8 @@ public:
     // world rotation from its parent's and its own (the caller read them). The top's element
     // is kept with the two rotations it was read from: a die that has not turned since (most
     // dice, from one turn end's pass to the next) gives it again without the rotation
-    // arithmetic or the face search. The die's looks replace facesElement whole and drop the
-    // kept reading; nothing writes the map it points to in place.
+    // arithmetic or the face search. The die's looks write facesElement (in place when nothing
+    // else holds the map) and drop the kept reading; nothing else writes the map in place.
     Element::Type topFaceElementTypeUnder(const engine::Quaternion& parentRotation,
                                           const engine::Quaternion& localRotation) const;
     int getNumOfElementOfDice() const { return _numOfElementOfDice; }
@@ -126,8 +126,19 @@ protected:
     virtual void applyFaceLook(const Element& up, const Element& front, const Element& right, bool isVirtual,
                                float alpha);
     virtual void applyChestLook(bool isVirtual, float alpha);
-    engine::MaterialPtr materialFor(Element::Type type, int set) const;  // set: 0 plain, 1 virtual, 2 multi
+    const engine::MaterialPtr& materialFor(Element::Type type, int set) const;  // set: 0 plain, 1 virtual, 2 multi
     void setRenderQueuesOnce();
+    // Each material of the look once, in the list's order: the list holds one per face, and
+    // two tweens of one material to one value would only write it twice.
+    template <typename F>
+    void forEachUsedMaterial(F&& f) const {
+        for (size_t i = 0; i < _usingMaterialList.size(); ++i) {
+            const engine::MaterialPtr& m = _usingMaterialList[i];
+            bool seen = false;
+            for (size_t j = 0; j < i && !seen; ++j) seen = _usingMaterialList[j] == m;
+            if (!seen) f(m);
+        }
+    }
 
     int _numOfElementOfDice = 0;
     struct TopReading {

@@ -240,6 +240,30 @@ struct DiceController::RefillScratch {
     std::vector<IntVector2> wouldBe;
 };
 
+class DiceController::TopPass {
+public:
+    explicit TopPass(const DiceController& board) : board_(board) {
+        if (board_._topPassDepth++ > 0) return;
+        const IntRect& zone = board_._activeZone;
+        board_._passX0 = zone.xMin;
+        board_._passZ0 = zone.zMin;
+        board_._passW = static_cast<uint32_t>(std::max(0, zone.width));
+        board_._passH = static_cast<uint32_t>(std::max(0, zone.height));
+        board_._passCells.assign(static_cast<size_t>(board_._passW) * board_._passH, PassCell{});
+        board_._passParent = nullptr;
+        board_._passFx = nullptr;
+        board_._passChecked = nullptr;
+    }
+    ~TopPass() {
+        if (--board_._topPassDepth == 0) board_._passW = board_._passH = 0;
+    }
+    TopPass(const TopPass&) = delete;
+    TopPass& operator=(const TopPass&) = delete;
+
+private:
+    const DiceController& board_;
+};
+
 DiceController::DiceController() = default;
 DiceController::~DiceController() = default;
 
@@ -601,11 +625,13 @@ void DiceController::moveDicesRecursively() {
             if (self) self->onRollEnd(d);
         },
         head.dir);
-    // Dice whose block the roll breaks stop shaking at once.
+    // Dice whose block the roll breaks stop shaking at once. One pass for the whole walk: a
+    // die that stops shaking keeps its cell and its top, so each top is read once. By position
+    // rather than over a copy of the list: standing a die changes no die of it.
+    TopPass pass(*this);
     DiceList checked;
-    const std::vector<engine::Ref<Dice>> dice = _activeDices;
-    for (const auto& ref : dice) {
-        Dice* d = ref.get();
+    for (size_t i = 0; i < _activeDices.size(); ++i) {
+        Dice* d = _activeDices[i].get();
         if (!d || d->_diceState != Dice::shakingState()) continue;
         DiceList block;
         checkBlock(d, block, checked);
@@ -653,29 +679,6 @@ void DiceController::resetVirtualDice(Dice* dice) {
 
 // ---------------------------------------------------------------- blocks and clearing
 
-class DiceController::TopPass {
-public:
-    explicit TopPass(const DiceController& board) : board_(board) {
-        if (board_._topPassDepth++ > 0) return;
-        const IntRect& zone = board_._activeZone;
-        board_._passX0 = zone.xMin;
-        board_._passZ0 = zone.zMin;
-        board_._passW = static_cast<uint32_t>(std::max(0, zone.width));
-        board_._passH = static_cast<uint32_t>(std::max(0, zone.height));
-        board_._passCells.assign(static_cast<size_t>(board_._passW) * board_._passH, PassCell{});
-        board_._passParent = nullptr;
-        board_._passFx = nullptr;
-        board_._passChecked = nullptr;
-    }
-    ~TopPass() {
-        if (--board_._topPassDepth == 0) board_._passW = board_._passH = 0;
-    }
-    TopPass(const TopPass&) = delete;
-    TopPass& operator=(const TopPass&) = delete;
-
-private:
-    const DiceController& board_;
-};
 
 T DiceController::passTopFirstRead(IntVector2 cell, const Dice* dice) const {
     PassCell* known = passCellAt(cell);
@@ -1316,6 +1319,33 @@ DiceController::SerializableGridInfoDict DiceController::getCurrentGridInfoDict(
 }
 
 DiceController::SerializableGridInfoDict DiceController::buildGridInfoDict(bool forNextRound) {
+    if (typeid(*this) == typeid(DiceController)) {
+        // This board's own cells for no snapshot are every cell of the zone, Free: the snapshot
+        // is written from the zone and a table of the dice by cell, without laying a cell map.
+        const IntRect& zone = _activeZone;
+        const int w = std::max(0, zone.width), h = std::max(0, zone.height);
+        std::vector<const Dice*> onCell(static_cast<size_t>(w) * static_cast<size_t>(h), nullptr);
+        auto cellIndex = [&](IntVector2 c) {
+            return static_cast<size_t>(c.x - zone.xMin) * static_cast<size_t>(h) + static_cast<size_t>(c.z - zone.zMin);
+        };
+        for (const auto& d : _activeDices) {
+            if (!d) continue;
+            if (forNextRound && d->diceTopFaceElementType() == T::Chest) continue;
+            if (zone.Contains(d->coordinate)) onCell[cellIndex(d->coordinate)] = d.get();  // the later of two
+        }
+        SerializableGridInfoDict out;
+        for (int x = zone.xMin; x < zone.xMax(); ++x)
+            for (int z = zone.zMin; z < zone.zMax(); ++z) {
+                const IntVector2 c(x, z);
+                if (!zone.Contains(c)) continue;
+                GridInfo g;
+                if (const Dice* d = onCell[cellIndex(c)])
+                    g.Ready(d->transform()->localRotation(),
+                            d->facesElement ? std::make_shared<Dice::FaceElementDict>(*d->facesElement) : nullptr);
+                out.emplace(c.toKey(), g.toSerializableObj());
+            }
+        return out;
+    }
     GridInfoMap fresh = initGridsInfo(nullptr, true);
     for (const auto& d : _activeDices) {
         if (!d) continue;

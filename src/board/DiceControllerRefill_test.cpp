@@ -469,6 +469,25 @@ protected:
         }
         return out;
     }
+    // The snapshot as its definition gives it: every cell of the zone, Free, but the cell of
+    // each die (the later of two on one cell; a chest left out of the next round's) Ready with
+    // the die's rotation and a copy of its faces.
+    DiceController::SerializableGridInfoDict expected(bool forNextRound) {
+        const IntRect zone = board()->activeZone_readyonly();
+        DiceController::SerializableGridInfoDict out;
+        for (int x = zone.xMin; x < zone.xMax(); ++x)
+            for (int z = zone.zMin; z < zone.zMax(); ++z)
+                if (zone.Contains({x, z})) out[IntVector2(x, z).toKey()] = GridInfo().toSerializableObj();
+        for (const auto& d : board()->activeDices_readyonly()) {
+            if (!d || (forNextRound && d->diceTopFaceElementType() == T::Chest)) continue;
+            auto it = out.find(d->coordinate.toKey());
+            if (it == out.end()) continue;
+            GridInfo g;
+            g.Ready(d->transform()->localRotation(), std::make_shared<Dice::FaceElementDict>(*d->facesElement));
+            it->second = g.toSerializableObj();
+        }
+        return out;
+    }
 };
 
 TEST_P(SnapshotTest, AnUnchangedBoardGivesTheLastCellsAndEveryChangeOfTheBoardBuildsThemAgain) {
@@ -482,7 +501,8 @@ TEST_P(SnapshotTest, AnUnchangedBoardGivesTheLastCellsAndEveryChangeOfTheBoardBu
 
     Dice* fire = board()->getTakenDice({0, 0});
     Dice* thunder = board()->getTakenDice({2, 2});
-    ASSERT_TRUE(fire && thunder);
+    Dice* chest = board()->getTakenDice({1, 1});
+    ASSERT_TRUE(fire && thunder && chest);
     struct Case {
         const char* change;
         bool forNextRound;
@@ -506,12 +526,27 @@ TEST_P(SnapshotTest, AnUnchangedBoardGivesTheLastCellsAndEveryChangeOfTheBoardBu
          [](const auto& s) { EXPECT_EQ(s.count("2|1"), 1u); }},
         {"a die leaves the board", false, [&] { board()->destroyStart(thunder); },
          [](const auto& s) { EXPECT_EQ(s.at("2|0")->state, Grid_State::Free); }},
+        {"a die stands off the zone", false, [&] { fire->coordinate = IntVector2(5, 5); },
+         [](const auto& s) {
+             EXPECT_EQ(s.at("0|0")->state, Grid_State::Free);
+             EXPECT_EQ(s.count("5|5"), 0u);
+         }},
+        {"two dice share a cell", false,
+         [&] {
+             fire->coordinate = IntVector2(0, 0);
+             chest->coordinate = IntVector2(0, 0);
+         },
+         [](const auto& s) {
+             EXPECT_EQ(s.at("1|1")->state, Grid_State::Free);
+             EXPECT_EQ(s.at("0|0")->state, Grid_State::Ready);
+         }},
     };
     std::string before = describe(again);
     for (const Case& c : cases) {
         c.make();
         const auto snap = board()->getCurrentGridInfoDict(c.forNextRound);
         EXPECT_NE(describe(snap), before) << c.change;
+        EXPECT_EQ(describe(snap), describe(expected(c.forNextRound))) << c.change;
         c.check(snap);
         before = describe(snap);
     }

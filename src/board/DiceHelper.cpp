@@ -338,6 +338,7 @@ public:
         bool inZone = false, free = false, taken = false;
         Dice* dice = nullptr;
         Element::Type top = Element::Type::Other;
+        int number = -1;  // the die's number: one for every cell that holds the same die
     };
 
     explicit PlanBoard(DiceController* dc) : zone_(dc->activeZone_readyonly()) {
@@ -355,8 +356,28 @@ public:
                 cell.free = g->isFree();
                 cell.taken = g->isTaken();
                 cell.dice = g->dice();
-                if (cell.dice) cell.top = cell.dice->diceTopFaceElementType();
+                if (cell.dice) cell.top = readTop(cell.dice);
             }
+    }
+    // Gives each die its number (Cell::number), found by address, so that a die found from
+    // two cells gets one number. Only the walk from a held die needs them.
+    void numberDice() {
+        std::vector<std::pair<const Dice*, int>> byAddress;
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (cells_[i].dice) byAddress.emplace_back(cells_[i].dice, static_cast<int>(i));
+        std::sort(byAddress.begin(), byAddress.end());
+        for (size_t i = 0; i < byAddress.size(); ++i) {
+            const bool sameAsLast = i > 0 && byAddress[i].first == byAddress[i - 1].first;
+            cells_[static_cast<size_t>(byAddress[i].second)].number =
+                sameAsLast ? cells_[static_cast<size_t>(byAddress[i - 1].second)].number : byAddress[i].second;
+        }
+    }
+    size_t cellCount() const { return cells_.size(); }
+    // The number of a die on a cell of the board, -1 for a die on none.
+    int numberOf(const Dice* d) const {
+        for (const Cell& c : cells_)
+            if (c.dice == d) return c.number;
+        return -1;
     }
 
     // The cell of the zone at c; none outside it.
@@ -424,15 +445,21 @@ public:
             records_.push_back(record);
             done = 1;
         }
+        // Each cell of the zone next to an expanded cell keeps the first such expansion: every
+        // partner of the mover asks it.
+        firstNext_.assign(cells_.size(), -1);
+        for (size_t i = 0; i < records_.size(); ++i)
+            for (Direction::Side side : kHelperSides) {
+                const IntVector2 n = records_[i].cell + Direction::vectorOf(side);
+                if (!at(n)) continue;
+                int& first = firstNext_[index(n.x - zone_.xMin, n.z - zone_.zMin)];
+                if (first < 0) first = static_cast<int>(i);
+            }
     }
     // The first expansion of the last search next to `target` (a cell of the zone), or -1.
     int firstReaching(IntVector2 target) const {
         if (!at(target)) return -1;
-        for (size_t i = 0; i < records_.size(); ++i) {
-            const IntVector2 d = target - records_[i].cell;
-            if (std::abs(d.x) + std::abs(d.z) == 1) return static_cast<int>(i);
-        }
-        return -1;
+        return firstNext_[index(target.x - zone_.xMin, target.z - zone_.zMin)];
     }
     int depthAt(int record) const { return records_[static_cast<size_t>(record)].depth; }
     // The path to the target reached by `record`, rebuilt as DiceHelper::findShortestPath does.
@@ -454,6 +481,22 @@ public:
 
 private:
     size_t index(int dx, int dz) const { return static_cast<size_t>(dx) * static_cast<size_t>(h_) + static_cast<size_t>(dz); }
+    // Dice::diceTopFaceElementType with the dice's common parent's world rotation read once
+    // per plan (the same product as Transform::rotation), through the die's kept reading: a
+    // die that has not turned since the last plan gives its top without the arithmetic.
+    Element::Type readTop(const Dice* d) {
+        const engine::Transform* t = d->transform();
+        const engine::Transform* parent = t->parent();
+        if (!parent) return d->diceTopFaceElementType();
+        if (parent != parent_) {
+            parent_ = parent;
+            parentRotation_ = parent->rotation();
+        }
+        return d->topFaceElementTypeUnder(parentRotation_, t->localRotation());
+    }
+
+    const engine::Transform* parent_ = nullptr;
+    engine::Quaternion parentRotation_{1, 0, 0, 0};
 
     IntRect zone_;
     int w_ = 0, h_ = 0;
@@ -461,6 +504,7 @@ private:
     std::vector<Expansion> records_;
     std::vector<std::pair<IntVector2, int>> queue_;
     std::vector<unsigned char> expanded_;
+    std::vector<int> firstNext_;  // by cell: the first expansion next to it, -1 for none
 };
 
 }  // namespace
@@ -485,17 +529,19 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     } else if (held) {
         // Every die connected to the held one through neighbouring dice, newest first.
         Element::Type heldTop = plan.topOf(held);
-        std::vector<Dice*> visited{held};
+        // Visited dice are marked by their numbers (a die on no cell is never found again).
+        plan.numberDice();
+        std::vector<unsigned char> visited(plan.cellCount(), 0);
+        if (const int heldNumber = plan.numberOf(held); heldNumber >= 0) visited[static_cast<size_t>(heldNumber)] = 1;
         std::vector<Dice*> stack{held};
         while (!stack.empty()) {
             Dice* d = stack.back();
             stack.pop_back();
             if (d != held && usable(d) && plan.topOf(d) != heldTop) candidates.emplace_back(d);
             plan.forEachNeighbour(d->coordinate, [&](const PlanBoard::Cell& c) {
-                Dice* n = c.dice;
-                if (!n || std::find(visited.begin(), visited.end(), n) != visited.end()) return;
-                visited.push_back(n);
-                stack.push_back(n);
+                if (!c.dice || visited[static_cast<size_t>(c.number)]) return;
+                visited[static_cast<size_t>(c.number)] = 1;
+                stack.push_back(c.dice);
             });
         }
         pass.diceToMove = engine::Ref<Dice>(held);
@@ -517,6 +563,7 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     }
 
     std::vector<IntVector2> best;
+    const Dice* failedMover = nullptr;
     while (!candidates.empty()) {
         int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
                             static_cast<int>(candidates.size()) - 1);
@@ -527,6 +574,10 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         if (!plan.hasNeighbourTop(drawn->coordinate, plan.topOf(drawn), true)) pass.diceToMove = engine::Ref<Dice>(drawn);
         Dice* mover = pass.diceToMove.get();
         if (!mover) continue;
+        // The board does not change within a plan: a mover that found no partner finds none
+        // when it is kept for a later draw.
+        if (mover == failedMover) continue;
+        failedMover = mover;
         const Element::Type top = plan.topOf(mover);
         if (top == Element::Type::Chest || mover->getNumOfElementOfDice() > 1) continue;
         if (!plan.hasFreeNeighbour(mover->coordinate) || plan.hasNeighbourTop(mover->coordinate, top, true)) continue;

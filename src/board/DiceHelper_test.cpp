@@ -411,19 +411,95 @@ TEST_P(DiceHelperTest, AnAutoPlanMakesTheChoicesOfItsReadingsOnBoardsOfEveryFill
             build(7, dice);
             std::vector<Dice*> holds{nullptr};
             for (const auto& d : board->activeDices_readyonly()) holds.push_back(d.get());
-            for (Dice* held : holds) {
-                for (int round = 0; round < 2; ++round) {
-                    const uint32_t drawSeed = seed * 977 + static_cast<uint32_t>(round);
-                    engine::Random::seed(drawSeed);
-                    const PlanProbe::Plan want = probe->reference(held != nullptr, held);
-                    engine::Random::seed(drawSeed);
-                    const PlanProbe::Plan got = probe->planned(held != nullptr, held);
-                    ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
-                    ++plans;
-                    moved += want.rolls.empty() ? 0 : 1;
+            auto everyHold = [&] {
+                for (Dice* held : holds) {
+                    for (int round = 0; round < 2; ++round) {
+                        const uint32_t drawSeed = seed * 977 + static_cast<uint32_t>(round);
+                        engine::Random::seed(drawSeed);
+                        const PlanProbe::Plan want = probe->reference(held != nullptr, held);
+                        engine::Random::seed(drawSeed);
+                        const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                        ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want))
+                            << (held ? held->coordinate.toKey() : "no die held");
+                        ++plans;
+                        moved += want.rolls.empty() ? 0 : 1;
+                    }
                 }
+            };
+            everyHold();
+            if (HasFatalFailure()) return;
+            // Once more with the first die also on a free cell next to it, a state no move
+            // leaves: the plan still walks the dice die by die, as the reference does.
+            if (holds.size() < 2) continue;
+            Dice* twin = holds[1];
+            bool laid = false;
+            for (IntVector2 n : DiceHelper::neighboursOf(twin->coordinate, board->activeZone_readyonly()))
+                if (!laid && board->checkIfGridFree(n)) {
+                    board->gridAt(n)->Taken(twin);
+                    laid = true;
+                }
+            if (!laid) continue;
+            SCOPED_TRACE("one die on two cells");
+            everyHold();
+            if (HasFatalFailure()) return;
+        }
+    EXPECT_GT(moved, plans / 4) << "the boards leave moves to plan";
+}
+
+// The plan reads each die's top through the die's kept reading: after dice turn on their
+// own and the whole board turns under them, every plan still makes the reference's choices.
+// Two-element dice change their top when turned, and their tops decide which single-element
+// dice may move or be a partner.
+TEST_P(DiceHelperTest, AnAutoPlanSeesEveryDieAndTheBoardTurnSinceTheLastPlan) {
+    QB_Setting::SHOW_DEBUG_LOG = false;
+    auto probe = std::make_shared<PlanProbe>();
+    int moved = 0, plans = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        restart();
+        QB_Setting::SHOW_DEBUG_LOG = false;
+        engine::Random::seed(seed * 53);
+        const E kinds[] = {E::Fire, E::Water, E::Wood, E::Thunder};
+        std::vector<boardinput::LaidBoard::Laid> laid;
+        for (int x = 0; x < 7; ++x)
+            for (int z = 0; z < 7; ++z) {
+                if (engine::Random::range(0, 100) >= 70) continue;
+                const E a = kinds[engine::Random::range(0, 4)], b = kinds[engine::Random::range(0, 4)];
+                if (engine::Random::range(0, 2) == 0) laid.push_back({{x, z}, a, a, a});
+                else laid.push_back({{x, z}, a, b, b});
+            }
+        buildLaid(7, laid);
+        QB_Setting::SHOW_DEBUG_LOG = false;
+        engine::Transform* parent = board->activeDices_readyonly().front()->transform()->parent();
+        ASSERT_TRUE(parent);
+        probe->planned(false, nullptr);  // the dice keep their readings of the untouched board
+        for (int turn = 0; turn < 6; ++turn) {
+            SCOPED_TRACE("turn " + std::to_string(turn));
+            if (turn % 2 == 0) {
+                // Some dice turn on their own.
+                for (const auto& d : board->activeDices_readyonly())
+                    if (engine::Random::range(0, 3) == 0) {
+                        engine::Transform* t = d->transform();
+                        const Side side = static_cast<Side>(engine::Random::range(0, 4));
+                        t->setLocalRotation(Dice::rollRotation(Direction(side)) * t->localRotation());
+                    }
+            } else {
+                // The board turns under every die.
+                parent->setLocalRotation(engine::math::euler(turn == 1 ? 90.0f : 0.0f, 0, turn == 3 ? 90.0f : 0.0f) *
+                                         parent->localRotation());
+            }
+            for (Dice* held : {static_cast<Dice*>(nullptr), board->activeDices_readyonly().back().get()}) {
+                const uint32_t drawSeed = seed * 131 + static_cast<uint32_t>(turn);
+                engine::Random::seed(drawSeed);
+                const PlanProbe::Plan want = probe->reference(held != nullptr, held);
+                engine::Random::seed(drawSeed);
+                const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
+                ++plans;
+                moved += want.rolls.empty() ? 0 : 1;
             }
         }
+    }
     EXPECT_GT(moved, plans / 4) << "the boards leave moves to plan";
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <set>
 
 #include "board/BoardObjects.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/Layers.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Random.h"
+#include "platform/tween/Tweens.h"
 #include "EngineFixture.h"
 
 namespace {
@@ -82,6 +84,68 @@ TEST_F(DiceTest, FaceLookPicksTheMaterialSetByElementCountAndVirtualFlag) {
         EXPECT_EQ(d->facesElement->at(F::Down).type(), c.up);
         EXPECT_TRUE(d->diceRenderer()->enabled());
     }
+}
+
+// One die taken through looks that each change one input: the map it writes again in place
+// and the slots it leaves alone when they are already right must follow every change, and a
+// map something else holds is never written.
+TEST_F(DiceTest, ALookGivenAgainFollowsEveryChangeOfItsInputsAndLeavesASharedMapAlone) {
+    struct Look {
+        const char* what;
+        T up, front, right;
+        bool isVirtual;
+        float alpha;
+        int set;  // 0 plain, 1 virtual, 2 multi
+    };
+    const Look looks[] = {
+        {"first", T::Fire, T::Fire, T::Fire, false, 1, 0},
+        {"the same again", T::Fire, T::Fire, T::Fire, false, 1, 0},
+        {"up", T::Water, T::Fire, T::Fire, false, 1, 2},
+        {"front", T::Water, T::Wood, T::Fire, false, 1, 2},
+        {"right", T::Water, T::Wood, T::Heart, false, 1, 2},
+        {"virtual", T::Water, T::Wood, T::Heart, true, 1, 1},
+        {"alpha", T::Water, T::Wood, T::Heart, true, 0.5f, 1},
+        {"back to one element", T::Thunder, T::Thunder, T::Thunder, false, 1, 0},
+    };
+    Dice* d = standingDie(0, 0, boardtest::faces(T::Heart, T::Heart, T::Heart));
+    engine::Renderer* r = d->diceRenderer();
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        // A slot another piece of code changed in between is set again too.
+        r->setMaterialAt(slotOf(F::Left), m.chest);
+        d->setDiceAppearance(boardtest::faces(look.up, look.front, look.right), look.isVirtual, look.alpha);
+        auto setOf = [&](T t) {
+            const int i = static_cast<int>(t);
+            return look.set == 0 ? m.plain[i] : look.set == 1 ? m.virt[i] : m.multi[i];
+        };
+        const auto& slots = r->materials();
+        ASSERT_EQ(slots.size(), 6u);
+        const std::pair<F, T> expected[] = {{F::Up, look.up},       {F::Down, look.up},     {F::Front, look.front},
+                                            {F::Back, look.front},  {F::Left, look.right},  {F::Right, look.right}};
+        for (const auto& [face, type] : expected) {
+            EXPECT_EQ(slots[slotOf(face)], setOf(type)) << int(face);
+            EXPECT_EQ(d->facesElement->at(face).type(), type) << int(face);
+        }
+        EXPECT_EQ(d->facesElement->size(), 6u);
+        EXPECT_EQ(d->diceTopFaceElementType(), look.up);
+        EXPECT_FLOAT_EQ(setOf(look.up)->color().a, look.alpha);
+        EXPECT_EQ(d->usingMaterialList().size(), 6u);
+    }
+
+    // A map held elsewhere (a snapshot's, a preview's) keeps its faces; the die takes a new one.
+    const Dice::FaceElementDictPtr held = d->facesElement;
+    d->setDiceAppearance(boardtest::faces(T::Fire, T::Water, T::Wood), false, 1);
+    EXPECT_NE(d->facesElement, held);
+    EXPECT_EQ(held->at(F::Up).type(), T::Thunder);
+    EXPECT_EQ(d->facesElement->at(F::Up).type(), T::Fire);
+    EXPECT_EQ(d->facesElement->at(F::Back).type(), T::Water);
+    EXPECT_EQ(d->diceTopFaceElementType(), T::Fire);
+    // Given its own faces (the virtual copy of itself), a die keeps them.
+    d->setDiceAppearance(*d->facesElement, true, 0.5f);
+    EXPECT_EQ(d->facesElement->at(F::Up).type(), T::Fire);
+    EXPECT_EQ(d->facesElement->at(F::Front).type(), T::Water);
+    EXPECT_EQ(d->facesElement->at(F::Left).type(), T::Wood);
+    EXPECT_EQ(r->materials()[slotOf(F::Left)], m.virt[static_cast<int>(T::Wood)]);
 }
 
 TEST_F(DiceTest, InitSetsRenderQueuesOncePlacesTheDieHighAndStands) {
@@ -308,6 +372,37 @@ TEST_F(DiceTest, ChangeElementEffectAnswersItsLengthOrZeroWhenMissing) {
             EXPECT_EQ(c->gameObject()->layer(), engine::Layers::nameToLayer("Indicator"));
         }
     EXPECT_TRUE(found);
+}
+
+// The look lists one material per face; a material the die shows on several faces is
+// tweened once when the die sinks or floats.
+TEST_F(DiceTest, SinkingAndFloatingTweenEachMaterialOfTheLookOnce) {
+    struct Case {
+        T up, front, right;
+        std::vector<engine::MaterialPtr> materials;
+    };
+    const auto& multi = m.multi;
+    const Case cases[] = {
+        {T::Fire, T::Fire, T::Fire, {m.plain[0]}},
+        {T::Fire, T::Water, T::Fire, {multi[1], multi[0]}},
+        {T::Wood, T::Heart, T::Thunder, {multi[4], multi[2], multi[3]}},
+    };
+    for (const Case& c : cases) {
+        Dice* d = standingDie(1, 1, boardtest::faces(c.up, c.front, c.right));
+        for (bool sink : {true, false}) {
+            SCOPED_TRACE(sink ? "sink" : "float");
+            if (sink) d->doSink(0.5f);
+            else d->doFloat(0.5f);
+            std::vector<engine::MaterialPtr> all{m.chest, m.chestVirtual};
+            for (int i = 0; i < 5; ++i) all.insert(all.end(), {m.plain[i], m.virt[i], m.multi[i]});
+            for (const auto& mat : all)
+                EXPECT_EQ(tween::Tweens::find(tween::TweenId(mat.get())).size(),
+                          std::count(c.materials.begin(), c.materials.end(), mat) ? 1u : 0u)
+                    << mat->name();
+            step(30, 0.02f);
+        }
+        engine::destroy(d->gameObject());
+    }
 }
 
 TEST_F(DiceTest, SinkLowersAndGreysThenFloatRestores) {

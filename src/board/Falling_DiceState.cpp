@@ -1,5 +1,7 @@
 #include "board/Falling_DiceState.h"
 
+#include <string>
+
 #include "board/BoardObjects.h"
 #include "board/Dice.h"
 #include "platform/engine/Animation.h"
@@ -8,14 +10,24 @@
 
 namespace {
 
+// Made once: every die that lands names them.
+const std::string& landingSound() {
+    static const std::string key = "#sfx_041";
+    return key;
+}
+const std::string& originName() {
+    static const std::string name = "origin";
+    return name;
+}
+
 engine::Routine landing(engine::Ref<Dice> dice) {
     engine::Transform* t = dice->transform();
     engine::Transform* parent = t->parent();
     engine::Transform* animObj = dice->fallingAnimationList.empty()
                                      ? nullptr
                                      : BoardObjects::spawn(BoardObjects::InGame, dice->fallingAnimationTemplate, parent);
-    engine::Transform* origin = animObj ? animObj->find("origin") : nullptr;
-    BoardObjects::playWithVaryPitch("#sfx_041", 0.9f, 1.1f);
+    engine::Transform* origin = animObj ? animObj->find(originName()) : nullptr;
+    BoardObjects::playWithVaryPitch(landingSound(), 0.9f, 1.1f);
     if (origin) {
         engine::Ref<engine::Transform> animRef(animObj);
         t->setParent(origin, true);
