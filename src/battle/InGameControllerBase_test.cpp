@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "battle/BattleFlow.h"
 #include "battle/GameController.h"
+#include "board/ZoneController.h"
 #include "foundation/QB_Setting.h"
 
 namespace {
@@ -42,6 +44,22 @@ TEST_F(InGameControllerBaseTest, ASceneWithoutTheControllerReportsItAtEveryCall)
     EXPECT_EQ(logs.count("[Singleton] An instance of GameController is needed in the scene.",
                          engine::LogLevel::Error),
               2);
+}
+
+// The flow's zone view comes from the cache the battle's start fills: it must still be the
+// living one, none once it is destroyed, and the next scene's after that.
+TEST_F(InGameControllerBaseTest, TheFlowsZoneViewIsTheLivingOneAndNoneWithoutAnErrorOnceGone) {
+    EXPECT_EQ(BattleFlow::existingZone(), nullptr);
+    auto* first = engine::GameObject::create("Zone")->addComponent<ZoneController>();
+    EXPECT_EQ(BattleFlow::existingZone(), first);
+    EXPECT_EQ(ZoneController::GetInstance(), first);
+    engine::destroy(first->gameObject());
+    step();
+    EXPECT_EQ(BattleFlow::existingZone(), nullptr);
+    auto* second = engine::GameObject::create("Zone2")->addComponent<ZoneController>();
+    EXPECT_EQ(BattleFlow::existingZone(), second);
+    EXPECT_EQ(ZoneController::GetInstance(), second);
+    EXPECT_EQ(logs.countLevel(engine::LogLevel::Error), 0);
 }
 
 }  // namespace
