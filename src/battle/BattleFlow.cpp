@@ -40,28 +40,50 @@ std::shared_ptr<SkillEffectOutput> passivePass(GameController& controller, Trigg
     return output;
 }
 
-engine::Routine guarded(engine::Routine routine, std::string what) {
+namespace {
+void logFailure(const char* what, const char* error) {
+    if (error) DebugHelper::LogError(std::string("[BattleFlow] ") + what + " failed: " + error);
+    else DebugHelper::LogError(std::string("[BattleFlow] ") + what + " failed.");
+}
+}  // namespace
+
+engine::Routine guarded(engine::Routine routine, const char* what) {
     try {
         co_await routine;
     } catch (const std::exception& e) {
-        DebugHelper::LogError("[BattleFlow] " + what + " failed: " + e.what());
+        logFailure(what, e.what());
     } catch (...) {
-        DebugHelper::LogError("[BattleFlow] " + what + " failed.");
+        logFailure(what, nullptr);
     }
 }
 
+// The lists await each routine inside their own guard rather than through `guarded`: one
+// routine frame less per routine played, the same frames and order (a nested routine runs
+// at once and its caller goes on in the step it ends in).
 engine::Routine playInOrder(OneShotRoutine::SharedList routines) {
     if (!routines) co_return;
     for (size_t i = 0; i < routines->size(); ++i) {
-        engine::Routine played = guarded((*routines)[i].run(), "A skill effect routine");
-        co_await played;
+        try {
+            engine::Routine played = (*routines)[i].run();
+            co_await played;
+        } catch (const std::exception& e) {
+            logFailure("A skill effect routine", e.what());
+        } catch (...) {
+            logFailure("A skill effect routine", nullptr);
+        }
     }
 }
 
 engine::Routine playInOrder(std::vector<engine::Routine> routines) {
     for (auto& r : routines) {
-        engine::Routine played = guarded(std::move(r), "A display routine");
-        co_await played;
+        try {
+            engine::Routine played = std::move(r);
+            co_await played;
+        } catch (const std::exception& e) {
+            logFailure("A display routine", e.what());
+        } catch (...) {
+            logFailure("A display routine", nullptr);
+        }
     }
 }
 
@@ -70,8 +92,10 @@ engine::Routine passiveRoutine(engine::Ref<GameController> controller, TriggerEv
     if (!controller) co_return;
     std::shared_ptr<SkillEffectOutput> output = passivePass(*controller, event, std::move(blocks));
     OneShotRoutine::SharedList list = output->allSkillEffectFunc();
-    if (produced) *produced = list && !list->empty();
-    engine::Routine played = playInOrder(list);
+    const bool any = list && !list->empty();
+    if (produced) *produced = any;
+    if (!any) co_return;
+    engine::Routine played = playInOrder(std::move(list));
     co_await played;
 }
 
@@ -85,8 +109,9 @@ void setInput(GameController* controller, bool board, bool ui) {
 }
 
 ZoneController* existingZone() {
-    auto zones = engine::findObjectsOfType<ZoneController>(true);
-    return zones.empty() ? nullptr : zones.front();
+    // The battle's zone view is cached by its start: a scan of the scene's objects only
+    // when that one is gone.
+    return ZoneController::FindInstance();
 }
 
 void console(const std::string& text) {

@@ -33,8 +33,9 @@ std::shared_ptr<SkillEffectOutput> passivePass(GameController& controller, Trigg
 // plays.
 engine::Routine playInOrder(OneShotRoutine::SharedList routines);
 engine::Routine playInOrder(std::vector<engine::Routine> routines);
-// Awaits one routine; a failure is logged under `what`.
-engine::Routine guarded(engine::Routine routine, std::string what);
+// Awaits one routine; a failure is logged under `what` (a text that outlives the routine:
+// a literal, so that no text is built for the many guarded routines that never fail).
+engine::Routine guarded(engine::Routine routine, const char* what);
 // The pass and then its routines; `produced` (when given) is set to whether the pass
 // left any routine.
 engine::Routine passiveRoutine(engine::Ref<GameController> controller, TriggerEvent event,

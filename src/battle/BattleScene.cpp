@@ -119,5 +119,14 @@ BattleScene::Parts BattleScene::buildWith(PresenterKind kind, const SceneMakers&
     parts.controller->setCharacterController(parts.characters);
     parts.controller->setInputController(parts.input);
     parts.controller->startsBattleOnSceneStart = startBattle;
+    // The scene's one controller of each kind is known here: its first use needs no scan.
+    InGameControllerBase<GameController>::adopt(parts.controller);
+    InGameControllerBase<UIController>::adopt(parts.ui);
+    InGameControllerBase<CharacterController>::adopt(parts.characters);
+    InGameControllerBase<ZoneController>::adopt(parts.zones);
+    InGameControllerBase<DiceController>::adopt(parts.dice);
+    InGameControllerBase<InputController>::adopt(parts.input);
+    InGameControllerBase<DecorationController>::adopt(parts.decorations);
+    InGameControllerBase<SkillSys_Controller>::adopt(parts.skills);
     return parts;
 }

@@ -10,6 +10,7 @@
 #include "battle/GamePlayStatistics.h"
 #include "battle/InGameData.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 
 namespace {
 
@@ -119,15 +120,18 @@ engine::Routine ChainReactionDone_GameState::onChainReactionDone(std::shared_ptr
             if (!controller) co_return;
         }
     }
-    std::string line = "Chain Reaction Done. \nCombo: ";
-    for (size_t i = 0; i < blocks->size(); ++i)
-        line += "Block " + std::to_string(i) + ": " + typeName((*blocks)[i].type) + "_" +
-                std::to_string((*blocks)[i].blockSize) + ", ";
-    if (BattleFlow::consoleOn()) BattleFlow::console(line + "\n" + BattleFlow::statusText(*controller));
+    if (BattleFlow::consoleOn()) {
+        std::string line = "Chain Reaction Done. \nCombo: ";
+        for (size_t i = 0; i < blocks->size(); ++i)
+            line += "Block " + std::to_string(i) + ": " + typeName((*blocks)[i].type) + "_" +
+                    std::to_string((*blocks)[i].blockSize) + ", ";
+        BattleFlow::console(line + "\n" + BattleFlow::statusText(*controller));
+    }
 
     if (controller->inGameData) {
         recordTurn(*controller->inGameData, *self->_comboBlockList);
-        if (controller->inGameData->statistics)
+        // The statistics' text is a whole JSON document: built only for a log that shows it.
+        if (controller->inGameData->statistics && QB_Setting::SHOW_DEBUG_LOG)
             DebugHelper::Log("Game Play Statistics : " + controller->inGameData->statistics->ToJson());
     }
     self->leaveState(*controller);

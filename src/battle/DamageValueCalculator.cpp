@@ -79,7 +79,9 @@ V notIncludeTargetValue(const DamageValueCalculator::Inputs& in) {
         bool filled = false;
         std::int32_t value = 0;
     };
-    static constexpr int kSlotBits = 6;
+    // 1024 slots (32 KiB a thread): a mission's labels bring a few hundred input sets, which
+    // 64 slots evicted from each other, computing almost half of the lookups again.
+    static constexpr int kSlotBits = 10;
     thread_local std::array<Slot, size_t{1} << kSlotBits> slots{};
     const float inputs[6] = {in.basicAtk,
                              in.criticalAtk,

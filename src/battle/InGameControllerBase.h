@@ -5,7 +5,9 @@
 // the loaded scenes, found under a per-type lock. It never makes an object and does not
 // outlive its scene: a cached controller whose object was destroyed counts as none, so
 // the next scene's is found. Two in one scene are reported once, when the first of them is
-// cached; a scene without one reports it at every call (FindInstance does not).
+// cached by a scan; a scene without one reports it at every call (FindInstance does not).
+// A scene's builder hands over the instance it made (adopt), so that its first use needs
+// no scan of the scene's objects (one per controller type and fight otherwise).
 #include <mutex>
 #include <string>
 
@@ -43,6 +45,14 @@ public:
         }
         if (engine::findObjectsOfType<T>(true).empty()) return nullptr;
         return GetInstance();
+    }
+
+    // The instance a scene's builder made becomes the cached one, unless a living one is
+    // cached already (that one stays the answer, as it would for GetInstance).
+    static void adopt(T* instance) {
+        std::lock_guard<std::mutex> lock(lockObject());
+        engine::Ref<T>& cached = instanceRef();
+        if (!cached && instance) cached = engine::Ref<T>(instance);
     }
 
 protected:

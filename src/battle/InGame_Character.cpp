@@ -86,13 +86,27 @@ bool InGame_Character::isInStateShield(State::StateType type) const {
     return false;
 }
 
+namespace {
+// The name written straight into the text: the signature keys of every hit are built from two.
+void appendDebugName(std::string& out, const InGame_Character& c) {
+    out += c.isHero() ? "Hero_" : "Enemy_";
+    out += generalPosName(c.general_pos());
+}
+}  // namespace
+
 std::string InGame_Character::getDebugName() const {
-    return std::string(isHero() ? "Hero" : "Enemy") + "_" + generalPosName(general_pos());
+    std::string out;
+    appendDebugName(out, *this);
+    return out;
 }
 
 std::string InGame_Character::getAttacker_Taget_Signature(const InGame_Character* attacker,
                                                           const InGame_Character* target) {
-    return (attacker ? attacker->getDebugName() : std::string()) + (target ? target->getDebugName() : std::string());
+    std::string out;
+    out.reserve(24);
+    if (attacker) appendDebugName(out, *attacker);
+    if (target) appendDebugName(out, *target);
+    return out;
 }
 
 std::string InGame_Character::getStatusString() const {

@@ -268,7 +268,7 @@ engine::Routine StartGame_GameState::run(std::shared_ptr<StartGame_GameState> se
     if (!controller) co_return;
 
     BattleFlow::save(*controller, true);
-    BattleFlow::console("Game Start. \n" + runState->getAllCharacterStatusString(true));
+    if (BattleFlow::consoleOn()) BattleFlow::console("Game Start. \n" + runState->getAllCharacterStatusString(true));
     self->leaveState(*controller);
 }
 
