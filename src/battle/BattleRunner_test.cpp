@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -23,6 +25,7 @@
 #include "BattleFixtureMission.h"
 #include "EngineFixture.h"
 #include "GameServer.h"
+#include "foundation/Clone.h"
 #include "foundation/QB_Setting.h"
 #include "battle/InGameData.h"
 #include "foundation/SerializationGManager.h"
@@ -708,6 +711,72 @@ TEST_F(BattleRunnerTest, EverySaveOfSeededMissionsIsTheBytesOfItsValueForm) {
     }
     SerializationGManager::setInGameDataEncodeHookForTests(nullptr);
     EXPECT_GT(checked.bytes / checked.saves, 10000u) << "whole run states, not empty shells";
+    EXPECT_EQ(checked.mismatches, 0u) << checked.first;
+}
+
+// A value tree with each node's kind spelled out (signed and unsigned integers, floats by
+// their bits), so two trees compare exactly where the save's bytes do not tell them apart.
+std::string typedForm(const Value& v) {
+    switch (v.type()) {
+        case Value::value_t::object: {
+            std::string out = "{";
+            for (auto it = v.begin(); it != v.end(); ++it) out += Value(it.key()).dump() + ":" + typedForm(it.value()) + ",";
+            return out + "}";
+        }
+        case Value::value_t::array: {
+            std::string out = "[";
+            for (auto& e : v) out += typedForm(e) + ",";
+            return out + "]";
+        }
+        case Value::value_t::number_integer: return "i" + v.dump();
+        case Value::value_t::number_unsigned: return "u" + v.dump();
+        case Value::value_t::number_float: {
+            const double x = v.get<double>();
+            uint64_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            return "f" + std::to_string(bits);
+        }
+        default: return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    }
+}
+
+// The copy a fight starts from is made member by member; at every save point of seeded
+// missions (run states built from content rows and the server's replies, wins and a loss
+// with its continue), the copy of the live run state is the round trip's on its value form:
+// the same save bytes and the same value form, down to each number's kind.
+TEST_F(BattleRunnerTest, EveryRunStateOfSeededMissionsCopiesAsTheRoundTripOnItsValueForm) {
+    struct Checked {
+        size_t copies = 0, mismatches = 0;
+        std::string first;
+    } checked;
+    SerializationGManager::setInGameDataEncodeHookForTests([&](const InGameData& run, const std::vector<uint8_t>&) {
+        ++checked.copies;
+        const InGameData direct = Clone(run);
+        const InGameData reference = CloneThroughValueForm(run);
+        const std::vector<uint8_t> bytes = SerializationHelper::encode(direct);
+        const std::vector<uint8_t> expected = SerializationHelper::encode(reference);
+        std::string what;
+        if (bytes != expected) what = "the save bytes differ";
+        else if (typedForm(SerializationHelper::snapshot(direct)) != typedForm(SerializationHelper::snapshot(reference)))
+            what = "the value forms differ";
+        if (what.empty()) return;
+        if (checked.mismatches++ == 0) checked.first = "copy " + std::to_string(checked.copies) + ": " + what;
+    });
+    struct Run {
+        uint32_t seed;
+        bool weak;
+        const char* outcome;
+    };
+    for (const Run& run : {Run{7, false, "win"}, Run{12, false, "win"}, Run{7, true, "loss"}}) {
+        SCOPED_TRACE("seed " + std::to_string(run.seed) + (run.weak ? ", the weak team" : ""));
+        const size_t before = checked.copies;
+        BattleRunner::Result r = play(BattleRunner::Options{}, run.seed, run.weak);
+        SerializationGManager::waitForInGameDataSaves();
+        ASSERT_TRUE(r.ok) << dump(r);
+        EXPECT_EQ(r.outcome, run.outcome);
+        EXPECT_GT(checked.copies - before, 20u) << "run states after skills and rounds";
+    }
+    SerializationGManager::setInGameDataEncodeHookForTests(nullptr);
     EXPECT_EQ(checked.mismatches, 0u) << checked.first;
 }
 

@@ -126,12 +126,24 @@ public:
     // Type-erased conversions over an object of the table's class.
     virtual Value toValueErased(const void* object) const = 0;
     virtual void fromValueErased(void* object, const Value& value) const = 0;
+    // False when a saved member's type has a codec of its own, whose copies go through the
+    // value form (MemberCopy.h).
+    bool copiedMemberByMember() const { return copiedMemberByMember_; }
 
 protected:
     explicit MemberTableBase(std::string className) : className_(std::move(className)) {}
     std::string className_;
     std::vector<EntryInfo> infos_;
+    bool copiedMemberByMember_ = true;
 };
+
+namespace member_detail {
+class CopyScope;
+template <typename M>
+bool copyMember(const M& from, M& to, CopyScope& scope);
+template <typename M>
+constexpr bool copiedDirectly();
+}  // namespace member_detail
 
 namespace member_detail {
 
@@ -1190,6 +1202,11 @@ private:
     std::shared_ptr<const member_detail::EntryHeads> heads_;  // pack_'s fixed bytes
     void pack(const T& object, PackWriter& w) const { pack_(packData_.get(), object, w, *heads_); }
     std::function<size_t(const T&)> entryCount_;
+    // The member copied from one object into another (member_detail::copyMember): false when
+    // the copy leaves it out. Null for a type copied through its value form.
+    using CopyFn = bool (*)(const void* data, const T& from, T& to, member_detail::CopyScope&);
+    CopyFn copy_ = nullptr;
+    std::shared_ptr<const void> copyData_;
 };
 
 template <typename T>
@@ -1224,6 +1241,15 @@ public:
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [member](const T& o) { return member_detail::saveEntryCount(o.*member); };
+        if constexpr (member_detail::copiedDirectly<M>()) {
+            e.copyData_ = std::make_shared<M C::*>(member);
+            e.copy_ = [](const void* d, const T& from, T& to, member_detail::CopyScope& scope) {
+                const auto m = *static_cast<M C::* const*>(d);
+                return member_detail::copyMember<M>(from.*m, to.*m, scope);
+            };
+        } else if ((flags & MemberFlags::NoSave) == 0) {
+            copiedMemberByMember_ = false;
+        }
         add(std::move(e));
         return std::move(*this);
     }
@@ -1252,6 +1278,22 @@ public:
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [getter](const T& o) { return member_detail::saveEntryCount<M>(getter(o)); };
+        if constexpr (member_detail::copiedDirectly<M>()) {
+            struct Accessors {
+                std::function<M(const T&)> get;
+                std::function<void(T&, M)> set;
+            };
+            e.copyData_ = std::make_shared<Accessors>(Accessors{getter, setter});
+            e.copy_ = [](const void* d, const T& from, T& to, member_detail::CopyScope& scope) {
+                const auto& a = *static_cast<const Accessors*>(d);
+                M m{};
+                if (!member_detail::copyMember<M>(a.get(from), m, scope)) return false;
+                a.set(to, std::move(m));
+                return true;
+            };
+        } else if ((flags & MemberFlags::NoSave) == 0) {
+            copiedMemberByMember_ = false;
+        }
         add(std::move(e));
         return std::move(*this);
     }
@@ -1283,8 +1325,20 @@ public:
             };
             e.heads_ = be.heads_;
             if (be.entryCount_) e.entryCount_ = [f = be.entryCount_](const T& o) { return f(static_cast<const B&>(o)); };
+            if (be.copy_) {
+                struct BaseCopy {
+                    typename MemberEntry<B>::CopyFn copy;
+                    std::shared_ptr<const void> data;
+                };
+                e.copyData_ = std::make_shared<BaseCopy>(BaseCopy{be.copy_, be.copyData_});
+                e.copy_ = [](const void* d, const T& from, T& to, member_detail::CopyScope& scope) {
+                    const auto& base = *static_cast<const BaseCopy*>(d);
+                    return base.copy(base.data.get(), static_cast<const B&>(from), static_cast<B&>(to), scope);
+                };
+            }
             add(std::move(e));
         }
+        if (!base.copiedMemberByMember()) copiedMemberByMember_ = false;
         return std::move(*this);
     }
 
@@ -1388,6 +1442,23 @@ public:
         return copy;
     }
 
+    // The saved members of `from` copied into `to` member by member, as fromValue(to, the
+    // value form of `from` read back through its entries) sets them (MemberCopy.h; Clone
+    // calls it when copiesDirectly allows). Throws std::invalid_argument naming the member.
+    void copy(const T& from, T& to, member_detail::CopyScope& scope) const {
+        for (const auto& e : entries_) {
+            if (!e.saved()) continue;
+            if (!e.copy_) member_detail::fail(className_ + "." + e.name_ + ": copied only through its value form");
+            bool copied = false;
+            try {
+                copied = e.copy_(e.copyData_.get(), from, to, scope);
+            } catch (const std::invalid_argument& x) {
+                throw std::invalid_argument(e.name_ + ": " + x.what());
+            }
+            if (!copied && e.absent_) e.absent_(to);
+        }
+    }
+
     Value toValueErased(const void* object) const override { return toValue(*static_cast<const T*>(object)); }
     void fromValueErased(void* object, const Value& value) const override { fromValue(*static_cast<T*>(object), value); }
 
@@ -1437,3 +1508,6 @@ inline const char* memberKindName(MemberKind kind) {
     }
     return "?";
 }
+
+// The member-by-member copy the entries above refer to.
+#include "foundation/MemberCopy.h"
