@@ -17,11 +17,10 @@ void Bone::setToSetupPose() {
     scaleY = data_->scaleY;
 }
 
-void Bone::updateWorld(float skelX, float skelY, float skelScaleX, float skelScaleY, bool placed) {
-    const float in[5] = {x, y, rotation, scaleX, scaleY};
+void Bone::updateWorld(float skelX, float skelY, float skelScaleX, float skelScaleY) {
+    const float in[9] = {x, y, rotation, scaleX, scaleY, skelX, skelY, skelScaleX, skelScaleY};
     // Parents come before their children in a skeleton's update, so the parent's flag is this pass's.
-    const bool above = parent_ ? !parent_->worldMoved_ : placed;
-    if (worldMade_ && above && std::memcmp(in, madeFrom_, sizeof in) == 0) {
+    if (worldMade_ && !(parent_ && parent_->worldMoved_) && std::memcmp(in, madeFrom_, sizeof in) == 0) {
         worldMoved_ = false;
         return;
     }

@@ -29,18 +29,16 @@ public:
 
 private:
     friend class Skeleton;
-    // placed: the skeleton's placement is the one of its last update (only roots read it;
-    // the others follow their parent's world).
-    void updateWorld(float skelX, float skelY, float skelScaleX, float skelScaleY, bool placed);
+    void updateWorld(float skelX, float skelY, float skelScaleX, float skelScaleY);
 
     const BoneData* data_;
     Bone* parent_;
     float a_ = 1, b_ = 0, c_ = 0, d_ = 1, worldX_ = 0, worldY_ = 0;
-    // What the world transform was made from: the local pose, with the parent's world (or,
-    // for a root, the skeleton's placement). An update that finds the pose as it was (bit for
-    // bit) and the parent's world or the placement kept keeps this one too, which is what it
-    // would compute: models are updated every frame and their bones are rarely posed.
-    float madeFrom_[5] = {};
+    // What the world transform was made from: the local pose and the skeleton's placement.
+    // An update that finds them as they were (bit for bit) and the parent's world kept keeps
+    // this one too, which is what it would compute: models are updated every frame and their
+    // bones are rarely posed.
+    float madeFrom_[9] = {};
     bool worldMade_ = false;
     bool worldMoved_ = false;  // the last update changed the world transform
 };

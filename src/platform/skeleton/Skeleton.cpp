@@ -1,7 +1,5 @@
 #include "platform/skeleton/Skeleton.h"
 
-#include <cstring>
-
 #include "platform/engine/Log.h"
 
 namespace skeleton {
@@ -64,13 +62,7 @@ void Skeleton::setSlotsToSetupPose() {
 }
 
 void Skeleton::updateWorldTransform() {
-    const float place[4] = {x, y, scaleX, scaleY};
-    const bool placed = placedOnce_ && std::memcmp(place, placedAt_, sizeof place) == 0;
-    if (!placed) {
-        std::memcpy(placedAt_, place, sizeof place);
-        placedOnce_ = true;
-    }
-    for (Bone* b : boneList_) b->updateWorld(x, y, scaleX, scaleY, placed);
+    for (Bone* b : boneList_) b->updateWorld(x, y, scaleX, scaleY);
 }
 
 }  // namespace skeleton

@@ -49,9 +49,6 @@ private:
     std::vector<std::unique_ptr<Slot>> slotsOwned_;
     std::vector<Slot*> slotList_;
     std::string skin_;
-    // The placement (x, y, scaleX, scaleY) of the last world update.
-    float placedAt_[4] = {};
-    bool placedOnce_ = false;
 };
 
 }  // namespace skeleton
