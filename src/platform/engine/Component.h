@@ -70,6 +70,11 @@ public:
     void cancelInvoke();
     bool isInvoking(const std::string& name) const;
 
+protected:
+    // Puts a component whose update left the frame's update list (by calling the base
+    // update) back on it; it is updated again from the next update phase on.
+    void resumeUpdates();
+
 private:
     friend class GameObject;
     friend class EngineCore;

@@ -304,6 +304,12 @@ bool Component::isActiveAndEnabled() const {
     return isAlive() && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+void Component::resumeUpdates() {
+    if (!skipsUpdate_) return;
+    skipsUpdate_ = false;
+    if (live_ && isAlive()) EngineCore::get().updaters.add(this);
+}
+
 // ---------------------------------------------------------------------------------------
 // GameObject
 

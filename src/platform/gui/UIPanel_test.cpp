@@ -483,6 +483,84 @@ TEST_F(PanelTest, AnchorsRecomputeOnlyWhenTheirTargetOrTheirOwnRectChanged) {
     EXPECT_EQ(w->applied, before + 2);
 }
 
+// A rect without anchor targets is left out of the frame's updates; every way of giving it
+// a target brings it back, and from then on it follows the target every frame.
+TEST_F(PanelTest, ARectLeftUnanchoredFollowsATargetGivenInAnyWay) {
+    UIPanel* p = panel("P", 0);
+    UISprite* target = sprite("target", p->transform(), 0, nullptr);
+    UISprite* donor = sprite("donor", p->transform(), 0, nullptr);
+    donor->setAnchor(target->transform(), 10, 5, -10, -5);
+    struct Case {
+        const char* name;
+        std::function<void(UISprite* w, engine::Transform* t)> give;
+        int width;  // with the target 200 wide
+        int grows;  // when the target widens by 100 (50 on each side)
+    };
+    const Case cases[] = {
+        {"setAnchor", [](UISprite* w, engine::Transform* t) { w->setAnchor(t, 10, 5, -10, -5); }, 180, 100},
+        {"one side's set", [](UISprite* w, engine::Transform* t) { w->rightAnchor.set(t, 1, 40); }, 190, 50},
+        {"a side's target assigned",
+         [&](UISprite* w, engine::Transform* t) {
+             w->rightAnchor.set(1, 0);
+             step(3);
+             w->rightAnchor.target = t;
+         },
+         150, 50},
+        {"a side's target assigned a handle",
+         [&](UISprite* w, engine::Transform* t) {
+             w->leftAnchor.set(0, 0);
+             step(3);
+             w->leftAnchor.target = engine::Ref<engine::Transform>(t);
+         },
+         150, 50},
+        {"a side copied from another rect's", [&](UISprite* w, engine::Transform*) { w->leftAnchor = donor->leftAnchor; },
+         140, 50},
+        {"given while the rect is switched off",
+         [](UISprite* w, engine::Transform* t) {
+             w->setEnabled(false);
+             w->setAnchor(t);
+             w->setEnabled(true);
+         },
+         200, 100},
+        {"given, cleared and given again",
+         [&](UISprite* w, engine::Transform* t) {
+             w->setAnchor(t);
+             step(3);
+             w->setAnchor(nullptr);
+             step(3);
+             w->setAnchor(t, 10, 5, -10, -5);
+         },
+         180, 100},
+        {"given after its target was destroyed",
+         [&](UISprite* w, engine::Transform* t) {
+             UISprite* gone = sprite("gone", p->transform(), 0, nullptr);
+             w->setAnchor(gone->transform());
+             step();
+             engine::destroy(gone->gameObject());
+             step(3);
+             w->setAnchor(t);
+         },
+         200, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target->setDimensions(200, 100);  // centred: -100..100
+        UISprite* w = sprite(c.name, p->transform(), 1, nullptr);
+        w->setDimensions(100, 50);  // -50..50
+        step(3);  // started and settled with no anchors
+        EXPECT_EQ(w->width(), 100);
+        c.give(w, target->transform());
+        step();
+        EXPECT_EQ(w->width(), c.width);
+        // Still on the frame: the target's next change is followed.
+        target->setDimensions(300, 100);
+        step();
+        EXPECT_EQ(w->width(), c.width + c.grows);
+        engine::destroy(w->gameObject());
+        step();
+    }
+}
+
 TEST_F(PanelTest, AnchorUpdateModesAreKept) {
     UIPanel* p = panel("P", 0);
     UISprite* target = sprite("target", p->transform(), 0, nullptr);

@@ -17,6 +17,16 @@ Corners targetWorldCorners(const engine::Transform* target) {
 }
 }  // namespace
 
+UIRect::AnchorTarget& UIRect::AnchorTarget::assign(const engine::Ref<engine::Transform>& t) {
+    ref_ = t;
+    if (owner_ && ref_) owner_->resumeUpdates();
+    return *this;
+}
+
+UIRect::UIRect() {
+    for (AnchorPoint* a : {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor}) a->target.owner_ = this;
+}
+
 bool UIRect::isAnchored() const {
     return leftAnchor.target || rightAnchor.target || bottomAnchor.target || topAnchor.target;
 }
@@ -168,10 +178,13 @@ void UIRect::start() {
 }
 
 void UIRect::update() {
-    // Most rects have no anchor: the test is made here, without a call, for every rect in
-    // every frame.
+    // Most rects have no anchor: they are updated once, and leave the list (the base update)
+    // until a target is set.
+    if (!leftAnchor.target && !rightAnchor.target && !bottomAnchor.target && !topAnchor.target) {
+        engine::Behaviour::update();
+        return;
+    }
     if (anchorUpdate != AnchorUpdate::OnUpdate) return;
-    if (!leftAnchor.target && !rightAnchor.target && !bottomAnchor.target && !topAnchor.target) return;
     updateAnchorsIfChanged();
 }
 

@@ -46,8 +46,34 @@ using Corners = std::array<Vector3, 4>;
 
 class UIRect : public engine::Behaviour {
 public:
+    // An anchor's target. A rect without targets leaves the frame's update list (a screen
+    // holds dozens of rects, few of them anchored); giving it a target, however it is
+    // given, puts it back, so the anchors apply from the next update phase on (one given by
+    // another component's update in the same phase applies in the next frame's).
+    class AnchorTarget {
+    public:
+        AnchorTarget() = default;
+        // A copy belongs to no rect until it is assigned to one's anchor.
+        AnchorTarget(const AnchorTarget& o) : ref_(o.ref_) {}
+        AnchorTarget& operator=(const AnchorTarget& o) { return assign(o.ref_); }
+        AnchorTarget& operator=(engine::Transform* t) { return assign(engine::Ref<engine::Transform>(t)); }
+        AnchorTarget& operator=(const engine::Ref<engine::Transform>& t) { return assign(t); }
+        AnchorTarget& operator=(std::nullptr_t) { return assign(engine::Ref<engine::Transform>()); }
+
+        engine::Transform* get() const { return ref_.get(); }
+        engine::Transform* operator->() const { return ref_.get(); }
+        explicit operator bool() const { return ref_.get() != nullptr; }
+        void reset() { ref_.reset(); }
+        friend bool operator==(const AnchorTarget& a, const engine::Transform* t) { return a.get() == t; }
+
+    private:
+        friend class UIRect;
+        AnchorTarget& assign(const engine::Ref<engine::Transform>& t);
+        engine::Ref<engine::Transform> ref_;
+        UIRect* owner_ = nullptr;
+    };
     struct AnchorPoint {
-        engine::Ref<engine::Transform> target;
+        AnchorTarget target;
         float relative = 0;
         float absolute = 0;
         void set(engine::Transform* t, float rel, float abs) {
@@ -61,6 +87,10 @@ public:
         }
     };
     enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
+
+    UIRect();
+    UIRect(const UIRect&) = delete;
+    UIRect& operator=(const UIRect&) = delete;
 
     AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
     AnchorUpdate anchorUpdate = AnchorUpdate::OnUpdate;
@@ -100,6 +130,8 @@ public:
     static void markParentAsChanged(engine::GameObject* go);
 
     void start() override;
+    // Applies the anchors while anchorUpdate is OnUpdate; a rect with no anchor target
+    // leaves the update list until it is given one.
     void update() override;
     void onEnable() override;
     void onTransformParentChanged() override { parentHasChanged(); }

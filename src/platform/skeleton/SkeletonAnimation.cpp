@@ -109,8 +109,10 @@ struct SkeletonClock {
             double rate = game * a->timeScale;
             if (rate > 0 && left <= delta + 1e-9 * rate) delta = std::max(delta, left);
             a->frameBase_ = std::max(base, f);
-            if (delta > 0 || left <= 0) a->state_->update(delta);
-            if (f >= 1.0 && runs(a)) {
+            // Only the step's handlers can stop the model between the check above and this one.
+            const bool stepped = delta > 0 || left <= 0;
+            if (stepped) a->state_->update(delta);
+            if (f >= 1.0 && (!stepped || runs(a))) {
                 a->updateLocal.invoke(*a);
                 if (a->skeleton_) a->skeleton_->updateWorldTransform();
             }

@@ -307,12 +307,17 @@ TEST_F(SkeletonTest, BoneWorldFollowsEveryChangeOfItsInputs) {
     const std::vector<Case> cases = {
         {"nothing", [](Skeleton&) {}},
         {"own position", [](Skeleton& s) { s.findBone("Gfxhelper")->x = 7; }},
+        {"own height", [](Skeleton& s) { s.findBone("Gfxhelper")->y = 9; }},
         {"own rotation", [](Skeleton& s) { s.findBone("Ground")->rotation = 30; }},
         {"own scale", [](Skeleton& s) { s.findBone("Ground")->scaleY = 2; }},
+        {"own width scale", [](Skeleton& s) { s.findBone("Ground")->scaleX = 0.5f; }},
         {"parent's position", [](Skeleton& s) { s.findBone("hip")->y = -4; }},
         {"root's scale", [](Skeleton& s) { s.findBone("root")->scaleX = 3; }},
+        {"root's position", [](Skeleton& s) { s.findBone("root")->x = 2; }},
         {"skeleton's position", [](Skeleton& s) { s.x = 5; }},
+        {"skeleton's height", [](Skeleton& s) { s.y = -6; }},
         {"skeleton's scale", [](Skeleton& s) { s.scaleY = -1; }},
+        {"skeleton's width scale", [](Skeleton& s) { s.scaleX = 2; }},
     };
     // Each bone's world point of its origin and of the local point (1, 2).
     auto worldOf = [](const Skeleton& s) {
@@ -367,6 +372,8 @@ TEST_F(SkeletonTest, BoneWorldFollowsEveryChangeOfItsInputs) {
         // Back to the set-up pose, the first world again.
         used.setBonesToSetupPose();
         used.x = 0;
+        used.y = 0;
+        used.scaleX = 1;
         used.scaleY = 1;
         used.updateWorldTransform();
         EXPECT_EQ(worldOf(used), before);
