@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BattleFixtureMission.h"
+#include "BenchFolder.h"
 #include "LoopbackServer.h"
 #include "battle/BattleRunner.h"
 #include "foundation/QB_Setting.h"
@@ -47,7 +48,7 @@ std::string benchFolder(const char* name) {
     // The loopback server answers without its delayed-acknowledgement stall (40 ms a reply),
     // which is the test host's and not the client's (as in battle_view_bench).
     qbtest::HttpsTestHost::setRepliesWithoutDelay(true);
-    return (std::filesystem::temp_directory_path() / (std::string("qb-bench-") + name)).string();
+    return qbbench::processFolder(name);
 }
 
 void BM_Mission(benchmark::State& state) {

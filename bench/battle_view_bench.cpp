@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BattleFixtureMission.h"
+#include "BenchFolder.h"
 #include "LoopbackServer.h"
 #include "battle/BattleRunner.h"
 #include "foundation/QB_Setting.h"
@@ -58,7 +59,7 @@ std::string folder() {
     // The loopback server answers without its delayed-acknowledgement stall (40 ms a reply),
     // which is the test host's and not the client's.
     qbtest::HttpsTestHost::setRepliesWithoutDelay(true);
-    return (std::filesystem::temp_directory_path() / "qb-bench-battle-view").string();
+    return qbbench::processFolder("battle-view");
 }
 
 void measurePaced(qbtest::SeededMission& mission) {

@@ -14,6 +14,7 @@
 
 #include "BattleFixture.h"
 #include "BattleFixtureMission.h"
+#include "BenchFolder.h"
 #include "GameServer.h"
 #include "TutorialFixture.h"
 #include "battle/BattleRunner.h"
@@ -25,7 +26,7 @@
 namespace {
 
 std::string tutoBenchFolder() {
-    return (std::filesystem::temp_directory_path() / "qb-bench-tutorial-battle").string();
+    return qbbench::processFolder("tutorial-battle");
 }
 
 void BM_FirstScriptedBattle(benchmark::State& state) {
