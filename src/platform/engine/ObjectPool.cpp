@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineCore.h"
@@ -24,7 +25,11 @@ void hookReset() {
     Engine::addResetHook([] { ObjectPool::resetForTests(); });
 }
 
-// Every live component of the instance and its descendants, inactive ones included.
+// A transform hears the notices of Component, which do nothing: the walk leaves transforms out.
+static_assert(std::is_same_v<decltype(&Transform::onSpawned), void (Component::*)()> &&
+              std::is_same_v<decltype(&Transform::onDespawned), void (Component::*)()>);
+
+// Every live component of the instance and its descendants (but transforms), inactive ones included.
 void componentsOf(Transform* root, std::vector<Component*>& out, std::vector<Transform*>& stack) {
     out.clear();
     stack.clear();
@@ -35,7 +40,7 @@ void componentsOf(Transform* root, std::vector<Component*>& out, std::vector<Tra
         GameObject* go = t->gameObject();
         if (!go || !go->isAlive()) continue;
         for (Component* c : go->components())
-            if (c->isAlive()) out.push_back(c);
+            if (c != t && c->isAlive()) out.push_back(c);
         auto kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
@@ -99,7 +104,16 @@ std::vector<std::string> ObjectPool::names() {
     return out;
 }
 
-void ObjectPool::resetForTests() { pools().clear(); }
+namespace {
+uint64_t poolsGeneration = 1;
+}
+
+void ObjectPool::resetForTests() {
+    pools().clear();
+    ++poolsGeneration;
+}
+
+uint64_t ObjectPool::generation() { return poolsGeneration; }
 
 GameObject* ObjectPool::holder() {
     if (!holder_) {
@@ -116,7 +130,7 @@ void ObjectPool::setHolderParent(Transform* parent) {
 
 void ObjectPool::prune(size_t group) {
     auto& list = groups_[group].instances;
-    // Every spawn prunes its group: most find no destroyed instance, and need no look-ups.
+    // Most groups hold no destroyed instance, and need no look-ups.
     if (std::all_of(list.begin(), list.end(), [](const Instance& i) { return static_cast<bool>(i.transform); })) return;
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -139,10 +153,9 @@ void ObjectPool::prune() {
 }
 
 size_t ObjectPool::groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl) {
-    for (size_t g = 0; g < groups_.size(); ++g)
-        if (groups_[g].tpl == tpl) return g;
-    groups_.push_back({tpl, {}});
-    return groups_.size() - 1;
+    auto [at, added] = groupOf_.try_emplace(tpl.get(), groups_.size());
+    if (added) groups_.push_back({tpl, {}});
+    return at->second;
 }
 
 void ObjectPool::addInstance(size_t group, Transform* t, bool spawned) {
@@ -171,16 +184,22 @@ Transform* ObjectPool::spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform
         return nullptr;
     }
     GameObject* h = holder();
-    // Only this template's instances: the others' are pruned when they are spawned.
     const size_t gi = groupIndexFor(tpl);
-    prune(gi);
+    // The first free instance in the order they were made. Only this template's instances
+    // are pruned, and only when the search meets a dead one: the list grows only after a
+    // search that found every instance alive and spawned.
     Transform* t = nullptr;
-    for (auto& i : groups_[gi].instances)
-        if (!i.spawned && i.transform) {
+    bool metDead = false;
+    for (auto& i : groups_[gi].instances) {
+        if (!i.transform) {
+            metDead = true;
+        } else if (!i.spawned) {
             i.spawned = true;
             t = i.transform.get();
             break;
         }
+    }
+    if (metDead) prune(gi);
     if (!t) {
         GameObject* go = tpl->instantiate(h->transform());
         if (!go) return nullptr;

@@ -11,6 +11,7 @@
 // when none is free; either way the instance's components get onSpawned. Pools live until
 // resetForTests; a holder destroyed with its scene is made again on the next use, and
 // instances that died with it are forgotten.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     static ObjectPool* find(const std::string& name);
     static std::vector<std::string> names();
     static void resetForTests();
+    // Moves on whenever the pools are dropped (resetForTests), the only time a pool goes:
+    // a pool pointer taken while this number stays the same is still the pool of its name.
+    static uint64_t generation();
 
     const std::string& name() const { return name_; }
     // The holder, made again (under the holder parent) when it was destroyed.
@@ -89,6 +93,8 @@ private:
     Ref<GameObject> holder_;
     Ref<Transform> holderParent_;
     std::vector<Group> groups_;
+    // The group of each template; groups are never dropped, and hold their template.
+    std::unordered_map<const PoolTemplate*, size_t> groupOf_;
     // Where each instance is, so a despawn or an isSpawned among thousands of icons is no
     // search; an address a freed instance leaves behind reads as none (its handle is dead).
     std::unordered_map<const Transform*, Place> places_;

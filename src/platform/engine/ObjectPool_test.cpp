@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -174,6 +175,67 @@ TEST_F(ObjectPoolTest, PreloadIsIdempotentAndDestroyedHolderIsRebuilt) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(pool->holder()->isAlive());
     EXPECT_EQ(pool->instanceCount("dice"), 1);
+}
+
+// Instances that die on their own, ahead of a free one: the spawn still takes the first free
+// live instance, and every instance after the dead ones is still found where it moved to.
+TEST_F(ObjectPoolTest, InstancesThatDieAloneAreForgottenAndTheRestStayFound) {
+    ObjectPool* pool = ObjectPool::get("InGame");
+    auto tpl = PoolTemplate::registered("dice");
+    std::vector<Transform*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(pool->spawn(tpl));
+    ASSERT_EQ(pool->instanceCount("dice"), 5);
+    destroy(made[0]->gameObject());
+    destroy(made[2]->gameObject());
+    step();
+    EXPECT_TRUE(pool->despawn(made[3]));
+    EXPECT_TRUE(pool->despawn(made[1]));
+    EXPECT_EQ(pool->instanceCount("dice"), 3);
+    EXPECT_EQ(pool->despawnedCount("dice"), 2);
+
+    EXPECT_EQ(pool->spawn(tpl), made[1]);  // the first free one, past a dead one
+    EXPECT_EQ(pool->spawn(tpl), made[3]);
+    for (Transform* t : {made[1], made[3], made[4]}) {
+        EXPECT_TRUE(pool->isSpawned(t)) << t->name();
+        EXPECT_TRUE(pool->despawn(t)) << t->name();
+        EXPECT_FALSE(pool->isSpawned(t)) << t->name();
+        EXPECT_TRUE(pool->contains(t)) << t->name();
+    }
+    EXPECT_EQ(pool->despawnedCount("dice"), 3);
+    EXPECT_EQ(pool->spawn(tpl), made[1]);
+    EXPECT_EQ(pool->spawn(tpl), made[3]);
+    EXPECT_EQ(pool->spawn(tpl), made[4]);
+    Transform* fresh = pool->spawn(tpl);
+    EXPECT_EQ(std::count(made.begin(), made.end(), fresh), 0);
+    EXPECT_EQ(pool->instanceCount("dice"), 4);
+    EXPECT_EQ(pool->spawnedCount("dice"), 4);
+    EXPECT_TRUE(pool->despawn(fresh));
+    EXPECT_EQ(pool->spawn(tpl), fresh);
+}
+
+// A factory that spawns another template into the same pool adds a group while its own
+// instance is being built: each instance goes to its own template's group.
+TEST_F(ObjectPoolTest, AFactoryThatSpawnsIntoItsPoolKeepsTheGroupsApart) {
+    ObjectPool* pool = ObjectPool::get("InGame");
+    auto inner = PoolTemplate::fromFactory("inner", [](Transform* p) { return GameObject::create("inner", p); });
+    Transform* innerMade = nullptr;
+    auto outer = PoolTemplate::fromFactory("outer", [&](Transform* p) {
+        innerMade = ObjectPool::find("InGame")->spawn(inner);
+        return GameObject::create("outer", p);
+    });
+    Transform* a = pool->spawn(outer);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(innerMade, nullptr);
+    EXPECT_EQ(pool->instanceCount("outer"), 1);
+    EXPECT_EQ(pool->instanceCount("inner"), 1);
+    EXPECT_EQ(pool->templateNamed("outer"), outer);
+    EXPECT_EQ(pool->templateNamed("inner"), inner);
+    EXPECT_TRUE(pool->despawn(a));
+    EXPECT_TRUE(pool->despawn(innerMade));
+    EXPECT_EQ(pool->spawn(inner), innerMade);
+    EXPECT_EQ(pool->spawn(outer), a);
+    EXPECT_EQ(pool->instanceCount("outer"), 1);
+    EXPECT_EQ(pool->instanceCount("inner"), 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/engine/PoolTemplate.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/EngineCore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
@@ -24,7 +24,8 @@ std::shared_ptr<PoolTemplate> PoolTemplate::fromFactory(const std::string& name,
 GameObject* PoolTemplate::instantiate(Transform* parent) const {
     GameObject* go = nullptr;
     if (factory_) {
-        Engine::guarded("pool template factory", [&] { go = factory_(parent); });
+        // No std::function per build: a miss of the pool builds one object each time.
+        EngineCore::guardedCall("pool template factory", [&] { go = factory_(parent); });
         if (go && go->transform()->parent() != parent) go->transform()->setParent(parent, false);
     } else if (!registeredName_.empty()) {
         go = Templates::instantiate(registeredName_, parent);
