@@ -50,9 +50,7 @@ engine::Transform* PoolHelper::QuickSpawn(PoolType poolType, const std::shared_p
         return nullptr;
     }
     engine::ObjectPool* p = pool(poolType);
-    for (auto registered = p->templateNamed(tpl->name()); registered && registered != tpl;
-         registered = p->templateNamed(tpl->name()))
-        tpl->setName(tpl->name() + "(Repeated)");
+    while (!p->nameIsFreeFor(*tpl)) tpl->setName(tpl->name() + "(Repeated)");
     engine::Transform* instance = p->spawn(tpl);
     if (!instance) return nullptr;
     instance->setLocalPosition({0, 0, 0});

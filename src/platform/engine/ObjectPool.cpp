@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/engine/Engine.h"
@@ -273,6 +274,20 @@ std::shared_ptr<PoolTemplate> ObjectPool::templateNamed(const std::string& name)
     for (auto& g : groups_)
         if (g.tpl->name() == name) return g.tpl;
     return nullptr;
+}
+
+bool ObjectPool::nameIsFreeFor(const PoolTemplate& tpl) const {
+    auto held = groupOf_.find(&tpl);
+    if (held == groupOf_.end()) return templateNamed(tpl.name()) == nullptr;
+    if (namesGroups_ != groups_.size() || namesVersion_ != PoolTemplate::namesVersion()) {
+        firstOfItsName_.assign(groups_.size(), false);
+        std::unordered_map<std::string_view, size_t> first;
+        for (size_t g = 0; g < groups_.size(); ++g)
+            if (first.try_emplace(groups_[g].tpl->name(), g).second) firstOfItsName_[g] = true;
+        namesGroups_ = groups_.size();
+        namesVersion_ = PoolTemplate::namesVersion();
+    }
+    return firstOfItsName_[held->second];
 }
 
 int ObjectPool::count(const std::string& templateName, int which) const {

@@ -59,6 +59,9 @@ public:
     bool contains(const Transform* instance) const;  // spawned or not
     // The template registered under this name (the first one), or none.
     std::shared_ptr<PoolTemplate> templateNamed(const std::string& name) const;
+    // Whether templateNamed(tpl's name) is none or tpl itself, without a search for a
+    // template the pool holds.
+    bool nameIsFreeFor(const PoolTemplate& tpl) const;
     int spawnedCount(const std::string& templateName) const;
     int despawnedCount(const std::string& templateName) const;
     int instanceCount(const std::string& templateName) const;
@@ -95,6 +98,11 @@ private:
     std::vector<Group> groups_;
     // The group of each template; groups are never dropped, and hold their template.
     std::unordered_map<const PoolTemplate*, size_t> groupOf_;
+    // Per group, whether it is the first of its template's name; read while the groups and
+    // the templates' names stay as they were when it was made.
+    mutable std::vector<bool> firstOfItsName_;
+    mutable size_t namesGroups_ = 0;
+    mutable uint64_t namesVersion_ = 0;
     // Where each instance is, so a despawn or an isSpawned among thousands of icons is no
     // search; an address a freed instance leaves behind reads as none (its handle is dead).
     std::unordered_map<const Transform*, Place> places_;

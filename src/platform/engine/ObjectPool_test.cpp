@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -236,6 +237,45 @@ TEST_F(ObjectPoolTest, AFactoryThatSpawnsIntoItsPoolKeepsTheGroupsApart) {
     EXPECT_EQ(pool->spawn(outer), a);
     EXPECT_EQ(pool->instanceCount("outer"), 1);
     EXPECT_EQ(pool->instanceCount("inner"), 1);
+}
+
+// Whether a template's name is free in the pool (none or itself holds it first) follows each
+// group added and each rename of any template, and always agrees with templateNamed.
+TEST_F(ObjectPoolTest, ANameIsFreeForTheFirstTemplateHeldUnderIt) {
+    ObjectPool* pool = ObjectPool::get("UI");
+    auto make = [](const std::string& n) {
+        return PoolTemplate::fromFactory(n, [](Transform* p) { return GameObject::create("x", p); });
+    };
+    auto a = make("popup"), b = make("badge"), c = make("popup"), d = make("toast");
+    const std::vector<std::shared_ptr<PoolTemplate>> all{a, b, c, d};
+    struct Step {
+        std::function<void()> change;
+        std::string free;  // the templates whose name is free, by letter
+    };
+    const std::vector<Step> steps{
+        {[] {}, "abcd"},  // nothing held yet
+        {[&] { pool->spawn(a); }, "abd"},
+        {[&] { pool->spawn(b); }, "abd"},
+        {[&] { pool->spawn(c); }, "abd"},  // a later group of a's name: a keeps it
+        {[&] { pool->spawn(d); }, "abd"},
+        {[&] { b->setName("popup"); }, "ad"},
+        {[&] { a->setName("banner"); }, "abd"},  // b is now the first "popup"
+        {[&] { b->setName("badge"); }, "abcd"},
+        {[&] { a->setName("popup"); }, "abd"},  // a is before c
+        {[&] { d->setName("popup"); }, "ab"},
+        {[&] { c->setName("toast"); }, "abc"},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].change();
+        std::string free;
+        for (size_t t = 0; t < all.size(); ++t) {
+            const bool isFree = pool->nameIsFreeFor(*all[t]);
+            if (isFree) free += static_cast<char>('a' + t);
+            auto first = pool->templateNamed(all[t]->name());
+            EXPECT_EQ(isFree, first == nullptr || first == all[t]) << "step " << i << ", template " << t;
+        }
+        EXPECT_EQ(free, steps[i].free) << "step " << i;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,17 @@ std::shared_ptr<PoolTemplate> PoolTemplate::fromFactory(const std::string& name,
     return t;
 }
 
+namespace {
+uint64_t templateNames = 1;
+}
+
+void PoolTemplate::setName(const std::string& name) {
+    name_ = name;
+    ++templateNames;
+}
+
+uint64_t PoolTemplate::namesVersion() { return templateNames; }
+
 GameObject* PoolTemplate::instantiate(Transform* parent) const {
     GameObject* go = nullptr;
     if (factory_) {

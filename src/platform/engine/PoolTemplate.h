@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,10 @@ public:
     static std::shared_ptr<PoolTemplate> fromFactory(const std::string& name, Factory factory);
 
     const std::string& name() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
+    void setName(const std::string& name);
+    // Moves on whenever any template is renamed: an answer read from templates' names holds
+    // while this number stays the same.
+    static uint64_t namesVersion();
     // A new instance under parent, or none (logged) when the template cannot build one.
     GameObject* instantiate(Transform* parent) const;
 
