@@ -80,7 +80,12 @@ void notify(Transform* root, bool spawned) {
 
 // --- ObjectPool --------------------------------------------------------------------------
 
-ObjectPool::ObjectPool(std::string name, Transform* parent) : name_(std::move(name)), holderParent_(parent) {}
+ObjectPool::ObjectPool(std::string name, Transform* parent)
+    : name_(std::move(name)), holderParent_(parent), namesVersion_(PoolTemplate::namesVersion()) {}
+
+ObjectPool::~ObjectPool() {
+    for (auto& g : groups_) --g.tpl->heldByPools_;
+}
 
 ObjectPool* ObjectPool::get(const std::string& name, Transform* parentIfNew) {
     hookReset();
@@ -155,7 +160,14 @@ void ObjectPool::prune() {
 
 size_t ObjectPool::groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl) {
     auto [at, added] = groupOf_.try_emplace(tpl.get(), groups_.size());
-    if (added) groups_.push_back({tpl, {}});
+    if (!added) return at->second;
+    // Whether the new group is first of its name follows from the names before it.
+    if (namesGroups_ == groups_.size() && namesVersion_ == PoolTemplate::namesVersion()) {
+        firstOfItsName_.push_back(templateNamed(tpl->name()) == nullptr);
+        ++namesGroups_;
+    }
+    groups_.push_back({tpl, {}});
+    ++tpl->heldByPools_;
     return at->second;
 }
 

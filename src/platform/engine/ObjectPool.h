@@ -67,6 +67,9 @@ public:
     int instanceCount(const std::string& templateName) const;
 
     explicit ObjectPool(std::string name, Transform* parent);
+    ~ObjectPool();
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
 
 private:
     struct Instance {
@@ -98,8 +101,8 @@ private:
     std::vector<Group> groups_;
     // The group of each template; groups are never dropped, and hold their template.
     std::unordered_map<const PoolTemplate*, size_t> groupOf_;
-    // Per group, whether it is the first of its template's name; read while the groups and
-    // the templates' names stay as they were when it was made.
+    // Per group, whether it is the first of its template's name: made anew when a held
+    // template is renamed, extended as groups are added.
     mutable std::vector<bool> firstOfItsName_;
     mutable size_t namesGroups_ = 0;
     mutable uint64_t namesVersion_ = 0;

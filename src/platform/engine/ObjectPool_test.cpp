@@ -246,24 +246,27 @@ TEST_F(ObjectPoolTest, ANameIsFreeForTheFirstTemplateHeldUnderIt) {
     auto make = [](const std::string& n) {
         return PoolTemplate::fromFactory(n, [](Transform* p) { return GameObject::create("x", p); });
     };
-    auto a = make("popup"), b = make("badge"), c = make("popup"), d = make("toast");
-    const std::vector<std::shared_ptr<PoolTemplate>> all{a, b, c, d};
+    auto a = make("popup"), b = make("badge"), c = make("popup"), d = make("toast"), e = make("banner");
+    const std::vector<std::shared_ptr<PoolTemplate>> all{a, b, c, d, e};
     struct Step {
         std::function<void()> change;
         std::string free;  // the templates whose name is free, by letter
     };
     const std::vector<Step> steps{
-        {[] {}, "abcd"},  // nothing held yet
-        {[&] { pool->spawn(a); }, "abd"},
-        {[&] { pool->spawn(b); }, "abd"},
-        {[&] { pool->spawn(c); }, "abd"},  // a later group of a's name: a keeps it
-        {[&] { pool->spawn(d); }, "abd"},
-        {[&] { b->setName("popup"); }, "ad"},
-        {[&] { a->setName("banner"); }, "abd"},  // b is now the first "popup"
+        {[] {}, "abcde"},  // nothing held yet
+        {[&] { pool->spawn(a); }, "abde"},
+        {[&] { pool->spawn(b); }, "abde"},
+        {[&] { pool->spawn(c); }, "abde"},  // a later group of a's name: a keeps it
+        {[&] { pool->spawn(d); }, "abde"},
+        {[&] { b->setName("popup"); }, "ade"},
+        {[&] { a->setName("banner"); }, "abd"},  // b is now the first "popup"; e is not held
         {[&] { b->setName("badge"); }, "abcd"},
-        {[&] { a->setName("popup"); }, "abd"},  // a is before c
-        {[&] { d->setName("popup"); }, "ab"},
-        {[&] { c->setName("toast"); }, "abc"},
+        {[&] { a->setName("popup"); }, "abde"},  // a is before c
+        {[&] { d->setName("popup"); }, "abe"},
+        {[&] { c->setName("toast"); }, "abce"},
+        {[&] { e->setName("badge"); }, "abc"},  // a template no pool holds
+        {[&] { pool->spawn(e); }, "abc"},
+        {[&] { b->setName("popup"); }, "ace"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         steps[i].change();

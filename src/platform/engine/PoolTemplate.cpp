@@ -27,7 +27,7 @@ uint64_t templateNames = 1;
 
 void PoolTemplate::setName(const std::string& name) {
     name_ = name;
-    ++templateNames;
+    if (heldByPools_ > 0) ++templateNames;
 }
 
 uint64_t PoolTemplate::namesVersion() { return templateNames; }
