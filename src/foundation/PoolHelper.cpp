@@ -1,5 +1,8 @@
 #include "foundation/PoolHelper.h"
 
+#include <array>
+#include <cstdint>
+
 #include "foundation/DebugHelper.h"
 #include "platform/gui/UIRoot.h"
 #include "ui/WidgetHelper.h"
@@ -19,12 +22,24 @@ const char* PoolHelper::poolName(PoolType type) {
 }
 
 engine::ObjectPool* PoolHelper::pool(PoolType type) {
+    // Every spawn and despawn asks: the pool found is kept per type until the pools are dropped.
+    struct Known {
+        uint64_t generation = 0;
+        engine::ObjectPool* pool = nullptr;
+    };
+    static std::array<Known, 8> known;
+    const auto slot = static_cast<size_t>(type);
+    const uint64_t generation = engine::ObjectPool::generation();
+    if (slot < known.size() && known[slot].pool && known[slot].generation == generation) return known[slot].pool;
     const std::string name = poolName(type);
-    if (auto* existing = engine::ObjectPool::find(name)) return existing;
-    auto* created = engine::ObjectPool::get(name);
-    if (type == PoolType::UI)
-        if (auto* root = gui::UIRoot::first()) WidgetHelper::AddChild(root->gameObject(), created->holder());
-    return created;
+    engine::ObjectPool* found = engine::ObjectPool::find(name);
+    if (!found) {
+        found = engine::ObjectPool::get(name);
+        if (type == PoolType::UI)
+            if (auto* root = gui::UIRoot::first()) WidgetHelper::AddChild(root->gameObject(), found->holder());
+    }
+    if (slot < known.size()) known[slot] = {generation, found};
+    return found;
 }
 
 engine::Transform* PoolHelper::QuickSpawn(PoolType poolType, const std::shared_ptr<engine::PoolTemplate>& tpl,
@@ -35,9 +50,7 @@ engine::Transform* PoolHelper::QuickSpawn(PoolType poolType, const std::shared_p
         return nullptr;
     }
     engine::ObjectPool* p = pool(poolType);
-    for (auto registered = p->templateNamed(tpl->name()); registered && registered != tpl;
-         registered = p->templateNamed(tpl->name()))
-        tpl->setName(tpl->name() + "(Repeated)");
+    while (!p->nameIsFreeFor(*tpl)) tpl->setName(tpl->name() + "(Repeated)");
     engine::Transform* instance = p->spawn(tpl);
     if (!instance) return nullptr;
     instance->setLocalPosition({0, 0, 0});

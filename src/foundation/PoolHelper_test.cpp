@@ -112,6 +112,33 @@ TEST_F(PoolTest, MissingArgumentsAndTheUiPool) {
     EXPECT_STREQ(PoolHelper::poolName(Pool::UI3D), "UI3D");
 }
 
+// The pool of each type is looked up once; dropping the pools must not leave a spawn in a
+// dropped one, nor a pool made elsewhere under the same name unseen.
+TEST_F(PoolTest, ThePoolOfATypeIsTheLivePoolOfItsName) {
+    for (Pool type : {Pool::Layer, Pool::UI, Pool::Map, Pool::Zone, Pool::InGame, Pool::FX, Pool::UI3D, Pool::Sound}) {
+        const std::string name = PoolHelper::poolName(type);
+        engine::ObjectPool* first = PoolHelper::pool(type);
+        ASSERT_NE(first, nullptr) << name;
+        EXPECT_EQ(engine::ObjectPool::find(name), first) << name;
+        EXPECT_EQ(PoolHelper::pool(type), first) << name;
+
+        engine::ObjectPool::resetForTests();
+        EXPECT_EQ(engine::ObjectPool::find(name), nullptr) << name;
+        engine::ObjectPool* again = PoolHelper::pool(type);
+        EXPECT_EQ(engine::ObjectPool::find(name), again) << name;
+        ASSERT_NE(again, nullptr) << name;
+        engine::Transform* t = PoolHelper::QuickSpawn(type, factory("Item", name));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_TRUE(again->isSpawned(t)) << name;
+
+        // Made by the engine's own call after a drop, before any spawn asked.
+        engine::ObjectPool::resetForTests();
+        engine::ObjectPool* direct = engine::ObjectPool::get(name);
+        EXPECT_EQ(PoolHelper::pool(type), direct) << name;
+        engine::ObjectPool::resetForTests();
+    }
+}
+
 class TemplateTest : public qbtest::EngineTest {};
 
 TEST_F(TemplateTest, BuiltInFieldsAreRegisteredFromWhatShips) {

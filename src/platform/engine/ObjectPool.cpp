@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineCore.h"
@@ -24,7 +26,11 @@ void hookReset() {
     Engine::addResetHook([] { ObjectPool::resetForTests(); });
 }
 
-// Every live component of the instance and its descendants, inactive ones included.
+// A transform hears the notices of Component, which do nothing: the walk leaves transforms out.
+static_assert(std::is_same_v<decltype(&Transform::onSpawned), void (Component::*)()> &&
+              std::is_same_v<decltype(&Transform::onDespawned), void (Component::*)()>);
+
+// Every live component of the instance and its descendants (but transforms), inactive ones included.
 void componentsOf(Transform* root, std::vector<Component*>& out, std::vector<Transform*>& stack) {
     out.clear();
     stack.clear();
@@ -35,7 +41,7 @@ void componentsOf(Transform* root, std::vector<Component*>& out, std::vector<Tra
         GameObject* go = t->gameObject();
         if (!go || !go->isAlive()) continue;
         for (Component* c : go->components())
-            if (c->isAlive()) out.push_back(c);
+            if (c != t && c->isAlive()) out.push_back(c);
         auto kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
@@ -74,7 +80,12 @@ void notify(Transform* root, bool spawned) {
 
 // --- ObjectPool --------------------------------------------------------------------------
 
-ObjectPool::ObjectPool(std::string name, Transform* parent) : name_(std::move(name)), holderParent_(parent) {}
+ObjectPool::ObjectPool(std::string name, Transform* parent)
+    : name_(std::move(name)), holderParent_(parent), namesVersion_(PoolTemplate::namesVersion()) {}
+
+ObjectPool::~ObjectPool() {
+    for (auto& g : groups_) --g.tpl->heldByPools_;
+}
 
 ObjectPool* ObjectPool::get(const std::string& name, Transform* parentIfNew) {
     hookReset();
@@ -99,7 +110,16 @@ std::vector<std::string> ObjectPool::names() {
     return out;
 }
 
-void ObjectPool::resetForTests() { pools().clear(); }
+namespace {
+uint64_t poolsGeneration = 1;
+}
+
+void ObjectPool::resetForTests() {
+    pools().clear();
+    ++poolsGeneration;
+}
+
+uint64_t ObjectPool::generation() { return poolsGeneration; }
 
 GameObject* ObjectPool::holder() {
     if (!holder_) {
@@ -116,7 +136,7 @@ void ObjectPool::setHolderParent(Transform* parent) {
 
 void ObjectPool::prune(size_t group) {
     auto& list = groups_[group].instances;
-    // Every spawn prunes its group: most find no destroyed instance, and need no look-ups.
+    // Most groups hold no destroyed instance, and need no look-ups.
     if (std::all_of(list.begin(), list.end(), [](const Instance& i) { return static_cast<bool>(i.transform); })) return;
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -139,10 +159,16 @@ void ObjectPool::prune() {
 }
 
 size_t ObjectPool::groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl) {
-    for (size_t g = 0; g < groups_.size(); ++g)
-        if (groups_[g].tpl == tpl) return g;
+    auto [at, added] = groupOf_.try_emplace(tpl.get(), groups_.size());
+    if (!added) return at->second;
+    // Whether the new group is first of its name follows from the names before it.
+    if (namesGroups_ == groups_.size() && namesVersion_ == PoolTemplate::namesVersion()) {
+        firstOfItsName_.push_back(templateNamed(tpl->name()) == nullptr);
+        ++namesGroups_;
+    }
     groups_.push_back({tpl, {}});
-    return groups_.size() - 1;
+    ++tpl->heldByPools_;
+    return at->second;
 }
 
 void ObjectPool::addInstance(size_t group, Transform* t, bool spawned) {
@@ -171,16 +197,22 @@ Transform* ObjectPool::spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform
         return nullptr;
     }
     GameObject* h = holder();
-    // Only this template's instances: the others' are pruned when they are spawned.
     const size_t gi = groupIndexFor(tpl);
-    prune(gi);
+    // The first free instance in the order they were made. Only this template's instances
+    // are pruned, and only when the search meets a dead one: the list grows only after a
+    // search that found every instance alive and spawned.
     Transform* t = nullptr;
-    for (auto& i : groups_[gi].instances)
-        if (!i.spawned && i.transform) {
+    bool metDead = false;
+    for (auto& i : groups_[gi].instances) {
+        if (!i.transform) {
+            metDead = true;
+        } else if (!i.spawned) {
             i.spawned = true;
             t = i.transform.get();
             break;
         }
+    }
+    if (metDead) prune(gi);
     if (!t) {
         GameObject* go = tpl->instantiate(h->transform());
         if (!go) return nullptr;
@@ -254,6 +286,20 @@ std::shared_ptr<PoolTemplate> ObjectPool::templateNamed(const std::string& name)
     for (auto& g : groups_)
         if (g.tpl->name() == name) return g.tpl;
     return nullptr;
+}
+
+bool ObjectPool::nameIsFreeFor(const PoolTemplate& tpl) const {
+    auto held = groupOf_.find(&tpl);
+    if (held == groupOf_.end()) return templateNamed(tpl.name()) == nullptr;
+    if (namesGroups_ != groups_.size() || namesVersion_ != PoolTemplate::namesVersion()) {
+        firstOfItsName_.assign(groups_.size(), false);
+        std::unordered_map<std::string_view, size_t> first;
+        for (size_t g = 0; g < groups_.size(); ++g)
+            if (first.try_emplace(groups_[g].tpl->name(), g).second) firstOfItsName_[g] = true;
+        namesGroups_ = groups_.size();
+        namesVersion_ = PoolTemplate::namesVersion();
+    }
+    return firstOfItsName_[held->second];
 }
 
 int ObjectPool::count(const std::string& templateName, int which) const {

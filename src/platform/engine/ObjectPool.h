@@ -11,6 +11,7 @@
 // when none is free; either way the instance's components get onSpawned. Pools live until
 // resetForTests; a holder destroyed with its scene is made again on the next use, and
 // instances that died with it are forgotten.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     static ObjectPool* find(const std::string& name);
     static std::vector<std::string> names();
     static void resetForTests();
+    // Moves on whenever the pools are dropped (resetForTests), the only time a pool goes:
+    // a pool pointer taken while this number stays the same is still the pool of its name.
+    static uint64_t generation();
 
     const std::string& name() const { return name_; }
     // The holder, made again (under the holder parent) when it was destroyed.
@@ -55,11 +59,17 @@ public:
     bool contains(const Transform* instance) const;  // spawned or not
     // The template registered under this name (the first one), or none.
     std::shared_ptr<PoolTemplate> templateNamed(const std::string& name) const;
+    // Whether templateNamed(tpl's name) is none or tpl itself, without a search for a
+    // template the pool holds.
+    bool nameIsFreeFor(const PoolTemplate& tpl) const;
     int spawnedCount(const std::string& templateName) const;
     int despawnedCount(const std::string& templateName) const;
     int instanceCount(const std::string& templateName) const;
 
     explicit ObjectPool(std::string name, Transform* parent);
+    ~ObjectPool();
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
 
 private:
     struct Instance {
@@ -89,6 +99,13 @@ private:
     Ref<GameObject> holder_;
     Ref<Transform> holderParent_;
     std::vector<Group> groups_;
+    // The group of each template; groups are never dropped, and hold their template.
+    std::unordered_map<const PoolTemplate*, size_t> groupOf_;
+    // Per group, whether it is the first of its template's name: made anew when a held
+    // template is renamed, extended as groups are added.
+    mutable std::vector<bool> firstOfItsName_;
+    mutable size_t namesGroups_ = 0;
+    mutable uint64_t namesVersion_ = 0;
     // Where each instance is, so a despawn or an isSpawned among thousands of icons is no
     // search; an address a freed instance leaves behind reads as none (its handle is dead).
     std::unordered_map<const Transform*, Place> places_;

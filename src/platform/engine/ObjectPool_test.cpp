@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -174,6 +176,109 @@ TEST_F(ObjectPoolTest, PreloadIsIdempotentAndDestroyedHolderIsRebuilt) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(pool->holder()->isAlive());
     EXPECT_EQ(pool->instanceCount("dice"), 1);
+}
+
+// Instances that die on their own, ahead of a free one: the spawn still takes the first free
+// live instance, and every instance after the dead ones is still found where it moved to.
+TEST_F(ObjectPoolTest, InstancesThatDieAloneAreForgottenAndTheRestStayFound) {
+    ObjectPool* pool = ObjectPool::get("InGame");
+    auto tpl = PoolTemplate::registered("dice");
+    std::vector<Transform*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(pool->spawn(tpl));
+    ASSERT_EQ(pool->instanceCount("dice"), 5);
+    destroy(made[0]->gameObject());
+    destroy(made[2]->gameObject());
+    step();
+    EXPECT_TRUE(pool->despawn(made[3]));
+    EXPECT_TRUE(pool->despawn(made[1]));
+    EXPECT_EQ(pool->instanceCount("dice"), 3);
+    EXPECT_EQ(pool->despawnedCount("dice"), 2);
+
+    EXPECT_EQ(pool->spawn(tpl), made[1]);  // the first free one, past a dead one
+    EXPECT_EQ(pool->spawn(tpl), made[3]);
+    for (Transform* t : {made[1], made[3], made[4]}) {
+        EXPECT_TRUE(pool->isSpawned(t)) << t->name();
+        EXPECT_TRUE(pool->despawn(t)) << t->name();
+        EXPECT_FALSE(pool->isSpawned(t)) << t->name();
+        EXPECT_TRUE(pool->contains(t)) << t->name();
+    }
+    EXPECT_EQ(pool->despawnedCount("dice"), 3);
+    EXPECT_EQ(pool->spawn(tpl), made[1]);
+    EXPECT_EQ(pool->spawn(tpl), made[3]);
+    EXPECT_EQ(pool->spawn(tpl), made[4]);
+    Transform* fresh = pool->spawn(tpl);
+    EXPECT_EQ(std::count(made.begin(), made.end(), fresh), 0);
+    EXPECT_EQ(pool->instanceCount("dice"), 4);
+    EXPECT_EQ(pool->spawnedCount("dice"), 4);
+    EXPECT_TRUE(pool->despawn(fresh));
+    EXPECT_EQ(pool->spawn(tpl), fresh);
+}
+
+// A factory that spawns another template into the same pool adds a group while its own
+// instance is being built: each instance goes to its own template's group.
+TEST_F(ObjectPoolTest, AFactoryThatSpawnsIntoItsPoolKeepsTheGroupsApart) {
+    ObjectPool* pool = ObjectPool::get("InGame");
+    auto inner = PoolTemplate::fromFactory("inner", [](Transform* p) { return GameObject::create("inner", p); });
+    Transform* innerMade = nullptr;
+    auto outer = PoolTemplate::fromFactory("outer", [&](Transform* p) {
+        innerMade = ObjectPool::find("InGame")->spawn(inner);
+        return GameObject::create("outer", p);
+    });
+    Transform* a = pool->spawn(outer);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(innerMade, nullptr);
+    EXPECT_EQ(pool->instanceCount("outer"), 1);
+    EXPECT_EQ(pool->instanceCount("inner"), 1);
+    EXPECT_EQ(pool->templateNamed("outer"), outer);
+    EXPECT_EQ(pool->templateNamed("inner"), inner);
+    EXPECT_TRUE(pool->despawn(a));
+    EXPECT_TRUE(pool->despawn(innerMade));
+    EXPECT_EQ(pool->spawn(inner), innerMade);
+    EXPECT_EQ(pool->spawn(outer), a);
+    EXPECT_EQ(pool->instanceCount("outer"), 1);
+    EXPECT_EQ(pool->instanceCount("inner"), 1);
+}
+
+// Whether a template's name is free in the pool (none or itself holds it first) follows each
+// group added and each rename of any template, and always agrees with templateNamed.
+TEST_F(ObjectPoolTest, ANameIsFreeForTheFirstTemplateHeldUnderIt) {
+    ObjectPool* pool = ObjectPool::get("UI");
+    auto make = [](const std::string& n) {
+        return PoolTemplate::fromFactory(n, [](Transform* p) { return GameObject::create("x", p); });
+    };
+    auto a = make("popup"), b = make("badge"), c = make("popup"), d = make("toast"), e = make("banner");
+    const std::vector<std::shared_ptr<PoolTemplate>> all{a, b, c, d, e};
+    struct Step {
+        std::function<void()> change;
+        std::string free;  // the templates whose name is free, by letter
+    };
+    const std::vector<Step> steps{
+        {[] {}, "abcde"},  // nothing held yet
+        {[&] { pool->spawn(a); }, "abde"},
+        {[&] { pool->spawn(b); }, "abde"},
+        {[&] { pool->spawn(c); }, "abde"},  // a later group of a's name: a keeps it
+        {[&] { pool->spawn(d); }, "abde"},
+        {[&] { b->setName("popup"); }, "ade"},
+        {[&] { a->setName("banner"); }, "abd"},  // b is now the first "popup"; e is not held
+        {[&] { b->setName("badge"); }, "abcd"},
+        {[&] { a->setName("popup"); }, "abde"},  // a is before c
+        {[&] { d->setName("popup"); }, "abe"},
+        {[&] { c->setName("toast"); }, "abce"},
+        {[&] { e->setName("badge"); }, "abc"},  // a template no pool holds
+        {[&] { pool->spawn(e); }, "abc"},
+        {[&] { b->setName("popup"); }, "ace"},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].change();
+        std::string free;
+        for (size_t t = 0; t < all.size(); ++t) {
+            const bool isFree = pool->nameIsFreeFor(*all[t]);
+            if (isFree) free += static_cast<char>('a' + t);
+            auto first = pool->templateNamed(all[t]->name());
+            EXPECT_EQ(isFree, first == nullptr || first == all[t]) << "step " << i << ", template " << t;
+        }
+        EXPECT_EQ(free, steps[i].free) << "step " << i;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/engine/PoolTemplate.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/EngineCore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
@@ -21,10 +21,22 @@ std::shared_ptr<PoolTemplate> PoolTemplate::fromFactory(const std::string& name,
     return t;
 }
 
+namespace {
+uint64_t templateNames = 1;
+}
+
+void PoolTemplate::setName(const std::string& name) {
+    name_ = name;
+    if (heldByPools_ > 0) ++templateNames;
+}
+
+uint64_t PoolTemplate::namesVersion() { return templateNames; }
+
 GameObject* PoolTemplate::instantiate(Transform* parent) const {
     GameObject* go = nullptr;
     if (factory_) {
-        Engine::guarded("pool template factory", [&] { go = factory_(parent); });
+        // No std::function per build: a miss of the pool builds one object each time.
+        EngineCore::guardedCall("pool template factory", [&] { go = factory_(parent); });
         if (go && go->transform()->parent() != parent) go->transform()->setParent(parent, false);
     } else if (!registeredName_.empty()) {
         go = Templates::instantiate(registeredName_, parent);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,11 +20,16 @@ public:
     static std::shared_ptr<PoolTemplate> fromFactory(const std::string& name, Factory factory);
 
     const std::string& name() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
+    void setName(const std::string& name);
+    // Moves on whenever a template some pool holds is renamed: an answer a pool read from
+    // the names of the templates it holds stands while this number stays the same.
+    static uint64_t namesVersion();
     // A new instance under parent, or none (logged) when the template cannot build one.
     GameObject* instantiate(Transform* parent) const;
 
 private:
+    friend class ObjectPool;
+    int heldByPools_ = 0;
     std::string name_;
     std::string registeredName_;
     Factory factory_;
