@@ -37,6 +37,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "ui/Loading.h"
+#include "TypedValueForm.h"
 
 namespace {
 
@@ -714,31 +715,7 @@ TEST_F(BattleRunnerTest, EverySaveOfSeededMissionsIsTheBytesOfItsValueForm) {
     EXPECT_EQ(checked.mismatches, 0u) << checked.first;
 }
 
-// A value tree with each node's kind spelled out (signed and unsigned integers, floats by
-// their bits), so two trees compare exactly where the save's bytes do not tell them apart.
-std::string typedForm(const Value& v) {
-    switch (v.type()) {
-        case Value::value_t::object: {
-            std::string out = "{";
-            for (auto it = v.begin(); it != v.end(); ++it) out += Value(it.key()).dump() + ":" + typedForm(it.value()) + ",";
-            return out + "}";
-        }
-        case Value::value_t::array: {
-            std::string out = "[";
-            for (auto& e : v) out += typedForm(e) + ",";
-            return out + "]";
-        }
-        case Value::value_t::number_integer: return "i" + v.dump();
-        case Value::value_t::number_unsigned: return "u" + v.dump();
-        case Value::value_t::number_float: {
-            const double x = v.get<double>();
-            uint64_t bits = 0;
-            std::memcpy(&bits, &x, sizeof bits);
-            return "f" + std::to_string(bits);
-        }
-        default: return v.dump(-1, ' ', false, Value::error_handler_t::replace);
-    }
-}
+using qbtest::typedForm;
 
 // The copy a fight starts from is made member by member; at every save point of seeded
 // missions (run states built from content rows and the server's replies, wins and a loss
