@@ -368,7 +368,9 @@ TEST_F(SkeletonTest, BoneWorldFollowsEveryChangeOfItsInputs) {
         c.change(used);
         used.updateWorldTransform();
         expectNear(worldOf(used), fromPose(used));
-        if (std::string(c.name) != "nothing") EXPECT_NE(worldOf(used), before);
+        if (std::string(c.name) != "nothing") {
+            EXPECT_NE(worldOf(used), before);
+        }
         // Back to the set-up pose, the first world again.
         used.setBonesToSetupPose();
         used.x = 0;

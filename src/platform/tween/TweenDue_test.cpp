@@ -112,7 +112,7 @@ TEST_F(TweenDueTest, EveryChangeOfADueMomentInsideAFrameIsSeen) {
         s.d = dueTween(&s.late, 0.25f)->setDelay(1.0f)->onComplete([&s] { s.dEnd = Time::time(); });
         if (c.setUp) c.setUp(s);
         double oEnd = -1;
-        s.o->onComplete([&s, &oEnd] { oEnd = Time::time(); });
+        s.o->onComplete([&oEnd] { oEnd = Time::time(); });
         bool checked = false;
         host->invoke("change",
                      [&] {
