@@ -261,7 +261,9 @@ TEST_F(SoundGManagerTest, EachSoundGoesBackOnTheFrameItEnds) {
             EXPECT_TRUE(sources[k]->plays().back().endedByItself) << k;
             EXPECT_DOUBLE_EQ(sources[k]->plays().back().stopTime, engine::Time::time()) << k;
         }
-        if (frame < 48) EXPECT_TRUE(listed(again)) << frame;  // 0.8 s from its own start
+        if (frame < 48) {
+            EXPECT_TRUE(listed(again)) << frame;  // 0.8 s from its own start
+        }
     }
     for (size_t k = 1; k < sources.size(); ++k) {
         EXPECT_GE(returnedOn[k], 1) << k;
