@@ -199,18 +199,29 @@ public:
         uint64_t copied = ~uint64_t{0};
         int walking = 0;
     };
-    std::vector<Hook> walkedHooks;
+    // The hooks are copied by phase: a phase's walk sees only its own.
+    static constexpr size_t kPhases = 3;
+    std::vector<Hook> walkedHooks[kPhases];
     std::vector<Source> walkedSources;
-    Walked hooksWalk, sourcesWalk;
+    Walked hooksWalk[kPhases], sourcesWalk;
     template <typename T, typename F>
     static void walk(const std::vector<T>& live, std::vector<T>& copy, Walked& w, F&& each) {
+        walkWhere(live, copy, w, [](const T&) { return true; }, std::forward<F>(each));
+    }
+    // The same over the members that `keep` takes (the copy holds only those).
+    template <typename T, typename K, typename F>
+    static void walkWhere(const std::vector<T>& live, std::vector<T>& copy, Walked& w, K&& keep, F&& each) {
         if (w.walking > 0) {
-            std::vector<T> own = live;
+            std::vector<T> own;
+            for (auto& x : live)
+                if (keep(x)) own.push_back(x);
             for (auto& x : own) each(x);
             return;
         }
         if (w.copied != w.version) {
-            copy = live;
+            copy.clear();
+            for (auto& x : live)
+                if (keep(x)) copy.push_back(x);
             w.copied = w.version;
         }
         struct Leave {
@@ -318,6 +329,7 @@ public:
     void kill(const std::shared_ptr<RoutineState>& s);
     void finish(const std::shared_ptr<RoutineState>& s);
     void resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take = nullptr);
+    void resumeHere(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take);
     void stopAll(Component* c);
     std::shared_ptr<RoutineState> recordOf(const RoutineState* s);
     void schedule(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take = nullptr);

@@ -15,10 +15,13 @@
 
 namespace engine {
 
+static_assert(static_cast<size_t>(FramePhase::EndOfFrame) + 1 == EngineCore::kPhases, "a copy of the hooks per phase");
+
 void EngineCore::runHooks(FramePhase phase) {
-    walk(hooks, walkedHooks, hooksWalk, [phase](const Hook& h) {
-        if (h.phase == phase) guardedCall("frame hook", h.fn);
-    });
+    const auto p = static_cast<size_t>(phase);
+    walkWhere(
+        hooks, walkedHooks[p], hooksWalk[p], [phase](const Hook& h) { return h.phase == phase; },
+        [](const Hook& h) { guardedCall("frame hook", h.fn); });
 }
 
 void EngineCore::step(float dt, float realDt, double exactSeconds) {
@@ -189,7 +192,10 @@ int Engine::advanceUntilIdle(double limitSeconds, const std::function<bool()>& a
                            core.starters.size() > 0;
             bool framed = false;
             for (auto& s : core.frameWaiters)
-                if (!s->done && s->wait == WaitKind::NextFrame && !s->repolling) framed = true;
+                if (!s->done && s->wait == WaitKind::NextFrame && !s->repolling) {
+                    framed = true;
+                    break;
+                }
             if (i > 0 && !pending && !framed && progress() == before) break;
             frame(0.0f);
             if (stopped) break;
@@ -216,7 +222,7 @@ int Engine::addFrameHook(FramePhase phase, std::function<void()> hook) {
     auto& core = EngineCore::get();
     int id = core.nextHookId++;
     core.hooks.push_back({id, phase, std::move(hook)});
-    EngineCore::changed(core.walkedHooks, core.hooksWalk);
+    for (size_t p = 0; p < EngineCore::kPhases; ++p) EngineCore::changed(core.walkedHooks[p], core.hooksWalk[p]);
     return id;
 }
 
@@ -224,7 +230,7 @@ void Engine::removeFrameHook(int id) {
     auto& core = EngineCore::get();
     auto& h = core.hooks;
     h.erase(std::remove_if(h.begin(), h.end(), [id](auto& x) { return x.id == id; }), h.end());
-    EngineCore::changed(core.walkedHooks, core.hooksWalk);
+    for (size_t p = 0; p < EngineCore::kPhases; ++p) EngineCore::changed(core.walkedHooks[p], core.hooksWalk[p]);
 }
 
 int Engine::addTimeSource(TimeSource source) {

@@ -99,10 +99,11 @@ namespace detail {
 void setWait(Routine::Handle h, WaitKind kind, double seconds) {
     RoutineState* s = h.promise().state;
     if ((kind == WaitKind::GameSeconds || kind == WaitKind::RealSeconds) && !(seconds > 0)) kind = WaitKind::NextFrame;
-    core().beginWait(*s, kind);
+    EngineCore& c = core();
+    c.beginWait(*s, kind);
     ++s->waitSeq;
     s->frameStamp = Time::frameCount();
-    s->tickStamp = core().tick;
+    s->tickStamp = c.tick;
     // Counted from the current clock, which reads the previous deadline while it is
     // handled: a chain of waits does not drift with the frame step.
     if (kind == WaitKind::GameSeconds) s->until = Time::time() + seconds;
@@ -131,6 +132,23 @@ void rethrowWaitError(Routine::Handle h) {
 namespace {
 void eraseFrom(std::vector<std::shared_ptr<RoutineState>>& v, const RoutineState* s) {
     v.erase(std::remove_if(v.begin(), v.end(), [s](auto& p) { return p.get() == s; }), v.end());
+}
+
+[[gnu::noinline]] void growRecords(std::vector<std::shared_ptr<RoutineState>>& v) {
+    v.reserve(v.capacity() < 16 ? 32 : v.capacity() * 2);
+}
+
+// Puts a record on a list of waits: with `take`, the place that holds it hands its hold
+// over (no count to raise and lower again).
+[[gnu::always_inline]] inline void appendRecord(std::vector<std::shared_ptr<RoutineState>>& v,
+                                                std::shared_ptr<RoutineState>* take,
+                                                const std::shared_ptr<RoutineState>& s) {
+    if (v.size() == v.capacity()) [[unlikely]]
+        growRecords(v);
+    if (take)
+        v.emplace_back(std::move(*take));
+    else
+        v.emplace_back(s);
 }
 }  // namespace
 
@@ -210,28 +228,40 @@ void EngineCore::finish(const std::shared_ptr<RoutineState>& s) {
 }
 
 void EngineCore::resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take) {
-    if (s->done || !s->current) return;
+    resumeHere(s, take);
+}
+
+// The resume itself, inlined into the frame's walks: most resumes are polls of the next
+// frame, which put their record straight back on the list of the frame's waits.
+[[gnu::always_inline]] inline void EngineCore::resumeHere(const std::shared_ptr<RoutineState>& s,
+                                                           std::shared_ptr<RoutineState>* take) {
     RoutineState* const st = s.get();  // `s` may be taken by the list its next wait goes to
+    if (st->done || !st->current) return;
     ++activity;
     const bool fromNextFrame = st->wait == WaitKind::NextFrame;
     st->running = true;
     endWait(*st);
     ++st->waitSeq;
-    st->condition = nullptr;
-    if (st->awaited) {
+    if (st->condition) st->condition = nullptr;
+    if (st->awaited) [[unlikely]] {
         --st->awaited->waiters;
         st->awaited.reset();
     }
     st->current.resume();
     st->running = false;
-    st->repolling = fromNextFrame && st->wait == WaitKind::NextFrame && !st->done;
+    const WaitKind next = st->wait;
+    st->repolling = fromNextFrame && next == WaitKind::NextFrame && !st->done;
     if (st->repolling) ++repolls;
-    if (st->root && st->root.done())
+    if (st->root && st->root.done()) {
         finish(s);
-    else if (st->stopRequested)
+    } else if (st->stopRequested) {
         kill(s);
-    else
+    } else if (next == WaitKind::NextFrame || next == WaitKind::Condition) [[likely]] {
+        appendRecord(frameWaiters, take, s);
+        if (!st->done) return;
+    } else {
         schedule(s, take);
+    }
     // Drop finished records from their lists.
     if (st->done) {
         if (st->owned) {
@@ -281,18 +311,8 @@ void EngineCore::stopAll(Component* c) {
 void EngineCore::schedule(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take) {
     switch (s->wait) {
         case WaitKind::NextFrame:
-        case WaitKind::Condition:
-            if (take)
-                frameWaiters.push_back(std::move(*take));
-            else
-                frameWaiters.push_back(s);
-            break;
-        case WaitKind::EndOfFrame:
-            if (take)
-                endOfFrameWaiters.push_back(std::move(*take));
-            else
-                endOfFrameWaiters.push_back(s);
-            break;
+        case WaitKind::Condition: appendRecord(frameWaiters, take, s); break;
+        case WaitKind::EndOfFrame: appendRecord(endOfFrameWaiters, take, s); break;
         case WaitKind::GameSeconds:
             gameQueue.push_back({s->until, nextSeq++, s, nullptr, s->waitSeq});
             std::push_heap(gameQueue.begin(), gameQueue.end(), Later{});
@@ -327,7 +347,8 @@ bool EngineCore::checkCondition(const std::shared_ptr<RoutineState>& s) {
     }
 }
 
-void EngineCore::runFrameWaiters() {
+// Flattened: its walk puts most records straight back on the list, a push that must not be a call.
+[[gnu::flatten]] void EngineCore::runFrameWaiters() {
     int64_t frame = Time::frameCount();
     // Scratch lists kept for their capacity: no allocation in a frame like the last.
     auto& list = waitersRun;
@@ -346,7 +367,7 @@ void EngineCore::runFrameWaiters() {
         }
         uint64_t seq = s->waitSeq;
         if (s->wait == WaitKind::NextFrame || checkCondition(s)) {
-            resume(s, &s);  // `s` may be empty after: its next frame wait holds the record
+            resumeHere(s, &s);  // `s` may be empty after: its next frame wait holds the record
         } else if (s->waitSeq == seq) {
             keep.push_back(std::move(s));
         }
@@ -359,7 +380,7 @@ void EngineCore::runFrameWaiters() {
         frameWaiters.swap(keep);
         keep.clear();
     }
-    runReady();
+    if (!ready.empty()) runReady();
     list.clear();  // after the ready ones ran, as the records of this frame's walk were held
 }
 
@@ -505,7 +526,8 @@ void EngineCore::handleTimed() {
     callNamed(c, "invoke ", &inv->name, [&] { inv->fn(); });
 }
 
-void EngineCore::runDeadlines() {
+// Flattened: a frame handles many deadlines, each asking the same few questions.
+[[gnu::flatten]] void EngineCore::runDeadlines() {
     inDeadlines = true;
     fraction = 0;
     struct Done {
@@ -542,8 +564,8 @@ void EngineCore::runDeadlines() {
         });
         if (fe <= fs) handleTimed();
         ++tick;
-        runReady();
-        recheckConditions();
+        if (!ready.empty()) runReady();
+        if (conditionWaits != 0 && !frameWaiters.empty()) recheckConditions();
     }
     fraction = 1.0;
     Time::setClocks(span.game1, span.unscaled1, span.real1);
@@ -551,8 +573,8 @@ void EngineCore::runDeadlines() {
         if (src.source.advanceTo) guardedCall("a time source", [&] { src.source.advanceTo(1.0); });
     });
     ++tick;
-    runReady();
-    recheckConditions();
+    if (!ready.empty()) runReady();
+    if (conditionWaits != 0 && !frameWaiters.empty()) recheckConditions();
     Time::setClocks(span.game1, span.unscaled1, span.real1);
 }
 
@@ -617,7 +639,10 @@ void EngineCore::clearRoutines() {
 // ---------------------------------------------------------------------------------------
 // Component routines and delayed calls
 
-RoutineHandle Component::startRoutine(Routine routine) { return core().start(this, "", std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+    static const std::string unnamed;
+    return core().start(this, unnamed, std::move(routine));
+}
 
 RoutineHandle Component::startRoutine(const std::string& name, Routine routine) {
     return core().start(this, name, std::move(routine));

@@ -626,6 +626,55 @@ TEST_F(TimingTest, HooksChangedInsideAPhaseTakeEffectFromTheNextWalk) {
     EXPECT_TRUE(calls.empty());
 }
 
+// Each phase walks a copy of its own hooks, made again after a change: a hook added or
+// removed inside one phase's walk is seen by a later phase of the same frame, and by its own
+// and the earlier phases from the next frame on; no phase runs another's hooks.
+TEST_F(TimingTest, AHookChangedInOnePhaseIsSeenByEveryPhaseFromItsNextWalk) {
+    const FramePhase phases[] = {FramePhase::Input, FramePhase::Tweens, FramePhase::EndOfFrame};
+    const char* const names[] = {"input", "tweens", "end"};
+    for (bool adding : {true, false})
+        for (int from = 0; from < 3; ++from)
+            for (int to = 0; to < 3; ++to) {
+                SCOPED_TRACE(std::string(adding ? "added" : "removed") + " in " + names[from] + ", for " + names[to]);
+                std::vector<std::string> calls;
+                std::vector<int> ids;
+                for (int p = 0; p < 3; ++p)
+                    ids.push_back(Engine::addFrameHook(phases[p], [&calls, n = names[p]] { calls.push_back(n); }));
+                int victim = adding ? 0 : Engine::addFrameHook(phases[to], [&calls] { calls.push_back("victim"); });
+                int added = 0;
+                int changes = 0;
+                // Acts in the second frame, when every phase has walked (and copied) its hooks once.
+                ids.push_back(Engine::addFrameHook(phases[from], [&] {
+                    if (++changes != 2) return;
+                    if (adding)
+                        added = Engine::addFrameHook(phases[to], [&calls] { calls.push_back("added"); });
+                    else
+                        Engine::removeFrameHook(victim);
+                }));
+                // Frames one to three: before, during and after the change.
+                std::vector<std::string> expected[3];
+                for (int f = 0; f < 3; ++f)
+                    for (int p = 0; p < 3; ++p) {
+                        expected[f].push_back(names[p]);
+                        if (p != to) continue;
+                        // Seen in the frame of the change only by a phase after the changer's.
+                        const bool changed = f == 2 || (f == 1 && to > from);
+                        if (adding && changed) expected[f].push_back("added");
+                        if (!adding && !changed) expected[f].push_back("victim");
+                    }
+                for (int f = 0; f < 3; ++f) {
+                    calls.clear();
+                    Engine::step(0.1f);
+                    EXPECT_EQ(calls, expected[f]) << "frame " << f + 1;
+                }
+                for (int id : ids) Engine::removeFrameHook(id);
+                Engine::removeFrameHook(adding ? added : victim);
+                calls.clear();
+                Engine::step(0.1f);
+                EXPECT_TRUE(calls.empty());
+            }
+}
+
 TEST_F(TimingTest, ARemovedHookOrTimeSourceLetsGoOfWhatItHoldsAtOnce) {
     auto held = std::make_shared<int>(0);
     int hook = Engine::addFrameHook(FramePhase::EndOfFrame, [held] { ++*held; });
