@@ -227,10 +227,6 @@ void EngineCore::finish(const std::shared_ptr<RoutineState>& s) {
     s->awaitedBy.clear();
 }
 
-void EngineCore::resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take) {
-    resumeHere(s, take);
-}
-
 // The resume itself, inlined into the frame's walks: most resumes are polls of the next
 // frame, which put their record straight back on the list of the frame's waits.
 [[gnu::always_inline]] inline void EngineCore::resumeHere(const std::shared_ptr<RoutineState>& s,
@@ -270,6 +266,10 @@ void EngineCore::resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<
             eraseFrom(engineRoutines, st);
         }
     }
+}
+
+void EngineCore::resume(const std::shared_ptr<RoutineState>& s, std::shared_ptr<RoutineState>* take) {
+    resumeHere(s, take);
 }
 
 RoutineHandle EngineCore::start(Component* owner, const std::string& name, Routine r) {
