@@ -125,7 +125,9 @@ FXLManager* FXLManager::playGFX(const std::shared_ptr<engine::PoolTemplate>& tpl
 }
 
 void FXLManager::reassignParticleSystemShader(engine::Transform* fx) {
-    if (!fx) return;
+    // Most builds register no shader of their own: then no renderer can match, and the walk
+    // over the effect's renderers is left out.
+    if (!fx || shaders().empty()) return;
     for (auto* r : fx->gameObject()->getComponentsInChildren<engine::ParticleSystemRenderer>(true)) {
         auto m = r->sharedMaterial();
         if (m && hasApplicationShader(m->shader())) m->setShader(m->shader());

@@ -2,6 +2,7 @@
 
 #include "battle/cutscene/PCSController.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 
 void PCSBase::onEnable() { hideAndDontSave = true; }
 
@@ -14,6 +15,11 @@ bool PCSBase::readSettings(const Value&, std::string&) { return true; }
 
 bool PCSBase::readLinks(const Value&, const LinkLookup&, std::string&) { return true; }
 
-void PCSBase::logPresent() const { DebugHelper::Log(className() + " - onPresent"); }
+// Every node of every play logs twice: the lines are built only while the debug log is on.
+void PCSBase::logPresent() const {
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log(className() + " - onPresent");
+}
 
-void PCSBase::logFinished() const { DebugHelper::Log(className() + " - onFinished"); }
+void PCSBase::logFinished() const {
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log(className() + " - onFinished");
+}

@@ -1,6 +1,7 @@
 #include "battle/cutscene/PCSController.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <set>
 #include <utility>
@@ -20,9 +21,33 @@
 #include "battle/view/PresentationPace.h"
 #include "board/ZoneController.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "platform/engine/GameObject.h"
 
 namespace {
+
+// The nodes a walk up the parent links has passed, for its cycle check. A graph's chains are
+// short: the first few are kept in place, and only a longer walk takes a set.
+class ParentWalkSeen {
+public:
+    bool insert(const PCSBase* node) {
+        const size_t kept = std::min(_count, _near.size());
+        for (size_t i = 0; i < kept; ++i)
+            if (_near[i] == node) return false;
+        if (_count < _near.size()) {
+            _near[_count++] = node;
+            return true;
+        }
+        if (!_far.insert(node).second) return false;
+        ++_count;
+        return true;
+    }
+
+private:
+    std::array<const PCSBase*, 16> _near{};
+    size_t _count = 0;
+    std::set<const PCSBase*> _far;
+};
 
 int32_t idOf(const std::shared_ptr<MakeDamageData>& r) {
     return r ? r->skill_id : std::numeric_limits<int32_t>::max();
@@ -91,6 +116,12 @@ PCSController::TargetLookup* PCSController::_targetDict() const {
     if (!_allTargetDict) return nullptr;
     auto it = _allTargetDict->find(_currentSkillId);
     return it == _allTargetDict->end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<const PCSController::TargetLookup> PCSController::_heldTargetDict() const {
+    if (!_allTargetDict) return nullptr;
+    auto it = _allTargetDict->find(_currentSkillId);
+    return it == _allTargetDict->end() ? nullptr : it->second;
 }
 
 MakeDamageData* PCSController::_makeDamageData() const {
@@ -230,14 +261,15 @@ engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSB
     std::shared_ptr<PCSBase> copy = node->clone();
     copy->play = play;
     copy->playTree = tree;
-    DebugHelper::Log("playPCS(" + self->toString() + "): " + nodeText(copy.get()));
+    // The trace lines of a play are built only while the debug log is on.
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("playPCS(" + self->toString() + "): " + nodeText(copy.get()));
     const float delay = PresentationPace::seconds(copy->delay);
     if (delay > 0) {
         engine::WaitForSeconds wait(delay);
         co_await wait;
     }
     if (!self) co_return;
-    DebugHelper::Log("playPCS - delay done: " + nodeText(copy.get()));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("playPCS - delay done: " + nodeText(copy.get()));
     engine::Ref<PCSController> player = self;
     copy->onFinishedCallBack = [player](PCSBase* finished) {
         if (player) player->onPCSPlayFinished(finished);
@@ -276,7 +308,7 @@ void PCSController::playAnimationEventNode(PCSBase* node) { startRoutine(playPCS
 
 void PCSController::onPCSPlayFinished(PCSBase* node) {
     if (!node) return;
-    DebugHelper::Log("onPCSPlayFinished: " + nodeText(node));
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("onPCSPlayFinished: " + nodeText(node));
     if (node->play != 0 && node->play != _play) {
         // A node of an earlier play on this unit (a branch still moving when the next play
         // began): its branch goes on, but ids are per graph, so it must not count toward the
@@ -367,8 +399,8 @@ namespace {
 
 // True when `ancestor` is on the parent chain above `node`.
 bool leadsTo(const PCSBase* ancestor, const PCSBase* node) {
-    std::set<const PCSBase*> seen;  // content keeps parents acyclic; a cycle ends the walk
-    for (const PCSBase* p = node ? node->parent : nullptr; p && seen.insert(p).second; p = p->parent)
+    ParentWalkSeen seen;  // content keeps parents acyclic; a cycle ends the walk
+    for (const PCSBase* p = node ? node->parent : nullptr; p && seen.insert(p); p = p->parent)
         if (p == ancestor) return true;
     return false;
 }
@@ -498,13 +530,13 @@ engine::Vector3 PCSController::getWorldPosForFixPos(PCSBase::FixPosition fixPosi
 }
 
 bool PCSController::checkIfNodeConectStartNode_recursively(const PCSBase* nodeToCheck, int32_t& level) {
-    std::set<const PCSBase*> seen;  // content keeps parents acyclic; a cycle is no link
+    ParentWalkSeen seen;  // content keeps parents acyclic; a cycle is no link
     const PCSBase* node = nodeToCheck;
     while (true) {
         ++level;
         if (!node) return false;
         if (dynamic_cast<const PCSStart*>(node)) return true;
-        if (!seen.insert(node).second) return false;
+        if (!seen.insert(node)) return false;
         const PCSBase* parent = node->parent;
         if (!parent) return false;
         if (parent->isAnimationEventListener()) parent = parent->parent;

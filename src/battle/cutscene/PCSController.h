@@ -139,6 +139,9 @@ public:
     std::shared_ptr<EffectFuncDict> _skillEffectFuncDict;
 
     TargetLookup* _targetDict() const;
+    // The same lookup, held: a lookup is never changed once built, only replaced by the next
+    // play's, so a hit that outlives its play reads it through this hold.
+    std::shared_ptr<const TargetLookup> _heldTargetDict() const;
     MakeDamageData* _makeDamageData() const;
     bool isPCSFinished() const { return _playingNodeIdList.empty(); }
 

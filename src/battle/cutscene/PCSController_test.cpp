@@ -442,4 +442,29 @@ TEST_F(PCSControllerTest, ANodeIsConnectedWhenItsParentsReachAStartListenersNotC
     EXPECT_TRUE(attacker()->pcsController()->isPCSFinished()) << "before any play";
 }
 
+
+TEST_F(PCSControllerTest, ALongParentChainReachesItsStartAndALongParentCycleEndsTheWalk) {
+    // Forty probes, each the parent of the one before, the last under the start.
+    const int n = 40;
+    std::string nodes = R"({"kind": "PCSStart", "psc_id": 0, "children": [)" + std::to_string(n) + "]}";
+    for (int id = 1; id <= n; ++id) {
+        nodes += R"(, {"kind": "TestProbe", "psc_id": )" + std::to_string(id) + R"(, "parent": )" +
+                 std::to_string(id == n ? 0 : id + 1);
+        if (id > 1) nodes += R"(, "children": [)" + std::to_string(id - 1) + "]";
+        nodes += "}";
+    }
+    auto t = tree(R"({"treeHead": 0, "nodes": [)" + nodes + "]}");
+    int32_t level = 0;
+    EXPECT_TRUE(PCSController::checkIfNodeConectStartNode_recursively(t->findById(1), level));
+    EXPECT_EQ(level, n + 1);
+    // The same probes closed into a ring, which no loaded graph has: every node is passed once,
+    // the first again ends the walk.
+    t->findById(n)->parent = t->findById(1);
+    for (const int steps : {1, 17, n}) {
+        level = 0;
+        EXPECT_FALSE(PCSController::checkIfNodeConectStartNode_recursively(t->findById(steps), level)) << steps;
+        EXPECT_EQ(level, n + 1) << steps;
+    }
+}
+
 }  // namespace

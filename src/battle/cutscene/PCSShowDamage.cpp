@@ -126,9 +126,9 @@ engine::Routine PCSShowDamage::damageRoutine(std::shared_ptr<PCSShowDamage> self
     std::vector<engine::RoutineHandle> hits;
     auto gate = std::make_shared<HitGate>();
     std::vector<engine::Ref<BattleUnit>> views;
-    if (player && player->_targetDict()) {
-        // A copy: a hit may end the play and a new one replace the lookup.
-        const PCSController::TargetLookup targets = *player->_targetDict();
+    if (std::shared_ptr<const PCSController::TargetLookup> held = player ? player->_heldTargetDict() : nullptr) {
+        // Held: a hit may end the play and a new one replace the lookup.
+        const PCSController::TargetLookup& targets = *held;
         MakeDamageData* record = player->_makeDamageData();
         const auto attacker = player->_inGameCharacter;
         gate->heldAfter.resize(targets.size());

@@ -2,6 +2,7 @@
 
 #include "battle/cutscene/FXLManager.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "foundation/PoolHelper.h"
 #include "ui/SoundGManager.h"
 
@@ -16,7 +17,7 @@ void RubikAnimationEventReceiver::burst(int index, const std::string&) {
 }
 
 void RubikAnimationEventReceiver::onDespawned() {
-    DebugHelper::Log("OnDespawned:" + gameObject()->name());
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned:" + gameObject()->name());
     for (engine::GameObject* anchor : anchors()) {
         if (!anchor) continue;
         // Each return moves the child under the pool, so the anchor empties.

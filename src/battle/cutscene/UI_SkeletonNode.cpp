@@ -1,6 +1,7 @@
 #include "battle/cutscene/UI_SkeletonNode.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "foundation/PoolHelper.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/gui/UIFollowTarget.h"
@@ -61,7 +62,7 @@ void UI_SkeletonNode::reset() {
 }
 
 void UI_SkeletonNode::onDespawned() {
-    DebugHelper::Log("OnDespawned:" + gameObject()->name());
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned:" + gameObject()->name());
     reset();
 }
 

@@ -1,7 +1,8 @@
 #include "battle/view/BattleUnit.h"
 
+#include <charconv>
 #include <cmath>
-#include <sstream>
+#include <cstdint>
 
 #include "battle/InGame_Character.h"
 #include "battle/InGame_Enemy.h"
@@ -130,9 +131,17 @@ engine::Routine BattleUnit::runList(engine::Ref<BattleUnit> self, RoutineHelper:
 }
 
 std::string BattleUnit::damagedMoveId() const {
-    std::ostringstream s;
-    s << gameObject()->name() << "@" << static_cast<const void*>(gameObject()) << "damagedMove";
-    return s.str();
+    // Asked on every hit: written in place rather than through a stream, in the stream's
+    // form of the address ("0x" and lower-case hex).
+    char address[2 + 2 * sizeof(uintptr_t)] = {'0', 'x'};
+    const auto end = std::to_chars(address + 2, address + sizeof(address),
+                                   reinterpret_cast<uintptr_t>(static_cast<const void*>(gameObject())), 16)
+                         .ptr;
+    const std::string& name = gameObject()->name();
+    std::string id;
+    id.reserve(name.size() + 1 + static_cast<size_t>(end - address) + 11);
+    id.append(name).append(1, '@').append(address, end).append("damagedMove");
+    return id;
 }
 
 engine::Routine BattleUnit::damagedRoutine(engine::Ref<BattleUnit> self, std::shared_ptr<InGameAttackData> data,

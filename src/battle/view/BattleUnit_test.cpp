@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "BattleBuilder.h"
 #include "battle/view/ViewTestKit.h"
@@ -151,6 +153,18 @@ TEST_F(BattleUnitTest, TwoHitsApartOnlyTheSecondReturnMoveBringsTheUnitHome) {
     EXPECT_NEAR(v->transform()->position().z, 5, 1e-5);
     EXPECT_NEAR(v->transform()->position().x, 2, 1e-5);
     EXPECT_FALSE(tween::Tweens::isTweening(tween::TweenId(v->transform())));
+}
+
+TEST_F(BattleUnitTest, TheDamagedMoveIdNamesItsUnitByNameAndAddressInTheStreamsForm) {
+    Enemy* a = spawnEnemy(makeEnemy(100));
+    Enemy* b = spawnEnemy(makeEnemy(100));
+    b->gameObject()->setName(std::string(40, 'n'));  // a name past the short-text size
+    for (Enemy* v : {a, b}) {
+        std::ostringstream expected;
+        expected << v->gameObject()->name() << "@" << static_cast<const void*>(v->gameObject()) << "damagedMove";
+        EXPECT_EQ(v->damagedMoveId(), expected.str());
+    }
+    EXPECT_NE(a->damagedMoveId(), b->damagedMoveId());
 }
 
 TEST_F(BattleUnitTest, FireOnWaterIsResistedUnlessItIsABreak) {

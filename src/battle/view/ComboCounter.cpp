@@ -6,6 +6,7 @@
 
 #include "board/ComboBlock.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "foundation/PoolHelper.h"
 #include "platform/engine/Random.h"
 #include "platform/gui/UISprite.h"
@@ -91,7 +92,6 @@ void ComboCounterNode::init(int blockSize, int numOfMultiElementDices, bool show
     _totalNumOfMultiElementDices = numOfMultiElementDices;
     _forMissionCompleteDisplay = forMissionCompleteDisplay;
     _totalBlockCount = 0;
-    _spawnedDiceSpriteList.clear();
     initDigitContainer(showDigit);
     updateLabelText(-1);
     setDiceSprite();
@@ -160,7 +160,6 @@ void ComboCounterNode::setDiceSprite() {
         } else {
             die = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, diceSpriteTemplate, container);
             if (!die) continue;
-            _spawnedDiceSpriteList.emplace_back(die);
         }
         const float dir = _forMissionCompleteDisplay ? 1.0f : -1.0f;
         const int col = _forMissionCompleteDisplay ? i % 8 : i;
@@ -210,6 +209,7 @@ void ComboCounterNode::updateDiceSprite(int numOfMultiElementDicesAdded) {
 float ComboCounterNode::destroy() {
     if (diceSpriteContainer)
         for (engine::Transform* child : diceSpriteContainer->children()) {
+            if (!child->gameObject()->activeSelf()) continue;  // a die kept hidden from a larger block
             tween::scale(child, 2.5f, 0.3f);
             if (auto* w = widgetOf(child)) fade(w, 0, 0.3f);
         }
@@ -217,17 +217,13 @@ float ComboCounterNode::destroy() {
 }
 
 void ComboCounterNode::onDespawned() {
-    DebugHelper::Log("OnDespawned: " + gameObject()->name());
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned: " + gameObject()->name());
     reset();
 }
 
 void ComboCounterNode::reset() {
-    for (const auto& d : _spawnedDiceSpriteList) {
-        if (!d) continue;
-        plainLook(d.get());
-        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, d.get());
-    }
-    _spawnedDiceSpriteList.clear();
+    // The dice stay under the container, plain and hidden, for the entry's next block: the
+    // pool would only hand them back to the next entry, moving each die out and in again.
     if (diceSpriteContainer) {
         std::vector<engine::Transform*> rest = diceSpriteContainer->children();
         for (engine::Transform* d : rest) {

@@ -54,7 +54,6 @@ private:
     int _blockSize = 0;
     int _totalBlockCount = 0;
     int _totalNumOfMultiElementDices = 0;
-    std::vector<engine::Ref<engine::Transform>> _spawnedDiceSpriteList;
     std::vector<engine::Ref<engine::Transform>> _allShowingDiceList;
 };
 

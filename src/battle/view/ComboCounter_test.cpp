@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
 #include "board/ComboBlock.h"
 #include "platform/gui/UIWidget.h"
@@ -154,6 +156,52 @@ TEST_F(ComboCounterTest, MultiElementDiceShowTheirFace) {
     EXPECT_EQ(multi, 2);
     node->reset();
     for (const auto& d : node->allShowingDice()) EXPECT_FALSE(d->gameObject()->activeSelf());
+}
+
+TEST_F(ComboCounterTest, AReusedEntryShowsOnlyItsOwnBlockInPlainDiceItKeptFromEarlierBlocks) {
+    struct Case {
+        int size;
+        int multi;
+        bool result;
+    };
+    auto* node = ComboCounterNode::build();
+    engine::Transform* container = node->diceSpriteContainer.get();
+    int most = 0;
+    for (const Case c : {Case{6, 3, false}, Case{3, 0, false}, Case{5, 1, true}, Case{10, 0, true}, Case{2, 2, false},
+                         Case{7, 0, false}}) {
+        node->init(c.size, c.multi, true, c.result);
+        run(0.2f);  // the faces have turned
+        most = std::max(most, c.size);
+        EXPECT_EQ(container->childCount(), most) << c.size;  // the dice of a larger block were kept, none taken anew
+        int shown = 0;
+        int multi = 0;
+        for (engine::Transform* d : container->children()) shown += d->gameObject()->activeSelf();
+        EXPECT_EQ(shown, c.size);
+        const auto& dice = node->allShowingDice();
+        ASSERT_EQ(dice.size(), static_cast<size_t>(c.size));
+        for (int i = 0; i < c.size; ++i) {
+            engine::Transform* d = dice[i].get();
+            const Vector3 p = d->localPosition();
+            EXPECT_FLOAT_EQ(p.x, c.result ? 65.0f * (i % 8) : -65.0f * i) << c.size << " die " << i;
+            EXPECT_FLOAT_EQ(p.y, c.result && i >= 8 ? -68.0f : 0.0f) << c.size << " die " << i;
+            EXPECT_EQ(d->localScale(), Vector3(1, 1, 1)) << c.size << " die " << i;
+            EXPECT_FLOAT_EQ(d->gameObject()->getComponent<gui::UIWidget>()->alpha(), 1.0f) << c.size << " die " << i;
+            const bool plain = d->getChild(0)->gameObject()->activeSelf();
+            const bool face = d->getChild(1)->gameObject()->activeSelf();
+            EXPECT_NE(plain, face) << c.size << " die " << i;
+            multi += face;
+            EXPECT_EQ(d->getChild(2)->gameObject()->activeSelf(), !c.result && c.size > 5) << c.size << " die " << i;
+        }
+        EXPECT_EQ(multi, std::min(c.multi, c.size)) << c.size;  // no face left over from an earlier block
+        node->destroy();
+        run(0.3f);
+        node->reset();
+        for (engine::Transform* d : container->children()) {
+            EXPECT_FALSE(d->gameObject()->activeSelf());
+            EXPECT_TRUE(d->getChild(0)->gameObject()->activeSelf());
+            EXPECT_FALSE(d->getChild(1)->gameObject()->activeSelf());
+        }
+    }
 }
 
 TEST_F(ComboCounterTest, ResetCounterEmptiesTheColumn) {

@@ -885,7 +885,7 @@ void HUD::unsubscribeGlobalTouches() {
 void HUD::onDestroy() { unsubscribeGlobalTouches(); }
 
 void HUD::onDespawned() {
-    DebugHelper::Log("OnDespawned: " + gameObject()->name());
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned: " + gameObject()->name());
     for (const auto& slot : heroInfoContainerList) {
         if (!slot) continue;
         for (engine::Transform* first : slot->transform()->children()) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "platform/engine/GameObject.h"
 #include "ui/TweenHelper.h"
 
@@ -31,4 +32,4 @@ void UI_ElementEffectNode::updateCountDownUI(int countDown) {
     if (countDownLabel) countDownLabel->setText(std::to_string(countDown));
 }
 
-void UI_ElementEffectNode::onDespawned() { DebugHelper::Log("OnDespawned:" + gameObject()->name()); }
+void UI_ElementEffectNode::onDespawned() { if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned:" + gameObject()->name()); }

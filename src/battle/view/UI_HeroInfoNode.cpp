@@ -268,6 +268,6 @@ void UI_HeroInfoNode::fadeNode(bool fadeIn, float duration) {
 }
 
 void UI_HeroInfoNode::onDespawned() {
-    DebugHelper::Log("OnDespawned:" + gameObject()->name());
+    if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned:" + gameObject()->name());
     if (heroIconTexture) heroIconTexture->setMainTexture(nullptr);
 }

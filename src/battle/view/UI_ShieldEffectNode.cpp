@@ -5,6 +5,7 @@
 #include "battle/InGame_Character.h"
 #include "board/Element.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LocalizationHelper.h"
 #include "foundation/PoolHelper.h"
@@ -312,7 +313,7 @@ void UI_ShieldEffectNode::showShieldDetailInfo(std::shared_ptr<InfoList>& infoLi
     shieldEffectInfo = infoList;
 }
 
-void UI_ShieldEffectNode::onDespawned() { DebugHelper::Log("OnDespawned:" + gameObject()->name()); }
+void UI_ShieldEffectNode::onDespawned() { if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned:" + gameObject()->name()); }
 
 void UI_ShieldInfo::init(const std::string& spriteName, const std::string& infoText) {
     if (infoSprite) infoSprite->setSpriteName(spriteName);

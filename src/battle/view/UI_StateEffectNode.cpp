@@ -1,6 +1,7 @@
 #include "battle/view/UI_StateEffectNode.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/QB_Setting.h"
 #include "foundation/PoolHelper.h"
 #include "foundation/TemplateGManager.h"
 #include "platform/engine/GameObject.h"
@@ -119,4 +120,4 @@ void UI_StateEffectNode::updateStateUI(bool lastForever, int remainTurn) {
         alternate();
 }
 
-void UI_StateEffectNode::onDespawned() { DebugHelper::Log("OnDespawned:" + gameObject()->name()); }
+void UI_StateEffectNode::onDespawned() { if (QB_Setting::SHOW_DEBUG_LOG) DebugHelper::Log("OnDespawned:" + gameObject()->name()); }
