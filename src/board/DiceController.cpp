@@ -471,11 +471,14 @@ void DiceController::onDiceLanded(Dice* dice, bool forInitial) {
 }
 
 void DiceController::orderDicesAsRestored() {
-    std::stable_sort(_activeDices.begin(), _activeDices.end(), [](const engine::Ref<Dice>& a, const engine::Ref<Dice>& b) {
+    auto before = [](const engine::Ref<Dice>& a, const engine::Ref<Dice>& b) {
         if (!a || !b) return static_cast<bool>(a) && !b;
         if (a->coordinate.x != b->coordinate.x) return a->coordinate.x < b->coordinate.x;
         return a->coordinate.z < b->coordinate.z;
-    });
+    };
+    // Mostly in order already (every save orders them): a stable sort would move nothing.
+    if (std::is_sorted(_activeDices.begin(), _activeDices.end(), before)) return;
+    std::stable_sort(_activeDices.begin(), _activeDices.end(), before);
 }
 
 engine::Routine DiceController::sinkAllDices() { return sinkRoutine(engine::Ref<DiceController>(this)); }

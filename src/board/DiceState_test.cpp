@@ -8,6 +8,7 @@
 #include "board/BoardTestKit_test.h"
 #include "board/Falling_DiceState.h"
 #include "board/Shaking_DiceState.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
@@ -87,6 +88,52 @@ TEST_F(DiceStateTest, FallTakesPointFourSecondsOrPointTwoInFeverThenTheLandingCl
         EXPECT_EQ(dice->transform()->position(), engine::Vector3(2, 0, 3));
         EXPECT_EQ(engine::ObjectPool::find("InGame")->spawnedCount("FallAnim"), 0);
     }
+}
+
+// Dice landing together, some a few frames after others, each end on the frame their own
+// clip stops (as a routine waiting for the clip would), while after its first frame a
+// landing holds no routine of its own; a die put away during its clip never reports.
+TEST_F(DiceStateTest, DiceLandingTogetherEachEndOnTheFrameTheirClipStops) {
+    constexpr int kDice = 6;
+    const int startAt[kDice] = {0, 0, 0, 2, 5, 5};
+    std::vector<Dice*> dice;
+    std::vector<int> doneOn(kDice, -1), stoppedOn(kDice, -1);
+    std::vector<engine::Animation*> clips(kDice, nullptr);
+    for (int k = 0; k < kDice; ++k) dice.push_back(die(k, 0));
+    const size_t before = engine::Engine::runningRoutines();
+    const int putAway = 4;
+    bool sawShared = false;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int k = 0; k < kDice; ++k)
+            if (startAt[k] == frame) dice[k]->fall(false, [&doneOn, k, &frame](Dice*) { doneOn[k] = frame; });
+        step(1, 0.01f);
+        int pastFirstFrame = 0;
+        for (int k = 0; k < kDice; ++k) {
+            engine::Transform* p = dice[k]->transform()->parent();
+            if (!clips[k] && p && p->gameObject()->name() == "origin")
+                clips[k] = p->parent()->gameObject()->getComponent<engine::Animation>();
+            if (clips[k] && stoppedOn[k] < 0 && !clips[k]->isPlaying()) stoppedOn[k] = frame;
+            if (clips[k] && clips[k]->isPlaying() && doneOn[k] < 0 && k != putAway) ++pastFirstFrame;
+        }
+        if (clips[putAway] && clips[putAway]->isPlaying() && dice[putAway]->gameObject()->activeSelf())
+            dice[putAway]->gameObject()->setActive(false);
+        // Clips of several dice playing past their first frame: one routine looks at them all.
+        if (pastFirstFrame >= 3 && engine::Engine::runningRoutines() <= before + 2) sawShared = true;
+    }
+    EXPECT_TRUE(sawShared);
+    for (int k = 0; k < kDice; ++k) {
+        if (k == putAway) {
+            EXPECT_EQ(doneOn[k], -1);
+            continue;
+        }
+        ASSERT_NE(clips[k], nullptr) << k;
+        EXPECT_GE(stoppedOn[k], 0) << k;
+        EXPECT_EQ(doneOn[k], stoppedOn[k]) << k;
+        EXPECT_EQ(dice[k]->transform()->parent(), board->transform()) << k;
+        EXPECT_EQ(dice[k]->transform()->position(), engine::Vector3(float(k), 0, 0)) << k;
+    }
+    // Nothing left waiting once every die is down.
+    EXPECT_EQ(engine::Engine::runningRoutines(), before);
 }
 
 TEST_F(DiceStateTest, RollTakesSeventyMillisecondsOneCellOver) {

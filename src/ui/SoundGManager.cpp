@@ -198,17 +198,52 @@ engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> sour
     src->play();
     if (loop) co_return;
     // The sound lasts its length over its pitch in real time whatever the game's time
-    // scale; the source also ends by itself, whichever comes first.
+    // scale; the source also ends by itself, whichever comes first. The routine looks once,
+    // on the next frame (a sound just started asks for that frame, as any routine does);
+    // from then on the manager's late update looks each frame for every sound at once.
     const double seconds = clip->length() / (pitch > 0 ? pitch : 1.0f);
-    const double until = engine::Time::realtimeSinceStartup() + seconds;
-    while (engine::Time::realtimeSinceStartup() < until) {
+    Playing playing{source, clip, engine::Time::realtimeSinceStartup() + seconds, at};
+    if (engine::Time::realtimeSinceStartup() < playing.until) {
         co_await engine::NextFrame{};
-        src = source.get();
-        if (!src || !listed(src, at) || src->clip != clip) co_return;  // returned by someone else meanwhile
-        if (!src->isPlaying() && !src->isPaused()) break;
+        if (!lookAt(playing)) co_return;
+        if (engine::Time::realtimeSinceStartup() < playing.until) {
+            playing_.push_back(std::move(playing));
+            co_return;
+        }
     }
     src = source.get();
-    if (src && listed(src, at) && src->clip == clip) StopAndDestroySFX(src);
+    if (src && listed(src, playing.at) && src->clip == clip) StopAndDestroySFX(src);
+}
+
+bool SoundGManager::lookAt(Playing& p) {
+    engine::AudioSource* src = p.source.get();
+    // Mostly still where it was last seen: asked every frame, that place is looked at first.
+    const bool there = src && p.at < sfxList.size() && sfxList[p.at].get() == src;
+    if (!src || src->clip != p.clip || !(there || listed(src, p.at))) return false;  // returned by someone else meanwhile
+    if (!src->isPlaying() && !src->isPaused()) {
+        StopAndDestroySFX(src);
+        return false;
+    }
+    return true;
+}
+
+void SoundGManager::lateUpdate() {
+    if (playing_.empty()) return;
+    const double now = engine::Time::realtimeSinceStartup();
+    // Ended ones leave in place; a sound that StopAndDestroySFX returns may be one later in
+    // the list, which is then found unlisted when its turn comes.
+    size_t kept = 0;
+    for (size_t i = 0; i < playing_.size(); ++i) {
+        Playing& p = playing_[i];
+        if (!lookAt(p)) continue;
+        if (now >= p.until) {
+            StopAndDestroySFX(p.source.get());
+            continue;
+        }
+        if (kept != i) playing_[kept] = std::move(p);
+        ++kept;
+    }
+    playing_.resize(kept);
 }
 
 void SoundGManager::StopAndDestroySFX(engine::AudioSource* source) {

@@ -72,8 +72,22 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    void lateUpdate() override;
 
 private:
+    // A non-looping sound past its first frame: returned once its time is up or its
+    // source has stopped by itself.
+    struct Playing {
+        engine::Ref<engine::AudioSource> source;
+        engine::AudioClipPtr clip;
+        double until = 0;  // real time
+        size_t at = 0;     // where the source was last seen in sfxList
+    };
+    // Still playing: true. Returned by someone else meanwhile, or stopped by itself (then
+    // returned here): false.
+    bool lookAt(Playing& p);
+    std::vector<Playing> playing_;
+
     engine::Routine playRoutine(engine::Ref<engine::AudioSource> source, engine::AudioClipPtr clip, bool loop,
                                 float pitch);
     bool listed(const engine::AudioSource* source) const;

@@ -14,6 +14,7 @@
 #include "foundation/PoolHelper.h"
 #include "foundation/TemplateGManager.h"
 #include "foundation/UserDefaultGManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
@@ -272,6 +273,37 @@ TEST_F(SoundGManagerTest, EachSoundGoesBackOnTheFrameItEnds) {
     EXPECT_FALSE(listed(again));
     EXPECT_TRUE(again->plays().back().endedByItself);
     EXPECT_TRUE(sound->sfxList.empty());
+}
+
+// After its first frame a sound holds no routine of its own: the manager looks at every
+// playing sound once a frame. A sound returned by hand whose source comes out again for a
+// longer sound leaves that sound alone, and the longer one goes back when it ends.
+TEST_F(SoundGManagerTest, PlayingSoundsHoldNoRoutineAfterTheirFirstFrame) {
+    cacheClip("#sfx_long", 1.0f);
+    const size_t before = engine::Engine::runningRoutines();
+    std::vector<engine::AudioSource*> sources;
+    for (int k = 0; k < 4; ++k) sources.push_back(SoundGManager::Play("#sfx_001", false));
+    EXPECT_EQ(engine::Engine::runningRoutines(), before + 4);  // each looks on its next frame
+    step(2, 1.0f / 60);
+    EXPECT_EQ(engine::Engine::runningRoutines(), before);
+    EXPECT_EQ(sound->sfxList.size(), 4u);
+    SoundGManager::StopAndDestroy(sources[0]);
+    engine::AudioSource* longer = SoundGManager::Play("#sfx_long", false);
+    ASSERT_EQ(longer, sources[0]);
+    int shortOnesBackOn = -1, returnedOn = -1;
+    for (int frame = 3; frame <= 80 && returnedOn < 0; ++frame) {
+        step(1, 1.0f / 60);
+        const bool listed = std::any_of(sound->sfxList.begin(), sound->sfxList.end(),
+                                        [&](const auto& r) { return r.get() == longer; });
+        if (shortOnesBackOn < 0 && sound->sfxList.size() == (listed ? 1u : 0u)) shortOnesBackOn = frame;
+        if (!listed) returnedOn = frame;
+    }
+    // Half a second from frame 0 for the short ones; a second from frame 2 for the longer.
+    EXPECT_NEAR(shortOnesBackOn, 30, 1);
+    EXPECT_NEAR(returnedOn, 62, 1);
+    EXPECT_TRUE(longer->plays().back().endedByItself);
+    EXPECT_TRUE(sound->sfxList.empty());
+    EXPECT_EQ(engine::Engine::runningRoutines(), before);
 }
 
 TEST_F(SoundGManagerTest, SecondManagerDestroysItself) {
