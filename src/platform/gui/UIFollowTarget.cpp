@@ -1,6 +1,5 @@
 #include "platform/gui/UIFollowTarget.h"
 
-#include <bit>
 #include <cstring>
 
 namespace gui {
@@ -17,8 +16,14 @@ void UIFollowTarget::updatePosition() {
     engine::Camera* ui = uiCamera.get();
     if (!t || !game || !ui) return;
     engine::Transform* parent = transform()->parent();
-    Inputs now{t, game, ui, parent, t->worldVersion(), parent ? parent->worldVersion() : 0, projectionOf(*game),
-               projectionOf(*ui)};
+    const Inputs now{t,
+                     game,
+                     ui,
+                     parent,
+                     t->worldVersion(),
+                     parent ? parent->worldVersion() : 0,
+                     game->viewStamp(),
+                     ui->viewStamp()};
     if (placed_ && now == last_) {
         if (visible_ != 1) return;
         const engine::Vector3 local = transform()->localPosition();
@@ -39,12 +44,6 @@ void UIFollowTarget::updatePosition() {
     // the next update sees it.
     last_ = now;
     placed_ = true;
-}
-
-UIFollowTarget::Projection UIFollowTarget::projectionOf(const engine::Camera& camera) {
-    return Projection{camera.transform()->worldVersion(), std::bit_cast<uint32_t>(camera.orthographicSize),
-                      std::bit_cast<uint32_t>(camera.fieldOfView), std::bit_cast<uint32_t>(camera.aspect()),
-                      camera.orthographic};
 }
 
 void UIFollowTarget::setVisible(bool v) {
