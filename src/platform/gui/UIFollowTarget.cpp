@@ -16,6 +16,15 @@ void UIFollowTarget::updatePosition() {
     engine::Camera* ui = uiCamera.get();
     if (!t || !game || !ui) return;
     engine::Transform* parent = transform()->parent();
+    // Most updates find every stamp as it was: compared one by one, the first that moved
+    // ends the check.
+    if (placed_ && t == last_.target && game == last_.game && ui == last_.ui && parent == last_.parent &&
+        t->worldVersion() == last_.targetWorld && (parent ? parent->worldVersion() : 0) == last_.parentWorld &&
+        game->viewStamp() == last_.gameView && ui->viewStamp() == last_.uiView) {
+        if (visible_ != 1) return;
+        const engine::Vector3 local = transform()->localPosition();
+        if (std::memcmp(&local, &placedAt_, sizeof local) == 0) return;
+    }
     const Inputs now{t,
                      game,
                      ui,
@@ -24,11 +33,6 @@ void UIFollowTarget::updatePosition() {
                      parent ? parent->worldVersion() : 0,
                      game->viewStamp(),
                      ui->viewStamp()};
-    if (placed_ && now == last_) {
-        if (visible_ != 1) return;
-        const engine::Vector3 local = transform()->localPosition();
-        if (std::memcmp(&local, &placedAt_, sizeof local) == 0) return;
-    }
     engine::Vector3 vp = game->worldToViewportPoint(t->position());
     bool inFront = game->orthographic || vp.z > 0;
     bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;

@@ -46,7 +46,6 @@ private:
         const engine::Camera* ui = nullptr;
         const engine::Transform* parent = nullptr;
         uint64_t targetWorld = 0, parentWorld = 0, gameView = 0, uiView = 0;
-        bool operator==(const Inputs&) const = default;
     };
     void setVisible(bool v);
     int visible_ = -1;  // unknown until the first update
