@@ -1,8 +1,18 @@
 #include "platform/gui/UIFollowTarget.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace gui {
+
+namespace {
+// Bit for bit, as the placement set it (a float compare would call -0 and 0 the same).
+bool sameBits(const engine::Vector3& a, const engine::Vector3& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+}  // namespace
 
 void UIFollowTarget::start() {
     if (!gameCamera && target) gameCamera = engine::Camera::findForLayer(target->gameObject()->layer());
@@ -22,8 +32,7 @@ void UIFollowTarget::updatePosition() {
         t->worldVersion() == last_.targetWorld && (parent ? parent->worldVersion() : 0) == last_.parentWorld &&
         game->viewStamp() == last_.gameView && ui->viewStamp() == last_.uiView) {
         if (visible_ != 1) return;
-        const engine::Vector3 local = transform()->localPosition();
-        if (std::memcmp(&local, &placedAt_, sizeof local) == 0) return;
+        if (sameBits(transform()->localPosition(), placedAt_)) return;
     }
     const Inputs now{t,
                      game,
