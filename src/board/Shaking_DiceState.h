@@ -9,7 +9,7 @@ class LocalScaleBinding : public engine::MonoBehaviour {
 public:
     engine::Ref<engine::Transform> source;
     void update() override {
-        if (source) transform()->setLocalScale(source->localScale());
+        if (const engine::Transform* s = source.get()) transform()->setLocalScale(s->localScale());
     }
 };
 

@@ -147,6 +147,7 @@ void FXLManager::init() {
 void FXLManager::start() { init(); }
 void FXLManager::onSpawned() {
     notFromPool_ = false;  // a pool's spawn: asked again once its play is over
+    resumeUpdates();
     init();
 }
 
@@ -189,14 +190,15 @@ bool FXLManager::cameFromPool() const {
 }
 
 void FXLManager::update() {
-    if (notFromPool_) return;
+    // Nothing more to look for until a pool hands it out: off the frame's update list.
+    if (notFromPool_) return engine::Component::update();
     engine::ParticleSystem* head = ps_head_.get();
     if (!head || waitingForEnd_) return;
     if (head->isPlaying() || head->isPaused() || head->isAlive(true)) return;
     // An effect placed in a scene by hand is not the pool's to take.
     if (!cameFromPool()) {
         notFromPool_ = true;
-        return;
+        return engine::Component::update();
     }
     PoolHelper::QuickDespawn(PoolHelper::PoolType::FX, transform());
 }

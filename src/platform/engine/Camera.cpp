@@ -1,6 +1,7 @@
 #include "platform/engine/Camera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/engine/Assets.h"
@@ -28,6 +29,8 @@ Registry& registry() {
     return r;
 }
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+// Shared by every camera: a stamp once given is never given again.
+uint64_t viewStamps = 0;
 }  // namespace
 
 void Camera::onEnable() {
@@ -82,8 +85,21 @@ Rect Camera::pixelRect() const {
 
 float Camera::aspect() const {
     if (aspect_ > 0) return aspect_;
-    Rect p = pixelRect();
-    return p.height > 0 ? p.width / p.height : 1.0f;
+    // pixelRect's width over its height, the same products without the rest of the rect.
+    float w = static_cast<float>(targetTexture ? targetTexture->width : Screen::width());
+    float h = static_cast<float>(targetTexture ? targetTexture->height : Screen::height());
+    float pw = rect.width * w, ph = rect.height * h;
+    return ph > 0 ? pw / ph : 1.0f;
+}
+
+uint64_t Camera::viewStamp() const {
+    const View now{transform()->worldVersion(), std::bit_cast<uint32_t>(orthographicSize),
+                   std::bit_cast<uint32_t>(fieldOfView), std::bit_cast<uint32_t>(aspect()), orthographic};
+    if (viewStamp_ == 0 || !(now == view_)) {
+        view_ = now;
+        viewStamp_ = ++viewStamps;
+    }
+    return viewStamp_;
 }
 
 Vector3 Camera::worldToCameraPoint(const Vector3& world) const {

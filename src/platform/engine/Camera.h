@@ -52,6 +52,12 @@ public:
     float aspect() const;
     void setAspect(float aspect) { aspect_ = aspect; }
     void resetAspect() { aspect_ = 0; }
+    // A number that moves on whenever something the conversions between world and viewport
+    // points read has changed: the transform's world matrix, orthographic, orthographicSize,
+    // fieldOfView or aspect() (its rect, the screen's or target texture's size, a set
+    // aspect). Equal numbers mean the same conversions; no two cameras ever share one, so a
+    // placement made through a camera is still good while its number stays.
+    uint64_t viewStamp() const;
     Rect pixelRect() const;
     int pixelWidth() const { return static_cast<int>(pixelRect().width); }
     int pixelHeight() const { return static_cast<int>(pixelRect().height); }
@@ -74,8 +80,17 @@ public:
     void onDisable() override;
 
 private:
+    // What the conversions read, as it was when viewStamp_ was given (the floats' bits).
+    struct View {
+        uint64_t world = 0;
+        uint32_t size = 0, fov = 0, aspect = 0;
+        bool orthographic = false;
+        bool operator==(const View&) const = default;
+    };
     float aspect_ = 0;
     uint64_t enableOrder_ = 0;
+    mutable View view_;
+    mutable uint64_t viewStamp_ = 0;  // 0 until first asked
 };
 
 }  // namespace engine

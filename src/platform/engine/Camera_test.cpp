@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Screen.h"
@@ -157,6 +160,55 @@ TEST_F(CameraTest, ScreenSizeIsSettableAndRefusesNonsense) {
     EXPECT_FLOAT_EQ(Screen::dpi(), 200);
     Engine::resetForTests();
     EXPECT_EQ(Screen::width(), Screen::kDefaultWidth);
+}
+
+// A view stamp stays while nothing the conversions read changes and moves with each thing
+// that does; two cameras never hold the same stamp.
+TEST_F(CameraTest, ViewStampMovesWithEachInputOfTheConversions) {
+    struct Case {
+        const char* name;
+        std::function<void(Camera&)> change;
+        bool orthographic = false;  // the camera's kind before the change
+    };
+    const std::vector<Case> cases = {
+        {"moved", [](Camera& c) { c.transform()->setPosition({1, 0, -10}); }},
+        {"turned", [](Camera& c) { c.transform()->setEulerAngles({0, 15, 0}); }},
+        {"its parent moved", [](Camera& c) { c.transform()->parent()->setPosition({0, 3, 0}); }},
+        {"orthographic", [](Camera& c) { c.orthographic = true; }},
+        {"orthographic size", [](Camera& c) { c.orthographicSize = 7; }, true},
+        {"field of view", [](Camera& c) { c.fieldOfView = 35; }},
+        {"aspect set", [](Camera& c) { c.setAspect(3); }},
+        {"viewport", [](Camera& c) { c.rect = Rect(0, 0, 1, 0.5f); }},
+        {"screen size", [](Camera&) { Screen::setResolution(720, 1280); }},
+        {"render texture", [](Camera& c) { c.targetTexture = Camera::createRenderTexture("view", 300, 100); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* holder = GameObject::create("rig");
+        Camera* cam = makeCamera("cam", k.orthographic, {0, 0, -10}, {});
+        cam->transform()->setParent(holder->transform());
+        const uint64_t first = cam->viewStamp();
+        EXPECT_EQ(cam->viewStamp(), first);
+        const Vector3 before = cam->worldToViewportPoint({1, 1, 0});
+        k.change(*cam);
+        const uint64_t second = cam->viewStamp();
+        EXPECT_NE(second, first);
+        EXPECT_EQ(cam->viewStamp(), second);
+        // Each of them is an input: the same world point lands elsewhere.
+        EXPECT_NE(cam->worldToViewportPoint({1, 1, 0}), before);
+        Camera* other = makeCamera("other", false, {0, 0, -10}, {});
+        EXPECT_NE(other->viewStamp(), second);
+        destroy(holder);
+        destroy(other->gameObject());
+        Screen::resetForTests();
+        step();
+    }
+    // The render texture's own size is read too.
+    Camera* cam = makeCamera("cam", true, {}, {});
+    cam->targetTexture = Camera::createRenderTexture("view", 300, 100);
+    const uint64_t onTexture = cam->viewStamp();
+    cam->targetTexture->height = 300;
+    EXPECT_NE(cam->viewStamp(), onTexture);
 }
 
 }  // namespace

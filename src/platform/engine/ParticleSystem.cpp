@@ -102,7 +102,12 @@ void ParticleSystem::onDisable() {
     endPending_ = false;
 }
 
-void ParticleSystem::update() { advance(Time::deltaTime() * simulationSpeed); }
+void ParticleSystem::update() {
+    // A stopped system with no particle left and its end told has nothing to advance (most
+    // of a scene's effects, most frames).
+    if (!playing_ && !aliveParticles() && !endPending_) return;
+    advance(Time::deltaTime() * simulationSpeed);
+}
 
 void ParticleSystem::advance(float dt) {
     if (dt <= 0) return;

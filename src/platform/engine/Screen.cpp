@@ -8,9 +8,8 @@
 namespace engine {
 
 namespace {
+// The size lives in the class (read inline); the density and the reset hook here.
 struct State {
-    int width = Screen::kDefaultWidth;
-    int height = Screen::kDefaultHeight;
     float dpi = Screen::kDefaultDpi;
     bool installed = false;
 };
@@ -24,18 +23,17 @@ State& state() {
 }
 }  // namespace
 
-int Screen::width() { return state().width; }
-int Screen::height() { return state().height; }
 float Screen::dpi() { return state().dpi; }
 
 void Screen::setResolution(int width, int height) {
     if (width < 1 || height < 1) {
         Log::error("Screen.setResolution: " + std::to_string(width) + "x" + std::to_string(height) +
-                   " is not a screen size; kept " + std::to_string(state().width) + "x" + std::to_string(state().height));
+                   " is not a screen size; kept " + std::to_string(size_.width) + "x" + std::to_string(size_.height));
         return;
     }
-    state().width = width;
-    state().height = height;
+    state();  // the reset hook puts the default size back between tests
+    size_.width = width;
+    size_.height = height;
 }
 
 void Screen::setDpi(float dpi) {
@@ -48,8 +46,7 @@ void Screen::setDpi(float dpi) {
 
 void Screen::resetForTests() {
     State& s = state();
-    s.width = kDefaultWidth;
-    s.height = kDefaultHeight;
+    size_ = Size{};
     s.dpi = kDefaultDpi;
 }
 

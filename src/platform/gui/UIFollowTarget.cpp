@@ -1,9 +1,18 @@
 #include "platform/gui/UIFollowTarget.h"
 
 #include <bit>
-#include <cstring>
+#include <cstdint>
 
 namespace gui {
+
+namespace {
+// Bit for bit, as the placement set it (a float compare would call -0 and 0 the same).
+bool sameBits(const engine::Vector3& a, const engine::Vector3& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+}  // namespace
 
 void UIFollowTarget::start() {
     if (!gameCamera && target) gameCamera = engine::Camera::findForLayer(target->gameObject()->layer());
@@ -17,13 +26,22 @@ void UIFollowTarget::updatePosition() {
     engine::Camera* ui = uiCamera.get();
     if (!t || !game || !ui) return;
     engine::Transform* parent = transform()->parent();
-    Inputs now{t, game, ui, parent, t->worldVersion(), parent ? parent->worldVersion() : 0, projectionOf(*game),
-               projectionOf(*ui)};
-    if (placed_ && now == last_) {
+    // Most updates find every stamp as it was: compared one by one, the first that moved
+    // ends the check.
+    if (placed_ && t == last_.target && game == last_.game && ui == last_.ui && parent == last_.parent &&
+        t->worldVersion() == last_.targetWorld && (parent ? parent->worldVersion() : 0) == last_.parentWorld &&
+        game->viewStamp() == last_.gameView && ui->viewStamp() == last_.uiView) {
         if (visible_ != 1) return;
-        const engine::Vector3 local = transform()->localPosition();
-        if (std::memcmp(&local, &placedAt_, sizeof local) == 0) return;
+        if (sameBits(transform()->localPosition(), placedAt_)) return;
     }
+    const Inputs now{t,
+                     game,
+                     ui,
+                     parent,
+                     t->worldVersion(),
+                     parent ? parent->worldVersion() : 0,
+                     game->viewStamp(),
+                     ui->viewStamp()};
     engine::Vector3 vp = game->worldToViewportPoint(t->position());
     bool inFront = game->orthographic || vp.z > 0;
     bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
@@ -39,12 +57,6 @@ void UIFollowTarget::updatePosition() {
     // the next update sees it.
     last_ = now;
     placed_ = true;
-}
-
-UIFollowTarget::Projection UIFollowTarget::projectionOf(const engine::Camera& camera) {
-    return Projection{camera.transform()->worldVersion(), std::bit_cast<uint32_t>(camera.orthographicSize),
-                      std::bit_cast<uint32_t>(camera.fieldOfView), std::bit_cast<uint32_t>(camera.aspect()),
-                      camera.orthographic};
 }
 
 void UIFollowTarget::setVisible(bool v) {

@@ -9,10 +9,11 @@
 // the new state whenever it changes, the first update included.
 // Cameras left empty are found at start: the first camera drawing the target's layer
 // (game) and the first drawing this object's layer (UI).
-// An update whose inputs are all as they were at the last placement (the target's, the
-// cameras' and the parent's world matrices, the cameras' projections, and this object's
-// local position as that placement left it) places nothing: most markers stand still over
-// still targets for most frames, and the conversions would give the same point bit for bit.
+// An update whose inputs are all as they were at the last placement (the target's and the
+// parent's world matrices, each camera's view stamp, and this object's local position as
+// that placement left it) places nothing: most markers stand still over still targets for
+// most frames, and the conversions would give the same point bit for bit. The check reads
+// four stamps and compares numbers.
 #include <cstdint>
 #include <functional>
 
@@ -38,24 +39,14 @@ public:
     void update() override { updatePosition(); }
 
 private:
-    // What a camera's conversions read besides its transform's world matrix.
-    struct Projection {
-        uint64_t world = 0;
-        uint32_t size = 0, fov = 0, aspect = 0;  // the floats' bits
-        bool orthographic = false;
-        bool operator==(const Projection&) const = default;
-    };
     // What the last placement was made from.
     struct Inputs {
         const engine::Transform* target = nullptr;
         const engine::Camera* game = nullptr;
         const engine::Camera* ui = nullptr;
         const engine::Transform* parent = nullptr;
-        uint64_t targetWorld = 0, parentWorld = 0;
-        Projection gameView, uiView;
-        bool operator==(const Inputs&) const = default;
+        uint64_t targetWorld = 0, parentWorld = 0, gameView = 0, uiView = 0;
     };
-    static Projection projectionOf(const engine::Camera& camera);
     void setVisible(bool v);
     int visible_ = -1;  // unknown until the first update
     bool placed_ = false;  // last_ holds the inputs of a placement

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "EngineFixture.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Screen.h"
 #include "platform/gui/UIFollowTarget.h"
 
 using engine::GameObject;
@@ -62,16 +64,28 @@ TEST_F(FollowTest, FollowsThroughBothCamerasAndHidesOutOfView) {
 
 
 // An update with nothing changed places nothing; each input that does change (the target's
-// or the cameras' placement and projection, the parent, the object moved from where the last
-// placement put it, another target or camera) is seen: the marker lands where a follower made
-// afresh lands.
+// or the cameras' placement and projection, the viewports, the screen and render textures
+// the aspects come from, the parent, the object moved from where the last placement put it,
+// another target or camera, a time switched off) is seen: the marker lands where a follower
+// made afresh lands.
 TEST_F(FollowTest, EveryInputOfThePlacementIsSeen) {
+    using Change = std::function<void(engine::Camera& game, engine::Camera& ui, GameObject& holder,
+                                      GameObject& target, GameObject& panel, GameObject& marker,
+                                      UIFollowTarget& follow)>;
     struct Case {
         const char* name;
         bool moves;  // whether the change moves the marker
-        std::function<void(engine::Camera& game, engine::Camera& ui, GameObject& holder, GameObject& target,
-                           GameObject& panel, GameObject& marker, UIFollowTarget& follow)>
-            change;
+        Change change;
+        // Before the first placement: the state the change starts from.
+        std::function<void(engine::Camera& game, engine::Camera& ui)> prepare = nullptr;
+    };
+    const auto perspectiveGame = [](engine::Camera& g, auto&) { g.orthographic = false; };
+    const auto perspectiveUi = [](auto&, engine::Camera& u) { u.orthographic = false; };
+    // The UI camera's aspect no longer follows the screen, so a new screen size changes
+    // the game camera's only (both following it would cancel out).
+    const auto uiAspectSet = [](auto&, engine::Camera& u) { u.setAspect(16.0f / 9.0f); };
+    const auto gameOnTexture = [](engine::Camera& g, auto&) {
+        g.targetTexture = engine::Camera::createRenderTexture("game view", 512, 512);
     };
     const std::vector<Case> cases = {
         {"target moves", true, [](auto&, auto&, auto&, GameObject& t, auto&, auto&, auto&) {
@@ -95,6 +109,23 @@ TEST_F(FollowTest, EveryInputOfThePlacementIsSeen) {
         {"game camera goes perspective", true, [](engine::Camera& g, auto&, auto&, auto&, auto&, auto&, auto&) {
              g.orthographic = false;
          }},
+        {"game camera's field of view", true,
+         [](engine::Camera& g, auto&, auto&, auto&, auto&, auto&, auto&) { g.fieldOfView = 40; }, perspectiveGame},
+        {"game camera's viewport", true,
+         [](engine::Camera& g, auto&, auto&, auto&, auto&, auto&, auto&) { g.rect = engine::Rect(0, 0, 0.5f, 1); }},
+        {"game camera's aspect set back to the screen's", true,
+         [](engine::Camera& g, auto&, auto&, auto&, auto&, auto&, auto&) { g.resetAspect(); },
+         [](engine::Camera& g, auto&) { g.setAspect(1); }},
+        {"the screen's size", true,
+         [](auto&, auto&, auto&, auto&, auto&, auto&, auto&) { engine::Screen::setResolution(1000, 1000); },
+         uiAspectSet},
+        {"game camera draws into a texture", true,
+         [](engine::Camera& g, auto&, auto&, auto&, auto&, auto&, auto&) {
+             g.targetTexture = engine::Camera::createRenderTexture("game view", 512, 512);
+         }},
+        {"game camera's texture resized", true,
+         [](engine::Camera& g, auto&, auto&, auto&, auto&, auto&, auto&) { g.targetTexture->width = 1024; },
+         gameOnTexture},
         {"ui camera moves", true, [](auto&, engine::Camera& u, auto&, auto&, auto&, auto&, auto&) {
              u.transform()->setPosition({0.2f, 0, -10});
          }},
@@ -104,6 +135,10 @@ TEST_F(FollowTest, EveryInputOfThePlacementIsSeen) {
         {"ui camera's aspect", true, [](auto&, engine::Camera& u, auto&, auto&, auto&, auto&, auto&) {
              u.setAspect(0.5f);
          }},
+        {"ui camera's field of view", true,
+         [](auto&, engine::Camera& u, auto&, auto&, auto&, auto&, auto&) { u.fieldOfView = 75; }, perspectiveUi},
+        {"ui camera's viewport", true,
+         [](auto&, engine::Camera& u, auto&, auto&, auto&, auto&, auto&) { u.rect = engine::Rect(0.25f, 0, 0.5f, 1); }},
         {"parent moves", true, [](auto&, auto&, auto&, auto&, GameObject& p, auto&, auto&) {
              p.transform()->setPosition({0.3f, -0.2f, 0});
          }},
@@ -123,6 +158,16 @@ TEST_F(FollowTest, EveryInputOfThePlacementIsSeen) {
              auto* other = GameObject::create("other target");
              other->transform()->setPosition({-2, -1, 0});
              f.target = other->transform();
+         }},
+        {"follower switched off while the target moves, then on", true,
+         [this](auto&, auto&, auto&, GameObject& t, auto&, GameObject& m, UIFollowTarget& f) {
+             const engine::Vector3 at = m.transform()->localPosition();
+             f.setEnabled(false);
+             t.transform()->setLocalPosition({-1, 0.5f, 0});
+             step();
+             EXPECT_EQ(m.transform()->localPosition(), at);  // off: left where it was
+             f.setEnabled(true);
+             step();
          }},
         {"another game camera", true, [](auto&, auto&, auto&, auto&, auto&, auto&, UIFollowTarget& f) {
              auto* go = GameObject::create("other game");
@@ -151,6 +196,7 @@ TEST_F(FollowTest, EveryInputOfThePlacementIsSeen) {
         follow->target = target->transform();
         follow->gameCamera = game;
         follow->uiCamera = ui;
+        if (c.prepare) c.prepare(*game, *ui);
         follow->updatePosition();
         follow->updatePosition();
         const engine::Vector3 before = marker->transform()->localPosition();
@@ -177,6 +223,7 @@ TEST_F(FollowTest, EveryInputOfThePlacementIsSeen) {
             EXPECT_NE(after, changed);
         engine::destroy(game->gameObject());
         engine::destroy(ui->gameObject());
+        engine::Screen::resetForTests();
         step();
     }
 }
