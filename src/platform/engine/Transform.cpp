@@ -1,7 +1,9 @@
 // Transforms: rotations, the hierarchy and the world/local conversions.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
 
 #include "platform/engine/ChildOrder.h"
 #include "platform/engine/EngineCore.h"
@@ -180,6 +182,14 @@ namespace {
 std::vector<Component*> transformNoticeComponents;
 std::vector<Transform*> transformNoticeChildren;
 
+// Types whose notice is the base one (it marked the component that heard it): a component of
+// such a type is marked without the call. A few slots by type; a type that finds its slot
+// taken by another is called again, which marks it all the same.
+struct ParentNoticeDeaf {
+    const std::type_info* type = nullptr;
+};
+ParentNoticeDeaf parentNoticeDeaf[16];
+
 template <typename T>
 struct TransformNoticeFrame {
     std::vector<T*>& stack;
@@ -188,18 +198,23 @@ struct TransformNoticeFrame {
 };
 }  // namespace
 
-static void notifyParentChanged(Transform* t) {
+void notifyParentChanged(Transform* t) {
     {
         TransformNoticeFrame<Component> frame{transformNoticeComponents};
         auto& comps = frame.stack;
-        for (Component* c : t->gameObject()->components()) {
-            __builtin_prefetch(c);  // each is read below; loaded together rather than one by one
-            comps.push_back(c);
-        }
+        for (Component* c : t->gameObject()->components())
+            if (!c->skipsParentNotice_) comps.push_back(c);
         const size_t end = comps.size();
         for (size_t i = frame.begin; i < end; ++i) {
             Component* c = comps[i];
-            if (c->isAlive()) EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
+            if (!c->isAlive()) continue;
+            ParentNoticeDeaf& deaf = parentNoticeDeaf[(reinterpret_cast<std::uintptr_t>(&typeid(*c)) >> 4) % 16];
+            if (deaf.type == &typeid(*c)) {
+                c->skipsParentNotice_ = true;
+                continue;
+            }
+            EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
+            if (c->skipsParentNotice_) deaf.type = &typeid(*c);
         }
     }
     TransformNoticeFrame<Transform> frame{transformNoticeChildren};
