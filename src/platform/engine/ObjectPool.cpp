@@ -73,10 +73,14 @@ void notifyPoolEvent(Transform* root, bool spawned) {
         stack.pop_back();
         GameObject* go = t->gameObject();
         if (!go || !go->isAlive()) continue;
-        for (Component* c : go->components())
+        // By index: the views' iterators check their place against the list at every step.
+        const auto comps = go->components();
+        for (size_t i = 0, n = comps.size(); i < n; ++i) {
+            Component* c = comps[i];
             if (c != t && c->isAlive() && !(spawned ? c->skipsSpawnNotice_ : c->skipsDespawnNotice_)) out.push_back(c);
-        auto kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+        }
+        const auto kids = t->children();
+        for (size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i]);
     }
     const char* what = spawned ? "onSpawned" : "onDespawned";
     DeafType(&deaf)[16] = spawned ? deafToSpawns : deafToDespawns;

@@ -15,6 +15,9 @@ namespace {
 // main thread waits for it).
 uint64_t transformWorldStamps = 0;  // the last world-matrix stamp given out
 uint64_t transformStampEra = 1;     // what a subtree change stamps now
+// Moves of transforms with children: each may change the world matrices below them. A leaf's
+// move changes only its own, which its own dirty flag tells.
+uint64_t transformParentMoves = 1;
 }  // namespace
 
 namespace math {
@@ -138,6 +141,7 @@ void Transform::detachFromParent() {
     parent_->childrenChanged();
     parent_ = nullptr;
     localDirty_ = true;
+    if (!children_.empty()) ++transformParentMoves;
     structureChanged();
 }
 
@@ -170,6 +174,7 @@ uint64_t Transform::beginStampEra() { return transformStampEra++; }
 
 void Transform::localChanged() {
     localDirty_ = true;
+    if (!children_.empty()) ++transformParentMoves;
     // A subtree's own placement is no part of what a walk of it reads (the walk starts from
     // its world matrix): the subtrees above it changed.
     if (parent_) parent_->subtreeChanged();
@@ -202,8 +207,10 @@ void notifyParentChanged(Transform* t) {
     {
         TransformNoticeFrame<Component> frame{transformNoticeComponents};
         auto& comps = frame.stack;
-        for (Component* c : t->gameObject()->components())
-            if (!c->skipsParentNotice_) comps.push_back(c);
+        // By index: the view's iterators check their place against the list at every step.
+        const auto all = t->gameObject()->components();
+        for (size_t i = 0, n = all.size(); i < n; ++i)
+            if (Component* c = all[i]; !c->skipsParentNotice_) comps.push_back(c);
         const size_t end = comps.size();
         for (size_t i = frame.begin; i < end; ++i) {
             Component* c = comps[i];
@@ -219,7 +226,9 @@ void notifyParentChanged(Transform* t) {
     }
     TransformNoticeFrame<Transform> frame{transformNoticeChildren};
     auto& kids = frame.stack;
-    for (Transform* k : t->children()) {
+    const auto children = t->children();
+    for (size_t i = 0, n = children.size(); i < n; ++i) {
+        Transform* k = children[i];
         __builtin_prefetch(k);
         kids.push_back(k);
     }
@@ -262,6 +271,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent_ = parent;
         parent->children_.push_back(this);
         localDirty_ = true;
+        if (!children_.empty()) ++transformParentMoves;
         parent->childrenChanged();
         structureChanged();
     } else {
@@ -304,12 +314,16 @@ Matrix4x4 Transform::localMatrix() const {
 }
 
 const Matrix4x4& Transform::world() const {
+    if (!localDirty_ && currentAtMoves_ == transformParentMoves) return world_;
     // Most calls find every matrix on the way up current: a plain loop over the ancestors says
     // so, without the recursion that brings stale ones up to date.
     for (const Transform* t = this; !t->localDirty_; t = t->parent_) {
         const Transform* p = t->parent_;
         if (t->parentStampSeen_ != (p ? p->worldStamp_ : 0)) break;
-        if (!p) return world_;
+        if (!p) {
+            currentAtMoves_ = transformParentMoves;
+            return world_;
+        }
     }
     // The same products, in the same order, as a walk from the root down: the cached matrix
     // is exactly what a fresh computation gives.
@@ -330,6 +344,7 @@ const Matrix4x4& Transform::world() const {
         }
     };
     update(update, this);
+    currentAtMoves_ = transformParentMoves;
     return world_;
 }
 

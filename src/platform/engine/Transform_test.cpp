@@ -306,6 +306,14 @@ TEST_F(TransformTest, KeptWorldMatricesMatchAFreshProductAfterEveryChange) {
         {"back under its first parent", [&] { c->transform()->setParent(b->transform(), false); }},
         {"new root moved", [&] { other->transform()->setLocalPosition({0.5f, 0.25f, -9}); }},
         {"looked at a point", [&] { d->transform()->lookAt({4, -4, 4}); }},
+        // A leaf's move changes its own matrix only; once it has a child its moves change the
+        // child's too, as does the loss of its parent.
+        {"leaf given a child", [&] { all.push_back(GameObject::create("e", d->transform())->transform()); }},
+        {"former leaf moved", [&] { d->transform()->setLocalPosition({-1, 0.5f, 2}); }},
+        {"former leaf scaled", [&] { d->transform()->setLocalScale({3, 1, 0.5f}); }},
+        {"former leaf made a root", [&] { d->transform()->setParent(nullptr, false); }},
+        {"former leaf under the other root keeping its place", [&] { d->transform()->setParent(other->transform()); }},
+        {"the other root turned", [&] { other->transform()->setLocalEulerAngles({0, 0, 31}); }},
     };
     for (const Step& s : steps) {
         for (Transform* t : all) (void)t->localToWorldMatrix();  // all of them kept, then the change
