@@ -275,7 +275,6 @@ void MainMenuLayer::onDespawned() {
                        &_dataRestorePopupController, &_fillInfoPopupController, &_startGamePopupController,
                        &_reDownloadPopupController, &_notEnoughSpacePopupController, &_tryAgainPopupController})
         PopupGManager::DespawnPopup(*slot);
-    Layer::onDespawned();
 }
 
 void MainMenuLayer::update() {

@@ -44,9 +44,11 @@ public:
     virtual void lateUpdate() { skipsLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    virtual void onDespawned() {}
-    virtual void onSpawned() {}
-    virtual void onTransformParentChanged() {}
+    // The base versions of these three only note that the component does not hear the notice
+    // (an override never calls them): later walks pass over it and every component of its type.
+    virtual void onDespawned() { skipsDespawnNotice_ = true; }
+    virtual void onSpawned() { skipsSpawnNotice_ = true; }
+    virtual void onTransformParentChanged() { skipsParentNotice_ = true; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -79,6 +81,9 @@ private:
     friend class GameObject;
     friend class EngineCore;
     friend class PhaseList;
+    // These read and set the skips…Notice_ flags.
+    friend void notifyParentChanged(Transform* moved);
+    friend void notifyPoolEvent(Transform* root, bool spawned);
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's transform, set with gameObject_
     bool enabled_ = true;
@@ -88,6 +93,9 @@ private:
     bool destroyQueued_ = false;
     bool skipsUpdate_ = false;
     bool skipsLateUpdate_ = false;
+    bool skipsParentNotice_ = false;
+    bool skipsSpawnNotice_ = false;
+    bool skipsDespawnNotice_ = false;
     int32_t slots_[3] = {-1, -1, -1};  // places in the start, update and lateUpdate lists
     std::vector<std::shared_ptr<RoutineState>> routines_;  // started on this component
     std::vector<std::shared_ptr<detail::PendingInvoke>> invokes_;

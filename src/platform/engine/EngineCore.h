@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/BlockCache.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -154,7 +155,10 @@ public:
     };
 
     // --- objects ---
-    std::map<uint64_t, std::unique_ptr<GameObject>> objects;
+    // Its nodes come from a block cache: one is made and freed with every object.
+    std::map<uint64_t, std::unique_ptr<GameObject>, std::less<uint64_t>,
+             BlockCache<std::pair<const uint64_t, std::unique_ptr<GameObject>>>>
+        objects;
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
     std::vector<GameObject*> destroyedObjectsRun;  // the queues as the destruction step walks them

@@ -45,8 +45,12 @@ T* componentAs(Component* c) {
 class GameObject final : public Object {
 public:
     // A new active object at the origin, under parent or as a root of the active scene.
-    static GameObject* create(const std::string& name = "New Game Object", Transform* parent = nullptr);
+    static GameObject* create(std::string name = "New Game Object", Transform* parent = nullptr);
     ~GameObject() override;
+    // An object and its transform are one block, and a freed block is kept for the next object
+    // (objects are made and freed by the thousand as pools fill and scenes go).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     const std::string& name() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
@@ -120,7 +124,7 @@ public:
 private:
     friend class EngineCore;
     friend class Transform;
-    explicit GameObject(const std::string& name);
+    explicit GameObject(std::string name);
     void attach(std::unique_ptr<Component> c);
     void setActiveInternal(bool active);
 
@@ -141,6 +145,9 @@ private:
     int scene_ = 0;
     bool destroyQueued_ = false;
     Transform* transform_ = nullptr;
+    // Listed first among the components, but owned here (the list lets go of it unfreed);
+    // destroyed after the other components.
+    Transform ownTransform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

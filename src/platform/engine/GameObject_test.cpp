@@ -381,3 +381,48 @@ TEST_F(GameObjectTest, UpdatesKeepTheOrderObjectsWereMadeInAcrossRemovalsAndRetu
 }
 
 }  // namespace
+
+// Freed objects' memory goes to the next objects made: each new one starts as a new object,
+// with nothing of the one before it, and handles to the freed ones stay none.
+TEST_F(GameObjectTest, AnObjectMadeAfterOthersWereFreedStartsAfresh) {
+    auto journal = std::make_shared<Journal>();
+    std::vector<Ref<GameObject>> oldObjects;
+    std::vector<Ref<Transform>> oldTransforms;
+    auto* holder = GameObject::create("holder");
+    for (int i = 0; i < 4; ++i) {
+        auto* go = GameObject::create("old" + std::to_string(i), holder->transform());
+        go->addComponent<Probe>(journal, "old" + std::to_string(i));
+        go->transform()->setLocalPosition({1.0f + static_cast<float>(i), 2, 3});
+        go->transform()->setLocalScale({2, 2, 2});
+        go->setLayer(5);
+        go->setTag("Old");
+        GameObject::create("child", go->transform());
+        oldObjects.emplace_back(go);
+        oldTransforms.emplace_back(go->transform());
+    }
+    for (auto& o : oldObjects) destroyImmediate(o.get());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(journal->count("old" + std::to_string(i) + ".onDestroy"), 1);
+    EXPECT_EQ(holder->transform()->childCount(), 0);
+    for (int i = 0; i < 8; ++i) {
+        auto* fresh = GameObject::create("a name long enough to be kept outside the object " + std::to_string(i));
+        EXPECT_EQ(fresh->name(), "a name long enough to be kept outside the object " + std::to_string(i));
+        EXPECT_EQ(fresh->tag(), "Untagged");
+        EXPECT_EQ(fresh->layer(), 0);
+        EXPECT_TRUE(fresh->activeSelf());
+        EXPECT_TRUE(fresh->activeInHierarchy());
+        Transform* t = fresh->transform();
+        EXPECT_EQ(t->gameObject(), fresh);
+        EXPECT_EQ(t->parent(), nullptr);
+        EXPECT_EQ(t->childCount(), 0);
+        EXPECT_EQ(t->localPosition(), Vector3(0, 0, 0));
+        EXPECT_EQ(t->localScale(), Vector3(1, 1, 1));
+        EXPECT_EQ(t->position(), Vector3(0, 0, 0));
+        ASSERT_EQ(fresh->components().size(), 1u);
+        EXPECT_EQ(fresh->components()[0], t);
+        EXPECT_EQ(fresh->getComponent<Probe>(), nullptr);
+    }
+    for (auto& o : oldObjects) EXPECT_FALSE(o);
+    for (auto& t : oldTransforms) EXPECT_FALSE(t);
+    EXPECT_EQ(GameObject::find("old0"), nullptr);
+    EXPECT_EQ(GameObject::find("child"), nullptr);
+}

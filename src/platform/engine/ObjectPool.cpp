@@ -1,9 +1,11 @@
 #include "platform/engine/ObjectPool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineCore.h"
@@ -30,21 +32,16 @@ void hookReset() {
 static_assert(std::is_same_v<decltype(&Transform::onSpawned), void (Component::*)()> &&
               std::is_same_v<decltype(&Transform::onDespawned), void (Component::*)()>);
 
-// Every live component of the instance and its descendants (but transforms), inactive ones included.
-void componentsOf(Transform* root, std::vector<Component*>& out, std::vector<Transform*>& stack) {
-    out.clear();
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        GameObject* go = t->gameObject();
-        if (!go || !go->isAlive()) continue;
-        for (Component* c : go->components())
-            if (c != t && c->isAlive()) out.push_back(c);
-        auto kids = t->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-    }
+// Types whose spawn (despawn) notice is the base one, which marks the component that heard it:
+// a component of such a type is marked without the call. A few slots by type; a type that
+// finds its slot taken by another is called again, which marks it all the same.
+struct DeafType {
+    const std::type_info* type = nullptr;
+};
+DeafType deafToSpawns[16], deafToDespawns[16];
+
+DeafType& deafSlot(DeafType (&slots)[16], const std::type_info& type) {
+    return slots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 16];
 }
 
 // The lists of a walk, kept for their capacity; a spawn inside a handler takes the next.
@@ -53,7 +50,11 @@ struct NotifyLists {
     std::vector<Transform*> stack;
 };
 
-void notify(Transform* root, bool spawned) {
+}  // namespace
+
+// Tells every live component of the instance and its descendants (but transforms, and those
+// known not to hear it), inactive ones included, that the instance was spawned or despawned.
+void notifyPoolEvent(Transform* root, bool spawned) {
     static std::deque<NotifyLists> lists;
     static size_t depth = 0;
     if (depth == lists.size()) lists.emplace_back();
@@ -62,9 +63,36 @@ void notify(Transform* root, bool spawned) {
         ~Leave() { --depth; }
     } leave;
     ++depth;
-    componentsOf(root, mine.components, mine.stack);
+    auto& out = mine.components;
+    auto& stack = mine.stack;
+    out.clear();
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        if (!go || !go->isAlive()) continue;
+        // By index: the views' iterators check their place against the list at every step.
+        const auto comps = go->components();
+        for (size_t i = 0, n = comps.size(); i < n; ++i) {
+            Component* c = comps[i];
+            if (c != t && c->isAlive() && !(spawned ? c->skipsSpawnNotice_ : c->skipsDespawnNotice_)) out.push_back(c);
+        }
+        const auto kids = t->children();
+        for (size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i]);
+    }
     const char* what = spawned ? "onSpawned" : "onDespawned";
-    for (Component* c : mine.components) {
+    DeafType(&deaf)[16] = spawned ? deafToSpawns : deafToDespawns;
+    for (Component* c : out) {
+        if (!c->isAlive()) continue;  // destroyed by an earlier handler: its memory waits for the frame's end
+        bool& skips = spawned ? c->skipsSpawnNotice_ : c->skipsDespawnNotice_;
+        const std::type_info& type = typeid(*c);
+        DeafType& slot = deafSlot(deaf, type);
+        if (slot.type == &type) {
+            skips = true;
+            continue;
+        }
         Ref<Component> ref(c);
         EngineCore::guardedCall(what, [&] {
             if (!ref) return;
@@ -73,9 +101,11 @@ void notify(Transform* root, bool spawned) {
             else
                 ref->onDespawned();
         });
+        if (ref && skips) slot.type = &type;
     }
 }
 
+namespace {
 }  // namespace
 
 // --- ObjectPool --------------------------------------------------------------------------
@@ -223,7 +253,7 @@ Transform* ObjectPool::spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform
     Ref<Transform> ref(t);
     if (parent && t->parent() != parent) t->setParent(parent, false);
     t->gameObject()->setActive(true);
-    if (ref) notify(t, true);
+    if (ref) notifyPoolEvent(t, true);
     return ref.get();
 }
 
@@ -255,7 +285,7 @@ bool ObjectPool::despawn(Transform* instance) {
     }
     i->spawned = false;
     Ref<Transform> ref(instance);
-    notify(instance, false);
+    notifyPoolEvent(instance, false);
     if (!ref) return true;  // destroyed by its own onDespawned
     GameObject* h = holder();
     if (instance->parent() != h->transform()) instance->setParent(h->transform(), false);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -282,3 +283,91 @@ TEST_F(ObjectPoolTest, ANameIsFreeForTheFirstTemplateHeldUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+// Components of many types, some hearing spawns, some despawns, some both and some neither:
+// more types than a small memo of the types that hear nothing has slots, so they share slots.
+struct Heard {
+    std::vector<int> spawns, despawns;
+};
+template <int N>
+class PoolNoticeProbe : public Behaviour {
+public:
+    explicit PoolNoticeProbe(Heard* heard) : heard_(heard) {}
+    void onSpawned() override {
+        if (N % 4 == 1 || N % 4 == 3) ++heard_->spawns[N];
+        else
+            Behaviour::onSpawned();  // hears nothing, and says so as the base does
+    }
+    void onDespawned() override {
+        if (N % 4 >= 2) ++heard_->despawns[N];
+    }
+
+private:
+    Heard* heard_;
+};
+// Deaf to both, and a type derived from it that hears both.
+class DeafToPools : public Behaviour {};
+class HearsPoolsOfDeafBase : public DeafToPools {
+public:
+    explicit HearsPoolsOfDeafBase(Heard* heard) : heard_(heard) {}
+    void onSpawned() override { ++heard_->spawns.back(); }
+    void onDespawned() override { ++heard_->despawns.back(); }
+
+private:
+    Heard* heard_;
+};
+constexpr int kPoolProbeTypes = 24;
+
+template <int... N>
+void addPoolProbes(GameObject* go, Heard* heard, std::integer_sequence<int, N...>) {
+    go->addComponent<DeafToPools>();
+    (go->addComponent<PoolNoticeProbe<N>>(heard), ...);
+    go->addComponent<HearsPoolsOfDeafBase>(heard);
+}
+}  // namespace
+
+// Components whose spawn or despawn notice is the base one are passed over once seen: every
+// component that hears one still hears it at each spawn or despawn, on the instance and below,
+// on instances built before and after the deaf types were known.
+TEST_F(ObjectPoolTest, EveryComponentThatHearsASpawnOrDespawnHearsEachOne) {
+    std::vector<Heard> heard(4, Heard{std::vector<int>(kPoolProbeTypes + 1), std::vector<int>(kPoolProbeTypes + 1)});
+    int built = 0;
+    auto tpl = PoolTemplate::fromFactory("probes", [&](Transform* parent) {
+        Heard* mine = &heard.at(static_cast<size_t>(built++));
+        auto* root = GameObject::create("probes", parent);
+        auto* below = GameObject::create("below", root->transform());
+        addPoolProbes(root, mine, std::make_integer_sequence<int, kPoolProbeTypes>());
+        addPoolProbes(below, mine, std::make_integer_sequence<int, kPoolProbeTypes>());
+        return root;
+    });
+    ObjectPool* pool = ObjectPool::get("InGame");
+    auto expectHeard = [&](int instance, int spawns, int despawns) {
+        const Heard& h = heard[static_cast<size_t>(instance)];
+        for (int n = 0; n < kPoolProbeTypes; ++n) {
+            // Two probes of each type: the instance's and the one below it.
+            EXPECT_EQ(h.spawns[n], n % 4 == 1 || n % 4 == 3 ? 2 * spawns : 0) << "instance " << instance << " type " << n;
+            EXPECT_EQ(h.despawns[n], n % 4 >= 2 ? 2 * despawns : 0) << "instance " << instance << " type " << n;
+        }
+        EXPECT_EQ(h.spawns.back(), 2 * spawns) << "instance " << instance;
+        EXPECT_EQ(h.despawns.back(), 2 * despawns) << "instance " << instance;
+    };
+    for (int round = 1; round <= 4; ++round) {
+        Transform* first = pool->spawn(tpl);
+        ASSERT_NE(first, nullptr);
+        expectHeard(0, round, round - 1);
+        ASSERT_TRUE(pool->despawn(first));
+        expectHeard(0, round, round);
+    }
+    // Two at once: the second is built after the deaf types are known.
+    Transform* a = pool->spawn(tpl);
+    Transform* b = pool->spawn(tpl);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(built, 2);
+    expectHeard(0, 5, 4);
+    expectHeard(1, 1, 0);
+    pool->despawn(b);
+    pool->despawn(a);
+    expectHeard(0, 5, 5);
+    expectHeard(1, 1, 1);
+}

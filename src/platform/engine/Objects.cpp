@@ -1,6 +1,7 @@
 // Objects and their lifecycle: components, game objects, activation and destruction.
 #include <algorithm>
 
+#include "platform/engine/BlockCache.h"
 #include "platform/engine/EngineCore.h"
 #include "platform/engine/FreedTransforms.h"
 
@@ -313,27 +314,49 @@ void Component::resumeUpdates() {
 // ---------------------------------------------------------------------------------------
 // GameObject
 
-GameObject::GameObject(const std::string& name) : name_(name) {
-    auto t = std::unique_ptr<Transform>(new Transform());
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    Transform* t = &ownTransform_;
     t->gameObject_ = this;
-    t->transform_ = t.get();
+    t->transform_ = t;
     t->awoken_ = true;
     t->live_ = true;
     t->skipsUpdate_ = true;
     t->skipsLateUpdate_ = true;
-    transform_ = t.get();
+    t->skipsParentNotice_ = true;
+    transform_ = t;
     components_.reserve(4);  // the transform and the usual few: no regrowth as they are added
-    components_.push_back(std::move(t));
+    components_.emplace_back(t);
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // The transform is a member: the list only names it.
+    if (!components_.empty() && components_.front().get() == &ownTransform_) components_.front().release();
+}
 
-GameObject* GameObject::create(const std::string& name, Transform* parent) {
+namespace {
+struct alignas(GameObject) GameObjectBlock {
+    unsigned char bytes[sizeof(GameObject)];
+};
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+    if (size == sizeof(GameObject)) return BlockCache<GameObjectBlock>{}.allocate(1);
+    return ::operator new(size);
+}
+
+void GameObject::operator delete(void* p, std::size_t size) noexcept {
+    if (size == sizeof(GameObject))
+        BlockCache<GameObjectBlock>{}.deallocate(static_cast<GameObjectBlock*>(p), 1);
+    else
+        ::operator delete(p);
+}
+
+GameObject* GameObject::create(std::string name, Transform* parent) {
     auto& core = EngineCore::get();
-    auto go = std::unique_ptr<GameObject>(new GameObject(name));
+    auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* raw = go.get();
     raw->scene_ = core.creationScene();
-    core.objects.emplace(raw->instanceId(), std::move(go));
+    core.objects.emplace_hint(core.objects.end(), raw->instanceId(), std::move(go));
     if (parent && parent->isAlive()) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);

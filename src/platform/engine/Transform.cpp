@@ -1,7 +1,9 @@
 // Transforms: rotations, the hierarchy and the world/local conversions.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
 
 #include "platform/engine/ChildOrder.h"
 #include "platform/engine/EngineCore.h"
@@ -13,6 +15,9 @@ namespace {
 // main thread waits for it).
 uint64_t transformWorldStamps = 0;  // the last world-matrix stamp given out
 uint64_t transformStampEra = 1;     // what a subtree change stamps now
+// Moves of transforms with children: each may change the world matrices below them. A leaf's
+// move changes only its own, which its own dirty flag tells.
+uint64_t transformParentMoves = 1;
 }  // namespace
 
 namespace math {
@@ -136,6 +141,7 @@ void Transform::detachFromParent() {
     parent_->childrenChanged();
     parent_ = nullptr;
     localDirty_ = true;
+    if (!children_.empty()) ++transformParentMoves;
     structureChanged();
 }
 
@@ -168,6 +174,7 @@ uint64_t Transform::beginStampEra() { return transformStampEra++; }
 
 void Transform::localChanged() {
     localDirty_ = true;
+    if (!children_.empty()) ++transformParentMoves;
     // A subtree's own placement is no part of what a walk of it reads (the walk starts from
     // its world matrix): the subtrees above it changed.
     if (parent_) parent_->subtreeChanged();
@@ -180,6 +187,14 @@ namespace {
 std::vector<Component*> transformNoticeComponents;
 std::vector<Transform*> transformNoticeChildren;
 
+// Types whose notice is the base one (it marked the component that heard it): a component of
+// such a type is marked without the call. A few slots by type; a type that finds its slot
+// taken by another is called again, which marks it all the same.
+struct ParentNoticeDeaf {
+    const std::type_info* type = nullptr;
+};
+ParentNoticeDeaf parentNoticeDeaf[16];
+
 template <typename T>
 struct TransformNoticeFrame {
     std::vector<T*>& stack;
@@ -188,23 +203,32 @@ struct TransformNoticeFrame {
 };
 }  // namespace
 
-static void notifyParentChanged(Transform* t) {
+void notifyParentChanged(Transform* t) {
     {
         TransformNoticeFrame<Component> frame{transformNoticeComponents};
         auto& comps = frame.stack;
-        for (Component* c : t->gameObject()->components()) {
-            __builtin_prefetch(c);  // each is read below; loaded together rather than one by one
-            comps.push_back(c);
-        }
+        // By index: the view's iterators check their place against the list at every step.
+        const auto all = t->gameObject()->components();
+        for (size_t i = 0, n = all.size(); i < n; ++i)
+            if (Component* c = all[i]; !c->skipsParentNotice_) comps.push_back(c);
         const size_t end = comps.size();
         for (size_t i = frame.begin; i < end; ++i) {
             Component* c = comps[i];
-            if (c->isAlive()) EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
+            if (!c->isAlive()) continue;
+            ParentNoticeDeaf& deaf = parentNoticeDeaf[(reinterpret_cast<std::uintptr_t>(&typeid(*c)) >> 4) % 16];
+            if (deaf.type == &typeid(*c)) {
+                c->skipsParentNotice_ = true;
+                continue;
+            }
+            EngineCore::call(c, "onTransformParentChanged", [c] { c->onTransformParentChanged(); });
+            if (c->skipsParentNotice_) deaf.type = &typeid(*c);
         }
     }
     TransformNoticeFrame<Transform> frame{transformNoticeChildren};
     auto& kids = frame.stack;
-    for (Transform* k : t->children()) {
+    const auto children = t->children();
+    for (size_t i = 0, n = children.size(); i < n; ++i) {
+        Transform* k = children[i];
         __builtin_prefetch(k);
         kids.push_back(k);
     }
@@ -247,6 +271,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent_ = parent;
         parent->children_.push_back(this);
         localDirty_ = true;
+        if (!children_.empty()) ++transformParentMoves;
         parent->childrenChanged();
         structureChanged();
     } else {
@@ -289,12 +314,16 @@ Matrix4x4 Transform::localMatrix() const {
 }
 
 const Matrix4x4& Transform::world() const {
+    if (!localDirty_ && currentAtMoves_ == transformParentMoves) return world_;
     // Most calls find every matrix on the way up current: a plain loop over the ancestors says
     // so, without the recursion that brings stale ones up to date.
     for (const Transform* t = this; !t->localDirty_; t = t->parent_) {
         const Transform* p = t->parent_;
         if (t->parentStampSeen_ != (p ? p->worldStamp_ : 0)) break;
-        if (!p) return world_;
+        if (!p) {
+            currentAtMoves_ = transformParentMoves;
+            return world_;
+        }
     }
     // The same products, in the same order, as a walk from the root down: the cached matrix
     // is exactly what a fresh computation gives.
@@ -315,6 +344,7 @@ const Matrix4x4& Transform::world() const {
         }
     };
     update(update, this);
+    currentAtMoves_ = transformParentMoves;
     return world_;
 }
 

@@ -154,6 +154,10 @@ private:
     mutable uint64_t parentStampSeen_ = 0;
     mutable uint64_t inverseStamp_ = 0;  // the worldStamp_ worldInverse_ was made from
     mutable bool localDirty_ = true;
+    // The count of moves of transforms with children (local changes and re-parenting) when
+    // the matrix was last found current: while no such move happened since, and this one's
+    // own values are as they were, no ancestor changed and no walk up is needed.
+    mutable uint64_t currentAtMoves_ = 0;
     uint64_t subtreeStamp_ = 0;
 };
 

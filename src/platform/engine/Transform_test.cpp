@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -20,6 +22,76 @@ void expectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
 }  // namespace
 
 class TransformTest : public qbtest::EngineTest {};
+
+namespace {
+// Components of many types, half of which hear a change of parent: more types than a small
+// memo of the types that do not hear it has slots, so hearing types share slots with them.
+template <int N>
+class DeafToMoves : public Component {};
+template <int N>
+class HearsMoves : public Component {
+public:
+    explicit HearsMoves(std::vector<int>* heard) : heard_(heard) {}
+    void onTransformParentChanged() override { ++(*heard_)[N]; }
+
+private:
+    std::vector<int>* heard_;
+};
+class DeafParent : public Component {};
+class HearingOfDeafParent : public DeafParent {
+public:
+    explicit HearingOfDeafParent(int* heard) : heard_(heard) {}
+    void onTransformParentChanged() override { ++*heard_; }
+
+private:
+    int* heard_;
+};
+constexpr int kTypes = 24;
+
+template <int... N>
+void addBoth(GameObject* go, std::vector<int>* heard, std::integer_sequence<int, N...>) {
+    (go->addComponent<DeafToMoves<N>>(), ...);
+    (go->addComponent<HearsMoves<N>>(heard), ...);
+}
+}  // namespace
+
+// Components whose notice is the base one are passed over once seen: every component that
+// hears the notice still hears each move of its object or of an object above it, whatever
+// it shares its object, its slot or its base class with.
+TEST_F(TransformTest, EveryComponentThatHearsAMoveHearsEachOne) {
+    auto* left = GameObject::create("left");
+    auto* right = GameObject::create("right");
+    right->transform()->setPosition({3, 0, 0});
+    auto* mover = GameObject::create("mover", left->transform());
+    auto* below = GameObject::create("below", mover->transform());
+    std::vector<int> heardMover(kTypes), heardBelow(kTypes);
+    int heardDerivedMover = 0, heardDerivedBelow = 0;
+    for (auto [go, heard, derived] : {std::tuple{mover, &heardMover, &heardDerivedMover},
+                                      std::tuple{below, &heardBelow, &heardDerivedBelow}}) {
+        go->addComponent<DeafParent>();
+        go->addComponent<HearingOfDeafParent>(derived);
+        addBoth(go, heard, std::make_integer_sequence<int, kTypes>());
+    }
+    int moves = 0;
+    for (int round = 0; round < 6; ++round) {
+        // Both ways of moving, the moved object itself and the one below it.
+        mover->transform()->setParent((round % 2 ? left : right)->transform(), round % 3 == 0);
+        ++moves;
+        for (int n = 0; n < kTypes; ++n) {
+            EXPECT_EQ(heardMover[n], moves) << "type " << n << ", move " << moves;
+            EXPECT_EQ(heardBelow[n], moves) << "type " << n << " below, move " << moves;
+        }
+        EXPECT_EQ(heardDerivedMover, moves);
+        EXPECT_EQ(heardDerivedBelow, moves);
+    }
+    // A new object of the same types after the deaf ones are known hears its first move too.
+    auto* late = GameObject::create("late");
+    std::vector<int> heardLate(kTypes);
+    addBoth(late, &heardLate, std::make_integer_sequence<int, kTypes>());
+    late->transform()->setParent(below->transform(), false);
+    mover->transform()->setParent(nullptr, true);
+    for (int n = 0; n < kTypes; ++n) EXPECT_EQ(heardLate[n], 2) << "type " << n;
+}
 
 TEST_F(TransformTest, EulerOrderIsZThenXThenY) {
     // Rotating forward by x = 90 (about right) points it down; then y = 90 about world up
@@ -234,6 +306,14 @@ TEST_F(TransformTest, KeptWorldMatricesMatchAFreshProductAfterEveryChange) {
         {"back under its first parent", [&] { c->transform()->setParent(b->transform(), false); }},
         {"new root moved", [&] { other->transform()->setLocalPosition({0.5f, 0.25f, -9}); }},
         {"looked at a point", [&] { d->transform()->lookAt({4, -4, 4}); }},
+        // A leaf's move changes its own matrix only; once it has a child its moves change the
+        // child's too, as does the loss of its parent.
+        {"leaf given a child", [&] { all.push_back(GameObject::create("e", d->transform())->transform()); }},
+        {"former leaf moved", [&] { d->transform()->setLocalPosition({-1, 0.5f, 2}); }},
+        {"former leaf scaled", [&] { d->transform()->setLocalScale({3, 1, 0.5f}); }},
+        {"former leaf made a root", [&] { d->transform()->setParent(nullptr, false); }},
+        {"former leaf under the other root keeping its place", [&] { d->transform()->setParent(other->transform()); }},
+        {"the other root turned", [&] { other->transform()->setLocalEulerAngles({0, 0, 31}); }},
     };
     for (const Step& s : steps) {
         for (Transform* t : all) (void)t->localToWorldMatrix();  // all of them kept, then the change
