@@ -603,3 +603,39 @@ TEST_F(TweenTest, ASequenceRendersEveryChildThatCanStillChange) {
         }
     }
 }
+
+// A tween that stands still (paused, or complete and kept) is passed over by each frame, but
+// not once its target is lost: the next frame ends it, silently, and it is found no more.
+TEST_F(TweenTest, AStillTweenWhoseTargetIsLostEndsAtTheNextFrame) {
+    struct Case {
+        std::string name;
+        std::function<void(const TweenPtr&)> still;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [](const TweenPtr& t) { t->pause(); }},
+        {"complete and kept",
+         [](const TweenPtr& t) {
+             t->setAutoKill(false);
+             t->complete();
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        auto* go = GameObject::create("moved");
+        bool called = false;
+        TweenPtr t = localMoveX(go->transform(), 10, 1);
+        step(1, 0.25f);
+        c.still(t);
+        t->onKill([&called] { called = true; });
+        step(2, 0.25f);
+        ASSERT_TRUE(t->isActive()) << c.name;
+        EXPECT_EQ(Tweens::find(TweenId(go->transform())).size(), 1u) << c.name;
+        const TweenId target(go->transform());
+        destroyImmediate(go);
+        EXPECT_TRUE(t->isActive()) << c.name;  // until the next frame
+        step(1, 0.25f);
+        EXPECT_FALSE(t->isActive()) << c.name;
+        EXPECT_TRUE(Tweens::find(target).empty()) << c.name;
+        EXPECT_FALSE(called) << c.name;
+    }
+}
