@@ -149,6 +149,8 @@ void Sequence::render(int loopIndex, double localTime, bool fire) {
             // to its start by the loop's rewind; rendering it here would overwrite what the
             // children before it wrote to the same target.
             if (t < it.start) continue;
+            // A child already at its end stays there (most of a long sequence, most frames).
+            if (it.tween->settledAt(t - it.start)) continue;
             it.tween->goTo(t - it.start, fire);
         }
     } else {

@@ -153,11 +153,6 @@ double Tween::elapsed(bool includeLoops) const {
     return p - completedLoops_ * duration_;
 }
 
-double Tween::fullDuration() const {
-    if (loops_ < 0) return std::numeric_limits<double>::infinity();
-    return delay_ + duration_ * loops_;
-}
-
 float Tween::fraction(int loopIndex, double localTime) const {
     double t = duration_ > 0 ? localTime / duration_ : 1.0;
     if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) t = 1 - t;
@@ -319,14 +314,6 @@ bool Tween::advanceToTime(double time) {
     }
     if (complete_ && autoKill_ && !killed_) finishKill(true);
     return !killed_;
-}
-
-double Tween::nextEndTime() const {
-    constexpr double never = std::numeric_limits<double>::infinity();
-    if (killed_ || parent_ || !playing_ || complete_) return never;
-    if (!started_) return delay_;
-    if (duration_ <= 0) return never;
-    return delay_ + (completedLoops_ + 1) * duration_;
 }
 
 void Tween::finishKill(bool runCallback) {

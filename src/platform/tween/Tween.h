@@ -143,12 +143,25 @@ private:
     bool advanceToTime(double elapsed);
     // The time (delay included) of its next start, loop end or completion while it
     // plays; infinity when none.
-    double nextEndTime() const;
+    double nextEndTime() const {
+        if (killed_ || parent_ || !playing_ || complete_) return std::numeric_limits<double>::infinity();
+        if (!started_) return delay_;
+        if (duration_ <= 0) return std::numeric_limits<double>::infinity();
+        return delay_ + (completedLoops_ + 1) * duration_;
+    }
     void goTo(double time, bool fireCallbacks);
     // Back to time 0 without callbacks (a new loop of the sequence it is in).
     void rewind();
     void finishKill(bool runCallback);
-    double fullDuration() const;
+    double fullDuration() const {
+        if (loops_ < 0) return std::numeric_limits<double>::infinity();
+        return delay_ + duration_ * loops_;
+    }
+    // A forward goTo to this time would change nothing: complete, at its end, with its
+    // target alive (a lost one is ended by the goTo).
+    bool settledAt(double time) const {
+        return complete_ && started_ && !killed_ && time >= elapsed_ && elapsed_ == fullDuration() && !targetGone();
+    }
     bool lockedBySequence(const char* what) const;
     // Tells the manager that something its next due time depends on may change.
     void touched() {

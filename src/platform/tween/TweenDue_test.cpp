@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,4 +252,114 @@ TEST_F(TweenDueTest, ASecondPassAtAMomentDoesWhatTheFirstHandlerLeftToDo) {
         EXPECT_TRUE(checked) << c.name;
         EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
     }
+}
+
+// A frame that closes on a pass leaves what the next frame's earliest due moment and the
+// idle time between frames are worked out from. Every change between two frames that a due
+// moment depends on is seen by both: at the next frame's first look (taken inside that frame,
+// where its own rate applies) and between the frames, each is what a fresh look at every
+// tween finds, and each tween still ends exactly where it should.
+TEST_F(TweenDueTest, EveryChangeBetweenFramesIsSeenByTheNextFrame) {
+    struct Scene {
+        float watched = 0, other = 0, late = 0, made = 0;
+        TweenPtr w, o, d, x;
+        double wEnd = -1, dEnd = -1, madeEnd = -1;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> setUp;    // before the first frame
+        std::function<void(Scene&)> between;  // after the first frame (0.25 s), before the second
+        double wEnd, dEnd, madeEnd;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, nullptr, 0.5, 1.25, -1},
+        {"a tween made", nullptr,
+         [](Scene& s) { dueTween(&s.made, 0.125f)->onComplete([&s] { s.madeEnd = Time::time(); }); }, 0.5, 1.25, 0.375},
+        {"an unscaled tween made", [](Scene&) { Time::setTimeScale(0.5f); },
+         [](Scene& s) {
+             dueTween(&s.made, 0.125f)->setUpdate(true)->onComplete([&s] { s.madeEnd = Time::time(); });
+         },
+         0.5, 1.25, 0.125 + 0.125 * 0.5},
+        {"kill", nullptr, [](Scene& s) { s.w->kill(); }, -1, 1.25, -1},
+        {"kill by id", nullptr, [](Scene&) { EXPECT_EQ(Tweens::kill("w"), 1); }, -1, 1.25, -1},
+        {"complete", nullptr, [](Scene& s) { s.w->complete(); }, 0.25, 1.25, -1},
+        {"pause", nullptr, [](Scene& s) { s.w->pause(); }, -1, 1.25, -1},
+        {"play", [](Scene& s) { s.w->pause(); }, [](Scene& s) { s.w->play(); }, 0.75, 1.25, -1},
+        {"seek", nullptr, [](Scene& s) { s.w->seek(0.125f); }, 0.625, 1.25, -1},
+        {"restart", nullptr, [](Scene& s) { s.w->restart(); }, 0.75, 1.25, -1},
+        {"time scale", nullptr, [](Scene& s) { s.w->setTimeScale(2); }, 0.375, 1.25, -1},
+        {"time scale zero", nullptr, [](Scene& s) { s.w->setTimeScale(0); }, -1, 1.25, -1},
+        // Kept at half speed from the start: the frame's end leaves it to each tween's own look.
+        {"another time scale", [](Scene& s) { s.w->setTimeScale(0.5f); }, nullptr, 1.0, 1.25, -1},
+        {"back to a time scale of 1", [](Scene& s) { s.w->setTimeScale(0.5f); },
+         [](Scene& s) { s.w->setTimeScale(1); }, 0.25 + 0.375, 1.25, -1},
+        // Tweens run on game time: their ends stay, the frames that reach them are shorter.
+        {"engine time scale", nullptr, [](Scene&) { Time::setTimeScale(2.0f); }, 0.5, 1.25, -1},
+        // At half the engine's time scale the first frame is 0.125 s of game time.
+        {"unscaled", [](Scene&) { Time::setTimeScale(0.5f); }, [](Scene& s) { s.w->setUpdate(true); },
+         0.125 + 0.375 * 0.5, 1.25, -1},
+        {"delay", nullptr, [](Scene& s) { s.d->setDelay(0.375f); }, 0.5, 0.625, -1},
+        {"loops", nullptr, [](Scene& s) { s.w->setLoops(2); }, 0.5, 1.25, -1},  // started: kept at one
+        {"a step by a delta", nullptr, [](Scene&) { Tweens::update(0.125f, 0.125f); }, 0.375, 1.125, -1},
+        {"into a sequence", [](Scene& s) { s.w->pause(); },
+         [](Scene& s) {
+             auto q = Sequence::create();
+             q->setDelay(1.0f);
+             q->append(s.d);
+         },
+         -1, 2.5, -1},
+        // A sequence not yet started gets a tween that moves its own start.
+        {"a sequence's insert",
+         [](Scene& s) {
+             s.w->pause();
+             s.d->kill();
+             s.x = Sequence::create()->setDelay(1.0f);
+         },
+         [](Scene& s) {
+             auto q = std::static_pointer_cast<Sequence>(s.x);
+             q->insert(0, dueTween(&s.made, 0.25f)->onComplete([&s] { s.madeEnd = Time::time(); }));
+             q->setDelay(0.5f);
+         },
+         -1, -1, 0.75},
+    };
+    // Inside each frame, right after the tweens answered the engine's first look.
+    bool probing = false;
+    int probed = 0;
+    Engine::TimeSource probe;
+    probe.nextDue = [&] {
+        if (probing) {
+            EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached());
+            ++probed;
+            probing = false;
+        }
+        return std::numeric_limits<double>::infinity();
+    };
+    int probeId = -1;
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Time::setTimeScale(1.0f);
+        Scene s;
+        s.w = dueTween(&s.watched, 0.5f)->setId("w")->onComplete([&s] { s.wEnd = Time::time(); });
+        s.o = dueTween(&s.other, 2.0f);
+        s.d = dueTween(&s.late, 0.25f)->setDelay(1.0f)->onComplete([&s] { s.dEnd = Time::time(); });
+        if (probeId < 0) probeId = Engine::addTimeSource(probe);
+        if (c.setUp) c.setUp(s);
+        Engine::step(0.25f, 0.25f);
+        EXPECT_EQ(Tweens::idleSecondsForTests(), Tweens::idleSecondsUncached()) << c.name;
+        if (c.between) c.between(s);
+        EXPECT_EQ(Tweens::idleSecondsForTests(), Tweens::idleSecondsUncached()) << c.name;
+        // Frames of other lengths, each checked at its start and after it.
+        for (float dt : {0.5f, 0.0f, 0.125f, 0.375f, 1.0f, 0.75f}) {
+            probing = true;
+            probed = 0;
+            Engine::step(dt);
+            EXPECT_EQ(probed, 1) << c.name;
+            EXPECT_EQ(Tweens::idleSecondsForTests(), Tweens::idleSecondsUncached()) << c.name << " after " << dt;
+        }
+        EXPECT_NEAR(s.wEnd, c.wEnd, 1e-9) << c.name;
+        EXPECT_NEAR(s.dEnd, c.dEnd, 1e-9) << c.name;
+        EXPECT_NEAR(s.madeEnd, c.madeEnd, 1e-9) << c.name;
+    }
+    Engine::removeTimeSource(probeId);
+    Time::setTimeScale(1.0f);
 }

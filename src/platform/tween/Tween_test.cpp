@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -526,3 +528,114 @@ TEST_F(TweenTest, AbsurdFrameDeltasNeitherCrashNorJump) {
 }
 
 }  // namespace
+
+namespace {
+// A's then B's move (0.5 s each) and a rest of 0.5 s, twice: what each shows at a time of
+// the sequence's own (within a loop; yoyo loops run it back).
+float firstAt(double t) { return static_cast<float>(std::clamp(t / 0.5, 0.0, 1.0)); }
+float secondAt(double t) { return static_cast<float>(std::clamp((t - 0.5) / 0.5, 0.0, 1.0)); }
+}  // namespace
+
+// A sequence leaves a child that is already at its end alone (most of a long sequence, most
+// frames) only while going to it again would change nothing: at every frame both children
+// show what the sequence's time gives, loop after loop and back again, a child completed from
+// outside goes back to the sequence's time, and one whose target is lost while it rests is
+// ended at the next frame.
+TEST_F(TweenTest, ASequenceRendersEveryChildThatCanStillChange) {
+    struct Case {
+        std::string name;
+        LoopType loops;
+        double at;                                        // when the change is made
+        std::function<void(TweenPtr&, GameObject*)> change;  // given the first child
+    };
+    const std::vector<Case> cases = {
+        {"restart", LoopType::Restart, -1, nullptr},
+        {"yoyo", LoopType::Yoyo, -1, nullptr},
+        {"first completed from outside", LoopType::Restart, 0.125, [](TweenPtr& a, GameObject*) { a->complete(); }},
+        {"first completed late in the rest", LoopType::Restart, 1.25, [](TweenPtr& a, GameObject*) { a->complete(); }},
+        {"target lost while it rests", LoopType::Restart, 0.75, [](TweenPtr&, GameObject* go) { destroyImmediate(go); }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        float a = 0, b = 0;
+        int aWrites = 0;
+        auto* go = GameObject::create("moved");
+        TweenPtr first = to<float>([&a] { return a; },
+                                   [&a, &aWrites](const float& v) {
+                                       a = v;
+                                       ++aWrites;
+                                   },
+                                   1.0f, 0.5f)
+                             ->setTarget(go->transform());
+        auto seq = Sequence::create();
+        seq->append(first);
+        seq->append(to<float>([&b] { return b; }, [&b](const float& v) { b = v; }, 1.0f, 0.5f));
+        seq->appendInterval(0.5f);
+        seq->setLoops(2, c.loops);
+        bool lost = false;
+        for (int frame = 1; frame <= 28; ++frame) {
+            double now = frame * 0.125;
+            step(1, 0.125f);
+            if (c.change && std::abs(now - c.at) < 1e-9) {
+                c.change(first, go);
+                lost = c.name == "target lost while it rests";
+                continue;
+            }
+            double loop = std::min(now, 3.0);
+            int index = loop >= 1.5 ? 1 : 0;
+            double t = loop - index * 1.5;
+            if (c.loops == LoopType::Yoyo && index == 1) t = 1.5 - t;
+            if (now >= 3.0) t = c.loops == LoopType::Yoyo ? 0.0 : 1.5;
+            // (The sequence's time passes through a float fraction: a few units of rounding.)
+            if (!lost) {
+                EXPECT_NEAR(a, firstAt(t), 1e-6) << c.name << " at " << now;
+            }
+            EXPECT_NEAR(b, secondAt(t), 1e-6) << c.name << " at " << now;
+            if (lost) {
+                EXPECT_FALSE(first->isActive()) << c.name << " at " << now;
+            }
+        }
+        EXPECT_TRUE(seq->isDone()) << c.name;
+        // Its start and four moves, at the turn the rewind and the new loop's start, four moves:
+        // a child at rest is never written again.
+        if (c.name == "restart") {
+            EXPECT_EQ(aWrites, 1 + 4 + 2 + 4) << c.name;
+        }
+    }
+}
+
+// A tween that stands still (paused, or complete and kept) is passed over by each frame, but
+// not once its target is lost: the next frame ends it, silently, and it is found no more.
+TEST_F(TweenTest, AStillTweenWhoseTargetIsLostEndsAtTheNextFrame) {
+    struct Case {
+        std::string name;
+        std::function<void(const TweenPtr&)> still;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [](const TweenPtr& t) { t->pause(); }},
+        {"complete and kept",
+         [](const TweenPtr& t) {
+             t->setAutoKill(false);
+             t->complete();
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        auto* go = GameObject::create("moved");
+        bool called = false;
+        TweenPtr t = localMoveX(go->transform(), 10, 1);
+        step(1, 0.25f);
+        c.still(t);
+        t->onKill([&called] { called = true; });
+        step(2, 0.25f);
+        ASSERT_TRUE(t->isActive()) << c.name;
+        EXPECT_EQ(Tweens::find(TweenId(go->transform())).size(), 1u) << c.name;
+        const TweenId target(go->transform());
+        destroyImmediate(go);
+        EXPECT_TRUE(t->isActive()) << c.name;  // until the next frame
+        step(1, 0.25f);
+        EXPECT_FALSE(t->isActive()) << c.name;
+        EXPECT_TRUE(Tweens::find(target).empty()) << c.name;
+        EXPECT_FALSE(called) << c.name;
+    }
+}

@@ -54,6 +54,21 @@ struct Manager {
     double passF = 0;
     uint64_t passEpoch = 0;
     uint64_t passOrder = 0;
+    // The frame each kept answer (due_) of a tween listed before coverOrder belongs to: the
+    // earliest can be known for a frame whose single answers are not worked out yet.
+    int64_t keptFrame = -1;
+    // The frame's last pass leaves every tween's time current at the next frame's start,
+    // where a due fraction is the time left over the frame's rate. While nothing changes
+    // (the change count stays crossEpoch), the least time left of the tweens it visited
+    // (those listed before crossOrder) at a time scale of 1, game and unscaled, gives the
+    // next frame's earliest and the idle time without a look at each. Tweens at another
+    // time scale with an end to reach leave it unknown.
+    bool crossKnown = false;
+    int64_t crossFrame = -1;
+    uint64_t crossEpoch = 0;
+    uint64_t crossOrder = 0;
+    double crossScaled = 0;
+    double crossUnscaled = 0;
 };
 
 Manager& manager() {
@@ -159,19 +174,24 @@ double Tweens::nextDue() {
     size_t from = 0;
     if (dueHeld(frame)) {
         best = m.dueMin;
-        // Only the tweens listed since the answer was kept (the end of the list).
-        from = m.running.size();
-        while (from > 0 && m.running[from - 1]->listOrder_ >= m.coverOrder) --from;
+        from = unvisitedFrom(m.coverOrder);
+    } else if (crossHeld(frame)) {
+        // Every tween visited by the last frame's closing pass is where it was left, with its
+        // time current at this frame's start: only the tweens listed since need a look. The
+        // single answers are left to this frame's pass.
+        best = std::min(fractionOf(m.crossScaled, rates.scaled), fractionOf(m.crossUnscaled, rates.unscaled));
+        from = unvisitedFrom(m.crossOrder);
     }
     // The kept answers of this frame hold for the tweens listed before coverOrder that
     // nothing changed since.
-    const uint64_t keptOrder = m.dueKnown && m.dueFrame == frame ? m.coverOrder : 0;
+    const uint64_t keptOrder = m.dueKnown && m.keptFrame == frame ? m.coverOrder : 0;
     for (size_t i = from; i < m.running.size(); ++i) {
         Tween& t = *m.running[i];
         if (t.killed_ || t.parent_) continue;
         if (!(t.listOrder_ < keptOrder) || std::isnan(t.due_)) t.due_ = dueOf(t, t.dueEnd_, frame, rates.of(t));
         if (t.due_ < best) best = t.due_;
     }
+    if (from == 0) m.keptFrame = frame;
     m.dueKnown = true;
     m.dueFrame = frame;
     m.minKnown = true;
@@ -179,6 +199,28 @@ double Tweens::nextDue() {
     m.coverOrder = m.nextOrder;
     m.dueMin = best;
     return best;
+}
+
+size_t Tweens::unvisitedFrom(uint64_t order) {
+    auto& m = manager();
+    // The running list is in list order: those listed since are at its end.
+    size_t from = m.running.size();
+    while (from > 0 && m.running[from - 1]->listOrder_ >= order) --from;
+    return from;
+}
+
+bool Tweens::crossHeld(int64_t frame) {
+    auto& m = manager();
+    return m.crossKnown && m.crossFrame != frame && m.crossEpoch == m.epoch;
+}
+
+// The due fraction of the least time left at a frame's start, as each tween's own reckoning
+// gives it (the earliest of a division by one positive rate is the division of the least).
+double Tweens::fractionOf(double left, double rate) {
+    if (!(left < kNever)) return kNever;
+    if (left <= 0) return 0;
+    if (!(rate > 0)) return kNever;
+    return left / rate;
 }
 
 double Tweens::nextDueUncached() {
@@ -244,7 +286,22 @@ void Tweens::advanceTo(double f) {
     // The kept due times of this frame of the tweens listed before keptOrder hold unless
     // something changed them since (marked unknown); the pass keeps a new answer for every
     // tween it visits.
-    const uint64_t keptOrder = m.dueKnown && m.dueFrame == frame ? m.coverOrder : 0;
+    const uint64_t keptOrder = m.dueKnown && m.keptFrame == frame ? m.coverOrder : 0;
+    // Each tween's time left from the moment the pass leaves it at: after the frame's last
+    // pass (always a full one at its end, or one at a moment no tween moves past), what the
+    // next frame starts from.
+    bool crossOpen = true;
+    double leftScaled = kNever, leftUnscaled = kNever;
+    auto reckon = [&](const Tween& t) {
+        const double end = t.dueEnd_;
+        if (!(end < kNever)) return;
+        if (t.timeScale_ != 1.0f) {
+            crossOpen = false;
+            return;
+        }
+        double& least = t.ignoreTimeScale_ ? leftUnscaled : leftScaled;
+        least = std::min(least, end - t.elapsed_);
+    };
     const uint64_t visited = m.nextOrder;  // the pass visits every tween listed so far
     m.coverOrder = visited;
     const uint64_t startEpoch = m.epoch;
@@ -272,6 +329,7 @@ void Tweens::advanceTo(double f) {
             // (paused, complete, or standing still: a frame of no time, a time scale of 0).
             if (t.frameBase_ != base && t.due_ != kNever) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
             if (t.due_ < best) best = t.due_;
+            reckon(t);
             continue;
         }
         m.stepping = &t;
@@ -280,6 +338,7 @@ void Tweens::advanceTo(double f) {
         if (!alive) dropped = true;
         t.due_ = dueOf(t, t.dueEnd_, frame, rate);
         if (t.due_ < best) best = t.due_;
+        reckon(t);
     }
     m.updating = false;
     if (dropped || m.running.size() != count) prune();
@@ -288,10 +347,17 @@ void Tweens::advanceTo(double f) {
     // are looked at when asked.
     m.dueKnown = true;
     m.dueFrame = frame;
+    m.keptFrame = frame;
     m.minKnown = m.epoch == startEpoch;
     m.dueEpoch = m.epoch;
     m.dueMin = best;
     m.coverOrder = visited;
+    m.crossKnown = crossOpen && m.minKnown;
+    m.crossFrame = frame;
+    m.crossEpoch = m.epoch;
+    m.crossOrder = visited;
+    m.crossScaled = leftScaled;
+    m.crossUnscaled = leftUnscaled;
     m.passFrame = m.minKnown ? frame : -1;
     m.passF = f;
     m.passEpoch = m.epoch;
@@ -299,6 +365,33 @@ void Tweens::advanceTo(double f) {
 }
 
 double Tweens::idleSeconds() {
+    auto& m = manager();
+    double best = kNever;
+    float scale = engine::Time::timeScale();
+    size_t from = 0;
+    if (m.crossKnown && m.crossEpoch == m.epoch) {
+        // The last pass closed a frame and nothing changed since: the least time left of
+        // the tweens it visited stands for each of them.
+        if (m.crossScaled <= 0 || m.crossUnscaled <= 0) return 0;
+        double rate = 1.0 * scale;
+        if (m.crossScaled < kNever && rate > 0) best = std::min(best, m.crossScaled / rate);
+        if (m.crossUnscaled < kNever) best = std::min(best, m.crossUnscaled / 1.0);
+        from = unvisitedFrom(m.crossOrder);
+    }
+    for (size_t i = from; i < m.running.size(); ++i) {
+        const Tween* t = m.running[i].get();
+        if (!t->isActive() || t->isNested()) continue;
+        double end = t->nextEndTime();
+        if (!(end < kNever)) continue;
+        double rate = t->timeScale_ * (t->ignoresTimeScale() ? 1.0 : scale);
+        double left = end - t->elapsed_;
+        if (left <= 0) return 0;
+        if (rate > 0) best = std::min(best, left / rate);
+    }
+    return best;
+}
+
+double Tweens::idleSecondsUncached() {
     auto& m = manager();
     double best = kNever;
     float scale = engine::Time::timeScale();
@@ -337,8 +430,10 @@ void Tweens::prune() {
     // In place, in order, with the dead kept in a list that keeps its room between prunes.
     std::vector<TweenPtr> dead;
     dead.swap(m.deadScratch);
+    // The tweens before the first to leave stay where they are.
     size_t kept = 0;
-    for (size_t i = 0; i < r.size(); ++i) {
+    while (kept < r.size() && r[kept]->isActive() && !r[kept]->isNested()) ++kept;
+    for (size_t i = kept; i < r.size(); ++i) {
         TweenPtr& t = r[i];
         if (t->isActive() && !t->isNested()) {
             if (kept != i) r[kept] = std::move(t);
@@ -524,6 +619,7 @@ void Tweens::resetForTests() {
     auto& m = manager();
     ++m.epoch;
     m.dueKnown = false;
+    m.crossKnown = false;
     m.passFrame = -1;
     m.stepping = nullptr;
     auto old = std::move(m.running);

@@ -49,6 +49,9 @@ public:
     // look at every running tween finds it; the two are the same (a check for tests).
     static double nextDueForTests() { return nextDue(); }
     static double nextDueUncached();
+    // The same for the idle time the engine gets between frames.
+    static double idleSecondsForTests() { return idleSeconds(); }
+    static double idleSecondsUncached();
 
 private:
     friend class Tween;
@@ -57,6 +60,9 @@ private:
     // Something a listed tween's next due time depends on may change.
     static void touched(Tween& t);
     static bool dueHeld(int64_t frame);
+    static bool crossHeld(int64_t frame);
+    static size_t unvisitedFrom(uint64_t order);
+    static double fractionOf(double left, double rate);
     static void unlist(Tween& t);
     // The engine's time source: the next end as a fraction of the frame, and the
     // advance of every running tween to a fraction of it.
