@@ -43,6 +43,8 @@ public:
     // The delta (before this state's time scale) after which the next completion,
     // entry end or queued start happens; infinity when none.
     double nextEndDelta() const;
+    // No entry on any track: an update changes nothing and nothing ends.
+    bool idle() const { return entries_ == 0; }
 
     float timeScale = 1;
 
@@ -58,6 +60,8 @@ private:
     void replace(int track, const TrackEntryPtr& entry, bool interrupted);
     void finish(const TrackEntryPtr& entry, bool interrupted);
     void ensureTrack(int track);
+    // Every change of a track's entry goes through here, so idle() stays true to the tracks.
+    void put(int track, TrackEntryPtr entry);
     void advance(int track, double delta);
     void raiseEvents(const TrackEntryPtr& e, double from, double to, bool inclusiveEnd);
     bool stillCurrent(int track, const TrackEntry* e) const;
@@ -66,6 +70,7 @@ private:
 
     SkeletonDataPtr data_;
     std::vector<TrackEntryPtr> tracks_;
+    int entries_ = 0;  // tracks with an entry
 };
 
 }  // namespace skeleton

@@ -62,7 +62,10 @@ void Skeleton::setSlotsToSetupPose() {
 }
 
 void Skeleton::updateWorldTransform() {
+    const uint64_t writes = poseWrites.load(std::memory_order_relaxed);
+    if (writes == worldAt_) return;
     for (Bone* b : boneList_) b->updateWorld(x, y, scaleX, scaleY);
+    worldAt_ = writes;
 }
 
 }  // namespace skeleton

@@ -64,9 +64,11 @@ struct SkeletonClock {
         return c;
     }
     static bool runs(SkeletonAnimation* a) { return a && a->skeleton_ && a->begun_ && a->isActiveAndEnabled(); }
-    static double baseOf(SkeletonAnimation& a) {
-        if (a.frameOf_ != engine::Time::frameCount()) {
-            a.frameOf_ = engine::Time::frameCount();
+    // Nothing of an idle model is due, and stepping it changes nothing.
+    static bool idle(SkeletonAnimation* a) { return !a || !a->state_ || a->state_->idle(); }
+    static double baseOf(SkeletonAnimation& a, int64_t frame) {
+        if (a.frameOf_ != frame) {
+            a.frameOf_ = frame;
             a.frameBase_ = 0;
         }
         return a.frameBase_;
@@ -75,15 +77,21 @@ struct SkeletonClock {
         const auto& span = engine::Engine::frameSpan();
         return span.game1 - span.game0;
     }
+    // The end of the frame's deadline phase: after its step, before anything reads its bones.
+    static void frameEnd(SkeletonAnimation& a) {
+        if (!a.updateLocal.empty()) a.updateLocal.invoke(a);
+        if (a.skeleton_) a.skeleton_->updateWorldTransform();
+    }
     double nextDue() {
         double best = std::numeric_limits<double>::infinity();
         double game = frameGame();
+        const int64_t frame = engine::Time::frameCount();
         for (auto& r : playing) {
             SkeletonAnimation* a = r.get();
-            if (!runs(a)) continue;
+            if (idle(a) || !runs(a)) continue;
             double left = a->state_->nextEndDelta();
             if (!(left < best)) continue;
-            double base = baseOf(*a);
+            double base = baseOf(*a, frame);
             double rate = game * a->timeScale;
             if (left <= 0)
                 best = std::min(best, base);
@@ -94,6 +102,8 @@ struct SkeletonClock {
     }
     void advanceTo(double f) {
         double game = frameGame();
+        const int64_t frame = engine::Time::frameCount();
+        bool gone = false;
         // The models playing when the pass began, by index: a handler may start another model
         // (which joins at the end and waits for the next pass) but removes none before the
         // pass's end, and a model destroyed meanwhile reads as null. No copy of the list: this
@@ -101,8 +111,19 @@ struct SkeletonClock {
         const size_t count = playing.size();
         for (size_t i = 0; i < count; ++i) {
             SkeletonAnimation* a = playing[i].get();
+            if (!a) {
+                gone = true;
+                continue;
+            }
             if (!runs(a)) continue;
-            double base = baseOf(*a);
+            if (a->state_->idle()) {
+                // Its step would change nothing; it only keeps the moment it has reached, which
+                // an entry set later in the frame counts from.
+                a->frameBase_ = std::max(baseOf(*a, frame), f);
+                if (f >= 1.0) frameEnd(*a);
+                continue;
+            }
+            double base = baseOf(*a, frame);
             double delta = (f - base) * game * a->timeScale;
             // Reach its own next end exactly, whatever the rounding of the fractions.
             double left = a->state_->nextEndDelta();
@@ -112,19 +133,16 @@ struct SkeletonClock {
             // Only the step's handlers can stop the model between the check above and this one.
             const bool stepped = delta > 0 || left <= 0;
             if (stepped) a->state_->update(delta);
-            if (f >= 1.0 && (!stepped || runs(a))) {
-                a->updateLocal.invoke(*a);
-                if (a->skeleton_) a->skeleton_->updateWorldTransform();
-            }
+            if (f >= 1.0 && (!stepped || runs(a))) frameEnd(*a);
         }
-        playing.erase(std::remove_if(playing.begin(), playing.end(), [](auto& r) { return !r; }), playing.end());
+        if (gone) playing.erase(std::remove_if(playing.begin(), playing.end(), [](auto& r) { return !r; }), playing.end());
     }
     double idleSeconds() {
         double best = std::numeric_limits<double>::infinity();
         float scale = engine::Time::timeScale();
         for (auto& r : playing) {
             SkeletonAnimation* a = r.get();
-            if (!runs(a)) continue;
+            if (idle(a) || !runs(a)) continue;
             double rate = a->timeScale * scale;
             double left = a->state_->nextEndDelta();
             if (left <= 0) return 0;
