@@ -61,11 +61,9 @@ void Skeleton::setSlotsToSetupPose() {
                 if (Slot* s = findSlot(slot)) s->attachment = att;
 }
 
-void Skeleton::updateWorldTransform() {
-    const uint64_t writes = poseWrites.load(std::memory_order_relaxed);
-    if (writes == worldAt_) return;
+void Skeleton::makeWorld() {
+    worldAt_ = poseWrites.load(std::memory_order_relaxed);
     for (Bone* b : boneList_) b->updateWorld(x, y, scaleX, scaleY);
-    worldAt_ = writes;
 }
 
 }  // namespace skeleton

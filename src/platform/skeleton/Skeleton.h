@@ -42,9 +42,13 @@ public:
     void setSlotsToSetupPose();
     // Makes every bone's world from the current pose and placement; nothing to do (and
     // nothing done) when no pose or placement was written since the last one.
-    void updateWorldTransform();
+    void updateWorldTransform() {
+        if (poseWrites.load(std::memory_order_relaxed) != worldAt_) makeWorld();
+    }
 
 private:
+    void makeWorld();
+
     SkeletonDataPtr data_;
     std::vector<std::unique_ptr<Bone>> bonesOwned_;
     std::vector<Bone*> boneList_;

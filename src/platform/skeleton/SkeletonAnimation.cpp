@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -63,7 +64,12 @@ struct SkeletonClock {
         static SkeletonClock c;
         return c;
     }
-    static bool runs(SkeletonAnimation* a) { return a && a->skeleton_ && a->begun_ && a->isActiveAndEnabled(); }
+    // isActiveAndEnabled, inline: it is asked of every model at every deadline.
+    static bool runs(SkeletonAnimation* a) {
+        if (!a || !a->skeleton_ || !a->begun_ || !a->isAlive() || !a->enabled()) return false;
+        const engine::GameObject* go = a->gameObject();
+        return go && go->activeInHierarchy();
+    }
     // Nothing of an idle model is due, and stepping it changes nothing.
     static bool idle(SkeletonAnimation* a) { return !a || !a->state_ || a->state_->idle(); }
     static double baseOf(SkeletonAnimation& a, int64_t frame) {

@@ -580,6 +580,72 @@ TEST_F(SkeletonTest, AnEntryPutOnAnIdleModelPlaysFromTheNextFrame) {
     }
 }
 
+// A model plays in a frame exactly when it is active and enabled at the frame's deadlines:
+// its entry's time moves and its bones are made from a pose written before the frame.
+TEST_F(SkeletonTest, AModelPlaysInAFrameExactlyWhenActiveAndEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void(SkeletonAnimation&)> make;
+        bool plays;
+    };
+    const std::vector<Case> cases = {
+        {"as made", [](SkeletonAnimation&) {}, true},
+        {"disabled", [](SkeletonAnimation& m) { m.setEnabled(false); }, false},
+        {"disabled and enabled again",
+         [](SkeletonAnimation& m) {
+             m.setEnabled(false);
+             m.setEnabled(true);
+         },
+         true},
+        {"its object inactive", [](SkeletonAnimation& m) { m.gameObject()->setActive(false); }, false},
+        {"under an inactive parent",
+         [](SkeletonAnimation& m) {
+             auto* holder = GameObject::create("holder");
+             holder->setActive(false);
+             m.transform()->setParent(holder->transform());
+         },
+         false},
+        {"moved from an inactive parent to an active one",
+         [](SkeletonAnimation& m) {
+             auto* off = GameObject::create("off");
+             off->setActive(false);
+             m.transform()->setParent(off->transform());
+             m.transform()->setParent(GameObject::create("on")->transform());
+         },
+         true},
+        {"destroyed", [](SkeletonAnimation& m) { destroy(m.gameObject()); }, false},
+        {"its component destroyed", [](SkeletonAnimation& m) { destroy(&m); }, false},
+    };
+    for (bool withEntry : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withEntry ? ", with an entry" : ", idle"));
+            auto* m = GameObject::create("model")->addComponent<SkeletonAnimation>(data);
+            step(1, 0.1f);
+            TrackEntryPtr e = withEntry ? m->state().setAnimation(0, "walk00", true) : nullptr;
+            step(1, 0.1f);
+            const float time = e ? e->trackTime() : 0;
+            Skeleton& skeleton = m->skeleton();
+            const std::vector<float> before = worldOf(skeleton);
+            c.make(*m);
+            EXPECT_EQ(m->isActiveAndEnabled(), c.plays);
+            const bool destroyed = !m->isAlive();  // freed by the next frame: not read after it
+            skeleton.findBone("hip")->x = 40;
+            step(1, 0.1f);
+            if (e) {
+                EXPECT_NEAR(e->trackTime(), c.plays ? time + 0.1f : time, 1e-6);
+            }
+            if (!destroyed) {
+                if (c.plays)
+                    EXPECT_TRUE(near(worldOf(skeleton), fromPose(skeleton)));
+                else
+                    EXPECT_EQ(worldOf(skeleton), before);
+                destroy(m->gameObject());
+            }
+            step(1, 0);
+        }
+    }
+}
+
 // An entry set on an idle model in the middle of a frame (by another model's handler) counts
 // its time from the moment that model last stepped in the frame: the handler's moment when it
 // stepped there already (it comes first) or was playing, the frame's start when it comes next
