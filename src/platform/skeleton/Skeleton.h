@@ -43,8 +43,10 @@ public:
     // Makes every bone's world from the current pose and placement; nothing to do (and
     // nothing done) when no pose or placement was written since the last one.
     void updateWorldTransform() {
-        if (poseWrites.load(std::memory_order_relaxed) != worldAt_) makeWorld();
+        if (!worldIsCurrent()) makeWorld();
     }
+    // No pose or placement was written since the world was last made.
+    bool worldIsCurrent() const { return poseWrites.load(std::memory_order_relaxed) == worldAt_; }
 
 private:
     void makeWorld();

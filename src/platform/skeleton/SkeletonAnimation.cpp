@@ -121,6 +121,10 @@ struct SkeletonClock {
                 gone = true;
                 continue;
             }
+            // An idle model at the frame's end with no handler and its bones current has nothing
+            // to do whether it plays or not, and the moment it reached is not read again this frame.
+            if (f >= 1.0 && idle(a) && a->updateLocal.empty() && (!a->skeleton_ || a->skeleton_->worldIsCurrent()))
+                continue;
             if (!runs(a)) continue;
             if (a->state_->idle()) {
                 // Its step would change nothing; it only keeps the moment it has reached, which
