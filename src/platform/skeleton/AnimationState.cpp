@@ -50,8 +50,10 @@ bool AnimationState::validTrack(int track, const char* what) const {
 
 void AnimationState::put(int track, TrackEntryPtr entry) {
     TrackEntryPtr& slot = tracks_[track];
+    const bool wasIdle = entries_ == 0;
     entries_ += (entry != nullptr) - (slot != nullptr);
     slot = std::move(entry);
+    if (wasIdle && entries_ > 0 && onFirstEntry) onFirstEntry();
 }
 
 void AnimationState::ensureTrack(int track) {

@@ -9,6 +9,7 @@
 // is then interrupted and ended.
 //
 // Handlers may set animations, clear tracks and add or remove handlers while they run.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     double nextEndDelta() const;
     // No entry on any track: an update changes nothing and nothing ends.
     bool idle() const { return entries_ == 0; }
+    // Called when an entry is put on a state that had none (its model's clock looks for the
+    // deadlines of states with entries only).
+    std::function<void()> onFirstEntry;
 
     float timeScale = 1;
 

@@ -11,6 +11,10 @@
 
 namespace skeleton {
 
+namespace {
+void clockSeesEntries(SkeletonAnimation* a);
+}
+
 void SkeletonAnimation::initialize(SkeletonDataPtr data, bool overwrite) {
     if (skeleton_ && data == data_ && !overwrite) return;
     if (!data) {
@@ -20,6 +24,7 @@ void SkeletonAnimation::initialize(SkeletonDataPtr data, bool overwrite) {
     data_ = std::move(data);
     skeleton_ = std::make_unique<Skeleton>(data_);
     state_ = std::make_unique<AnimationState>(data_);
+    state_->onFirstEntry = [this] { clockSeesEntries(this); };
 }
 
 Skeleton& SkeletonAnimation::skeleton() {
@@ -58,6 +63,9 @@ void SkeletonAnimation::setToSetupPose() {
 // The engine's time source for every playing model.
 struct SkeletonClock {
     std::vector<engine::Ref<SkeletonAnimation>> playing;
+    // The playing models that may have an entry on a track: every one that has one is here.
+    // Deadlines are looked for among these only; one found idle leaves.
+    std::vector<engine::Ref<SkeletonAnimation>> busy;
     bool hooked = false;
 
     static SkeletonClock& get() {
@@ -88,13 +96,27 @@ struct SkeletonClock {
         if (!a.updateLocal.empty()) a.updateLocal.invoke(a);
         if (a.skeleton_) a.skeleton_->updateWorldTransform();
     }
+    void seesEntries(SkeletonAnimation* a) {
+        for (auto& r : busy)
+            if (r.get() == a) return;
+        for (auto& r : playing)
+            if (r.get() == a) {
+                busy.emplace_back(a);
+                return;
+            }
+    }
     double nextDue() {
         double best = std::numeric_limits<double>::infinity();
+        if (busy.empty()) return best;
         double game = frameGame();
         const int64_t frame = engine::Time::frameCount();
-        for (auto& r : playing) {
-            SkeletonAnimation* a = r.get();
-            if (idle(a) || !runs(a)) continue;
+        size_t kept = 0;
+        for (size_t i = 0; i < busy.size(); ++i) {
+            SkeletonAnimation* a = busy[i].get();
+            if (idle(a)) continue;
+            if (kept != i) busy[kept] = busy[i];
+            ++kept;
+            if (!runs(a)) continue;
             double left = a->state_->nextEndDelta();
             if (!(left < best)) continue;
             double base = baseOf(*a, frame);
@@ -104,6 +126,7 @@ struct SkeletonClock {
             else if (rate > 0)
                 best = std::min(best, base + left / rate);
         }
+        busy.erase(busy.begin() + static_cast<std::ptrdiff_t>(kept), busy.end());
         return best;
     }
     void advanceTo(double f) {
@@ -150,7 +173,7 @@ struct SkeletonClock {
     double idleSeconds() {
         double best = std::numeric_limits<double>::infinity();
         float scale = engine::Time::timeScale();
-        for (auto& r : playing) {
+        for (auto& r : busy) {
             SkeletonAnimation* a = r.get();
             if (idle(a) || !runs(a)) continue;
             double rate = a->timeScale * scale;
@@ -168,15 +191,23 @@ struct SkeletonClock {
             source.advanceTo = [](double f) { get().advanceTo(f); };
             source.idleSeconds = [] { return get().idleSeconds(); };
             engine::Engine::addTimeSource(std::move(source));
-            engine::Engine::addResetHook([] { get().playing.clear(); });
+            engine::Engine::addResetHook([] {
+                get().playing.clear();
+                get().busy.clear();
+            });
         }
         for (auto& r : playing)
             if (r.get() == a) return;
         playing.emplace_back(a);
+        if (!idle(a)) seesEntries(a);
         a->frameOf_ = engine::Time::frameCount();
         a->frameBase_ = engine::Engine::frameFraction();
     }
 };
+
+namespace {
+void clockSeesEntries(SkeletonAnimation* a) { SkeletonClock::get().seesEntries(a); }
+}  // namespace
 
 void SkeletonAnimation::start() {
     if (!skeleton_) initialize(nullptr);

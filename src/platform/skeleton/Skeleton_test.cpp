@@ -490,25 +490,27 @@ TEST_F(SkeletonTest, ModelBonesAreMadeAtEachFrameEndItPlays) {
 }
 
 // A model without an entry on any track has nothing to step; an entry put on by any means
-// plays from the next frame on, its time and its completion as if the model had always had one.
+// plays from the next frame on, and its end is a deadline of its own: the completion comes at
+// its exact moment inside a frame, with the track time at the animation's end.
 TEST_F(SkeletonTest, AnEntryPutOnAnIdleModelPlaysFromTheNextFrame) {
     struct Case {
         const char* name;
         // Puts the entry whose completion is watched; the model has been idle for frames.
         std::function<TrackEntryPtr(SkeletonAnimation&)> put;
-        int completesAt;   // the frame (0.1 s each) of the first completion
-        float timeThen;    // the entry's track time at the end of that frame
+        double endsAfter;  // game seconds from the put to the first completion
+        float trackTimeThen;
+        int pausedFrames = 0;  // frames the model is disabled for after the put
     };
     const std::vector<Case> cases = {
-        {"set", [](SkeletonAnimation& m) { return m.state().setAnimation(0, "attack", false); }, 5, 0.5f},
-        {"set on a later track", [](SkeletonAnimation& m) { return m.state().setAnimation(3, "attack", false); }, 5,
+        {"set", [](SkeletonAnimation& m) { return m.state().setAnimation(0, "attack", false); }, 0.5, 0.5f},
+        {"set on a later track", [](SkeletonAnimation& m) { return m.state().setAnimation(3, "attack", false); }, 0.5,
          0.5f},
         {"queued on an empty track",
-         [](SkeletonAnimation& m) { return m.state().addAnimation(0, "attack", false, 0); }, 5, 0.5f},
+         [](SkeletonAnimation& m) { return m.state().addAnimation(0, "attack", false, 0); }, 0.5, 0.5f},
         {"queued with a delay", [](SkeletonAnimation& m) { return m.state().addAnimation(0, "attack", false, 0.2f); },
-         7, 0.5f},
-        {"nothing set", [](SkeletonAnimation& m) { return m.state().setEmptyAnimation(0, 0); }, 1, 0.1f},
-        {"nothing queued", [](SkeletonAnimation& m) { return m.state().addEmptyAnimation(1, 0, 0); }, 1, 0.1f},
+         0.7, 0.5f},
+        {"nothing set", [](SkeletonAnimation& m) { return m.state().setEmptyAnimation(0, 0); }, 0, 0},
+        {"nothing queued", [](SkeletonAnimation& m) { return m.state().addEmptyAnimation(1, 0, 0); }, 0, 0},
         {"set after its track was cleared",
          [](SkeletonAnimation& m) {
              m.state().setAnimation(0, "walk00", true);
@@ -516,7 +518,7 @@ TEST_F(SkeletonTest, AnEntryPutOnAnIdleModelPlaysFromTheNextFrame) {
              m.state().clearTrack(0);
              return m.state().setAnimation(0, "attack", false);
          },
-         5, 0.5f},
+         0.5, 0.5f},
         {"queued after every track was cleared",
          [](SkeletonAnimation& m) {
              m.state().setAnimation(0, "walk00", true);
@@ -524,14 +526,14 @@ TEST_F(SkeletonTest, AnEntryPutOnAnIdleModelPlaysFromTheNextFrame) {
              m.state().clearTracks();
              return m.state().addAnimation(2, "attack", false, 0);
          },
-         5, 0.5f},
+         0.5, 0.5f},
         {"set after a reset",
          [](SkeletonAnimation& m) {
              m.state().setAnimation(1, "walk00", true);
              m.reset();
              return m.state().setAnimation(1, "attack", false);
          },
-         5, 0.5f},
+         0.5, 0.5f},
         {"set by the end handler of the entry its track lost",
          [](SkeletonAnimation& m) {
              auto shared = std::make_shared<TrackEntryPtr>();
@@ -541,40 +543,57 @@ TEST_F(SkeletonTest, AnEntryPutOnAnIdleModelPlaysFromTheNextFrame) {
              m.state().clearTrack(0);
              return *shared;
          },
-         5, 0.5f},
+         0.5, 0.5f},
         {"set with the model twice as fast",
          [](SkeletonAnimation& m) {
              m.timeScale = 2;
              return m.state().setAnimation(0, "attack", false);
          },
-         3, 0.6f},
+         0.25, 0.5f},
         {"set with its state at half speed",
          [](SkeletonAnimation& m) {
              m.state().timeScale = 0.5f;
              return m.state().setAnimation(0, "walk00", false);
          },
-         5, 0.25f},
+         0.5, 0.25f},
+        {"set, then disabled for two frames",
+         [](SkeletonAnimation& m) {
+             auto e = m.state().setAnimation(0, "attack", false);
+             m.setEnabled(false);
+             return e;
+         },
+         0.5 + 2 * 0.15f, 0.5f, 2},
+        {"set before the model's first frame", [](SkeletonAnimation& m) { return m.state().setAnimation(0, "attack", false); },
+         0.5, 0.5f},
     };
+    // Frames of 0.15 s: the ends fall inside frames, not on their edges.
+    const float dt = 0.15f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* mgo = GameObject::create("idle");
         auto* m = mgo->addComponent<SkeletonAnimation>(data);
-        step(3, 0.1f);
+        const bool early = std::string(c.name) == "set before the model's first frame";
+        if (!early) step(3, dt);
+        const double putAt = Time::time();
         TrackEntryPtr e = c.put(*m);
         ASSERT_NE(e, nullptr);
-        int completedAt = -1;
-        int frame = 0;
+        int completions = 0;
+        double completedAt = -1;
+        float trackTimeThen = -1;
         e->complete += [&](AnimationState&, int, int) {
-            if (completedAt < 0) completedAt = frame;
+            if (completions++ > 0) return;
+            completedAt = Time::time();
+            trackTimeThen = e->trackTime();
         };
-        for (frame = 1; frame <= c.completesAt; ++frame) {
-            step(1, 0.1f);
-            if (frame == c.completesAt - 1) {
-                EXPECT_EQ(completedAt, -1) << "a frame early";
-            }
-        }
-        EXPECT_EQ(completedAt, c.completesAt);
-        EXPECT_NEAR(e->trackTime(), c.timeThen, 1e-5);
+        const int frames = static_cast<int>(std::floor(c.endsAfter / dt)) + 1;
+        step(c.pausedFrames, dt);
+        m->setEnabled(true);
+        step(frames - 1 - c.pausedFrames, dt);
+        EXPECT_EQ(completions, 0) << "a frame early";
+        step(1, dt);
+        EXPECT_EQ(completions, 1);
+        EXPECT_NEAR(completedAt - putAt, c.endsAfter, 1e-4);
+        EXPECT_NEAR(trackTimeThen, c.trackTimeThen, 1e-4);
         destroy(mgo);
         step(1, 0);
     }
