@@ -48,6 +48,14 @@ bool AnimationState::validTrack(int track, const char* what) const {
     return false;
 }
 
+void AnimationState::put(int track, TrackEntryPtr entry) {
+    TrackEntryPtr& slot = tracks_[track];
+    const bool wasIdle = entries_ == 0;
+    entries_ += (entry != nullptr) - (slot != nullptr);
+    slot = std::move(entry);
+    if (wasIdle && entries_ > 0 && onFirstEntry) onFirstEntry();
+}
+
 void AnimationState::ensureTrack(int track) {
     if (static_cast<int>(tracks_.size()) <= track) tracks_.resize(static_cast<size_t>(track) + 1);
 }
@@ -78,7 +86,7 @@ void AnimationState::finish(const TrackEntryPtr& e, bool interrupted) {
 void AnimationState::replace(int track, const TrackEntryPtr& entry, bool interrupted) {
     ensureTrack(track);
     TrackEntryPtr old = tracks_[track];
-    tracks_[track] = entry;
+    put(track, entry);
     if (old) finish(old, interrupted);
 }
 
@@ -105,7 +113,7 @@ TrackEntryPtr AnimationState::addAnimation(int track, const std::string& name, b
     auto entry = makeEntry(track, anim, loop);
     TrackEntryPtr last = tracks_[track];
     if (!last) {
-        tracks_[track] = entry;
+        put(track, entry);
         if (delay > 0) entry->trackTime_ = -delay;
         return entry;
     }
@@ -131,7 +139,7 @@ TrackEntryPtr AnimationState::addEmptyAnimation(int track, float mixDuration, fl
     entry->mixDuration = mixDuration;
     TrackEntryPtr last = tracks_[track];
     if (!last) {
-        tracks_[track] = entry;
+        put(track, entry);
         return entry;
     }
     while (last->next_) last = last->next_;
@@ -144,7 +152,7 @@ TrackEntryPtr AnimationState::addEmptyAnimation(int track, float mixDuration, fl
 void AnimationState::clearTrack(int track) {
     if (track < 0 || track >= static_cast<int>(tracks_.size()) || !tracks_[track]) return;
     TrackEntryPtr old = tracks_[track];
-    tracks_[track] = nullptr;
+    put(track, nullptr);
     finish(old, false);
 }
 
@@ -258,7 +266,7 @@ void AnimationState::advance(int track, double delta) {
         double leftover = std::max(0.0, e->trackTime_ - n->delay);
         double raw = e->timeScale > 0 ? leftover / e->timeScale : 0;
         e->next_ = nullptr;
-        tracks_[track] = n;
+        put(track, n);
         finish(e, true);
         if (stillCurrent(track, n.get())) advance(track, raw);
     }

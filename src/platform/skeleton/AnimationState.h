@@ -9,6 +9,7 @@
 // is then interrupted and ended.
 //
 // Handlers may set animations, clear tracks and add or remove handlers while they run.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     // The delta (before this state's time scale) after which the next completion,
     // entry end or queued start happens; infinity when none.
     double nextEndDelta() const;
+    // No entry on any track: an update changes nothing and nothing ends.
+    bool idle() const { return entries_ == 0; }
+    // Called when an entry is put on a state that had none (its model's clock looks for the
+    // deadlines of states with entries only).
+    std::function<void()> onFirstEntry;
 
     float timeScale = 1;
 
@@ -58,6 +64,8 @@ private:
     void replace(int track, const TrackEntryPtr& entry, bool interrupted);
     void finish(const TrackEntryPtr& entry, bool interrupted);
     void ensureTrack(int track);
+    // Every change of a track's entry goes through here, so idle() stays true to the tracks.
+    void put(int track, TrackEntryPtr entry);
     void advance(int track, double delta);
     void raiseEvents(const TrackEntryPtr& e, double from, double to, bool inclusiveEnd);
     bool stillCurrent(int track, const TrackEntry* e) const;
@@ -66,6 +74,7 @@ private:
 
     SkeletonDataPtr data_;
     std::vector<TrackEntryPtr> tracks_;
+    int entries_ = 0;  // tracks with an entry
 };
 
 }  // namespace skeleton

@@ -2,11 +2,41 @@
 // A bone of a skeleton instance: its local pose (from the set-up pose in the data) and
 // its world transform in skeleton space, valid after Skeleton::updateWorldTransform.
 #include <glm/glm.hpp>
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "platform/skeleton/SkeletonData.h"
 
 namespace skeleton {
+
+// Every write to a bone's pose or a skeleton's placement anywhere, counted. A skeleton whose
+// last world update saw the count where it is now has had no input of any bone written
+// since, so its world is what the update would make again: most models are updated every
+// frame and posed almost never.
+inline std::atomic<uint64_t> poseWrites{0};
+
+// A number of a bone's pose or a skeleton's placement: read as a float, and every write
+// (plain or compound) counts in poseWrites.
+class PoseValue {
+public:
+    explicit constexpr PoseValue(float v = 0) : v_(v) {}
+    PoseValue(const PoseValue&) = default;
+    PoseValue& operator=(const PoseValue& o) { return *this = o.v_; }
+    PoseValue& operator=(float v) {
+        v_ = v;
+        poseWrites.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    PoseValue& operator+=(float v) { return *this = v_ + v; }
+    PoseValue& operator-=(float v) { return *this = v_ - v; }
+    PoseValue& operator*=(float v) { return *this = v_ * v; }
+    PoseValue& operator/=(float v) { return *this = v_ / v; }
+    operator float() const { return v_; }
+
+private:
+    float v_;
+};
 
 class Bone {
 public:
@@ -17,7 +47,7 @@ public:
     Bone* parent() const { return parent_; }
 
     // Local pose.
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    PoseValue x{0}, y{0}, rotation{0}, scaleX{1}, scaleY{1};
     void setToSetupPose();
 
     // World transform, valid after Skeleton::updateWorldTransform.

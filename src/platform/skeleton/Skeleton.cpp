@@ -61,7 +61,8 @@ void Skeleton::setSlotsToSetupPose() {
                 if (Slot* s = findSlot(slot)) s->attachment = att;
 }
 
-void Skeleton::updateWorldTransform() {
+void Skeleton::makeWorld() {
+    worldAt_ = poseWrites.load(std::memory_order_relaxed);
     for (Bone* b : boneList_) b->updateWorld(x, y, scaleX, scaleY);
 }
 

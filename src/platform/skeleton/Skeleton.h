@@ -31,7 +31,7 @@ public:
     Color color{1, 1, 1, 1};
     float alpha() const { return color.a; }
     void setAlpha(float a) { color.a = a; }
-    float x = 0, y = 0, scaleX = 1, scaleY = 1;
+    PoseValue x{0}, y{0}, scaleX{1}, scaleY{1};
 
     const std::string& skinName() const { return skin_; }
     // Applies the skin's attachments; false (and a logged error) for an unknown skin.
@@ -40,15 +40,24 @@ public:
     void setToSetupPose();
     void setBonesToSetupPose();
     void setSlotsToSetupPose();
-    void updateWorldTransform();
+    // Makes every bone's world from the current pose and placement; nothing to do (and
+    // nothing done) when no pose or placement was written since the last one.
+    void updateWorldTransform() {
+        if (!worldIsCurrent()) makeWorld();
+    }
+    // No pose or placement was written since the world was last made.
+    bool worldIsCurrent() const { return poseWrites.load(std::memory_order_relaxed) == worldAt_; }
 
 private:
+    void makeWorld();
+
     SkeletonDataPtr data_;
     std::vector<std::unique_ptr<Bone>> bonesOwned_;
     std::vector<Bone*> boneList_;
     std::vector<std::unique_ptr<Slot>> slotsOwned_;
     std::vector<Slot*> slotList_;
     std::string skin_;
+    uint64_t worldAt_ = UINT64_MAX;  // poseWrites when the world was last made
 };
 
 }  // namespace skeleton

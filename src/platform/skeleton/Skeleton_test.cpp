@@ -296,16 +296,65 @@ TEST_F(SkeletonTest, ModelFromABundleRecord) {
 }
 
 
+// Each bone's world point of its origin and of the local point (1, 2).
+std::vector<float> worldOf(const Skeleton& s) {
+    std::vector<float> out;
+    for (const Bone* b : s.bones()) {
+        glm::vec2 p = b->localToWorld({1, 2});
+        out.insert(out.end(), {b->worldX(), b->worldY(), p.x, p.y});
+    }
+    return out;
+}
+
+// The same points worked out from the pose and the placement alone.
+std::vector<float> fromPose(const Skeleton& s) {
+    struct M {
+        float a, b, c, d, x, y;
+    };
+    std::vector<M> world;
+    std::vector<float> out;
+    for (const Bone* bone : s.bones()) {
+        float r = bone->rotation * 3.14159265358979f / 180.0f;
+        M l{std::cos(r) * bone->scaleX, -std::sin(r) * bone->scaleY, std::sin(r) * bone->scaleX,
+            std::cos(r) * bone->scaleY, bone->x, bone->y};
+        M w;
+        if (!bone->parent()) {
+            w = M{l.a * s.scaleX, l.b * s.scaleX, l.c * s.scaleY, l.d * s.scaleY, l.x * s.scaleX + s.x,
+                  l.y * s.scaleY + s.y};
+        } else {
+            size_t i = 0;
+            while (s.bones()[i] != bone->parent()) ++i;
+            const M& p = world[i];
+            w = M{p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d,
+                  p.a * l.x + p.b * l.y + p.x, p.c * l.x + p.d * l.y + p.y};
+        }
+        world.push_back(w);
+        out.insert(out.end(), {w.x, w.y, w.a + 2 * w.b + w.x, w.c + 2 * w.d + w.y});
+    }
+    return out;
+}
+
+::testing::AssertionResult near(const std::vector<float>& got, const std::vector<float>& want) {
+    if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " values, " << want.size() << " wanted";
+    for (size_t i = 0; i < got.size(); ++i)
+        if (!(std::abs(got[i] - want[i]) <= 1e-3f))
+            return ::testing::AssertionFailure() << "value " << i << ": " << got[i] << ", wanted " << want[i];
+    return ::testing::AssertionSuccess();
+}
+
 // An update after a change to any input of a bone's world transform (its own pose, an
-// ancestor's, the skeleton's placement) gives the world the pose makes, worked out here from
-// the pose alone; an update with nothing changed keeps it.
+// ancestor's, the skeleton's placement), by any form of write, gives the world the pose
+// makes, worked out here from the pose alone; until that update the world read is the one
+// made before. An update with nothing changed keeps it, and so does a skeleton of the same
+// model that was not changed, whichever of the two is updated first.
 TEST_F(SkeletonTest, BoneWorldFollowsEveryChangeOfItsInputs) {
     struct Case {
         const char* name;
         std::function<void(Skeleton&)> change;
+        bool moves = true;
     };
     const std::vector<Case> cases = {
-        {"nothing", [](Skeleton&) {}},
+        {"nothing", [](Skeleton&) {}, false},
         {"own position", [](Skeleton& s) { s.findBone("Gfxhelper")->x = 7; }},
         {"own height", [](Skeleton& s) { s.findBone("Gfxhelper")->y = 9; }},
         {"own rotation", [](Skeleton& s) { s.findBone("Ground")->rotation = 30; }},
@@ -318,70 +367,356 @@ TEST_F(SkeletonTest, BoneWorldFollowsEveryChangeOfItsInputs) {
         {"skeleton's height", [](Skeleton& s) { s.y = -6; }},
         {"skeleton's scale", [](Skeleton& s) { s.scaleY = -1; }},
         {"skeleton's width scale", [](Skeleton& s) { s.scaleX = 2; }},
-    };
-    // Each bone's world point of its origin and of the local point (1, 2).
-    auto worldOf = [](const Skeleton& s) {
-        std::vector<float> out;
-        for (const Bone* b : s.bones()) {
-            glm::vec2 p = b->localToWorld({1, 2});
-            out.insert(out.end(), {b->worldX(), b->worldY(), p.x, p.y});
-        }
-        return out;
-    };
-    auto fromPose = [](const Skeleton& s) {
-        struct M {
-            float a, b, c, d, x, y;
-        };
-        std::vector<M> world;
-        std::vector<float> out;
-        for (const Bone* bone : s.bones()) {
-            float r = bone->rotation * 3.14159265358979f / 180.0f;
-            M l{std::cos(r) * bone->scaleX, -std::sin(r) * bone->scaleY, std::sin(r) * bone->scaleX,
-                std::cos(r) * bone->scaleY, bone->x, bone->y};
-            M w;
-            if (!bone->parent()) {
-                w = M{l.a * s.scaleX, l.b * s.scaleX, l.c * s.scaleY, l.d * s.scaleY, l.x * s.scaleX + s.x,
-                      l.y * s.scaleY + s.y};
-            } else {
-                size_t i = 0;
-                while (s.bones()[i] != bone->parent()) ++i;
-                const M& p = world[i];
-                w = M{p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d,
-                      p.a * l.x + p.b * l.y + p.x, p.c * l.x + p.d * l.y + p.y};
-            }
-            world.push_back(w);
-            out.insert(out.end(), {w.x, w.y, w.a + 2 * w.b + w.x, w.c + 2 * w.d + w.y});
-        }
-        return out;
-    };
-    auto expectNear = [](const std::vector<float>& got, const std::vector<float>& want) {
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3f) << "value " << i;
+        {"position added to", [](Skeleton& s) { s.findBone("Gfxhelper")->x += 3; }},
+        {"height taken from", [](Skeleton& s) { s.findBone("hip")->y -= 2; }},
+        {"rotation multiplied", [](Skeleton& s) { s.findBone("Ground")->rotation *= 2; }},
+        {"scale divided", [](Skeleton& s) { s.findBone("Ground")->scaleY /= 4; }},
+        {"skeleton's position added to", [](Skeleton& s) { s.x += 1; }},
+        {"copied from another bone", [](Skeleton& s) { s.findBone("hip")->x = s.findBone("Ground")->y; }},
+        {"written and written back",
+         [](Skeleton& s) {
+             s.findBone("hip")->x = 99;
+             s.findBone("hip")->x = 10;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Skeleton used(data);
-        used.updateWorldTransform();
-        used.updateWorldTransform();
-        const std::vector<float> before = worldOf(used);
-        expectNear(before, fromPose(used));
-        c.change(used);
-        used.updateWorldTransform();
-        expectNear(worldOf(used), fromPose(used));
-        if (std::string(c.name) != "nothing") {
-            EXPECT_NE(worldOf(used), before);
+        for (bool otherFirst : {false, true}) {
+            SCOPED_TRACE(otherFirst ? "the other skeleton updated first" : "the changed skeleton updated first");
+            Skeleton used(data), other(data);
+            used.updateWorldTransform();
+            used.updateWorldTransform();
+            const std::vector<float> before = worldOf(used);
+            EXPECT_TRUE(near(before, fromPose(used)));
+            EXPECT_EQ(worldOf(other), before);
+            c.change(used);
+            EXPECT_EQ(worldOf(used), before) << "read before the update";
+            if (otherFirst) other.updateWorldTransform();
+            used.updateWorldTransform();
+            if (!otherFirst) other.updateWorldTransform();
+            EXPECT_TRUE(near(worldOf(used), fromPose(used)));
+            EXPECT_EQ(worldOf(other), before);
+            if (c.moves) {
+                EXPECT_NE(worldOf(used), before);
+            }
+            used.updateWorldTransform();
+            EXPECT_TRUE(near(worldOf(used), fromPose(used))) << "a second update";
+            // Back to the set-up pose, the first world again.
+            used.setBonesToSetupPose();
+            used.x = 0;
+            used.y = 0;
+            used.scaleX = 1;
+            used.scaleY = 1;
+            used.updateWorldTransform();
+            EXPECT_EQ(worldOf(used), before);
         }
-        // Back to the set-up pose, the first world again.
-        used.setBonesToSetupPose();
-        used.x = 0;
-        used.y = 0;
-        used.scaleX = 1;
-        used.scaleY = 1;
-        used.updateWorldTransform();
-        EXPECT_EQ(worldOf(used), before);
     }
 }
 
+// A playing model's bones are made at the end of each frame's deadline phase, after its
+// updateLocal handlers, from whatever pose it has then, with or without an animation; a
+// model that is not playing keeps its world until it plays again.
+TEST_F(SkeletonTest, ModelBonesAreMadeAtEachFrameEndItPlays) {
+    struct Case {
+        const char* name;
+        // Changes the pose (now or from a handler) and may stop the model for the frames run next.
+        std::function<void(SkeletonAnimation&)> change;
+        bool stopped = false;  // the model does not play after the change until it is let go
+        std::function<void(SkeletonAnimation&)> letGo = [](SkeletonAnimation&) {};
+        bool animated = false;
+    };
+    const std::vector<Case> cases = {
+        {"between frames", [](SkeletonAnimation& m) { m.skeleton().findBone("hip")->x = 30; }},
+        {"between frames, while an animation plays",
+         [](SkeletonAnimation& m) { m.skeleton().findBone("Ground")->rotation = 45; }, false, {}, true},
+        {"the placement, between frames", [](SkeletonAnimation& m) { m.skeleton().scaleX = -1; }},
+        {"by a handler of the frame's end",
+         [](SkeletonAnimation& m) {
+             m.updateLocal += [](SkeletonAnimation& self) { self.skeleton().findBone("hip")->y += 1; };
+         }},
+        {"by a handler, while an animation plays",
+         [](SkeletonAnimation& m) {
+             m.updateLocal += [](SkeletonAnimation& self) { self.skeleton().y -= 1; };
+         },
+         false, {}, true},
+        {"while disabled",
+         [](SkeletonAnimation& m) {
+             m.setEnabled(false);
+             m.skeleton().findBone("Gfxhelper")->y = 4;
+         },
+         true, [](SkeletonAnimation& m) { m.setEnabled(true); }},
+        {"while its object is inactive",
+         [](SkeletonAnimation& m) {
+             m.gameObject()->setActive(false);
+             m.skeleton().findBone("root")->x = -8;
+         },
+         true, [](SkeletonAnimation& m) { m.gameObject()->setActive(true); }},
+        {"while its parent is inactive",
+         [](SkeletonAnimation& m) {
+             auto* holder = GameObject::create("holder");
+             m.transform()->setParent(holder->transform());
+             holder->setActive(false);
+             m.skeleton().findBone("hip")->scaleY = 3;
+         },
+         true, [](SkeletonAnimation& m) { m.transform()->parent()->gameObject()->setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* mgo = GameObject::create("posed");
+        auto* m = mgo->addComponent<SkeletonAnimation>(data);
+        auto* still = GameObject::create("still")->addComponent<SkeletonAnimation>(data);
+        step(1, 0.1f);
+        if (c.animated) m->state().setAnimation(0, "walk00", true);
+        step(2, 0.1f);
+        const std::vector<float> before = worldOf(m->skeleton());
+        c.change(*m);
+        if (c.stopped) {
+            step(3, 0.1f);
+            EXPECT_EQ(worldOf(m->skeleton()), before) << "not playing";
+            c.letGo(*m);
+            EXPECT_EQ(worldOf(m->skeleton()), before) << "not yet stepped";
+        }
+        step(1, 0.1f);
+        EXPECT_TRUE(near(worldOf(m->skeleton()), fromPose(m->skeleton())));
+        EXPECT_NE(worldOf(m->skeleton()), before);
+        EXPECT_EQ(worldOf(still->skeleton()), before) << "the other model";
+        step(1, 0.1f);
+        EXPECT_TRUE(near(worldOf(m->skeleton()), fromPose(m->skeleton()))) << "the next frame";
+        destroy(mgo);
+        destroy(still->gameObject());
+        step(1, 0);
+    }
+}
+
+// A model without an entry on any track has nothing to step; an entry put on by any means
+// plays from the next frame on, and its end is a deadline of its own: the completion comes at
+// its exact moment inside a frame, with the track time at the animation's end.
+TEST_F(SkeletonTest, AnEntryPutOnAnIdleModelPlaysFromTheNextFrame) {
+    struct Case {
+        const char* name;
+        // Puts the entry whose completion is watched; the model has been idle for frames.
+        std::function<TrackEntryPtr(SkeletonAnimation&)> put;
+        double endsAfter;  // game seconds from the put to the first completion
+        float trackTimeThen;
+        int pausedFrames = 0;  // frames the model is disabled for after the put
+    };
+    const std::vector<Case> cases = {
+        {"set", [](SkeletonAnimation& m) { return m.state().setAnimation(0, "attack", false); }, 0.5, 0.5f},
+        {"set on a later track", [](SkeletonAnimation& m) { return m.state().setAnimation(3, "attack", false); }, 0.5,
+         0.5f},
+        {"queued on an empty track",
+         [](SkeletonAnimation& m) { return m.state().addAnimation(0, "attack", false, 0); }, 0.5, 0.5f},
+        {"queued with a delay", [](SkeletonAnimation& m) { return m.state().addAnimation(0, "attack", false, 0.2f); },
+         0.7, 0.5f},
+        {"nothing set", [](SkeletonAnimation& m) { return m.state().setEmptyAnimation(0, 0); }, 0, 0},
+        {"nothing queued", [](SkeletonAnimation& m) { return m.state().addEmptyAnimation(1, 0, 0); }, 0, 0},
+        {"set after its track was cleared",
+         [](SkeletonAnimation& m) {
+             m.state().setAnimation(0, "walk00", true);
+             m.state().clearTrack(0);
+             m.state().clearTrack(0);
+             return m.state().setAnimation(0, "attack", false);
+         },
+         0.5, 0.5f},
+        {"queued after every track was cleared",
+         [](SkeletonAnimation& m) {
+             m.state().setAnimation(0, "walk00", true);
+             m.state().setAnimation(2, "walk00", true);
+             m.state().clearTracks();
+             return m.state().addAnimation(2, "attack", false, 0);
+         },
+         0.5, 0.5f},
+        {"set after a reset",
+         [](SkeletonAnimation& m) {
+             m.state().setAnimation(1, "walk00", true);
+             m.reset();
+             return m.state().setAnimation(1, "attack", false);
+         },
+         0.5, 0.5f},
+        {"set by the end handler of the entry its track lost",
+         [](SkeletonAnimation& m) {
+             auto shared = std::make_shared<TrackEntryPtr>();
+             m.state().setAnimation(0, "walk00", true)->end += [shared](AnimationState& s, int track) {
+                 *shared = s.setAnimation(track, "attack", false);
+             };
+             m.state().clearTrack(0);
+             return *shared;
+         },
+         0.5, 0.5f},
+        {"set with the model twice as fast",
+         [](SkeletonAnimation& m) {
+             m.timeScale = 2;
+             return m.state().setAnimation(0, "attack", false);
+         },
+         0.25, 0.5f},
+        {"set with its state at half speed",
+         [](SkeletonAnimation& m) {
+             m.state().timeScale = 0.5f;
+             return m.state().setAnimation(0, "walk00", false);
+         },
+         0.5, 0.25f},
+        {"set, then disabled for two frames",
+         [](SkeletonAnimation& m) {
+             auto e = m.state().setAnimation(0, "attack", false);
+             m.setEnabled(false);
+             return e;
+         },
+         0.5 + 2 * 0.15f, 0.5f, 2},
+        {"set before the model's first frame", [](SkeletonAnimation& m) { return m.state().setAnimation(0, "attack", false); },
+         0.5, 0.5f},
+    };
+    // Frames of 0.15 s: the ends fall inside frames, not on their edges.
+    const float dt = 0.15f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* mgo = GameObject::create("idle");
+        auto* m = mgo->addComponent<SkeletonAnimation>(data);
+        const bool early = std::string(c.name) == "set before the model's first frame";
+        if (!early) step(3, dt);
+        const double putAt = Time::time();
+        TrackEntryPtr e = c.put(*m);
+        ASSERT_NE(e, nullptr);
+        int completions = 0;
+        double completedAt = -1;
+        float trackTimeThen = -1;
+        e->complete += [&](AnimationState&, int, int) {
+            if (completions++ > 0) return;
+            completedAt = Time::time();
+            trackTimeThen = e->trackTime();
+        };
+        const int frames = static_cast<int>(std::floor(c.endsAfter / dt)) + 1;
+        step(c.pausedFrames, dt);
+        m->setEnabled(true);
+        step(frames - 1 - c.pausedFrames, dt);
+        EXPECT_EQ(completions, 0) << "a frame early";
+        step(1, dt);
+        EXPECT_EQ(completions, 1);
+        EXPECT_NEAR(completedAt - putAt, c.endsAfter, 1e-4);
+        EXPECT_NEAR(trackTimeThen, c.trackTimeThen, 1e-4);
+        destroy(mgo);
+        step(1, 0);
+    }
+}
+
+// A model plays in a frame exactly when it is active and enabled at the frame's deadlines:
+// its entry's time moves and its bones are made from a pose written before the frame.
+TEST_F(SkeletonTest, AModelPlaysInAFrameExactlyWhenActiveAndEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void(SkeletonAnimation&)> make;
+        bool plays;
+    };
+    const std::vector<Case> cases = {
+        {"as made", [](SkeletonAnimation&) {}, true},
+        {"disabled", [](SkeletonAnimation& m) { m.setEnabled(false); }, false},
+        {"disabled and enabled again",
+         [](SkeletonAnimation& m) {
+             m.setEnabled(false);
+             m.setEnabled(true);
+         },
+         true},
+        {"its object inactive", [](SkeletonAnimation& m) { m.gameObject()->setActive(false); }, false},
+        {"under an inactive parent",
+         [](SkeletonAnimation& m) {
+             auto* holder = GameObject::create("holder");
+             holder->setActive(false);
+             m.transform()->setParent(holder->transform());
+         },
+         false},
+        {"moved from an inactive parent to an active one",
+         [](SkeletonAnimation& m) {
+             auto* off = GameObject::create("off");
+             off->setActive(false);
+             m.transform()->setParent(off->transform());
+             m.transform()->setParent(GameObject::create("on")->transform());
+         },
+         true},
+        {"destroyed", [](SkeletonAnimation& m) { destroy(m.gameObject()); }, false},
+        {"its component destroyed", [](SkeletonAnimation& m) { destroy(&m); }, false},
+    };
+    for (bool withEntry : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withEntry ? ", with an entry" : ", idle"));
+            auto* m = GameObject::create("model")->addComponent<SkeletonAnimation>(data);
+            step(1, 0.1f);
+            TrackEntryPtr e = withEntry ? m->state().setAnimation(0, "walk00", true) : nullptr;
+            step(1, 0.1f);
+            const float time = e ? e->trackTime() : 0;
+            Skeleton& skeleton = m->skeleton();
+            const std::vector<float> before = worldOf(skeleton);
+            c.make(*m);
+            EXPECT_EQ(m->isActiveAndEnabled(), c.plays);
+            const bool destroyed = !m->isAlive();  // freed by the next frame: not read after it
+            skeleton.findBone("hip")->x = 40;
+            step(1, 0.1f);
+            if (e) {
+                EXPECT_NEAR(e->trackTime(), c.plays ? time + 0.1f : time, 1e-6);
+            }
+            if (!destroyed) {
+                if (c.plays)
+                    EXPECT_TRUE(near(worldOf(skeleton), fromPose(skeleton)));
+                else
+                    EXPECT_EQ(worldOf(skeleton), before);
+                destroy(m->gameObject());
+            }
+            step(1, 0);
+        }
+    }
+}
+
+// An entry set on an idle model in the middle of a frame (by another model's handler) counts
+// its time from the moment that model last stepped in the frame: the handler's moment when it
+// stepped there already (it comes first) or was playing, the frame's start when it comes next
+// or was not playing until the handler let it.
+TEST_F(SkeletonTest, AnEntrySetMidFrameCountsFromTheModelsLastStep) {
+    struct Case {
+        const char* name;
+        bool comesFirst;  // the idle model joined the clock before the one whose handler sets it
+        bool disabled;    // and it was disabled until the handler
+        float timeAtFrameEnd;
+    };
+    const Case cases[] = {
+        {"comes first", true, false, 0.05f},
+        {"comes next", false, false, 0.1f},
+        {"comes first, let play by the handler", true, true, 0.1f},
+        {"comes next, let play by the handler", false, true, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> made;
+        auto add = [&](const char* name) {
+            made.push_back(GameObject::create(name));
+            auto* m = made.back()->addComponent<SkeletonAnimation>(data);
+            step(1, 0);
+            return m;
+        };
+        SkeletonAnimation* idle = nullptr;
+        SkeletonAnimation* setter = nullptr;
+        if (c.comesFirst) idle = add("idle");
+        setter = add("setter");
+        if (!c.comesFirst) idle = add("idle");
+        if (c.disabled) idle->setEnabled(false);
+        TrackEntryPtr set;
+        int frame = 0;
+        int setAtFrame = -1;
+        // walk00 (0.25 s) passes its end half way through the third frame of 0.1 s.
+        setter->state().setAnimation(0, "walk00", true)->complete += [&](AnimationState&, int, int loops) {
+            if (loops != 1) return;
+            setAtFrame = frame;
+            idle->setEnabled(true);
+            set = idle->state().setAnimation(0, "idle00", false);
+        };
+        for (frame = 1; frame <= 3; ++frame) step(1, 0.1f);
+        EXPECT_EQ(setAtFrame, 3);
+        ASSERT_NE(set, nullptr);
+        EXPECT_NEAR(set->trackTime(), c.timeAtFrameEnd, 1e-6);
+        step(5, 0.1f);
+        EXPECT_NEAR(set->trackTime(), c.timeAtFrameEnd + 0.5f, 1e-5);
+        for (GameObject* g : made) destroy(g);
+        step(1, 0);
+    }
+}
 }  // namespace
 
 // Looping models of awkward lengths, stepped at frame lengths that do not divide them:
