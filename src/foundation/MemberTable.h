@@ -282,7 +282,12 @@ template <> struct Codec<float> {
     static const TypeDesc& desc() { return simpleDesc<float>(MemberKind::Float, "float"); }
     static Value toValue(float v) { return floatToDouble(v); }
     static bool packsNull(float) { return false; }
-    static void pack(PackWriter& w, float v) { w.number(floatToDouble(v)); }
+    static void pack(PackWriter& w, float v) {
+        // A whole number below 2^24 is its own double, and that double is exact in single
+        // precision: written as the float it is, with no look-up of its text's double.
+        if (std::fabs(v) < 16777216.0f && static_cast<float>(static_cast<int32_t>(v)) == v) w.singleFloat(v);
+        else w.number(floatToDouble(v));
+    }
     static void fromValue(const Value& v, float& out) {
         if (!v.is_number()) fail("expected a number for float, got " + describe(v));
         out = static_cast<float>(v.get<double>());
@@ -599,14 +604,30 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
 // sharedToValue's save bytes: in full with its id the first time the object is reached, as
 // {"r": id} every later time (as packValueForm writes the value form sharedToValue gives).
 template <typename X>
+void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v);
+
+template <typename X>
 void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
     if (!v) {
         w.nil();
         return;
     }
     if constexpr (HasMembers<X>) {
-        IdentityGuard guard;
-        auto& scope = guard.scope();
+        // Inside a save a scope is always open: the guard, which would make one, is left out.
+        if (IdentityScope* open = IdentityScope::current()) [[likely]] {
+            sharedPackIn(*open, w, v);
+        } else {
+            IdentityGuard guard;
+            sharedPackIn(guard.scope(), w, v);
+        }
+    } else {
+        Codec<X>::pack(w, *v);
+    }
+}
+
+template <typename X>
+void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v) {
+    {
         const void* key = static_cast<const void*>(v.get());
         const int64_t id = scope.nextId;
         if (const int64_t* seen = scope.written.findOrAdd(key, id)) {
@@ -622,8 +643,6 @@ void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
         static const auto& table = X::members();
         table.pack(w, *v, scope.marking ? id : 0);
         if (!scope.marking) scope.written.erase(key);
-    } else {
-        Codec<X>::pack(w, *v);
     }
 }
 
@@ -1134,7 +1153,7 @@ void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
 }
 
 template <typename M>
-void packMember(PackWriter& w, const EntryHeads& h, const M& v) {
+[[gnu::always_inline]] inline void packMember(PackWriter& w, const EntryHeads& h, const M& v) {
     using S = MemberShape<M>;
     if constexpr (!directMember<M>()) {
         packMemberValueForm(w, h.name, descOf<M>(), Codec<M>::toValue(v));

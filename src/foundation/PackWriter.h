@@ -89,6 +89,13 @@ public:
         }
         p_ = p;
     }
+    // A float written as single precision (what number writes for a double that is exact in
+    // single precision).
+    void singleFloat(float f) {
+        uint8_t* p = room(5);
+        *p++ = 0xCA;
+        p_ = be<uint32_t>(p, std::bit_cast<uint32_t>(f));
+    }
     void textHeader(size_t n) { p_ = putTextHeader(room(5), n); }
     [[gnu::always_inline]] void raw(std::string_view s) { bytes(s.data(), s.size()); }
     void text(std::string_view s) {
@@ -269,13 +276,13 @@ private:
         return p;
     }
     // Out of line, so that room stays small enough to be inlined in every writer above.
-    // Within the room the vector holds it grows a step at a time, since the vector zeroes
-    // every byte it grows by (a kept buffer grows by a little from save to save); past it, by
-    // doubling.
+    // Within the room the vector holds it grows a small step at a time, since the vector
+    // zeroes every byte it grows by (a kept buffer grows by a little from save to save, and
+    // larger steps zeroed more than the save went on to write); past it, by doubling.
     [[gnu::noinline]] void grow(size_t n) {
         const size_t at = static_cast<size_t>(p_ - out_.data());
         const size_t want = at + n;
-        if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 16384)));
+        if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 2048)));
         else out_.resize(std::max(out_.size() * 2, want));
         p_ = out_.data() + at;
         end_ = out_.data() + out_.size();

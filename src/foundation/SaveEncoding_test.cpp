@@ -814,6 +814,40 @@ TEST(SaveEncodingDirect, AnObjectsHeadCountsItsSavedEntries) {
     EXPECT_TRUE(fromCopy == referenceEncode(sample));
 }
 
+// Floats on both sides of the whole numbers written as they are (below 2^24, signed zeros)
+// and of those written through their text's double: each as its value form writes it.
+struct Singles {
+    float one = 0;
+    std::vector<float> many;
+    static const MemberTable<Singles>& members() {
+        static const MemberTable<Singles> table =
+            MemberTable<Singles>("Singles").field("one", &Singles::one).field("many", &Singles::many);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, EveryFloatWritesTheBytesOfItsValueForm) {
+    const float cases[] = {0.0f,         -0.0f,        1.0f,        -1.0f,       3.0f,         -7.0f,
+                           127.0f,       128.0f,       16777215.0f, -16777215.0f, 16777216.0f, -16777216.0f,
+                           16777218.0f,  2147483648.0f, -3e9f,      1e30f,       0.5f,         0.1f,
+                           -0.67f,       1.5f,         359.99997f,  1e-40f,      std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    Singles all;
+    for (float f : cases) {
+        SCOPED_TRACE(f);
+        Singles one;
+        one.one = f;
+        one.many = {f, -f};
+        EXPECT_TRUE(SerializationHelper::encode(one) == referenceEncode(one));
+        all.many.push_back(f);
+    }
+    EXPECT_TRUE(SerializationHelper::encode(all) == referenceEncode(all));
+    const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(all));
+    EXPECT_EQ(tree["e"][1][2][2], 1.0);
+    EXPECT_TRUE(std::signbit(tree["e"][1][2][1].get<double>())) << "a negative zero stays negative";
+}
+
 // A buffer kept from save to save is written over: longer or shorter old bytes, or none,
 // leave exactly the bytes of a fresh encode.
 TEST(SaveEncodingDirect, AnEncodeIntoAKeptBufferGivesTheBytesOfAFreshOne) {
