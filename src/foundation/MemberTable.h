@@ -282,7 +282,12 @@ template <> struct Codec<float> {
     static const TypeDesc& desc() { return simpleDesc<float>(MemberKind::Float, "float"); }
     static Value toValue(float v) { return floatToDouble(v); }
     static bool packsNull(float) { return false; }
-    static void pack(PackWriter& w, float v) { w.number(floatToDouble(v)); }
+    static void pack(PackWriter& w, float v) {
+        // A whole number below 2^24 is its own double, and that double is exact in single
+        // precision: written as the float it is, with no look-up of its text's double.
+        if (std::fabs(v) < 16777216.0f && static_cast<float>(static_cast<int32_t>(v)) == v) w.singleFloat(v);
+        else w.number(floatToDouble(v));
+    }
     static void fromValue(const Value& v, float& out) {
         if (!v.is_number()) fail("expected a number for float, got " + describe(v));
         out = static_cast<float>(v.get<double>());
@@ -359,7 +364,10 @@ struct Codec<C, std::enable_if_t<HasMembers<C>>> {
     }
     static Value toValue(const C& v) { return C::members().toValue(v); }
     static bool packsNull(const C&) { return false; }
-    static void pack(PackWriter& w, const C& v) { C::members().pack(w, v, 0); }
+    static void pack(PackWriter& w, const C& v) {
+        static const auto& table = C::members();
+        table.pack(w, v, 0);
+    }
     static void fromValue(const Value& v, C& out) { C::members().fromValue(out, v); }
 };
 
@@ -413,12 +421,25 @@ public:
             if (!slots_[i].key) return nullptr;
         }
     }
+    // The id of the object at `key` when it is there; otherwise adds it with `id` and gives
+    // null: one walk of the probe run where find then emplace took two.
+    const int64_t* findOrAdd(const void* key, int64_t id) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) rehash(std::max(room_, slots_.size() * 2));
+        size_t i = home(key);
+        for (; slots_[i].key; i = (i + 1) & mask())
+            if (slots_[i].key == key) return &slots_[i].id;
+        slots_[i] = {key, id};
+        filled_.push_back(static_cast<uint32_t>(i));
+        ++used_;
+        return nullptr;
+    }
     // Adds a key not there yet (never null).
     void emplace(const void* key, int64_t id) {
         if ((used_ + 1) * 4 > slots_.size() * 3) rehash(std::max(room_, slots_.size() * 2));
         size_t i = home(key);
         while (slots_[i].key) i = (i + 1) & mask();
         slots_[i] = {key, id};
+        filled_.push_back(static_cast<uint32_t>(i));
         ++used_;
     }
     void erase(const void* key) {
@@ -454,14 +475,24 @@ public:
         const void* key = nullptr;
         int64_t id = 0;
     };
-    std::vector<Slot> takeSlots() {
-        if (used_) std::memset(static_cast<void*>(slots_.data()), 0, slots_.size() * sizeof(Slot));
+    // Only the slots ever filled are cleared: a save fills about a thousand of a table some
+    // thousands long, and clearing it whole was a tenth of the save. A removal's backward
+    // shift moves keys only into slots filled before, so the list covers every key.
+    struct Spare {
+        std::vector<Slot> slots;
+        std::vector<uint32_t> filled;  // empty, with its room
+    };
+    Spare takeSlots() {
+        for (uint32_t i : filled_) slots_[i] = {};
+        filled_.clear();
         used_ = 0;
-        return std::move(slots_);
+        return Spare{std::move(slots_), std::move(filled_)};
     }
-    void adoptSlots(std::vector<Slot>&& slots) {
-        if (!slots_.empty() || slots.size() < room_) return;  // too small: a fresh one, sized by reserve
-        slots_ = std::move(slots);
+    void adoptSlots(Spare&& spare) {
+        if (!slots_.empty() || spare.slots.size() < room_) return;  // too small: a fresh one, sized by reserve
+        slots_ = std::move(spare.slots);
+        filled_ = std::move(spare.filled);
+        filled_.clear();
         used_ = 0;
     }
 
@@ -474,11 +505,14 @@ private:
     void rehash(size_t n) {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(n, Slot{});
+        filled_.clear();
+        filled_.reserve(n);
         used_ = 0;
         for (const auto& s : old)
             if (s.key) emplace(s.key, s.id);
     }
     std::vector<Slot> slots_;  // a power of two long, at most three quarters full
+    std::vector<uint32_t> filled_;  // every slot a key was put in since the table was last empty
     size_t used_ = 0;
     size_t room_ = 64;
 };
@@ -525,8 +559,8 @@ public:
         if (!own_) return;
         IdentityScope::current() = nullptr;
         if (own_->marking) {
-            auto slots = own_->written.takeSlots();
-            if (!slots.empty()) spareSlots() = std::move(slots);
+            auto spare = own_->written.takeSlots();
+            if (!spare.slots.empty()) spareSlots() = std::move(spare);
         }
     }
     IdentityGuard(const IdentityGuard&) = delete;
@@ -535,8 +569,8 @@ public:
 
 private:
     // The emptied table of the last scope that wrote, for the next one on this thread.
-    static std::vector<WrittenObjects::Slot>& spareSlots() {
-        thread_local std::vector<WrittenObjects::Slot> spare;
+    static WrittenObjects::Spare& spareSlots() {
+        thread_local WrittenObjects::Spare spare;
         return spare;
     }
     IdentityScope* scope_;
@@ -570,16 +604,33 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
 // sharedToValue's save bytes: in full with its id the first time the object is reached, as
 // {"r": id} every later time (as packValueForm writes the value form sharedToValue gives).
 template <typename X>
+void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v);
+
+template <typename X>
 void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
     if (!v) {
         w.nil();
         return;
     }
     if constexpr (HasMembers<X>) {
-        IdentityGuard guard;
-        auto& scope = guard.scope();
+        // Inside a save a scope is always open: the guard, which would make one, is left out.
+        if (IdentityScope* open = IdentityScope::current()) [[likely]] {
+            sharedPackIn(*open, w, v);
+        } else {
+            IdentityGuard guard;
+            sharedPackIn(guard.scope(), w, v);
+        }
+    } else {
+        Codec<X>::pack(w, *v);
+    }
+}
+
+template <typename X>
+void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v) {
+    {
         const void* key = static_cast<const void*>(v.get());
-        if (const int64_t* seen = scope.written.find(key)) {
+        const int64_t id = scope.nextId;
+        if (const int64_t* seen = scope.written.findOrAdd(key, id)) {
             if (!scope.marking) {
                 w.nil();  // a cycle back to an object being written
                 return;
@@ -588,12 +639,10 @@ void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
             w.integer(*seen);
             return;
         }
-        int64_t id = scope.nextId++;
-        scope.written.emplace(key, id);
-        X::members().pack(w, *v, scope.marking ? id : 0);
+        ++scope.nextId;
+        static const auto& table = X::members();
+        table.pack(w, *v, scope.marking ? id : 0);
         if (!scope.marking) scope.written.erase(key);
-    } else {
-        Codec<X>::pack(w, *v);
     }
 }
 
@@ -1104,7 +1153,7 @@ void packDictionaryEntries(PackWriter& w, const EntryHeads& h, const D& map) {
 }
 
 template <typename M>
-void packMember(PackWriter& w, const EntryHeads& h, const M& v) {
+[[gnu::always_inline]] inline void packMember(PackWriter& w, const EntryHeads& h, const M& v) {
     using S = MemberShape<M>;
     if constexpr (!directMember<M>()) {
         packMemberValueForm(w, h.name, descOf<M>(), Codec<M>::toValue(v));
@@ -1201,7 +1250,9 @@ private:
     std::shared_ptr<const void> packData_;
     std::shared_ptr<const member_detail::EntryHeads> heads_;  // pack_'s fixed bytes
     void pack(const T& object, PackWriter& w) const { pack_(packData_.get(), object, w, *heads_); }
-    std::function<size_t(const T&)> entryCount_;
+    // A dictionary member's number of entries (saveEntryCount), on packData_; null: one.
+    using CountFn = size_t (*)(const void* data, const T&);
+    CountFn entryCount_ = nullptr;
     // The member copied from one object into another (member_detail::copyMember): false when
     // the copy leaves it out. Null for a type copied through its value form.
     using CopyFn = bool (*)(const void* data, const T& from, T& to, member_detail::CopyScope&);
@@ -1217,7 +1268,9 @@ public:
     explicit MemberTable(std::string className)
         : MemberTableBase(std::move(className)),
           packHead_(packHeadOf(className_, false)),
-          packHeadWithId_(packHeadOf(className_, true)) {}
+          packHeadWithId_(packHeadOf(className_, true)) {
+        plan();
+    }
 
     // A data member. Repeating a name replaces the earlier entry (a derived class may
     // redeclare a base member), keeping its place.
@@ -1240,7 +1293,9 @@ public:
         };
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
-            e.entryCount_ = [member](const T& o) { return member_detail::saveEntryCount(o.*member); };
+            e.entryCount_ = [](const void* d, const T& o) {
+                return member_detail::saveEntryCount(o.*(*static_cast<M C::* const*>(d)));
+            };
         if constexpr (member_detail::copiedDirectly<M>()) {
             e.copyData_ = std::make_shared<M C::*>(member);
             e.copy_ = [](const void* d, const T& from, T& to, member_detail::CopyScope& scope) {
@@ -1277,7 +1332,9 @@ public:
         };
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
-            e.entryCount_ = [getter](const T& o) { return member_detail::saveEntryCount<M>(getter(o)); };
+            e.entryCount_ = [](const void* d, const T& o) {
+                return member_detail::saveEntryCount<M>((*static_cast<const std::function<M(const T&)>*>(d))(o));
+            };
         if constexpr (member_detail::copiedDirectly<M>()) {
             struct Accessors {
                 std::function<M(const T&)> get;
@@ -1316,15 +1373,20 @@ public:
             if (be.absent_) e.absent_ = [f = be.absent_](T& o) { f(static_cast<B&>(o)); };
             struct BaseEntry {
                 typename MemberEntry<B>::PackFn pack;
+                typename MemberEntry<B>::CountFn count;
                 std::shared_ptr<const void> data;
             };
-            e.packData_ = std::make_shared<BaseEntry>(BaseEntry{be.pack_, be.packData_});
+            e.packData_ = std::make_shared<BaseEntry>(BaseEntry{be.pack_, be.entryCount_, be.packData_});
             e.pack_ = [](const void* d, const T& o, PackWriter& w, const member_detail::EntryHeads& h) {
                 const auto& base = *static_cast<const BaseEntry*>(d);
                 base.pack(base.data.get(), static_cast<const B&>(o), w, h);
             };
             e.heads_ = be.heads_;
-            if (be.entryCount_) e.entryCount_ = [f = be.entryCount_](const T& o) { return f(static_cast<const B&>(o)); };
+            if (be.entryCount_)
+                e.entryCount_ = [](const void* d, const T& o) {
+                    const auto& base = *static_cast<const BaseEntry*>(d);
+                    return base.count(base.data.get(), static_cast<const B&>(o));
+                };
             if (be.copy_) {
                 struct BaseCopy {
                     typename MemberEntry<B>::CopyFn copy;
@@ -1397,13 +1459,16 @@ public:
     // toValue(object) with the id beside it. Shared members are written in full or as
     // references by the identity scope that is open (encode opens one); id 0: none.
     void pack(PackWriter& w, const T& object, int64_t id) const {
-        size_t count = 0;
-        for (const auto& e : entries_)
-            if (e.saved()) count += e.entryCount_ ? e.entryCount_(object) : 1;
-        w.raw(id ? packHeadWithId_ : packHead_);
-        w.arrayHeader(count);
-        for (const auto& e : entries_)
-            if (e.saved()) e.pack(object, w);
+        if (countsVary_) {
+            size_t count = steps_.size();
+            for (const auto& s : steps_)
+                if (s.count) count += s.count(s.data, object) - 1;
+            w.raw(id ? packHeadWithId_ : packHead_);
+            w.arrayHeader(count);
+        } else {
+            w.raw(id ? countedHeadWithId_ : countedHead_);
+        }
+        for (const auto& s : steps_) s.pack(s.data, object, w, *s.heads);
         if (id) {
             w.raw(std::string_view("\xA1i", 2));
             w.integer(id);
@@ -1476,16 +1541,52 @@ private:
         return std::string(bytes.begin(), bytes.end());
     }
     std::string packHead_, packHeadWithId_;
+    // What pack walks: the saved entries alone, each as its writer, its data and its fixed
+    // bytes (a save calls them for every member of every object), rebuilt whenever an entry
+    // is added or replaced. The steps point only at what the entries share (their data and
+    // heads), so a copied or moved table's steps stay good.
+    struct PackStep {
+        typename Entry::PackFn pack;
+        const void* data;
+        const member_detail::EntryHeads* heads;
+        typename Entry::CountFn count;  // null: one entry
+    };
+    std::vector<PackStep> steps_;
+    // Without a dictionary member the entry count is fixed, and the object's head is written
+    // with it: {"c": class name, "e": [count items (and "i" to come).
+    bool countsVary_ = false;
+    std::string countedHead_, countedHeadWithId_;
+    void plan() {
+        steps_.clear();
+        countsVary_ = false;
+        for (const auto& e : entries_) {
+            if (!e.saved()) continue;
+            steps_.push_back(PackStep{e.pack_, e.packData_.get(), e.heads_.get(), e.entryCount_});
+            if (e.entryCount_) countsVary_ = true;
+        }
+        std::vector<uint8_t> bytes;
+        for (bool withId : {false, true}) {
+            bytes.clear();
+            {
+                PackWriter w(bytes);
+                w.raw(withId ? packHeadWithId_ : packHead_);
+                w.arrayHeader(steps_.size());
+            }
+            (withId ? countedHeadWithId_ : countedHead_).assign(bytes.begin(), bytes.end());
+        }
+    }
     void add(Entry e) {
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].name_ == e.name_) {
                 infos_[i] = {e.name_, e.type_, e.flags_};
                 entries_[i] = std::move(e);
+                plan();
                 return;
             }
         }
         infos_.push_back({e.name_, e.type_, e.flags_});
         entries_.push_back(std::move(e));
+        plan();
     }
     std::vector<Entry> entries_;
 };

@@ -44,7 +44,17 @@ public:
 
     void nil() { byte(0xC0); }
     void boolean(bool b) { byte(b ? 0xC3 : 0xC2); }
-    void integer(int64_t n) {
+    // Most integers of a save are small counts, states and ids: those in one byte are
+    // written inline, the others out of line.
+    [[gnu::always_inline]] void integer(int64_t n) {
+        if (static_cast<uint64_t>(n) < 128) [[likely]] {
+            *room(1) = static_cast<uint8_t>(n);
+            ++p_;
+        } else {
+            wideInteger(n);
+        }
+    }
+    [[gnu::noinline]] void wideInteger(int64_t n) {
         uint8_t* p = room(9);
         if (n >= 0) {
             p = putUnsigned(p, static_cast<uint64_t>(n));
@@ -79,8 +89,15 @@ public:
         }
         p_ = p;
     }
+    // A float written as single precision (what number writes for a double that is exact in
+    // single precision).
+    void singleFloat(float f) {
+        uint8_t* p = room(5);
+        *p++ = 0xCA;
+        p_ = be<uint32_t>(p, std::bit_cast<uint32_t>(f));
+    }
     void textHeader(size_t n) { p_ = putTextHeader(room(5), n); }
-    void raw(std::string_view s) { bytes(s.data(), s.size()); }
+    [[gnu::always_inline]] void raw(std::string_view s) { bytes(s.data(), s.size()); }
     void text(std::string_view s) {
         uint8_t* p = putTextHeader(room(5 + s.size()), s.size());
         copy(p, s.data(), s.size());
@@ -93,7 +110,15 @@ public:
         textHeader(n);
         for (auto p : parts) raw(p);
     }
-    void arrayHeader(size_t n) {
+    [[gnu::always_inline]] void arrayHeader(size_t n) {
+        if (n <= 15) [[likely]] {
+            *room(1) = static_cast<uint8_t>(0x90 | n);
+            ++p_;
+        } else {
+            wideArrayHeader(n);
+        }
+    }
+    [[gnu::noinline]] void wideArrayHeader(size_t n) {
         uint8_t* p = room(5);
         if (n <= 15) {
             *p++ = static_cast<uint8_t>(0x90 | n);
@@ -183,20 +208,20 @@ private:
         *room(1) = b;
         ++p_;
     }
-    void bytes(const void* data, size_t n) {
+    [[gnu::always_inline]] void bytes(const void* data, size_t n) {
         uint8_t* p = room(n);
         copy(p, data, n);
         p_ = p + n;
     }
     // The cursor, with at least n bytes of room after it (the cursor is not moved).
-    uint8_t* room(size_t n) {
+    [[gnu::always_inline]] uint8_t* room(size_t n) {
         if (static_cast<size_t>(end_ - p_) < n) [[unlikely]]
             grow(n);
         return p_;
     }
     // The short copies of a save (entry heads, names: most under 32 bytes) in a few moves
     // each, not a call of memcpy, which was a tenth of a save for them.
-    static void copy(uint8_t* p, const void* data, size_t n) {
+    [[gnu::always_inline]] static void copy(uint8_t* p, const void* data, size_t n) {
         const auto* s = static_cast<const uint8_t*>(data);
         if (n <= 16) {
             if (n >= 8) {
@@ -251,13 +276,13 @@ private:
         return p;
     }
     // Out of line, so that room stays small enough to be inlined in every writer above.
-    // Within the room the vector holds it grows a step at a time, since the vector zeroes
-    // every byte it grows by (a kept buffer grows by a little from save to save); past it, by
-    // doubling.
+    // Within the room the vector holds it grows a small step at a time, since the vector
+    // zeroes every byte it grows by (a kept buffer grows by a little from save to save, and
+    // larger steps zeroed more than the save went on to write); past it, by doubling.
     [[gnu::noinline]] void grow(size_t n) {
         const size_t at = static_cast<size_t>(p_ - out_.data());
         const size_t want = at + n;
-        if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 16384)));
+        if (want <= out_.capacity()) out_.resize(std::min(out_.capacity(), std::max(want, out_.size() + 2048)));
         else out_.resize(std::max(out_.size() * 2, want));
         p_ = out_.data() + at;
         end_ = out_.data() + out_.size();

@@ -693,6 +693,161 @@ TEST(SaveEncodingDirect, EachEntryWritesItsOwnNameAndTypeAtEverySize) {
     EXPECT_EQ(back->named247, derived.named247);
 }
 
+// An object's head and entry count are made once per table when its entries are all single
+// entries: saved entries only (NoSave ones left out), the id beside them for a shared one,
+// no entries at all, a count that varies with a base's dictionary, a table built step by
+// step, and a copy of a table that outlives the one it was copied from.
+struct FixedLeaf {
+    int32_t a = 0;
+    int32_t cache = 0;
+    std::string b;
+    static const MemberTable<FixedLeaf>& members() {
+        static const MemberTable<FixedLeaf> table = MemberTable<FixedLeaf>("FixedLeaf")
+                                                        .field("a", &FixedLeaf::a)
+                                                        .field("cache", &FixedLeaf::cache, MemberFlags::NoSave)
+                                                        .field("b", &FixedLeaf::b);
+        return table;
+    }
+};
+
+struct NoEntries {
+    static const MemberTable<NoEntries>& members() {
+        static const MemberTable<NoEntries> table("NoEntries");
+        return table;
+    }
+};
+
+struct CountedByBase : HeadsBase {
+    int32_t own = 3;
+    static const MemberTable<CountedByBase>& members() {
+        static const MemberTable<CountedByBase> table =
+            MemberTable<CountedByBase>("CountedByBase").inherit(HeadsBase::members()).field("own", &CountedByBase::own);
+        return table;
+    }
+};
+
+struct Stepwise {
+    int32_t first = 0;
+    std::map<std::string, int32_t> later;
+    int32_t hidden = 0;
+    static const MemberTable<Stepwise>& members() {
+        static const MemberTable<Stepwise> table = [] {
+            MemberTable<Stepwise> t("Stepwise");
+            t.field("first", &Stepwise::first);
+            t.field("hidden", &Stepwise::hidden, MemberFlags::NoSave);
+            t.field("later", &Stepwise::later);
+            return t;
+        }();
+        return table;
+    }
+};
+
+struct FixedHolder {
+    FixedLeaf byValue;
+    std::vector<std::shared_ptr<FixedLeaf>> shared;
+    NoEntries nothing;
+    std::shared_ptr<NoEntries> sharedNothing;
+    std::vector<CountedByBase> counted;
+    Stepwise stepwise;
+    static const MemberTable<FixedHolder>& members() {
+        static const MemberTable<FixedHolder> table = MemberTable<FixedHolder>("FixedHolder")
+                                                          .field("byValue", &FixedHolder::byValue)
+                                                          .field("shared", &FixedHolder::shared)
+                                                          .field("nothing", &FixedHolder::nothing)
+                                                          .field("sharedNothing", &FixedHolder::sharedNothing)
+                                                          .field("counted", &FixedHolder::counted)
+                                                          .field("stepwise", &FixedHolder::stepwise);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, AnObjectsHeadCountsItsSavedEntries) {
+    FixedHolder h;
+    h.byValue = FixedLeaf{7, 99, "seven"};
+    auto leaf = std::make_shared<FixedLeaf>(FixedLeaf{-300, 5, "shared"});
+    h.shared = {leaf, std::make_shared<FixedLeaf>(), leaf};
+    h.sharedNothing = std::make_shared<NoEntries>();
+    h.counted.resize(3);
+    h.counted[1].dict["one"] = 1;
+    for (int i = 0; i < 40; ++i) h.counted[2].dict[std::to_string(i)] = i;
+    h.stepwise.first = 4;
+    h.stepwise.hidden = 8;
+    h.stepwise.later = {{"x", 1}, {"y", 2}};
+    const auto check = [](const char* what, const FixedHolder& object) {
+        SCOPED_TRACE(what);
+        const auto direct = SerializationHelper::encode(object);
+        EXPECT_TRUE(direct == referenceEncode(object));
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(object));
+    };
+    check("filled", h);
+    check("empty", FixedHolder{});
+    // The same graph changed: other dictionary sizes, another shared object met twice.
+    h.counted[2].dict.clear();
+    h.counted[0].dict["zero"] = 0;
+    h.stepwise.later.clear();
+    h.shared.push_back(h.shared[1]);
+    check("changed", h);
+    const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(h));
+    EXPECT_EQ(tree["e"][0][2]["e"].size(), 2u) << "the NoSave member is left out";
+    EXPECT_EQ(tree["e"][1][2][0]["e"].size(), 2u);
+    EXPECT_TRUE(tree["e"][1][2][0].contains("i")) << "a shared object's id";
+    EXPECT_EQ(tree["e"][2][2]["e"].size(), 0u);
+
+    // A copy of a table packs what the table packed, after the table is gone.
+    FixedLeaf sample{12, 1, "copied"};
+    std::vector<uint8_t> fromOriginal, fromCopy;
+    std::optional<MemberTable<FixedLeaf>> copy;
+    {
+        MemberTable<FixedLeaf> original("FixedLeaf");
+        original.field("a", &FixedLeaf::a).field("cache", &FixedLeaf::cache, MemberFlags::NoSave).field("b", &FixedLeaf::b);
+        {
+            PackWriter w(fromOriginal);
+            original.pack(w, sample, 0);
+        }
+        copy.emplace(original);
+    }
+    {
+        PackWriter w(fromCopy);
+        copy->pack(w, sample, 0);
+    }
+    EXPECT_TRUE(fromCopy == fromOriginal);
+    EXPECT_TRUE(fromCopy == referenceEncode(sample));
+}
+
+// Floats on both sides of the whole numbers written as they are (below 2^24, signed zeros)
+// and of those written through their text's double: each as its value form writes it.
+struct Singles {
+    float one = 0;
+    std::vector<float> many;
+    static const MemberTable<Singles>& members() {
+        static const MemberTable<Singles> table =
+            MemberTable<Singles>("Singles").field("one", &Singles::one).field("many", &Singles::many);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, EveryFloatWritesTheBytesOfItsValueForm) {
+    const float cases[] = {0.0f,         -0.0f,        1.0f,        -1.0f,       3.0f,         -7.0f,
+                           127.0f,       128.0f,       16777215.0f, -16777215.0f, 16777216.0f, -16777216.0f,
+                           16777218.0f,  2147483648.0f, -3e9f,      1e30f,       0.5f,         0.1f,
+                           -0.67f,       1.5f,         359.99997f,  1e-40f,      std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    Singles all;
+    for (float f : cases) {
+        SCOPED_TRACE(f);
+        Singles one;
+        one.one = f;
+        one.many = {f, -f};
+        EXPECT_TRUE(SerializationHelper::encode(one) == referenceEncode(one));
+        all.many.push_back(f);
+    }
+    EXPECT_TRUE(SerializationHelper::encode(all) == referenceEncode(all));
+    const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(all));
+    EXPECT_EQ(tree["e"][1][2][2], 1.0);
+    EXPECT_TRUE(std::signbit(tree["e"][1][2][1].get<double>())) << "a negative zero stays negative";
+}
+
 // A buffer kept from save to save is written over: longer or shorter old bytes, or none,
 // leave exactly the bytes of a fresh encode.
 TEST(SaveEncodingDirect, AnEncodeIntoAKeptBufferGivesTheBytesOfAFreshOne) {
@@ -745,16 +900,52 @@ TEST(SaveEncodingDirect, TheWrittenObjectsTableFindsWhatAPlainMapFinds) {
         }
         table.erase(&storage[1]);  // not there (or there): both agree after
         expected.erase(&storage[1]);
-        EXPECT_EQ(table.size(), expected.size());
-        for (size_t i = 0; i < storage.size(); ++i) {
+        // findOrAdd gives the id of a key there and adds one that is not.
+        for (size_t i = 0; i < storage.size(); i += 5) {
             const void* key = &storage[i];
             auto it = expected.find(key);
-            const int64_t* found = table.find(key);
+            const int64_t* found = table.findOrAdd(key, id);
             ASSERT_EQ(found != nullptr, it != expected.end()) << i;
             if (found) {
                 EXPECT_EQ(*found, it->second) << i;
+            } else {
+                expected[key] = id++;
             }
         }
+        auto agree = [&](member_detail::WrittenObjects& t) {
+            EXPECT_EQ(t.size(), expected.size());
+            for (size_t i = 0; i < storage.size(); ++i) {
+                const void* key = &storage[i];
+                auto it = expected.find(key);
+                const int64_t* found = t.find(key);
+                ASSERT_EQ(found != nullptr, it != expected.end()) << i;
+                if (found) {
+                    EXPECT_EQ(*found, it->second) << i;
+                }
+            }
+        };
+        agree(table);
+        // Its array handed to the next table comes empty, wherever keys were put, moved by
+        // removals or rehashed; and that table keeps working through its own removals.
+        member_detail::WrittenObjects next;
+        next.reserve(16);
+        next.adoptSlots(table.takeSlots());
+        expected.clear();
+        agree(next);
+        for (size_t i = 0; i < storage.size(); i += 3) {
+            const void* key = &storage[i];
+            ASSERT_EQ(next.findOrAdd(key, id), nullptr) << i;
+            expected[key] = id++;
+            if (i % 2) {
+                next.erase(key);
+                expected.erase(key);
+            }
+        }
+        agree(next);
+        member_detail::WrittenObjects third;
+        third.adoptSlots(next.takeSlots());
+        expected.clear();
+        agree(third);
     }
 }
 
