@@ -378,24 +378,15 @@ double Tweens::idleSeconds() {
         if (m.crossUnscaled < kNever) best = std::min(best, m.crossUnscaled / 1.0);
         from = unvisitedFrom(m.crossOrder);
     }
-    for (size_t i = from; i < m.running.size(); ++i) {
-        const Tween* t = m.running[i].get();
-        if (!t->isActive() || t->isNested()) continue;
-        double end = t->nextEndTime();
-        if (!(end < kNever)) continue;
-        double rate = t->timeScale_ * (t->ignoresTimeScale() ? 1.0 : scale);
-        double left = end - t->elapsed_;
-        if (left <= 0) return 0;
-        if (rate > 0) best = std::min(best, left / rate);
-    }
-    return best;
+    return leastTimeLeft(from, scale, best);
 }
 
-double Tweens::idleSecondsUncached() {
+double Tweens::idleSecondsUncached() { return leastTimeLeft(0, engine::Time::timeScale(), kNever); }
+
+double Tweens::leastTimeLeft(size_t from, float scale, double best) {
     auto& m = manager();
-    double best = kNever;
-    float scale = engine::Time::timeScale();
-    for (auto& t : m.running) {
+    for (size_t i = from; i < m.running.size(); ++i) {
+        const Tween* t = m.running[i].get();
         if (!t->isActive() || t->isNested()) continue;
         double end = t->nextEndTime();
         if (!(end < kNever)) continue;

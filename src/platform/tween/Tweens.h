@@ -69,6 +69,9 @@ private:
     static double nextDue();
     static void advanceTo(double fraction);
     static double idleSeconds();
+    // The least game time left to an end among the running tweens from the given place of
+    // the list on, no more than `best`; 0 when one is already due.
+    static double leastTimeLeft(size_t from, float scale, double best);
     // The frame's count and the tween's time per unit of frame fraction are read once a
     // pass (they hold for the whole frame), not once a tween.
     static double baseOf(Tween& t, int64_t frame);
