@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,19 +44,30 @@ public:
 
     // Appends the state as the library writes it.
     void appendText(std::string& out) const {
-        // Written in place, in room for the longest text (ten digits and a blank a word, then
-        // the position), and cut to its length: a battle writes this beside every save.
+        appendWordsText(out);
+        appendPositionText(out);
+    }
+    // The two parts of that text: the words, each followed by a blank, then the position.
+    void appendWordsText(std::string& out) const {
+        // Written in place, in room for the longest text (ten digits and a blank a word), and
+        // cut to its length: a battle writes this beside every save.
         const size_t at = out.size();
-        out.resize(at + kWords * 11 + 20);
+        out.resize(at + kWords * 11);
         char* p = out.data() + at;
         char* const last = out.data() + out.size();
         for (size_t i = 0; i < kWords; ++i) {
             p = std::to_chars(p, last, x_[i]).ptr;
             *p++ = ' ';
         }
-        p = std::to_chars(p, last, p_).ptr;
         out.resize(static_cast<size_t>(p - out.data()));
     }
+    void appendPositionText(std::string& out) const {
+        char digits[24];
+        out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, p_).ptr - digits));
+    }
+    // True when the words are those of `other` (positions aside).
+    bool sameWords(const uint32_t (&other)[kWords]) const { return std::memcmp(x_, other, sizeof x_) == 0; }
+    void copyWords(uint32_t (&to)[kWords]) const { std::memcpy(to, x_, sizeof x_); }
 
     // Reads a state from `text` where `at` stands (blanks before each number skipped), moving
     // `at` past it. Gives false, changing nothing, for anything but 624 words of 32 bits and a

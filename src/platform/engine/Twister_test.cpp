@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -103,4 +104,69 @@ TEST(TwisterTest, TheStreamsStateTextIsTheLibraryEnginesAndReplays) {
     EXPECT_FALSE(other.restore(saved + " 1"));
     EXPECT_FALSE(other.restore("mt19937x" + saved.substr(7)));
     EXPECT_FALSE(other.restore("mt19937 -3 " + libraryText(library)));
+}
+
+// The stream keeps the text of its generator's words for the next state while the words stay
+// the same: after every change of the generator (a draw that moves only the position, the one
+// that makes new words, a seed, a restore, a reset), the text is the library engine's.
+TEST(TwisterTest, TheStateTextFollowsEveryChangeOfTheGenerator) {
+    engine::RandomStream stream;
+    std::mt19937 library(12345);  // the stream's first seed
+    uint64_t draws = 0;
+    auto draw = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            std::uniform_int_distribution<int> d(0, 99);
+            ASSERT_EQ(stream.range(0, 100), d(library));
+            ++draws;
+        }
+    };
+    auto want = [&] { return "mt19937 " + std::to_string(draws) + " " + libraryText(library); };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    std::mt19937 other(77);
+    for (int i = 0; i < 1000; ++i) other();
+    const std::string otherText = "mt19937 5 " + libraryText(other);
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"one draw", [&] { draw(1); }},
+        {"nothing again", [] {}},
+        {"draws up to the new words", [&] { draw(623); }},
+        {"the draw that makes new words", [&] { draw(1); }},
+        {"a forced draw", [&] {
+             stream.script({3.0});
+             EXPECT_EQ(stream.range(0, 100), 3);
+             ++draws;
+         }},
+        {"a seed", [&] {
+             stream.seed(9);
+             library.seed(9);
+         }},
+        {"the same seed again after draws", [&] {
+             draw(5);
+             stream.seed(9);
+             library.seed(9);
+         }},
+        {"a restore", [&] {
+             ASSERT_TRUE(stream.restore(otherText));
+             library = other;
+             draws = 5;
+         }},
+        {"a reset", [&] {
+             stream.resetForTests(12345);
+             library.seed(12345);
+             draws = 0;
+         }},
+        {"a float draw", [&] {
+             (void)stream.value();
+             library();
+             ++draws;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_EQ(stream.state(), want()) << c.change;
+        EXPECT_EQ(stream.state(), want()) << c.change << ", asked twice";
+    }
 }
