@@ -596,7 +596,7 @@ TEST_P(SnapshotTest, ARebuiltSnapshotKeepsTheObjectsOfUnchangedCellsOnlyAndEachC
         std::vector<std::string> changed;  // the cells whose text changes
     };
     const Case cases[] = {
-        {"a die turns by the least step", false, [&] { nudge(fire); }, {"0|0"}},
+        {"a die turns by a hundredth of a degree", false, [&] { nudge(fire); }, {"0|0"}},
         {"a face changes in place", false, [&] { (*water->facesElement)[Dice::FaceName::Front] = Element(T::Fire); },
          {"0|2"}},
         {"a die gets a new face map of the same faces", false,

@@ -892,11 +892,12 @@ bool sameTree(const Value& a, const Value& b) {
     switch (a.type()) {
         case Value::value_t::null:
         case Value::value_t::discarded: return true;
-        case Value::value_t::boolean: return a.get<bool>() == b.get<bool>();
-        case Value::value_t::number_integer: return a.get<int64_t>() == b.get<int64_t>();
-        case Value::value_t::number_unsigned: return a.get<uint64_t>() == b.get<uint64_t>();
+        // Through references: the library's get converts through a check of every kind.
+        case Value::value_t::boolean: return a.get_ref<const bool&>() == b.get_ref<const bool&>();
+        case Value::value_t::number_integer: return a.get_ref<const int64_t&>() == b.get_ref<const int64_t&>();
+        case Value::value_t::number_unsigned: return a.get_ref<const uint64_t&>() == b.get_ref<const uint64_t&>();
         case Value::value_t::number_float:
-            return std::bit_cast<uint64_t>(a.get<double>()) == std::bit_cast<uint64_t>(b.get<double>());
+            return std::bit_cast<uint64_t>(a.get_ref<const double&>()) == std::bit_cast<uint64_t>(b.get_ref<const double&>());
         case Value::value_t::string: return a.get_ref<const Value::string_t&>() == b.get_ref<const Value::string_t&>();
         case Value::value_t::binary: return a.get_binary() == b.get_binary();
         case Value::value_t::array: {
