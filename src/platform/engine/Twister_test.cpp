@@ -170,3 +170,21 @@ TEST(TwisterTest, TheStateTextFollowsEveryChangeOfTheGenerator) {
         EXPECT_EQ(stream.state(), want()) << c.change << ", asked twice";
     }
 }
+
+// Every length of a word's digits and both sides of each power of ten, as the words of a state
+// read in and written out again.
+TEST(TwisterTest, EveryWordIsWrittenAsItsDecimalDigits) {
+    std::vector<uint32_t> edges = {0u, 1u, 9u, 10u, 99u, 100u, 4294967295u, 4294967294u, 4200000000u, 4199999999u};
+    for (uint64_t ten = 1000; ten <= 1000000000u; ten *= 10)
+        for (uint64_t v : {ten - 1, ten, ten + 1}) edges.push_back(static_cast<uint32_t>(v));
+    for (uint32_t head = 1; head <= 42; ++head)
+        for (uint32_t tail : {0u, 1u, 9999u, 10000u, 99999999u, 1234567u})
+            if (uint64_t v = uint64_t{head} * 100000000u + tail; v <= 0xffffffffu) edges.push_back(static_cast<uint32_t>(v));
+    std::string text;
+    for (size_t i = 0; i < Twister::kWords; ++i) text += std::to_string(edges[i % edges.size()]) + " ";
+    text += "17";
+    Twister rng;
+    size_t at = 0;
+    ASSERT_TRUE(rng.readText(text, at));
+    EXPECT_EQ(ourText(rng), text);
+}
