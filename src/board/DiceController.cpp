@@ -1336,16 +1336,56 @@ DiceController::SerializableGridInfoDict DiceController::buildGridInfoDict(bool 
             if (forNextRound && d->diceTopFaceElementType() == T::Chest) continue;
             if (zone.Contains(d->coordinate)) onCell[cellIndex(d->coordinate)] = d.get();  // the later of two
         }
+        // A cell that would be built as the last snapshot built it keeps that snapshot's object:
+        // a cell Free then and now, or the cell of a die unturned since and with the same faces
+        // as the object's copy (no code changes a snapshot's objects once made). A die's angles
+        // and its face copy were most of a build. An object stays at its own cell, so no two
+        // cells of a snapshot share one and a save writes each in full, as before.
+        const SnapshotCache& last = _snapshotCache;
+        std::vector<const SnapshotDie*> lastOnCell;
+        if (last.valid) {
+            lastOnCell.assign(onCell.size(), nullptr);
+            for (const SnapshotDie& was : last.dice)
+                if (!was.left && zone.Contains(was.cell)) lastOnCell[cellIndex(was.cell)] = &was;  // the later of two
+        }
+        auto kept = [&last](const std::string& key, const Dice* d,
+                            const SnapshotDie* was) -> std::shared_ptr<GridInfoForSerialization> {
+            auto it = last.cells.find(key);
+            if (it == last.cells.end() || !it->second) return nullptr;
+            const GridInfoForSerialization& o = *it->second;
+            if (!d) return o.state == Grid_State::Free && !o.faceElementDict && !was ? it->second : nullptr;
+            if (!was || o.state != Grid_State::Ready || !o.sv3) return nullptr;
+            const engine::Quaternion r = d->transform()->localRotation();
+            if (std::memcmp(&r, &was->rotation, sizeof r) != 0) return nullptr;
+            if (static_cast<bool>(d->facesElement) != static_cast<bool>(o.faceElementDict)) return nullptr;
+            if (d->facesElement) {
+                const Dice::FaceElementDict& now = *d->facesElement;
+                const Dice::FaceElementDict& then = *o.faceElementDict;
+                if (now.size() != then.size()) return nullptr;
+                for (auto a = now.begin(), b = then.begin(); a != now.end(); ++a, ++b)
+                    if (a->first != b->first || a->second.type() != b->second.type()) return nullptr;
+            }
+            return it->second;
+        };
         SerializableGridInfoDict out;
         for (int x = zone.xMin; x < zone.xMax(); ++x)
             for (int z = zone.zMin; z < zone.zMax(); ++z) {
                 const IntVector2 c(x, z);
                 if (!zone.Contains(c)) continue;
+                const size_t i = cellIndex(c);
+                const Dice* d = onCell[i];
+                std::string key = c.toKey();
+                if (last.valid) {
+                    if (auto same = kept(key, d, lastOnCell[i])) {
+                        out.emplace(std::move(key), std::move(same));
+                        continue;
+                    }
+                }
                 GridInfo g;
-                if (const Dice* d = onCell[cellIndex(c)])
+                if (d)
                     g.Ready(d->transform()->localRotation(),
                             d->facesElement ? std::make_shared<Dice::FaceElementDict>(*d->facesElement) : nullptr);
-                out.emplace(c.toKey(), g.toSerializableObj());
+                out.emplace(std::move(key), g.toSerializableObj());
             }
         return out;
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -483,7 +484,8 @@ protected:
             auto it = out.find(d->coordinate.toKey());
             if (it == out.end()) continue;
             GridInfo g;
-            g.Ready(d->transform()->localRotation(), std::make_shared<Dice::FaceElementDict>(*d->facesElement));
+            g.Ready(d->transform()->localRotation(),
+                    d->facesElement ? std::make_shared<Dice::FaceElementDict>(*d->facesElement) : nullptr);
             it->second = g.toSerializableObj();
         }
         return out;
@@ -549,6 +551,95 @@ TEST_P(SnapshotTest, AnUnchangedBoardGivesTheLastCellsAndEveryChangeOfTheBoardBu
         EXPECT_EQ(describe(snap), describe(expected(c.forNextRound))) << c.change;
         c.check(snap);
         before = describe(snap);
+    }
+}
+
+// One cell as exact text: its state, the bits of its three angles and its faces.
+static std::string exactCell(const GridInfoForSerialization& cell) {
+    std::string out = std::to_string(static_cast<int>(cell.state));
+    if (cell.sv3)
+        for (float f : {cell.sv3->eulerX, cell.sv3->eulerY, cell.sv3->eulerZ})
+            out += " " + std::to_string(std::bit_cast<uint32_t>(f));
+    if (cell.faceElementDict)
+        for (const auto& [face, e] : *cell.faceElementDict)
+            out += " " + std::to_string(static_cast<int>(face)) + "=" + std::to_string(static_cast<int>(e.type()));
+    else
+        out += " no faces";
+    return out;
+}
+
+// A snapshot built again after a change keeps the objects of the cells that change left alone:
+// every cell is still exactly what its definition gives, a cell whose text changed has a new
+// object, one whose text did not keeps its object, and no object stands at two cells (a save
+// would write the second as a reference).
+TEST_P(SnapshotTest, ARebuiltSnapshotKeepsTheObjectsOfUnchangedCellsOnlyAndEachCellIsItsDefinition) {
+    kit->init(3, 3, 3, 0, 0, {IntVector2(2, 1)});
+    ASSERT_TRUE(lay({{{0, 0}, T::Fire, T::Water, T::Wood},
+                     {{1, 1}, T::Chest},
+                     {{2, 2}, T::Thunder, T::Fire},
+                     {{0, 2}, T::Water, T::Heart, T::Wood}},
+                    false, {1, 1}));
+    Dice* fire = board()->getTakenDice({0, 0});
+    Dice* thunder = board()->getTakenDice({2, 2});
+    Dice* chest = board()->getTakenDice({1, 1});
+    Dice* water = board()->getTakenDice({0, 2});
+    ASSERT_TRUE(fire && thunder && chest && water);
+    // A turn of a hundredth of a degree: the angles' bits change, their whole degrees do not.
+    auto nudge = [](Dice* d) {
+        d->transform()->setLocalRotation(d->transform()->localRotation() *
+                                         engine::math::euler(engine::Vector3(0, 0.01f, 0)));
+    };
+    struct Case {
+        const char* change;
+        bool forNextRound;
+        std::function<void()> make;
+        std::vector<std::string> changed;  // the cells whose text changes
+    };
+    const Case cases[] = {
+        {"a die turns by a hundredth of a degree", false, [&] { nudge(fire); }, {"0|0"}},
+        {"a face changes in place", false, [&] { (*water->facesElement)[Dice::FaceName::Front] = Element(T::Fire); },
+         {"0|2"}},
+        {"a die gets a new face map of the same faces", false,
+         [&] { fire->facesElement = std::make_shared<Dice::FaceElementDict>(*fire->facesElement); }, {}},
+        {"a face map of one face less", false, [&] { water->facesElement->erase(Dice::FaceName::Right); }, {"0|2"}},
+        {"a die loses its face map", false, [&] { thunder->facesElement = nullptr; }, {"2|2"}},
+        {"two dice swap cells", false,
+         [&] {
+             fire->coordinate = IntVector2(0, 2);
+             water->coordinate = IntVector2(0, 0);
+         },
+         {"0|0", "0|2"}},
+        {"a die moves to a free cell", false, [&] { thunder->coordinate = IntVector2(1, 0); }, {"2|2", "1|0"}},
+        {"the next round's snapshot", true, [] {}, {"1|1"}},
+        {"the save's again", false, [] {}, {"1|1"}},
+        {"another die turns", false, [&] { nudge(chest); }, {"1|1"}},
+        {"a cell joins the zone", false, [&] { board()->activeZone_readyonly().disabledArea->clear(); }, {"2|1"}},
+        {"a die leaves the board", false, [&] { board()->destroyStart(water); }, {"0|0"}},
+    };
+    auto last = board()->getCurrentGridInfoDict(false);
+    for (const Case& c : cases) {
+        c.make();
+        const auto snap = board()->getCurrentGridInfoDict(c.forNextRound);
+        const auto want = expected(c.forNextRound);
+        ASSERT_EQ(snap.size(), want.size()) << c.change;
+        std::set<const GridInfoForSerialization*> objects;
+        for (const auto& [key, cell] : snap) {
+            ASSERT_TRUE(cell) << c.change << " " << key;
+            objects.insert(cell.get());
+            ASSERT_TRUE(want.count(key)) << c.change << " " << key;
+            EXPECT_EQ(exactCell(*cell), exactCell(*want.at(key))) << c.change << " " << key;
+            const bool listed = std::find(c.changed.begin(), c.changed.end(), key) != c.changed.end();
+            auto before = last.find(key);
+            if (before == last.end()) {
+                EXPECT_TRUE(listed) << c.change << ": a new cell " << key;
+                continue;
+            }
+            EXPECT_EQ(exactCell(*cell) != exactCell(*before->second), listed) << c.change << " " << key;
+            if (listed) EXPECT_NE(cell.get(), before->second.get()) << c.change << ": changed but kept " << key;
+            else EXPECT_EQ(cell.get(), before->second.get()) << c.change << ": unchanged but built again " << key;
+        }
+        EXPECT_EQ(objects.size(), snap.size()) << c.change << ": an object at two cells";
+        last = snap;
     }
 }
 

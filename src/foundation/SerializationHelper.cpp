@@ -882,10 +882,45 @@ bool plainJson(const Value& v, JsonText& out) {
 
 }  // namespace
 
-// The library's writer goes through a virtual call per character: the loose dictionaries of
-// a run state (skill parameters: whole numbers, rates and plain names) were a seventh of a
-// save.
-std::string_view member_detail::looseText(const Value& v) {
+namespace {
+
+// True when a and b have the same JSON text because they are the same tree: the same kind at
+// every node (the library's == holds 1 and 1.0 and 1u alike, whose texts differ), a float by
+// its bits (0.0 and -0.0 are written apart), objects with the same keys in the same order.
+bool sameTree(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Value::value_t::null:
+        case Value::value_t::discarded: return true;
+        // Through references: the library's get converts through a check of every kind.
+        case Value::value_t::boolean: return a.get_ref<const bool&>() == b.get_ref<const bool&>();
+        case Value::value_t::number_integer: return a.get_ref<const int64_t&>() == b.get_ref<const int64_t&>();
+        case Value::value_t::number_unsigned: return a.get_ref<const uint64_t&>() == b.get_ref<const uint64_t&>();
+        case Value::value_t::number_float:
+            return std::bit_cast<uint64_t>(a.get_ref<const double&>()) == std::bit_cast<uint64_t>(b.get_ref<const double&>());
+        case Value::value_t::string: return a.get_ref<const Value::string_t&>() == b.get_ref<const Value::string_t&>();
+        case Value::value_t::binary: return a.get_binary() == b.get_binary();
+        case Value::value_t::array: {
+            const auto& x = a.get_ref<const Value::array_t&>();
+            const auto& y = b.get_ref<const Value::array_t&>();
+            if (x.size() != y.size()) return false;
+            for (size_t i = 0; i < x.size(); ++i)
+                if (!sameTree(x[i], y[i])) return false;
+            return true;
+        }
+        case Value::value_t::object: {
+            const auto& x = a.get_ref<const Value::object_t&>();
+            const auto& y = b.get_ref<const Value::object_t&>();
+            if (x.size() != y.size()) return false;
+            for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+                if (i->first != j->first || !sameTree(i->second, j->second)) return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view writeLooseText(const Value& v) {
     thread_local std::vector<char> buffer;
     thread_local std::string escaped;
     JsonText out(buffer);
@@ -893,6 +928,32 @@ std::string_view member_detail::looseText(const Value& v) {
     // Text from a server reply need not be UTF-8: such bytes are saved as U+FFFD.
     escaped = v.dump(-1, ' ', false, Value::error_handler_t::replace);
     return escaped;
+}
+
+}  // namespace
+
+// The library's writer goes through a virtual call per character: the loose dictionaries of
+// a run state (skill parameters: whole numbers, rates and plain names) were a seventh of a
+// save. They all but never change from save to save, so the text last written for a value at
+// its address is kept with a copy of the value, and given again while the value is still the
+// same tree as its copy (comparing is a few times cheaper than writing the rates' digits). A
+// value at an address used again is compared like any other.
+std::string_view member_detail::looseText(const Value& v) {
+    struct Kept {
+        Value copy;
+        std::string text;
+    };
+    thread_local std::unordered_map<const Value*, Kept> kept;
+    auto it = kept.find(&v);
+    if (it != kept.end() && sameTree(v, it->second.copy)) return it->second.text;
+    const std::string_view text = writeLooseText(v);
+    if (it == kept.end()) {
+        if (kept.size() >= 4096) kept.clear();  // bounded: the dictionaries of a few run states
+        it = kept.emplace(&v, Kept{}).first;
+    }
+    it->second.copy = v;
+    it->second.text.assign(text.data(), text.size());
+    return it->second.text;
 }
 
 namespace serialization_detail {

@@ -382,3 +382,57 @@ TEST(SaveIdentity, CloneCopiesTheGraphWithItsOwnSharing) {
 }
 
 }  // namespace
+
+// The text of a loose dictionary is kept by the value's address with a copy of the value: after
+// every change made in place, the text is the library's text of what the value now holds,
+// including changes that the library's == does not see (1 and 1.0, 0.0 and -0.0).
+TEST(LooseText, AValueChangedInPlaceGetsTheTextOfWhatItHoldsNow) {
+    auto form = [](const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); };
+    Value v = Value::parse(R"({"rate":0.25,"count":3,"name":"fire","on":true,"list":[1,2.5,null],"inner":{"a":0.0}})");
+    Value other = Value::parse(R"({"rate":0.25})");
+    struct Case {
+        const char* change;
+        std::function<void(Value&)> make;
+    };
+    const Case cases[] = {
+        {"nothing", [](Value&) {}},
+        {"a rate", [](Value& x) { x["rate"] = 0.5; }},
+        {"a rate by its last bit", [](Value& x) { x["rate"] = std::nextafter(0.5, 1.0); }},
+        {"a whole number to its float", [](Value& x) { x["count"] = 3.0; }},
+        {"a float back to its whole number", [](Value& x) { x["count"] = 3; }},
+        {"a signed number to unsigned", [](Value& x) { x["count"] = 4u; }},
+        {"zero to negative zero", [](Value& x) { x["inner"]["a"] = -0.0; }},
+        {"a name", [](Value& x) { x["name"] = "wood"; }},
+        {"a name to one to escape", [](Value& x) { x["name"] = "a\"b\n"; }},
+        {"a flag", [](Value& x) { x["on"] = false; }},
+        {"a flag to null", [](Value& x) { x["on"] = nullptr; }},
+        {"a list item", [](Value& x) { x["list"][2] = 7; }},
+        {"a list grows", [](Value& x) { x["list"].push_back("more"); }},
+        {"a key added", [](Value& x) { x["added"] = 1; }},
+        {"two keys in another order", [](Value& x) {
+             Value y = Value::object();
+             for (auto it = x.begin(); it != x.end(); ++it)
+                 if (it.key() != "rate") y[it.key()] = it.value();
+             y["rate"] = x["rate"];
+             x = y;
+         }},
+        {"a nested object emptied", [](Value& x) { x["inner"] = Value::object(); }},
+        {"a whole other kind", [](Value& x) { x = Value::array({1, 2}); }},
+        {"a null", [](Value& x) { x = Value(); }},
+    };
+    for (const Case& c : cases) {
+        c.make(v);
+        EXPECT_EQ(std::string(member_detail::looseText(v)), form(v)) << c.change;
+        // Another value between two texts of the first keeps each its own.
+        EXPECT_EQ(std::string(member_detail::looseText(other)), form(other)) << c.change;
+        EXPECT_EQ(std::string(member_detail::looseText(v)), form(v)) << c.change << ", again";
+    }
+    // A value freed and another made at its address is written from what it holds.
+    for (int i = 0; i < 3; ++i) {
+        auto held = std::make_unique<Value>(Value::parse(R"({"n":1})"));
+        (void)member_detail::looseText(*held);
+        held.reset();
+        auto next = std::make_unique<Value>(Value::parse(i == 1 ? R"({"n":1.0})" : R"({"n":2})"));
+        EXPECT_EQ(std::string(member_detail::looseText(*next)), form(*next)) << i;
+    }
+}

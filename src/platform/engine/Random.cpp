@@ -37,6 +37,11 @@ struct RandomStream::Impl {
     Twister rng{12345};
     std::deque<double> forced;
     uint64_t drawCount = 0;
+    // The text of the generator's words as state() last wrote it, with the words it was written
+    // from: the words change only once in 624 draws (the position moves in between), and a
+    // battle writes the state beside every save. Given again only while the words are the same.
+    std::string wordsText;  // empty: none kept
+    uint32_t textWords[Twister::kWords];
 
     bool takeForced(double& out) {
         ++drawCount;
@@ -103,9 +108,18 @@ uint64_t RandomStream::draws() const {
 
 std::string RandomStream::state() const {
     std::lock_guard<DrawLock> lock(impl_->mutex);
-    std::string out = "mt19937 " + std::to_string(impl_->drawCount) + ' ';
-    out.reserve(out.size() + Twister::kWords * 11 + 4);
-    impl_->rng.appendText(out);
+    Impl& m = *impl_;
+    if (m.wordsText.empty() || !m.rng.sameWords(m.textWords)) {
+        m.wordsText.clear();
+        m.rng.appendWordsText(m.wordsText);
+        m.rng.copyWords(m.textWords);
+    }
+    char count[24];
+    const size_t n = static_cast<size_t>(std::to_chars(count, count + sizeof count, m.drawCount).ptr - count);
+    std::string out;
+    out.reserve(8 + n + 1 + m.wordsText.size() + 4);
+    out.append("mt19937 ").append(count, n).append(1, ' ').append(m.wordsText);
+    m.rng.appendPositionText(out);
     return out;
 }
 
@@ -170,7 +184,11 @@ void Random::clearScript() { rules().clearScript(); }
 uint64_t Random::draws() { return rules().draws(); }
 
 std::string Random::saveState() {
-    return "rules " + rules().state() + "\npresentation " + presentation().state() + "\n";
+    const std::string r = rules().state(), p = presentation().state();
+    std::string out;
+    out.reserve(r.size() + p.size() + 21);
+    out.append("rules ").append(r).append("\npresentation ").append(p).append(1, '\n');
+    return out;
 }
 
 bool Random::restoreState(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,19 +44,53 @@ public:
 
     // Appends the state as the library writes it.
     void appendText(std::string& out) const {
-        // Written in place, in room for the longest text (ten digits and a blank a word, then
-        // the position), and cut to its length: a battle writes this beside every save.
+        appendWordsText(out);
+        appendPositionText(out);
+    }
+    // The two parts of that text: the words, each followed by a blank, then the position.
+    void appendWordsText(std::string& out) const {
+        // Written in place, in room for the longest text (ten digits and a blank a word), and
+        // cut to its length: a battle writes this beside every save.
         const size_t at = out.size();
-        out.resize(at + kWords * 11 + 20);
+        out.resize(at + kWords * 11);
         char* p = out.data() + at;
         char* const last = out.data() + out.size();
         for (size_t i = 0; i < kWords; ++i) {
-            p = std::to_chars(p, last, x_[i]).ptr;
+            p = putWord(p, last, x_[i]);
             *p++ = ' ';
         }
-        p = std::to_chars(p, last, p_).ptr;
         out.resize(static_cast<size_t>(p - out.data()));
     }
+    // A word's decimal digits. All but about one word in forty is at least 10^8: its first one
+    // or two digits, then its last eight by pairs, without finding its length digit by digit.
+    static char* putWord(char* p, char* last, uint32_t n) {
+        if (n < 100000000u) return std::to_chars(p, last, n).ptr;
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        const uint32_t head = n / 100000000u;  // 1..42
+        uint32_t tail = n % 100000000u;
+        if (head >= 10) {
+            std::memcpy(p, kPairs + 2 * head, 2);
+            p += 2;
+        } else {
+            *p++ = static_cast<char>('0' + head);
+        }
+        const uint32_t high = tail / 10000u, low = tail % 10000u;
+        std::memcpy(p, kPairs + 2 * (high / 100u), 2);
+        std::memcpy(p + 2, kPairs + 2 * (high % 100u), 2);
+        std::memcpy(p + 4, kPairs + 2 * (low / 100u), 2);
+        std::memcpy(p + 6, kPairs + 2 * (low % 100u), 2);
+        return p + 8;
+    }
+    void appendPositionText(std::string& out) const {
+        char digits[24];
+        out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, p_).ptr - digits));
+    }
+    // True when the words are those of `other` (positions aside).
+    bool sameWords(const uint32_t (&other)[kWords]) const { return std::memcmp(x_, other, sizeof x_) == 0; }
+    void copyWords(uint32_t (&to)[kWords]) const { std::memcpy(to, x_, sizeof x_); }
 
     // Reads a state from `text` where `at` stands (blanks before each number skipped), moving
     // `at` past it. Gives false, changing nothing, for anything but 624 words of 32 bits and a

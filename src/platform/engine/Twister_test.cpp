@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -103,4 +104,87 @@ TEST(TwisterTest, TheStreamsStateTextIsTheLibraryEnginesAndReplays) {
     EXPECT_FALSE(other.restore(saved + " 1"));
     EXPECT_FALSE(other.restore("mt19937x" + saved.substr(7)));
     EXPECT_FALSE(other.restore("mt19937 -3 " + libraryText(library)));
+}
+
+// The stream keeps the text of its generator's words for the next state while the words stay
+// the same: after every change of the generator (a draw that moves only the position, the one
+// that makes new words, a seed, a restore, a reset), the text is the library engine's.
+TEST(TwisterTest, TheStateTextFollowsEveryChangeOfTheGenerator) {
+    engine::RandomStream stream;
+    std::mt19937 library(12345);  // the stream's first seed
+    uint64_t draws = 0;
+    auto draw = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            std::uniform_int_distribution<int> d(0, 99);
+            ASSERT_EQ(stream.range(0, 100), d(library));
+            ++draws;
+        }
+    };
+    auto want = [&] { return "mt19937 " + std::to_string(draws) + " " + libraryText(library); };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    std::mt19937 other(77);
+    for (int i = 0; i < 1000; ++i) other();
+    const std::string otherText = "mt19937 5 " + libraryText(other);
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"one draw", [&] { draw(1); }},
+        {"nothing again", [] {}},
+        {"draws up to the new words", [&] { draw(623); }},
+        {"the draw that makes new words", [&] { draw(1); }},
+        {"a forced draw", [&] {
+             stream.script({3.0});
+             EXPECT_EQ(stream.range(0, 100), 3);
+             ++draws;
+         }},
+        {"a seed", [&] {
+             stream.seed(9);
+             library.seed(9);
+         }},
+        {"the same seed again after draws", [&] {
+             draw(5);
+             stream.seed(9);
+             library.seed(9);
+         }},
+        {"a restore", [&] {
+             ASSERT_TRUE(stream.restore(otherText));
+             library = other;
+             draws = 5;
+         }},
+        {"a reset", [&] {
+             stream.resetForTests(12345);
+             library.seed(12345);
+             draws = 0;
+         }},
+        {"a float draw", [&] {
+             (void)stream.value();
+             library();
+             ++draws;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_EQ(stream.state(), want()) << c.change;
+        EXPECT_EQ(stream.state(), want()) << c.change << ", asked twice";
+    }
+}
+
+// Every length of a word's digits and both sides of each power of ten, as the words of a state
+// read in and written out again.
+TEST(TwisterTest, EveryWordIsWrittenAsItsDecimalDigits) {
+    std::vector<uint32_t> edges = {0u, 1u, 9u, 10u, 99u, 100u, 4294967295u, 4294967294u, 4200000000u, 4199999999u};
+    for (uint64_t ten = 1000; ten <= 1000000000u; ten *= 10)
+        for (uint64_t v : {ten - 1, ten, ten + 1}) edges.push_back(static_cast<uint32_t>(v));
+    for (uint32_t head = 1; head <= 42; ++head)
+        for (uint32_t tail : {0u, 1u, 9999u, 10000u, 99999999u, 1234567u})
+            if (uint64_t v = uint64_t{head} * 100000000u + tail; v <= 0xffffffffu) edges.push_back(static_cast<uint32_t>(v));
+    std::string text;
+    for (size_t i = 0; i < Twister::kWords; ++i) text += std::to_string(edges[i % edges.size()]) + " ";
+    text += "17";
+    Twister rng;
+    size_t at = 0;
+    ASSERT_TRUE(rng.readText(text, at));
+    EXPECT_EQ(ourText(rng), text);
 }
