@@ -7,6 +7,7 @@
 #include "battle/cutscene/FXLManager.h"
 #include "board/BoardObjects.h"
 #include "board/Destroying_DiceState.h"
+#include "board/DiceTweens.h"
 #include "board/Falling_DiceState.h"
 #include "board/Moving_DiceState.h"
 #include "board/Shaking_DiceState.h"
@@ -431,8 +432,7 @@ void Dice::doSink(float duration) {
 }
 
 void Dice::doFloat(float duration) {
-    tween::localMoveY(transform(), 0, duration);
-    tween::scale(transform(), c_diceDefaultScale, duration);
+    diceTweens::rise(transform(), 0, c_diceDefaultScale, duration);
     forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::white(), duration); });
 }
 
