@@ -18,6 +18,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tweens.h"
 #include "platform/tween/Shortcuts.h"
 
 using engine::Quaternion;
@@ -90,6 +92,53 @@ engine::Routine chestCloseRoutine(engine::Ref<Dice> dice) {
     if (!m) co_return;
     engine::Routine fading = waitTween(tween::fade(m, 0, 0.5f));
     co_await std::move(fading);
+}
+
+// Dice sinking or rising together tween the materials they share, all at one moment. Colour
+// tweens of one material with one end and length, started at one moment before a pass has
+// reached any of them and with no other tween of the material listed between them, write
+// the same value at every step (each starts from where the one before left the material,
+// which a tween at its start leaves where it is) and end together: the first stands for the
+// rest. Kept only for the moment they were started at.
+struct SharedColour {
+    const engine::Material* material;
+    engine::Color end;
+    float duration;
+    std::weak_ptr<tween::Tween> tween;
+};
+struct SharedColours {
+    int64_t frame = -1;
+    double fraction = -1;
+    std::vector<SharedColour> list;
+};
+SharedColours& sharedColours() {
+    static SharedColours s;
+    return s;
+}
+
+void colourWithOthers(const engine::MaterialPtr& m, const engine::Color& end, float duration) {
+    auto& shared = sharedColours();
+    const int64_t frame = engine::Time::frameCount();
+    const double fraction = engine::Engine::frameFraction();
+    if (shared.frame != frame || shared.fraction != fraction) {
+        shared.list.clear();
+        shared.frame = frame;
+        shared.fraction = fraction;
+    }
+    SharedColour* entry = nullptr;
+    for (auto& c : shared.list)
+        if (c.material == m.get()) entry = &c;
+    if (entry && entry->end == end && entry->duration == duration) {
+        if (tween::TweenPtr kept = entry->tween.lock(); kept && kept->isActive() && !kept->hasStarted()) {
+            const std::vector<tween::TweenPtr> onIt = tween::Tweens::find(tween::TweenId(m.get()));
+            if (!onIt.empty() && onIt.back() == kept) return;
+        }
+    }
+    tween::TweenPtr t = tween::color(m, end, duration);
+    if (entry)
+        *entry = SharedColour{m.get(), end, duration, t};
+    else
+        shared.list.push_back(SharedColour{m.get(), end, duration, t});
 }
 
 }  // namespace
@@ -428,12 +477,12 @@ void Dice::doSink(float duration) {
             BoardObjects::despawn(BoardObjects::InGame, pivotRef.get());
         });
     }
-    forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::grey(), 0.3f * duration); });
+    forEachUsedMaterial([&](const engine::MaterialPtr& m) { colourWithOthers(m, engine::colors::grey(), 0.3f * duration); });
 }
 
 void Dice::doFloat(float duration) {
     diceTweens::rise(transform(), 0, c_diceDefaultScale, duration);
-    forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::white(), duration); });
+    forEachUsedMaterial([&](const engine::MaterialPtr& m) { colourWithOthers(m, engine::colors::white(), duration); });
 }
 
 engine::Routine Dice::doChestOpenAnimation() { return chestOpenRoutine(engine::Ref<Dice>(this)); }
