@@ -149,6 +149,18 @@ const std::map<Dice::FaceName, int>& Dice::c_materialsToFaceName() {
     return table;
 }
 
+namespace {
+// c_materialsToFaceName as a table by face, for the look's six lookups.
+size_t slotOfFace(Dice::FaceName face) {
+    static const std::array<size_t, 6> slots = [] {
+        std::array<size_t, 6> out{};
+        for (const auto& [f, slot] : Dice::c_materialsToFaceName()) out[static_cast<size_t>(f)] = static_cast<size_t>(slot);
+        return out;
+    }();
+    return slots[static_cast<size_t>(face)];
+}
+}  // namespace
+
 DiceState* Dice::standingState() {
     static Standing_DiceState s;
     return &s;
@@ -220,7 +232,8 @@ void Dice::setDiceAppearance(const FaceElementDict& faceMap, bool isVirtual, flo
     applyFaceLook(up->second, front->second, right->second, isVirtual, alpha);
 }
 
-const engine::MaterialPtr& Dice::materialFor(Element::Type type, int set) const {
+// Inline: a look asks it eleven times (only this file does).
+inline const engine::MaterialPtr& Dice::materialFor(Element::Type type, int set) const {
     static const engine::MaterialPtr kNone;
     switch (type) {
         case Element::Type::Fire: return set == 1 ? Fire_Virtual_Material : set == 2 ? Fire_Multi_Material : FireMaterial;
@@ -288,7 +301,7 @@ void Dice::applyFaceLook(const Element& upArg, const Element& frontArg, const El
             DebugHelper::LogError("Dice.setDiceAppearance: no material for a face of " + gameObject()->name());
             continue;
         }
-        wanted[static_cast<size_t>(c_materialsToFaceName().at(face))] = &m;
+        wanted[slotOfFace(face)] = &m;
         _usingMaterialList.push_back(m);
     }
     if (!renderer) return;
