@@ -7,6 +7,7 @@
 #include "battle/cutscene/FXLManager.h"
 #include "board/BoardObjects.h"
 #include "board/Destroying_DiceState.h"
+#include "board/DiceTweens.h"
 #include "board/Falling_DiceState.h"
 #include "board/Moving_DiceState.h"
 #include "board/Shaking_DiceState.h"
@@ -17,6 +18,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tweens.h"
 #include "platform/tween/Shortcuts.h"
 
 using engine::Quaternion;
@@ -91,6 +94,53 @@ engine::Routine chestCloseRoutine(engine::Ref<Dice> dice) {
     co_await std::move(fading);
 }
 
+// Dice sinking or rising together tween the materials they share, all at one moment. Colour
+// tweens of one material with one end and length, started at one moment before a pass has
+// reached any of them and with no other tween of the material listed between them, write
+// the same value at every step (each starts from where the one before left the material,
+// which a tween at its start leaves where it is) and end together: the first stands for the
+// rest. Kept only for the moment they were started at.
+struct SharedColour {
+    const engine::Material* material;
+    engine::Color end;
+    float duration;
+    std::weak_ptr<tween::Tween> tween;
+};
+struct SharedColours {
+    int64_t frame = -1;
+    double fraction = -1;
+    std::vector<SharedColour> list;
+};
+SharedColours& sharedColours() {
+    static SharedColours s;
+    return s;
+}
+
+void colourWithOthers(const engine::MaterialPtr& m, const engine::Color& end, float duration) {
+    auto& shared = sharedColours();
+    const int64_t frame = engine::Time::frameCount();
+    const double fraction = engine::Engine::frameFraction();
+    if (shared.frame != frame || shared.fraction != fraction) {
+        shared.list.clear();
+        shared.frame = frame;
+        shared.fraction = fraction;
+    }
+    SharedColour* entry = nullptr;
+    for (auto& c : shared.list)
+        if (c.material == m.get()) entry = &c;
+    if (entry && entry->end == end && entry->duration == duration) {
+        if (tween::TweenPtr kept = entry->tween.lock(); kept && kept->isActive() && !kept->hasStarted()) {
+            const std::vector<tween::TweenPtr> onIt = tween::Tweens::find(tween::TweenId(m.get()));
+            if (!onIt.empty() && onIt.back() == kept) return;
+        }
+    }
+    tween::TweenPtr t = tween::color(m, end, duration);
+    if (entry)
+        *entry = SharedColour{m.get(), end, duration, t};
+    else
+        shared.list.push_back(SharedColour{m.get(), end, duration, t});
+}
+
 }  // namespace
 
 const std::map<Dice::FaceName, int>& Dice::c_materialsToFaceName() {
@@ -98,6 +148,18 @@ const std::map<Dice::FaceName, int>& Dice::c_materialsToFaceName() {
                                                   {FaceName::Down, 0},  {FaceName::Left, 3}, {FaceName::Right, 5}};
     return table;
 }
+
+namespace {
+// c_materialsToFaceName as a table by face, for the look's six lookups.
+size_t slotOfFace(Dice::FaceName face) {
+    static const std::array<size_t, 6> slots = [] {
+        std::array<size_t, 6> out{};
+        for (const auto& [f, slot] : Dice::c_materialsToFaceName()) out[static_cast<size_t>(f)] = static_cast<size_t>(slot);
+        return out;
+    }();
+    return slots[static_cast<size_t>(face)];
+}
+}  // namespace
 
 DiceState* Dice::standingState() {
     static Standing_DiceState s;
@@ -170,7 +232,8 @@ void Dice::setDiceAppearance(const FaceElementDict& faceMap, bool isVirtual, flo
     applyFaceLook(up->second, front->second, right->second, isVirtual, alpha);
 }
 
-const engine::MaterialPtr& Dice::materialFor(Element::Type type, int set) const {
+// Inline: a look asks it eleven times (only this file does).
+inline const engine::MaterialPtr& Dice::materialFor(Element::Type type, int set) const {
     static const engine::MaterialPtr kNone;
     switch (type) {
         case Element::Type::Fire: return set == 1 ? Fire_Virtual_Material : set == 2 ? Fire_Multi_Material : FireMaterial;
@@ -238,7 +301,7 @@ void Dice::applyFaceLook(const Element& upArg, const Element& frontArg, const El
             DebugHelper::LogError("Dice.setDiceAppearance: no material for a face of " + gameObject()->name());
             continue;
         }
-        wanted[static_cast<size_t>(c_materialsToFaceName().at(face))] = &m;
+        wanted[slotOfFace(face)] = &m;
         _usingMaterialList.push_back(m);
     }
     if (!renderer) return;
@@ -427,13 +490,12 @@ void Dice::doSink(float duration) {
             BoardObjects::despawn(BoardObjects::InGame, pivotRef.get());
         });
     }
-    forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::grey(), 0.3f * duration); });
+    forEachUsedMaterial([&](const engine::MaterialPtr& m) { colourWithOthers(m, engine::colors::grey(), 0.3f * duration); });
 }
 
 void Dice::doFloat(float duration) {
-    tween::localMoveY(transform(), 0, duration);
-    tween::scale(transform(), c_diceDefaultScale, duration);
-    forEachUsedMaterial([&](const engine::MaterialPtr& m) { tween::color(m, engine::colors::white(), duration); });
+    diceTweens::rise(transform(), 0, c_diceDefaultScale, duration);
+    forEachUsedMaterial([&](const engine::MaterialPtr& m) { colourWithOthers(m, engine::colors::white(), duration); });
 }
 
 engine::Routine Dice::doChestOpenAnimation() { return chestOpenRoutine(engine::Ref<Dice>(this)); }

@@ -15,6 +15,7 @@
 #include "battle/skills/InGameGlobalSkillEffectData.h"
 #include "battle/view/UIController.h"
 #include "board/BoardObjects.h"
+#include "board/DiceTweens.h"
 #include "board/Shaking_DiceState.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/QB_Setting.h"
@@ -323,14 +324,33 @@ void DiceController::init(const ZoneLayout& zoneData, const DicesParamDict& dice
     startPulse(0.5f);
 }
 
+namespace {
+// The pulse whose completion is asking for the next one, while it does.
+const tween::Tween*& endingPulse() {
+    static const tween::Tween* ending = nullptr;
+    return ending;
+}
+}  // namespace
+
 void DiceController::startPulse(float duration) {
+    const tween::Tween* ending = std::exchange(endingPulse(), nullptr);
     engine::Transform* t = oscillatingTransform(oscillatingObj);
     if (!t) return;
-    tween::killTweens(t);
+    // Only the pulse tweens this object. A pulse whose completion asks for the next one
+    // leaves when the completion returns, as a kill now would take it: the search for it
+    // is left out. Any other running pulse is stopped here.
+    const bool fromItsEnd = ending && ending->isActive() && ending->isComplete() && ending->target() == tween::TweenId(t);
+    if (!fromItsEnd) tween::killTweens(t);
     t->setLocalScale(engine::Vector3(1));
     engine::Ref<DiceController> self(this);
-    tween::punchScale(t, engine::Vector3(-0.1f), duration, 1, 1)->setId(t)->onComplete([self] {
-        if (self) self->onOscillatingCycleComplete();
+    auto pulse = diceTweens::punch(t, diceTweens::Punched::LocalScale, engine::Vector3(-0.1f), duration, 1, 1);
+    pulse->onComplete([self, own = static_cast<const tween::Tween*>(pulse.get())] {
+        if (!self) return;
+        struct Ending {
+            explicit Ending(const tween::Tween* t) { endingPulse() = t; }
+            ~Ending() { endingPulse() = nullptr; }
+        } ending(own);
+        self->onOscillatingCycleComplete();
     });
 }
 

@@ -447,6 +447,31 @@ TEST_P(RefillTest, ThePulseQuickensAsTheTurnTimerRunsOut) {
     ASSERT_TRUE(stepUntil([&] { return std::abs(durationNow() - 0.1) < 1e-6; }, 100, 0.01f));
 }
 
+// The pulse asks for its next cycle from its own end, with the cycle's length read from the
+// timer then: one pulse tween on the object after every frame, each cycle starting as the
+// last ends and as long as the timer left said at that moment.
+TEST_P(RefillTest, EachPulseCycleStartsWhereTheLastEndsAndIsTheObjectsOnlyTween) {
+    kit->init(3, 3, 0);
+    auto* pulse = board()->oscillatingObj->transform();
+    kit->ui->resetTimer();
+    kit->ui->startTimer(4.0f, nullptr);
+    std::vector<double> lengths;
+    const tween::Tween* last = nullptr;
+    for (int frame = 0; frame < 500; ++frame) {
+        step(1, 0.01f);
+        auto tweens = tween::Tweens::find(pulse);
+        ASSERT_EQ(tweens.size(), 1u) << "frame " << frame;
+        if (tweens.front().get() != last) {
+            last = tweens.front().get();
+            lengths.push_back(tweens.front()->duration());
+        }
+    }
+    ASSERT_GE(lengths.size(), 10u);
+    // Each cycle is shorter than the one before as the 4 s timer runs out, down to 0.1 s.
+    for (size_t i = 1; i < lengths.size(); ++i) EXPECT_LE(lengths[i], lengths[i - 1] + 1e-6) << i;
+    EXPECT_NEAR(lengths.back(), 0.1, 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUIControllers, RefillTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
                          boardui::nameOf);
 

@@ -26,6 +26,8 @@ const GridInfo* cellAt(DiceController* dc, IntVector2 cell) {
 }
 
 constexpr Direction::Side kHelperSides[] = {Direction::front, Direction::back, Direction::left, Direction::right};
+// Their steps, in that order (the auto plan walks them around every cell it reads).
+const IntVector2 kHelperSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 
 // Calls f with the die of each neighbouring cell inside the zone (front, back, left,
 // right), building no list: the auto player asks this around every die of the board.
@@ -389,8 +391,8 @@ public:
     }
     template <typename F>
     void forEachNeighbour(IntVector2 c, F&& f) const {
-        for (Direction::Side side : kHelperSides)
-            if (const Cell* n = at(c + Direction::vectorOf(side))) f(*n);
+        for (const IntVector2& step : kHelperSteps)
+            if (const Cell* n = at(c + step)) f(*n);
     }
     bool hasFreeNeighbour(IntVector2 c) const {
         bool any = false;
@@ -435,8 +437,8 @@ public:
             Expansion record;
             record.cell = cell;
             record.depth = depth;
-            for (Direction::Side side : kHelperSides) {
-                const IntVector2 n = cell + Direction::vectorOf(side);
+            for (const IntVector2& step : kHelperSteps) {
+                const IntVector2 n = cell + step;
                 const Cell* c = at(n);
                 if (!c || !c->free) continue;
                 queue_.push_back({n, depth + 1});
@@ -449,8 +451,8 @@ public:
         // partner of the mover asks it.
         firstNext_.assign(cells_.size(), -1);
         for (size_t i = 0; i < records_.size(); ++i)
-            for (Direction::Side side : kHelperSides) {
-                const IntVector2 n = records_[i].cell + Direction::vectorOf(side);
+            for (const IntVector2& step : kHelperSteps) {
+                const IntVector2 n = records_[i].cell + step;
                 if (!at(n)) continue;
                 int& first = firstNext_[index(n.x - zone_.xMin, n.z - zone_.zMin)];
                 if (first < 0) first = static_cast<int>(i);
@@ -522,7 +524,9 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
                plan.hasFreeNeighbour(d->coordinate);
     };
 
-    std::vector<engine::Ref<Dice>> candidates;
+    // Plain pointers, read as a handle would read them when drawn (a die destroyed before the
+    // plan reads as none).
+    std::vector<Dice*> candidates;
     if (!movingStarted) {
         for (const auto& entry : dc->activeDices_readyonly())
             if (usable(dicePtr(entry))) candidates.emplace_back(dicePtr(entry));
@@ -567,9 +571,9 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     while (!candidates.empty()) {
         int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
                             static_cast<int>(candidates.size()) - 1);
-        Dice* drawn = candidates[at].get();
+        Dice* drawn = candidates[at];
         candidates.erase(candidates.begin() + at);
-        if (!drawn) continue;
+        if (!drawn || !static_cast<const engine::Object*>(drawn)->isAlive()) continue;
         // A die already next to its own element stays; the last usable pick is moved.
         if (!plan.hasNeighbourTop(drawn->coordinate, plan.topOf(drawn), true)) pass.diceToMove = engine::Ref<Dice>(drawn);
         Dice* mover = pass.diceToMove.get();

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "board/BoardObjects.h"
 #include "board/BoardTestKit_test.h"
+#include "board/DiceTweens.h"
 #include "board/Falling_DiceState.h"
 #include "board/Shaking_DiceState.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Shortcuts.h"
 #include "EngineFixture.h"
 
 namespace {
@@ -261,6 +267,103 @@ TEST_F(DiceStateTest, ARoutineStopsWithItsDieAndNeverCallsBack) {
     d->gameObject()->setActive(false);
     step(20, 0.01f);
     EXPECT_FALSE(done);
+}
+
+// The board's own tweens against the shortcuts they stand for, on two transforms that start
+// alike: the same values after every frame (bit for bit), through frames of several lengths
+// and frames of no time, and the same moment of completion. A punch of other swings and
+// elasticities is in the table too, so a curve that only fits the board's two punches fails.
+TEST_F(DiceStateTest, TheBoardsOwnTweensWriteWhatTheShortcutsWriteFrameForFrame) {
+    using engine::Vector3;
+    using Make = std::function<tween::TweenPtr(engine::Transform*)>;
+    struct Case {
+        const char* name;
+        Make shortcut, own;
+    };
+    const Vector3 hop = engine::math::up() * 0.5f;
+    const std::vector<Case> cases = {
+        {"the pulse", [](engine::Transform* t) { return tween::punchScale(t, Vector3(-0.1f), 0.37f, 1, 1); },
+         [](engine::Transform* t) {
+             return diceTweens::punch(t, diceTweens::Punched::LocalScale, Vector3(-0.1f), 0.37f, 1, 1);
+         }},
+        {"the shake's hop", [hop](engine::Transform* t) { return tween::punchPosition(t, hop, 0.3f, 1, 1); },
+         [hop](engine::Transform* t) {
+             return diceTweens::punch(t, diceTweens::Punched::LocalPosition, hop, 0.3f, 1, 1);
+         }},
+        {"three swings, elasticity 0.4",
+         [](engine::Transform* t) { return tween::punchPosition(t, {0.3f, -0.2f, 0.7f}, 0.5f, 3, 0.4f); },
+         [](engine::Transform* t) {
+             return diceTweens::punch(t, diceTweens::Punched::LocalPosition, {0.3f, -0.2f, 0.7f}, 0.5f, 3, 0.4f);
+         }},
+        {"vibrato 0, elasticity past 1",
+         [](engine::Transform* t) { return tween::punchScale(t, {0.2f, 0.5f, -0.3f}, 0.25f, 0, 1.5f); },
+         [](engine::Transform* t) {
+             return diceTweens::punch(t, diceTweens::Punched::LocalScale, {0.2f, 0.5f, -0.3f}, 0.25f, 0, 1.5f);
+         }},
+        {"the rise",
+         [](engine::Transform* t) {
+             auto first = tween::localMoveY(t, 0, 0.5f);
+             tween::scale(t, 2.5f, 0.5f);
+             return first;
+         },
+         [](engine::Transform* t) { return diceTweens::rise(t, 0, 2.5f, 0.5f); }},
+        {"a rise to another height and scale",
+         [](engine::Transform* t) {
+             auto first = tween::localMoveY(t, 1.3f, 0.21f);
+             tween::scale(t, 0.8f, 0.21f);
+             return first;
+         },
+         [](engine::Transform* t) { return diceTweens::rise(t, 1.3f, 0.8f, 0.21f); }},
+    };
+    const float frames[] = {1.0f / 60, 0, 0.013f, 0.021f, 0, 0.008f, 1.0f / 30, 0.017f, 0.09f, 0.011f};
+    auto same = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Transform* a = engine::GameObject::create("shortcut")->transform();
+        engine::Transform* b = engine::GameObject::create("own")->transform();
+        for (engine::Transform* t : {a, b}) {
+            t->setLocalPosition({0.25f, -0.99f, 3});
+            t->setLocalScale(Vector3(1.7f));
+        }
+        double endA = -1, endB = -1;
+        c.shortcut(a)->onComplete([&] { endA = engine::Time::time(); });
+        c.own(b)->onComplete([&] { endB = engine::Time::time(); });
+        EXPECT_TRUE(tween::Tweens::isTweening(b));
+        int frame = 0;
+        for (; frame < 200 && (endA < 0 || endB < 0); ++frame) {
+            step(1, frames[frame % std::size(frames)]);
+            ASSERT_TRUE(same(a->localPosition(), b->localPosition())) << "frame " << frame;
+            ASSERT_TRUE(same(a->localScale(), b->localScale())) << "frame " << frame;
+        }
+        EXPECT_GE(frame, 8);
+        EXPECT_GE(endA, 0);
+        EXPECT_EQ(endA, endB);
+        EXPECT_FALSE(tween::Tweens::isTweening(b));
+    }
+}
+
+// Stopped by their transform as the shortcuts' tweens are: a kill by target, a destroyed
+// target (silently, no completion).
+TEST_F(DiceStateTest, TheBoardsOwnTweensAreFoundAndStoppedByTheirTransform) {
+    engine::Transform* t = engine::GameObject::create("own")->transform();
+    bool ended = false;
+    diceTweens::punch(t, diceTweens::Punched::LocalScale, engine::Vector3(0.2f), 0.3f, 1, 1)->onComplete([&] {
+        ended = true;
+    });
+    diceTweens::rise(t, 2, 2, 0.3f);
+    EXPECT_EQ(tween::Tweens::find(t).size(), 2u);
+    EXPECT_EQ(tween::killTweens(t), 2);
+    step(30, 0.02f);
+    EXPECT_FALSE(ended);
+    engine::Transform* gone = engine::GameObject::create("gone")->transform();
+    diceTweens::punch(gone, diceTweens::Punched::LocalPosition, engine::Vector3(1), 0.3f, 1, 1)->onComplete([&] {
+        ended = true;
+    });
+    step(2, 0.02f);
+    engine::destroy(gone->gameObject());
+    step(30, 0.02f);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(tween::Tweens::activeCount(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <algorithm>
 #include <set>
@@ -12,6 +13,7 @@
 #include "platform/engine/Layers.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Random.h"
+#include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
 #include "EngineFixture.h"
 
@@ -402,6 +404,77 @@ TEST_F(DiceTest, SinkingAndFloatingTweenEachMaterialOfTheLookOnce) {
             step(30, 0.02f);
         }
         engine::destroy(d->gameObject());
+    }
+}
+
+// Dice that sink or rise together share one colour tween per material where the tweens they
+// would each start write the same values; any change of what makes them alike (a pass that
+// reached the first, another end or length, a tween of the material between them, a later
+// frame, the first one gone) starts a tween of its own. Each case plays its steps on the dice
+// and, beside them, the per-die tweens on a second set of materials: the colours agree bit for
+// bit after every frame.
+TEST_F(DiceTest, DiceSinkingOrRisingTogetherShareAColourTweenWhereTheirsWouldWriteTheSame) {
+    boardtest::DiceMaterials ref;
+    enum class Act { Sink, SinkShorter, Rise, FrameOfNoTime, Frame, Fade, KillColours };
+    struct Case {
+        const char* name;
+        std::vector<Act> acts;  // each sink or rise takes the next die
+        size_t tweensOnTheMaterial;
+    };
+    const std::vector<Case> cases = {
+        {"two sink together", {Act::Sink, Act::Sink}, 1},
+        {"three rise together", {Act::Rise, Act::Rise, Act::Rise}, 1},
+        {"after a frame of no time", {Act::Sink, Act::FrameOfNoTime, Act::Sink}, 2},
+        {"on the next frame", {Act::Sink, Act::Frame, Act::Sink}, 2},
+        {"a sink and a rise", {Act::Sink, Act::Rise, Act::Rise}, 2},
+        {"another length", {Act::Sink, Act::SinkShorter}, 2},
+        {"a fade between", {Act::Sink, Act::Fade, Act::Sink}, 3},
+        {"the first one killed", {Act::Sink, Act::KillColours, Act::Sink}, 1},
+    };
+    const engine::MaterialPtr& own = m.plain[0];
+    const engine::MaterialPtr& theirs = ref.plain[0];
+    auto same = [](const engine::Color& a, const engine::Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const float frames[] = {0.013f, 0, 1.0f / 60, 0.021f, 0.04f, 0, 0.007f};
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own->setColor({0.9f, 0.8f, 0.7f, 1});
+        theirs->setColor({0.9f, 0.8f, 0.7f, 1});
+        for (const Act a : c.acts) {
+            switch (a) {
+                case Act::Sink:
+                case Act::SinkShorter:
+                case Act::Rise: {
+                    Dice* d = standingDie(x++, 0, boardtest::faces(T::Fire, T::Fire, T::Fire));
+                    theirs->setColor(own->color());  // a new die's look writes its materials
+                    const float length = a == Act::SinkShorter ? 0.4f : 0.5f;
+                    if (a == Act::Rise) {
+                        d->doFloat(length);
+                        tween::color(theirs, engine::colors::white(), length);
+                    } else {
+                        d->doSink(length);
+                        tween::color(theirs, engine::colors::grey(), 0.3f * length);
+                    }
+                    break;
+                }
+                case Act::FrameOfNoTime: step(1, 0); break;
+                case Act::Frame: step(1, 0.02f); break;
+                case Act::Fade:
+                    tween::fade(own, 0.3f, 0.1f);
+                    tween::fade(theirs, 0.3f, 0.1f);
+                    break;
+                case Act::KillColours:
+                    tween::Tweens::kill(tween::TweenId(own.get()));
+                    tween::Tweens::kill(tween::TweenId(theirs.get()));
+                    break;
+            }
+        }
+        EXPECT_EQ(tween::Tweens::find(tween::TweenId(own.get())).size(), c.tweensOnTheMaterial);
+        for (int i = 0; i < 60; ++i) {
+            step(1, frames[i % std::size(frames)]);
+            ASSERT_TRUE(same(own->color(), theirs->color())) << "frame " << i;
+        }
+        EXPECT_TRUE(tween::Tweens::find(tween::TweenId(own.get())).empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "board/Shaking_DiceState.h"
 
 #include "board/Dice.h"
+#include "board/DiceTweens.h"
 #include "platform/tween/Shortcuts.h"
 
 engine::Ref<engine::Transform> Shaking_DiceState::oscillatingObj;
@@ -12,7 +13,7 @@ void Shaking_DiceState::enterState(Dice* dice) {
     pivot->transform()->setParent(t->parent(), true);
     t->setParent(pivot->transform(), true);
     pivot->getOrAddComponent<LocalScaleBinding>()->source = oscillatingObj;
-    tween::punchPosition(pivot->transform(), engine::math::up() * 0.5f, 0.3f, 1, 1);
+    diceTweens::punch(pivot->transform(), diceTweens::Punched::LocalPosition, engine::math::up() * 0.5f, 0.3f, 1, 1);
 }
 
 void Shaking_DiceState::leaveState(Dice* dice, DiceState* nextState) {
