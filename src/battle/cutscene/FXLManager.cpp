@@ -1,7 +1,7 @@
 #include "battle/cutscene/FXLManager.h"
 
+#include <map>
 #include <set>
-#include <unordered_map>
 
 #include "battle/view/PresentationPace.h"
 #include "foundation/AssetBundleManager.h"
@@ -84,7 +84,7 @@ namespace {
 // the same registry lives.
 struct FoundTemplates {
     engine::Ref<TemplateGManager> registry;
-    std::unordered_map<std::string, std::shared_ptr<engine::PoolTemplate>> byId;
+    std::map<std::string, std::shared_ptr<engine::PoolTemplate>, std::less<>> byId;  // a few dozen ids
 };
 
 FoundTemplates& foundTemplates(TemplateGManager* registry) {
@@ -171,7 +171,13 @@ void FXLManager::init() {
     duration_ = ps_head_ ? ps_head_->duration : 0;
 }
 
-void FXLManager::start() { init(); }
+void FXLManager::start() {
+    init();
+    // Before its first update: an effect placed in a scene by hand (or in another pool's
+    // object) is known at once, so that a looping one is not looked at every frame it plays.
+    // A pool's instance is marked spawned before its first frame.
+    if (!cameFromPool()) notFromPool_ = true;
+}
 void FXLManager::onSpawned() {
     notFromPool_ = false;  // a pool's spawn: asked again once its play is over
     resumeUpdates();

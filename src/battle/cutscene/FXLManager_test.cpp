@@ -221,14 +221,39 @@ TEST_F(FXLManagerTest, AnIdsTemplateAndTheEffectsPoolAreThoseOfTheRunningRegistr
             EXPECT_FALSE(fx->gameObject()->activeSelf()) << run;
         }
     }
-    // An effect placed by hand is not taken by the pools of a later run either.
-    GameObject* placed = engine::Templates::instantiate("Template_GFX_0031", parent->transform());
-    ASSERT_NE(placed, nullptr);
-    placed->getComponent<FXLManager>()->playFX(FXLManager::PlayType::Default, nullptr);
+    // A pool's instance sent back before its first frame and switched on by hand is not the
+    // pool's while it plays; once the pool hands it out again it goes back when over.
+    FXLManager* early = FXLManager::playGFX("GFX0031", parent, -1);
+    ASSERT_NE(early, nullptr);
+    early->despanwnFXImmediately();
+    early->gameObject()->setActive(true);
+    early->playFX(FXLManager::PlayType::Default, nullptr);
     step(240, 1.0f / 60);
-    EXPECT_TRUE(placed->isAlive());
-    EXPECT_TRUE(placed->activeSelf());
-    EXPECT_EQ(placed->transform()->parent(), parent->transform());
+    EXPECT_TRUE(early->gameObject()->activeSelf()) << "not the pool's to take";
+    early->gameObject()->setActive(false);
+    FXLManager* handedOut = FXLManager::playGFX("GFX0031", parent, -1);
+    ASSERT_EQ(handedOut, early);
+    step(240, 1.0f / 60);
+    EXPECT_FALSE(fxPool()->isSpawned(handedOut->transform()));
+    EXPECT_FALSE(handedOut->gameObject()->activeSelf()) << "back to the pool when over";
+
+    // An effect placed by hand is not taken by the pools of a later run either; a looping one
+    // plays on.
+    for (auto type : {FXLManager::PlayType::Default, FXLManager::PlayType::Loop}) {
+        GameObject* placed = engine::Templates::instantiate("Template_GFX_0031", parent->transform());
+        ASSERT_NE(placed, nullptr);
+        auto* fx = placed->getComponent<FXLManager>();
+        fx->playFX(type, nullptr);
+        step(240, 1.0f / 60);
+        EXPECT_TRUE(placed->isAlive());
+        EXPECT_TRUE(placed->activeSelf());
+        EXPECT_EQ(placed->transform()->parent(), parent->transform());
+        EXPECT_EQ(fx->ps_head()->isPlaying(), type == FXLManager::PlayType::Loop);
+        fx->stopAndDespawnFX();
+        step(60, 1.0f / 60);
+        EXPECT_TRUE(placed->isAlive());
+        EXPECT_TRUE(placed->activeSelf()) << "a stopped effect placed by hand stays";
+    }
 }
 
 TEST_F(FXLManagerTest, RelativeSortingOrderIsMeasuredFromTheFirstSeenOrders) {
