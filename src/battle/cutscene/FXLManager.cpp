@@ -1,5 +1,6 @@
 #include "battle/cutscene/FXLManager.h"
 
+#include <map>
 #include <set>
 
 #include "battle/view/PresentationPace.h"
@@ -76,9 +77,33 @@ std::string FXLManager::assetKeyOf(const std::string& fxId) {
 void FXLManager::registerApplicationShader(const std::string& shaderName) { shaders().insert(shaderName); }
 bool FXLManager::hasApplicationShader(const std::string& shaderName) { return shaders().count(shaderName) != 0; }
 
+namespace {
+
+// The templates found in the registry, by effect id. The registry only ever adds a name, so
+// a template found there stays the name's for the registry's life: the list is kept while
+// the same registry lives.
+struct FoundTemplates {
+    engine::Ref<TemplateGManager> registry;
+    std::map<std::string, std::shared_ptr<engine::PoolTemplate>, std::less<>> byId;  // a few dozen ids
+};
+
+FoundTemplates& foundTemplates(TemplateGManager* registry) {
+    static FoundTemplates found;
+    if (found.registry.get() != registry) {
+        found.byId.clear();
+        found.registry = engine::Ref<TemplateGManager>(registry);
+    }
+    return found;
+}
+
+}  // namespace
+
 std::shared_ptr<engine::PoolTemplate> FXLManager::templateOf(const std::string& fxId) {
-    const std::string templateName = templateNameOf(fxId);
     TemplateGManager* registry = TemplateGManager::GetInstance();
+    FoundTemplates* found = registry ? &foundTemplates(registry) : nullptr;
+    if (found)
+        if (auto it = found->byId.find(fxId); it != found->byId.end()) return it->second;
+    const std::string templateName = templateNameOf(fxId);
     std::shared_ptr<engine::PoolTemplate> tpl;
     if (registry) tpl = registry->getTemplate<engine::PoolTemplate>(templateName);
     if (!tpl && engine::Templates::has(templateName)) {
@@ -95,6 +120,8 @@ std::shared_ptr<engine::PoolTemplate> FXLManager::templateOf(const std::string& 
             }
         }
     }
+    // Kept only when it is what the registry holds under the name (it may have kept another).
+    if (tpl && found && registry->getTemplate<engine::PoolTemplate>(templateName) == tpl) found->byId.emplace(fxId, tpl);
     return tpl;
 }
 
@@ -144,7 +171,13 @@ void FXLManager::init() {
     duration_ = ps_head_ ? ps_head_->duration : 0;
 }
 
-void FXLManager::start() { init(); }
+void FXLManager::start() {
+    init();
+    // Before its first update: an effect placed in a scene by hand (or in another pool's
+    // object) is known at once, so that a looping one is not looked at every frame it plays.
+    // A pool's instance is marked spawned before its first frame.
+    if (!cameFromPool()) notFromPool_ = true;
+}
 void FXLManager::onSpawned() {
     notFromPool_ = false;  // a pool's spawn: asked again once its play is over
     resumeUpdates();
@@ -185,8 +218,15 @@ engine::Routine FXLManager::waitForEnd(float seconds) {
 }
 
 bool FXLManager::cameFromPool() const {
-    engine::ObjectPool* pool = engine::ObjectPool::find(PoolHelper::poolName(PoolHelper::PoolType::FX));
-    return pool && pool->isSpawned(transform());
+    // A pool goes only when the pools are dropped, which moves their generation on.
+    static engine::ObjectPool* known = nullptr;
+    static uint64_t knownGeneration = 0;
+    const uint64_t generation = engine::ObjectPool::generation();
+    if (!known || knownGeneration != generation) {
+        known = engine::ObjectPool::find(PoolHelper::poolName(PoolHelper::PoolType::FX));
+        knownGeneration = generation;
+    }
+    return known && known->isSpawned(transform());
 }
 
 void FXLManager::update() {

@@ -9,6 +9,7 @@
 #include "foundation/QB_Setting.h"
 #include "foundation/TemplateGManager.h"
 #include "platform/engine/Assets.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/ParticleSystemRenderer.h"
 #include "platform/engine/Templates.h"
@@ -190,6 +191,69 @@ TEST_F(FXLManagerTest, AnEffectPlacedByHandStaysOnceOverWhileThePoolsOnesGoBackE
     EXPECT_EQ(fxPool()->instanceCount("Template_GFX_0008"), 1);
     EXPECT_TRUE(placed->isAlive());
     EXPECT_EQ(placed->transform()->parent(), parent->transform());
+}
+
+// The template found for an id and the pool an effect is checked against are those of the
+// registry and the pools of the moment: a new registry, new pools or a template registered
+// after a miss are seen.
+TEST_F(FXLManagerTest, AnIdsTemplateAndTheEffectsPoolAreThoseOfTheRunningRegistryAndPools) {
+    GameObject* parent = GameObject::create("parent");
+    EXPECT_EQ(FXLManager::templateOf("GFX0031"), nullptr);
+    registerEffect("Template_GFX_0031", 0.5f, false);  // after a miss
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0) {
+            // A new registry and new pools, as from one battle's run to the next; the name
+            // comes back with another length.
+            engine::Engine::resetForTests();
+            parent = GameObject::create("parent");
+            registerEffect("Template_GFX_0031", 0.5f + static_cast<float>(run), false);
+        }
+        auto tpl = FXLManager::templateOf("GFX0031");
+        ASSERT_NE(tpl, nullptr) << run;
+        EXPECT_EQ(tpl, TemplateGManager::GetInstance()->getTemplate<engine::PoolTemplate>("Template_GFX_0031")) << run;
+        for (int again = 0; again < 2; ++again) {
+            FXLManager* fx = FXLManager::playGFX("GFX0031", parent, -1);
+            ASSERT_NE(fx, nullptr) << run;
+            EXPECT_FLOAT_EQ(fx->duration(), 0.5f + static_cast<float>(run));
+            ASSERT_TRUE(fxPool()->isSpawned(fx->transform())) << run;
+            step(static_cast<int>(60 * (1.0f + static_cast<float>(run))), 1.0f / 60);  // past its end
+            EXPECT_FALSE(fxPool()->isSpawned(fx->transform())) << run << " back to the pool of this run";
+            EXPECT_FALSE(fx->gameObject()->activeSelf()) << run;
+        }
+    }
+    // A pool's instance sent back before its first frame and switched on by hand is not the
+    // pool's while it plays; once the pool hands it out again it goes back when over.
+    FXLManager* early = FXLManager::playGFX("GFX0031", parent, -1);
+    ASSERT_NE(early, nullptr);
+    early->despanwnFXImmediately();
+    early->gameObject()->setActive(true);
+    early->playFX(FXLManager::PlayType::Default, nullptr);
+    step(240, 1.0f / 60);
+    EXPECT_TRUE(early->gameObject()->activeSelf()) << "not the pool's to take";
+    early->gameObject()->setActive(false);
+    FXLManager* handedOut = FXLManager::playGFX("GFX0031", parent, -1);
+    ASSERT_EQ(handedOut, early);
+    step(240, 1.0f / 60);
+    EXPECT_FALSE(fxPool()->isSpawned(handedOut->transform()));
+    EXPECT_FALSE(handedOut->gameObject()->activeSelf()) << "back to the pool when over";
+
+    // An effect placed by hand is not taken by the pools of a later run either; a looping one
+    // plays on.
+    for (auto type : {FXLManager::PlayType::Default, FXLManager::PlayType::Loop}) {
+        GameObject* placed = engine::Templates::instantiate("Template_GFX_0031", parent->transform());
+        ASSERT_NE(placed, nullptr);
+        auto* fx = placed->getComponent<FXLManager>();
+        fx->playFX(type, nullptr);
+        step(240, 1.0f / 60);
+        EXPECT_TRUE(placed->isAlive());
+        EXPECT_TRUE(placed->activeSelf());
+        EXPECT_EQ(placed->transform()->parent(), parent->transform());
+        EXPECT_EQ(fx->ps_head()->isPlaying(), type == FXLManager::PlayType::Loop);
+        fx->stopAndDespawnFX();
+        step(60, 1.0f / 60);
+        EXPECT_TRUE(placed->isAlive());
+        EXPECT_TRUE(placed->activeSelf()) << "a stopped effect placed by hand stays";
+    }
 }
 
 TEST_F(FXLManagerTest, RelativeSortingOrderIsMeasuredFromTheFirstSeenOrders) {

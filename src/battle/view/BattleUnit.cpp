@@ -14,6 +14,7 @@
 #include "foundation/QB_Setting.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Random.h"
 #include "platform/gui/UIFollowTarget.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -199,6 +200,13 @@ engine::Routine BattleUnit::damagedRoutine(engine::Ref<BattleUnit> self, std::sh
 void BattleUnit::createDamageLabel(int damageValue, std::optional<Element> damageElement, bool isCritical,
                                    bool isBreak) {
     if (!_2dTrans || !damageHudTextTemplate) return;
+    if (PresentationPace::instant()) {
+        // At the instant pace a label pops, rises and goes back to the pool inside this call,
+        // so it is never drawn. Only its one draw of the presentation stream (the pop's jitter)
+        // is made, so that later presentation draws fall as they would.
+        engine::Random::presentation().range(-20, 20);
+        return;
+    }
     engine::Transform* label = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, damageHudTextTemplate, _2dTrans.get());
     if (!label) return;
     label->setLocalPosition(Vector3(0, getSkeletonObjSize().height / 2, 0));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BattleBuilder.h"
+#include "battle/view/PresentationPace.h"
 #include "battle/view/ViewTestKit.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
@@ -242,6 +243,40 @@ TEST_F(BattleUnitTest, CriticalBreakOnAnEnemyPopsTiltsAndRisesHigh) {
     EXPECT_NEAR(label->damageLabel->transform()->localPosition().y, 30 + 200 * f, 0.05);
     step(6, 0.01f);
     EXPECT_FALSE(PoolHelper::pool(PoolHelper::PoolType::UI)->isSpawned(label->transform()));
+}
+
+// At the instant pace a hit's number would pop, rise and go back to the pool inside the hit:
+// none is shown, and the presentation stream moves on as far as a shown number moves it.
+TEST_F(BattleUnitTest, AtTheInstantPaceAHitShowsNoNumberAndDrawsThePresentationStreamAsAShownOne) {
+    struct Case {
+        bool critical, isBreak;
+        std::optional<Element> element;
+    };
+    for (const Case c : {Case{false, false, std::nullopt}, Case{true, true, Element(Element::Type::Fire)},
+                         Case{false, false, Element(Element::Type::Fire)}, Case{true, false, Element(Element::Type::Wood)}}) {
+        int next[2] = {0, 0};
+        for (bool instant : {false, true}) {
+            auto e = makeEnemy(100, 1);
+            e->element = Element(Element::Type::Water);
+            Enemy* v = spawnEnemy(e);
+            engine::Random::presentation().seed(41);
+            const int spawned = PoolHelper::pool(PoolHelper::PoolType::UI)->spawnedCount(hudTpl->name());
+            {
+                PresentationPace::Scope pace(instant);
+                v->createDamageLabel(-12, c.element, c.critical, c.isBreak);
+            }
+            if (instant) {
+                EXPECT_TRUE(labelsUnder(v->_2dTrans.get()).empty()) << c.critical << c.isBreak;
+                EXPECT_EQ(PoolHelper::pool(PoolHelper::PoolType::UI)->spawnedCount(hudTpl->name()), spawned);
+            } else {
+                EXPECT_EQ(labelsUnder(v->_2dTrans.get()).size(), 1u);
+                step(170, 0.01f);  // its whole life
+                EXPECT_TRUE(labelsUnder(v->_2dTrans.get()).empty());
+            }
+            next[instant] = engine::Random::presentation().range(0, 1 << 30);
+        }
+        EXPECT_EQ(next[1], next[0]) << c.critical << c.isBreak;
+    }
 }
 
 TEST_F(BattleUnitTest, BrokenNonCriticalHitPopsSmallerWithoutTiltAndRisesLow) {

@@ -13,6 +13,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
+#include "ui/WidgetHelper.h"
 
 using engine::Vector3;
 
@@ -227,6 +228,10 @@ void ComboCounterNode::reset() {
     if (diceSpriteContainer) {
         std::vector<engine::Transform*> rest = diceSpriteContainer->children();
         for (engine::Transform* d : rest) {
+            // A burst or a face turn still running would write over the reset die later.
+            tween::Tweens::kill(tween::TweenId(d));
+            for (gui::UIWidget* w : {widgetOf(d), childWidget(d, 0), childWidget(d, 1)})
+                if (w) tween::Tweens::kill(tween::TweenId(w));
             plainLook(d);
             d->gameObject()->setActive(false);
         }
@@ -258,9 +263,42 @@ void ComboCounter::insertComboCounterNode(int blockSize, int numOfMultiElementDi
     startRoutine(doInsertComboCounterNode(insertToSlot, blockSize, numOfMultiElementDices));
 }
 
+engine::Transform* ComboCounter::takeEntry() {
+    // Only entries built here are kept: another template's objects may hear the pool's notices.
+    if (comboCounterNodeTemplate) return PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, comboCounterNodeTemplate, transform());
+    while (!_hiddenEntries.empty()) {
+        engine::Ref<ComboCounterNode> node = _hiddenEntries.back();
+        _hiddenEntries.pop_back();
+        if (!node || node->transform()->parent() != transform() || node->gameObject()->activeSelf()) continue;
+        // As the pool hands an entry over: the column's last child, at rest, on its layer.
+        engine::Transform* t = node->transform();
+        t->setAsLastSibling();
+        t->setLocalPosition({0, 0, 0});
+        t->setLocalRotation(engine::Quaternion(1, 0, 0, 0));
+        t->setLocalScale({1, 1, 1});
+        if (t->gameObject()->layer() != gameObject()->layer()) WidgetHelper::setLayerRecursively(t, gameObject()->layer());
+        t->gameObject()->setActive(true);
+        return t;
+    }
+    return PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, ComboCounterNode::defaultTemplate(), transform());
+}
+
+void ComboCounter::putAway(ComboCounterNode* node) {
+    if (!node) return;
+    if (comboCounterNodeTemplate) {
+        PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->transform());
+        return;
+    }
+    for (const auto& hidden : _hiddenEntries)
+        if (hidden.get() == node) return;  // already put away
+    // What the pool's despawn does to an entry: its reset, then hidden.
+    node->onDespawned();
+    node->gameObject()->setActive(false);
+    _hiddenEntries.emplace_back(node);
+}
+
 engine::Routine ComboCounter::doInsertComboCounterNode(int insertToSlot, int blockSize, int numOfMultiElementDices) {
-    auto tpl = comboCounterNodeTemplate ? comboCounterNodeTemplate : ComboCounterNode::defaultTemplate();
-    engine::Transform* t = PoolHelper::QuickSpawn(PoolHelper::PoolType::UI, tpl, transform());
+    engine::Transform* t = takeEntry();
     ComboCounterNode* raw = t ? t->gameObject()->getComponent<ComboCounterNode>() : nullptr;
     if (!raw) co_return;
     engine::Ref<ComboCounterNode> node(raw);
@@ -293,11 +331,11 @@ engine::Routine ComboCounter::doInsertComboCounterNode(int insertToSlot, int blo
     same->changeRandomDiceToMultiElementDice();
     node->destroy();
     co_await engine::WaitForSeconds(0.3f);
-    if (node) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, node->transform());
+    if (node) putAway(node.get());
 }
 
 void ComboCounter::resetCounter() {
     for (const auto& e : _comboCounterNodeList)
-        if (e) PoolHelper::QuickDespawn(PoolHelper::PoolType::UI, e->transform());
+        if (e) putAway(e.get());
     _comboCounterNodeList.clear();
 }

@@ -71,5 +71,12 @@ public:
     const std::vector<engine::Ref<ComboCounterNode>>& entries() const { return _comboCounterNodeList; }
 
 private:
+    // An entry of the column's own template comes from its hidden entries first, else the
+    // pool; one leaving the column is reset and hidden under it for the next. Moving a whole
+    // entry out to the pool and back in would tell each of its objects twice per combo.
+    engine::Transform* takeEntry();
+    void putAway(ComboCounterNode* node);
+
     std::vector<engine::Ref<ComboCounterNode>> _comboCounterNodeList;
+    std::vector<engine::Ref<ComboCounterNode>> _hiddenEntries;
 };

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "EngineFixture.h"
 #include "board/ComboBlock.h"
+#include "platform/engine/PoolTemplate.h"
+#include "platform/engine/Random.h"
 #include "platform/gui/UIWidget.h"
 
 using engine::Vector3;
@@ -204,6 +208,30 @@ TEST_F(ComboCounterTest, AReusedEntryShowsOnlyItsOwnBlockInPlainDiceItKeptFromEa
     }
 }
 
+// An entry reset while its dice still burst or turn their faces: nothing of that carries
+// over to its next block.
+TEST_F(ComboCounterTest, AnEntryResetMidBurstOrMidTurnShowsItsNextBlockPlain) {
+    for (bool burst : {true, false}) {
+        auto* node = ComboCounterNode::build();
+        node->init(4, burst ? 0 : 4, true, false);
+        if (burst) {
+            run(0.2f);
+            node->destroy();
+        }
+        run(0.05f);  // the burst (0.3 s) or the face turn (0.1 s) under way
+        node->reset();
+        run(0.5f);
+        node->init(4, 0, true, false);
+        for (const auto& d : node->allShowingDice()) {
+            EXPECT_FLOAT_EQ(d->gameObject()->getComponent<gui::UIWidget>()->alpha(), 1.0f) << burst;
+            EXPECT_EQ(d->localScale(), Vector3(1, 1, 1)) << burst;
+            EXPECT_TRUE(d->getChild(0)->gameObject()->activeSelf()) << burst;
+            EXPECT_FLOAT_EQ(d->getChild(0)->gameObject()->getComponent<gui::UIWidget>()->alpha(), 1.0f) << burst;
+            EXPECT_FALSE(d->getChild(1)->gameObject()->activeSelf()) << burst;
+        }
+    }
+}
+
 TEST_F(ComboCounterTest, ResetCounterEmptiesTheColumn) {
     clear(3);
     clear(4);
@@ -216,6 +244,97 @@ TEST_F(ComboCounterTest, ResetCounterEmptiesTheColumn) {
     ASSERT_EQ(column->entries().size(), 1u);
     EXPECT_EQ(column->entries()[0]->totalBlockCount(), 1);
     EXPECT_EQ(column->entries()[0]->allShowingDice().size(), 3u);
+}
+
+// A column keeps the entries that leave it, hidden, and hands them out again. A column whose
+// entries all go through the pool (an entry template of its own, built the same way) is shown
+// the same combos, resets and layer changes: what each column shows must be the same at every
+// step, and the first column must have reused its entries.
+TEST_F(ComboCounterTest, AnEntryKeptByTheColumnComesBackAsThePoolWouldHandItOut) {
+    ComboCounter* pooled = engine::GameObject::create("PooledComboContainer")->addComponent<ComboCounter>();
+    pooled->comboCounterNodeTemplate = engine::PoolTemplate::fromFactory(
+        "PooledComboCounterNode", [](engine::Transform* parent) { return ComboCounterNode::build(parent)->gameObject(); });
+    pooled->init();
+    // Every shown object under the column, in order: name, pose, layer, alpha and depth.
+    std::function<void(engine::Transform*, std::string&)> describe = [&](engine::Transform* t, std::string& out) {
+        if (!t->gameObject()->activeSelf()) return;
+        const Vector3 p = t->localPosition(), s = t->localScale();
+        const auto r = t->localRotation();
+        out += t->name() + " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + " " +
+               std::to_string(s.x) + "," + std::to_string(s.y) + " " + std::to_string(r.w) + "," +
+               std::to_string(r.z) + " L" + std::to_string(t->gameObject()->layer());
+        if (auto* w = t->gameObject()->getComponent<gui::UIWidget>())
+            out += " a" + std::to_string(w->alpha()) + " d" + std::to_string(w->depth());
+        out += "\n";
+        for (engine::Transform* c : t->children()) describe(c, out);
+    };
+    auto shown = [&](ComboCounter* c) {
+        std::string out;
+        for (engine::Transform* e : c->transform()->children()) describe(e, out);
+        for (const auto& e : c->entries()) out += "entry " + std::to_string(e->blockSize()) + "x" + std::to_string(e->totalBlockCount()) + "\n";
+        return out;
+    };
+    int inserts = 0;
+    auto both = [&](uint32_t seed, const std::function<void(ComboCounter*)>& act) {
+        for (ComboCounter* c : {column, pooled}) {
+            engine::Random::presentation().seed(seed);  // the multi-element faces draw the same dice
+            act(c);
+        }
+    };
+    auto combo = [&](int size, int multi) {
+        both(static_cast<uint32_t>(size * 31 + multi), [&](ComboCounter* c) {
+            ComboBlock b;
+            b.blockSize = size;
+            b.countOfTwoElementDice = multi;
+            c->comboUp(b);
+        });
+        ++inserts;
+    };
+    auto settle = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.05f); ++i) {
+            step(1, 0.05f);
+            ASSERT_EQ(shown(column), shown(pooled)) << "after " << inserts << " combos";
+        }
+    };
+    combo(6, 3);
+    settle(0.3f);
+    combo(6, 2);  // a copy that bursts and is kept
+    combo(3, 1);
+    settle(0.8f);
+    combo(12, 0);  // two digits
+    for (int i = 0; i < 10; ++i) {
+        combo(3, i % 3);
+        settle(0.15f);
+    }
+    settle(0.8f);
+    both(1, [](ComboCounter* c) { c->resetCounter(); });
+    settle(0.1f);
+    combo(2, 2);
+    combo(4, 0);
+    settle(0.05f);
+    both(2, [](ComboCounter* c) { c->resetCounter(); });  // mid-slide
+    both(3, [](ComboCounter* c) { c->gameObject()->setLayer(5); });
+    combo(5, 1);
+    combo(5, 4);
+    combo(7, 0);
+    settle(1.0f);
+    both(4, [](ComboCounter* c) { c->entries()[0]->transform()->setLocalScale({2, 2, 2}); });
+    both(5, [](ComboCounter* c) { c->resetCounter(); });
+    combo(7, 1);
+    settle(1.0f);
+    auto hidden = [](ComboCounter* c) {
+        int n = 0;
+        for (engine::Transform* e : c->transform()->children())
+            n += !e->gameObject()->activeSelf() && e->gameObject()->getComponent<ComboCounterNode>();
+        return n;
+    };
+    EXPECT_GT(hidden(column), 0) << "the column keeps the entries that left it";
+    EXPECT_EQ(hidden(pooled), 0);
+    const int before = static_cast<int>(column->transform()->childCount());
+    combo(3, 0);
+    combo(4, 0);
+    settle(0.5f);
+    EXPECT_EQ(static_cast<int>(column->transform()->childCount()), before) << "new entries come from the kept ones";
 }
 
 }  // namespace

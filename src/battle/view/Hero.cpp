@@ -13,6 +13,14 @@
 
 using engine::Vector3;
 
+namespace {
+// The value a tween from `from` to `to` leaves at its end (its last step adds the whole change).
+template <typename T>
+T tweenEnd(const T& from, const T& to) {
+    return from + (to - from) * 1.0f;
+}
+}  // namespace
+
 engine::Routine Hero::init(std::shared_ptr<InGame_Hero> inGameHero, engine::Transform* parentPanel,
                            engine::Vector3 spawnPos) {
     return initHero(engine::Ref<Hero>(this), std::move(inGameHero), engine::Ref<engine::Transform>(parentPanel),
@@ -88,7 +96,11 @@ void Hero::resetAttackValueLabel() {
 }
 
 float Hero::fadeOutAttackValueLabel() {
-    if (_atkValueLabelContainer) {
+    if (_atkValueLabelContainer && PresentationPace::instant()) {
+        // The fade would end at once: its end, without building it.
+        _atkValueLabelContainer->setAlpha(0);
+        resetAttackValueLabel();
+    } else if (_atkValueLabelContainer) {
         engine::Ref<Hero> self(this);
         engine::Ref<gui::UIWidget> box = _atkValueLabelContainer;
         PresentationPace::play(tween::to<float>([box] { return box ? box->alpha() : 0.0f; },
@@ -112,6 +124,21 @@ void Hero::updateAttackValueLabel(int attackValue) {
 
     engine::Ref<gui::UILabel> label = _atkValueLabel;
     tween::Tweens::kill(tween::TweenId(label.get()));
+    if (PresentationPace::instant()) {
+        // Every tween below would jump to its end at once: their ends are set directly (the
+        // number, the pop's second halves: scale 1 and 20 below the start), without building them.
+        label->setText(std::to_string(attackValue));
+        gui::UIWidget* box = _atkValueLabelContainer.get();
+        tween::Tweens::complete(tween::TweenId(box));
+        engine::Transform* t = box->transform();
+        const float y = _atkValueLabelContainer_orignY;
+        const Vector3 popped = tweenEnd(t->localScale(), Vector3(1.3f));
+        t->setLocalScale(tweenEnd(popped, Vector3(1.0f)));
+        Vector3 p = t->localPosition();
+        p.y = tweenEnd(tweenEnd(p.y, y + 20), y - 20);
+        t->setLocalPosition(p);
+        return;
+    }
     auto count = std::make_shared<int>(shown);
     PresentationPace::play(tween::to<int>([count] { return *count; },
                                           [count, label](const int& v) {

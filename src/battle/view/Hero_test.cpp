@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BattleBuilder.h"
+#include "battle/view/PresentationPace.h"
 #include "battle/view/ViewTestKit.h"
+#include "platform/tween/Tweens.h"
 
 using namespace viewkit;
 
@@ -95,6 +97,81 @@ TEST_F(HeroViewTest, AFadeDuringACountLeavesTheLabelAtZero) {
     v->updateAttackValueLabel(90);
     step(10, 0.01f);
     EXPECT_EQ(v->_atkValueLabel->text(), "30") << "the next count starts from 0";
+}
+
+// At the instant pace the label's count and pop end where the normal pace's tweens end them,
+// from any state an earlier update or fade left running.
+TEST_F(HeroViewTest, AtTheInstantPaceTheLabelEndsWhereTheNormalPacesTweensEndIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> before;  // updates at the normal pace (-1: a fade), 0.2 s apart
+        int value;                // the update under test (-1: a fade)
+        bool atOnce;              // nothing started before outlives it: its end shows at once
+    };
+    const Case cases[] = {
+        {"fresh", {}, 420, true},
+        {"the value the count is heading for", {300}, 300, true},
+        {"mid-pop", {300}, 600, true},
+        {"mid-count to a smaller number", {900, 950}, 15, true},
+        {"after a fade", {300, -1}, 77, false},
+        {"a fade mid-pop", {300}, -1, false},
+        {"a fade after a fade", {300, -1}, -1, false},
+    };
+    struct End {
+        std::string text;
+        Vector3 scale, position;
+        float alpha;
+        bool shown, tweening;
+    };
+    for (const Case& c : cases) {
+        auto play = [&](bool instant, End* atOnce) {
+            Hero* v = spawn();
+            auto* box = v->_atkValueLabelContainer.get();
+            auto end = [v, box] {
+                return End{v->_atkValueLabel->text(),
+                           box->transform()->localScale(),
+                           box->transform()->localPosition(),
+                           box->alpha(),
+                           box->gameObject()->activeSelf(),
+                           tween::Tweens::isTweening(tween::TweenId(v->_atkValueLabel.get())) ||
+                               tween::Tweens::isTweening(tween::TweenId(box)) ||
+                               tween::Tweens::isTweening(tween::TweenId(box->transform()))};
+            };
+            auto act = [v](int value) {
+                if (value < 0)
+                    v->fadeOutAttackValueLabel();
+                else
+                    v->updateAttackValueLabel(value);
+            };
+            for (int value : c.before) {
+                act(value);
+                step(20, 0.01f);
+            }
+            {
+                PresentationPace::Scope pace(instant);
+                act(c.value);
+            }
+            if (atOnce) *atOnce = end();
+            step(60, 0.01f);  // past every tween's end
+            return end();
+        };
+        End atOnce;
+        const End normal = play(false, nullptr);
+        const End instant = play(true, &atOnce);
+        EXPECT_EQ(instant.text, normal.text) << c.name;
+        EXPECT_EQ(instant.scale, normal.scale) << c.name;
+        EXPECT_EQ(instant.position, normal.position) << c.name;
+        EXPECT_EQ(instant.alpha, normal.alpha) << c.name;
+        EXPECT_EQ(instant.shown, normal.shown) << c.name;
+        EXPECT_FALSE(normal.tweening) << c.name;
+        if (!c.atOnce) continue;
+        EXPECT_EQ(atOnce.text, normal.text) << c.name;
+        EXPECT_EQ(atOnce.scale, normal.scale) << c.name;
+        EXPECT_EQ(atOnce.position, normal.position) << c.name;
+        EXPECT_EQ(atOnce.alpha, normal.alpha) << c.name;
+        EXPECT_EQ(atOnce.shown, normal.shown) << c.name;
+        EXPECT_FALSE(atOnce.tweening) << c.name;
+    }
 }
 
 // The tutorial's hero view replaces the label update; callers reach it virtually.

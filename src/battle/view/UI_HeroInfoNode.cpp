@@ -1,5 +1,6 @@
 #include "battle/view/UI_HeroInfoNode.h"
 
+#include <charconv>
 #include <string>
 
 #include "battle/InGame_Hero.h"
@@ -101,7 +102,18 @@ engine::Routine UI_HeroInfoNode::updateActiveSkillCD(int targetValue, bool withT
 engine::Routine UI_HeroInfoNode::cdRoutine(engine::Ref<UI_HeroInfoNode> self, int targetValue, bool withTransition) {
     if (!self) co_return;
     if (targetValue != 0) self->hideAllReadyTransition();
-    if (withTransition && self->gameObject()->activeInHierarchy() && self->countDownValueLabel) {
+    if (withTransition && self->gameObject()->activeInHierarchy() && self->countDownValueLabel &&
+        PresentationPace::instant()) {
+        // The count would end at once on its number, which onLabelUpdateDone shows; only what
+        // it stops (the label's own tweens, when the number changes) is stopped here.
+        const std::string& shown = self->countDownValueLabel->text();
+        int from = 0;
+        if (shown != kReadyText && isWholeNumber(shown)) {
+            const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), from);
+            if (error != std::errc()) from = targetValue + 1;  // out of range: not the target
+        }
+        if (from != targetValue) tween::Tweens::kill(tween::TweenId(self->countDownValueLabel.get()), false);
+    } else if (withTransition && self->gameObject()->activeInHierarchy() && self->countDownValueLabel) {
         const std::string& shown = self->countDownValueLabel->text();
         if (shown == kReadyText || !isWholeNumber(shown)) self->countDownValueLabel->setText("0");
         engine::Routine count = WidgetHelper::updateLabelWithNewValue(

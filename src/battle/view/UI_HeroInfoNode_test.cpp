@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HUDTestKit.h"
+#include "battle/view/PresentationPace.h"
 #include "battle/view/UI_HeroActiveSkillTriggerNode.h"
 #include "platform/gui/UICamera.h"
 
@@ -59,6 +60,53 @@ TEST_F(HeroInfoNodeTest, ACountdownRunningOutShowsGoWithTheFrameTheElementAndThe
     EXPECT_FALSE(frameShown(n));
     EXPECT_TRUE(n->heroIconBg->gameObject()->activeSelf());
     EXPECT_EQ(n->countDownValueLabel->transform()->localScale(), Vector3(1, 1, 1));
+}
+
+// At the instant pace a countdown update ends within the call and leaves the portrait as the
+// normal pace's count leaves it: number, colour, ready look, pulse and sounds.
+TEST_F(HeroInfoNodeTest, AtTheInstantPaceACountdownEndsAtOnceAsTheNormalPacesCountEnds) {
+    const std::vector<std::vector<int>> cases = {{3}, {0}, {0, 3}, {0, 0}, {5, 5}, {2, -1}, {0, -1, 4}, {12, 0, 0}};
+    auto* host = engine::GameObject::create("host")->addComponent<engine::MonoBehaviour>();
+    for (const auto& updates : cases) {
+        struct Shown {
+            std::string text;
+            gui::Color color;
+            bool ready, frame, water, iconBg, pulse;
+            int sounds;
+        };
+        auto play = [&](bool instant) {
+            UI_HeroInfoNode* n = portrait(hero(Hero_Pos::Leader, Element::Type::Water, 1));
+            for (int v : updates) {
+                PresentationPace::Scope pace(instant);
+                engine::RoutineHandle h = host->startRoutine(n->updateActiveSkillCD(v, true));
+                if (instant) EXPECT_TRUE(h.isDone()) << v;
+                for (int i = 0; i < 100 && !h.isDone(); ++i) step(1, 0.01f);
+                EXPECT_TRUE(h.isDone());
+            }
+            return Shown{n->countDownValueLabel->text(),
+                         n->countDownValueLabel->color(),
+                         n->isReadyState(),
+                         frameShown(n),
+                         n->ready_WaterGFX->gameObject()->activeSelf(),
+                         n->heroIconBg->gameObject()->activeSelf(),
+                         tween::Tweens::isTweening(tween::TweenId(n->countDownValueLabel.get())),
+                         readySounds(n)};
+        };
+        const Shown normal = play(false);
+        step(500, 0.01f);  // its ready sound over: portraits ready at once share one
+        const Shown instant = play(true);
+        step(500, 0.01f);
+        std::string name;
+        for (int v : updates) name += std::to_string(v) + " ";
+        EXPECT_EQ(instant.text, normal.text) << name;
+        EXPECT_EQ(instant.color, normal.color) << name;
+        EXPECT_EQ(instant.ready, normal.ready) << name;
+        EXPECT_EQ(instant.frame, normal.frame) << name;
+        EXPECT_EQ(instant.water, normal.water) << name;
+        EXPECT_EQ(instant.iconBg, normal.iconBg) << name;
+        EXPECT_EQ(instant.pulse, normal.pulse) << name;
+        EXPECT_EQ(instant.sounds, normal.sounds) << name;
+    }
 }
 
 TEST_F(HeroInfoNodeTest, APortraitSetUpAtZeroShowsGoWithoutTheSound) {
