@@ -11,7 +11,9 @@
 // Exceptions thrown by callbacks are caught and logged at exception level; the frame
 // goes on. A step that is negative, not a number or infinite is refused and logged.
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/Routine.h"
 
@@ -85,6 +87,17 @@ public:
     static size_t objectCount();  // live objects
     // Runs a callable, catching and logging any exception at exception level.
     static void guarded(const char* what, const std::function<void()>& fn);
+    // The same for any other callable (a lambda, a function pointer), run where it is:
+    // no std::function is made around it for the call.
+    template <typename F>
+        requires(std::is_invocable_v<F&> && !std::is_same_v<std::remove_cvref_t<F>, std::function<void()>>)
+    static void guarded(const char* what, F&& fn) {
+        using Callable = std::remove_reference_t<F>;
+        guardedThrough(what, const_cast<void*>(static_cast<const volatile void*>(std::addressof(fn))),
+                       [](void* f) { (*static_cast<Callable*>(f))(); });
+    }
+    // Calls run(callable) under the same guard.
+    static void guardedThrough(const char* what, void* callable, void (*run)(void*));
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 // and lifecycle, transforms, routines and timers, scenes, the frame loop). Not for
 // callers: they use Engine, GameObject, Component, SceneManager and the waits.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -349,6 +351,8 @@ public:
     void handleTimed();
     // Step seconds until the next deadline from now (inf when none).
     double secondsToNextDeadline();
+    // Queues shorter than this are not looked at for stale entries.
+    static constexpr size_t kCompactedQueue = 64;
     void compactQueues();
     void clearRoutines();
 
@@ -359,6 +363,17 @@ public:
 
     // the frame (Frame.cpp)
     void runHooks(FramePhase phase);
+    void runHooksWalk(FramePhase phase);
+    // Started and live (onEnable delivered), read together: the two flags sit side by side.
+    static bool startedAndLive(const Component* c) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        static_assert(offsetof(Component, live_) == offsetof(Component, started_) + 1, "the flags sit side by side");
+#pragma GCC diagnostic pop
+        uint16_t both;
+        std::memcpy(&both, &c->started_, sizeof both);
+        return both == 0x0101;
+    }
     // exactSeconds >= 0: the clocks advance by exactly that many (unscaled) seconds, dt
     // and realDt being its float roundings (a frame that ends on a deadline).
     void step(float dt, float realDt, double exactSeconds = -1);

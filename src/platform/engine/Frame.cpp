@@ -17,7 +17,15 @@ namespace engine {
 
 static_assert(static_cast<size_t>(FramePhase::EndOfFrame) + 1 == EngineCore::kPhases, "a copy of the hooks per phase");
 
-void EngineCore::runHooks(FramePhase phase) {
+// Most phases have no hook: a phase whose kept copy is current and empty is passed over
+// without a walk.
+inline void EngineCore::runHooks(FramePhase phase) {
+    const auto p = static_cast<size_t>(phase);
+    if (hooksWalk[p].copied == hooksWalk[p].version && walkedHooks[p].empty()) return;
+    runHooksWalk(phase);
+}
+
+[[gnu::noinline]] void EngineCore::runHooksWalk(FramePhase phase) {
     const auto p = static_cast<size_t>(phase);
     walkWhere(
         hooks, walkedHooks[p], hooksWalk[p], [phase](const Hook& h) { return h.phase == phase; },
@@ -76,12 +84,13 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || !c->started_ || !c->live_ || !c->isAlive()) continue;
+            if (!c || !startedAndLive(c) || !c->isAlive()) continue;
             call(c, "update", [c] { c->update(); });
             if (c->skipsUpdate_ && list[i] == c) updaters.remove(c);
         }
     }
-    runFrameWaiters();
+    // With nothing waiting a frame and nothing ready, the walk of waiters would find nothing.
+    if (!frameWaiters.empty() || !ready.empty()) runFrameWaiters();
     runDeadlines();
     runHooks(FramePhase::Tweens);
     {
@@ -89,16 +98,17 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || !c->started_ || !c->live_ || !c->isAlive()) continue;
+            if (!c || !startedAndLive(c) || !c->isAlive()) continue;
             call(c, "lateUpdate", [c] { c->lateUpdate(); });
             if (c->skipsLateUpdate_ && list[i] == c) lateUpdaters.remove(c);
         }
     }
-    runEndOfFrame();
+    if (!endOfFrameWaiters.empty()) runEndOfFrame();
     runHooks(FramePhase::EndOfFrame);
-    runDestruction();
-    processLoads();
-    compactQueues();
+    // Each of these does nothing when its queue is empty, as most frames find it.
+    if (!destroyedObjects.empty() || !destroyedComponents.empty()) runDestruction();
+    if (!pendingLoads.empty() || !pendingAsync.empty()) processLoads();
+    if (gameQueue.size() >= kCompactedQueue || realQueue.size() >= kCompactedQueue) compactQueues();
 }
 
 void EngineCore::destroyAll() {
@@ -306,14 +316,10 @@ size_t Engine::objectCount() {
     return n;
 }
 
-void Engine::guarded(const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::exception(std::string("Exception in ") + what + ": " + e.what());
-    } catch (...) {
-        Log::exception(std::string("Exception in ") + what);
-    }
+void Engine::guarded(const char* what, const std::function<void()>& fn) { EngineCore::guardedCall(what, fn); }
+
+void Engine::guardedThrough(const char* what, void* callable, void (*run)(void*)) {
+    EngineCore::guardedCall(what, [&] { run(callable); });
 }
 
 }  // namespace engine

@@ -296,6 +296,32 @@ TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsUntilItFinishes) {
     EXPECT_EQ(*out, "finished");
 }
 
+namespace {
+Routine noteAfter(RoutineHandle awaited, std::shared_ptr<std::vector<std::string>> order) {
+    co_await awaited;
+    order->push_back("awaiter resumed");
+}
+Routine noteAtDeadline(float seconds, std::shared_ptr<std::vector<std::string>> order) {
+    co_await WaitForSeconds(seconds);
+    order->push_back("deadline");
+}
+}  // namespace
+
+TEST_F(RoutineTest, AnAwaiterOfARoutineStoppedBetweenFramesResumesBeforeTheNextFramesDeadlines) {
+    // Nothing waits a frame here: the awaiter is ready all the same, and the walk of the
+    // frame's waiters (before the deadlines) resumes it.
+    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto order = std::make_shared<std::vector<std::string>>();
+    auto sleeper = host->startRoutine(waitSeconds(std::make_shared<double>(), 10.0f));
+    host->startRoutine(noteAfter(sleeper, order));
+    host->startRoutine(noteAtDeadline(0.15f, order));
+    Engine::step(0.1f);
+    EXPECT_TRUE(order->empty());
+    sleeper.stop();
+    Engine::step(0.1f);
+    EXPECT_EQ(*order, (std::vector<std::string>{"awaiter resumed", "deadline"}));
+}
+
 TEST_F(RoutineTest, CustomWaitableAndCondition) {
     auto* host = GameObject::create("host")->addComponent<Host>();
     auto flag = std::make_shared<Flag>();

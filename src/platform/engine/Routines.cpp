@@ -285,7 +285,7 @@ RoutineHandle EngineCore::start(Component* owner, const std::string& name, Routi
         Log::warning("Coroutine couldn't be started because the game object '" + owner->name() + "' is inactive!");
         ++liveRoutines;  // kill counts it down
         kill(s);
-        return RoutineHandle(s);
+        return RoutineHandle(std::move(s));
     }
     if (owner)
         owner->routines_.push_back(s);
@@ -293,7 +293,7 @@ RoutineHandle EngineCore::start(Component* owner, const std::string& name, Routi
         engineRoutines.push_back(s);
     ++liveRoutines;
     resume(s);
-    return RoutineHandle(s);
+    return RoutineHandle(std::move(s));
 }
 
 void EngineCore::stopAll(Component* c) {
@@ -598,7 +598,7 @@ void EngineCore::compactQueues() {
     // many of them now and then keeps the queues small without a walk every frame.
     if ((Time::frameCount() & 255) != 0) return;
     for (auto* q : {&gameQueue, &realQueue}) {
-        if (q->size() < 64) continue;
+        if (q->size() < kCompactedQueue) continue;
         size_t live = 0;
         for (auto& t : *q)
             if (!stale(t)) ++live;

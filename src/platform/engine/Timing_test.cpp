@@ -399,6 +399,40 @@ TEST_F(TimingTest, AThrowingSceneLoadedHandlerIsLoggedAndLaterStepsRun) {
     EXPECT_FALSE(logs.contains("inside a frame"));
 }
 
+namespace {
+int plainCalls = 0;
+void plainFunction() { ++plainCalls; }
+void throwingFunction() { throw std::runtime_error("plain function broke"); }
+}  // namespace
+
+TEST_F(TimingTest, AGuardedCallRunsEveryKindOfCallableAndLogsWhatItThrows) {
+    int calls = 0;
+    auto lambda = [&calls] { ++calls; };
+    const auto constLambda = [&calls] { calls += 10; };
+    std::function<void()> function = [&calls] { calls += 100; };
+    Engine::guarded("lvalue lambda", lambda);
+    Engine::guarded("const lambda", constLambda);
+    Engine::guarded("function", function);
+    Engine::guarded("temporary", [&calls, more = 1000] { calls += more; });
+    Engine::guarded("mutable", [&calls, n = 0]() mutable { calls += ++n * 10000; });
+    Engine::guarded("pointer", &plainFunction);
+    EXPECT_EQ(calls, 11111);
+    EXPECT_EQ(plainCalls, 1);
+    EXPECT_FALSE(logs.contains("Exception"));
+
+    // What each throws is logged under its name; the next call runs all the same.
+    Engine::guarded("a lambda", [] { throw std::runtime_error("lambda broke"); });
+    Engine::guarded("an odd throw", [] { throw 7; });
+    Engine::guarded("a function", std::function<void()>([] { throw std::logic_error("function broke"); }));
+    Engine::guarded("a pointer", &throwingFunction);
+    Engine::guarded("after", lambda);
+    EXPECT_TRUE(logs.contains("Exception in a lambda: lambda broke", LogLevel::Exception));
+    EXPECT_TRUE(logs.contains("Exception in an odd throw", LogLevel::Exception));
+    EXPECT_TRUE(logs.contains("Exception in a function: function broke", LogLevel::Exception));
+    EXPECT_TRUE(logs.contains("Exception in a pointer: plain function broke", LogLevel::Exception));
+    EXPECT_EQ(calls, 11112);
+}
+
 TEST_F(TimingTest, AnEventHandlerThatUnsubscribesItselfKeepsItsClosureForTheCall) {
     Event<int> ev;
     auto text = std::make_shared<std::string>("still here");
@@ -632,47 +666,53 @@ TEST_F(TimingTest, HooksChangedInsideAPhaseTakeEffectFromTheNextWalk) {
 TEST_F(TimingTest, AHookChangedInOnePhaseIsSeenByEveryPhaseFromItsNextWalk) {
     const FramePhase phases[] = {FramePhase::Input, FramePhase::Tweens, FramePhase::EndOfFrame};
     const char* const names[] = {"input", "tweens", "end"};
-    for (bool adding : {true, false})
-        for (int from = 0; from < 3; ++from)
-            for (int to = 0; to < 3; ++to) {
-                SCOPED_TRACE(std::string(adding ? "added" : "removed") + " in " + names[from] + ", for " + names[to]);
-                std::vector<std::string> calls;
-                std::vector<int> ids;
-                for (int p = 0; p < 3; ++p)
-                    ids.push_back(Engine::addFrameHook(phases[p], [&calls, n = names[p]] { calls.push_back(n); }));
-                int victim = adding ? 0 : Engine::addFrameHook(phases[to], [&calls] { calls.push_back("victim"); });
-                int added = 0;
-                int changes = 0;
-                // Acts in the second frame, when every phase has walked (and copied) its hooks once.
-                ids.push_back(Engine::addFrameHook(phases[from], [&] {
-                    if (++changes != 2) return;
-                    if (adding)
-                        added = Engine::addFrameHook(phases[to], [&calls] { calls.push_back("added"); });
-                    else
-                        Engine::removeFrameHook(victim);
-                }));
-                // Frames one to three: before, during and after the change.
-                std::vector<std::string> expected[3];
-                for (int f = 0; f < 3; ++f)
-                    for (int p = 0; p < 3; ++p) {
-                        expected[f].push_back(names[p]);
-                        if (p != to) continue;
-                        // Seen in the frame of the change only by a phase after the changer's.
-                        const bool changed = f == 2 || (f == 1 && to > from);
-                        if (adding && changed) expected[f].push_back("added");
-                        if (!adding && !changed) expected[f].push_back("victim");
+    // A phase with no hook of its own (but the added or removed one) is passed over while it
+    // stays empty: it must still see the hook from its next walk, and stop calling it.
+    for (bool toHasOwn : {true, false})
+        for (bool adding : {true, false})
+            for (int from = 0; from < 3; ++from)
+                for (int to = 0; to < 3; ++to) {
+                    if (!toHasOwn && to == from) continue;  // the changer's own phase is never empty
+                    SCOPED_TRACE(std::string(adding ? "added" : "removed") + " in " + names[from] + ", for " + names[to] +
+                                 (toHasOwn ? "" : " (which has no other hook)"));
+                    std::vector<std::string> calls;
+                    std::vector<int> ids;
+                    for (int p = 0; p < 3; ++p)
+                        if (toHasOwn || p != to)
+                            ids.push_back(Engine::addFrameHook(phases[p], [&calls, n = names[p]] { calls.push_back(n); }));
+                    int victim = adding ? 0 : Engine::addFrameHook(phases[to], [&calls] { calls.push_back("victim"); });
+                    int added = 0;
+                    int changes = 0;
+                    // Acts in the second frame, when every phase has walked (and copied) its hooks once.
+                    ids.push_back(Engine::addFrameHook(phases[from], [&] {
+                        if (++changes != 2) return;
+                        if (adding)
+                            added = Engine::addFrameHook(phases[to], [&calls] { calls.push_back("added"); });
+                        else
+                            Engine::removeFrameHook(victim);
+                    }));
+                    // Frames one to three: before, during and after the change.
+                    std::vector<std::string> expected[3];
+                    for (int f = 0; f < 3; ++f)
+                        for (int p = 0; p < 3; ++p) {
+                            if (toHasOwn || p != to) expected[f].push_back(names[p]);
+                            if (p != to) continue;
+                            // Seen in the frame of the change only by a phase after the changer's.
+                            const bool changed = f == 2 || (f == 1 && to > from);
+                            if (adding && changed) expected[f].push_back("added");
+                            if (!adding && !changed) expected[f].push_back("victim");
+                        }
+                    for (int f = 0; f < 3; ++f) {
+                        calls.clear();
+                        Engine::step(0.1f);
+                        EXPECT_EQ(calls, expected[f]) << "frame " << f + 1;
                     }
-                for (int f = 0; f < 3; ++f) {
+                    for (int id : ids) Engine::removeFrameHook(id);
+                    Engine::removeFrameHook(adding ? added : victim);
                     calls.clear();
                     Engine::step(0.1f);
-                    EXPECT_EQ(calls, expected[f]) << "frame " << f + 1;
+                    EXPECT_TRUE(calls.empty());
                 }
-                for (int id : ids) Engine::removeFrameHook(id);
-                Engine::removeFrameHook(adding ? added : victim);
-                calls.clear();
-                Engine::step(0.1f);
-                EXPECT_TRUE(calls.empty());
-            }
 }
 
 TEST_F(TimingTest, ARemovedHookOrTimeSourceLetsGoOfWhatItHoldsAtOnce) {
