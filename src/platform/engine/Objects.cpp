@@ -398,6 +398,8 @@ GameObject* GameObject::create(std::string name, Transform* parent) {
     core.objects.emplace_hint(core.objects.end(), raw->instanceId(), std::move(go));
     if (parent && parent->isAlive()) {
         raw->transform_->parent_ = parent;
+        // Room for a few at the first: most parents get two to four, one by one.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(raw->transform_);
         parent->childrenChanged();
         structureChanged();

@@ -283,6 +283,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     if (parent) {
         parent_ = parent;
+        // Room for a few at the first: most parents get two to four, one by one.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(this);
         localDirty_ = true;
         if (!children_.empty()) ++transformParentMoves;
