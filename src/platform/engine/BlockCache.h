@@ -51,7 +51,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxKept = 1024;
+    // Enough for a scene's objects: a scene that goes frees them all at once, and the next one
+    // makes as many again.
+    static constexpr std::size_t kMaxKept = 8192;
     struct Node {
         Node* next;
     };

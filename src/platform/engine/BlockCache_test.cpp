@@ -94,4 +94,26 @@ TEST_F(BlockCacheTest, AHandleToADestroyedObjectKeepsItsRecordFromNewObjects) {
     for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(static_cast<bool>(made[i]), i % 2 == 0) << i;
 }
 
+// A scene's worth of records let go of at once (thousands of objects go with a scene) is
+// kept whole for the next scene's, which takes every block back before malloc is asked.
+TEST_F(BlockCacheTest, AScenesWorthOfBlocksIsKeptForTheNext) {
+#ifdef QB_BLOCK_CACHE_OFF
+    GTEST_SKIP() << "blocks go back to malloc under the address sanitizer";
+#endif
+    constexpr std::size_t kScene = 6000;
+    std::vector<Held> scene;
+    for (std::size_t i = 0; i < kScene; ++i) scene.push_back(makeRecord(static_cast<int>(i)));
+    std::set<const Record*> blocks;
+    for (auto& r : scene) blocks.insert(r.get());
+    const std::size_t before = keptRecords();
+    scene.clear();
+    EXPECT_EQ(keptRecords(), before + kScene);
+    std::vector<Held> next;
+    for (std::size_t i = 0; i < kScene; ++i) next.push_back(makeRecord(static_cast<int>(i)));
+    EXPECT_EQ(keptRecords(), before);
+    std::size_t reused = 0;
+    for (auto& r : next) reused += blocks.count(r.get());
+    EXPECT_EQ(reused, kScene) << "every block of the next scene's records was one the last let go of";
+}
+
 }  // namespace

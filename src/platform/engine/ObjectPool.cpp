@@ -182,6 +182,7 @@ void ObjectPool::prune(size_t group) {
         ++kept;
     }
     list.resize(kept);
+    groups_[group].firstFree = 0;
 }
 
 void ObjectPool::prune() {
@@ -189,7 +190,11 @@ void ObjectPool::prune() {
 }
 
 size_t ObjectPool::groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl) {
+    // A group holds its template, so the address names that template while the pool lives.
+    if (tpl.get() == lastTemplate_) return lastGroup_;
     auto [at, added] = groupOf_.try_emplace(tpl.get(), groups_.size());
+    lastTemplate_ = tpl.get();
+    lastGroup_ = at->second;
     if (!added) return at->second;
     // Whether the new group is first of its name follows from the names before it.
     if (namesGroups_ == groups_.size() && namesVersion_ == PoolTemplate::namesVersion()) {
@@ -202,19 +207,23 @@ size_t ObjectPool::groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl) {
 }
 
 void ObjectPool::addInstance(size_t group, Transform* t, bool spawned) {
-    auto& list = groups_[group].instances;
+    Group& g = groups_[group];
+    auto& list = g.instances;
+    if (spawned && g.firstFree == list.size()) ++g.firstFree;
     list.push_back({Ref<Transform>(t), spawned, t});
     places_[t] = Place{group, list.size() - 1};
 }
 
-ObjectPool::Instance* ObjectPool::findInstance(const Transform* t) {
+ObjectPool::Instance* ObjectPool::findInstance(const Transform* t, Place* where) {
     if (!t) return nullptr;
     auto at = places_.find(t);
     if (at == places_.end()) return nullptr;
     const Place& p = at->second;
     if (p.group >= groups_.size() || p.instance >= groups_[p.group].instances.size()) return nullptr;
     Instance& i = groups_[p.group].instances[p.instance];
-    return i.transform == t ? &i : nullptr;
+    if (i.transform != t) return nullptr;
+    if (where) *where = p;
+    return &i;
 }
 
 const ObjectPool::Instance* ObjectPool::findInstance(const Transform* t) const {
@@ -228,19 +237,28 @@ Transform* ObjectPool::spawn(const std::shared_ptr<PoolTemplate>& tpl, Transform
     }
     GameObject* h = holder();
     const size_t gi = groupIndexFor(tpl);
-    // The first free instance in the order they were made. Only this template's instances
-    // are pruned, and only when the search meets a dead one: the list grows only after a
-    // search that found every instance alive and spawned.
+    // The first free instance in the order they were made; those before firstFree are all
+    // spawned or dead. Only this template's instances are pruned, and only when the search
+    // meets a dead one: the list grows only after a search that found every instance it
+    // looked at alive and spawned.
     Transform* t = nullptr;
     bool metDead = false;
-    for (auto& i : groups_[gi].instances) {
-        if (!i.transform) {
-            metDead = true;
-        } else if (!i.spawned) {
-            i.spawned = true;
-            t = i.transform.get();
-            break;
+    {
+        Group& g = groups_[gi];
+        auto& list = g.instances;
+        size_t at = g.firstFree;
+        for (; at < list.size(); ++at) {
+            Instance& i = list[at];
+            if (!i.transform) {
+                metDead = true;
+            } else if (!i.spawned) {
+                i.spawned = true;
+                t = i.transform.get();
+                break;
+            }
         }
+        // Everything before the one taken (or the whole list) is spawned or dead now.
+        g.firstFree = t ? at + 1 : list.size();
     }
     if (metDead) prune(gi);
     if (!t) {
@@ -274,7 +292,8 @@ bool ObjectPool::despawn(Transform* instance) {
         Log::warning("ObjectPool '" + name_ + "': despawn of a missing object ignored");
         return false;
     }
-    Instance* i = findInstance(instance);
+    Place place;
+    Instance* i = findInstance(instance, &place);
     if (!i) {
         Log::error("ObjectPool '" + name_ + "': '" + instance->name() + "' was not spawned by this pool");
         return false;
@@ -284,6 +303,8 @@ bool ObjectPool::despawn(Transform* instance) {
         return false;
     }
     i->spawned = false;
+    Group& g = groups_[place.group];
+    g.firstFree = std::min(g.firstFree, place.instance);
     Ref<Transform> ref(instance);
     notifyPoolEvent(instance, false);
     if (!ref) return true;  // destroyed by its own onDespawned
@@ -319,8 +340,12 @@ std::shared_ptr<PoolTemplate> ObjectPool::templateNamed(const std::string& name)
 }
 
 bool ObjectPool::nameIsFreeFor(const PoolTemplate& tpl) const {
-    auto held = groupOf_.find(&tpl);
-    if (held == groupOf_.end()) return templateNamed(tpl.name()) == nullptr;
+    size_t group = lastGroup_;
+    if (&tpl != lastTemplate_) {
+        auto held = groupOf_.find(&tpl);
+        if (held == groupOf_.end()) return templateNamed(tpl.name()) == nullptr;
+        group = held->second;
+    }
     if (namesGroups_ != groups_.size() || namesVersion_ != PoolTemplate::namesVersion()) {
         firstOfItsName_.assign(groups_.size(), false);
         std::unordered_map<std::string_view, size_t> first;
@@ -329,7 +354,7 @@ bool ObjectPool::nameIsFreeFor(const PoolTemplate& tpl) const {
         namesGroups_ = groups_.size();
         namesVersion_ = PoolTemplate::namesVersion();
     }
-    return firstOfItsName_[held->second];
+    return firstOfItsName_[group];
 }
 
 int ObjectPool::count(const std::string& templateName, int which) const {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/BlockCache.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PoolTemplate.h"
 
@@ -80,6 +81,9 @@ private:
     struct Group {
         std::shared_ptr<PoolTemplate> tpl;
         std::vector<Instance> instances;
+        // Every instance before this place is spawned or dead: a spawn looks for a free one
+        // from here. A despawn moves it back to the instance it frees.
+        size_t firstFree = 0;
     };
     struct Place {
         size_t group = 0;
@@ -88,7 +92,7 @@ private:
     size_t groupIndexFor(const std::shared_ptr<PoolTemplate>& tpl);
     Group& groupFor(const std::shared_ptr<PoolTemplate>& tpl) { return groups_[groupIndexFor(tpl)]; }
     void addInstance(size_t group, Transform* t, bool spawned);
-    Instance* findInstance(const Transform* t);
+    Instance* findInstance(const Transform* t, Place* where = nullptr);
     const Instance* findInstance(const Transform* t) const;
     // Forgets the instances that died (with their scene or on their own), in one group or all.
     void prune(size_t group);
@@ -101,6 +105,9 @@ private:
     std::vector<Group> groups_;
     // The group of each template; groups are never dropped, and hold their template.
     std::unordered_map<const PoolTemplate*, size_t> groupOf_;
+    // The template last looked up and its group (spawns of one template come in runs).
+    const PoolTemplate* lastTemplate_ = nullptr;
+    size_t lastGroup_ = 0;
     // Per group, whether it is the first of its template's name: made anew when a held
     // template is renamed, extended as groups are added.
     mutable std::vector<bool> firstOfItsName_;
@@ -108,7 +115,11 @@ private:
     mutable uint64_t namesVersion_ = 0;
     // Where each instance is, so a despawn or an isSpawned among thousands of icons is no
     // search; an address a freed instance leaves behind reads as none (its handle is dead).
-    std::unordered_map<const Transform*, Place> places_;
+    // Its nodes come from a block cache: a scene's instances are forgotten together when the
+    // holder goes with it, and the next scene's fill the pool again.
+    std::unordered_map<const Transform*, Place, std::hash<const Transform*>, std::equal_to<const Transform*>,
+                       BlockCache<std::pair<const Transform* const, Place>>>
+        places_;
     std::map<std::string, std::shared_ptr<PoolTemplate>> registeredTemplates_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -370,4 +371,75 @@ TEST_F(ObjectPoolTest, EveryComponentThatHearsASpawnOrDespawnHearsEachOne) {
     pool->despawn(a);
     expectHeard(0, 5, 5);
     expectHeard(1, 1, 1);
+}
+
+// A spawn takes the first free live instance of its template in the order they were made, and
+// makes one only when there is none. Long runs of spawns, despawns and deaths over three
+// templates (two of one name), in one pool and through the same templates in a second, are
+// checked against a plain list of every instance made.
+TEST_F(ObjectPoolTest, EverySpawnTakesTheFirstFreeInstanceOfItsTemplate) {
+    auto make = [](const std::string& n) {
+        return PoolTemplate::fromFactory(n, [n](Transform* p) { return GameObject::create(n, p); });
+    };
+    const std::vector<std::shared_ptr<PoolTemplate>> tpls{make("chip"), make("chip"), make("spark")};
+    struct Made {
+        Ref<Transform> t;
+        bool spawned = true;
+    };
+    struct Model {
+        ObjectPool* pool;
+        std::vector<std::vector<Made>> made;  // per template, in the order made
+    };
+    std::vector<Model> models{{ObjectPool::get("InGame"), std::vector<std::vector<Made>>(tpls.size())},
+                              {ObjectPool::get("FX"), std::vector<std::vector<Made>>(tpls.size())}};
+    std::mt19937 draw(20240611);
+    for (int op = 0; op < 3000; ++op) {
+        Model& m = models[draw() % 2];
+        const size_t k = draw() % tpls.size();
+        auto& list = m.made[k];
+        const unsigned what = draw() % 10;
+        if (what < 5) {
+            Transform* expected = nullptr;
+            for (auto& i : list)
+                if (i.t && !i.spawned) {
+                    expected = i.t.get();
+                    break;
+                }
+            Transform* got = m.pool->spawn(tpls[k]);
+            ASSERT_NE(got, nullptr) << "op " << op;
+            if (expected) {
+                ASSERT_EQ(got, expected) << "op " << op << " template " << k;
+                for (auto& i : list)
+                    if (i.t.get() == got) i.spawned = true;
+            } else {
+                for (auto& i : list) ASSERT_NE(i.t.get(), got) << "op " << op << ": a made instance came back spawned";
+                list.push_back({Ref<Transform>(got), true});
+            }
+        } else if (!list.empty()) {
+            Made& i = list[draw() % list.size()];
+            if (!i.t) continue;
+            if (what < 9) {
+                ASSERT_EQ(m.pool->despawn(i.t.get()), i.spawned) << "op " << op;
+                i.spawned = false;
+            } else {
+                destroy(i.t->gameObject());
+                step();
+            }
+        }
+        if (op % 100 == 99)
+            for (auto& mm : models)
+                for (size_t t = 0; t < tpls.size(); ++t) {
+                    int live = 0, spawned = 0;
+                    for (auto& i : mm.made[t])
+                        if (i.t) {
+                            ++live;
+                            spawned += i.spawned;
+                            ASSERT_EQ(mm.pool->isSpawned(i.t.get()), i.spawned) << "op " << op;
+                        }
+                    if (t == 2) {
+                        EXPECT_EQ(mm.pool->instanceCount("spark"), live) << "op " << op;
+                        EXPECT_EQ(mm.pool->spawnedCount("spark"), spawned) << "op " << op;
+                    }
+                }
+    }
 }

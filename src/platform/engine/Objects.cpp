@@ -314,6 +314,33 @@ void Component::resumeUpdates() {
 // ---------------------------------------------------------------------------------------
 // GameObject
 
+namespace {
+// The component lists of freed objects, emptied, with their room kept for the next objects (a
+// scene's thousands of objects go at once and the next scene's come): per thread, as objects are
+// made on workers too.
+using ComponentList = std::vector<std::unique_ptr<Component>>;
+constexpr size_t kKeptComponentLists = 8192;
+bool& freedComponentListsGone() {
+    thread_local bool gone = false;
+    return gone;
+}
+struct FreedComponentLists {
+    std::vector<ComponentList> lists;
+    ~FreedComponentLists() { freedComponentListsGone() = true; }  // objects freed later keep nothing
+};
+// None once the thread's lists are gone, or under the address sanitizer (every list lets go of
+// its room there, as the block caches do).
+FreedComponentLists* freedComponentLists() {
+#ifdef QB_BLOCK_CACHE_OFF
+    return nullptr;
+#else
+    if (freedComponentListsGone()) return nullptr;
+    thread_local FreedComponentLists kept;
+    return &kept;
+#endif
+}
+}  // namespace
+
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     Transform* t = &ownTransform_;
     t->gameObject_ = this;
@@ -324,13 +351,25 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
     t->skipsLateUpdate_ = true;
     t->skipsParentNotice_ = true;
     transform_ = t;
-    components_.reserve(4);  // the transform and the usual few: no regrowth as they are added
+    FreedComponentLists* freed = freedComponentLists();
+    if (freed && !freed->lists.empty()) {
+        components_ = std::move(freed->lists.back());  // empty, with room for the usual few
+        freed->lists.pop_back();
+    } else {
+        components_.reserve(4);  // the transform and the usual few: no regrowth as they are added
+    }
     components_.emplace_back(t);
 }
 
 GameObject::~GameObject() {
     // The transform is a member: the list only names it.
     if (!components_.empty() && components_.front().get() == &ownTransform_) components_.front().release();
+    // The components go first and in order, as the list's own destruction would take them.
+    components_.clear();
+    FreedComponentLists* freed = freedComponentLists();
+    if (freed && freed->lists.size() < kKeptComponentLists && components_.capacity() >= 4 &&
+        components_.capacity() <= 16)
+        freed->lists.push_back(std::move(components_));
 }
 
 namespace {
@@ -359,6 +398,8 @@ GameObject* GameObject::create(std::string name, Transform* parent) {
     core.objects.emplace_hint(core.objects.end(), raw->instanceId(), std::move(go));
     if (parent && parent->isAlive()) {
         raw->transform_->parent_ = parent;
+        // Room for a few at the first: most parents get two to four, one by one.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(raw->transform_);
         parent->childrenChanged();
         structureChanged();

@@ -204,12 +204,17 @@ struct TransformNoticeFrame {
 }  // namespace
 
 void notifyParentChanged(Transform* t) {
-    {
+    // Most objects moved have no component that hears the notice: their list is read once and
+    // nothing is copied.
+    const auto all = t->gameObject()->components();
+    const size_t n = all.size();
+    size_t first = 0;
+    while (first < n && all[first]->skipsParentNotice_) ++first;
+    if (first < n) {
         TransformNoticeFrame<Component> frame{transformNoticeComponents};
         auto& comps = frame.stack;
         // By index: the view's iterators check their place against the list at every step.
-        const auto all = t->gameObject()->components();
-        for (size_t i = 0, n = all.size(); i < n; ++i)
+        for (size_t i = first; i < n; ++i)
             if (Component* c = all[i]; !c->skipsParentNotice_) comps.push_back(c);
         const size_t end = comps.size();
         for (size_t i = frame.begin; i < end; ++i) {
@@ -224,10 +229,18 @@ void notifyParentChanged(Transform* t) {
             if (c->skipsParentNotice_) deaf.type = &typeid(*c);
         }
     }
+    // The children as they are once this object's components have heard it. A lone child is
+    // told straight away: a copy of one would hold nothing a later call could change.
+    const auto children = t->children();
+    const size_t kidCount = children.size();
+    if (kidCount == 0) return;
+    if (kidCount == 1) {
+        notifyParentChanged(children[0]);
+        return;
+    }
     TransformNoticeFrame<Transform> frame{transformNoticeChildren};
     auto& kids = frame.stack;
-    const auto children = t->children();
-    for (size_t i = 0, n = children.size(); i < n; ++i) {
+    for (size_t i = 0; i < kidCount; ++i) {
         Transform* k = children[i];
         __builtin_prefetch(k);
         kids.push_back(k);
@@ -257,7 +270,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     GameObject* go = gameObject();
     bool before = go->activeInHierarchy();
-    int scene = go->scene();
+    // The scene a root keeps is read only for a move to the root (it walks the ancestors).
+    const int scene = parent ? 0 : go->scene();
     // The world placement to keep, read only when it is kept (each read walks the ancestors).
     Vector3 wp{0, 0, 0}, ws{1, 1, 1};
     Quaternion wr{1, 0, 0, 0};
@@ -269,6 +283,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     if (parent) {
         parent_ = parent;
+        // Room for a few at the first: most parents get two to four, one by one.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(this);
         localDirty_ = true;
         if (!children_.empty()) ++transformParentMoves;

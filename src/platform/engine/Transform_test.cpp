@@ -361,3 +361,53 @@ TEST_F(TransformTest, SubtreeStampMovesOnChangesBelowAndNotOnChangesBeside) {
         EXPECT_GE(root->transform()->subtreeStamp(), r0) << s.what;
     }
 }
+
+namespace {
+// rotation() as the plain product of the local rotations from the root down.
+Quaternion plainWorldRotation(const Transform* t) {
+    return t->parent() ? glm::normalize(plainWorldRotation(t->parent()) * t->localRotation()) : t->localRotation();
+}
+}  // namespace
+
+// A move that keeps the world place gives the local rotation that undoes the new parent's world
+// rotation from the old world rotation, bit for bit, whatever the old and new parents share:
+// a sibling, an ancestor, a cousin, none (to and from the root), and chains deeper than the
+// ancestors a move keeps at hand.
+TEST_F(TransformTest, AMoveKeepingTheWorldPlaceUndoesTheNewParentsRotationExactly) {
+    auto turned = [](const char* name, Transform* parent, float x, float y, float z) {
+        GameObject* go = GameObject::create(name, parent);
+        go->transform()->setLocalEulerAngles({x, y, z});
+        go->transform()->setLocalPosition({x * 0.01f, -y * 0.02f, z * 0.03f});
+        return go->transform();
+    };
+    Transform* root = turned("root", nullptr, 3, 47, 11);
+    Transform* a = turned("a", root, 31, 5, 77);
+    Transform* b = turned("b", a, 13, 61, 7);
+    Transform* c = turned("c", b, 71, 19, 29);
+    Transform* d = turned("d", root, 23, 83, 2);
+    Transform* e = turned("e", d, 41, 9, 53);
+    Transform* other = turned("other", nullptr, 17, 37, 67);
+    std::vector<Transform*> deep{turned("deep0", other, 1, 2, 3)};
+    for (int i = 1; i < 45; ++i) deep.push_back(turned("deep", deep.back(), 7.0f * i, 3.0f + i, 11.0f * i));
+    Transform* mover = turned("mover", c, 59, 43, 89);
+    GameObject::create("moverChild", mover)->transform()->setLocalEulerAngles({9, 8, 7});
+    const std::vector<std::pair<const char*, Transform*>> moves{
+        {"to a cousin", e},          {"to the shared root", root},   {"to a sibling's child", c},
+        {"to the root's other child", d}, {"to the root of the scene", nullptr}, {"from none to a deep one", deep[44]},
+        {"along the deep chain", deep[40]}, {"up the deep chain", deep[3]},   {"from a deep one to a shallow one", b},
+        {"to a deep one from a shallow one", deep[33]}, {"to another tree", a},       {"to its old parent's parent", root},
+    };
+    for (const auto& [what, to] : moves) {
+        const Quaternion world = plainWorldRotation(mover);
+        const Quaternion expected =
+            to ? glm::normalize(glm::inverse(plainWorldRotation(to)) * world) : glm::normalize(world);
+        const Vector3 place = mover->position();
+        mover->setParent(to, true);
+        ASSERT_EQ(mover->parent(), to) << what;
+        const Quaternion got = mover->localRotation();
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+            << what << ": " << got.w << " " << got.x << " " << got.y << " " << got.z << " against " << expected.w << " "
+            << expected.x << " " << expected.y << " " << expected.z;
+        expectVec(mover->position(), place, 1e-2f);
+    }
+}
