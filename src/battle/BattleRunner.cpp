@@ -575,6 +575,15 @@ void BattleRunner::loopDeadlines() {
 
 bool BattleRunner::afterStep() {
     GameController* const c = runnerGame();
+    if (plan_ || (c && !c->battleStartFailure().empty()) || seenSceneLoads_ < sceneLoadList().size())
+        return afterStepInFull(c);
+    // A frame's usual end: no plan, no failure, no new scene; only an end state has popups.
+    if (!c || !c->gameState) return false;
+    const EndStates ends = endStatesOf(*c);
+    return (ends.win || ends.lose) && drivePopups(c);
+}
+
+bool BattleRunner::afterStepInFull(GameController* const c) {
     if (c && !c->battleStartFailure().empty()) {
         fail("the battle cannot start: " + c->battleStartFailure());
         return true;
@@ -625,10 +634,14 @@ BattleRunner::EndStates BattleRunner::endStatesOf(const GameController& c) const
     if (!state) return {};
     // The same object when it is at the same place and owned by the same (still living) owner
     // block; a state no shared owner holds is classified each time.
-    const bool owned = state.use_count() > 0;
-    if (owned && state.get() == classifiedRaw_ && !classifiedState_.owner_before(state) &&
+    if (state.get() == classifiedRaw_ && state.use_count() > 0 && !classifiedState_.owner_before(state) &&
         !state.owner_before(classifiedState_))
         return classifiedEnds_;
+    return classify(state);
+}
+
+BattleRunner::EndStates BattleRunner::classify(const std::shared_ptr<GameState>& state) const {
+    const bool owned = state.use_count() > 0;
     EndStates ends{dynamic_cast<GameWin_GameState*>(state.get()), dynamic_cast<GameLose_GameState*>(state.get())};
     if (owned) {
         classifiedState_ = state;
