@@ -327,6 +327,44 @@ TEST_F(BattleModelTest, RememberedAttackValuesFollowEachInput) {
     EXPECT_EQ(logs.count("basicAtk(float) = ", engine::LogLevel::Error), 2);
 }
 
+// The damage on a target is remembered by the attack value and the target's inputs: a change
+// of any one of them, back and forth, gives that input's damage.
+TEST_F(BattleModelTest, RememberedTargetDamagesFollowEachInput) {
+    using In = DamageValueCalculator::Inputs;
+    In base;
+    base.basicAtk = 100;
+    struct Case {
+        const char* input;
+        void (*change)(In&);
+        int32_t damage;
+    } cases[] = {
+        {"basicAtk", [](In& x) { x.basicAtk = 200; }, 200},
+        {"elementFactor", [](In& x) { x.elementFactor = 2; }, 200},
+        {"defenseFactor", [](In& x) { x.defenseFactor = 0.25f; }, 75},
+        {"angryDamageMultiplier", [](In& x) { x.angryDamageMultiplier = 1.5f; }, 150},
+        {"elementProtectionFactor", [](In& x) { x.elementProtectionFactor = 0.5f; }, 50},
+        {"elementProtectionValue", [](In& x) { x.elementProtectionValue = 7; }, 107},
+        {"allProtectionFactor", [](In& x) { x.allProtectionFactor = 0.5f; }, 50},
+        {"allProtectionValue", [](In& x) { x.allProtectionValue = -30; }, 70},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(DamageValueCalculator::includeTarget(base), 100) << c.input;
+            In changed = base;
+            c.change(changed);
+            EXPECT_EQ(DamageValueCalculator::includeTarget(changed), c.damage) << c.input;
+        }
+    }
+    // A failing target input fails (and is logged) every time, after a success beside it.
+    In broken = base;
+    broken.defenseFactor = std::nanf("");
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(DamageValueCalculator::includeTarget(base), 100);
+        EXPECT_EQ(DamageValueCalculator::includeTarget(broken), 0) << k;
+    }
+    EXPECT_EQ(logs.count("defenseFactor(float) = ", engine::LogLevel::Error), 2);
+}
+
 TEST_F(BattleModelTest, DamageSourcesAreAskedOnceAndFailuresGiveZero) {
     DamageValueCalculator calc;
     calc.init();

@@ -179,6 +179,13 @@ int32_t teamHpOf(const InGameData& run) {
     return leader ? leader->currentHp() : 0;
 }
 
+// The list of scene loads lives as long as the program: its place is taken once, not looked up
+// after every frame.
+const std::vector<Loading::SceneLoad>& sceneLoadList() {
+    static const std::vector<Loading::SceneLoad>& loads = Loading::sceneLoads();
+    return loads;
+}
+
 // An open popup the player can answer.
 template <typename P>
 bool open(P* popup) {
@@ -539,10 +546,11 @@ void BattleRunner::loopDeadlines() {
         bool acted = false;
         engine::Engine::advanceUntilIdle(std::numeric_limits<double>::infinity(), [this, &acted] {
             ++result_.frames;
-            if (engine::Engine::frameSpan().game1 == engine::Engine::frameSpan().game0) ++result_.zeroFrames;
+            const engine::Engine::FrameSpan& span = engine::Engine::frameSpan();
+            if (span.game1 == span.game0) ++result_.zeroFrames;
             acted = true;
-            afterStep();
-            return done_ || waitsForServer() || result_.frames >= options_.frameLimit;
+            const bool endStateSeen = afterStep();
+            return done_ || (endStateSeen && waitsForServer()) || result_.frames >= options_.frameLimit;
         });
         if (done_ || acted) {
             idleSince.reset();
@@ -565,12 +573,22 @@ void BattleRunner::loopDeadlines() {
     }
 }
 
-void BattleRunner::afterStep() {
-    if (GameController* c = runnerGame(); c && !c->battleStartFailure().empty()) {
+bool BattleRunner::afterStep() {
+    GameController* const c = runnerGame();
+    if (plan_ || (c && !c->battleStartFailure().empty()) || seenSceneLoads_ < sceneLoadList().size())
+        return afterStepInFull(c);
+    // A frame's usual end: no plan, no failure, no new scene; only an end state has popups.
+    if (!c || !c->gameState) return false;
+    const EndStates ends = endStatesOf(*c);
+    return (ends.win || ends.lose) && drivePopups(c);
+}
+
+bool BattleRunner::afterStepInFull(GameController* const c) {
+    if (c && !c->battleStartFailure().empty()) {
         fail("the battle cannot start: " + c->battleStartFailure());
-        return;
+        return true;
     }
-    const auto& loads = Loading::sceneLoads();
+    const auto& loads = sceneLoadList();
     for (; seenSceneLoads_ < loads.size(); ++seenSceneLoads_) {
         const std::string& name = loads[seenSceneLoads_].sceneName;
         if (plan_) {
@@ -578,17 +596,17 @@ void BattleRunner::afterStep() {
                 result_.ok = true;
                 result_.endScene = name;
                 done_ = true;
-                return;
+                return true;
             }
             if (name == plan_->sceneName) continue;  // the next district of the route
             fail("the battle asked for " + name + ", which ends no run of " + plan_->sceneName);
-            return;
+            return true;
         }
         if (name == "LobbyScene") {
             result_.ok = true;
             result_.endScene = name;
             done_ = true;
-            return;
+            return true;
         }
         if (name == "GameScene") {
             // The next fight: auto play is switched back on by the controller at each turn
@@ -596,14 +614,19 @@ void BattleRunner::afterStep() {
             // the flag on the copy, which changed nothing and cost a full clone per fight.)
         } else {
             fail("the battle asked for " + name + " instead of the lobby");
-            return;
+            return true;
         }
     }
-    drivePopups();
-    if (plan_ && !done_) {
-        if (GameController* c = runnerGame(); c && plan_->afterStep) plan_->afterStep(*c);
-        if (plan_->phase) notePhase(plan_->phase());
+    const bool endStateSeen = drivePopups(c);
+    if (plan_) {
+        // A plan's own steps may change the state after the look at it.
+        if (!done_) {
+            if (GameController* now = runnerGame(); now && plan_->afterStep) plan_->afterStep(*now);
+            if (plan_->phase) notePhase(plan_->phase());
+        }
+        return true;
     }
+    return endStateSeen;
 }
 
 BattleRunner::EndStates BattleRunner::endStatesOf(const GameController& c) const {
@@ -611,10 +634,14 @@ BattleRunner::EndStates BattleRunner::endStatesOf(const GameController& c) const
     if (!state) return {};
     // The same object when it is at the same place and owned by the same (still living) owner
     // block; a state no shared owner holds is classified each time.
-    const bool owned = state.use_count() > 0;
-    if (owned && state.get() == classifiedRaw_ && !classifiedState_.owner_before(state) &&
+    if (state.get() == classifiedRaw_ && state.use_count() > 0 && !classifiedState_.owner_before(state) &&
         !state.owner_before(classifiedState_))
         return classifiedEnds_;
+    return classify(state);
+}
+
+BattleRunner::EndStates BattleRunner::classify(const std::shared_ptr<GameState>& state) const {
+    const bool owned = state.use_count() > 0;
     EndStates ends{dynamic_cast<GameWin_GameState*>(state.get()), dynamic_cast<GameLose_GameState*>(state.get())};
     if (owned) {
         classifiedState_ = state;
@@ -644,19 +671,18 @@ bool BattleRunner::waitsForServer() const {
     return false;
 }
 
-void BattleRunner::drivePopups() {
-    GameController* c = runnerGame();
-    if (!c || !c->gameState) return;
+bool BattleRunner::drivePopups(GameController* c) {
+    if (!c || !c->gameState) return false;
     const EndStates ends = endStatesOf(*c);
     if (auto* win = ends.win) {
         if (win->actionGameEnd() && win->actionGameEnd()->ErrorPopup()) fail("the game-end request failed");
-        return;
+        return true;
     }
     auto* lose = ends.lose;
-    if (!lose) return;
+    if (!lose) return false;
     if (lose->actionGameEnd() && lose->actionGameEnd()->ErrorPopup()) {
         fail("the loss report failed");
-        return;
+        return true;
     }
     if (open(lose->continuePopup())) {
         auto user = InfoController::GetInstance()->getInstanceInfo<User>();
@@ -674,6 +700,7 @@ void BattleRunner::drivePopups() {
     } else if (open(lose->endGameOptionPopup())) {
         lose->endGameOptionPopup()->onClickUpgradeBtn();
     }
+    return true;
 }
 
 void BattleRunner::onHeroAttack(const std::vector<std::pair<int, int>>& blocks) {

@@ -188,8 +188,12 @@ private:
     void waitForServerOnce(std::optional<std::chrono::steady_clock::time_point>& waitingSince, float step);
     // The deadline pace's wait for the reply to a won game's end: no game time passes.
     void awaitGameEndReply(std::optional<std::chrono::steady_clock::time_point>& waitingSince);
-    void afterStep();
-    void drivePopups();
+    // The checks after each frame. False when the battle's state is no end state and nothing
+    // ran after the look at it: then it does not wait for the server either.
+    bool afterStep();
+    bool afterStepInFull(GameController* c);
+    // Answers the end states' popups; true when the state is an end state.
+    bool drivePopups(GameController* c);
     bool waitsForServer() const;
     // The won game's end is sent and neither its reply nor its failure is in.
     bool awaitsWinReply() const;
@@ -201,6 +205,7 @@ private:
         GameLose_GameState* lose = nullptr;
     };
     EndStates endStatesOf(const GameController& c) const;
+    EndStates classify(const std::shared_ptr<GameState>& state) const;
     void beginTurn(BattleRunnerController& controller);
     void endTurn(BattleRunnerController& controller, bool fightOver);
     void fail(const std::string& error);

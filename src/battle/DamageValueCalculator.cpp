@@ -100,6 +100,44 @@ V notIncludeTargetValue(const DamageValueCalculator::Inputs& in) {
     return v;
 }
 
+V computeIncludeTarget(V n, const DamageValueCalculator::Inputs& in) {
+    V c = fti(mul(n, f(in.elementFactor)));
+    V d = maxOf(i(1), fti(mul(c, sub(V::ofFloat(1.0f), f(in.defenseFactor)))));
+    V e = fti(mul(d, f(in.angryDamageMultiplier)));
+    V ff = maxOf(i(1), fti(add(mul(e, f(in.elementProtectionFactor)), i(in.elementProtectionValue))));
+    return maxOf(i(1), fti(add(mul(ff, f(in.allProtectionFactor)), i(in.allProtectionValue))));
+}
+
+// The damage on a target is kept the same way, by the attack value and the exact bits of the
+// seven target inputs: the same hits come back turn after turn.
+V includeTargetValue(const DamageValueCalculator::Inputs& in) {
+    const V n = notIncludeTargetValue(in);
+    using Key = std::array<std::uint32_t, 8>;
+    struct Slot {
+        Key key{};
+        bool filled = false;
+        std::int32_t value = 0;
+    };
+    static constexpr int kSlotBits = 9;
+    thread_local std::array<Slot, size_t{1} << kSlotBits> slots{};
+    Key key;
+    std::memcpy(&key[0], &n.i, 4);
+    std::memcpy(&key[1], &in.elementFactor, 4);
+    std::memcpy(&key[2], &in.defenseFactor, 4);
+    std::memcpy(&key[3], &in.angryDamageMultiplier, 4);
+    std::memcpy(&key[4], &in.elementProtectionFactor, 4);
+    std::memcpy(&key[5], &in.elementProtectionValue, 4);
+    std::memcpy(&key[6], &in.allProtectionFactor, 4);
+    std::memcpy(&key[7], &in.allProtectionValue, 4);
+    std::uint32_t h = 2166136261u;
+    for (std::uint32_t k : key) h = (h ^ k) * 16777619u;
+    Slot& slot = slots[h >> (32 - kSlotBits)];
+    if (slot.filled && slot.key == key) return V::ofInt(slot.value);
+    V v = computeIncludeTarget(n, in);
+    slot = {key, true, v.i};
+    return v;
+}
+
 std::string dump(const DamageValueCalculator::Inputs& in) {
     auto t = [](float x) { return V::ofFloat(x).toString(); };
     return "basicAtk(float) = " + t(in.basicAtk) + "\ncriticalAtk(float) = " + t(in.criticalAtk) +
@@ -132,14 +170,7 @@ int32_t DamageValueCalculator::notIncludeTarget(const Inputs& in) {
 }
 
 int32_t DamageValueCalculator::includeTarget(const Inputs& in) {
-    return guarded(in, "including the target", [&] {
-        V n = notIncludeTargetValue(in);
-        V c = fti(mul(n, f(in.elementFactor)));
-        V d = maxOf(i(1), fti(mul(c, sub(V::ofFloat(1.0f), f(in.defenseFactor)))));
-        V e = fti(mul(d, f(in.angryDamageMultiplier)));
-        V ff = maxOf(i(1), fti(add(mul(e, f(in.elementProtectionFactor)), i(in.elementProtectionValue))));
-        return maxOf(i(1), fti(add(mul(ff, f(in.allProtectionFactor)), i(in.allProtectionValue))));
-    });
+    return guarded(in, "including the target", [&] { return includeTargetValue(in); });
 }
 
 int32_t DamageValueCalculator::forState(const Inputs& in) {

@@ -284,6 +284,19 @@ void GameController::initSkillSystem() {
     if (SkillSys_Controller* sys = skillSystem()) sys->init(this);
 }
 
+namespace {
+// The run's heroes as heroes() gives them, without its copy: for the loops of each combo, which
+// change no list of the run.
+template <typename F>
+void eachHero(const InGameData* run, F&& f) {
+    if (!run) return;
+    for (const auto& h : run->inGameHeroList) {
+        if (h) f(h);
+        else DebugHelper::LogError("A battle hero without its content is left out of the rules.");
+    }
+}
+}  // namespace
+
 std::vector<std::shared_ptr<InGame_Hero>> GameController::heroes() const {
     std::vector<std::shared_ptr<InGame_Hero>> out;
     if (!inGameData) return out;
@@ -386,10 +399,10 @@ void GameController::initBlockMultiplierDict() {
 }
 
 void GameController::updateElementBlockMultiplierDict(const ComboBlock& block) {
-    for (const auto& h : heroes()) {
+    eachHero(inGameData.get(), [&](const std::shared_ptr<InGame_Hero>& h) {
         auto& dict = block.type == h->element.type() ? _sameElementBlockMultiplierDict : _diffElementBlockMultiplierDict;
         dict[h.get()] += block.blockMultiplier;
-    }
+    });
 }
 
 bool GameController::checkIfFullStrike(bool /*resetSkillEffect*/, const ComboBlockList* blocks) {
@@ -678,13 +691,13 @@ void GameController::calculateHeroDamage_Final(const Blocks* blocks, SkillEffect
 void GameController::updateAttackLabels(const Blocks* blocks, bool showTalentAttackers, bool withCritical) {
     bool full = checkIfFullStrike(false, blocks);
     CharacterController* view = characterController();
-    for (const auto& hero : heroes()) {
+    eachHero(inGameData.get(), [&](const std::shared_ptr<InGame_Hero>& hero) {
         bool shown = checkIfCharacterAttack(*hero, full, blocks);
         if (!shown && showTalentAttackers) {
             auto t = _characterAttackByTalentResultDict.find(hero.get());
             shown = t != _characterAttackByTalentResultDict.end() && t->second;
         }
-        if (!shown) continue;
+        if (!shown) return;
         DamageValueCalculator::Inputs in;
         in.basicAtk = hero->realAtk_plus_skillFix();
         in.criticalAtk = withCritical ? getCriticalFactor(*hero) : 0.0f;
@@ -695,7 +708,7 @@ void GameController::updateAttackLabels(const Blocks* blocks, bool showTalentAtt
         int32_t value = DamageValueCalculator::notIncludeTarget(in);
         if (view) view->updateHeroAttackValueLabel(hero.get(), value);
         if (withCritical) hero->lastNormalAttackValue = value;
-    }
+    });
 }
 
 void GameController::calculateHeroDamage_And_UpdateAttackLabel_WithOut_Critical(const Blocks* blocks,

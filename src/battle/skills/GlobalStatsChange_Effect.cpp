@@ -133,7 +133,9 @@ void GlobalStatsChange_Effect::resetSkillEffectByTriggerEvent(SkillEffectOutput&
     if (!g) return;
     using RT = SkillEffectBase::ResetType;
     bool removedAny = false;
-    std::string log = "  Reset For TriggerEvent:\n";
+    // The console's header is made only while the console is on (most events remove nothing).
+    std::string log;
+    if (QB_Setting::enabled_DebugConsole) log = "  Reset For TriggerEvent:\n";
     auto note = [&](ET type, const std::vector<std::string>& lines) {
         removedAny = true;
         log += "   GlobalData removed: \n    " + Effect::typeName(type) + ": ";

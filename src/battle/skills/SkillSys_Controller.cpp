@@ -61,27 +61,36 @@ void SkillSys_Controller::checkIfPassiveSkillTrigger(TriggerEvent e, std::shared
         std::shared_ptr<InGame_Character> owner;
         InGame_SkillData::List skills;
     };
+    // Each owner's skills as they are before any of them plays. Most owners hold no skill of
+    // this event: theirs are not copied (an empty list plays nothing, as theirs would).
+    auto ofEvent = [e](const InGame_SkillData::List& skills) {
+        return std::any_of(skills.begin(), skills.end(), [e](const auto& s) { return s && s->triggerEvent == e; });
+    };
+    auto snapshot = [&](const InGame_SkillData::List* skills) {
+        return skills && ofEvent(*skills) ? *skills : InGame_SkillData::List{};
+    };
     std::vector<OwnerSkills> owners;
+    owners.reserve(inGameData->inGameHeroList.size() + inGameData->inGameEnemyList.size());
     std::vector<std::shared_ptr<InGame_Enemy>> deathMarked;
     for (const auto& h : inGameData->inGameHeroList)
         if (h && (h->pos == InGame_Character::Hero_Pos::Leader || h->pos == InGame_Character::Hero_Pos::Friend))
-            owners.push_back({h, h->leaderSkillDataList});
+            owners.push_back({h, snapshot(&h->leaderSkillDataList)});
     if (inGameData->isInGameScene) {
         for (const auto& en : inGameData->inGameEnemyList)
-            if (en && en->currentHp() > 0 && en->passiveSkillDataList) owners.push_back({en, *en->passiveSkillDataList});
+            if (en && en->currentHp() > 0 && en->passiveSkillDataList)
+                owners.push_back({en, snapshot(&*en->passiveSkillDataList)});
         if (e == TriggerEvent::OnEnemyDeath)
             for (const auto& en : inGameData->inGameEnemyList)
                 if (en && en->currentHp() <= 0 && en->isAttackBeforeDeath) {
                     deathMarked.push_back(en);
-                    owners.push_back({en, en->passiveSkillDataList ? *en->passiveSkillDataList : InGame_SkillData::List{}});
+                    owners.push_back({en, snapshot(en->passiveSkillDataList ? &*en->passiveSkillDataList : nullptr)});
                 }
     }
 
     for (auto& [owner, skills] : owners) {
         output.isIconFlashed = false;
-        // Most owners hold no skill of this event: they need no condition context.
-        if (std::none_of(skills.begin(), skills.end(), [e](const auto& s) { return s && s->triggerEvent == e; }))
-            continue;
+        // An owner with no skill of this event needs no condition context.
+        if (skills.empty()) continue;
         ISkillCondition_DataRequred context(owner, skillTriggeringCharacter, comboBlockList, d, inGameData,
                                             inGameAttackData, std::make_shared<std::vector<int32_t>>(), nullptr);
         for (const auto& skill : skills) {

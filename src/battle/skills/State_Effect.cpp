@@ -130,23 +130,30 @@ void StateIn_Effect::resetSkillEffect(SkillEffectOutput& output) {
 
 void StateIn_Effect::resetSkillEffectByTriggerEvent(SkillEffectOutput& output) {
     if (!_inGameData) return;
+    // The heroes, then the living enemies, taken before any state goes.
     CharacterList all;
+    all.reserve(_inGameData->inGameHeroList.size() + _inGameData->inGameEnemyList.size());
     for (const auto& h : _inGameData->inGameHeroList) all.push_back(h);
-    for (const auto& e : _inGameData->allAlivesInGameEnemyList()) all.push_back(e);
+    for (const auto& e : _inGameData->inGameEnemyList)
+        if (e && e->currentHp() > 0) all.push_back(e);
     StateDisplays displays;
-    std::string log = "  Reset For TriggerEvent:\n";
+    // The console's text is built only while the console is on (most events remove nothing).
+    const bool logging = QB_Setting::enabled_DebugConsole;
+    std::string log;
+    if (logging) log = "  Reset For TriggerEvent:\n";
     for (const auto& c : all) {
         if (!c) continue;
         auto gone = checkIfEffectShouldReset(c->stateList, RT::By_Event, std::string(), true, _triggerEvent);
         if (gone.empty()) continue;
         removeEntries(c->stateList, gone);
         displays.note(c);
+        if (!logging) continue;
         log += "    State: ";
         for (const auto& s : gone) log += State::stateTypeName(s->stateType);
         log += "\n";
     }
     if (!displays.empty()) output.addSkillEffectFunc(_skill_id, group(_behaviour, displays.routines(_delegate)));
-    if (QB_Setting::enabled_DebugConsole) logDebugStr(log);
+    if (logging) logDebugStr(log);
 }
 
 // --- StateOut ---

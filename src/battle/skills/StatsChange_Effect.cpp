@@ -128,11 +128,17 @@ void StatsChange_Effect::resetSkillEffect(SkillEffectOutput& output) {
 
 void StatsChange_Effect::resetSkillEffectByTriggerEvent(SkillEffectOutput& output) {
     if (!_inGameData) return;
+    // The heroes, then the living enemies, taken before any entry goes.
     CharacterList all;
+    all.reserve(_inGameData->inGameHeroList.size() + _inGameData->inGameEnemyList.size());
     for (const auto& h : _inGameData->inGameHeroList) all.push_back(h);
-    for (const auto& e : _inGameData->allAlivesInGameEnemyList()) all.push_back(e);
+    for (const auto& e : _inGameData->inGameEnemyList)
+        if (e && e->currentHp() > 0) all.push_back(e);
     bool removedAny = false;
-    std::string log = "  Reset For TriggerEvent:\n";
+    // The console's text is built only while the console is on (most events remove nothing).
+    const bool logging = QB_Setting::enabled_DebugConsole;
+    std::string log;
+    if (logging) log = "  Reset For TriggerEvent:\n";
     for (const auto& c : all) {
         if (!c) continue;
         auto& store = c->skillEffectData->skillEffectDataList;
@@ -141,13 +147,13 @@ void StatsChange_Effect::resetSkillEffectByTriggerEvent(SkillEffectOutput& outpu
         if (gone.empty()) continue;
         removedAny = true;
         removeEntries(store, gone);
+        if (!logging) continue;
         log += "   " + c->getDebugName() + " removed: \n";
         for (const auto& e : gone) log += "    EffectData: " + e->getDebugStr();
     }
     if (!removedAny) return;
     output.addSkillEffectFunc(_skill_id, hpChange_DataUpdate_With_effectFunc(all, false));
-    if (QB_Setting::enabled_DebugConsole)
-        logDebugStr(log);
+    if (logging) logDebugStr(log);
 }
 
 }  // namespace Skill
