@@ -89,8 +89,11 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::update() {
-    // Most sources are silent most frames: nothing to count down.
-    if (shots_.empty() && (!playing_ || !clip)) return;
+    if (shots_.empty()) {
+        // Most sources are silent most frames; a playing one mostly has no shots over it.
+        if (playing_ && clip) advance(Time::deltaTime());
+        return;
+    }
     float dt = Time::deltaTime();
     for (size_t i = 0; i < shots_.size();) {
         shots_[i].left -= dt;
@@ -103,7 +106,10 @@ void AudioSource::update() {
             ++i;
         }
     }
-    if (!playing_ || !clip) return;
+    if (playing_ && clip) advance(dt);
+}
+
+void AudioSource::advance(float dt) {
     time_ += dt * std::abs(pitch_);
     float len = clip->length();
     if (time_ + kEpsilon >= len) {

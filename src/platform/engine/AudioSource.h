@@ -62,6 +62,8 @@ public:
 
 private:
     void end(bool byItself);
+    // A playing clip's time moves on by a frame.
+    void advance(float dt);
 
     float volume_ = 1;
     float pitch_ = 1;

@@ -83,22 +83,16 @@ Rect Camera::pixelRect() const {
     return Rect(rect.x * w, rect.y * h, rect.width * w, rect.height * h);
 }
 
-float Camera::aspect() const {
-    if (aspect_ > 0) return aspect_;
+float Camera::textureAspect() const {
     // pixelRect's width over its height, the same products without the rest of the rect.
-    float w = static_cast<float>(targetTexture ? targetTexture->width : Screen::width());
-    float h = static_cast<float>(targetTexture ? targetTexture->height : Screen::height());
-    float pw = rect.width * w, ph = rect.height * h;
+    const float pw = rect.width * static_cast<float>(targetTexture->width);
+    const float ph = rect.height * static_cast<float>(targetTexture->height);
     return ph > 0 ? pw / ph : 1.0f;
 }
 
-uint64_t Camera::viewStamp() const {
-    const View now{transform()->worldVersion(), std::bit_cast<uint32_t>(orthographicSize),
-                   std::bit_cast<uint32_t>(fieldOfView), std::bit_cast<uint32_t>(aspect()), orthographic};
-    if (viewStamp_ == 0 || !(now == view_)) {
-        view_ = now;
-        viewStamp_ = ++viewStamps;
-    }
+uint64_t Camera::newViewStamp(const View& now) const {
+    view_ = now;
+    viewStamp_ = ++viewStamps;
     return viewStamp_;
 }
 

@@ -7,6 +7,7 @@
 // is the distance in world units in front of the camera along its forward. Screen points
 // are pixels from the bottom-left of the screen, with the same z. The camera's position
 // and rotation come from its transform; its scale is ignored.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rect.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Transform.h"
 
 namespace engine {
 
@@ -49,7 +52,14 @@ public:
     static std::shared_ptr<TextureAsset> createRenderTexture(const std::string& name, int width, int height);
 
     // Width over height of the camera's pixel rect, unless set.
-    float aspect() const;
+    float aspect() const {
+        if (aspect_ > 0) return aspect_;
+        if (targetTexture) return textureAspect();
+        // pixelRect's width over its height, the same products without the rest of the rect.
+        const float pw = rect.width * static_cast<float>(Screen::width());
+        const float ph = rect.height * static_cast<float>(Screen::height());
+        return ph > 0 ? pw / ph : 1.0f;
+    }
     void setAspect(float aspect) { aspect_ = aspect; }
     void resetAspect() { aspect_ = 0; }
     // A number that moves on whenever something the conversions between world and viewport
@@ -57,7 +67,13 @@ public:
     // fieldOfView or aspect() (its rect, the screen's or target texture's size, a set
     // aspect). Equal numbers mean the same conversions; no two cameras ever share one, so a
     // placement made through a camera is still good while its number stays.
-    uint64_t viewStamp() const;
+    // Inline, since followers ask it of both their cameras every frame.
+    uint64_t viewStamp() const {
+        const View now{transform()->worldVersion(), std::bit_cast<uint32_t>(orthographicSize),
+                       std::bit_cast<uint32_t>(fieldOfView), std::bit_cast<uint32_t>(aspect()), orthographic};
+        if (viewStamp_ != 0 && now == view_) return viewStamp_;
+        return newViewStamp(now);
+    }
     Rect pixelRect() const;
     int pixelWidth() const { return static_cast<int>(pixelRect().width); }
     int pixelHeight() const { return static_cast<int>(pixelRect().height); }
@@ -87,6 +103,8 @@ private:
         bool orthographic = false;
         bool operator==(const View&) const = default;
     };
+    float textureAspect() const;
+    uint64_t newViewStamp(const View& now) const;
     float aspect_ = 0;
     uint64_t enableOrder_ = 0;
     mutable View view_;

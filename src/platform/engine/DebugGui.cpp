@@ -93,19 +93,9 @@ void DebugGui::runPass() {
         s.typed.clear();
     }
     if (!s.drawers.empty()) {
-        // The drawers as the pass began (one added by a drawer waits for the next pass), in
-        // a list kept for its capacity; a pass run from inside a pass makes its own.
-        std::vector<GuiBehaviour*> own;
-        auto& drawers = s.walking ? own : s.walked;
-        drawers.assign(s.drawers.begin(), s.drawers.end());
-        ++s.walking;
-        struct Leave {
-            int& walking;
-            ~Leave() { --walking; }
-        } leave{s.walking};
-        for (GuiBehaviour* b : drawers) {
-            if (!b->isAlive() || !b->isActiveAndEnabled()) continue;
-            if (s.owner != b->name()) s.owner = b->name();
+        auto draw = [&s](GuiBehaviour* b) {
+            if (!b->isAlive() || !b->isActiveAndEnabled()) return;
+            if (const std::string& name = b->name(); s.owner != name) s.owner = name;
             s.drawing = true;
             try {
                 b->onGUI();
@@ -114,15 +104,36 @@ void DebugGui::runPass() {
             } catch (...) {
                 Log::exception("Exception in onGUI");
             }
+        };
+        ++s.walking;
+        struct Leave {
+            int& walking;
+            ~Leave() { --walking; }
+        } leave{s.walking};
+        if (s.drawers.size() == 1) {
+            // The usual lone overlay: held as the pass began without a copy of the list.
+            draw(s.drawers.front());
+        } else {
+            // The drawers as the pass began (one added by a drawer waits for the next pass), in
+            // a list kept for its capacity; a pass run from inside a pass makes its own.
+            std::vector<GuiBehaviour*> own;
+            auto& drawers = s.walking > 1 ? own : s.walked;
+            drawers.assign(s.drawers.begin(), s.drawers.end());
+            for (GuiBehaviour* b : drawers) draw(b);
         }
     }
     s.drawing = false;
-    // The pass's lists trade places, so a frame like the last allocates none.
-    s.last.swap(s.recording);
-    s.recording.clear();
-    s.lastFields.swap(s.recordingFields);
-    s.recordingFields.clear();
-    s.typing.clear();  // typed into a field the pass did not draw: lost, as a real click elsewhere
+    // The pass's lists trade places, so a frame like the last allocates none; a pass that
+    // drew nothing after one that drew nothing has nothing to trade.
+    if (!s.recording.empty() || !s.last.empty()) {
+        s.last.swap(s.recording);
+        s.recording.clear();
+    }
+    if (!s.recordingFields.empty() || !s.lastFields.empty()) {
+        s.lastFields.swap(s.recordingFields);
+        s.recordingFields.clear();
+    }
+    if (!s.typing.empty()) s.typing.clear();  // typed into a field the pass did not draw: lost, as a real click elsewhere
 }
 
 void DebugGui::resetForTests() {

@@ -15,10 +15,10 @@ namespace {
 // main thread waits for it).
 uint64_t transformWorldStamps = 0;  // the last world-matrix stamp given out
 uint64_t transformStampEra = 1;     // what a subtree change stamps now
+}  // namespace
 // Moves of transforms with children: each may change the world matrices below them. A leaf's
 // move changes only its own, which its own dirty flag tells.
-uint64_t transformParentMoves = 1;
-}  // namespace
+using detail::transformParentMoves;
 
 namespace math {
 

@@ -38,6 +38,12 @@ inline Vector3 back() { return {0, 0, -1}; }
 
 enum class Space { Self, World };
 
+namespace detail {
+// Moves of transforms with children (main thread only, as the transforms): read inline by the
+// check that a world matrix is current.
+inline uint64_t transformParentMoves = 1;
+}  // namespace detail
+
 class Transform final : public Component {
 public:
     Transform* parent() const { return parent_; }
@@ -93,6 +99,9 @@ public:
     // Moves on whenever the world matrix is recomputed, never otherwise: equal versions mean
     // the same matrix, so what was made from it (a widget's world corners) is still good.
     uint64_t worldVersion() const {
+        // Inline when the matrix is known current (world()'s first check): followers and
+        // widgets ask it of still transforms every frame.
+        if (!localDirty_ && currentAtMoves_ == detail::transformParentMoves) return worldStamp_;
         world();
         return worldStamp_;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -316,12 +317,21 @@ TEST_F(TransformTest, KeptWorldMatricesMatchAFreshProductAfterEveryChange) {
         {"the other root turned", [&] { other->transform()->setLocalEulerAngles({0, 0, 31}); }},
     };
     for (const Step& s : steps) {
-        for (Transform* t : all) (void)t->localToWorldMatrix();  // all of them kept, then the change
+        // All of them kept, with their world versions, then the change.
+        std::map<const Transform*, std::pair<Matrix4x4, uint64_t>> kept;
+        for (Transform* t : all) kept[t] = {t->localToWorldMatrix(), t->worldVersion()};
         s.change();
         for (Transform* t : all) {
+            // The version is read first, before anything brings the matrix up to date: a matrix
+            // that changed has a new version, and the version holds while nothing changes.
+            const uint64_t version = t->worldVersion();
+            EXPECT_EQ(t->worldVersion(), version) << s.what << ", " << t->name();
+            if (auto it = kept.find(t); it != kept.end() && !transformTestSameBits(it->second.first, transformTestFresh(t)))
+                EXPECT_NE(version, it->second.second) << s.what << ", " << t->name();
             EXPECT_TRUE(transformTestSameBits(t->localToWorldMatrix(), transformTestFresh(t))) << s.what << ", " << t->name();
             EXPECT_TRUE(transformTestSameBits(t->worldToLocalMatrix(), glm::inverse(transformTestFresh(t))))
                 << s.what << ", " << t->name();
+            EXPECT_EQ(t->worldVersion(), version) << s.what << ", " << t->name();
         }
     }
 }

@@ -20,20 +20,14 @@ void UIFollowTarget::start() {
     updatePosition();
 }
 
-void UIFollowTarget::updatePosition() {
+// Flattened, so that the cameras' stamps are read inline rather than by two calls an update.
+[[gnu::flatten]] void UIFollowTarget::updatePosition() {
     engine::Transform* t = target.get();
     engine::Camera* game = gameCamera.get();
     engine::Camera* ui = uiCamera.get();
     if (!t || !game || !ui) return;
     engine::Transform* parent = transform()->parent();
-    // Most updates find every stamp as it was: compared one by one, the first that moved
-    // ends the check.
-    if (placed_ && t == last_.target && game == last_.game && ui == last_.ui && parent == last_.parent &&
-        t->worldVersion() == last_.targetWorld && (parent ? parent->worldVersion() : 0) == last_.parentWorld &&
-        game->viewStamp() == last_.gameView && ui->viewStamp() == last_.uiView) {
-        if (visible_ != 1) return;
-        if (sameBits(transform()->localPosition(), placedAt_)) return;
-    }
+    // Each stamp is read once, inline: most updates find every one as it was.
     const Inputs now{t,
                      game,
                      ui,
@@ -42,6 +36,12 @@ void UIFollowTarget::updatePosition() {
                      parent ? parent->worldVersion() : 0,
                      game->viewStamp(),
                      ui->viewStamp()};
+    if (placed_ && now.targetWorld == last_.targetWorld && now.parentWorld == last_.parentWorld &&
+        now.gameView == last_.gameView && now.uiView == last_.uiView && t == last_.target && game == last_.game &&
+        ui == last_.ui && parent == last_.parent) {
+        if (visible_ != 1) return;
+        if (sameBits(transform()->localPosition(), placedAt_)) return;
+    }
     engine::Vector3 vp = game->worldToViewportPoint(t->position());
     bool inFront = game->orthographic || vp.z > 0;
     bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
