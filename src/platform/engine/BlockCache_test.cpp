@@ -40,10 +40,19 @@ Held makeRecord(int v) {
 
 std::size_t keptRecords() { return RecordCache::kept(); }
 
+// Takes every block the cache keeps on this thread, so that a test counts from none whatever
+// ran before it (an earlier test, or the same one under --gtest_repeat).
+std::vector<Held> takeKept() {
+    std::vector<Held> taken;
+    while (keptRecords() > 0) taken.push_back(makeRecord(-1));
+    return taken;
+}
+
 TEST_F(BlockCacheTest, ABlockIsHandedOutAgainOnlyAfterItsRecordIsGone) {
 #ifdef QB_BLOCK_CACHE_OFF
     GTEST_SKIP() << "blocks go back to malloc under the address sanitizer";
 #endif
+    const auto earlier = takeKept();
     // Records alive together never share a block, kept ones included.
     std::vector<Held> live;
     std::set<const Record*> seen;
@@ -100,6 +109,7 @@ TEST_F(BlockCacheTest, AScenesWorthOfBlocksIsKeptForTheNext) {
 #ifdef QB_BLOCK_CACHE_OFF
     GTEST_SKIP() << "blocks go back to malloc under the address sanitizer";
 #endif
+    const auto earlier = takeKept();
     constexpr std::size_t kScene = 6000;
     std::vector<Held> scene;
     for (std::size_t i = 0; i < kScene; ++i) scene.push_back(makeRecord(static_cast<int>(i)));

@@ -19,8 +19,21 @@ namespace engine {
 // A component as T, or null. A dynamic_cast walks the component type's bases and compares
 // type names, and lookups up a hierarchy and per-frame lookups of one type meet the same few
 // types again and again. The answer depends on the component's type alone: where in an object
-// of that type its T part sits (or that it has none). A few slots remember it per type (per
-// thread: lookups also run on workers); a type that finds its slot taken is looked up anew.
+// of that type its T part sits (or that it has none). A small table remembers it per type (per
+// thread: lookups also run on workers). Each set holds two types, the last one looked up first,
+// so two types that meet in one set (an object's Transform and its renderer, say) do not push
+// each other out on every lookup; which types meet depends only on where the linker put them.
+namespace detail {
+inline constexpr std::size_t kLookupSets = 16;
+inline std::size_t lookupSet(const std::type_info* type) {
+    // The addresses are 16-aligned and close together: mix them before taking the set.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 60) %
+           kLookupSets;
+}
+// How many lookups had to ask dynamic_cast, on this thread (for tests of the table).
+inline thread_local std::uint64_t lookupCasts = 0;
+}  // namespace detail
+
 template <typename T>
 T* componentAs(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
@@ -31,14 +44,22 @@ T* componentAs(Component* c) {
             const std::type_info* type;
             std::ptrdiff_t offset;  // from the component to its T part, or notT
         };
-        thread_local Seen seen[16] = {};
+        thread_local Seen seen[detail::kLookupSets][2] = {};
         const std::type_info* type = &typeid(*c);
-        Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 16];
-        if (slot.type != type) {
+        Seen* set = seen[detail::lookupSet(type)];
+        std::ptrdiff_t offset;
+        if (set[0].type == type) {
+            offset = set[0].offset;
+        } else if (set[1].type == type) {
+            offset = set[1].offset;
+        } else {
+            ++detail::lookupCasts;
             T* t = dynamic_cast<T*>(c);
-            slot = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : notT};
+            offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : notT;
+            set[1] = set[0];
+            set[0] = {type, offset};
         }
-        return slot.offset == notT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
+        return offset == notT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
     }
 }
 

@@ -3,6 +3,9 @@
 #include <functional>
 #include <thread>
 #include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/engine/Engine.h"
@@ -263,6 +266,59 @@ TEST_F(GameObjectTest, LookupsAnswerByEachComponentsOwnTypeWhateverCameBefore) {
         EXPECT_EQ(go->getComponents<Tagged>().size(), 1u);
     });
     other.join();
+}
+
+namespace lookup_sets {
+template <int N>
+struct Kind : Component {};
+
+template <int... N>
+std::vector<const std::type_info*> kindTypes(std::integer_sequence<int, N...>) {
+    return {&typeid(Kind<N>)...};
+}
+
+template <int... N>
+void addKind(GameObject* go, int which, std::integer_sequence<int, N...>) {
+    ((N == which ? (go->addComponent<Kind<N>>(), 0) : 0), ...);
+}
+
+template <int... N>
+Component* findKind(GameObject* go, int which, std::integer_sequence<int, N...>) {
+    Component* found = nullptr;
+    ((N == which ? (found = go->getComponent<Kind<N>>(), 0) : 0), ...);
+    return found;
+}
+}  // namespace lookup_sets
+
+// Two component types that meet in one set of the lookup table both stay remembered: a walk
+// over an object holding both asks dynamic_cast only the first time, however often it runs.
+TEST_F(GameObjectTest, TwoTypesMeetingInOneLookupSetAreBothRemembered) {
+    using namespace lookup_sets;
+    using Kinds = std::make_integer_sequence<int, 64>;
+    const auto types = kindTypes(Kinds{});
+    const std::size_t transformSet = detail::lookupSet(&typeid(Transform));
+    int a = -1, b = -1;
+    for (int i = 0; i < 64 && b < 0; ++i)
+        for (int j = i + 1; j < 64 && b < 0; ++j)
+            if (detail::lookupSet(types[i]) == detail::lookupSet(types[j]) &&
+                detail::lookupSet(types[i]) != transformSet) {
+                a = i;
+                b = j;
+            }
+    ASSERT_GE(b, 0) << "64 types over 16 sets: two share one";
+    auto* go = GameObject::create("two kinds");
+    addKind(go, a, Kinds{});
+    addKind(go, b, Kinds{});
+    // The walk meets the transform, then a, then b.
+    ASSERT_NE(findKind(go, b, Kinds{}), nullptr);
+    const std::uint64_t before = detail::lookupCasts;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_NE(findKind(go, b, Kinds{}), nullptr);
+        ASSERT_NE(findKind(go, a, Kinds{}), nullptr);
+    }
+    // Only the first walk for a meets anything new: the transform and a, once each.
+    EXPECT_LE(detail::lookupCasts - before, 2u);
+    EXPECT_EQ(findKind(go, b, Kinds{})->gameObject(), go);
 }
 
 TEST_F(GameObjectTest, QueriesMatchDerivedTypesAndRespectActivity) {
