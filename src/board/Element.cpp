@@ -71,7 +71,8 @@ bool Element::beats(Type left, Type right) {
 }
 
 const MemberTable<Element>& Element::members() {
-    static const MemberTable<Element> table = MemberTable<Element>("Element").property<Type>(
-        "type", [](const Element& e) { return e.type_; }, [](Element& e, Type t) { e.type_ = t; });
+    // A plain field: a save writes every face of every die through this table, and a field is
+    // written straight from its address, a property through two function objects.
+    static const MemberTable<Element> table = MemberTable<Element>("Element").field("type", &Element::type_);
     return table;
 }
