@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,6 +23,34 @@ constexpr int kMaxLoopsPerStep = 10000;
 // (their goTo need not hold them either).
 const Tween* heldByPass = nullptr;
 const Tween* goingTo = nullptr;
+
+// The callbacks running now, outermost first. Each runs where it is kept (no copy a call);
+// when its place is given a new callback or emptied while it runs, the running one moves to
+// its entry here and lives until that run ends.
+struct RunningCall {
+    const Callback* slot;
+    bool inSlot;
+    Callback moved;
+};
+std::vector<RunningCall>& runningCalls() {
+    static std::vector<RunningCall> calls = [] {
+        std::vector<RunningCall> v;
+        v.reserve(16);
+        return v;
+    }();
+    return calls;
+}
+
+// As Engine::guarded, with no std::function made for the call.
+void guardedCall(const char* what, const Callback& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine::Log::exception(std::string("Exception in ") + what + ": " + e.what());
+    } catch (...) {
+        engine::Log::exception(std::string("Exception in ") + what);
+    }
+}
 
 // The loop a time falls in, kept inside int range for absurd times.
 int loopIndex(double p, double duration) {
@@ -117,23 +148,23 @@ TweenPtr Tween::setSnapping(bool snapping) {
 }
 
 TweenPtr Tween::onStart(Callback fn) {
-    onStart_ = std::move(fn);
+    replaceCallback(onStart_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onUpdate(Callback fn) {
-    onUpdate_ = std::move(fn);
+    replaceCallback(onUpdate_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onStepComplete(Callback fn) {
-    onStepComplete_ = std::move(fn);
+    replaceCallback(onStepComplete_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onComplete(Callback fn) {
-    onComplete_ = std::move(fn);
+    replaceCallback(onComplete_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onKill(Callback fn) {
-    onKill_ = std::move(fn);
+    replaceCallback(onKill_, std::move(fn));
     return shared_from_this();
 }
 
@@ -162,8 +193,25 @@ float Tween::fraction(int loopIndex, double localTime) const {
 void Tween::call(const Callback& fn, const char* what) {
     if (!fn) return;
     auto keep = shared_from_this();  // a callback may drop the last outside reference
-    Callback running = fn;           // and may replace itself while it runs
-    engine::Engine::guarded(what, running);
+    auto& calls = runningCalls();
+    calls.push_back(RunningCall{&fn, true, nullptr});
+    struct Pop {
+        std::vector<RunningCall>& calls;
+        ~Pop() { calls.pop_back(); }
+    } pop{calls};
+    guardedCall(what, fn);
+}
+
+void Tween::replaceCallback(Callback& slot, Callback fn) {
+    bool moved = false;
+    for (auto& c : runningCalls())
+        if (c.slot == &slot && c.inSlot) {
+            // Every run of what the place holds ends by the end of the outermost one.
+            if (!moved) c.moved = std::move(slot);
+            moved = true;
+            c.inSlot = false;
+        }
+    slot = std::move(fn);
 }
 
 void Tween::goTo(double time, bool fire) {
@@ -310,7 +358,21 @@ bool Tween::advanceToTime(double time) {
             explicit Held(const Tween* t) : outer(heldByPass) { heldByPass = t; }
             ~Held() { heldByPass = outer; }
         } held(this);
-        goTo(std::max(time, elapsed_), true);
+        const double p = time - delay_;
+        if (started_ && duration_ > 0 && p >= 0 && p < (completedLoops_ + 1) * duration_) {
+            // Most steps move a running tween within its loop: what goTo does for that, with
+            // its checks already made here.
+            struct Going {
+                const Tween* outer;
+                explicit Going(const Tween* t) : outer(goingTo) { goingTo = t; }
+                ~Going() { goingTo = outer; }
+            } going(this);
+            elapsed_ = time;
+            render(completedLoops_, p - completedLoops_ * duration_, true);
+            if (!killed_ && onUpdate_) call(onUpdate_, "tween onUpdate");
+        } else {
+            goTo(std::max(time, elapsed_), true);
+        }
     }
     if (complete_ && autoKill_ && !killed_) finishKill(true);
     return !killed_;
@@ -328,11 +390,11 @@ void Tween::finishKill(bool runCallback) {
 }
 
 void Tween::releaseCallbacks() {
-    onStart_ = nullptr;
-    onUpdate_ = nullptr;
-    onStepComplete_ = nullptr;
-    onComplete_ = nullptr;
-    onKill_ = nullptr;
+    replaceCallback(onStart_, nullptr);
+    replaceCallback(onUpdate_, nullptr);
+    replaceCallback(onStepComplete_, nullptr);
+    replaceCallback(onComplete_, nullptr);
+    replaceCallback(onKill_, nullptr);
 }
 
 void Tween::kill(bool completeFirst) {

@@ -478,6 +478,43 @@ std::vector<TweenPtr> matching(const TweenId& key) {
     return out;
 }
 
+// The same for the queries that act on them: a key matches a few tweens, mostly one (a
+// transform's), held here without an allocation.
+class Matches {
+public:
+    explicit Matches(const TweenId& key) {
+        if (auto* list = listedUnder(key))
+            for (auto& l : *list)
+                if (l.tween->isActive() && !l.tween->isNested() && matches(*l.tween, key))
+                    push(l.tween->shared_from_this());
+    }
+    Matches(const Matches&) = delete;
+    Matches& operator=(const Matches&) = delete;
+    ~Matches() {
+        for (size_t i = 0; i < kFew; ++i) few_[i].reset();  // let go in order, as a list does
+    }
+    TweenPtr* begin() { return more_.empty() ? few_ : more_.data(); }
+    TweenPtr* end() { return begin() + n_; }
+
+private:
+    void push(TweenPtr t) {
+        if (more_.empty() && n_ < kFew) {
+            few_[n_++] = std::move(t);
+            return;
+        }
+        if (more_.empty()) {
+            more_.reserve(2 * kFew);
+            for (auto& f : few_) more_.push_back(std::move(f));
+        }
+        more_.push_back(std::move(t));
+        ++n_;
+    }
+    static constexpr size_t kFew = 4;
+    TweenPtr few_[kFew];
+    std::vector<TweenPtr> more_;
+    size_t n_ = 0;
+};
+
 }  // namespace
 
 void Tweens::add(const TweenPtr& t) {
@@ -501,7 +538,7 @@ void Tweens::add(const TweenPtr& t) {
 
 int Tweens::kill(const TweenId& key, bool completeFirst) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isActive()) {
             t->kill(completeFirst);
             ++n;
@@ -511,7 +548,7 @@ int Tweens::kill(const TweenId& key, bool completeFirst) {
 
 int Tweens::complete(const TweenId& key) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isActive() && !t->isComplete()) {
             t->complete();
             ++n;
@@ -521,7 +558,7 @@ int Tweens::complete(const TweenId& key) {
 
 int Tweens::pause(const TweenId& key) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isPlaying()) {
             t->pause();
             ++n;
@@ -531,7 +568,7 @@ int Tweens::pause(const TweenId& key) {
 
 int Tweens::play(const TweenId& key) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isActive() && !t->isComplete() && !t->playing_) {
             t->play();
             ++n;
