@@ -9,37 +9,24 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/tween/Sequence.h"
+#include "platform/tween/TweenPass.h"
 #include "platform/tween/Tweens.h"
 
 namespace tween {
+
+namespace detail {
+const Tween* heldByPass = nullptr;
+const Tween* goingTo = nullptr;
+std::vector<RunningCall>* runningCalls = nullptr;
+}  // namespace detail
 
 namespace {
 // Loops crossed in one step beyond this are skipped without their step callbacks, so a
 // very short endless tween cannot stall a frame.
 constexpr int kMaxLoopsPerStep = 10000;
 
-// The tween the manager's pass holds while it steps it (its goTo need not hold itself),
-// and the tween whose goTo runs innermost: a sequence there holds itself and its children
-// (their goTo need not hold them either).
-const Tween* heldByPass = nullptr;
-const Tween* goingTo = nullptr;
-
-// The callbacks running now, outermost first. Each runs where it is kept (no copy a call);
-// when its place is given a new callback or emptied while it runs, the running one moves to
-// its entry here and lives until that run ends.
-struct RunningCall {
-    const Callback* slot;
-    bool inSlot;
-    Callback moved;
-};
-std::vector<RunningCall>& runningCalls() {
-    static std::vector<RunningCall> calls = [] {
-        std::vector<RunningCall> v;
-        v.reserve(16);
-        return v;
-    }();
-    return calls;
-}
+using detail::goingTo;
+using detail::heldByPass;
 
 // As Engine::guarded, with no std::function made for the call.
 void guardedCall(const char* what, const Callback& fn) {
@@ -193,10 +180,14 @@ float Tween::fraction(int loopIndex, double localTime) const {
 void Tween::call(const Callback& fn, const char* what) {
     if (!fn) return;
     auto keep = shared_from_this();  // a callback may drop the last outside reference
-    auto& calls = runningCalls();
-    calls.push_back(RunningCall{&fn, true, nullptr});
+    if (!detail::runningCalls) {
+        detail::runningCalls = new std::vector<detail::RunningCall>();
+        detail::runningCalls->reserve(16);
+    }
+    auto& calls = *detail::runningCalls;
+    calls.push_back(detail::RunningCall{&fn, true, nullptr});
     struct Pop {
-        std::vector<RunningCall>& calls;
+        std::vector<detail::RunningCall>& calls;
         ~Pop() { calls.pop_back(); }
     } pop{calls};
     guardedCall(what, fn);
@@ -204,13 +195,14 @@ void Tween::call(const Callback& fn, const char* what) {
 
 void Tween::replaceCallback(Callback& slot, Callback fn) {
     bool moved = false;
-    for (auto& c : runningCalls())
-        if (c.slot == &slot && c.inSlot) {
-            // Every run of what the place holds ends by the end of the outermost one.
-            if (!moved) c.moved = std::move(slot);
-            moved = true;
-            c.inSlot = false;
-        }
+    if (detail::runningCalls)
+        for (auto& c : *detail::runningCalls)
+            if (c.slot == &slot && c.inSlot) {
+                // Every run of what the place holds ends by the end of the outermost one.
+                if (!moved) c.moved = std::move(slot);
+                moved = true;
+                c.inSlot = false;
+            }
     slot = std::move(fn);
 }
 
@@ -224,11 +216,7 @@ void Tween::goTo(double time, bool fire) {
     }
     TweenPtr keep;
     if (this != heldByPass && !(parent_ && parent_ == goingTo)) keep = shared_from_this();
-    struct Going {
-        const Tween* outer;
-        explicit Going(const Tween* t) : outer(goingTo) { goingTo = t; }
-        ~Going() { goingTo = outer; }
-    } going(this);
+    detail::GoingTo going(this);
     if (!(time >= 0)) time = 0;  // negative or NaN
     double full = fullDuration();
     if (time > full) time = full;
@@ -353,20 +341,12 @@ bool Tween::advanceToTime(double time) {
     if (!playing_ || complete_) return true;
     if (time > elapsed_ || !started_) {
         // Only the manager's pass calls this, holding the tween for as long.
-        struct Held {
-            const Tween* outer;
-            explicit Held(const Tween* t) : outer(heldByPass) { heldByPass = t; }
-            ~Held() { heldByPass = outer; }
-        } held(this);
+        detail::HeldByPass held(this);
         const double p = time - delay_;
         if (started_ && duration_ > 0 && p >= 0 && p < (completedLoops_ + 1) * duration_) {
             // Most steps move a running tween within its loop: what goTo does for that, with
             // its checks already made here.
-            struct Going {
-                const Tween* outer;
-                explicit Going(const Tween* t) : outer(goingTo) { goingTo = t; }
-                ~Going() { goingTo = outer; }
-            } going(this);
+            detail::GoingTo going(this);
             elapsed_ = time;
             render(completedLoops_, p - completedLoops_ * duration_, true);
             if (!killed_ && onUpdate_) call(onUpdate_, "tween onUpdate");
@@ -390,11 +370,8 @@ void Tween::finishKill(bool runCallback) {
 }
 
 void Tween::releaseCallbacks() {
-    replaceCallback(onStart_, nullptr);
-    replaceCallback(onUpdate_, nullptr);
-    replaceCallback(onStepComplete_, nullptr);
-    replaceCallback(onComplete_, nullptr);
-    replaceCallback(onKill_, nullptr);
+    for (Callback* c : {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_})
+        if (*c) replaceCallback(*c, nullptr);
 }
 
 void Tween::kill(bool completeFirst) {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/TweenPass.h"
 
 namespace tween {
 
@@ -18,6 +19,14 @@ struct Listed {
     Tween* tween;
 };
 
+// Most keys are objects (a tween's transform): those hash by their address alone.
+struct KeyHash {
+    size_t operator()(const TweenId& id) const noexcept {
+        if (const void* o = id.object()) return std::hash<const void*>{}(o);
+        return id.hash();
+    }
+};
+
 struct Manager {
     std::vector<TweenPtr> running;
     // Each running tween under its id (when set) and its target (when an object), kept
@@ -25,7 +34,7 @@ struct Manager {
     // A key whose last tween left keeps its (empty) list, so the next tween under it (the
     // same transform again, mostly) costs no allocation; the empty ones are dropped
     // together once they outnumber the others.
-    std::unordered_map<TweenId, std::vector<Listed>, TweenIdHash> byKey;
+    std::unordered_map<TweenId, std::vector<Listed>, KeyHash> byKey;
     size_t emptyKeys = 0;
     uint64_t nextOrder = 0;
     Ease defaultEase = Ease::Linear;
@@ -48,6 +57,8 @@ struct Manager {
     uint64_t coverOrder = 0;
     double dueMin = 0;
     const Tween* stepping = nullptr;
+    // Set when something the stepping tween's next due time depends on changes during its step.
+    bool steppingTouched = false;
     // The last pass: its frame and fraction, the change count it ended with, and the
     // tweens it visited (those listed before passOrder).
     int64_t passFrame = -1;
@@ -156,7 +167,10 @@ double Tweens::baseOf(Tween& t, int64_t frame) {
 
 void Tweens::touched(Tween& t) {
     auto& m = manager();
-    if (&t == m.stepping) return;
+    if (&t == m.stepping) {
+        m.steppingTouched = true;
+        return;
+    }
     t.due_ = kUnknown;
     if (t.listOrder_ < m.coverOrder) ++m.epoch;
 }
@@ -333,10 +347,42 @@ void Tweens::advanceTo(double f) {
             continue;
         }
         m.stepping = &t;
-        bool alive = t.advanceToTime(target);
+        m.steppingTouched = false;
+        bool alive;
+        bool plain = false;  // moved within its loop, nothing else changed
+        const double p = target - t.delay_;
+        if (t.started_ && t.duration_ > 0 && p >= 0 && p < (t.completedLoops_ + 1) * t.duration_ &&
+            !t.targetGone()) {
+            // What advanceToTime does for a running tween that stays within its loop, with the
+            // checks made above.
+            {
+                detail::HeldByPass heldBy(&t);
+                detail::GoingTo going(&t);
+                t.elapsed_ = target;
+                t.render(t.completedLoops_, p - t.completedLoops_ * t.duration_, true);
+                if (!t.killed_ && t.onUpdate_) t.call(t.onUpdate_, "tween onUpdate");
+            }
+            if (t.complete_ && t.autoKill_ && !t.killed_) t.finishKill(true);
+            alive = !t.killed_;
+            plain = !m.steppingTouched;
+        } else {
+            alive = t.advanceToTime(target);
+        }
         m.stepping = nullptr;
         if (!alive) dropped = true;
-        t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        if (plain) {
+            // Its end is the one it was due at (what dueOf finds, without looking again).
+            const double end = t.dueEnd_;
+            const double r = rate * t.timeScale_;
+            if (!(end < kNever))
+                t.due_ = kNever;
+            else if (end <= t.elapsed_)
+                t.due_ = t.frameBase_;
+            else
+                t.due_ = r > 0 ? t.frameBase_ + (end - t.elapsed_) / r : kNever;
+        } else {
+            t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        }
         if (t.due_ < best) best = t.due_;
         reckon(t);
     }
