@@ -174,7 +174,11 @@ double Tween::elapsed(bool includeLoops) const {
 float Tween::fraction(int loopIndex, double localTime) const {
     double t = duration_ > 0 ? localTime / duration_ : 1.0;
     if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) t = 1 - t;
-    return evaluate(ease(), static_cast<float>(t));
+    const Ease e = ease();
+    const float x = static_cast<float>(t);
+    // The linear curve (every sequence's) without the call: what evaluate gives for it.
+    if (e == Ease::Linear) return x <= 0 ? 0.0f : (x >= 1 ? 1.0f : x);
+    return evaluate(e, x);
 }
 
 void Tween::call(const Callback& fn, const char* what) {

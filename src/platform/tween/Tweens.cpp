@@ -82,7 +82,8 @@ struct Manager {
     double crossUnscaled = 0;
 };
 
-Manager& manager() {
+// Read many times in every pass: inlined wherever it is used.
+[[gnu::always_inline]] inline Manager& manager() {
     static Manager m;
     return m;
 }
