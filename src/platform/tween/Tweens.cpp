@@ -26,6 +26,15 @@ struct KeyHash {
         return id.hash();
     }
 };
+// ...and compare by address too (an object id is never null).
+struct KeyEqual {
+    bool operator()(const TweenId& a, const TweenId& b) const noexcept {
+        const void* x = a.object();
+        const void* y = b.object();
+        if (x || y) return x == y;
+        return a == b;
+    }
+};
 
 struct Manager {
     std::vector<TweenPtr> running;
@@ -34,7 +43,7 @@ struct Manager {
     // A key whose last tween left keeps its (empty) list, so the next tween under it (the
     // same transform again, mostly) costs no allocation; the empty ones are dropped
     // together once they outnumber the others.
-    std::unordered_map<TweenId, std::vector<Listed>, KeyHash> byKey;
+    std::unordered_map<TweenId, std::vector<Listed>, KeyHash, KeyEqual> byKey;
     size_t emptyKeys = 0;
     uint64_t nextOrder = 0;
     Ease defaultEase = Ease::Linear;
