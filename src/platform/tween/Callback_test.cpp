@@ -107,8 +107,9 @@ TEST_F(RunningCallbackTest, ACallbackReplacedOrDroppedWhileItRunsLivesUntilItsRu
         {"a nested run of its place replaces it", Way::NestedRunReplacesIt},
         {"the kill callback it sets off empties its place", Way::ItsKillEmptiesIt},
     };
-    for (const auto& [name, way] : ways) {
+    for (const auto& [name, wayOf] : ways) {
         SCOPED_TRACE(name);
+        const Way way = wayOf;  // a plain local, for the callbacks to capture
         Engine::resetForTests();
         auto* go = GameObject::create("t");
         auto sentinel = std::make_shared<int>(7);
