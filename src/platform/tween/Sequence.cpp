@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/tween/TweenBlocks.h"
 #include "platform/tween/Tweens.h"
 
 namespace tween {
@@ -11,7 +12,7 @@ namespace tween {
 Sequence::Sequence() : Tween(0) { ease_ = Ease::Linear; }
 
 SequencePtr Sequence::create() {
-    auto s = std::make_shared<Sequence>();
+    auto s = detail::makeTween<Sequence>();
     Tweens::add(s);
     return s;
 }
@@ -115,11 +116,13 @@ void Sequence::releaseCallbacks() {
     Tween::releaseCallbacks();
     auto items = std::move(items_);
     items_.clear();
-    for (auto& it : items)
+    for (auto& it : items) {
+        if (it.callback) replaceCallback(it.callback, nullptr);
         if (it.tween) {
             it.tween->killed_ = true;
             it.tween->releaseCallbacks();
         }
+    }
 }
 
 void Sequence::loopRestarted() {

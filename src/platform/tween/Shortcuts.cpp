@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/tween/TweenBlocks.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
 
@@ -27,65 +28,17 @@ protected:
 
 TweenPtr dead(const char* what) {
     engine::Log::error(std::string("Tween: ") + what + " of a null target ignored");
-    return std::make_shared<DeadTween>();
+    return detail::makeTween<DeadTween>();
 }
 
 template <typename T>
 TweenPtr bound(Transform* t, std::function<T()> get, std::function<void(const T&)> set, T end, float duration,
                bool snapping = false) {
-    auto tw = std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration);
+    auto tw = detail::makeTween<ValueTween<T>>(std::move(get), std::move(set), end, duration);
     tw->setTarget(t);
     if (snapping) tw->setSnapping(true);
     Tweens::add(tw);
     return tw;
-}
-
-// Writes start + offset(eased fraction) through a setter (punches and shakes).
-class OffsetTween final : public Tween {
-public:
-    using Get = std::function<Vector3()>;
-    using Set = std::function<void(const Vector3&)>;
-    using Offset = std::function<Vector3(float)>;
-    OffsetTween(Get get, Set set, float duration, std::function<Offset()> makeOffset)
-        : Tween(duration), get_(std::move(get)), set_(std::move(set)), make_(std::move(makeOffset)) {}
-
-protected:
-    void startup() override {
-        base_ = get_();
-        offset_ = make_();
-    }
-    void render(int loopIndex, double localTime, bool) override {
-        set_(base_ + offset_(fraction(loopIndex, localTime)));
-    }
-
-private:
-    Get get_;
-    Set set_;
-    std::function<Offset()> make_;
-    Vector3 base_{0};
-    Offset offset_;
-};
-
-TweenPtr offsetTween(Transform* t, OffsetTween::Get get, OffsetTween::Set set, float duration,
-                     std::function<OffsetTween::Offset()> make) {
-    auto tw = std::make_shared<OffsetTween>(std::move(get), std::move(set), duration, std::move(make));
-    tw->setTarget(t);
-    Tweens::add(tw);
-    return tw;
-}
-
-std::function<OffsetTween::Offset()> punchCurve(Vector3 punch, int vibrato, float elasticity) {
-    float swings = 2.0f * static_cast<float>(vibrato < 1 ? 1 : vibrato) + 1.0f;
-    float el = elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);
-    return [=] {
-        return OffsetTween::Offset([=](float f) {
-            float s = std::sin(f * kShortcutPi * swings);
-            float firstPeak = 1.0f / (2.0f * swings);
-            float envelope = f <= firstPeak ? 1.0f : (1.0f - f) / (1.0f - firstPeak);
-            if (s < 0) s *= el;
-            return punch * (s * envelope);
-        });
-    };
 }
 
 uint32_t& shakeSeed() {
@@ -100,32 +53,121 @@ void hookShakeReset() {
     engine::Engine::addResetHook([] { shakeSeed() = 0x5eed; });
 }
 
-std::function<OffsetTween::Offset()> shakeCurve(float duration, Vector3 strength, int vibrato, float randomness,
-                                                bool fadeOut) {
+// The local value a punch or a shake writes.
+enum class Channel { LocalPosition, LocalScale, LocalEuler };
+
+// How far from its start a punch or a shake is at each eased fraction.
+struct Curve {
+    bool shake = false;
+    Vector3 v{0};  // the punch, or the shake's strength
+    // a punch
+    float swings = 0;
+    float elasticity = 0;
+    // a shake
+    float duration = 0;
+    int vibrato = 0;
+    float randomness = 0;
+    bool fadeOut = false;
+    uint32_t seed = 0;
+};
+
+Curve punchCurve(Vector3 punch, int vibrato, float elasticity) {
+    Curve c;
+    c.v = punch;
+    c.swings = 2.0f * static_cast<float>(vibrato < 1 ? 1 : vibrato) + 1.0f;
+    c.elasticity = elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);
+    return c;
+}
+
+Curve shakeCurve(float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
     hookShakeReset();
-    uint32_t seed = shakeSeed()++;
-    return [=] {
-        std::mt19937 rng(seed);
+    Curve c;
+    c.shake = true;
+    c.v = strength;
+    c.duration = duration;
+    c.vibrato = vibrato;
+    c.randomness = randomness;
+    c.fadeOut = fadeOut;
+    c.seed = shakeSeed()++;  // taken when the shake is made, its points when it starts
+    return c;
+}
+
+// Writes start + offset(eased fraction) to a local value of the target (punches and shakes).
+class OffsetTween final : public Tween {
+public:
+    OffsetTween(Transform* t, Channel channel, float duration, const Curve& curve)
+        : Tween(duration), t_(t), channel_(channel), curve_(curve) {}
+
+protected:
+    void startup() override {
+        base_ = read();
+        if (curve_.shake) makePoints();
+    }
+    void render(int loopIndex, double localTime, bool) override {
+        write(base_ + offset(fraction(loopIndex, localTime)));
+    }
+
+private:
+    Vector3 read() const {
+        switch (channel_) {
+            case Channel::LocalPosition: return t_->localPosition();
+            case Channel::LocalScale: return t_->localScale();
+            case Channel::LocalEuler: break;
+        }
+        return t_->localEulerAngles();
+    }
+    void write(const Vector3& v) const {
+        switch (channel_) {
+            case Channel::LocalPosition: t_->setLocalPosition(v); return;
+            case Channel::LocalScale: t_->setLocalScale(v); return;
+            case Channel::LocalEuler: t_->setLocalEulerAngles(v); return;
+        }
+    }
+    void makePoints() {
+        std::mt19937 rng(curve_.seed);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-        int n = static_cast<int>(std::lround(static_cast<double>(vibrato) * duration));
+        int n = static_cast<int>(std::lround(static_cast<double>(curve_.vibrato) * curve_.duration));
         if (n < 2) n = 2;
-        auto points = std::make_shared<std::vector<Vector3>>(n + 1, Vector3(0));
+        points_.assign(static_cast<size_t>(n) + 1, Vector3(0));
+        const Vector3 strength = curve_.v;
         float angle = (unit(rng) + 1.0f) * 180.0f;
         for (int i = 1; i < n; ++i) {
-            float amp = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
-            if (i > 1) angle += 180.0f + unit(rng) * randomness;
+            float amp = curve_.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
+            if (i > 1) angle += 180.0f + unit(rng) * curve_.randomness;
             float r = angle * kShortcutPi / 180.0f;
-            (*points)[i] = Vector3(std::cos(r) * strength.x, std::sin(r) * strength.y, unit(rng) * strength.z) * amp;
+            points_[i] = Vector3(std::cos(r) * strength.x, std::sin(r) * strength.y, unit(rng) * strength.z) * amp;
         }
-        return OffsetTween::Offset([points, n](float f) {
-            if (f <= 0) return (*points)[0];
-            if (f >= 1) return (*points)[n];
+    }
+    Vector3 offset(float f) const {
+        if (curve_.shake) {
+            const int n = static_cast<int>(points_.size()) - 1;
+            if (f <= 0) return points_[0];
+            if (f >= 1) return points_[n];
             float x = f * static_cast<float>(n);
             int i = static_cast<int>(x);
             float k = x - static_cast<float>(i);
-            return (*points)[i] * (1 - k) + (*points)[i + 1] * k;
-        });
-    };
+            return points_[i] * (1 - k) + points_[i + 1] * k;
+        }
+        const float swings = curve_.swings;
+        float s = std::sin(f * kShortcutPi * swings);
+        float firstPeak = 1.0f / (2.0f * swings);
+        float envelope = f <= firstPeak ? 1.0f : (1.0f - f) / (1.0f - firstPeak);
+        if (s < 0) s *= curve_.elasticity;
+        return curve_.v * (s * envelope);
+    }
+
+    Transform* t_;  // read only while the target is alive (checked before every render)
+    Channel channel_;
+    Curve curve_;
+    Vector3 base_{0};
+    std::vector<Vector3> points_;  // a shake's, from its start
+};
+
+TweenPtr offsetTween(Transform* t, Channel channel, float duration, const Curve& curve) {
+    auto tw = detail::makeTween<OffsetTween>(t, channel, duration, curve);
+    tw->setTarget(t);
+    Tweens::add(tw);
+    return tw;
 }
 
 float wrap180(float d) {
@@ -210,7 +252,7 @@ private:
 
 TweenPtr rotation(Transform* t, const Vector3& end, float duration, RotateMode mode, bool world) {
     if (!t) return dead(world ? "rotate" : "localRotate");
-    auto tw = std::make_shared<RotationTween>(t, end, duration, mode, world);
+    auto tw = detail::makeTween<RotationTween>(t, end, duration, mode, world);
     tw->setTarget(t);
     Tweens::add(tw);
     return tw;
@@ -225,7 +267,7 @@ protected:
     void completed() override { call(fn_, "delayed call"); }
     void releaseCallbacks() override {
         Tween::releaseCallbacks();
-        fn_ = nullptr;
+        replaceCallback(fn_, nullptr);
     }
 
 private:
@@ -328,7 +370,7 @@ TweenPtr localRotate(Transform* t, const Vector3& endEuler, float d, RotateMode 
 
 TweenPtr localRotateBy(Transform* t, const Vector3& byEuler, float d) {
     if (!t) return dead("localRotateBy");
-    auto tw = std::make_shared<AdditiveRotationTween>(t, byEuler, d);
+    auto tw = detail::makeTween<AdditiveRotationTween>(t, byEuler, d);
     tw->setTarget(t);
     Tweens::add(tw);
     return tw;
@@ -362,30 +404,22 @@ TweenPtr scaleZ(Transform* t, float end, float d) { return scaleAxis(t, 2, end, 
 
 TweenPtr punchPosition(Transform* t, const Vector3& punch, float d, int vibrato, float elasticity) {
     if (!t) return dead("punchPosition");
-    return offsetTween(
-        t, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->setLocalPosition(v); }, d,
-        punchCurve(punch, vibrato, elasticity));
+    return offsetTween(t, Channel::LocalPosition, d, punchCurve(punch, vibrato, elasticity));
 }
 
 TweenPtr punchScale(Transform* t, const Vector3& punch, float d, int vibrato, float elasticity) {
     if (!t) return dead("punchScale");
-    return offsetTween(
-        t, [t] { return t->localScale(); }, [t](const Vector3& v) { t->setLocalScale(v); }, d,
-        punchCurve(punch, vibrato, elasticity));
+    return offsetTween(t, Channel::LocalScale, d, punchCurve(punch, vibrato, elasticity));
 }
 
 TweenPtr punchRotation(Transform* t, const Vector3& punch, float d, int vibrato, float elasticity) {
     if (!t) return dead("punchRotation");
-    return offsetTween(
-        t, [t] { return t->localEulerAngles(); }, [t](const Vector3& v) { t->setLocalEulerAngles(v); }, d,
-        punchCurve(punch, vibrato, elasticity));
+    return offsetTween(t, Channel::LocalEuler, d, punchCurve(punch, vibrato, elasticity));
 }
 
 TweenPtr shakePosition(Transform* t, float d, const Vector3& strength, int vibrato, float randomness, bool fadeOut) {
     if (!t) return dead("shakePosition");
-    return offsetTween(
-        t, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->setLocalPosition(v); }, d,
-        shakeCurve(d, strength, vibrato, randomness, fadeOut));
+    return offsetTween(t, Channel::LocalPosition, d, shakeCurve(d, strength, vibrato, randomness, fadeOut));
 }
 
 TweenPtr shakePosition(Transform* t, float d, float strength, int vibrato, float randomness, bool fadeOut) {
@@ -394,14 +428,12 @@ TweenPtr shakePosition(Transform* t, float d, float strength, int vibrato, float
 
 TweenPtr shakeRotation(Transform* t, float d, const Vector3& strength, int vibrato, float randomness, bool fadeOut) {
     if (!t) return dead("shakeRotation");
-    return offsetTween(
-        t, [t] { return t->localEulerAngles(); }, [t](const Vector3& v) { t->setLocalEulerAngles(v); }, d,
-        shakeCurve(d, strength, vibrato, randomness, fadeOut));
+    return offsetTween(t, Channel::LocalEuler, d, shakeCurve(d, strength, vibrato, randomness, fadeOut));
 }
 
 TweenPtr color(const engine::MaterialPtr& m, const engine::Color& end, float d) {
     if (!m) return dead("color");
-    auto tw = std::make_shared<ValueTween<engine::Color>>([m] { return m->color(); },
+    auto tw = detail::makeTween<ValueTween<engine::Color>>([m] { return m->color(); },
                                                           [m](const engine::Color& c) { m->setColor(c); }, end, d);
     Tweens::add(tw);
     return tw->setTargetKey(TweenId(m.get()));
@@ -409,7 +441,7 @@ TweenPtr color(const engine::MaterialPtr& m, const engine::Color& end, float d) 
 
 TweenPtr fade(const engine::MaterialPtr& m, float endAlpha, float d) {
     if (!m) return dead("fade");
-    auto tw = std::make_shared<ValueTween<float>>([m] { return m->color().a; },
+    auto tw = detail::makeTween<ValueTween<float>>([m] { return m->color().a; },
                                                   [m](const float& a) {
                                                       auto c = m->color();
                                                       c.a = a;
@@ -421,7 +453,7 @@ TweenPtr fade(const engine::MaterialPtr& m, float endAlpha, float d) {
 }
 
 TweenPtr delayedCall(float delay, Callback fn, bool ignoreTimeScale) {
-    auto tw = std::make_shared<DelayedCallTween>(delay, std::move(fn));
+    auto tw = detail::makeTween<DelayedCallTween>(delay, std::move(fn));
     tw->setUpdate(ignoreTimeScale);
     Tweens::add(tw);
     return tw;

@@ -2,24 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/tween/Sequence.h"
+#include "platform/tween/TweenPass.h"
 #include "platform/tween/Tweens.h"
 
 namespace tween {
+
+namespace detail {
+const Tween* heldByPass = nullptr;
+const Tween* goingTo = nullptr;
+std::vector<RunningCall>* runningCalls = nullptr;
+}  // namespace detail
 
 namespace {
 // Loops crossed in one step beyond this are skipped without their step callbacks, so a
 // very short endless tween cannot stall a frame.
 constexpr int kMaxLoopsPerStep = 10000;
 
-// The tween the manager's pass holds while it steps it (its goTo need not hold itself),
-// and the tween whose goTo runs innermost: a sequence there holds itself and its children
-// (their goTo need not hold them either).
-const Tween* heldByPass = nullptr;
-const Tween* goingTo = nullptr;
+using detail::goingTo;
+using detail::heldByPass;
+
+// As Engine::guarded, with no std::function made for the call.
+void guardedCall(const char* what, const Callback& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine::Log::exception(std::string("Exception in ") + what + ": " + e.what());
+    } catch (...) {
+        engine::Log::exception(std::string("Exception in ") + what);
+    }
+}
 
 // The loop a time falls in, kept inside int range for absurd times.
 int loopIndex(double p, double duration) {
@@ -117,23 +135,23 @@ TweenPtr Tween::setSnapping(bool snapping) {
 }
 
 TweenPtr Tween::onStart(Callback fn) {
-    onStart_ = std::move(fn);
+    replaceCallback(onStart_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onUpdate(Callback fn) {
-    onUpdate_ = std::move(fn);
+    replaceCallback(onUpdate_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onStepComplete(Callback fn) {
-    onStepComplete_ = std::move(fn);
+    replaceCallback(onStepComplete_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onComplete(Callback fn) {
-    onComplete_ = std::move(fn);
+    replaceCallback(onComplete_, std::move(fn));
     return shared_from_this();
 }
 TweenPtr Tween::onKill(Callback fn) {
-    onKill_ = std::move(fn);
+    replaceCallback(onKill_, std::move(fn));
     return shared_from_this();
 }
 
@@ -156,14 +174,40 @@ double Tween::elapsed(bool includeLoops) const {
 float Tween::fraction(int loopIndex, double localTime) const {
     double t = duration_ > 0 ? localTime / duration_ : 1.0;
     if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) t = 1 - t;
-    return evaluate(ease(), static_cast<float>(t));
+    const Ease e = ease();
+    const float x = static_cast<float>(t);
+    // The linear curve (every sequence's) without the call: what evaluate gives for it.
+    if (e == Ease::Linear) return x <= 0 ? 0.0f : (x >= 1 ? 1.0f : x);
+    return evaluate(e, x);
 }
 
 void Tween::call(const Callback& fn, const char* what) {
     if (!fn) return;
     auto keep = shared_from_this();  // a callback may drop the last outside reference
-    Callback running = fn;           // and may replace itself while it runs
-    engine::Engine::guarded(what, running);
+    if (!detail::runningCalls) {
+        detail::runningCalls = new std::vector<detail::RunningCall>();
+        detail::runningCalls->reserve(16);
+    }
+    auto& calls = *detail::runningCalls;
+    calls.push_back(detail::RunningCall{&fn, true, nullptr});
+    struct Pop {
+        std::vector<detail::RunningCall>& calls;
+        ~Pop() { calls.pop_back(); }
+    } pop{calls};
+    guardedCall(what, fn);
+}
+
+void Tween::replaceCallback(Callback& slot, Callback fn) {
+    bool moved = false;
+    if (detail::runningCalls)
+        for (auto& c : *detail::runningCalls)
+            if (c.slot == &slot && c.inSlot) {
+                // Every run of what the place holds ends by the end of the outermost one.
+                if (!moved) c.moved = std::move(slot);
+                moved = true;
+                c.inSlot = false;
+            }
+    slot = std::move(fn);
 }
 
 void Tween::goTo(double time, bool fire) {
@@ -176,11 +220,7 @@ void Tween::goTo(double time, bool fire) {
     }
     TweenPtr keep;
     if (this != heldByPass && !(parent_ && parent_ == goingTo)) keep = shared_from_this();
-    struct Going {
-        const Tween* outer;
-        explicit Going(const Tween* t) : outer(goingTo) { goingTo = t; }
-        ~Going() { goingTo = outer; }
-    } going(this);
+    detail::GoingTo going(this);
     if (!(time >= 0)) time = 0;  // negative or NaN
     double full = fullDuration();
     if (time > full) time = full;
@@ -305,12 +345,18 @@ bool Tween::advanceToTime(double time) {
     if (!playing_ || complete_) return true;
     if (time > elapsed_ || !started_) {
         // Only the manager's pass calls this, holding the tween for as long.
-        struct Held {
-            const Tween* outer;
-            explicit Held(const Tween* t) : outer(heldByPass) { heldByPass = t; }
-            ~Held() { heldByPass = outer; }
-        } held(this);
-        goTo(std::max(time, elapsed_), true);
+        detail::HeldByPass held(this);
+        const double p = time - delay_;
+        if (started_ && duration_ > 0 && p >= 0 && p < (completedLoops_ + 1) * duration_) {
+            // Most steps move a running tween within its loop: what goTo does for that, with
+            // its checks already made here.
+            detail::GoingTo going(this);
+            elapsed_ = time;
+            render(completedLoops_, p - completedLoops_ * duration_, true);
+            if (!killed_ && onUpdate_) call(onUpdate_, "tween onUpdate");
+        } else {
+            goTo(std::max(time, elapsed_), true);
+        }
     }
     if (complete_ && autoKill_ && !killed_) finishKill(true);
     return !killed_;
@@ -328,11 +374,8 @@ void Tween::finishKill(bool runCallback) {
 }
 
 void Tween::releaseCallbacks() {
-    onStart_ = nullptr;
-    onUpdate_ = nullptr;
-    onStepComplete_ = nullptr;
-    onComplete_ = nullptr;
-    onKill_ = nullptr;
+    for (Callback* c : {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_})
+        if (*c) replaceCallback(*c, nullptr);
 }
 
 void Tween::kill(bool completeFirst) {

@@ -14,11 +14,11 @@
 // the delay has passed (so a tween appended to a sequence starts from where the previous
 // one left its target). An endless tween (loops -1) never completes by itself.
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 
 #include "platform/engine/Object.h"
+#include "platform/tween/Callback.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenId.h"
 
@@ -29,7 +29,6 @@ enum class LoopType { Restart, Yoyo, Incremental };
 class Tween;
 class Sequence;
 using TweenPtr = std::shared_ptr<Tween>;
-using Callback = std::function<void()>;
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -129,11 +128,40 @@ protected:
         duration_ = d;
     }
     void call(const Callback& fn, const char* what);
+    // Puts fn in a callback's place. One that is running now (it replaces itself, or what it
+    // calls does) lives on until its run ends.
+    static void replaceCallback(Callback& slot, Callback fn);
 
+    // What the manager's walk reads of every tween at every pass comes first, together.
     double duration_;
     bool killed_ = false;
 
 private:
+    bool started_ = false;
+    bool playing_ = true;
+    bool complete_ = false;
+    bool ignoreTimeScale_ = false;
+    bool autoKill_ = true;
+    // Set while the tween is in the manager's running list (and so in its index by id
+    // and target); order is its place in that list.
+    bool listed_ = false;
+    float timeScale_ = 1;
+    double elapsed_ = 0;  // delay included
+    float delay_ = 0;
+    int completedLoops_ = 0;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    Sequence* parent_ = nullptr;
+    std::shared_ptr<engine::Liveness> targetLife_;
+    // Where in the engine's frame its time was last brought up to date.
+    double frameBase_ = 0;
+    int64_t frameOf_ = -1;
+    // The manager's last answer for its next due fraction (and the end time it is due at);
+    // it holds while the manager's change count says nothing changed since.
+    double due_ = 0;
+    double dueEnd_ = 0;
+    uint64_t listOrder_ = 0;
+
     friend class Sequence;
     friend class Tweens;
 
@@ -171,38 +199,13 @@ private:
 
     TweenId id_;
     TweenId target_;
-    std::shared_ptr<engine::Liveness> targetLife_;
     Ease ease_ = Ease::Unset;
-    float delay_ = 0;
-    int loops_ = 1;
-    LoopType loopType_ = LoopType::Restart;
     bool relative_ = false;
     bool speedBased_ = false;
-    bool ignoreTimeScale_ = false;
-    bool autoKill_ = true;
     bool snapping_ = false;
-    float timeScale_ = 1;
+    bool killCallbackRun_ = false;
 
     Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
-
-    double elapsed_ = 0;  // delay included
-    int completedLoops_ = 0;
-    bool started_ = false;
-    bool playing_ = true;
-    bool complete_ = false;
-    bool killCallbackRun_ = false;
-    Sequence* parent_ = nullptr;
-    // Set while the tween is in the manager's running list (and so in its index by id
-    // and target); order is its place in that list.
-    bool listed_ = false;
-    uint64_t listOrder_ = 0;
-    // Where in the engine's frame its time was last brought up to date.
-    double frameBase_ = 0;
-    int64_t frameOf_ = -1;
-    // The manager's last answer for its next due fraction (and the end time it is due at);
-    // it holds while the manager's change count says nothing changed since.
-    double due_ = 0;
-    double dueEnd_ = 0;
 };
 
 }  // namespace tween

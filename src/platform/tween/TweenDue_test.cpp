@@ -143,6 +143,60 @@ TEST_F(TweenDueTest, EveryChangeOfADueMomentInsideAFrameIsSeen) {
     }
 }
 
+// A tween that moves within its loop has its next due moment worked out from the end it was
+// due at. Every change a tween makes to itself while it steps (from its own update callback)
+// is seen instead: right after that pass the answer kept is what a fresh look at every tween
+// finds, and the tween ends exactly where it should.
+TEST_F(TweenDueTest, EveryChangeATweenMakesToItselfWhileItStepsIsSeen) {
+    struct Case {
+        std::string name;
+        std::function<void(DueScene&)> change;  // by the watched tween's update at 0.25 s
+        double wEnd;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](DueScene&) {}, 0.5},
+        {"kill", [](DueScene& s) { s.w->kill(); }, -1},
+        {"complete", [](DueScene& s) { s.w->complete(); }, 0.25},
+        {"pause", [](DueScene& s) { s.w->pause(); }, -1},
+        {"seek", [](DueScene& s) { s.w->seek(0.125f); }, 0.625},
+        {"restart", [](DueScene& s) { s.w->restart(); }, 0.75},
+        {"time scale", [](DueScene& s) { s.w->setTimeScale(2); }, 0.375},
+        {"time scale zero", [](DueScene& s) { s.w->setTimeScale(0); }, -1},
+        {"delay after the start", [](DueScene& s) { s.w->setDelay(0.5f); }, 0.5},
+        {"loops after the start", [](DueScene& s) { s.w->setLoops(3); }, 0.5},
+        {"killed by id", [](DueScene&) { EXPECT_EQ(Tweens::kill("w"), 1); }, -1},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        DueScene s;
+        auto* host = GameObject::create("host")->addComponent<DueHost>();
+        bool changed = false;
+        s.w = dueTween(&s.watched, 0.5f)->setId("w")->onComplete([&s] { s.wEnd = Time::time(); });
+        s.w->onUpdate([&] {
+            if (changed || Time::time() < 0.25 - 1e-9) return;
+            changed = true;
+            c.change(s);
+        });
+        s.o = dueTween(&s.other, 2.0f);
+        s.d = dueTween(&s.late, 0.25f)->setDelay(1.0f)->onComplete([&s] { s.dEnd = Time::time(); });
+        bool checked = false;
+        // After the pass that brought every tween to 0.25 s, and before any other.
+        host->invoke("check",
+                     [&] {
+                         EXPECT_TRUE(changed) << c.name;
+                         EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+                         checked = true;
+                     },
+                     0.25f);
+        Engine::step(1.0f);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+        for (int i = 0; i < 4; ++i) Engine::step(1.0f);
+        EXPECT_NEAR(s.wEnd, c.wEnd, 1e-9) << c.name;
+        EXPECT_NEAR(s.dEnd, 1.25, 1e-9) << c.name;
+    }
+}
+
 // A step by the frame's delta (the frame hook's way, outside the engine's passes) moves
 // every tween: the due moments the engine gets afterwards in the same frame are worked
 // out again, not the ones kept from the frame's last pass.

@@ -221,6 +221,35 @@ TEST_F(TweenIndexTest, AddingARunningTweenAgainDoesNotRunItTwice) {
     EXPECT_TRUE(Tweens::indexConsistent());
 }
 
+// Queries on a key that many running tweens share act on each of them once, in start order,
+// whatever their callbacks start under the same key meanwhile.
+TEST_F(TweenIndexTest, AQueryOnAKeySharedByManyTweensActsOnEachOnceInStartOrder) {
+    for (int n : {1, 4, 5, 9}) {
+        engine::Engine::resetForTests();
+        auto* go = GameObject::create("many");
+        std::vector<int> order;
+        for (int i = 0; i < n; ++i)
+            localMoveX(go->transform(), 1, 1.0f + static_cast<float>(i))->setId("many")->onKill([&order, i] {
+                order.push_back(i);
+            });
+        EXPECT_EQ(Tweens::pause("many"), n) << n;
+        EXPECT_FALSE(Tweens::isTweening("many", true)) << n;
+        EXPECT_EQ(Tweens::play(go->transform()), n) << n;
+        EXPECT_TRUE(Tweens::isTweening("many", true)) << n;
+        EXPECT_EQ(Tweens::kill("many"), n) << n;
+        std::vector<int> expected;
+        for (int i = 0; i < n; ++i) expected.push_back(i);
+        EXPECT_EQ(order, expected) << n;
+        // Each completion starts another under the key; those are not among the ones completed.
+        for (int i = 0; i < n; ++i)
+            valueTo(i, 1, 1.0f)->setId("many")->onComplete([this, i] { valueTo(32 + i, 1, 1.0f)->setId("many"); });
+        EXPECT_EQ(Tweens::complete("many"), n) << n;
+        EXPECT_EQ(Tweens::find("many").size(), static_cast<size_t>(n)) << n;
+        EXPECT_EQ(Tweens::kill("many"), n) << n;
+        EXPECT_TRUE(Tweens::indexConsistent()) << n;
+    }
+}
+
 // Random starts, renames, re-targets, kills, completes and frames; every lookup is checked
 // against a scan of all the tweens made.
 TEST_F(TweenIndexTest, LookupsAgreeWithAScanUnderRandomChanges) {

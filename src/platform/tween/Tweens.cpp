@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/TweenPass.h"
 
 namespace tween {
 
@@ -18,6 +19,23 @@ struct Listed {
     Tween* tween;
 };
 
+// Most keys are objects (a tween's transform): those hash by their address alone.
+struct KeyHash {
+    size_t operator()(const TweenId& id) const noexcept {
+        if (const void* o = id.object()) return std::hash<const void*>{}(o);
+        return id.hash();
+    }
+};
+// ...and compare by address too (an object id is never null).
+struct KeyEqual {
+    bool operator()(const TweenId& a, const TweenId& b) const noexcept {
+        const void* x = a.object();
+        const void* y = b.object();
+        if (x || y) return x == y;
+        return a == b;
+    }
+};
+
 struct Manager {
     std::vector<TweenPtr> running;
     // Each running tween under its id (when set) and its target (when an object), kept
@@ -25,7 +43,7 @@ struct Manager {
     // A key whose last tween left keeps its (empty) list, so the next tween under it (the
     // same transform again, mostly) costs no allocation; the empty ones are dropped
     // together once they outnumber the others.
-    std::unordered_map<TweenId, std::vector<Listed>, TweenIdHash> byKey;
+    std::unordered_map<TweenId, std::vector<Listed>, KeyHash, KeyEqual> byKey;
     size_t emptyKeys = 0;
     uint64_t nextOrder = 0;
     Ease defaultEase = Ease::Linear;
@@ -48,6 +66,8 @@ struct Manager {
     uint64_t coverOrder = 0;
     double dueMin = 0;
     const Tween* stepping = nullptr;
+    // Set when something the stepping tween's next due time depends on changes during its step.
+    bool steppingTouched = false;
     // The last pass: its frame and fraction, the change count it ended with, and the
     // tweens it visited (those listed before passOrder).
     int64_t passFrame = -1;
@@ -71,7 +91,8 @@ struct Manager {
     double crossUnscaled = 0;
 };
 
-Manager& manager() {
+// Read many times in every pass: inlined wherever it is used.
+[[gnu::always_inline]] inline Manager& manager() {
     static Manager m;
     return m;
 }
@@ -156,7 +177,10 @@ double Tweens::baseOf(Tween& t, int64_t frame) {
 
 void Tweens::touched(Tween& t) {
     auto& m = manager();
-    if (&t == m.stepping) return;
+    if (&t == m.stepping) {
+        m.steppingTouched = true;
+        return;
+    }
     t.due_ = kUnknown;
     if (t.listOrder_ < m.coverOrder) ++m.epoch;
 }
@@ -333,10 +357,42 @@ void Tweens::advanceTo(double f) {
             continue;
         }
         m.stepping = &t;
-        bool alive = t.advanceToTime(target);
+        m.steppingTouched = false;
+        bool alive;
+        bool plain = false;  // moved within its loop, nothing else changed
+        const double p = target - t.delay_;
+        if (t.started_ && t.duration_ > 0 && p >= 0 && p < (t.completedLoops_ + 1) * t.duration_ &&
+            !t.targetGone()) {
+            // What advanceToTime does for a running tween that stays within its loop, with the
+            // checks made above.
+            {
+                detail::HeldByPass heldBy(&t);
+                detail::GoingTo going(&t);
+                t.elapsed_ = target;
+                t.render(t.completedLoops_, p - t.completedLoops_ * t.duration_, true);
+                if (!t.killed_ && t.onUpdate_) t.call(t.onUpdate_, "tween onUpdate");
+            }
+            if (t.complete_ && t.autoKill_ && !t.killed_) t.finishKill(true);
+            alive = !t.killed_;
+            plain = !m.steppingTouched;
+        } else {
+            alive = t.advanceToTime(target);
+        }
         m.stepping = nullptr;
         if (!alive) dropped = true;
-        t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        if (plain) {
+            // Its end is the one it was due at (what dueOf finds, without looking again).
+            const double end = t.dueEnd_;
+            const double r = rate * t.timeScale_;
+            if (!(end < kNever))
+                t.due_ = kNever;
+            else if (end <= t.elapsed_)
+                t.due_ = t.frameBase_;
+            else
+                t.due_ = r > 0 ? t.frameBase_ + (end - t.elapsed_) / r : kNever;
+        } else {
+            t.due_ = dueOf(t, t.dueEnd_, frame, rate);
+        }
         if (t.due_ < best) best = t.due_;
         reckon(t);
     }
@@ -478,6 +534,43 @@ std::vector<TweenPtr> matching(const TweenId& key) {
     return out;
 }
 
+// The same for the queries that act on them: a key matches a few tweens, mostly one (a
+// transform's), held here without an allocation.
+class Matches {
+public:
+    explicit Matches(const TweenId& key) {
+        if (auto* list = listedUnder(key))
+            for (auto& l : *list)
+                if (l.tween->isActive() && !l.tween->isNested() && matches(*l.tween, key))
+                    push(l.tween->shared_from_this());
+    }
+    Matches(const Matches&) = delete;
+    Matches& operator=(const Matches&) = delete;
+    ~Matches() {
+        for (size_t i = 0; i < kFew; ++i) few_[i].reset();  // let go in order, as a list does
+    }
+    TweenPtr* begin() { return more_.empty() ? few_ : more_.data(); }
+    TweenPtr* end() { return begin() + n_; }
+
+private:
+    void push(TweenPtr t) {
+        if (more_.empty() && n_ < kFew) {
+            few_[n_++] = std::move(t);
+            return;
+        }
+        if (more_.empty()) {
+            more_.reserve(2 * kFew);
+            for (auto& f : few_) more_.push_back(std::move(f));
+        }
+        more_.push_back(std::move(t));
+        ++n_;
+    }
+    static constexpr size_t kFew = 4;
+    TweenPtr few_[kFew];
+    std::vector<TweenPtr> more_;
+    size_t n_ = 0;
+};
+
 }  // namespace
 
 void Tweens::add(const TweenPtr& t) {
@@ -501,7 +594,7 @@ void Tweens::add(const TweenPtr& t) {
 
 int Tweens::kill(const TweenId& key, bool completeFirst) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isActive()) {
             t->kill(completeFirst);
             ++n;
@@ -511,7 +604,7 @@ int Tweens::kill(const TweenId& key, bool completeFirst) {
 
 int Tweens::complete(const TweenId& key) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isActive() && !t->isComplete()) {
             t->complete();
             ++n;
@@ -521,7 +614,7 @@ int Tweens::complete(const TweenId& key) {
 
 int Tweens::pause(const TweenId& key) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isPlaying()) {
             t->pause();
             ++n;
@@ -531,7 +624,7 @@ int Tweens::pause(const TweenId& key) {
 
 int Tweens::play(const TweenId& key) {
     int n = 0;
-    for (auto& t : matching(key))
+    for (auto& t : Matches(key))
         if (t->isActive() && !t->isComplete() && !t->playing_) {
             t->play();
             ++n;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenBlocks.h"
 #include "platform/tween/Tweens.h"
 
 namespace tween {
@@ -86,7 +87,7 @@ private:
 template <typename T>
 std::shared_ptr<ValueTween<T>> to(std::type_identity_t<std::function<T()>> getter,
                                   std::type_identity_t<std::function<void(const T&)>> setter, T end, float duration) {
-    auto t = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), end, duration);
+    auto t = detail::makeTween<ValueTween<T>>(std::move(getter), std::move(setter), end, duration);
     Tweens::add(t);
     return t;
 }
