@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -69,35 +70,50 @@ V computeNotIncludeTarget(const DamageValueCalculator::Inputs& in) {
     return maxOf(i(1), fti(mul(b, f(in.finalDamageMultiplier))));
 }
 
-// Every combo shows each hero's attack again from mostly the same inputs: the last results
-// are kept per thread by the exact bits of the six inputs of the formula. A failure is not
-// kept (it is logged each time).
-V notIncludeTargetValue(const DamageValueCalculator::Inputs& in) {
-    using Key = std::array<std::uint32_t, 6>;
+// The last results of a formula, kept per thread by the exact bits of its inputs. A failure
+// throws before anything is kept, so it is computed (and logged) each time.
+template <std::size_t N, int SlotBits>
+class KeptResults {
+public:
+    using Key = std::array<std::uint32_t, N>;
+
+    template <typename Compute>
+    V get(const Key& key, Compute&& compute) {
+        std::uint32_t h = 2166136261u;
+        for (std::uint32_t k : key) h = (h ^ k) * 16777619u;
+        Slot& slot = slots_[h >> (32 - SlotBits)];
+        if (slot.filled && slot.key == key) return V::ofInt(slot.value);
+        V v = compute();
+        slot = {key, true, v.i};
+        return v;
+    }
+
+private:
     struct Slot {
         Key key{};
         bool filled = false;
         std::int32_t value = 0;
     };
-    // 1024 slots (32 KiB a thread): a mission's labels bring a few hundred input sets, which
-    // 64 slots evicted from each other, computing almost half of the lookups again.
-    static constexpr int kSlotBits = 10;
-    thread_local std::array<Slot, size_t{1} << kSlotBits> slots{};
-    const float inputs[6] = {in.basicAtk,
-                             in.criticalAtk,
-                             in.angryAtkMultiplier,
-                             in.sameElementBlockMultiplier,
-                             in.diffElementBlockMultiplier,
-                             in.finalDamageMultiplier};
-    Key key;
-    std::memcpy(key.data(), inputs, sizeof inputs);
-    std::uint32_t h = 2166136261u;
-    for (std::uint32_t k : key) h = (h ^ k) * 16777619u;
-    Slot& slot = slots[h >> (32 - kSlotBits)];
-    if (slot.filled && slot.key == key) return V::ofInt(slot.value);
-    V v = computeNotIncludeTarget(in);
-    slot = {key, true, v.i};
-    return v;
+    std::array<Slot, std::size_t{1} << SlotBits> slots_{};
+};
+
+// The bits of N four-byte inputs (floats and 32-bit integers), in order.
+template <std::size_t N>
+std::array<std::uint32_t, N> bitsOf(std::initializer_list<const void*> inputs) {
+    std::array<std::uint32_t, N> key{};
+    std::size_t k = 0;
+    for (const void* p : inputs) std::memcpy(&key[k++], p, 4);
+    return key;
+}
+
+// Every combo shows each hero's attack again from mostly the same inputs. 1024 slots (32 KiB
+// a thread): a mission's labels bring a few hundred input sets, which 64 slots evicted from
+// each other, computing almost half of the lookups again.
+V notIncludeTargetValue(const DamageValueCalculator::Inputs& in) {
+    thread_local KeptResults<6, 10> kept;
+    const auto key = bitsOf<6>({&in.basicAtk, &in.criticalAtk, &in.angryAtkMultiplier, &in.sameElementBlockMultiplier,
+                                &in.diffElementBlockMultiplier, &in.finalDamageMultiplier});
+    return kept.get(key, [&] { return computeNotIncludeTarget(in); });
 }
 
 V computeIncludeTarget(V n, const DamageValueCalculator::Inputs& in) {
@@ -112,30 +128,11 @@ V computeIncludeTarget(V n, const DamageValueCalculator::Inputs& in) {
 // seven target inputs: the same hits come back turn after turn.
 V includeTargetValue(const DamageValueCalculator::Inputs& in) {
     const V n = notIncludeTargetValue(in);
-    using Key = std::array<std::uint32_t, 8>;
-    struct Slot {
-        Key key{};
-        bool filled = false;
-        std::int32_t value = 0;
-    };
-    static constexpr int kSlotBits = 9;
-    thread_local std::array<Slot, size_t{1} << kSlotBits> slots{};
-    Key key;
-    std::memcpy(&key[0], &n.i, 4);
-    std::memcpy(&key[1], &in.elementFactor, 4);
-    std::memcpy(&key[2], &in.defenseFactor, 4);
-    std::memcpy(&key[3], &in.angryDamageMultiplier, 4);
-    std::memcpy(&key[4], &in.elementProtectionFactor, 4);
-    std::memcpy(&key[5], &in.elementProtectionValue, 4);
-    std::memcpy(&key[6], &in.allProtectionFactor, 4);
-    std::memcpy(&key[7], &in.allProtectionValue, 4);
-    std::uint32_t h = 2166136261u;
-    for (std::uint32_t k : key) h = (h ^ k) * 16777619u;
-    Slot& slot = slots[h >> (32 - kSlotBits)];
-    if (slot.filled && slot.key == key) return V::ofInt(slot.value);
-    V v = computeIncludeTarget(n, in);
-    slot = {key, true, v.i};
-    return v;
+    thread_local KeptResults<8, 9> kept;
+    const auto key = bitsOf<8>({&n.i, &in.elementFactor, &in.defenseFactor, &in.angryDamageMultiplier,
+                                &in.elementProtectionFactor, &in.elementProtectionValue, &in.allProtectionFactor,
+                                &in.allProtectionValue});
+    return kept.get(key, [&] { return computeIncludeTarget(n, in); });
 }
 
 std::string dump(const DamageValueCalculator::Inputs& in) {

@@ -158,19 +158,17 @@ TEST_F(HeroViewTest, AtTheInstantPaceTheLabelEndsWhereTheNormalPacesTweensEndIt)
         End atOnce;
         const End normal = play(false, nullptr);
         const End instant = play(true, &atOnce);
-        EXPECT_EQ(instant.text, normal.text) << c.name;
-        EXPECT_EQ(instant.scale, normal.scale) << c.name;
-        EXPECT_EQ(instant.position, normal.position) << c.name;
-        EXPECT_EQ(instant.alpha, normal.alpha) << c.name;
-        EXPECT_EQ(instant.shown, normal.shown) << c.name;
+        auto expectEndsAsNormal = [&](const End& e, const char* pace) {
+            EXPECT_EQ(e.text, normal.text) << c.name << ", " << pace;
+            EXPECT_EQ(e.scale, normal.scale) << c.name << ", " << pace;
+            EXPECT_EQ(e.position, normal.position) << c.name << ", " << pace;
+            EXPECT_EQ(e.alpha, normal.alpha) << c.name << ", " << pace;
+            EXPECT_EQ(e.shown, normal.shown) << c.name << ", " << pace;
+            EXPECT_FALSE(e.tweening) << c.name << ", " << pace;
+        };
         EXPECT_FALSE(normal.tweening) << c.name;
-        if (!c.atOnce) continue;
-        EXPECT_EQ(atOnce.text, normal.text) << c.name;
-        EXPECT_EQ(atOnce.scale, normal.scale) << c.name;
-        EXPECT_EQ(atOnce.position, normal.position) << c.name;
-        EXPECT_EQ(atOnce.alpha, normal.alpha) << c.name;
-        EXPECT_EQ(atOnce.shown, normal.shown) << c.name;
-        EXPECT_FALSE(atOnce.tweening) << c.name;
+        expectEndsAsNormal(instant, "instant");
+        if (c.atOnce) expectEndsAsNormal(atOnce, "at once");
     }
 }
 
