@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BattleBuilder.h"
+#include "TypedValueForm.h"
 #include "battle/InGameData.h"
 #include "foundation/Clone.h"
 #include "foundation/OrderedMap.h"
@@ -231,30 +232,7 @@ EveryKind everyKindSample() {
     return o;
 }
 
-// A value tree with each node's kind spelled out (signed and unsigned integers, floats and
-// binaries told apart), so two trees compare exactly, NaN included.
-std::string typedForm(const Value& v) {
-    switch (v.type()) {
-        case Value::value_t::object: {
-            std::string out = "{";
-            for (auto it = v.begin(); it != v.end(); ++it) out += Value(it.key()).dump() + ":" + typedForm(it.value()) + ",";
-            return out + "}";
-        }
-        case Value::value_t::array: {
-            std::string out = "[";
-            for (auto& e : v) out += typedForm(e) + ",";
-            return out + "]";
-        }
-        case Value::value_t::number_integer: return "i" + v.dump();
-        case Value::value_t::number_unsigned: return "u" + v.dump();
-        case Value::value_t::number_float: {
-            const double d = v.get<double>();
-            return std::isnan(d) ? std::string("fNaN") : "f" + std::to_string(d) + "/" + v.dump();
-        }
-        case Value::value_t::binary: return "b" + v.dump();
-        default: return v.dump(-1, ' ', false, Value::error_handler_t::replace);
-    }
-}
+using qbtest::typedForm;
 
 // The value a copy reads back through the saved entries, built as the entries would give it.
 template <typename T>
