@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/Value.h"
@@ -92,3 +94,14 @@ protected:
     void logPresent() const;
     void logFinished() const;
 };
+
+// The node as the kind T, or none. Plays ask this of every node they pass; a kind that
+// nothing derives from (final) is told by its type record alone, without a cast's walk.
+template <typename T, typename Node>
+T* pcsNodeAs(Node* node) {
+    using Kind = std::remove_const_t<T>;
+    if constexpr (std::is_final_v<Kind>)
+        return node && typeid(*node) == typeid(Kind) ? static_cast<T*>(node) : nullptr;
+    else
+        return dynamic_cast<T*>(node);
+}

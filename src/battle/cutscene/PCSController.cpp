@@ -77,11 +77,11 @@ bool playReachesItsEnd(const PCSTree& tree, const std::vector<int32_t>& waitedFo
         next.pop_back();
         if (!node || !reached.insert(node).second) continue;
         for (const PCSBase* child : node->children) next.push_back(child);
-        if (auto* animation = dynamic_cast<const PCSSkeletonAnimation*>(node))
+        if (auto* animation = pcsNodeAs<const PCSSkeletonAnimation>(node))
             for (const PCSBase* listener : animation->eventListenerList) next.push_back(listener);
     }
     bool end = false;
-    for (const PCSBase* node : reached) end = end || dynamic_cast<const PCSEnd*>(node) != nullptr;
+    for (const PCSBase* node : reached) end = end || pcsNodeAs<const PCSEnd>(node) != nullptr;
     if (!end) return false;
     for (int32_t id : waitedFor) {
         const PCSBase* node = tree.findById(id);
@@ -278,18 +278,19 @@ engine::Routine PCSController::playRoutine(engine::Ref<PCSController> self, PCSB
     // What the copy takes from the player and the tree is read when it presents, not when
     // it was started: a stop node that presents while a later loop still waits out its
     // delay stops the loop that is running.
-    if (auto* movie = dynamic_cast<PCSSkillMovie*>(copy.get())) {
+    if (auto* movie = pcsNodeAs<PCSSkillMovie>(copy.get())) {
         movie->_inGameHero_paperDollType = self->_inGameHero_paperDollType;
         movie->_inGameHero_AssetKey = self->_inGameHero_AssetKey;
         movie->skillName = self->_inGameHero_SkillName;
     }
-    if (auto play = std::dynamic_pointer_cast<PCSPlayFX>(copy); play && play->playType == PCSPlayFX::PlayType::Loop && tree) {
+    if (auto* loop = pcsNodeAs<PCSPlayFX>(copy.get()); loop && loop->playType == PCSPlayFX::PlayType::Loop && tree) {
+        std::shared_ptr<PCSPlayFX> play(copy, loop);
         // The tree's own stop nodes are told which running copy to stop; their copies,
         // made when their turn comes, carry the link.
         for (PCSStopFX* stop : tree->nodesOf<PCSStopFX>())
             if (stop->fxToStopPCSId == node->psc_id) stop->fxToStop = play;
     }
-    if (auto* damage = dynamic_cast<PCSShowDamage*>(copy.get())) {
+    if (auto* damage = pcsNodeAs<PCSShowDamage>(copy.get())) {
         std::shared_ptr<PCSShowDamageData> share;
         if (self->_showDamageDataDict) {
             auto it = self->_showDamageDataDict->find(static_cast<const PCSShowDamage*>(node));
@@ -323,7 +324,7 @@ void PCSController::onPCSPlayFinished(PCSBase* node) {
     if (it != _playingNodeIdList.end()) _playingNodeIdList.erase(it);
     const std::vector<PCSBase*> children = node->children;
     for (PCSBase* child : children) startRoutine(playPCS(child));
-    if (dynamic_cast<PCSEnd*>(node)) startRoutine(waitPCSFinished(_battleUnit.get()));
+    if (pcsNodeAs<PCSEnd>(node)) startRoutine(waitPCSFinished(_battleUnit.get()));
 }
 
 engine::Routine PCSController::waitPCSFinished(BattleUnit*) { return waitRoutine(engine::Ref<PCSController>(this), _play); }
@@ -535,7 +536,7 @@ bool PCSController::checkIfNodeConectStartNode_recursively(const PCSBase* nodeTo
     while (true) {
         ++level;
         if (!node) return false;
-        if (dynamic_cast<const PCSStart*>(node)) return true;
+        if (pcsNodeAs<const PCSStart>(node)) return true;
         if (!seen.insert(node)) return false;
         const PCSBase* parent = node->parent;
         if (!parent) return false;

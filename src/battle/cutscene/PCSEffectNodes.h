@@ -16,7 +16,7 @@
 class FXLManager;
 class PCSAnimationEvent;
 
-class PCSPlayFX : public PCSStagingNode {
+class PCSPlayFX final : public PCSStagingNode {
 public:
     enum class PlayType : int32_t { Once = 0, Loop = 1 };
 
@@ -50,7 +50,7 @@ private:
     bool finished_ = false;
 };
 
-class PCSStopFX : public PCSStagingNode {
+class PCSStopFX final : public PCSStagingNode {
 public:
     std::shared_ptr<PCSPlayFX> fxToStop;  // run time: the running copy of the looping play node
     int32_t fxToStopPCSId = 0;
@@ -64,7 +64,7 @@ public:
     bool readSettings(const Value& node, std::string& error) override;
 };
 
-class PCSSkeletonAnimation : public PCSStagingNode {
+class PCSSkeletonAnimation final : public PCSStagingNode {
 public:
     std::string animationName;
     bool looping = false;
@@ -92,7 +92,7 @@ private:
     bool finished_ = false;
 };
 
-class PCSAnimationEvent : public PCSStagingNode {
+class PCSAnimationEvent final : public PCSStagingNode {
 public:
     std::string eventName;
 

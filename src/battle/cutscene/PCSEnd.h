@@ -3,7 +3,7 @@
 // damage nodes and reports the end.
 #include "battle/cutscene/PCSBase.h"
 
-class PCSEnd : public PCSBase {
+class PCSEnd final : public PCSBase {
 public:
     PCSEnd() = default;
     void onEnable() override;

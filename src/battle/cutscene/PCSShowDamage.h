@@ -9,7 +9,7 @@
 #include "battle/cutscene/PCSBase.h"
 #include "battle/cutscene/PCSController.h"
 
-class PCSShowDamage : public PCSBase, public std::enable_shared_from_this<PCSShowDamage> {
+class PCSShowDamage final : public PCSBase, public std::enable_shared_from_this<PCSShowDamage> {
 public:
     // Run time: filled on each played copy from the player's share table.
     std::shared_ptr<PCSController::PCSShowDamageData::DamageValueDict> damageValueDict;

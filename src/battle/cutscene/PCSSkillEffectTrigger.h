@@ -7,7 +7,7 @@
 #include "battle/cutscene/PCSBase.h"
 #include "platform/engine/Routine.h"
 
-class PCSSkillEffectTrigger : public PCSBase, public std::enable_shared_from_this<PCSSkillEffectTrigger> {
+class PCSSkillEffectTrigger final : public PCSBase, public std::enable_shared_from_this<PCSSkillEffectTrigger> {
 public:
     int32_t skill_id = 0;
 

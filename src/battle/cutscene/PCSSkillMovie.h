@@ -15,7 +15,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 
-class PCSSkillMovie : public PCSStagingNode {
+class PCSSkillMovie final : public PCSStagingNode {
 public:
     static constexpr const char* kSound = "#sfx_034";
     static constexpr float kPollSeconds = 0.1f;

@@ -2,7 +2,7 @@
 // The head of a graph: finishes as soon as its delay has run out, starting its children.
 #include "battle/cutscene/PCSBase.h"
 
-class PCSStart : public PCSBase {
+class PCSStart final : public PCSBase {
 public:
     PCSStart() = default;
     void onEnable() override;

@@ -23,7 +23,7 @@ public:
     std::vector<T*> nodesOf() const {
         std::vector<T*> out;
         for (const auto& n : treeList)
-            if (auto* t = dynamic_cast<T*>(n.get())) out.push_back(t);
+            if (auto* t = pcsNodeAs<T>(n.get())) out.push_back(t);
         return out;
     }
     PCSBase* findById(int32_t pscId) const {

@@ -69,12 +69,20 @@ ComboCounterNode* ComboCounterNode::build(engine::Transform* parent) {
     node->diceSpriteTemplate = defaultDiceSpriteTemplate();
     node->diceSpriteContainer = engine::GameObject::create("DiceSpriteContainer", go->transform())->transform();
     node->crossContainer = engine::Ref<engine::GameObject>(makeSprite("Cross", go->transform(), false));
-    for (auto* place : {&node->firstDigitContainer, &node->secondDigitContainer}) {
-        auto* c = engine::GameObject::create("Digits", go->transform());
-        for (int i = 0; i < 10; ++i) makeSprite(std::to_string(i), c->transform(), false);
-        *place = c->transform();
-    }
+    for (auto* place : {&node->firstDigitContainer, &node->secondDigitContainer})
+        *place = engine::GameObject::create("Digits", go->transform())->transform();
+    makeDigits(node->firstDigitContainer.get());
+    // Most entries never count to ten: the second place's digits are made when one does.
+    node->_secondDigitsOnDemand = true;
     return node;
+}
+
+void ComboCounterNode::makeDigits(engine::Transform* place) {
+    if (!place) return;
+    for (int i = 0; i < 10; ++i) {
+        engine::GameObject* digit = makeSprite(std::to_string(i), place, false);
+        digit->setLayer(place->gameObject()->layer());  // as the entry's own objects
+    }
 }
 
 std::shared_ptr<engine::PoolTemplate> ComboCounterNode::defaultTemplate() {
@@ -112,6 +120,9 @@ void ComboCounterNode::updateLabelText(int overrideBlockCount) {
         if (secondDigitContainer) secondDigitContainer->gameObject()->setActive(false);
         updateDigit(firstDigitContainer.get(), count);
     } else {
+        if (_secondDigitsOnDemand && secondDigitContainer && secondDigitContainer->childCount() == 0)
+            makeDigits(secondDigitContainer.get());
+        _secondDigitsOnDemand = false;
         if (secondDigitContainer) secondDigitContainer->gameObject()->setActive(true);
         updateDigit(firstDigitContainer.get(), count / 10);
         updateDigit(secondDigitContainer.get(), count % 10);

@@ -26,8 +26,9 @@ public:
     engine::Ref<engine::GameObject> crossContainer;
     engine::Ref<engine::Transform> firstDigitContainer, secondDigitContainer;
 
-    // An entry with its containers and ten digit images in each place, for scenes
-    // without an entry template; and templates that build one and one die sprite.
+    // An entry with its containers and ten digit images in each place (the second place's
+    // are made when the entry first counts to ten), for scenes without an entry template;
+    // and templates that build one and one die sprite.
     static ComboCounterNode* build(engine::Transform* parent = nullptr);
     static std::shared_ptr<engine::PoolTemplate> defaultTemplate();
     static std::shared_ptr<engine::PoolTemplate> defaultDiceSpriteTemplate();
@@ -50,6 +51,10 @@ public:
     const std::vector<engine::Ref<engine::Transform>>& allShowingDice() const { return _allShowingDiceList; }
 
 private:
+    // The ten digit images of a place, hidden, on the place's layer.
+    static void makeDigits(engine::Transform* place);
+
+    bool _secondDigitsOnDemand = false;  // built here with an empty second place
     bool _forMissionCompleteDisplay = false;
     int _blockSize = 0;
     int _totalBlockCount = 0;

@@ -10,7 +10,9 @@
 #include "board/ComboBlock.h"
 #include "platform/engine/PoolTemplate.h"
 #include "platform/engine/Random.h"
+#include "platform/gui/UISprite.h"
 #include "platform/gui/UIWidget.h"
+#include "ui/WidgetHelper.h"
 
 using engine::Vector3;
 
@@ -110,6 +112,31 @@ TEST_F(ComboCounterTest, TenBlocksCountToNineThenOneAndZero) {
         } else {
             EXPECT_EQ(shownDigit(entry->firstDigitContainer), 1);
             EXPECT_EQ(shownDigit(entry->secondDigitContainer), 0);
+        }
+    }
+}
+
+TEST_F(ComboCounterTest, TheSecondPlacesDigitsMadeAtTheTenthCountAreThoseOfTheFirstPlace) {
+    // The entry stands where the pool puts it, on the column's layer.
+    auto* node = ComboCounterNode::build(column->transform());
+    WidgetHelper::setLayerRecursively(node->transform(), 5);
+    node->init(3, 0, true, false);
+    for (int count : {9, 12, 10, 23}) {
+        node->updateLabelText(count);
+        run(0.4f);  // the digits' fades end
+        if (count >= 10) {
+            ASSERT_EQ(node->secondDigitContainer->childCount(), 10) << count;
+        }
+        EXPECT_EQ(shownDigit(node->firstDigitContainer), count < 10 ? count : count / 10) << count;
+        EXPECT_EQ(shownDigit(node->secondDigitContainer), count < 10 ? -1 : count % 10) << count;
+    }
+    for (const auto* place : {&node->firstDigitContainer, &node->secondDigitContainer}) {
+        ASSERT_EQ((*place)->childCount(), 10);
+        for (int i = 0; i < 10; ++i) {
+            engine::GameObject* digit = (*place)->getChild(i)->gameObject();
+            EXPECT_EQ(digit->name(), std::to_string(i));
+            EXPECT_EQ(digit->layer(), 5) << i;
+            EXPECT_TRUE(digit->getComponent<gui::UISprite>()) << i;
         }
     }
 }

@@ -143,9 +143,11 @@ engine::Routine Enemy::damagedEnemy(engine::Ref<Enemy> self, BattleUnit* attacki
         self->BattleUnit::damaged(attackingSide, data, damageValue, isFirstHit, isLastHit, before, after);
     co_await std::move(base);
     if (!self) co_return;
-    engine::Routine bar = self->updateInfoContainerHpBarValue(damageValue);
-    co_await std::move(bar);
-    if (!self) co_return;
+    if (self->_infoContainer) {  // a headless enemy has no bar: no routine to start and await
+        engine::Routine bar = self->updateInfoContainerHpBarValue(damageValue);
+        co_await std::move(bar);
+        if (!self) co_return;
+    }
     auto e = self->enemy();
     // Deaths from normal attacks wait for tryDestroy, after all heroes' hits.
     if (isLastHit && e && e->currentHp() < 1 && data->attackType != InGameAttackData::AttackType::Normal &&
