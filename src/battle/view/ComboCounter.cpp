@@ -71,17 +71,17 @@ ComboCounterNode* ComboCounterNode::build(engine::Transform* parent) {
     node->crossContainer = engine::Ref<engine::GameObject>(makeSprite("Cross", go->transform(), false));
     for (auto* place : {&node->firstDigitContainer, &node->secondDigitContainer})
         *place = engine::GameObject::create("Digits", go->transform())->transform();
-    makeDigits(node->firstDigitContainer.get());
-    // Most entries never count to ten: the second place's digits are made when one does.
-    node->_secondDigitsOnDemand = true;
+    // Most entries count to one or two and never to ten: a place's digits are made as it
+    // first shows them.
+    node->_digitsOnDemand = true;
     return node;
 }
 
-void ComboCounterNode::makeDigits(engine::Transform* place) {
+void ComboCounterNode::makeDigitsUpTo(engine::Transform* place, int digit) {
     if (!place) return;
-    for (int i = 0; i < 10; ++i) {
-        engine::GameObject* digit = makeSprite(std::to_string(i), place, false);
-        digit->setLayer(place->gameObject()->layer());  // as the entry's own objects
+    for (int i = place->childCount(); i <= std::min(digit, 9); ++i) {
+        engine::GameObject* made = makeSprite(std::to_string(i), place, false);
+        made->setLayer(place->gameObject()->layer());  // as the entry's own objects
     }
 }
 
@@ -120,9 +120,6 @@ void ComboCounterNode::updateLabelText(int overrideBlockCount) {
         if (secondDigitContainer) secondDigitContainer->gameObject()->setActive(false);
         updateDigit(firstDigitContainer.get(), count);
     } else {
-        if (_secondDigitsOnDemand && secondDigitContainer && secondDigitContainer->childCount() == 0)
-            makeDigits(secondDigitContainer.get());
-        _secondDigitsOnDemand = false;
         if (secondDigitContainer) secondDigitContainer->gameObject()->setActive(true);
         updateDigit(firstDigitContainer.get(), count / 10);
         updateDigit(secondDigitContainer.get(), count % 10);
@@ -131,6 +128,7 @@ void ComboCounterNode::updateLabelText(int overrideBlockCount) {
 
 void ComboCounterNode::updateDigit(engine::Transform* digitContainer, int digit) {
     if (!digitContainer) return;
+    if (_digitsOnDemand) makeDigitsUpTo(digitContainer, digit);
     for (int i = 0; i < 10 && i < digitContainer->childCount(); ++i) {
         engine::Transform* child = digitContainer->getChild(i);
         gui::UIWidget* w = widgetOf(child);

@@ -26,9 +26,9 @@ public:
     engine::Ref<engine::GameObject> crossContainer;
     engine::Ref<engine::Transform> firstDigitContainer, secondDigitContainer;
 
-    // An entry with its containers and ten digit images in each place (the second place's
-    // are made when the entry first counts to ten), for scenes without an entry template;
-    // and templates that build one and one die sprite.
+    // An entry with its containers and up to ten digit images in each place (a place's
+    // images are made up to the digit it shows, as it first shows it), for scenes without
+    // an entry template; and templates that build one and one die sprite.
     static ComboCounterNode* build(engine::Transform* parent = nullptr);
     static std::shared_ptr<engine::PoolTemplate> defaultTemplate();
     static std::shared_ptr<engine::PoolTemplate> defaultDiceSpriteTemplate();
@@ -51,10 +51,10 @@ public:
     const std::vector<engine::Ref<engine::Transform>>& allShowingDice() const { return _allShowingDiceList; }
 
 private:
-    // The ten digit images of a place, hidden, on the place's layer.
-    static void makeDigits(engine::Transform* place);
+    // A place's digit images up to `digit` (its child i shows i), hidden, on its layer.
+    static void makeDigitsUpTo(engine::Transform* place, int digit);
 
-    bool _secondDigitsOnDemand = false;  // built here with an empty second place
+    bool _digitsOnDemand = false;  // built here with empty places
     bool _forMissionCompleteDisplay = false;
     int _blockSize = 0;
     int _totalBlockCount = 0;

@@ -41,7 +41,7 @@ protected:
     // The digit a place shows, -1 when none or the place is hidden.
     static int shownDigit(const engine::Ref<engine::Transform>& place) {
         if (!place->gameObject()->activeInHierarchy()) return -1;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < place->childCount(); ++i)
             if (place->getChild(i)->gameObject()->activeSelf()) return i;
         return -1;
     }
@@ -116,29 +116,34 @@ TEST_F(ComboCounterTest, TenBlocksCountToNineThenOneAndZero) {
     }
 }
 
-TEST_F(ComboCounterTest, TheSecondPlacesDigitsMadeAtTheTenthCountAreThoseOfTheFirstPlace) {
+TEST_F(ComboCounterTest, ADigitMadeWhenItsPlaceFirstShowsItIsTheImageTheEntryWouldHaveHadFromTheStart) {
     // The entry stands where the pool puts it, on the column's layer.
     auto* node = ComboCounterNode::build(column->transform());
     WidgetHelper::setLayerRecursively(node->transform(), 5);
     node->init(3, 0, true, false);
-    for (int count : {9, 12, 10, 23}) {
-        node->updateLabelText(count);
+    struct Case {
+        int count;
+        int made[2];  // the digit images each place holds by then
+    };
+    for (const Case c : {Case{2, {3, 0}}, Case{12, {3, 3}}, Case{10, {3, 3}}, Case{23, {3, 4}}, Case{9, {10, 4}},
+                         Case{1, {10, 4}}}) {
+        node->updateLabelText(c.count);
         run(0.4f);  // the digits' fades end
-        if (count >= 10) {
-            ASSERT_EQ(node->secondDigitContainer->childCount(), 10) << count;
-        }
-        EXPECT_EQ(shownDigit(node->firstDigitContainer), count < 10 ? count : count / 10) << count;
-        EXPECT_EQ(shownDigit(node->secondDigitContainer), count < 10 ? -1 : count % 10) << count;
+        ASSERT_EQ(node->firstDigitContainer->childCount(), c.made[0]) << c.count;
+        ASSERT_EQ(node->secondDigitContainer->childCount(), c.made[1]) << c.count;
+        EXPECT_EQ(shownDigit(node->firstDigitContainer), c.count < 10 ? c.count : c.count / 10) << c.count;
+        EXPECT_EQ(shownDigit(node->secondDigitContainer), c.count < 10 ? -1 : c.count % 10) << c.count;
     }
-    for (const auto* place : {&node->firstDigitContainer, &node->secondDigitContainer}) {
-        ASSERT_EQ((*place)->childCount(), 10);
-        for (int i = 0; i < 10; ++i) {
+    for (const auto* place : {&node->firstDigitContainer, &node->secondDigitContainer})
+        for (int i = 0; i < (*place)->childCount(); ++i) {
             engine::GameObject* digit = (*place)->getChild(i)->gameObject();
             EXPECT_EQ(digit->name(), std::to_string(i));
             EXPECT_EQ(digit->layer(), 5) << i;
             EXPECT_TRUE(digit->getComponent<gui::UISprite>()) << i;
+            if (place == &node->firstDigitContainer) {
+                EXPECT_EQ(digit->activeSelf(), i == 1) << i;
+            }
         }
-    }
 }
 
 TEST_F(ComboCounterTest, TheExtraObjectOnlyOnBlocksAboveFiveInTheBattle) {
