@@ -524,15 +524,13 @@ void UIController::rotatePreviewDice(QuorvelBrevint::Direction dir) {
         case QuorvelBrevint::Direction::right: axis = engine::math::forward(); angle = -90; break;
         default: break;
     }
+    if (angle == 0) return;
+    // A quarter turn about the container's own axis through its origin: what turning a
+    // holder standing there with the die in it does, without making one per roll.
     engine::Transform* die = previewDice->transform();
-    engine::Transform* parent = die->parent();
-    auto* anchor = engine::GameObject::create("Anchor", parent);
-    anchor->transform()->setLocalPosition(Vector3(0, 0, 0));
-    anchor->transform()->setLocalRotation(engine::math::identity());
-    die->setParent(anchor->transform(), true);
-    if (angle != 0) anchor->transform()->setLocalRotation(engine::math::angleAxis(angle, axis));
-    die->setParent(parent, true);
-    engine::destroy(anchor);
+    const engine::Quaternion turn = engine::math::angleAxis(angle, axis);
+    die->setLocalPosition(turn * die->localPosition());
+    die->setLocalRotation(turn * die->localRotation());
 }
 
 void UIController::hidePreviewDice() {
