@@ -3,6 +3,7 @@
 #include "battle/GameControllerDebugOverlay.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "battle/BattleRewardPresentation.h"
 #include "battle/BattleRoute.h"
@@ -80,8 +81,14 @@ InputController* GameController::inputController() const {
 void GameController::setInGameSpeed(float speed) {
     inGameSpeed_ = speed;
     engine::Time::setTimeScale(speed);
-    if (auto* prefs = UserDefaultGManager::GetInstance())
-        prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
+    if (auto* prefs = UserDefaultGManager::GetInstance()) {
+        // Each battle's set-up applies the stored speed again: the file is rewritten only
+        // when it does not hold this speed already (a missing key reads as none).
+        const float stored = prefs->Load<float>(QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault,
+                                                std::numeric_limits<float>::quiet_NaN(), false);
+        if (!(stored == speed))
+            prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
+    }
 }
 
 namespace {

@@ -1486,6 +1486,26 @@ TEST_F(GameControllerTest, TheChosenSpeedRunsTheEngineAndIsKeptInTheGlobalFile) 
     EXPECT_EQ(prefs.Load<float>("InGame_Speed", UserDefaultGManager::FileType::GlobalDefault, -1.0f), 2.0f);
 }
 
+TEST_F(GameControllerTest, AChosenSpeedIsWrittenToTheGlobalFileUnlessTheFileHoldsItAlready) {
+    auto& prefs = *UserDefaultGManager::GetInstance();
+    using FileType = UserDefaultGManager::FileType;
+    auto onDisk = [&prefs] {
+        prefs.ClearCache();  // read back from the file itself
+        return prefs.Load<float>("InGame_Speed", FileType::GlobalDefault, -1.0f);
+    };
+    ASSERT_EQ(onDisk(), -1.0f);                     // no speed kept yet
+    game->setInGameSpeed(QB_Setting::normalSpeed);  // the speed a missing key stands for
+    EXPECT_EQ(onDisk(), 1.0f);
+    game->setInGameSpeed(QB_Setting::doubleSpeed);
+    EXPECT_EQ(onDisk(), 2.0f);
+    prefs.Save<float>(1.0f, "InGame_Speed", FileType::GlobalDefault);  // written elsewhere meanwhile
+    game->setInGameSpeed(QB_Setting::doubleSpeed);                    // the battle's speed again
+    EXPECT_EQ(onDisk(), 2.0f);
+    game->setInGameSpeed(QB_Setting::doubleSpeed);  // already held: left as it is
+    EXPECT_EQ(onDisk(), 2.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+}
+
 class CountingState : public GameState {
 public:
     int entered = 0;
