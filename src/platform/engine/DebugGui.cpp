@@ -19,9 +19,8 @@ struct State {
     std::vector<GuiField> lastFields;
     std::map<std::size_t, std::string> typed;    // for the coming pass
     std::map<std::size_t, std::string> typing;   // taken by the running pass
-    // The name of the drawer whose onGUI runs, while `drawing`; kept between passes so a
-    // frame like the last copies no name.
-    std::string owner;
+    // The drawer whose onGUI runs, while `drawing`: its name is read only when it draws.
+    const GuiBehaviour* drawer = nullptr;
     bool drawing = false;
     std::vector<GuiBehaviour*> walked;
     int walking = 0;
@@ -36,6 +35,7 @@ State& state() {
     }
     return s;
 }
+std::string ownerName(const State& s) { return s.drawing && s.drawer ? s.drawer->name() : std::string(); }
 }  // namespace
 
 void GuiBehaviour::onEnable() { DebugGui::add(this); }
@@ -53,7 +53,7 @@ void DebugGui::remove(GuiBehaviour* b) {
 
 void DebugGui::label(const Rect& rect, const std::string& text, const GuiStyle& style) {
     State& s = state();
-    s.recording.push_back(GuiLabel{rect, text, style, s.drawing ? s.owner : std::string(), Time::frameCount()});
+    s.recording.push_back(GuiLabel{rect, text, style, ownerName(s), Time::frameCount()});
 }
 
 std::string DebugGui::textField(const Rect& rect, const std::string& text) {
@@ -64,7 +64,7 @@ std::string DebugGui::textField(const Rect& rect, const std::string& text) {
         shown = std::move(it->second);
         s.typing.erase(it);
     }
-    s.recordingFields.push_back(GuiField{rect, shown, s.drawing ? s.owner : std::string(), Time::frameCount()});
+    s.recordingFields.push_back(GuiField{rect, shown, ownerName(s), Time::frameCount()});
     return shown;
 }
 
@@ -95,7 +95,7 @@ void DebugGui::runPass() {
     if (!s.drawers.empty()) {
         auto draw = [&s](GuiBehaviour* b) {
             if (!b->isAlive() || !b->isActiveAndEnabled()) return;
-            if (const std::string& name = b->name(); s.owner != name) s.owner = name;
+            s.drawer = b;
             s.drawing = true;
             try {
                 b->onGUI();
@@ -145,7 +145,7 @@ void DebugGui::resetForTests() {
     s.lastFields.clear();
     s.typed.clear();
     s.typing.clear();
-    s.owner.clear();
+    s.drawer = nullptr;
     s.drawing = false;
 }
 

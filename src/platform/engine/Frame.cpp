@@ -80,14 +80,16 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         }
     }
     {
-        auto& list = updaters.prepare();
-        size_t n = list.size();
-        for (size_t i = 0; i < n; ++i) {
+        // A member put back in its place while this runs moves the walk's end.
+        auto& list = updaters.beginWalk();
+        for (size_t i = 0; i < updaters.walkEnd(); ++i) {
+            updaters.walkAt(i);
             Component* c = list[i];
             if (!c || !startedAndLive(c) || !c->isAlive()) continue;
             call(c, "update", [c] { c->update(); });
             if (c->skipsUpdate_ && list[i] == c) updaters.remove(c);
         }
+        updaters.endWalk();
     }
     // With nothing waiting a frame and nothing ready, the walk of waiters would find nothing.
     if (!frameWaiters.empty() || !ready.empty()) runFrameWaiters();
