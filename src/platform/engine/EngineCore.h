@@ -348,6 +348,7 @@ public:
     void stopRoutinesBelow(GameObject* go);
     void queueDestroy(GameObject* go);
     void queueDestroy(Component* c);
+    void leavePhases(Component* c);
     void freeComponent(Component* c);
     void freeObject(GameObject* go);
     void runDestruction();

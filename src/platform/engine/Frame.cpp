@@ -68,12 +68,13 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
     activity += before;
     runHooks(FramePhase::Input);
 
+    // The lists hold no destroyed component (a destroy takes it off at once).
     {
         auto& list = starters.prepare();
         size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || c->started_ || !c->isAlive() || !c->live_) continue;
+            if (!c || c->started_ || !c->live_) continue;
             c->started_ = true;
             starters.remove(c);
             call(c, "start", [c] { c->start(); });
@@ -85,7 +86,7 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         for (size_t i = 0; i < updaters.walkEnd(); ++i) {
             updaters.walkAt(i);
             Component* c = list[i];
-            if (!c || !startedAndLive(c) || !c->isAlive()) continue;
+            if (!c || !startedAndLive(c)) continue;
             call(c, "update", [c] { c->update(); });
             if (c->skipsUpdate_ && list[i] == c) updaters.remove(c);
         }
@@ -100,7 +101,7 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || !startedAndLive(c) || !c->isAlive()) continue;
+            if (!c || !startedAndLive(c)) continue;
             call(c, "lateUpdate", [c] { c->lateUpdate(); });
             if (c->skipsLateUpdate_ && list[i] == c) lateUpdaters.remove(c);
         }

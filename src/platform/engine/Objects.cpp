@@ -195,6 +195,14 @@ void EngineCore::stopRoutinesBelow(GameObject* go) {
 // ---------------------------------------------------------------------------------------
 // Destruction
 
+// A destroyed component leaves the frame's lists at once: their walks call only live ones.
+void EngineCore::leavePhases(Component* c) {
+    c->markDestroyed();
+    starters.remove(c);
+    updaters.remove(c);
+    lateUpdaters.remove(c);
+}
+
 void EngineCore::queueDestroy(GameObject* go) {
     if (!go || go->destroyQueued_) return;
     go->destroyQueued_ = true;
@@ -206,7 +214,7 @@ void EngineCore::queueDestroy(GameObject* go) {
         todo.pop_back();
         tree.push_back(o);
         o->markDestroyed();
-        for (auto& c : o->components_) c->markDestroyed();
+        for (auto& c : o->components_) leavePhases(c.get());
         for (Transform* t : o->transform_->children_) todo.push_back(t->gameObject());
     }
     for (GameObject* o : tree) o->activeInHierarchy_ = false;
@@ -220,7 +228,7 @@ void EngineCore::queueDestroy(GameObject* go) {
 void EngineCore::queueDestroy(Component* c) {
     if (c->destroyQueued_) return;
     c->destroyQueued_ = true;
-    c->markDestroyed();
+    leavePhases(c);
     if (c->gameObject_) c->gameObject_->transform_->subtreeChanged();
     destroyedComponents.push_back(c);
     stopAll(c);
