@@ -19,8 +19,11 @@ struct State {
     std::vector<GuiField> lastFields;
     std::map<std::size_t, std::string> typed;    // for the coming pass
     std::map<std::size_t, std::string> typing;   // taken by the running pass
-    // The drawer whose onGUI runs, while `drawing`: its name is read only when it draws.
+    // The drawer whose onGUI runs, while `drawing`: its name is read only when it draws. A
+    // drawer that goes (disabled, destroyed) inside its onGUI leaves its name behind.
     const GuiBehaviour* drawer = nullptr;
+    std::string leftName;
+    bool left = false;
     bool drawing = false;
     std::vector<GuiBehaviour*> walked;
     int walking = 0;
@@ -35,7 +38,11 @@ State& state() {
     }
     return s;
 }
-std::string ownerName(const State& s) { return s.drawing && s.drawer ? s.drawer->name() : std::string(); }
+std::string ownerName(const State& s) {
+    if (!s.drawing) return std::string();
+    if (s.drawer) return s.drawer->name();
+    return s.left ? s.leftName : std::string();
+}
 }  // namespace
 
 void GuiBehaviour::onEnable() { DebugGui::add(this); }
@@ -47,7 +54,13 @@ void DebugGui::add(GuiBehaviour* b) {
 }
 
 void DebugGui::remove(GuiBehaviour* b) {
-    auto& d = state().drawers;
+    State& s = state();
+    if (s.drawing && s.drawer == b) {
+        s.leftName = b->name();
+        s.left = true;
+        s.drawer = nullptr;
+    }
+    auto& d = s.drawers;
     d.erase(std::remove(d.begin(), d.end(), b), d.end());
 }
 
@@ -96,6 +109,7 @@ void DebugGui::runPass() {
         auto draw = [&s](GuiBehaviour* b) {
             if (!b->isAlive() || !b->isActiveAndEnabled()) return;
             s.drawer = b;
+            s.left = false;
             s.drawing = true;
             try {
                 b->onGUI();
@@ -146,6 +160,7 @@ void DebugGui::resetForTests() {
     s.typed.clear();
     s.typing.clear();
     s.drawer = nullptr;
+    s.left = false;
     s.drawing = false;
 }
 
