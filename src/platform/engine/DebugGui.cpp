@@ -19,9 +19,11 @@ struct State {
     std::vector<GuiField> lastFields;
     std::map<std::size_t, std::string> typed;    // for the coming pass
     std::map<std::size_t, std::string> typing;   // taken by the running pass
-    // The name of the drawer whose onGUI runs, while `drawing`; kept between passes so a
-    // frame like the last copies no name.
-    std::string owner;
+    // The drawer whose onGUI runs, while `drawing`: its name is read only when it draws. A
+    // drawer that goes (disabled, destroyed) inside its onGUI leaves its name behind.
+    const GuiBehaviour* drawer = nullptr;
+    std::string leftName;
+    bool left = false;
     bool drawing = false;
     std::vector<GuiBehaviour*> walked;
     int walking = 0;
@@ -36,6 +38,11 @@ State& state() {
     }
     return s;
 }
+std::string ownerName(const State& s) {
+    if (!s.drawing) return std::string();
+    if (s.drawer) return s.drawer->name();
+    return s.left ? s.leftName : std::string();
+}
 }  // namespace
 
 void GuiBehaviour::onEnable() { DebugGui::add(this); }
@@ -47,13 +54,19 @@ void DebugGui::add(GuiBehaviour* b) {
 }
 
 void DebugGui::remove(GuiBehaviour* b) {
-    auto& d = state().drawers;
+    State& s = state();
+    if (s.drawing && s.drawer == b) {
+        s.leftName = b->name();
+        s.left = true;
+        s.drawer = nullptr;
+    }
+    auto& d = s.drawers;
     d.erase(std::remove(d.begin(), d.end(), b), d.end());
 }
 
 void DebugGui::label(const Rect& rect, const std::string& text, const GuiStyle& style) {
     State& s = state();
-    s.recording.push_back(GuiLabel{rect, text, style, s.drawing ? s.owner : std::string(), Time::frameCount()});
+    s.recording.push_back(GuiLabel{rect, text, style, ownerName(s), Time::frameCount()});
 }
 
 std::string DebugGui::textField(const Rect& rect, const std::string& text) {
@@ -64,7 +77,7 @@ std::string DebugGui::textField(const Rect& rect, const std::string& text) {
         shown = std::move(it->second);
         s.typing.erase(it);
     }
-    s.recordingFields.push_back(GuiField{rect, shown, s.drawing ? s.owner : std::string(), Time::frameCount()});
+    s.recordingFields.push_back(GuiField{rect, shown, ownerName(s), Time::frameCount()});
     return shown;
 }
 
@@ -95,7 +108,8 @@ void DebugGui::runPass() {
     if (!s.drawers.empty()) {
         auto draw = [&s](GuiBehaviour* b) {
             if (!b->isAlive() || !b->isActiveAndEnabled()) return;
-            if (const std::string& name = b->name(); s.owner != name) s.owner = name;
+            s.drawer = b;
+            s.left = false;
             s.drawing = true;
             try {
                 b->onGUI();
@@ -145,7 +159,8 @@ void DebugGui::resetForTests() {
     s.lastFields.clear();
     s.typed.clear();
     s.typing.clear();
-    s.owner.clear();
+    s.drawer = nullptr;
+    s.left = false;
     s.drawing = false;
 }
 

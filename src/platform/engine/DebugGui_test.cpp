@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 
@@ -26,6 +27,50 @@ public:
         DebugGui::label(Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())), text, style);
     }
 };
+
+// Draws, goes away inside its own onGUI, then draws again.
+class LeavingOverlay : public GuiBehaviour {
+public:
+    enum class How { Disable, Deactivate, DestroyNow } how = How::Disable;
+    void onGUI() override {
+        DebugGui::label(Rect(0, 0, 1, 1), "before");
+        switch (how) {
+            case How::Disable: setEnabled(false); break;
+            case How::Deactivate: gameObject()->setActive(false); break;
+            case How::DestroyNow: destroyImmediate(gameObject()); break;
+        }
+        DebugGui::label(Rect(0, 0, 1, 1), "after");
+        DebugGui::textField(Rect(0, 0, 1, 1), "field");
+    }
+};
+
+TEST_F(DebugGuiTest, ADrawerThatGoesInsideItsOnGuiStillOwnsWhatItDrawsThere) {
+    for (auto how : {LeavingOverlay::How::Disable, LeavingOverlay::How::Deactivate, LeavingOverlay::How::DestroyNow})
+        for (bool inFrame : {true, false}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(how) << (inFrame ? " in a frame" : " in a pass run on its own"));
+        Engine::resetForTests();
+        GameObject::create("leaving")->addComponent<LeavingOverlay>()->how = how;
+        auto* stays = GameObject::create("stays")->addComponent<Overlay>();
+        stays->text = "next";
+        // Outside a frame, an immediate destroy frees the drawer while its onGUI still runs.
+        if (inFrame)
+            step();
+        else
+            DebugGui::runPass();
+        ASSERT_EQ(DebugGui::labels().size(), 3u);
+        EXPECT_EQ(DebugGui::labels()[0].owner, "leaving");
+        EXPECT_EQ(DebugGui::labels()[1].owner, "leaving");
+        ASSERT_EQ(DebugGui::fields().size(), 1u);
+        EXPECT_EQ(DebugGui::fields()[0].owner, "leaving");
+        EXPECT_EQ(DebugGui::labels()[2].owner, "stays");
+        // Outside the pass, a label has no owner.
+        DebugGui::label(Rect(0, 0, 1, 1), "outside");
+        step();
+        ASSERT_EQ(DebugGui::labels().size(), 2u);
+        EXPECT_EQ(DebugGui::labels()[0].owner, "");
+        EXPECT_EQ(DebugGui::labels()[1].owner, "stays");
+        }
+}
 
 TEST_F(DebugGuiTest, EachFrameRecordsWhatItsPassDrew) {
     Screen::setResolution(1000, 500);

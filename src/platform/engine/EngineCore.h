@@ -116,6 +116,24 @@ public:
     void clear();
     size_t size() const { return items_.size() - holes_; }
 
+    // A walk that takes back members in their place (putBack): the frame's update phase.
+    // While it runs, `at` is the member being walked and `end` the walk's end.
+    static constexpr size_t kNotWalking = ~size_t{0};
+    std::vector<Component*>& beginWalk() {
+        auto& list = prepare();
+        walkEnd_ = list.size();
+        return list;
+    }
+    size_t walkEnd() const { return walkEnd_; }
+    void walkAt(size_t i) { walkAt_ = i; }
+    void endWalk() {
+        walkAt_ = kNotWalking;
+        walkEnd_ = 0;
+    }
+    // Takes back a member that left by itself while it had nothing to do, as if it had never
+    // left: while a walk runs, one whose place is still ahead is walked in it, in its place.
+    void putBack(Component* c);
+
 private:
     std::vector<Component*>& compact();
     int which_;
@@ -123,6 +141,8 @@ private:
     size_t holes_ = 0;
     bool unsorted_ = false;
     size_t firstUnsorted_ = 0;  // while unsorted_: the members before it are in order
+    size_t walkAt_ = kNotWalking;
+    size_t walkEnd_ = 0;
 };
 
 class EngineCore {
@@ -315,12 +335,20 @@ public:
 
     // objects and lifecycle (Objects.cpp)
     void enableComponent(Component* c);
+    // A component whose update left the update list because it had nothing to do, put back
+    // when it has again: updated from where it would have been had it never left.
+    void resumeUpdatesInPlace(Component* c) {
+        if (!c->skipsUpdate_) return;
+        c->skipsUpdate_ = false;
+        if (c->live_ && c->isAlive()) updaters.putBack(c);
+    }
     void disableComponent(Component* c);
     static void refreshActive(GameObject* go);
     void propagate(GameObject* go, bool nowActive);
     void stopRoutinesBelow(GameObject* go);
     void queueDestroy(GameObject* go);
     void queueDestroy(Component* c);
+    void leavePhases(Component* c);
     void freeComponent(Component* c);
     void freeObject(GameObject* go);
     void runDestruction();

@@ -68,26 +68,29 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
     activity += before;
     runHooks(FramePhase::Input);
 
+    // The lists hold no destroyed component (a destroy takes it off at once).
     {
         auto& list = starters.prepare();
         size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || c->started_ || !c->isAlive() || !c->live_) continue;
+            if (!c || c->started_ || !c->live_) continue;
             c->started_ = true;
             starters.remove(c);
             call(c, "start", [c] { c->start(); });
         }
     }
     {
-        auto& list = updaters.prepare();
-        size_t n = list.size();
-        for (size_t i = 0; i < n; ++i) {
+        // A member put back in its place while this runs moves the walk's end.
+        auto& list = updaters.beginWalk();
+        for (size_t i = 0; i < updaters.walkEnd(); ++i) {
+            updaters.walkAt(i);
             Component* c = list[i];
-            if (!c || !startedAndLive(c) || !c->isAlive()) continue;
+            if (!c || !startedAndLive(c)) continue;
             call(c, "update", [c] { c->update(); });
             if (c->skipsUpdate_ && list[i] == c) updaters.remove(c);
         }
+        updaters.endWalk();
     }
     // With nothing waiting a frame and nothing ready, the walk of waiters would find nothing.
     if (!frameWaiters.empty() || !ready.empty()) runFrameWaiters();
@@ -98,7 +101,7 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = list[i];
-            if (!c || !startedAndLive(c) || !c->isAlive()) continue;
+            if (!c || !startedAndLive(c)) continue;
             call(c, "lateUpdate", [c] { c->lateUpdate(); });
             if (c->skipsLateUpdate_ && list[i] == c) lateUpdaters.remove(c);
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <typeinfo>
@@ -11,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Routine.h"
 
 using namespace engine;
 
@@ -184,6 +187,62 @@ TEST_F(GameObjectTest, HandleReadsNoneRightAfterDestroyAndMemoryIsFreedAtFrameEn
     ref.reset();
     pref.reset();
     EXPECT_TRUE(life.expired());  // the object and its record are gone
+}
+
+// Runs its call once, in its next update.
+class OnceInUpdate : public Behaviour {
+public:
+    std::function<void()> once;
+    void update() override {
+        if (auto f = std::move(once)) {
+            once = nullptr;
+            f();
+        }
+    }
+};
+
+TEST_F(GameObjectTest, AComponentDestroyedInAFrameGetsNoLaterCallOfThatFrame) {
+    enum class What { Object, Component, Parent, Immediate };
+    for (What what : {What::Object, What::Component, What::Parent, What::Immediate})
+        for (bool fromRoutine : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "what " << static_cast<int>(what) << (fromRoutine ? " from a routine" : " from an update"));
+            Engine::resetForTests();
+            auto j = std::make_shared<Journal>();
+            auto* killer = GameObject::create("killer")->addComponent<OnceInUpdate>();
+            auto* parent = GameObject::create("parent");
+            auto* go = GameObject::create("a", parent->transform());
+            auto* p = go->addComponent<Probe>(j);
+            step(1);
+            ASSERT_EQ(j->count("p.update"), 1);
+            // Enabled now, started in the next frame's first phase: it goes before its first update.
+            go->addComponent<Probe>(j, "fresh");
+            j->lines.clear();
+            auto kill = [=] {
+                switch (what) {
+                    case What::Object: destroy(go); break;
+                    case What::Component: destroy(p); break;
+                    case What::Parent: destroy(parent); break;
+                    case What::Immediate: destroyImmediate(go); break;
+                }
+            };
+            if (fromRoutine)
+                Engine::startRoutine([](std::function<void()> f) -> Routine {
+                    co_await WaitForSeconds(0.001f);  // within the next frame, after its updates
+                    f();
+                }(kill));
+            else
+                killer->once = kill;
+            step(1);
+            step(2);
+            EXPECT_EQ(j->count("p.update"), fromRoutine ? 1 : 0);
+            EXPECT_EQ(j->count("p.lateUpdate"), 0);
+            EXPECT_EQ(j->count("p.onDestroy"), 1);
+            if (what != What::Component) {
+                EXPECT_EQ(j->count("fresh.start"), 1);  // started before the killer's update
+                EXPECT_EQ(j->count("fresh.update"), fromRoutine ? 1 : 0);
+                EXPECT_EQ(j->count("fresh.lateUpdate"), 0);
+            }
+        }
 }
 
 TEST_F(GameObjectTest, DestroyingAParentDestroysChildren) {

@@ -88,12 +88,46 @@ std::vector<Component*>& PhaseList::compact() {
     return items_;
 }
 
+void PhaseList::putBack(Component* c) {
+    if (c->slots_[which_] >= 0) return;
+    if (walkAt_ == kNotWalking) {
+        add(c);
+        return;
+    }
+    auto keyOf = [](const Component* m) { return std::make_pair(m->gameObject()->instanceId(), m->instanceId()); };
+    const auto key = keyOf(c);
+    // The walked part is in order (holes aside): a member that sorts before the one being
+    // walked would already have had its turn, and comes back for the next walk.
+    for (size_t i = walkAt_ + 1; i-- > 0;)
+        if (Component* m = items_[i]) {
+            if (key < keyOf(m)) {
+                add(c);
+                return;
+            }
+            break;
+        }
+    size_t pos = walkAt_ + 1;
+    while (pos < walkEnd_ && (!items_[pos] || keyOf(items_[pos]) < key)) ++pos;
+    const bool tail = items_.size() > walkEnd_;  // members that came during the walk
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), c);
+    ++walkEnd_;
+    for (size_t i = pos; i < items_.size(); ++i)
+        if (items_[i]) items_[i]->slots_[which_] = static_cast<int32_t>(i);
+    if (unsorted_ && firstUnsorted_ >= pos) ++firstUnsorted_;
+    // The walked part stays in order; those after it are sorted in before the next walk.
+    if (tail && pos + 1 == walkEnd_ && (!unsorted_ || firstUnsorted_ > walkEnd_)) {
+        unsorted_ = true;
+        firstUnsorted_ = walkEnd_;
+    }
+}
+
 void PhaseList::clear() {
     for (Component* c : items_)
         if (c) c->slots_[which_] = -1;
     items_.clear();
     holes_ = 0;
     unsorted_ = false;
+    walkEnd_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,6 +195,14 @@ void EngineCore::stopRoutinesBelow(GameObject* go) {
 // ---------------------------------------------------------------------------------------
 // Destruction
 
+// A destroyed component leaves the frame's lists at once: their walks call only live ones.
+void EngineCore::leavePhases(Component* c) {
+    c->markDestroyed();
+    starters.remove(c);
+    updaters.remove(c);
+    lateUpdaters.remove(c);
+}
+
 void EngineCore::queueDestroy(GameObject* go) {
     if (!go || go->destroyQueued_) return;
     go->destroyQueued_ = true;
@@ -172,7 +214,7 @@ void EngineCore::queueDestroy(GameObject* go) {
         todo.pop_back();
         tree.push_back(o);
         o->markDestroyed();
-        for (auto& c : o->components_) c->markDestroyed();
+        for (auto& c : o->components_) leavePhases(c.get());
         for (Transform* t : o->transform_->children_) todo.push_back(t->gameObject());
     }
     for (GameObject* o : tree) o->activeInHierarchy_ = false;
@@ -186,7 +228,7 @@ void EngineCore::queueDestroy(GameObject* go) {
 void EngineCore::queueDestroy(Component* c) {
     if (c->destroyQueued_) return;
     c->destroyQueued_ = true;
-    c->markDestroyed();
+    leavePhases(c);
     if (c->gameObject_) c->gameObject_->transform_->subtreeChanged();
     destroyedComponents.push_back(c);
     stopAll(c);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineCore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
@@ -33,6 +34,7 @@ void ParticleSystem::play(bool withChildren) {
         if (p.paused_) {
             p.paused_ = false;
             p.playing_ = true;
+            EngineCore::get().resumeUpdatesInPlace(&p);
             return;
         }
         if (p.playing_) return;
@@ -42,6 +44,7 @@ void ParticleSystem::play(bool withChildren) {
         p.lingering_ = 0;
         p.endPending_ = true;
         ++p.playCount_;
+        EngineCore::get().resumeUpdatesInPlace(&p);
     });
 }
 
@@ -72,6 +75,8 @@ void ParticleSystem::stop(bool withChildren, bool clearParticles) {
         else if (was)
             p.lingering_ = p.startLifetime;
         p.finishIfDone();
+        // Particles left to fade, or an end still to tell: something to advance again.
+        if (p.aliveParticles() || p.endPending_) EngineCore::get().resumeUpdatesInPlace(&p);
     });
 }
 
@@ -92,6 +97,9 @@ bool ParticleSystem::isAlive(bool withChildren) const {
 }
 
 void ParticleSystem::onEnable() {
+    // An enabled component joins the update list behind the others, as a system that left
+    // it while idle does now.
+    resumeUpdates();
     if (playOnAwake) play(false);
 }
 
@@ -104,8 +112,11 @@ void ParticleSystem::onDisable() {
 
 void ParticleSystem::update() {
     // A stopped system with no particle left and its end told has nothing to advance (most
-    // of a scene's effects, most frames).
-    if (!playing_ && !aliveParticles() && !endPending_) return;
+    // of a scene's effects, most frames): it leaves the update list until play or stop wakes it.
+    if (!playing_ && !aliveParticles() && !endPending_) {
+        Component::update();
+        return;
+    }
     advance(Time::deltaTime() * simulationSpeed);
 }
 

@@ -384,7 +384,9 @@ bool EngineCore::checkCondition(const std::shared_ptr<RoutineState>& s) {
     list.clear();  // after the ready ones ran, as the records of this frame's walk were held
 }
 
-void EngineCore::recheckConditions() {
+// Out of line, as are runReady and handleTimed: the deadline loop that calls them stays small
+// where most frames go, with nothing due.
+[[gnu::noinline]] void EngineCore::recheckConditions() {
     if (frameWaiters.empty() || conditionWaits == 0) return;
     bool any = false;
     for (auto& s : frameWaiters)
@@ -417,7 +419,7 @@ void EngineCore::recheckConditions() {
     list.clear();
 }
 
-void EngineCore::runReady() {
+[[gnu::noinline]] void EngineCore::runReady() {
     for (int guard = 0; !ready.empty() && guard < kMaxDeadlinesPerStep; ++guard) {
         auto s = ready.front();
         ready.erase(ready.begin());
@@ -477,7 +479,7 @@ double EngineCore::nextTimedFraction() {
 }
 
 // Handles the earliest due engine deadline, with the clocks at that deadline.
-void EngineCore::handleTimed() {
+[[gnu::noinline]] void EngineCore::handleTimed() {
     double fg = kNever, fr = kNever;
     if (!gameQueue.empty() && gameQueue.front().due <= span.game1 + dueSlack())
         fg = fractionOf(gameQueue.front().due, span.game0, span.game1);
