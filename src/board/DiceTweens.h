@@ -1,10 +1,11 @@
 #pragma once
 // The board's own tweens of a transform, for the motions it starts hundreds of times a
-// battle (the dice's pulse and shake, their fall, sink and rise back to the board). Each writes exactly
-// the values of the shortcut tweens it stands for, at the same moments, and ends with them:
-// the shortcuts keep a getter, a setter and a curve as std::functions per tween, these keep
-// the transform and the few numbers the curve needs. They are running tweens like any
-// other: found, paused and killed by their transform, killed silently when it is destroyed.
+// battle (the dice's pulse and shake, their fall, their sink and rise back to the board).
+// Each writes exactly the values of the shortcut tweens it stands for, at the same moments,
+// and ends with them: the shortcuts keep a getter, a setter and a curve as std::functions
+// per tween, these keep the transform and the few numbers the curve needs. They are running
+// tweens like any other: found, paused and killed by their transform, killed silently when
+// it is destroyed.
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -132,7 +132,13 @@ TEST_F(AudioSourceTest, ChangesMoveWhenAPlayEndsOrItsClipIsSwappedAndOnlyThen) {
         {"a clip swapped without a play, at the next update", [&] { src->clip = one; step(1, 0.1f); }, 1},
         {"the frames after it", [&] { step(2, 0.1f); }, 0},
         {"switched off while playing", [&] { src->gameObject()->setActive(false); }, 1},
-        {"switched on, played, ending by itself", [&] { src->gameObject()->setActive(true); src->play(); step(10, 0.1f); }, 1},
+        {"switched on, played, ending by itself",
+         [&] {
+             src->gameObject()->setActive(true);
+             src->play();
+             step(10, 0.1f);
+         },
+         1},
         {"silent frames", [&] { step(5, 0.1f); }, 0},
     };
     for (const Case& c : cases) {
