@@ -12,6 +12,7 @@
 
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenBlocks.h"
 #include "platform/tween/Tweens.h"
 
 namespace diceTweens {
@@ -154,7 +155,8 @@ inline std::shared_ptr<RiseTween> rise(Transform* t, float y, float scale, float
 
 inline std::shared_ptr<MoveTween> move(Transform* t, Moved what, const Vector3& end, float duration) {
     if (!t) return nullptr;
-    auto tw = std::make_shared<MoveTween>(t, what, end, duration);
+    // From the tweens' kept blocks, as the shortcut's value tween is.
+    auto tw = tween::detail::makeTween<MoveTween>(t, what, end, duration);
     tw->setTarget(t);
     tween::Tweens::add(tw);
     return tw;
