@@ -484,7 +484,7 @@ void Dice::doSink(float duration) {
         t->setParent(pivot, true);
         engine::Ref<Dice> self(this);
         engine::Ref<engine::Transform> pivotRef(pivot);
-        diceTweens::move(pivot, diceTweens::Moved::LocalY, {0, -0.99f, 0}, duration)->onComplete([self, pivotRef] {
+        tween::localMoveY(pivot, -0.99f, duration)->onComplete([self, pivotRef] {
             if (!pivotRef) return;
             if (self) self->transform()->setParent(pivotRef->parent(), true);
             BoardObjects::despawn(BoardObjects::InGame, pivotRef.get());

@@ -314,22 +314,6 @@ TEST_F(DiceStateTest, TheBoardsOwnTweensWriteWhatTheShortcutsWriteFrameForFrame)
              return first;
          },
          [](engine::Transform* t) { return diceTweens::rise(t, 1.3f, 0.8f, 0.21f); }},
-        {"the fall",
-         [](engine::Transform* t) { return tween::move(t, {2, 0, 5}, 0.4f)->setEase(tween::Ease::InCubic); },
-         [](engine::Transform* t) {
-             return diceTweens::move(t, diceTweens::Moved::Position, {2, 0, 5}, 0.4f)->setEase(tween::Ease::InCubic);
-         }},
-        {"the sink", [](engine::Transform* t) { return tween::localMoveY(t, -0.99f, 0.5f); },
-         [](engine::Transform* t) { return diceTweens::move(t, diceTweens::Moved::LocalY, {0, -0.99f, 0}, 0.5f); }},
-        {"a sink from below with another ease",
-         [](engine::Transform* t) {
-             t->setLocalPosition({0.25f, -2.5f, 3});
-             return tween::localMoveY(t, 0.7f, 0.23f)->setEase(tween::Ease::OutBack);
-         },
-         [](engine::Transform* t) {
-             t->setLocalPosition({0.25f, -2.5f, 3});
-             return diceTweens::move(t, diceTweens::Moved::LocalY, {9, 0.7f, -4}, 0.23f)->setEase(tween::Ease::OutBack);
-         }},
     };
     const float frames[] = {1.0f / 60, 0, 0.013f, 0.021f, 0, 0.008f, 1.0f / 30, 0.017f, 0.09f, 0.011f};
     auto same = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
@@ -367,17 +351,14 @@ TEST_F(DiceStateTest, TheBoardsOwnTweensAreFoundAndStoppedByTheirTransform) {
         ended = true;
     });
     diceTweens::rise(t, 2, 2, 0.3f);
-    diceTweens::move(t, diceTweens::Moved::Position, engine::Vector3(1), 0.3f)->onComplete([&] { ended = true; });
-    diceTweens::move(t, diceTweens::Moved::LocalY, engine::Vector3(1), 0.3f)->onComplete([&] { ended = true; });
-    EXPECT_EQ(tween::Tweens::find(t).size(), 4u);
-    EXPECT_EQ(tween::killTweens(t), 4);
+    EXPECT_EQ(tween::Tweens::find(t).size(), 2u);
+    EXPECT_EQ(tween::killTweens(t), 2);
     step(30, 0.02f);
     EXPECT_FALSE(ended);
     engine::Transform* gone = engine::GameObject::create("gone")->transform();
     diceTweens::punch(gone, diceTweens::Punched::LocalPosition, engine::Vector3(1), 0.3f, 1, 1)->onComplete([&] {
         ended = true;
     });
-    diceTweens::move(gone, diceTweens::Moved::Position, engine::Vector3(1), 0.3f)->onComplete([&] { ended = true; });
     step(2, 0.02f);
     engine::destroy(gone->gameObject());
     step(30, 0.02f);

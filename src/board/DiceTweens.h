@@ -1,18 +1,16 @@
 #pragma once
 // The board's own tweens of a transform, for the motions it starts hundreds of times a
-// battle (the dice's pulse and shake, their fall, their sink and rise back to the board).
-// Each writes exactly the values of the shortcut tweens it stands for, at the same moments,
-// and ends with them: the shortcuts keep a getter, a setter and a curve as std::functions
-// per tween, these keep the transform and the few numbers the curve needs. They are running
-// tweens like any other: found, paused and killed by their transform, killed silently when
-// it is destroyed.
+// battle (the dice's pulse and shake, a die's rise back to the board). Each writes exactly
+// the values of the shortcut tweens it stands for, at the same moments, and ends with them:
+// the shortcuts keep a getter, a setter and a curve as std::functions per tween, these keep
+// the transform and the few numbers the curve needs. They are running tweens like any
+// other: found, paused and killed by their transform, killed silently when it is destroyed.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "platform/engine/Transform.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenBlocks.h"
 #include "platform/tween/Tweens.h"
 
 namespace diceTweens {
@@ -94,46 +92,6 @@ private:
     Vector3 startScale_{0}, changeScale_{0};
 };
 
-// What a move carries.
-enum class Moved { Position, LocalY };
-
-// tween::move(t, end, d) (the world position) and tween::localMoveY(t, end.y, d): a die's
-// fall onto its cell and its sink under the board, the value tween's terms as they are.
-class MoveTween final : public tween::Tween {
-public:
-    MoveTween(Transform* t, Moved what, const Vector3& end, float duration)
-        : Tween(duration), t_(t), what_(what), end_(end) {}
-
-protected:
-    void startup() override {
-        if (what_ == Moved::Position) {
-            start_ = t_->position();
-            change_ = end_ - start_;
-        } else {
-            startY_ = t_->localPosition().y;
-            changeY_ = end_.y - startY_;
-        }
-    }
-    void render(int loopIndex, double localTime, bool) override {
-        // As a value tween of one loop: the loop's base (0) plus the eased fraction.
-        const float f = 0.0f + fraction(loopIndex, localTime);
-        if (what_ == Moved::Position) {
-            t_->setPosition(start_ + change_ * f);
-        } else {
-            Vector3 p = t_->localPosition();
-            p.y = startY_ + changeY_ * f;
-            t_->setLocalPosition(p);
-        }
-    }
-
-private:
-    Transform* t_;
-    Moved what_;
-    Vector3 end_;
-    Vector3 start_{0}, change_{0};
-    float startY_ = 0, changeY_ = 0;
-};
-
 // Running, with the transform as target (as the shortcuts start theirs). Null for a null
 // transform; the callers test theirs.
 inline std::shared_ptr<PunchTween> punch(Transform* t, Punched what, const Vector3& punch, float duration,
@@ -148,15 +106,6 @@ inline std::shared_ptr<PunchTween> punch(Transform* t, Punched what, const Vecto
 inline std::shared_ptr<RiseTween> rise(Transform* t, float y, float scale, float duration) {
     if (!t) return nullptr;
     auto tw = std::make_shared<RiseTween>(t, y, scale, duration);
-    tw->setTarget(t);
-    tween::Tweens::add(tw);
-    return tw;
-}
-
-inline std::shared_ptr<MoveTween> move(Transform* t, Moved what, const Vector3& end, float duration) {
-    if (!t) return nullptr;
-    // From the tweens' kept blocks, as the shortcut's value tween is.
-    auto tw = tween::detail::makeTween<MoveTween>(t, what, end, duration);
     tw->setTarget(t);
     tween::Tweens::add(tw);
     return tw;

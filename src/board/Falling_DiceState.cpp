@@ -6,7 +6,6 @@
 
 #include "board/BoardObjects.h"
 #include "board/Dice.h"
-#include "board/DiceTweens.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -147,8 +146,7 @@ void Falling_DiceState::enterState(Dice* dice) {
     engine::Transform* t = dice->transform();
     const engine::Vector3 target(float(dice->coordinate.x), 0, float(dice->coordinate.z));
     engine::Ref<Dice> ref(dice);
-    auto fall = diceTweens::move(t, diceTweens::Moved::Position, target, _duration);
-    fall->setEase(tween::Ease::InCubic)->onComplete([ref] {
+    tween::move(t, target, _duration)->setEase(tween::Ease::InCubic)->onComplete([ref] {
         if (!ref || !ref->gameObject()->activeInHierarchy()) return;
         engine::RoutineHandle own = ref->startRoutine(landing(ref));
         // Started beside a die's routine that waits for its next frame, as that routine does.
