@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/AssetBundleManager.h"
 #include "foundation/DebugHelper.h"
@@ -61,7 +62,7 @@ void SoundGManager::awake() {
     auto* settings = UserDefaultGManager::GetInstance();
     bgmVolume = settings->Load<float>("music", UserDefaultGManager::FileType::UserDefault, 1.0f);
     soundVolume = settings->Load<float>("sound", UserDefaultGManager::FileType::UserDefault, 1.0f);
-    sfxList.clear();
+    sfxList_.clear();
     if (!audioBGM) {
         auto* go = engine::GameObject::create("BGM", transform());
         auto* src = go->addComponent<engine::AudioSource>();
@@ -124,20 +125,20 @@ engine::AudioClipPtr SoundGManager::LoadSoundClip(const std::string& key) {
 // Effects.
 
 bool SoundGManager::listed(const engine::AudioSource* source) const {
-    return std::any_of(sfxList.begin(), sfxList.end(), [source](const auto& r) { return r.get() == source; });
+    return std::any_of(sfxList_.begin(), sfxList_.end(), [source](const auto& r) { return r.get() == source; });
 }
 
 bool SoundGManager::listed(const engine::AudioSource* source, size_t& hint) const {
     // Entries only move down (those before go back) and new ones come at the end, so a
     // sound asked about every frame is found where it was or just below.
-    const size_t n = sfxList.size();
+    const size_t n = sfxList_.size();
     for (size_t i = std::min(hint + 1, n); i-- > 0;)
-        if (sfxList[i].get() == source) {
+        if (sfxList_[i].get() == source) {
             hint = i;
             return true;
         }
     for (size_t i = std::min(hint + 1, n); i < n; ++i)
-        if (sfxList[i].get() == source) {
+        if (sfxList_[i].get() == source) {
             hint = i;
             return true;
         }
@@ -155,8 +156,9 @@ engine::AudioSource* SoundGManager::GetAudioSource() {
     }
     if (sfxMixer) src->outputAudioMixerGroup = sfxMixer->outputGroup();
     // Forget sources that died with their objects before listing.
-    sfxList.erase(std::remove_if(sfxList.begin(), sfxList.end(), [](const auto& r) { return !r; }), sfxList.end());
-    if (!listed(src)) sfxList.emplace_back(src);
+    sfxList_.erase(std::remove_if(sfxList_.begin(), sfxList_.end(), [](const auto& r) { return !r; }), sfxList_.end());
+    if (!listed(src)) sfxList_.emplace_back(src);
+    dirty_ = true;
     return src;
 }
 
@@ -188,7 +190,7 @@ engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> sour
            clip->loadState() != engine::AudioDataLoadState::Failed)
         co_await engine::NextFrame{};
     engine::AudioSource* src = source.get();
-    size_t at = sfxList.size();  // where src was last seen in sfxList
+    size_t at = sfxList_.size();  // where src was last seen in sfxList
     // Returned (or gone) while its clip loaded: the source is no longer ours to play on.
     if (!src || !listed(src, at)) co_return;
     src->clip = clip;
@@ -207,6 +209,8 @@ engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> sour
         co_await engine::NextFrame{};
         if (!lookAt(playing)) co_return;
         if (engine::Time::realtimeSinceStartup() < playing.until) {
+            // Looked at just now: only its time can end it before something changes.
+            nextUntil_ = std::min(nextUntil_, playing.until);
             playing_.push_back(std::move(playing));
             co_return;
         }
@@ -218,7 +222,7 @@ engine::Routine SoundGManager::playRoutine(engine::Ref<engine::AudioSource> sour
 bool SoundGManager::lookAt(Playing& p) {
     engine::AudioSource* src = p.source.get();
     // Mostly still where it was last seen: asked every frame, that place is looked at first.
-    const bool there = src && p.at < sfxList.size() && sfxList[p.at].get() == src;
+    const bool there = src && p.at < sfxList_.size() && sfxList_[p.at].get() == src;
     if (!src || src->clip != p.clip || !(there || listed(src, p.at))) return false;  // returned by someone else meanwhile
     if (!src->isPlaying() && !src->isPaused()) {
         StopAndDestroySFX(src);
@@ -230,9 +234,14 @@ bool SoundGManager::lookAt(Playing& p) {
 void SoundGManager::lateUpdate() {
     if (playing_.empty()) return;
     const double now = engine::Time::realtimeSinceStartup();
+    // Every sound here was found playing, listed and holding its clip at the last look.
+    if (!dirty_ && changesSeen_ == engine::AudioSource::changes() && now < nextUntil_) return;
+    // Taken before the look: what the look itself changes is looked at on the next frame.
+    changesSeen_ = engine::AudioSource::changes();
     // Ended ones leave in place; a sound that StopAndDestroySFX returns may be one later in
     // the list, which is then found unlisted when its turn comes.
     size_t kept = 0;
+    double next = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < playing_.size(); ++i) {
         Playing& p = playing_[i];
         if (!lookAt(p)) continue;
@@ -240,19 +249,26 @@ void SoundGManager::lateUpdate() {
             StopAndDestroySFX(p.source.get());
             continue;
         }
+        next = std::min(next, p.until);
         if (kept != i) playing_[kept] = std::move(p);
         ++kept;
     }
     playing_.resize(kept);
+    nextUntil_ = next;
+    // A source given back in this look was playing or paused, since a sound kept above was
+    // found so on it (given back and taken again for the same clip): stopping it moved
+    // AudioSource::changes, so that sound is looked at again on the next frame.
+    dirty_ = false;
 }
 
 void SoundGManager::StopAndDestroySFX(engine::AudioSource* source) {
     if (!source) return;
     if (source->isPlaying()) source->stop();
     source->clip = nullptr;
-    auto it = std::find_if(sfxList.begin(), sfxList.end(), [source](const auto& r) { return r.get() == source; });
-    if (it != sfxList.end()) {
-        sfxList.erase(it);
+    dirty_ = true;
+    auto it = std::find_if(sfxList_.begin(), sfxList_.end(), [source](const auto& r) { return r.get() == source; });
+    if (it != sfxList_.end()) {
+        sfxList_.erase(it);
         PoolHelper::QuickDespawn(PoolHelper::PoolType::Sound, source->transform());
     }
 }

@@ -12,6 +12,7 @@
 // The scene object sets audioBGM, audioTemplate and sfxMixer; a manager created without
 // them makes its own (a looping music source on a child object, a one-source template,
 // a mixer with one output group).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ public:
     engine::AudioMixerPtr sfxMixer;
     float bgmVolume = 1;
     float soundVolume = 1;
-    std::vector<engine::Ref<engine::AudioSource>> sfxList;
+    // Read-only: the manager alone changes the list, so its late update knows when to look.
+    const std::vector<engine::Ref<engine::AudioSource>>& sfxList = sfxList_;
 
     // Static entry points; each goes to the instance (and does nothing without one).
     static engine::AudioSource* Play(const std::string& key, bool loop = false);
@@ -87,6 +89,13 @@ private:
     // returned here): false.
     bool lookAt(Playing& p);
     std::vector<Playing> playing_;
+    // The late update looks at the sounds again only when an answer may have changed: the
+    // manager took or returned a source or handed over a sound (dirty_), a source's play
+    // ended or its clip was changed (AudioSource::changes), or a sound's time is up.
+    bool dirty_ = false;
+    uint64_t changesSeen_ = 0;
+    double nextUntil_ = 0;
+    std::vector<engine::Ref<engine::AudioSource>> sfxList_;
 
     engine::Routine playRoutine(engine::Ref<engine::AudioSource> source, engine::AudioClipPtr clip, bool loop,
                                 float pitch);

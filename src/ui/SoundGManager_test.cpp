@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ void cacheClip(const std::string& key, float length) {
     a->length = length;
     bundles->RegisterAsset(key, {{"type", "sound"}});
     bundles->AddCache(key, a, true);
+}
+
+// Plays the sound within the next frame, before the late updates, as game code does.
+engine::Routine playOnTheNextFrame(std::string key, engine::AudioSource** played) {
+    co_await engine::NextFrame{};
+    *played = SoundGManager::Play(key, false);
 }
 
 class SoundGManagerTest : public qbtest::EngineTest {
@@ -304,6 +311,155 @@ TEST_F(SoundGManagerTest, PlayingSoundsHoldNoRoutineAfterTheirFirstFrame) {
     EXPECT_TRUE(longer->plays().back().endedByItself);
     EXPECT_TRUE(sound->sfxList.empty());
     EXPECT_EQ(engine::Engine::runningRoutines(), before);
+}
+
+// The manager looks at its playing sounds again only when something may have changed: each
+// change below is seen on the frame after it is made, as a look every frame would see it,
+// and the sounds beside it go back on their own frames.
+TEST_F(SoundGManagerTest, EveryChangeToAPlayingSoundIsSeenOnTheNextFrame) {
+    cacheClip("#sfx_mid", 0.8f);
+    cacheClip("#sfx_long", 1.0f);
+    cacheClip("#sfx_short", 0.1f);
+    cacheClip("#sfx_other", 2.0f);
+    constexpr int kAt = 10;  // the change is made before this frame
+    constexpr int kNever = -1;
+    // Makes the change to the first sound's source (counting any frame it steps); returns
+    // the source whose return is watched.
+    using Change = std::function<engine::AudioSource*(engine::AudioSource*, int& frame)>;
+    struct Case {
+        const char* name;
+        float timeScale;
+        Change change;
+        int returnedOn;      // the frame the watched source goes back on, or kNever
+        bool endedByItself;  // its last play, once back
+    };
+    const Change none = [](engine::AudioSource* a, int&) { return a; };
+    const Case cases[] = {
+        {"untouched", 1, none, 30, true},
+        {"raised game time", 2, none, 15, true},
+        {"slowed game time: real time is up first", 0.5f, none, 30, false},
+        {"stopped by hand", 1,
+         [](engine::AudioSource* a, int&) {
+             a->stop();
+             return a;
+         },
+         kAt, false},
+        {"paused: back when its time is up", 1,
+         [](engine::AudioSource* a, int&) {
+             a->pause();
+             return a;
+         },
+         30, false},
+        {"switched off", 1,
+         [](engine::AudioSource* a, int&) {
+             a->gameObject()->setActive(false);
+             return a;
+         },
+         kAt, false},
+        {"played again with another clip: its new owner's", 1,
+         [](engine::AudioSource* a, int&) {
+             a->clip = SoundGManager::GetClip("#sfx_other");
+             a->play();
+             return a;
+         },
+         kNever, false},
+        {"another clip for a frame, then its own again: its new owner's", 1,
+         [this](engine::AudioSource* a, int& frame) {
+             engine::AudioClipPtr own = a->clip;
+             a->clip = SoundGManager::GetClip("#sfx_other");
+             step(1, 1.0f / 60);
+             ++frame;
+             a->clip = own;
+             return a;
+         },
+         kNever, false},
+        {"a shorter sound started later, at slowed game time", 0.5f,
+         [](engine::AudioSource*, int&) { return SoundGManager::Play("#sfx_short", false); }, kAt + 5, false},
+        {"a shorter sound started within a frame, at slowed game time", 0.5f,
+         [this](engine::AudioSource*, int& frame) {
+             engine::AudioSource* played = nullptr;
+             engine::Engine::startRoutine(playOnTheNextFrame("#sfx_short", &played));
+             step(1, 1.0f / 60);
+             ++frame;
+             return played;
+         },
+         kAt + 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Time::setTimeScale(c.timeScale);
+        engine::AudioSource* a = SoundGManager::Play("#sfx_001", false);
+        engine::AudioSource* mid = SoundGManager::Play("#sfx_mid", false);
+        engine::AudioSource* longer = SoundGManager::Play("#sfx_long", false);
+        ASSERT_TRUE(a && mid && longer);
+        auto listed = [&](engine::AudioSource* s) {
+            return std::any_of(sound->sfxList.begin(), sound->sfxList.end(),
+                               [s](const auto& r) { return r.get() == s; });
+        };
+        engine::AudioSource* watched = a;
+        int watchedOn = kNever, midOn = kNever, longerOn = kNever;
+        for (int frame = 0; frame < 70;) {
+            if (frame + 1 == kAt) {
+                watched = c.change(a, frame);
+                ASSERT_NE(watched, nullptr);
+            }
+            step(1, 1.0f / 60);
+            ++frame;
+            if (watchedOn == kNever && !listed(watched)) watchedOn = frame;
+            if (midOn == kNever && !listed(mid)) midOn = frame;
+            if (longerOn == kNever && !listed(longer)) longerOn = frame;
+        }
+        if (c.returnedOn == kNever) {
+            EXPECT_EQ(watchedOn, kNever);
+        } else {
+            EXPECT_NEAR(watchedOn, c.returnedOn, 1);
+            ASSERT_FALSE(watched->plays().empty());
+            EXPECT_EQ(watched->plays().back().endedByItself, c.endedByItself);
+            EXPECT_FALSE(pool()->isSpawned(watched->transform()));
+        }
+        // The sounds beside it: by real time at a slowed game time, when they end otherwise.
+        const float scale = c.timeScale < 1 ? 1 : c.timeScale;
+        EXPECT_NEAR(midOn, 48 / scale, 1);
+        EXPECT_NEAR(longerOn, 60 / scale, 1);
+        // What stays listed is its new owner's to return.
+        if (listed(a)) SoundGManager::StopAndDestroy(a);
+        if (listed(watched)) SoundGManager::StopAndDestroy(watched);
+        step(1, 1.0f / 60);
+        EXPECT_TRUE(sound->sfxList.empty());
+    }
+    engine::Time::setTimeScale(1);
+}
+
+// A sound given back by hand whose source is taken again for the same clip at another pitch:
+// the manager keeps the earlier sound's record beside the new one (both hold the clip). Once
+// the later, shorter sound gives the source back, the earlier record is let go on the next
+// look, so a third sound on that source is not cut short at the first one's end.
+TEST_F(SoundGManagerTest, AnEarlierRecordOnASourceGivenBackIsLetGoBeforeTheSourceIsTakenAgain) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        engine::Time::setTimeScale(0.25f);  // no sound here ends by itself
+        const engine::AudioClipPtr clip = SoundGManager::GetClip("#sfx_001");  // 0.5 s
+        engine::AudioSource* s = sound->PlaySFX(clip, false, 0.5f, 0.5f);     // up on frame 60
+        ASSERT_NE(s, nullptr);
+        step(5, 1.0f / 60);
+        SoundGManager::StopAndDestroy(s);
+        ASSERT_EQ(sound->PlaySFX(clip, false, 2, 2), s);  // up on frame 20
+        step(1, 1.0f / 60);
+        if (paused) s->pause();
+        step(12, 1.0f / 60);  // frame 18
+        EXPECT_EQ(sound->sfxList.size(), 1u);
+        step(7, 1.0f / 60);  // frame 25
+        EXPECT_TRUE(sound->sfxList.empty());
+        ASSERT_EQ(sound->PlaySFX(clip, false, 0.25f, 0.25f), s);  // up on frame 145
+        for (int frame = 26; frame <= 100; ++frame) {
+            step(1, 1.0f / 60);
+            ASSERT_EQ(sound->sfxList.size(), 1u) << frame;
+        }
+        EXPECT_TRUE(s->isPlaying());
+        SoundGManager::StopAndDestroy(s);
+        step(1, 1.0f / 60);
+    }
+    engine::Time::setTimeScale(1);
 }
 
 TEST_F(SoundGManagerTest, SecondManagerDestroysItself) {

@@ -13,19 +13,20 @@ constexpr float kEpsilon = 1e-5f;
 
 void AudioSource::play() {
     if (playing_ || paused_) end(false);
-    Play p;
-    p.clip = clip ? clip->name() : "";
+    // Filled in place: a source plays hundreds of times a battle.
+    Play& p = plays_.emplace_back();
+    if (clip) p.clip = clip->name();
     p.loop = loop;
     p.volume = volume_;
     p.pitch = pitch_;
     p.mute = mute;
-    p.group = outputAudioMixerGroup ? outputAudioMixerGroup->name() : "";
+    if (outputAudioMixerGroup) p.group = outputAudioMixerGroup->name();
     p.startTime = Time::time();
-    plays_.push_back(p);
     if (!clip) {
-        plays_.back().stopTime = p.startTime;
+        p.stopTime = p.startTime;
         return;
     }
+    seenClip_ = clip.get();
     current_ = static_cast<int>(plays_.size()) - 1;
     playing_ = true;
     paused_ = false;
@@ -56,6 +57,7 @@ void AudioSource::end(bool byItself) {
     playing_ = false;
     paused_ = false;
     time_ = 0;
+    ++changes_;
 }
 
 void AudioSource::stop() {
@@ -89,12 +91,25 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::update() {
-    if (shots_.empty()) {
-        // Most sources are silent most frames; a playing one mostly has no shots over it.
-        if (playing_ && clip) advance(Time::deltaTime());
-        return;
+    AudioClip* c = clip.get();
+    if (c != seenClip_) {
+        seenClip_ = c;
+        ++changes_;
     }
-    float dt = Time::deltaTime();
+    if (!shots_.empty()) advanceShots(Time::deltaTime());
+    if (!playing_ || !c) return;
+    // A playing clip's time moves on by the frame.
+    time_ += Time::deltaTime() * std::abs(pitch_);
+    const float len = c->length();
+    if (time_ + kEpsilon >= len) {
+        if (loop && len > 0)
+            time_ = std::fmod(time_, len);
+        else
+            end(true);
+    }
+}
+
+void AudioSource::advanceShots(float dt) {
     for (size_t i = 0; i < shots_.size();) {
         shots_[i].left -= dt;
         if (shots_[i].left <= kEpsilon) {
@@ -105,18 +120,6 @@ void AudioSource::update() {
         } else {
             ++i;
         }
-    }
-    if (playing_ && clip) advance(dt);
-}
-
-void AudioSource::advance(float dt) {
-    time_ += dt * std::abs(pitch_);
-    float len = clip->length();
-    if (time_ + kEpsilon >= len) {
-        if (loop && len > 0)
-            time_ = std::fmod(time_, len);
-        else
-            end(true);
     }
 }
 

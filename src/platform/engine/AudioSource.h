@@ -4,6 +4,7 @@
 // by itself (isPlaying turns false on that frame). Pausing holds the position. Each play
 // is kept in plays() with the clip, loop, volume, pitch, mute, output group and the game
 // times it started and stopped, so tests can assert what was heard.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     float time() const { return time_; }
 
     const std::vector<Play>& plays() const { return plays_; }
+
+    // Moves on whenever any source's play ends (by itself, stopped, disabled or replaced by a
+    // new play), and whenever a source is found at its update holding another clip than at
+    // its last update or play: whoever watches many sources need look at them again only
+    // when this has moved.
+    static uint64_t changes() { return changes_; }
     // The last play of a clip by this name, or none.
     const Play* lastPlayOf(const std::string& clipName) const;
 
@@ -62,8 +69,11 @@ public:
 
 private:
     void end(bool byItself);
-    // A playing clip's time moves on by a frame.
-    void advance(float dt);
+    // The one-shots' time moves on by a frame; those over end.
+    void advanceShots(float dt);
+
+    inline static uint64_t changes_ = 0;
+    const AudioClip* seenClip_ = nullptr;  // clip at the last update or play
 
     float volume_ = 1;
     float pitch_ = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "EngineFixture.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/AudioMixer.h"
@@ -104,6 +107,47 @@ TEST_F(AudioSourceTest, DeactivationStopsThePlay) {
     src->gameObject()->setActive(false);
     EXPECT_FALSE(src->isPlaying());
     EXPECT_GE(src->plays().front().stopTime, 0);
+}
+
+// Watchers of many sources look again only when this count moves: it moves for every end
+// of a play and for a clip swapped under a source, and stays put otherwise.
+TEST_F(AudioSourceTest, ChangesMoveWhenAPlayEndsOrItsClipIsSwappedAndOnlyThen) {
+    auto* src = GameObject::create("Sound")->addComponent<AudioSource>();
+    auto one = AudioClip::create("#sfx_027", 1.0f);
+    auto other = AudioClip::create("#sfx_028", 1.0f);
+    src->clip = one;
+    src->play();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        uint64_t moves;
+    };
+    const Case cases[] = {
+        {"frames of a playing clip", [&] { step(5, 0.1f); }, 0},
+        {"pause and unpause", [&] { src->pause(); step(1, 0.1f); src->unPause(); step(1, 0.1f); }, 0},
+        {"a new play over a playing one", [&] { src->play(); }, 1},
+        {"stop", [&] { src->stop(); }, 1},
+        {"stop when silent", [&] { src->stop(); step(1, 0.1f); }, 0},
+        {"a play of a swapped clip", [&] { src->clip = other; src->play(); step(1, 0.1f); }, 0},
+        {"a clip swapped without a play, at the next update", [&] { src->clip = one; step(1, 0.1f); }, 1},
+        {"the frames after it", [&] { step(2, 0.1f); }, 0},
+        {"switched off while playing", [&] { src->gameObject()->setActive(false); }, 1},
+        {"switched on, played, ending by itself",
+         [&] {
+             src->gameObject()->setActive(true);
+             src->play();
+             step(10, 0.1f);
+         },
+         1},
+        {"silent frames", [&] { step(5, 0.1f); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = AudioSource::changes();
+        c.act();
+        EXPECT_EQ(AudioSource::changes() - before, c.moves);
+    }
+    EXPECT_TRUE(src->plays().back().endedByItself);
 }
 
 }  // namespace
