@@ -18,7 +18,9 @@ void ZoneController::start() {
 void ZoneController::init(const ZoneLayout& zone) {
     _activeZone = zone.activeZone;
     gridCamera = engine::Camera::main();
-    UIController* ui = engine::findObjectOfType<UIController>(true);
+    // The scene's own view controller, as its builder handed it over (a scan of every object
+    // otherwise, at each fight's start).
+    UIController* ui = UIController::FindInstance();
     uiCamera = ui ? ui->uiCamera : engine::Ref<engine::Camera>();
 }
 
