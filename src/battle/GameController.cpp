@@ -3,7 +3,6 @@
 #include "battle/GameControllerDebugOverlay.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "battle/BattleRewardPresentation.h"
 #include "battle/BattleRoute.h"
@@ -81,14 +80,14 @@ InputController* GameController::inputController() const {
 void GameController::setInGameSpeed(float speed) {
     inGameSpeed_ = speed;
     engine::Time::setTimeScale(speed);
-    if (auto* prefs = UserDefaultGManager::GetInstance()) {
-        // Each battle's set-up applies the stored speed again: the file is rewritten only
-        // when it does not hold this speed already (a missing key reads as none).
-        const float stored = prefs->Load<float>(QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault,
-                                                std::numeric_limits<float>::quiet_NaN(), false);
-        if (!(stored == speed))
-            prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, UserDefaultGManager::FileType::GlobalDefault);
-    }
+    auto* prefs = UserDefaultGManager::GetInstance();
+    if (!prefs) return;
+    // Each fight's HUD sets the speed the player chose before: the file is rewritten only when
+    // its entry is not already the value a save would write (same kind, same number).
+    const auto file = UserDefaultGManager::FileType::GlobalDefault;
+    const Value written = MemberCodec<float>::toValue(speed);
+    const Value kept = prefs->Load<Value>(QB_Setting::kInGameSpeedTag, file, Value());
+    if (kept.type() != written.type() || kept != written) prefs->Save<float>(speed, QB_Setting::kInGameSpeedTag, file);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "BattleBuilder.h"
@@ -1504,6 +1505,49 @@ TEST_F(GameControllerTest, AChosenSpeedIsWrittenToTheGlobalFileUnlessTheFileHold
     game->setInGameSpeed(QB_Setting::doubleSpeed);  // already held: left as it is
     EXPECT_EQ(onDisk(), 2.0f);
     EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+}
+
+// Each fight's HUD sets the kept speed again; whatever the kept entry held before (nothing,
+// the same number, another number, the same number of another kind, a change by another
+// writer), the file read back afresh holds the speed last set, as a save writes it.
+TEST_F(GameControllerTest, EverySpeedSetIsWhatTheGlobalFileHoldsWhateverItsEntryHeld) {
+    auto& prefs = *UserDefaultGManager::GetInstance();
+    const auto file = UserDefaultGManager::FileType::GlobalDefault;
+    const std::string tag = QB_Setting::kInGameSpeedTag;
+    auto onDisk = [&] {
+        prefs.ClearCache();  // read the file itself, not the kept copy
+        return prefs.Load<Value>(tag, file, Value());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        float speed;
+    };
+    const Case cases[] = {
+        {"a first choice", [] {}, QB_Setting::doubleSpeed},
+        {"the same again", [] {}, QB_Setting::doubleSpeed},
+        {"another", [] {}, QB_Setting::normalSpeed},
+        {"the same number kept as an integer", [&] { prefs.Save<int>(2, tag, file); }, QB_Setting::doubleSpeed},
+        {"the same number kept as a text", [&] { prefs.Save("2", tag, file); }, QB_Setting::doubleSpeed},
+        {"another writer's number", [&] { prefs.Save<float>(QB_Setting::normalSpeed, tag, file); },
+         QB_Setting::doubleSpeed},
+        {"another writer's number read from the file",
+         [&] {
+             prefs.Save<float>(QB_Setting::normalSpeed, tag, file);
+             prefs.ClearCache();
+         },
+         QB_Setting::doubleSpeed},
+        {"a null entry", [&] { prefs.Save<Value>(Value(), tag, file); }, QB_Setting::doubleSpeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        game->setInGameSpeed(c.speed);
+        const Value kept = onDisk();
+        EXPECT_TRUE(kept.is_number_float()) << kept.dump();
+        EXPECT_EQ(kept, MemberCodec<float>::toValue(c.speed));
+        EXPECT_EQ(engine::Time::timeScale(), c.speed);
+    }
 }
 
 class CountingState : public GameState {

@@ -6,6 +6,7 @@
 #include "battle/view/UIController.h"
 #include "board/BoardObjects.h"
 #include "foundation/DebugHelper.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -18,7 +19,9 @@ void ZoneController::start() {
 void ZoneController::init(const ZoneLayout& zone) {
     _activeZone = zone.activeZone;
     gridCamera = engine::Camera::main();
-    UIController* ui = engine::findObjectOfType<UIController>(true);
+    // The scene's own view controller, as its builder handed it over (a scan of every object
+    // otherwise, at each fight's start).
+    UIController* ui = UIController::FindInstance();
     uiCamera = ui ? ui->uiCamera : engine::Ref<engine::Camera>();
 }
 
@@ -42,6 +45,78 @@ engine::Routine loadPreload(engine::Ref<ZoneController> self) {
 }  // namespace
 
 engine::Routine ZoneController::loadGridAsync() { return loadPreload(engine::Ref<ZoneController>(this)); }
+
+namespace {
+// The last board built: its tile parents outlive their scene, so the next fight's zone takes
+// them over when they hold exactly the tiles it would build (a fresh build would leave them
+// hidden for good and make the same tiles again).
+struct KeptBoard {
+    std::vector<engine::Ref<engine::GameObject>> parents;
+    std::map<std::string, engine::Ref<Grid>> grids;
+    std::string templateName;
+    std::vector<size_t> objectCounts;  // per parent, itself and everything under it
+};
+
+KeptBoard& keptBoard() {
+    static KeptBoard kept;
+    static const bool hooked = (engine::Engine::addResetHook([] { keptBoard() = KeptBoard(); }), true);
+    (void)hooked;
+    return kept;
+}
+
+size_t objectsUnder(const engine::Transform* t) {
+    size_t n = 1;
+    for (int i = 0; i < t->childCount(); ++i) n += objectsUnder(t->getChild(i));
+    return n;
+}
+
+size_t cellsOf(const GridRows& rows) {
+    size_t n = 0;
+    for (const auto& row : rows) n += row.size();
+    return n;
+}
+
+// Every wall child a tile, as many as the layer's cells.
+bool wallHolds(const engine::Transform* parent, const GridRows& rows) {
+    if (static_cast<size_t>(parent->childCount()) != cellsOf(rows)) return false;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const engine::GameObject* tile = parent->getChild(i)->gameObject();
+        if (!tile->getComponent<Grid>() || !tile->activeSelf()) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ZoneController::takeOverKeptBoard(const ZoneLayout& zone) {
+    static_assert(sizeof(GridData) == 7 * sizeof(int32_t), "a new cell field must be checked here too");
+    KeptBoard& kept = keptBoard();
+    if (!_gridParentList.empty() || !_grids.empty() || kept.parents.size() != 3 || !gridTemplate) return false;
+    for (const auto& p : kept.parents)
+        if (!p) return false;
+    // A fresh build would take the holder's ready-made tiles first.
+    if (preloadGrids && preloadGrids->childCount() > 0) return false;
+    if (kept.templateName != gridTemplate->name()) return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (objectsUnder(kept.parents[i]->transform()) != kept.objectCounts[i]) return false;
+    // The floor parent holds exactly the layout's cells, in its order, each under its key.
+    const engine::Transform* floor = kept.parents[0]->transform();
+    int at = 0;
+    for (const auto& row : zone.zoneData)
+        for (const GridData& cell : row) {
+            if (at >= floor->childCount()) return false;
+            Grid* grid = floor->getChild(at++)->gameObject()->getComponent<Grid>();
+            auto it = kept.grids.find(IntVector2(cell.x, cell.z).toKey());
+            if (!grid || it == kept.grids.end() || it->second.get() != grid || !grid->gameObject()->activeSelf())
+                return false;
+        }
+    if (at != floor->childCount() || kept.grids.size() != static_cast<size_t>(at)) return false;
+    if (!wallHolds(kept.parents[1]->transform(), zone.layer0XYData) ||
+        !wallHolds(kept.parents[2]->transform(), zone.layer0YZdata))
+        return false;
+    _gridParentList = kept.parents;
+    _grids = kept.grids;
+    return true;
+}
 
 engine::Transform* ZoneController::getGridTransform() {
     if (!preloadGrids || preloadGrids->childCount() == 0) return BoardObjects::spawn(BoardObjects::InGame, gridTemplate, nullptr);
@@ -95,6 +170,7 @@ std::string ZoneController::ambientEffectOf(int zoneType) {
 
 void ZoneController::generateGameZone(const ZoneLayout& zone, int zoneType, std::vector<Grid*>& decorationGrids) {
     const auto tileList = Grid::loadTileList();
+    const bool takenOver = takeOverKeptBoard(zone);
     // Parents that died with a scene are forgotten, so they are made again.
     std::erase_if(_gridParentList, [](const engine::Ref<engine::GameObject>& p) { return !p; });
     for (auto& p : _gridParentList) p->setActive(true);
@@ -123,6 +199,23 @@ void ZoneController::generateGameZone(const ZoneLayout& zone, int zoneType, std:
         engine::GameObject* yz = makeParent("Grids_YZ", {11.5001f, -3.001f, -5}, {-90, -90, 0});
         for (const auto& row : zone.layer0YZdata)
             for (const GridData& cell : row) generateGrid(yz->transform(), cell, tileList);
+    } else if (takenOver) {
+        // The last fight's walls show this zone's wall cells, as new ones would.
+        for (size_t w = 1; w < 3; ++w) {
+            engine::Transform* parent = _gridParentList[w]->transform();
+            int at = 0;
+            for (const auto& row : w == 1 ? zone.layer0XYData : zone.layer0YZdata)
+                for (const GridData& cell : row)
+                    parent->getChild(at++)->gameObject()->getComponent<Grid>()->init(cell, findTile(tileList, cell.tileId));
+        }
+    }
+    if (_gridParentList.size() == 3) {
+        KeptBoard& kept = keptBoard();
+        kept.parents = _gridParentList;
+        kept.grids = _grids;
+        kept.templateName = gridTemplate ? gridTemplate->name() : std::string();
+        kept.objectCounts.clear();
+        for (const auto& p : _gridParentList) kept.objectCounts.push_back(p ? objectsUnder(p->transform()) : 0);
     }
 
     const std::string fx = ambientEffectOf(zoneType);

@@ -52,6 +52,9 @@ protected:
     static std::shared_ptr<TileData> findTile(const std::vector<std::shared_ptr<TileData>>& tileList, int tileId);
     engine::GameObject* makeParent(const std::string& name, const engine::Vector3& position,
                                    const engine::Vector3& euler);
+    // Takes over the last board's tiles when they are exactly those this layout would be
+    // built with (the same cells in the same order, walls of the same sizes, untouched).
+    bool takeOverKeptBoard(const ZoneLayout& zone);
 
     IntRect _activeZone;
     std::vector<engine::Ref<engine::GameObject>> _gridParentList;  // "Grids", "Grids_XY", "Grids_YZ"

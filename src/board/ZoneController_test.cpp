@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/view/UIController.h"
 #include "board/BoardTestKit_test.h"
 #include "board/DecorationController.h"
@@ -103,6 +105,130 @@ TEST_F(ZoneControllerTest, BuildsFloorTilesAndBothWalls) {
     EXPECT_EQ(zone->gridParentList().size(), 3u);
     EXPECT_EQ(parents[1]->transform()->childCount(), 12);
     EXPECT_EQ(engine::ObjectPool::find("InGame")->spawnedCount("Grid"), 36 + 24);
+}
+
+// What a board shows: each tile parent and every tile under it, field by field.
+std::string describeBoard(const ZoneController& zone) {
+    std::string out;
+    auto vec = [](const engine::Vector3& v) {
+        return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+    };
+    for (const auto& p : zone.gridParentList()) {
+        if (!p) {
+            out += "dead parent\n";
+            continue;
+        }
+        engine::Transform* pt = p->transform();
+        out += p->name() + (p->activeSelf() ? " on " : " off ") + vec(pt->position()) + " " + vec(pt->eulerAngles()) +
+               " children " + std::to_string(pt->childCount()) + "\n";
+        for (int i = 0; i < pt->childCount(); ++i) {
+            engine::Transform* t = pt->getChild(i);
+            const Grid* g = t->gameObject()->getComponent<Grid>();
+            out += "  " + t->gameObject()->name() + (t->gameObject()->activeSelf() ? " on " : " off ") +
+                   vec(t->localPosition()) + " " + vec(t->localEulerAngles()) + " " + vec(t->localScale()) +
+                   " children " + std::to_string(t->childCount());
+            if (g) {
+                const GridData& d = g->gridData();
+                out += " cell " + std::to_string(d.x) + "," + std::to_string(d.z) + " tile " + std::to_string(d.tileId) +
+                       " rot " + std::to_string(d.rotation) + " active " + std::to_string(d.active) + " deco " +
+                       std::to_string(d.decoId) + " scale " + std::to_string(d.scaleX) + " row " +
+                       (g->tileData() ? g->tileData()->asset_key : "none") + " texture " +
+                       g->textureSwitcher->atlasPath + "/" + g->textureSwitcher->frameName + " body " +
+                       vec(g->gridBody->localEulerAngles()) + " hit " +
+                       (g->hitDetector->gameObject()->activeSelf() ? "on " : "off ") +
+                       vec(g->hitDetector->transform()->localPosition()) + " " +
+                       vec(g->hitDetector->transform()->localScale()) + " mask layer " +
+                       std::to_string(g->diceMask->gameObject()->layer());
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+size_t liveObjectsNamed(const std::string& name) {
+    size_t n = 0;
+    for (engine::GameObject* go : engine::allObjects(true))
+        if (go->name() == name) ++n;
+    return n;
+}
+
+// The next fight's zone (a new controller in a new scene) takes over the last fight's tiles,
+// which outlive their scene, only when it would build exactly those tiles; whatever the last
+// fight left on them, the board it shows is the board a fresh build shows.
+TEST_F(ZoneControllerTest, TheNextFightsZoneTakesOverTheLastBoardOnlyWhereItWouldBuildTheSame) {
+    const Value base = boardtest::layoutJson({});
+    struct Case {
+        const char* what;
+        std::function<void(Value&)> change;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"the same zone", [](Value&) {}, true},
+        {"another floor tile", [](Value& j) { j["layer0Data"]["2"]["3"]["tileId"] = 150; }, true},
+        {"a turned floor tile", [](Value& j) { j["layer0Data"]["1"]["1"]["rotate"] = 270; }, true},
+        {"a cell switched off", [](Value& j) { j["layer0Data"]["4"]["4"]["active"] = 0; }, true},
+        {"a decoration", [](Value& j) { j["layer0Data"]["0"]["5"]["decoId"] = 12; }, true},
+        {"another wall tile", [](Value& j) { j["layer0XYData"][1][2]["tileId"] = 175; }, true},
+        {"a turned wall tile", [](Value& j) { j["layer0YZData"][0][0]["rotate"] = 90; }, true},
+        {"a smaller floor", [](Value& j) { j = boardtest::layoutJson({0, 5, 0, 5, 5}); }, false},
+        {"a floor a row shorter", [](Value& j) { j = boardtest::layoutJson({0, 6, 0, 5, 5}); }, false},
+        {"a shorter wall", [](Value& j) { j["layer0XYData"].erase(2); }, false},
+    };
+    auto newController = [this] {
+        zone = engine::GameObject::create("ZoneController")->addComponent<ZoneController>();
+        zone->gridTemplate = boardtest::tileTemplate();
+    };
+    auto dropEveryBoard = [&] {
+        for (engine::GameObject* go : engine::allObjects(true))
+            if (go->name() == "Grids" || go->name() == "Grids_XY" || go->name() == "Grids_YZ") engine::destroy(go);
+        if (zone) engine::destroy(zone->gameObject());
+        step();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value next = base;
+        c.change(next);
+        // The board a fresh build of the next zone shows.
+        dropEveryBoard();
+        newController();
+        build(*parse(next));
+        const std::string fresh = describeBoard(*zone);
+        dropEveryBoard();
+
+        // A fight on the first zone, which leaves its key tile shown and its tiles hidden as the
+        // win's scene change does, then the next fight's scene.
+        newController();
+        build(*parse(base));
+        Grid* firstTile = tile(0, 0);
+        ASSERT_TRUE(firstTile);
+        tile(2, 2)->setAsKeyGrid();
+        zone->hideGrids();
+        engine::destroy(zone->gameObject());
+        step();
+        newController();
+        build(*parse(next));
+        EXPECT_EQ(describeBoard(*zone), fresh);
+        EXPECT_EQ(tile(0, 0) == firstTile, c.takenOver);
+        EXPECT_EQ(liveObjectsNamed("Grids"), c.takenOver ? 1u : 2u);
+    }
+    // A fight that left anything under a tile (or took anything from one) keeps its board.
+    for (int extra : {+1, -1}) {
+        SCOPED_TRACE(extra);
+        dropEveryBoard();
+        newController();
+        build(*parse(base));
+        const std::string fresh = describeBoard(*zone);
+        Grid* firstTile = tile(0, 0);
+        if (extra > 0) engine::GameObject::create("left behind", tile(1, 1)->transform());
+        else engine::destroyImmediate(tile(1, 1)->diceMask->gameObject());
+        engine::destroy(zone->gameObject());
+        step();
+        newController();
+        build(*parse(base));
+        EXPECT_NE(tile(0, 0), firstTile);
+        EXPECT_EQ(describeBoard(*zone), fresh);
+    }
 }
 
 TEST_F(ZoneControllerTest, MissingTileRowFallsBackToTheFirstRow) {
