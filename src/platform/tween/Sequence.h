@@ -54,6 +54,8 @@ private:
     bool adopt(const TweenPtr& t, const char* what);
     void place(double at, const TweenPtr& t);
     void updateDuration();
+    // A child's plain step forward inside its loop; false when its general goTo is needed.
+    static bool stepChild(Tween& child, double time, bool fire);
 
     std::vector<Item> items_;
     double lastStart_ = 0;
