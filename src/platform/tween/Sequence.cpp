@@ -128,11 +128,12 @@ void Sequence::releaseCallbacks() {
 }
 
 void Sequence::loopRestarted() {
+    position_ = 0;
+    freshLoop_ = true;
+    if (nothingLeft_) return;
     // Children go back to their start; their start values stay those of the first pass.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if (it->tween && it->tween->hasStarted()) it->tween->rewind();
-    position_ = 0;
-    freshLoop_ = true;
 }
 
 // What a child's goTo does when it moves forward within the loop it is in, with no start,
@@ -152,13 +153,20 @@ bool Sequence::stepChild(Tween& c, double time, bool fire) {
 void Sequence::render(int loopIndex, double localTime, bool fire) {
     // Only its goTo (which holds it) and a restart (the same) render it.
     double t = duration_ > 0 ? fraction(loopIndex, localTime) * duration_ : 0;
+    if (nothingLeft_) {
+        freshLoop_ = false;
+        position_ = t;
+        return;
+    }
     if (t >= position_ || freshLoop_) {
         double from = position_;
         bool inclusive = freshLoop_;
         freshLoop_ = false;
         position_ = t;
+        bool allKilled = !items_.empty();
         for (size_t i = 0; i < items_.size() && !killed_; ++i) {
             const Item& it = items_[i];  // the list is fixed once the sequence has started
+            if (it.callback || !it.tween->killed_) allKilled = false;
             if (it.callback) {
                 bool due = (inclusive ? it.start >= from : it.start > from) && it.start <= t;
                 if (due && fire) call(it.callback, "sequence callback");
@@ -172,6 +180,8 @@ void Sequence::render(int loopIndex, double localTime, bool fire) {
             if (it.tween->settledAt(t - it.start)) continue;
             if (!stepChild(*it.tween, t - it.start, fire)) it.tween->goTo(t - it.start, fire);
         }
+        // (A child killed during this walk is seen by the next render.)
+        if (allKilled && !killed_) nothingLeft_ = true;
     } else {
         position_ = t;
         for (size_t i = items_.size(); i-- > 0 && !killed_;) {

@@ -61,6 +61,10 @@ private:
     double lastStart_ = 0;
     double position_ = 0;     // the last rendered time within the loop
     bool freshLoop_ = true;   // callbacks at the loop's very start are still due
+    // Every item is a killed tween (their targets lost, mostly): none is written or called
+    // again, so a render or a new loop has nothing to walk. Known from a render, as the items
+    // are fixed once it has started and a killed tween stays so.
+    bool nothingLeft_ = false;
 };
 
 }  // namespace tween

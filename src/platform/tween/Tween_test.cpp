@@ -657,6 +657,59 @@ TEST_F(TweenTest, AChildStepsAsTheSameTweenOnItsOwnWouldAtEveryFrame) {
     }
 }
 
+// An endless sequence whose tweens are all killed (their targets lost) walks them no more, and
+// still keeps its own time: its loops, its own callbacks and those it holds come as before,
+// and a tween of it that is still alive is still written at every frame.
+TEST_F(TweenTest, ASequenceWhoseTweensAreAllKilledKeepsItsLoopsAndCallbacks) {
+    struct Case {
+        std::string name;
+        bool loseFirst, loseSecond, withCallback;
+    };
+    const std::vector<Case> cases = {
+        {"both lost", true, true, false},
+        {"first lost", true, false, false},
+        {"second lost", false, true, false},
+        {"both lost, a callback held", true, true, true},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        auto* first = GameObject::create("first");
+        auto* second = GameObject::create("second");
+        float a = 0, b = 0;
+        int aWrites = 0, bWrites = 0, held = 0, steps = 0;
+        auto seq = Sequence::create();
+        seq->append(to<float>([&a] { return a; },
+                              [&a, &aWrites](const float& v) {
+                                  a = v;
+                                  ++aWrites;
+                              },
+                              1.0f, 0.25f)
+                        ->setTarget(first->transform()));
+        seq->append(to<float>([&b] { return b; },
+                              [&b, &bWrites](const float& v) {
+                                  b = v;
+                                  ++bWrites;
+                              },
+                              1.0f, 0.25f)
+                        ->setTarget(second->transform()));
+        if (c.withCallback) seq->insertCallback(0.125f, [&held] { ++held; });
+        seq->setLoops(-1)->onStepComplete([&steps] { ++steps; });
+        step(5, 0.125f);  // into the second loop
+        if (c.loseFirst) destroyImmediate(first);
+        if (c.loseSecond) destroyImmediate(second);
+        for (int loop = 1; loop <= 3; ++loop) {
+            const int aBefore = aWrites, bBefore = bWrites, heldBefore = held;
+            step(4, 0.125f);
+            EXPECT_EQ(seq->completedLoops(), loop + 1) << c.name;
+            EXPECT_EQ(steps, loop + 1) << c.name;
+            EXPECT_EQ(aWrites > aBefore, !c.loseFirst) << c.name << " loop " << loop;
+            EXPECT_EQ(bWrites > bBefore, !c.loseSecond) << c.name << " loop " << loop;
+            EXPECT_EQ(held - heldBefore, c.withCallback ? 1 : 0) << c.name << " loop " << loop;
+        }
+        EXPECT_TRUE(seq->isPlaying()) << c.name;
+    }
+}
+
 // A tween that stands still (paused, or complete and kept) is passed over by each frame, but
 // not once its target is lost: the next frame ends it, silently, and it is found no more.
 TEST_F(TweenTest, AStillTweenWhoseTargetIsLostEndsAtTheNextFrame) {
