@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/tween/TweenBlocks.h"
+#include "platform/tween/TweenPass.h"
 #include "platform/tween/Tweens.h"
 
 namespace tween {
@@ -44,6 +45,7 @@ bool Sequence::adopt(const TweenPtr& t, const char* what) {
         t->loops_ = 1;
     }
     t->parent_ = this;
+    if (t->listed_) detail::listedLeft = true;
     t->playing_ = true;
     return true;
 }
@@ -126,23 +128,45 @@ void Sequence::releaseCallbacks() {
 }
 
 void Sequence::loopRestarted() {
+    position_ = 0;
+    freshLoop_ = true;
+    if (nothingLeft_) return;
     // Children go back to their start; their start values stay those of the first pass.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if (it->tween && it->tween->hasStarted()) it->tween->rewind();
-    position_ = 0;
-    freshLoop_ = true;
+}
+
+// What a child's goTo does when it moves forward within the loop it is in, with no start,
+// loop end or completion to reach and its target alive: it is rendered there and told of
+// the update. Anything else takes the general goTo.
+bool Sequence::stepChild(Tween& c, double time, bool fire) {
+    if (c.killed_ || !c.started_ || c.complete_ || !(c.duration_ > 0) || !(time >= c.elapsed_)) return false;
+    const double p = time - c.delay_;
+    if (!(p >= 0) || !(p < (c.completedLoops_ + 1) * c.duration_) || c.targetGone()) return false;
+    detail::GoingTo going(&c);
+    c.elapsed_ = time;
+    c.render(c.completedLoops_, p - c.completedLoops_ * c.duration_, fire);
+    if (!c.killed_ && fire && c.onUpdate_) c.call(c.onUpdate_, "tween onUpdate");
+    return true;
 }
 
 void Sequence::render(int loopIndex, double localTime, bool fire) {
     // Only its goTo (which holds it) and a restart (the same) render it.
     double t = duration_ > 0 ? fraction(loopIndex, localTime) * duration_ : 0;
+    if (nothingLeft_) {
+        freshLoop_ = false;
+        position_ = t;
+        return;
+    }
     if (t >= position_ || freshLoop_) {
         double from = position_;
         bool inclusive = freshLoop_;
         freshLoop_ = false;
         position_ = t;
+        bool allKilled = !items_.empty();
         for (size_t i = 0; i < items_.size() && !killed_; ++i) {
             const Item& it = items_[i];  // the list is fixed once the sequence has started
+            if (it.callback || !it.tween->killed_) allKilled = false;
             if (it.callback) {
                 bool due = (inclusive ? it.start >= from : it.start > from) && it.start <= t;
                 if (due && fire) call(it.callback, "sequence callback");
@@ -154,8 +178,10 @@ void Sequence::render(int loopIndex, double localTime, bool fire) {
             if (t < it.start) continue;
             // A child already at its end stays there (most of a long sequence, most frames).
             if (it.tween->settledAt(t - it.start)) continue;
-            it.tween->goTo(t - it.start, fire);
+            if (!stepChild(*it.tween, t - it.start, fire)) it.tween->goTo(t - it.start, fire);
         }
+        // (A child killed during this walk is seen by the next render.)
+        if (allKilled && !killed_) nothingLeft_ = true;
     } else {
         position_ = t;
         for (size_t i = items_.size(); i-- > 0 && !killed_;) {

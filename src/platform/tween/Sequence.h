@@ -54,11 +54,17 @@ private:
     bool adopt(const TweenPtr& t, const char* what);
     void place(double at, const TweenPtr& t);
     void updateDuration();
+    // A child's plain step forward inside its loop; false when its general goTo is needed.
+    static bool stepChild(Tween& child, double time, bool fire);
 
     std::vector<Item> items_;
     double lastStart_ = 0;
     double position_ = 0;     // the last rendered time within the loop
     bool freshLoop_ = true;   // callbacks at the loop's very start are still due
+    // Every item is a killed tween (their targets lost, mostly): none is written or called
+    // again, so a render or a new loop has nothing to walk. Known from a render, as the items
+    // are fixed once it has started and a killed tween stays so.
+    bool nothingLeft_ = false;
 };
 
 }  // namespace tween

@@ -18,6 +18,9 @@ namespace detail {
 const Tween* heldByPass = nullptr;
 const Tween* goingTo = nullptr;
 std::vector<RunningCall>* runningCalls = nullptr;
+Ease defaultEase = Ease::Linear;
+bool listedLeft = false;
+bool oddScale = false;
 }  // namespace detail
 
 namespace {
@@ -126,6 +129,7 @@ TweenPtr Tween::setAutoKill(bool autoKill) {
 TweenPtr Tween::setTimeScale(float scale) {
     touched();
     timeScale_ = scale >= 0 ? scale : 0;
+    if (!std::isfinite(timeScale_)) detail::oddScale = true;
     return shared_from_this();
 }
 
@@ -155,7 +159,7 @@ TweenPtr Tween::onKill(Callback fn) {
     return shared_from_this();
 }
 
-Ease Tween::ease() const { return ease_ == Ease::Unset ? Tweens::defaultEase() : ease_; }
+Ease Tween::ease() const { return ease_ == Ease::Unset ? detail::defaultEase : ease_; }
 
 double Tween::duration(bool includeLoops) const {
     if (!includeLoops) return duration_;
@@ -171,19 +175,12 @@ double Tween::elapsed(bool includeLoops) const {
     return p - completedLoops_ * duration_;
 }
 
-float Tween::fraction(int loopIndex, double localTime) const {
-    double t = duration_ > 0 ? localTime / duration_ : 1.0;
-    if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) t = 1 - t;
-    const Ease e = ease();
-    const float x = static_cast<float>(t);
-    // The linear curve (every sequence's) without the call: what evaluate gives for it.
-    if (e == Ease::Linear) return x <= 0 ? 0.0f : (x >= 1 ? 1.0f : x);
-    return evaluate(e, x);
-}
-
 void Tween::call(const Callback& fn, const char* what) {
     if (!fn) return;
-    auto keep = shared_from_this();  // a callback may drop the last outside reference
+    // A callback may drop the last outside reference: held here unless the pass stepping it or
+    // the sequence whose goTo runs it holds it already.
+    TweenPtr keep;
+    if (this != detail::heldByPass && !(parent_ && parent_ == detail::goingTo)) keep = shared_from_this();
     if (!detail::runningCalls) {
         detail::runningCalls = new std::vector<detail::RunningCall>();
         detail::runningCalls->reserve(16);
@@ -366,6 +363,7 @@ void Tween::finishKill(bool runCallback) {
     if (killed_) return;
     touched();
     killed_ = true;
+    if (listed_) detail::listedLeft = true;
     playing_ = false;
     if (runCallback && !killCallbackRun_) {
         killCallbackRun_ = true;

@@ -26,6 +26,11 @@ namespace tween {
 
 enum class LoopType { Restart, Yoyo, Incremental };
 
+namespace detail {
+// The ease of tweens that set none (the manager's), read by every render.
+extern Ease defaultEase;
+}  // namespace detail
+
 class Tween;
 class Sequence;
 using TweenPtr = std::shared_ptr<Tween>;
@@ -117,8 +122,17 @@ protected:
     // Drops the callbacks (and what they hold) of a killed tween, so a callback that
     // holds its own tween does not keep it alive. Never called while a callback runs.
     virtual void releaseCallbacks();
-    // The eased fraction at a time within a loop (yoyo loops run backwards).
-    float fraction(int loopIndex, double localTime) const;
+    // The eased fraction at a time within a loop (yoyo loops run backwards). Every render asks
+    // for it: inline, with the linear curve (most tweens', every sequence's) worked out here as
+    // evaluate gives it.
+    float fraction(int loopIndex, double localTime) const {
+        double t = duration_ > 0 ? localTime / duration_ : 1.0;
+        if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) t = 1 - t;
+        const Ease e = ease_ == Ease::Unset ? detail::defaultEase : ease_;
+        const float x = static_cast<float>(t);
+        if (e == Ease::Linear) return x <= 0 ? 0.0f : (x >= 1 ? 1.0f : x);
+        return evaluate(e, x);
+    }
     bool targetGone() const { return targetLife_ && !targetLife_->object; }
     bool relative() const { return relative_; }
     bool speedBased() const { return speedBased_; }

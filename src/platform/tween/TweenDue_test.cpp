@@ -13,6 +13,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/TweenBlocks.h"
 #include "platform/tween/Tweens.h"
 #include "platform/tween/ValueTween.h"
 
@@ -253,6 +254,81 @@ TEST_F(TweenDueTest, AFrameOfNoTimeDoesWhatItMustAndMovesNothingElse) {
         EXPECT_FLOAT_EQ(s.watched, 0.5f) << c.name;  // half way, as before the frames of no time
         for (int i = 0; i < 4; ++i) Engine::step(0.125f);
         EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
+    }
+}
+
+// A frame of no time walks no tween when it can tell nothing is lost: the last look that saw
+// every target alive holds while no object was destroyed and no tween was listed or given a
+// target since. Each way a target can be lost since that look is seen: the tween ends, silently,
+// at the frame of no time, as a pass that looks at each tween ends it.
+TEST_F(TweenDueTest, ATargetLostSinceTheLastLookEndsItsTweenAtAFrameOfNoTime) {
+    struct Thing : engine::Object {
+        void lose() { markDestroyed(); }
+    };
+    struct Scene {
+        float watched = 0, other = 0, held = 0;
+        GameObject* go = nullptr;
+        Thing lost;   // already destroyed when the case begins
+        Thing alive;  // the target of `holding`
+        TweenPtr w, moved, holding, fresh;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> inPass;   // from a callback in the last pass of time
+        std::function<void(Scene&)> between;  // after it, before the frame of no time
+        std::function<TweenPtr(Scene&)> ended;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, nullptr, nullptr},
+        {"target destroyed", nullptr, [](Scene& s) { destroyImmediate(s.go); }, [](Scene& s) { return s.moved; }},
+        {"target destroyed inside the pass", [](Scene& s) { s.alive.lose(); }, nullptr,
+         [](Scene& s) { return s.holding; }},
+        {"given a lost target", nullptr, [](Scene& s) { s.w->setTarget(&s.lost); }, [](Scene& s) { return s.w; }},
+        {"made on a lost target",
+         nullptr,
+         [](Scene& s) {
+             // Given its target before it is listed.
+             float* v = &s.other;
+             auto t = tween::detail::makeTween<ValueTween<float>>([v] { return *v; }, [v](const float& x) { *v = x; }, 1.0f,
+                                                           0.5f);
+             t->setDelay(1.0f)->setTarget(&s.lost);
+             Tweens::add(t);
+             s.fresh = t;
+         },
+         [](Scene& s) { return s.fresh; }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Scene s;
+        s.lost.lose();
+        s.go = GameObject::create("moved");
+        s.moved = localMoveX(s.go->transform(), 4, 2.0f);
+        s.w = dueTween(&s.watched, 1.0f);
+        s.holding = dueTween(&s.held, 2.0f)->setTarget(&s.alive);
+        // Listed after the others: its update in the second frame's only pass comes after the
+        // pass has looked at theirs.
+        bool armed = false;
+        dueTween(&s.other, 2.0f)->onUpdate([&s, &c, &armed] {
+            if (armed && c.inPass) c.inPass(s);
+            armed = false;
+        });
+        bool killCalled = false;
+        for (auto* t : {&s.moved, &s.w, &s.holding}) (*t)->onKill([&killCalled] { killCalled = true; });
+        Engine::step(0.25f);
+        armed = true;
+        Engine::step(0.25f);
+        Engine::step(0.0f);  // a frame of no time whose look sees every target alive
+        if (c.between) c.between(s);
+        if (s.fresh) s.fresh->onKill([&killCalled] { killCalled = true; });
+        Engine::step(0.0f);
+        for (TweenPtr t : {s.moved, s.w, s.holding, s.fresh}) {
+            if (!t) continue;
+            const bool ends = c.ended && t == c.ended(s);
+            EXPECT_EQ(t->isActive(), !ends) << c.name;
+        }
+        EXPECT_FALSE(killCalled) << c.name;
+        EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+        EXPECT_TRUE(Tweens::indexConsistent()) << c.name;
     }
 }
 

@@ -30,6 +30,13 @@ struct GoingTo {
     GoingTo& operator=(const GoingTo&) = delete;
 };
 
+// Set when a tween in the manager's running list is killed or put in a sequence: the list
+// then holds a tween for the next prune to drop. The prune clears it.
+extern bool listedLeft;
+// Set once a tween is given a time scale that is not finite (its time at a frame of no time
+// is then not its own); cleared by a reset.
+extern bool oddScale;
+
 // The callbacks running now, outermost first. Each runs where it is kept (no copy a call);
 // when its place is given a new callback or emptied while it runs, the running one moves to
 // its entry here and lives until that run ends. Made on the first call and kept to the end.

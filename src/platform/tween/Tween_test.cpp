@@ -604,6 +604,112 @@ TEST_F(TweenTest, ASequenceRendersEveryChildThatCanStillChange) {
     }
 }
 
+// A child that moves on within its own loop is stepped without its general goTo. Whatever the
+// child's own options (a delay, loops of each kind, an ease, a relative end, an update callback, a
+// target), it writes at every frame what the same tween on its own writes at the
+// same time, and calls back as often.
+TEST_F(TweenTest, AChildStepsAsTheSameTweenOnItsOwnWouldAtEveryFrame) {
+    struct Case {
+        std::string name;
+        std::function<void(const TweenPtr&)> child;  // options given to both tweens
+        std::function<void(const SequencePtr&)> seq;
+    };
+    const std::vector<Case> cases = {
+        {"plain", nullptr, nullptr},
+        {"delay", [](const TweenPtr& t) { t->setDelay(0.125f); }, nullptr},  // starts at a frame's end
+        {"loops", [](const TweenPtr& t) { t->setLoops(3); }, nullptr},
+        {"yoyo loops", [](const TweenPtr& t) { t->setLoops(3, LoopType::Yoyo); }, nullptr},
+        {"incremental loops", [](const TweenPtr& t) { t->setLoops(2, LoopType::Incremental); }, nullptr},
+        {"ease", [](const TweenPtr& t) { t->setEase(Ease::OutQuad); }, nullptr},
+        {"relative", [](const TweenPtr& t) { t->setRelative(); }, nullptr},
+        {"endless sequence", [](const TweenPtr& t) { t->setLoops(2); }, [](const SequencePtr& s) { s->setLoops(-1); }},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        float alone = 0.5f, nested = 0.5f;
+        int aloneUpdates = 0, nestedUpdates = 0;
+        auto* go = GameObject::create("target");
+        auto make = [&go](float* v, int* updates) {
+            TweenPtr t = to<float>([v] { return *v; }, [v](const float& x) { *v = x; }, 2.0f, 0.375f);
+            t->setTarget(go->transform())->onUpdate([updates] { ++*updates; });
+            return t;
+        };
+        TweenPtr own = make(&alone, &aloneUpdates);
+        TweenPtr child = make(&nested, &nestedUpdates);
+        if (c.child) {
+            c.child(own);
+            c.child(child);
+        }
+        auto seq = Sequence::create();
+        seq->append(child);
+        if (c.seq) c.seq(seq);
+        const double end = own->delay() + own->duration();
+        for (int frame = 1; frame <= 40; ++frame) {
+            step(1, 0.0625f);
+            const double now = frame * 0.0625;
+            // The endless sequence starts it again at its end.
+            if (now > end + 1e-9 || (c.seq && now >= end - 1e-9)) break;
+            // (The sequence's time passes through a float fraction: a few units of rounding.)
+            EXPECT_NEAR(nested, alone, 2e-6) << c.name << " at " << now;
+            EXPECT_EQ(nestedUpdates, aloneUpdates) << c.name << " at " << now;
+        }
+        EXPECT_GT(nestedUpdates, 4) << c.name;
+    }
+}
+
+// An endless sequence whose tweens are all killed (their targets lost) walks them no more, and
+// still keeps its own time: its loops, its own callbacks and those it holds come as before,
+// and a tween of it that is still alive is still written at every frame.
+TEST_F(TweenTest, ASequenceWhoseTweensAreAllKilledKeepsItsLoopsAndCallbacks) {
+    struct Case {
+        std::string name;
+        bool loseFirst, loseSecond, withCallback;
+    };
+    const std::vector<Case> cases = {
+        {"both lost", true, true, false},
+        {"first lost", true, false, false},
+        {"second lost", false, true, false},
+        {"both lost, a callback held", true, true, true},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        auto* first = GameObject::create("first");
+        auto* second = GameObject::create("second");
+        float a = 0, b = 0;
+        int aWrites = 0, bWrites = 0, held = 0, steps = 0;
+        auto seq = Sequence::create();
+        seq->append(to<float>([&a] { return a; },
+                              [&a, &aWrites](const float& v) {
+                                  a = v;
+                                  ++aWrites;
+                              },
+                              1.0f, 0.25f)
+                        ->setTarget(first->transform()));
+        seq->append(to<float>([&b] { return b; },
+                              [&b, &bWrites](const float& v) {
+                                  b = v;
+                                  ++bWrites;
+                              },
+                              1.0f, 0.25f)
+                        ->setTarget(second->transform()));
+        if (c.withCallback) seq->insertCallback(0.125f, [&held] { ++held; });
+        seq->setLoops(-1)->onStepComplete([&steps] { ++steps; });
+        step(5, 0.125f);  // into the second loop
+        if (c.loseFirst) destroyImmediate(first);
+        if (c.loseSecond) destroyImmediate(second);
+        for (int loop = 1; loop <= 3; ++loop) {
+            const int aBefore = aWrites, bBefore = bWrites, heldBefore = held;
+            step(4, 0.125f);
+            EXPECT_EQ(seq->completedLoops(), loop + 1) << c.name;
+            EXPECT_EQ(steps, loop + 1) << c.name;
+            EXPECT_EQ(aWrites > aBefore, !c.loseFirst) << c.name << " loop " << loop;
+            EXPECT_EQ(bWrites > bBefore, !c.loseSecond) << c.name << " loop " << loop;
+            EXPECT_EQ(held - heldBefore, c.withCallback ? 1 : 0) << c.name << " loop " << loop;
+        }
+        EXPECT_TRUE(seq->isPlaying()) << c.name;
+    }
+}
+
 // A tween that stands still (paused, or complete and kept) is passed over by each frame, but
 // not once its target is lost: the next frame ends it, silently, and it is found no more.
 TEST_F(TweenTest, AStillTweenWhoseTargetIsLostEndsAtTheNextFrame) {

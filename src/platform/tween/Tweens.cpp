@@ -46,7 +46,6 @@ struct Manager {
     std::unordered_map<TweenId, std::vector<Listed>, KeyHash, KeyEqual> byKey;
     size_t emptyKeys = 0;
     uint64_t nextOrder = 0;
-    Ease defaultEase = Ease::Linear;
     bool hooked = false;
     bool updating = false;
     // The room of the last prune's list of dead tweens.
@@ -89,6 +88,12 @@ struct Manager {
     uint64_t crossOrder = 0;
     double crossScaled = 0;
     double crossUnscaled = 0;
+    // Every target of the tweens listed before livesOrder was seen alive while the engine's
+    // structure count was livesVersion: no object was destroyed since while both still hold,
+    // so none of them has lost its target. A new target on a listed tween clears it.
+    bool livesKnown = false;
+    uint64_t livesVersion = 0;
+    uint64_t livesOrder = 0;
 };
 
 // Read many times in every pass: inlined wherever it is used.
@@ -152,6 +157,20 @@ FrameRates frameRates() {
 }
 
 }  // namespace
+
+// No listed tween's target is lost: known from the last look while no object was destroyed
+// and no tween listed or given a target since, else looked at (and remembered when so).
+bool Tweens::everyTargetAlive() {
+    auto& m = manager();
+    const uint64_t version = engine::structureVersion();
+    if (m.livesKnown && m.livesVersion == version && m.livesOrder == m.nextOrder) return true;
+    for (auto& t : m.running)
+        if (t->targetGone()) return false;
+    m.livesKnown = true;
+    m.livesVersion = version;
+    m.livesOrder = m.nextOrder;
+    return true;
+}
 
 // Within a frame each tween's time is current at its own fraction of the frame.
 double Tweens::baseOf(Tween& t, int64_t frame) {
@@ -271,30 +290,16 @@ void Tweens::advanceTo(double f) {
     // frame that ends on a deadline brings every tween there twice): every tween is
     // already there, so only a lost target has something to do.
     if (held && m.passFrame == frame && f <= m.passF && m.passEpoch == m.epoch && m.passOrder == m.nextOrder &&
-        !(m.dueMin <= f + 1e-12)) {
-        bool gone = false;
-        for (auto& t : m.running)
-            if (t->targetGone()) {
-                gone = true;
-                break;
-            }
-        if (!gone) return;
-    }
+        !(m.dueMin <= f + 1e-12) && everyTargetAlive())
+        return;
     const FrameRates rates = frameRates();
     // A frame of no time in which every tween's answer is kept and none is due: no tween
-    // moves or starts, so the pass would only bring each one's time to this moment.
-    // Anything more to do (a lost target, a killed or nested tween to drop, a time scale
-    // with no end) leaves it to the pass.
+    // moves or starts, and the moment each one's time is current at within this frame is read
+    // only through a rate of 0 (every kept answer is "never": a due one would be due now), so
+    // the pass would change nothing. Anything more to do (a lost target, a killed or nested
+    // tween to drop, a time scale with no end) leaves it to the pass.
     auto standStill = [&] {
-        if (m.dueMin <= f + 1e-12) return false;
-        // What the pass would write first (the same values, should it have to run after all).
-        for (auto& p : m.running) {
-            Tween& t = *p;
-            if (t.killed_ || t.parent_ || t.targetGone() || !std::isfinite(t.timeScale_)) return false;
-            double base = baseOf(t, frame);
-            t.frameBase_ = std::max(base, f);
-        }
-        return true;
+        return !(m.dueMin <= f + 1e-12) && !detail::listedLeft && !detail::oddScale && everyTargetAlive();
     };
     if (held && rates.scaled == 0 && rates.unscaled == 0 && m.coverOrder == m.nextOrder && standStill()) {
         // The kept answers and their earliest stay as they are.
@@ -305,6 +310,7 @@ void Tweens::advanceTo(double f) {
         return;
     }
     m.updating = true;
+    const uint64_t structureAtStart = engine::structureVersion();
     size_t count = m.running.size();
     bool dropped = false;
     // The kept due times of this frame of the tweens listed before keptOrder hold unless
@@ -398,6 +404,13 @@ void Tweens::advanceTo(double f) {
     }
     m.updating = false;
     if (dropped || m.running.size() != count) prune();
+    // The pass ended every tween whose target it found lost; with no object destroyed meanwhile,
+    // the ones it visited keep theirs.
+    if (engine::structureVersion() == structureAtStart) {
+        m.livesKnown = true;
+        m.livesVersion = structureAtStart;
+        m.livesOrder = visited;
+    }
     // The earliest is kept only when no callback of the pass (nor a release after it)
     // changed a tween the pass had already looked at; the tweens listed during the pass
     // are looked at when asked.
@@ -464,6 +477,7 @@ void Tweens::unlist(Tween& t) {
 
 void Tweens::rekey(Tween& t, const TweenId& oldId, const TweenId& oldTarget) {
     if (!t.listed_) return;
+    manager().livesKnown = false;  // it may have a target that is lost already
     const TweenId* keys[2];
     int n = keysOf(oldId, oldTarget, keys);
     for (int i = 0; i < n; ++i) eraseUnder(*keys[i], t.listOrder_);
@@ -474,6 +488,9 @@ void Tweens::rekey(Tween& t, const TweenId& oldId, const TweenId& oldTarget) {
 void Tweens::prune() {
     auto& m = manager();
     auto& r = m.running;
+    // The walk drops every killed or nested tween; one killed while the dead let go of their
+    // callbacks sets it again.
+    detail::listedLeft = false;
     // In place, in order, with the dead kept in a list that keeps its room between prunes.
     std::vector<TweenPtr> dead;
     dead.swap(m.deadScratch);
@@ -668,9 +685,9 @@ bool Tweens::isTweening(const TweenId& key, bool alsoPlaying) {
 
 std::vector<TweenPtr> Tweens::find(const TweenId& key) { return matching(key); }
 
-void Tweens::setDefaultEase(Ease ease) { manager().defaultEase = ease == Ease::Unset ? Ease::Linear : ease; }
+void Tweens::setDefaultEase(Ease ease) { detail::defaultEase = ease == Ease::Unset ? Ease::Linear : ease; }
 
-Ease Tweens::defaultEase() { return manager().defaultEase; }
+Ease Tweens::defaultEase() { return detail::defaultEase; }
 
 size_t Tweens::activeCount() {
     size_t n = 0;
@@ -706,6 +723,9 @@ void Tweens::resetForTests() {
     m.crossKnown = false;
     m.passFrame = -1;
     m.stepping = nullptr;
+    m.livesKnown = false;
+    detail::listedLeft = false;
+    detail::oddScale = false;
     auto old = std::move(m.running);
     m.running.clear();
     m.byKey.clear();
@@ -713,7 +733,7 @@ void Tweens::resetForTests() {
     for (auto& t : old) t->listed_ = false;
     for (auto& t : old) t->killed_ = true;
     for (auto& t : old) t->releaseCallbacks();
-    m.defaultEase = Ease::Linear;
+    detail::defaultEase = Ease::Linear;
 }
 
 bool Tweens::indexConsistent() {

@@ -76,6 +76,7 @@ private:
     // pass (they hold for the whole frame), not once a tween.
     static double baseOf(Tween& t, int64_t frame);
     static double dueOf(Tween& t, double& endTime, int64_t frame, double rate);
+    static bool everyTargetAlive();
     static void prune();
     static void hookOnce();
 };
