@@ -130,4 +130,5 @@ void InfoContainer::setArrowTweening() {
     seq->append(tween::localMoveY(t, 30, 0.5f)->setRelative());
     seq->setLoops(-1);
     seq->setId(tween::TweenId(selectArrow.get()));
+    seq->setTarget(selectArrow.get());  // the endless bob ends with its arrow
 }

@@ -179,6 +179,9 @@ void UI_HeroInfoNode::playReadyTransition(bool withSound) {
         pulse->append(tween::scale(t, 1.0f, 0.5f));
         pulse->setLoops(-1);
         pulse->setId(tween::TweenId(label));
+        // An endless pulse ends with its label; an id alone would keep it running after the
+        // label is gone and keep a later label at the same address from ever pulsing.
+        pulse->setTarget(label);
     }
 }
 

@@ -62,6 +62,21 @@ TEST_F(HeroInfoNodeTest, ACountdownRunningOutShowsGoWithTheFrameTheElementAndThe
     EXPECT_EQ(n->countDownValueLabel->transform()->localScale(), Vector3(1, 1, 1));
 }
 
+// The ready pulse never ends by itself: once its portrait is gone it must go too, or it runs
+// in every later frame and a later label at the same address would count as pulsing.
+TEST_F(HeroInfoNodeTest, TheReadyPulseEndsWithItsPortrait) {
+    UI_HeroInfoNode* n = portrait(hero(Hero_Pos::Leader, Element::Type::Water, 1));
+    ASSERT_TRUE(run(n->updateActiveSkillCD(0, true)));
+    const tween::TweenId label(n->countDownValueLabel.get());
+    ASSERT_TRUE(tween::Tweens::isTweening(label));
+    const size_t running = tween::Tweens::activeCount();
+    engine::destroy(n->gameObject());
+    step(2, 0.01f);
+    EXPECT_FALSE(tween::Tweens::isTweening(label));
+    EXPECT_TRUE(tween::Tweens::find(label).empty());
+    EXPECT_LT(tween::Tweens::activeCount(), running);
+}
+
 // At the instant pace a countdown update ends within the call and leaves the portrait as the
 // normal pace's count leaves it: number, colour, ready look, pulse and sounds.
 TEST_F(HeroInfoNodeTest, AtTheInstantPaceACountdownEndsAtOnceAsTheNormalPacesCountEnds) {
