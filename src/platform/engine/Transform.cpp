@@ -294,8 +294,15 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         go->scene_ = scene;
     }
     if (worldPositionStays) {
-        setPosition(wp);
-        setRotation(wr);
+        // What setPosition and setRotation would make of them under the new parent, with one
+        // notice of the change for all three.
+        if (parent) {
+            localPosition_ = parent->inverseTransformPoint(wp);
+            localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * wr);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = glm::normalize(wr);
+        }
         Vector3 ps = parent ? parent->lossyScale() : Vector3(1);
         auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
         localScale_ = Vector3(div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z));
@@ -311,6 +318,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::setLocalRotation(const Quaternion& q) {
+    // The identity normalizes to itself: a spawn and a move into a widget set it on transforms
+    // that mostly hold it already.
+    const Quaternion identity(1, 0, 0, 0);
+    if (sameBits(q, identity) && sameBits(localRotation_, identity)) return;
     const Quaternion n = glm::normalize(q);
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
@@ -332,20 +343,24 @@ Matrix4x4 Transform::localMatrix() const {
 const Matrix4x4& Transform::world() const {
     if (!localDirty_ && currentAtMoves_ == transformParentMoves) return world_;
     // Most calls find every matrix on the way up current: a plain loop over the ancestors says
-    // so, without the recursion that brings stale ones up to date.
+    // so, without the recursion that brings stale ones up to date. It stops at the root or at
+    // an ancestor known current since the last move (a sibling's walk found it so), and what
+    // it passed is known current from then on: the next walk from below stops there.
     for (const Transform* t = this; !t->localDirty_; t = t->parent_) {
         const Transform* p = t->parent_;
         if (t->parentStampSeen_ != (p ? p->worldStamp_ : 0)) break;
-        if (!p) {
-            currentAtMoves_ = transformParentMoves;
+        if (!p || (!p->localDirty_ && p->currentAtMoves_ == transformParentMoves)) {
+            for (const Transform* u = this; u != p; u = u->parent_) u->currentAtMoves_ = transformParentMoves;
             return world_;
         }
     }
     // The same products, in the same order, as a walk from the root down: the cached matrix
-    // is exactly what a fresh computation gives.
+    // is exactly what a fresh computation gives. Every matrix on the way is current once this
+    // is done: each is marked so.
     auto update = [](auto& self, const Transform* t) -> void {
         if (const Transform* p = t->parent_) {
-            self(self, p);
+            // An ancestor known current ends the climb, as in the check above.
+            if (p->localDirty_ || p->currentAtMoves_ != transformParentMoves) self(self, p);
             if (t->localDirty_ || t->parentStampSeen_ != p->worldStamp_) {
                 t->world_ = p->world_ * t->localMatrix();
                 t->parentStampSeen_ = p->worldStamp_;
@@ -358,9 +373,9 @@ const Matrix4x4& Transform::world() const {
             t->worldStamp_ = ++transformWorldStamps;
             t->localDirty_ = false;
         }
+        t->currentAtMoves_ = transformParentMoves;
     };
     update(update, this);
-    currentAtMoves_ = transformParentMoves;
     return world_;
 }
 

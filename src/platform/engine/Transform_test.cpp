@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "EngineFixture.h"
 #include "platform/engine/ChildOrder.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
 
 using namespace engine;
 
@@ -279,59 +281,101 @@ Matrix4x4 transformTestFresh(const Transform* t) {
     return t->parent() ? transformTestFresh(t->parent()) * transformTestLocal(t) : transformTestLocal(t);
 }
 bool transformTestSameBits(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// rotation() as the plain product of the local rotations from the root down.
+Quaternion plainWorldRotation(const Transform* t) {
+    return t->parent() ? glm::normalize(plainWorldRotation(t->parent()) * t->localRotation()) : t->localRotation();
+}
 }  // namespace
 
+// Read in three orders: the versions first, or the matrices from the leaves up (each walk
+// checks the ancestors) or from the roots down (each finds its parent current already).
+enum class KeptRead { VersionsFirst, MatricesFromTheLeaves, MatricesFromTheRoots };
+
 TEST_F(TransformTest, KeptWorldMatricesMatchAFreshProductAfterEveryChange) {
-    GameObject* a = GameObject::create("a");
-    GameObject* b = GameObject::create("b", a->transform());
-    GameObject* c = GameObject::create("c", b->transform());
-    GameObject* d = GameObject::create("d", c->transform());
-    GameObject* other = GameObject::create("other");
-    other->transform()->setLocalPosition({-3.25f, 7.5f, 1});
-    std::vector<Transform*> all{a->transform(), b->transform(), c->transform(), d->transform(), other->transform()};
-    struct Step {
-        const char* what;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps{
-        {"root moved", [&] { a->transform()->setLocalPosition({10.3f, -2, 0.7f}); }},
-        {"middle rotated", [&] { b->transform()->setLocalEulerAngles({10, 33, 71}); }},
-        {"middle scaled", [&] { c->transform()->setLocalScale({1.5f, 0.3f, 2}); }},
-        {"leaf moved in world space", [&] { d->transform()->setPosition({1, 2, 3}); }},
-        {"middle turned in world space", [&] { c->transform()->setRotation(math::euler(5, 6, 7)); }},
-        {"rotated about a point", [&] { b->transform()->rotateAround({1, 0, 0}, {0, 0, 1}, 17); }},
-        {"translated", [&] { c->transform()->translate({0.1f, 0.2f, 0.3f}); }},
-        {"re-parented keeping the world place", [&] { c->transform()->setParent(other->transform()); }},
-        {"re-parented without keeping it", [&] { b->transform()->setParent(other->transform(), false); }},
-        {"made a root", [&] { c->transform()->setParent(nullptr); }},
-        {"back under its first parent", [&] { c->transform()->setParent(b->transform(), false); }},
-        {"new root moved", [&] { other->transform()->setLocalPosition({0.5f, 0.25f, -9}); }},
-        {"looked at a point", [&] { d->transform()->lookAt({4, -4, 4}); }},
-        // A leaf's move changes its own matrix only; once it has a child its moves change the
-        // child's too, as does the loss of its parent.
-        {"leaf given a child", [&] { all.push_back(GameObject::create("e", d->transform())->transform()); }},
-        {"former leaf moved", [&] { d->transform()->setLocalPosition({-1, 0.5f, 2}); }},
-        {"former leaf scaled", [&] { d->transform()->setLocalScale({3, 1, 0.5f}); }},
-        {"former leaf made a root", [&] { d->transform()->setParent(nullptr, false); }},
-        {"former leaf under the other root keeping its place", [&] { d->transform()->setParent(other->transform()); }},
-        {"the other root turned", [&] { other->transform()->setLocalEulerAngles({0, 0, 31}); }},
-    };
-    for (const Step& s : steps) {
-        // All of them kept, with their world versions, then the change.
-        std::map<const Transform*, std::pair<Matrix4x4, uint64_t>> kept;
-        for (Transform* t : all) kept[t] = {t->localToWorldMatrix(), t->worldVersion()};
-        s.change();
-        for (Transform* t : all) {
-            // The version is read first, before anything brings the matrix up to date: a matrix
-            // that changed has a new version, and the version holds while nothing changes.
-            const uint64_t version = t->worldVersion();
-            EXPECT_EQ(t->worldVersion(), version) << s.what << ", " << t->name();
-            if (auto it = kept.find(t); it != kept.end() && !transformTestSameBits(it->second.first, transformTestFresh(t)))
-                EXPECT_NE(version, it->second.second) << s.what << ", " << t->name();
-            EXPECT_TRUE(transformTestSameBits(t->localToWorldMatrix(), transformTestFresh(t))) << s.what << ", " << t->name();
-            EXPECT_TRUE(transformTestSameBits(t->worldToLocalMatrix(), glm::inverse(transformTestFresh(t))))
-                << s.what << ", " << t->name();
-            EXPECT_EQ(t->worldVersion(), version) << s.what << ", " << t->name();
+    auto pool = ObjectPool::get("TransformTestPool");
+    auto pooled = PoolTemplate::fromFactory("turned", [](Transform* parent) {
+        GameObject* go = GameObject::create("pooled", parent);
+        go->transform()->setLocalEulerAngles({20, 30, 40});
+        GameObject::create("pooledChild", go->transform())->transform()->setLocalEulerAngles({1, 2, 3});
+        return go;
+    });
+    for (KeptRead order : {KeptRead::VersionsFirst, KeptRead::MatricesFromTheLeaves, KeptRead::MatricesFromTheRoots}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        GameObject* a = GameObject::create("a");
+        GameObject* b = GameObject::create("b", a->transform());
+        GameObject* c = GameObject::create("c", b->transform());
+        GameObject* d = GameObject::create("d", c->transform());
+        GameObject* other = GameObject::create("other");
+        other->transform()->setLocalPosition({-3.25f, 7.5f, 1});
+        std::vector<Transform*> all{a->transform(), b->transform(), c->transform(), d->transform(), other->transform()};
+        Transform* spawned = nullptr;
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+        };
+        const std::vector<Step> steps{
+            {"root moved", [&] { a->transform()->setLocalPosition({10.3f, -2, 0.7f}); }},
+            {"middle rotated", [&] { b->transform()->setLocalEulerAngles({10, 33, 71}); }},
+            {"middle scaled", [&] { c->transform()->setLocalScale({1.5f, 0.3f, 2}); }},
+            {"leaf moved in world space", [&] { d->transform()->setPosition({1, 2, 3}); }},
+            {"leaf rotated", [&] { d->transform()->setLocalEulerAngles({3, 5, 8}); }},
+            {"root rotated", [&] { a->transform()->setLocalEulerAngles({13, 0, 21}); }},
+            {"middle turned in world space", [&] { c->transform()->setRotation(math::euler(5, 6, 7)); }},
+            {"rotated about a point", [&] { b->transform()->rotateAround({1, 0, 0}, {0, 0, 1}, 17); }},
+            {"translated", [&] { c->transform()->translate({0.1f, 0.2f, 0.3f}); }},
+            {"re-parented keeping the world place", [&] { c->transform()->setParent(other->transform()); }},
+            {"re-parented without keeping it", [&] { b->transform()->setParent(other->transform(), false); }},
+            {"made a root", [&] { c->transform()->setParent(nullptr); }},
+            {"back under its first parent", [&] { c->transform()->setParent(b->transform(), false); }},
+            {"new root moved", [&] { other->transform()->setLocalPosition({0.5f, 0.25f, -9}); }},
+            {"looked at a point", [&] { d->transform()->lookAt({4, -4, 4}); }},
+            // A leaf's move changes its own matrix only; once it has a child its moves change the
+            // child's too, as does the loss of its parent.
+            {"leaf given a child", [&] { all.push_back(GameObject::create("e", d->transform())->transform()); }},
+            {"former leaf moved", [&] { d->transform()->setLocalPosition({-1, 0.5f, 2}); }},
+            {"former leaf scaled", [&] { d->transform()->setLocalScale({3, 1, 0.5f}); }},
+            {"former leaf turned", [&] { d->transform()->setLocalEulerAngles({0, 90, 0}); }},
+            {"former leaf made a root", [&] { d->transform()->setParent(nullptr, false); }},
+            {"former leaf under the other root keeping its place", [&] { d->transform()->setParent(other->transform()); }},
+            {"the other root turned", [&] { other->transform()->setLocalEulerAngles({0, 0, 31}); }},
+            // An instance and its child taken from a pool, given back and taken again elsewhere.
+            {"spawned under the middle",
+             [&] {
+                 spawned = pool->spawn(pooled, b->transform());
+                 all.push_back(spawned);
+                 all.push_back(spawned->getChild(0));
+             }},
+            {"despawned", [&] { pool->despawn(spawned); }},
+            {"the pool's holder turned", [&] { pool->holder()->transform()->setLocalEulerAngles({0, 45, 0}); }},
+            {"spawned again under the other root", [&] { ASSERT_EQ(pool->spawn(pooled, other->transform()), spawned); }},
+            {"the other root turned again", [&] { other->transform()->setLocalEulerAngles({60, 0, 0}); }},
+        };
+        auto matricesMatch = [&](const char* what, bool fromTheLeaves) {
+            std::vector<Transform*> read(all);
+            if (fromTheLeaves) std::reverse(read.begin(), read.end());
+            for (Transform* t : read)
+                EXPECT_TRUE(transformTestSameBits(t->localToWorldMatrix(), transformTestFresh(t))) << what << ", " << t->name();
+        };
+        for (const Step& s : steps) {
+            // All of them kept, with their world versions, then the change.
+            std::map<const Transform*, std::pair<Matrix4x4, uint64_t>> kept;
+            for (Transform* t : all) kept[t] = {t->localToWorldMatrix(), t->worldVersion()};
+            s.change();
+            if (order != KeptRead::VersionsFirst) matricesMatch(s.what, order == KeptRead::MatricesFromTheLeaves);
+            for (Transform* t : all) {
+                // The version is read first, before anything brings the matrix up to date: a matrix
+                // that changed has a new version, and the version holds while nothing changes.
+                const uint64_t version = t->worldVersion();
+                EXPECT_EQ(t->worldVersion(), version) << s.what << ", " << t->name();
+                if (auto it = kept.find(t);
+                    it != kept.end() && !transformTestSameBits(it->second.first, transformTestFresh(t)))
+                    EXPECT_NE(version, it->second.second) << s.what << ", " << t->name();
+                EXPECT_TRUE(transformTestSameBits(t->localToWorldMatrix(), transformTestFresh(t)))
+                    << s.what << ", " << t->name();
+                EXPECT_TRUE(transformTestSameBits(t->worldToLocalMatrix(), glm::inverse(transformTestFresh(t))))
+                    << s.what << ", " << t->name();
+                EXPECT_EQ(t->worldVersion(), version) << s.what << ", " << t->name();
+            }
         }
     }
 }
@@ -372,12 +416,6 @@ TEST_F(TransformTest, SubtreeStampMovesOnChangesBelowAndNotOnChangesBeside) {
     }
 }
 
-namespace {
-// rotation() as the plain product of the local rotations from the root down.
-Quaternion plainWorldRotation(const Transform* t) {
-    return t->parent() ? glm::normalize(plainWorldRotation(t->parent()) * t->localRotation()) : t->localRotation();
-}
-}  // namespace
 
 // A move that keeps the world place gives the local rotation that undoes the new parent's world
 // rotation from the old world rotation, bit for bit, whatever the old and new parents share:
