@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 
-class Host : public Behaviour {};
+class RoutineHost : public Behaviour {};
 
 struct StepTrace {
     std::vector<std::string> events;
@@ -146,7 +146,7 @@ TEST_F(RoutineTest, ShutdownDestroysEveryObjectAndEndsEveryRoutineAndReleasesThe
     EXPECT_EQ(*ticks, before);
 
     // The engine goes on afterwards: a new object and routine run as before.
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto trace = std::make_shared<StepTrace>();
     host->startRoutine(recordSteps(trace));
     step(2);
@@ -154,7 +154,7 @@ TEST_F(RoutineTest, ShutdownDestroysEveryObjectAndEndsEveryRoutineAndReleasesThe
 }
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartCall) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto trace = std::make_shared<StepTrace>();
     auto h = host->startRoutine(recordSteps(trace));
     ASSERT_EQ(trace->events.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(RoutineTest, FirstStepRunsInsideStartCall) {
 }
 
 TEST_F(RoutineTest, SecondsWaitFollowsTimeScale) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto at = std::make_shared<double>(-1);
     Time::setTimeScale(0.5f);
     host->startRoutine(waitSeconds(at, 1.0f));
@@ -178,7 +178,7 @@ TEST_F(RoutineTest, SecondsWaitFollowsTimeScale) {
 }
 
 TEST_F(RoutineTest, RealtimeWaitIgnoresTimeScale) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto at = std::make_shared<double>(-1);
     Time::setTimeScale(0.0f);
     host->startRoutine(waitReal(at, 0.3f));
@@ -191,7 +191,7 @@ TEST_F(RoutineTest, RealtimeWaitIgnoresTimeScale) {
 
 TEST_F(RoutineTest, DeactivatingStopsRoutinesAndReactivatingDoesNotResume) {
     auto* go = GameObject::create("host");
-    auto* host = go->addComponent<Host>();
+    auto* host = go->addComponent<RoutineHost>();
     auto ticks = std::make_shared<int>(0);
     auto h = host->startRoutine(forever(ticks));
     step(3);
@@ -207,14 +207,14 @@ TEST_F(RoutineTest, DeactivatingAParentStopsChildRoutines) {
     auto* parent = GameObject::create("parent");
     auto* child = GameObject::create("child", parent->transform());
     auto ticks = std::make_shared<int>(0);
-    auto h = child->addComponent<Host>()->startRoutine(forever(ticks));
+    auto h = child->addComponent<RoutineHost>()->startRoutine(forever(ticks));
     parent->setActive(false);
     EXPECT_TRUE(h.isDone());
 }
 
 TEST_F(RoutineTest, StartingOnInactiveObjectIsRefused) {
     auto* go = GameObject::create("host");
-    auto* host = go->addComponent<Host>();
+    auto* host = go->addComponent<RoutineHost>();
     go->setActive(false);
     auto ticks = std::make_shared<int>(0);
     auto h = host->startRoutine(forever(ticks));
@@ -226,7 +226,7 @@ TEST_F(RoutineTest, StartingOnInactiveObjectIsRefused) {
 TEST_F(RoutineTest, DestroyingStopsRoutines) {
     auto* go = GameObject::create("host");
     auto ticks = std::make_shared<int>(0);
-    auto h = go->addComponent<Host>()->startRoutine(forever(ticks));
+    auto h = go->addComponent<RoutineHost>()->startRoutine(forever(ticks));
     destroy(go);
     EXPECT_TRUE(h.isDone());
     step(2);
@@ -234,7 +234,7 @@ TEST_F(RoutineTest, DestroyingStopsRoutines) {
 }
 
 TEST_F(RoutineTest, StopByNameAndStopAll) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto a = std::make_shared<int>(0), b = std::make_shared<int>(0), c = std::make_shared<int>(0);
     auto ha = host->startRoutine("a", forever(a));
     auto hb = host->startRoutine("b", forever(b));
@@ -251,7 +251,7 @@ TEST_F(RoutineTest, StopByNameAndStopAll) {
 }
 
 TEST_F(RoutineTest, NestedExceptionReachesTheAwaitingRoutine) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto out = std::make_shared<std::string>();
     host->startRoutine(awaitNested(out));
     step(2);
@@ -260,7 +260,7 @@ TEST_F(RoutineTest, NestedExceptionReachesTheAwaitingRoutine) {
 }
 
 TEST_F(RoutineTest, UncaughtExceptionEndsTheChainIsLoggedOnceAndFrameGoesOn) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto after = std::make_shared<int>(0);
     auto ticks = std::make_shared<int>(0);
     auto h = host->startRoutine("outer", awaitNestedUncaught(after));
@@ -275,7 +275,7 @@ TEST_F(RoutineTest, UncaughtExceptionEndsTheChainIsLoggedOnceAndFrameGoesOn) {
 }
 
 TEST_F(RoutineTest, ExceptionOfAStartedRoutineReachesItsAwaiter) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto out = std::make_shared<std::string>();
     auto inner = host->startRoutine(thrower());
     host->startRoutine(awaitHandle(inner, out));
@@ -285,7 +285,7 @@ TEST_F(RoutineTest, ExceptionOfAStartedRoutineReachesItsAwaiter) {
 }
 
 TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsUntilItFinishes) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto at = std::make_shared<double>(-1);
     auto out = std::make_shared<std::string>();
     auto inner = host->startRoutine(waitSeconds(at, 0.5f));
@@ -310,7 +310,7 @@ Routine noteAtDeadline(float seconds, std::shared_ptr<std::vector<std::string>> 
 TEST_F(RoutineTest, AnAwaiterOfARoutineStoppedBetweenFramesResumesBeforeTheNextFramesDeadlines) {
     // Nothing waits a frame here: the awaiter is ready all the same, and the walk of the
     // frame's waiters (before the deadlines) resumes it.
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto order = std::make_shared<std::vector<std::string>>();
     auto sleeper = host->startRoutine(waitSeconds(std::make_shared<double>(), 10.0f));
     host->startRoutine(noteAfter(sleeper, order));
@@ -323,7 +323,7 @@ TEST_F(RoutineTest, AnAwaiterOfARoutineStoppedBetweenFramesResumesBeforeTheNextF
 }
 
 TEST_F(RoutineTest, CustomWaitableAndCondition) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     auto flag = std::make_shared<Flag>();
     auto at = std::make_shared<int64_t>(-1);
     host->startRoutine(waitCustom(flag, at));
@@ -338,7 +338,7 @@ TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate) {
     auto* go = GameObject::create("host");
     auto order = std::make_shared<std::vector<std::string>>();
     go->addComponent<LateRecorder>()->order = order;
-    auto* host = go->addComponent<Host>();
+    auto* host = go->addComponent<RoutineHost>();
     step();
     host->startRoutine(waitEndOfFrame(order));
     step();
@@ -359,7 +359,7 @@ Routine nextFrameThenEnd(std::shared_ptr<std::vector<std::string>> order) {
 TEST_F(RoutineTest, AWaitForTheEndOfFrameBegunInTheWalkOfWaitersEndsThatFrame) {
     auto* go = GameObject::create("host");
     auto order = std::make_shared<std::vector<std::string>>();
-    auto* host = go->addComponent<Host>();
+    auto* host = go->addComponent<RoutineHost>();
     go->addComponent<LateRecorder>()->order = order;
     auto h = host->startRoutine(nextFrameThenEnd(order));
     step(3);
@@ -369,7 +369,7 @@ TEST_F(RoutineTest, AWaitForTheEndOfFrameBegunInTheWalkOfWaitersEndsThatFrame) {
 }
 
 TEST_F(RoutineTest, DelayedCallRunsInGameTimeAndIsCancelledWithItsComponent) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<RoutineHost>();
     int calls = 0;
     host->invoke("later", [&] { ++calls; }, 0.25f);
     EXPECT_TRUE(host->isInvoking("later"));
@@ -379,7 +379,7 @@ TEST_F(RoutineTest, DelayedCallRunsInGameTimeAndIsCancelledWithItsComponent) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(host->isInvoking("later"));
 
-    auto* other = GameObject::create("other")->addComponent<Host>();
+    auto* other = GameObject::create("other")->addComponent<RoutineHost>();
     other->invoke("later", [&] { ++calls; }, 0.1f);
     destroy(other);
     step(3, 0.1f);
@@ -390,7 +390,7 @@ namespace {
 // Routines of one frame's walk over its waiters, which start, stop and wake one another.
 struct Walk {
     std::vector<std::string> log;
-    Host* host = nullptr;
+    RoutineHost* host = nullptr;
     RoutineHandle third;
     bool woken = false;
 };
@@ -442,7 +442,7 @@ public:
 // made true by a routine earlier in the walk is seen at once.
 TEST_F(RoutineTest, TheFramesWaitersRunInTheirOrderWhileTheyStartAndStopOneAnother) {
     auto w = std::make_shared<Walk>();
-    w->host = GameObject::create("host")->addComponent<Host>();
+    w->host = GameObject::create("host")->addComponent<RoutineHost>();
     w->host->startRoutine(walkLeader(w));
     w->host->startRoutine(walkWaitFor(w));
     w->third = w->host->startRoutine(walkTicker(w, "C", 3));

@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-class Host : public Behaviour {};
+class TimingHost : public Behaviour {};
 
 Routine waitChain(std::shared_ptr<std::vector<double>> ends, int count, float seconds) {
     for (int i = 0; i < count; ++i) {
@@ -55,7 +55,7 @@ TEST_F(TimingTest, AWaitChainEndsAtTheSameTimesAtEveryStep) {
     std::vector<double> reference;
     for (float s : kSteps) {
         engine::Engine::resetForTests();
-        auto* host = GameObject::create("host")->addComponent<Host>();
+        auto* host = GameObject::create("host")->addComponent<TimingHost>();
         auto ends = std::make_shared<std::vector<double>>();
         auto h = host->startRoutine(waitChain(ends, 20, 0.1f));
         runTo(2.0, s);
@@ -87,7 +87,7 @@ TEST_F(TimingTest, ARealTimeWaitChainIsExactToo) {
 TEST_F(TimingTest, ARepeatingCallCatchesUpAtEveryStep) {
     for (float s : kSteps) {
         engine::Engine::resetForTests();
-        auto* host = GameObject::create("host")->addComponent<Host>();
+        auto* host = GameObject::create("host")->addComponent<TimingHost>();
         auto times = std::make_shared<std::vector<double>>();
         host->invokeRepeating("tick", [times] { times->push_back(Time::time()); }, 0.1f, 0.1f);
         runTo(2.0, s);
@@ -102,7 +102,7 @@ TEST_F(TimingTest, ARepeatingCallCatchesUpAtEveryStep) {
 }
 
 TEST_F(TimingTest, RoutinesAndDelayedCallsDueInOneStepRunInDeadlineOrder) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto order = std::make_shared<std::vector<std::string>>();
     auto a = std::make_shared<std::vector<double>>();
     host->invoke("late", [order] { order->push_back("call@" + std::to_string(Time::time()).substr(0, 4)); }, 0.25f);
@@ -118,7 +118,7 @@ TEST_F(TimingTest, RoutinesAndDelayedCallsDueInOneStepRunInDeadlineOrder) {
 
 TEST_F(TimingTest, NextDeadlineAndAdvanceUntilIdle) {
     EXPECT_EQ(Engine::nextDeadline(), std::numeric_limits<double>::infinity());
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto ends = std::make_shared<std::vector<double>>();
     host->startRoutine(waitChain(ends, 3, 0.4f));
     EXPECT_NEAR(Engine::nextDeadline(), 0.4, 1e-6);
@@ -136,7 +136,7 @@ TEST_F(TimingTest, NextDeadlineAndAdvanceUntilIdle) {
 TEST_F(TimingTest, AdvanceUntilIdleSettlesConditionWaitsWithZeroLengthFrames) {
     auto flag = std::make_shared<bool>(false);
     auto seen = std::make_shared<double>(-1);
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     host->invoke("set", [flag] { *flag = true; }, 0.3f);
     struct W {
         static Routine run(std::shared_ptr<bool> f, std::shared_ptr<double> at) {
@@ -180,7 +180,7 @@ TEST_F(TimingTest, AConditionIsRecheckedAtEachDeadlineWhateverBecameOfOtherWaits
         std::shared_ptr<bool> flag = std::make_shared<bool>(false);
         std::shared_ptr<double> at = std::make_shared<double>(-1);
         std::shared_ptr<int> frames = std::make_shared<int>(0);
-        Host* host = nullptr;
+        TimingHost* host = nullptr;
         RoutineHandle handle;
     };
     struct Case {
@@ -234,9 +234,9 @@ TEST_F(TimingTest, AConditionIsRecheckedAtEachDeadlineWhateverBecameOfOtherWaits
         SCOPED_TRACE(c.name);
         Engine::resetForTests();
         Other other;
-        other.host = GameObject::create("other")->addComponent<Host>();
+        other.host = GameObject::create("other")->addComponent<TimingHost>();
         c.before(other);
-        auto* host = GameObject::create("host")->addComponent<Host>();
+        auto* host = GameObject::create("host")->addComponent<TimingHost>();
         auto flag = std::make_shared<bool>(false);
         auto at = std::make_shared<double>(-1);
         host->startRoutine(waitFlag(flag, at));
@@ -251,7 +251,7 @@ TEST_F(TimingTest, AConditionIsRecheckedAtEachDeadlineWhateverBecameOfOtherWaits
 // clip) is reached by an idle run: the end is a deadline, and the poll is not mistaken
 // for work that zero-length frames settle.
 TEST_F(TimingTest, AdvanceUntilIdleReachesAnAnimationsEndThatARoutinePollsFor) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto* anim = host->gameObject()->addComponent<Animation>();
     anim->addClip(AnimationClip::create("fall", 0.7f), "fall");
     Engine::step(0.1f);
@@ -279,7 +279,7 @@ TEST_F(TimingTest, AdvanceUntilIdleEndsItsFramesOnTheDeadlines) {
     Engine::step(0.123457f);
     Time::setTimeScale(0.7f);
     const double start = Time::time();
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto ends = std::make_shared<std::vector<double>>();
     host->startRoutine(waitChain(ends, 5, 0.3f));
     Engine::advanceUntilIdle(10);
@@ -313,7 +313,7 @@ TEST_F(TimingTest, TheClockCanFollowGameTime) {
     EXPECT_EQ(Clock::localOffsetMinutes(), 540);
     Engine::step(1.5f);
     EXPECT_EQ(Clock::utcNowMs(), 1'700'000'001'500);
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto seen = std::make_shared<int64_t>(0);
     host->invoke("at", [seen] { *seen = Clock::utcNowMs(); }, 0.25f);
     Engine::step(1.0f);
@@ -496,7 +496,7 @@ Routine failLater() {
 }  // namespace
 
 TEST_F(TimingTest, AThrowingConditionReachesTheRoutineAndItsAwaiter) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto inside = std::make_shared<std::string>();
     host->startRoutine(throwingConditionCaught(inside));
     Engine::step(0.1f);
@@ -515,9 +515,9 @@ TEST_F(TimingTest, AThrowingConditionReachesTheRoutineAndItsAwaiter) {
 }
 
 TEST_F(TimingTest, AFailureWhoseLastAwaiterWasStoppedIsStillLogged) {
-    auto* host = GameObject::create("host")->addComponent<Host>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
     auto* waiterObject = GameObject::create("waiter");
-    auto* waiterHost = waiterObject->addComponent<Host>();
+    auto* waiterHost = waiterObject->addComponent<TimingHost>();
     auto failing = host->startRoutine(failLater());
     auto out = std::make_shared<std::string>();
     waiterHost->startRoutine(awaitIt(failing, out));
@@ -553,12 +553,12 @@ TEST_F(TimingTest, AFailureWhoseLastAwaiterWasStoppedIsStillLogged) {
 }
 
 TEST_F(TimingTest, SleepingRoutinesAreNotWalkedAndDeactivationStopsOnlyItsOwn) {
-    auto* far = GameObject::create("far")->addComponent<Host>();
+    auto* far = GameObject::create("far")->addComponent<TimingHost>();
     std::vector<RoutineHandle> sleepers;
     auto sink = std::make_shared<std::vector<double>>();
     for (int i = 0; i < 200; ++i) sleepers.push_back(far->startRoutine(waitChain(sink, 1, 1000.0f)));
     auto* mine = GameObject::create("mine");
-    auto own = mine->addComponent<Host>()->startRoutine(waitChain(sink, 1, 1000.0f));
+    auto own = mine->addComponent<TimingHost>()->startRoutine(waitChain(sink, 1, 1000.0f));
     EXPECT_EQ(Engine::runningRoutines(), 201u);
     mine->setActive(false);
     EXPECT_TRUE(own.isDone());
@@ -622,7 +622,7 @@ TEST_F(TimingTest, StuckTimeSourceCannotHoldTheFrame) {
     int id = Engine::addTimeSource(std::move(stuck));
     int later = 0;
     auto* go = GameObject::create("later");
-    go->addComponent<Host>()->invoke("later", [&later] { ++later; }, 0.75f);
+    go->addComponent<TimingHost>()->invoke("later", [&later] { ++later; }, 0.75f);
     step(1, 1.0f);
     Engine::removeTimeSource(id);
     EXPECT_EQ(logs.count("deadlines in one frame"), 1) << logs.dump();
