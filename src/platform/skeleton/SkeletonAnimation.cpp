@@ -129,7 +129,20 @@ struct SkeletonClock {
         busy.erase(busy.begin() + static_cast<std::ptrdiff_t>(kept), busy.end());
         return best;
     }
+    // The frame's end with no model holding an entry (busy holds every one that does): a
+    // model with no handler and its bones current has nothing to do, whether it plays or not.
+    // True when that holds for every model, as it does for most frames; the full pass below
+    // finds the same and also lets the destroyed ones go.
+    bool quietEnd() const {
+        if (!busy.empty()) return false;
+        for (const auto& r : playing) {
+            const SkeletonAnimation* a = r.get();
+            if (!a || !a->updateLocal.empty() || (a->skeleton_ && !a->skeleton_->worldIsCurrent())) return false;
+        }
+        return true;
+    }
     void advanceTo(double f) {
+        if (f >= 1.0 && quietEnd()) return;
         double game = frameGame();
         const int64_t frame = engine::Time::frameCount();
         bool gone = false;
