@@ -105,7 +105,7 @@ struct SkeletonClock {
                 return;
             }
     }
-    double nextDue() {
+    [[gnu::noinline]] double nextDue() {
         double best = std::numeric_limits<double>::infinity();
         if (busy.empty()) return best;
         double game = frameGame();
@@ -141,8 +141,7 @@ struct SkeletonClock {
         }
         return true;
     }
-    void advanceTo(double f) {
-        if (f >= 1.0 && quietEnd()) return;
+    [[gnu::noinline]] void advanceTo(double f) {
         double game = frameGame();
         const int64_t frame = engine::Time::frameCount();
         bool gone = false;
@@ -200,8 +199,17 @@ struct SkeletonClock {
         if (!hooked) {
             hooked = true;
             engine::Engine::TimeSource source;
-            source.nextDue = [] { return get().nextDue(); };
-            source.advanceTo = [](double f) { get().advanceTo(f); };
+            // Asked at every deadline of every frame: the common answers (no model holds an
+            // entry; a quiet frame end) are given here, without the full passes' set-up.
+            source.nextDue = [] {
+                SkeletonClock& c = get();
+                return c.busy.empty() ? std::numeric_limits<double>::infinity() : c.nextDue();
+            };
+            source.advanceTo = [](double f) {
+                SkeletonClock& c = get();
+                if (f >= 1.0 && c.quietEnd()) return;
+                c.advanceTo(f);
+            };
             source.idleSeconds = [] { return get().idleSeconds(); };
             engine::Engine::addTimeSource(std::move(source));
             engine::Engine::addResetHook([] {
