@@ -68,11 +68,16 @@ public:
     // aspect). Equal numbers mean the same conversions; no two cameras ever share one, so a
     // placement made through a camera is still good while its number stays.
     // Inline, since followers ask it of both their cameras every frame.
+    // Compared field by field, in registers: the View is built only when it changed.
     uint64_t viewStamp() const {
-        const View now{transform()->worldVersion(), std::bit_cast<uint32_t>(orthographicSize),
-                       std::bit_cast<uint32_t>(fieldOfView), std::bit_cast<uint32_t>(aspect()), orthographic};
-        if (viewStamp_ != 0 && now == view_) return viewStamp_;
-        return newViewStamp(now);
+        const uint64_t world = transform()->worldVersion();
+        const uint32_t size = std::bit_cast<uint32_t>(orthographicSize);
+        const uint32_t fov = std::bit_cast<uint32_t>(fieldOfView);
+        const uint32_t asp = std::bit_cast<uint32_t>(aspect());
+        if (viewStamp_ != 0 && world == view_.world && size == view_.size && fov == view_.fov &&
+            asp == view_.aspect && orthographic == view_.orthographic) [[likely]]
+            return viewStamp_;
+        return newViewStamp(View{world, size, fov, asp, orthographic});
     }
     Rect pixelRect() const;
     int pixelWidth() const { return static_cast<int>(pixelRect().width); }

@@ -20,14 +20,27 @@ void UIFollowTarget::start() {
     updatePosition();
 }
 
-// Flattened, so that the cameras' stamps are read inline rather than by two calls an update.
+// Flattened, so that the stamps are read inline. The check stops at the first input that
+// moved; a placement then reads every stamp afresh (a second read of a stamp just read gives
+// the same number).
 [[gnu::flatten]] void UIFollowTarget::updatePosition() {
     engine::Transform* t = target.get();
     engine::Camera* game = gameCamera.get();
     engine::Camera* ui = uiCamera.get();
     if (!t || !game || !ui) return;
-    engine::Transform* parent = transform()->parent();
-    // Each stamp is read once, inline: most updates find every one as it was.
+    engine::Transform* self = transform();
+    engine::Transform* parent = self->parent();
+    if (placed_ && t == last_.target && game == last_.game && ui == last_.ui && parent == last_.parent &&
+        t->worldVersion() == last_.targetWorld && (!parent || parent->worldVersion() == last_.parentWorld) &&
+        game->viewStamp() == last_.gameView && ui->viewStamp() == last_.uiView) {
+        if (visible_ != 1) return;
+        if (sameBits(self->localPosition(), placedAt_)) return;
+    }
+    place(t, game, ui, parent);
+}
+
+void UIFollowTarget::place(engine::Transform* t, engine::Camera* game, engine::Camera* ui,
+                           engine::Transform* parent) {
     const Inputs now{t,
                      game,
                      ui,
@@ -36,12 +49,6 @@ void UIFollowTarget::start() {
                      parent ? parent->worldVersion() : 0,
                      game->viewStamp(),
                      ui->viewStamp()};
-    if (placed_ && now.targetWorld == last_.targetWorld && now.parentWorld == last_.parentWorld &&
-        now.gameView == last_.gameView && now.uiView == last_.uiView && t == last_.target && game == last_.game &&
-        ui == last_.ui && parent == last_.parent) {
-        if (visible_ != 1) return;
-        if (sameBits(transform()->localPosition(), placedAt_)) return;
-    }
     engine::Vector3 vp = game->worldToViewportPoint(t->position());
     bool inFront = game->orthographic || vp.z > 0;
     bool visible = inFront && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;

@@ -13,7 +13,7 @@
 // parent's world matrices, each camera's view stamp, and this object's local position as
 // that placement left it) places nothing: most markers stand still over still targets for
 // most frames, and the conversions would give the same point bit for bit. The check reads
-// four stamps and compares numbers.
+// four stamps and compares numbers, and stops at the first that moved.
 #include <cstdint>
 #include <functional>
 
@@ -47,6 +47,9 @@ private:
         const engine::Transform* parent = nullptr;
         uint64_t targetWorld = 0, parentWorld = 0, gameView = 0, uiView = 0;
     };
+    // The placement from inputs found changed (or never seen): cold, out of line.
+    [[gnu::noinline, gnu::cold]] void place(engine::Transform* t, engine::Camera* game, engine::Camera* ui,
+                                            engine::Transform* parent);
     void setVisible(bool v);
     int visible_ = -1;  // unknown until the first update
     bool placed_ = false;  // last_ holds the inputs of a placement

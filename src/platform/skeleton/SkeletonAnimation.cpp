@@ -105,7 +105,7 @@ struct SkeletonClock {
                 return;
             }
     }
-    double nextDue() {
+    [[gnu::noinline]] double nextDue() {
         double best = std::numeric_limits<double>::infinity();
         if (busy.empty()) return best;
         double game = frameGame();
@@ -129,7 +129,19 @@ struct SkeletonClock {
         busy.erase(busy.begin() + static_cast<std::ptrdiff_t>(kept), busy.end());
         return best;
     }
-    void advanceTo(double f) {
+    // The frame's end with no model holding an entry (busy holds every one that does): a
+    // model with no handler and its bones current has nothing to do, whether it plays or not.
+    // True when that holds for every model, as it does for most frames; the full pass below
+    // finds the same and also lets the destroyed ones go.
+    bool quietEnd() const {
+        if (!busy.empty()) return false;
+        for (const auto& r : playing) {
+            const SkeletonAnimation* a = r.get();
+            if (!a || !a->updateLocal.empty() || (a->skeleton_ && !a->skeleton_->worldIsCurrent())) return false;
+        }
+        return true;
+    }
+    [[gnu::noinline]] void advanceTo(double f) {
         double game = frameGame();
         const int64_t frame = engine::Time::frameCount();
         bool gone = false;
@@ -187,8 +199,17 @@ struct SkeletonClock {
         if (!hooked) {
             hooked = true;
             engine::Engine::TimeSource source;
-            source.nextDue = [] { return get().nextDue(); };
-            source.advanceTo = [](double f) { get().advanceTo(f); };
+            // Asked at every deadline of every frame: the common answers (no model holds an
+            // entry; a quiet frame end) are given here, without the full passes' set-up.
+            source.nextDue = [] {
+                SkeletonClock& c = get();
+                return c.busy.empty() ? std::numeric_limits<double>::infinity() : c.nextDue();
+            };
+            source.advanceTo = [](double f) {
+                SkeletonClock& c = get();
+                if (f >= 1.0 && c.quietEnd()) return;
+                c.advanceTo(f);
+            };
             source.idleSeconds = [] { return get().idleSeconds(); };
             engine::Engine::addTimeSource(std::move(source));
             engine::Engine::addResetHook([] {
