@@ -6,8 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -36,6 +38,18 @@ public:
 private:
     mutable std::mutex m_;
     std::vector<LogEntry> entries_;
+};
+
+// Runs its call once, in its next update: a wake or a destroy from inside a frame.
+class OnceInUpdate : public engine::Behaviour {
+public:
+    std::function<void()> once;
+    void update() override {
+        if (auto f = std::move(once)) {
+            once = nullptr;
+            f();
+        }
+    }
 };
 
 class EngineTest : public ::testing::Test {

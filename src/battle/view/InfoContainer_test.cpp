@@ -59,14 +59,7 @@ TEST_F(InfoContainerTest, TheArrowsBobEndsWithItsContainer) {
     InfoContainer* c = container();
     c->init(enemy(1000, 600));
     step(2, 0.01f);
-    const tween::TweenId arrow(c->selectArrow.get());
-    ASSERT_TRUE(tween::Tweens::isTweening(arrow));
-    const size_t running = tween::Tweens::activeCount();
-    engine::destroy(c->gameObject());
-    step(2, 0.01f);
-    EXPECT_FALSE(tween::Tweens::isTweening(arrow));
-    EXPECT_TRUE(tween::Tweens::find(arrow).empty());
-    EXPECT_LT(tween::Tweens::activeCount(), running);
+    expectTweensEndWith(tween::TweenId(c->selectArrow.get()), c->gameObject());
 }
 
 TEST_F(InfoContainerTest, ChangesAreClampedToTheShownRange) {

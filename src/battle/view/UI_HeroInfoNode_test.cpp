@@ -67,14 +67,7 @@ TEST_F(HeroInfoNodeTest, ACountdownRunningOutShowsGoWithTheFrameTheElementAndThe
 TEST_F(HeroInfoNodeTest, TheReadyPulseEndsWithItsPortrait) {
     UI_HeroInfoNode* n = portrait(hero(Hero_Pos::Leader, Element::Type::Water, 1));
     ASSERT_TRUE(run(n->updateActiveSkillCD(0, true)));
-    const tween::TweenId label(n->countDownValueLabel.get());
-    ASSERT_TRUE(tween::Tweens::isTweening(label));
-    const size_t running = tween::Tweens::activeCount();
-    engine::destroy(n->gameObject());
-    step(2, 0.01f);
-    EXPECT_FALSE(tween::Tweens::isTweening(label));
-    EXPECT_TRUE(tween::Tweens::find(label).empty());
-    EXPECT_LT(tween::Tweens::activeCount(), running);
+    expectTweensEndWith(tween::TweenId(n->countDownValueLabel.get()), n->gameObject());
 }
 
 // At the instant pace a countdown update ends within the call and leaves the portrait as the

@@ -195,6 +195,18 @@ protected:
         return v;
     }
 
+    // Destroys `owner` and checks that the tweens found by `id`, endless ones included, end
+    // with it rather than run on.
+    void expectTweensEndWith(const tween::TweenId& id, engine::GameObject* owner) {
+        ASSERT_TRUE(tween::Tweens::isTweening(id));
+        const size_t running = tween::Tweens::activeCount();
+        engine::destroy(owner);
+        step(2, 0.01f);
+        EXPECT_FALSE(tween::Tweens::isTweening(id));
+        EXPECT_TRUE(tween::Tweens::find(id).empty());
+        EXPECT_LT(tween::Tweens::activeCount(), running);
+    }
+
     // Runs a routine on the host to its end (at most `seconds` of game time).
     bool run(engine::Routine r, float seconds = 30) {
         auto* host = GameObject::create("host")->addComponent<engine::MonoBehaviour>();

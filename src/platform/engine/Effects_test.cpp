@@ -75,16 +75,7 @@ TEST_F(EffectsTest, LoopingSystemPlaysUntilStoppedAndParticlesLinger) {
 
 // A system with nothing to advance leaves the update list; a play puts it back where it
 // was, so it advances in the frame of the play exactly when its turn was still to come.
-class Waker : public Behaviour {
-public:
-    std::function<void()> once;
-    void update() override {
-        if (auto f = std::move(once)) {
-            once = nullptr;
-            f();
-        }
-    }
-};
+using Waker = qbtest::OnceInUpdate;
 
 TEST_F(EffectsTest, AnIdleSystemWokenInAFrameAdvancesInItOnlyWhereItsTurnIsStillAhead) {
     enum class From { UpdateBefore, UpdateAfter, SameObjectBefore, Routine, Enable };

@@ -189,17 +189,7 @@ TEST_F(GameObjectTest, HandleReadsNoneRightAfterDestroyAndMemoryIsFreedAtFrameEn
     EXPECT_TRUE(life.expired());  // the object and its record are gone
 }
 
-// Runs its call once, in its next update.
-class OnceInUpdate : public Behaviour {
-public:
-    std::function<void()> once;
-    void update() override {
-        if (auto f = std::move(once)) {
-            once = nullptr;
-            f();
-        }
-    }
-};
+using qbtest::OnceInUpdate;
 
 TEST_F(GameObjectTest, AComponentDestroyedInAFrameGetsNoLaterCallOfThatFrame) {
     enum class What { Object, Component, Parent, Immediate };
