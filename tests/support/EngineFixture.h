@@ -12,6 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
 
 namespace qbtest {
 
@@ -51,6 +52,12 @@ public:
         }
     }
 };
+
+// Runs the call after the given game time, from a routine rather than from an update.
+inline engine::Routine callAfter(float seconds, std::function<void()> call) {
+    co_await engine::WaitForSeconds(seconds);
+    call();
+}
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -112,7 +112,7 @@ TEST_F(EffectsTest, AnIdleSystemWokenInAFrameAdvancesInItOnlyWhereItsTurnIsStill
         EXPECT_FLOAT_EQ(fx->time(), 0.0f);
         if (c.from == From::Enable) holder->setActive(false);
 
-        auto wake = [&] {
+        const std::function<void()> wake = [&] {
             if (c.how == How::PlayOnce) fx->play(ParticleSystem::PlayMode::Once);
             else if (c.how == How::PlayFromParent) parent->addComponent<ParticleSystem>()->play(true);
             else fx->play();
@@ -128,10 +128,7 @@ TEST_F(EffectsTest, AnIdleSystemWokenInAFrameAdvancesInItOnlyWhereItsTurnIsStill
                 };
                 break;
             case From::Routine:
-                Engine::startRoutine([](std::function<void()> f) -> Routine {
-                    co_await WaitForSeconds(0.05f);
-                    f();
-                }(wake));
+                Engine::startRoutine(qbtest::callAfter(0.05f, wake));
                 break;
         }
         step(1, 0.1f);

@@ -207,7 +207,7 @@ TEST_F(GameObjectTest, AComponentDestroyedInAFrameGetsNoLaterCallOfThatFrame) {
             // Enabled now, started in the next frame's first phase: it goes before its first update.
             go->addComponent<Probe>(j, "fresh");
             j->lines.clear();
-            auto kill = [=] {
+            const std::function<void()> kill = [=] {
                 switch (what) {
                     case What::Object: destroy(go); break;
                     case What::Component: destroy(p); break;
@@ -216,10 +216,7 @@ TEST_F(GameObjectTest, AComponentDestroyedInAFrameGetsNoLaterCallOfThatFrame) {
                 }
             };
             if (fromRoutine)
-                Engine::startRoutine([](std::function<void()> f) -> Routine {
-                    co_await WaitForSeconds(0.001f);  // within the next frame, after its updates
-                    f();
-                }(kill));
+                Engine::startRoutine(qbtest::callAfter(0.001f, kill));  // within the next frame, after its updates
             else
                 killer->once = kill;
             step(1);
