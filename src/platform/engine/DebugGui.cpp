@@ -29,13 +29,20 @@ struct State {
     int walking = 0;
     bool installed = false;
 };
-State& state() {
+State& stateObject() {
     static State s;
-    if (!s.installed) {
-        s.installed = true;
-        Engine::addFrameHook(FramePhase::EndOfFrame, [] { DebugGui::runPass(); });
-        Engine::addResetHook([] { DebugGui::resetForTests(); });
-    }
+    return s;
+}
+[[gnu::noinline]] void install(State& s) {
+    s.installed = true;
+    Engine::addFrameHook(FramePhase::EndOfFrame, [] { DebugGui::runPass(); });
+    Engine::addResetHook([] { DebugGui::resetForTests(); });
+}
+// Asked each frame by the pass: once installed, a look at one flag.
+inline State& state() {
+    State& s = stateObject();
+    if (!s.installed) [[unlikely]]
+        install(s);
     return s;
 }
 std::string ownerName(const State& s) {

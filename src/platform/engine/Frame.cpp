@@ -27,8 +27,33 @@ inline void EngineCore::runHooks(FramePhase phase) {
 
 [[gnu::noinline]] void EngineCore::runHooksWalk(FramePhase phase) {
     const auto p = static_cast<size_t>(phase);
+    Walked& w = hooksWalk[p];
+    if (w.walking == 0 && w.copied == w.version) [[likely]] {
+        // Most frames: the phase's copy is current and no walk of it runs. The hooks are called
+        // here, not through a walk's callbacks, so a frame's lone hook (the debug pass) costs
+        // one call through its std::function.
+        auto& copy = walkedHooks[p];
+        struct Leave {
+            std::vector<Hook>& copy;
+            Walked& w;
+            ~Leave() {
+                if (--w.walking == 0 && w.copied != w.version) dropCopy(copy, w);
+            }
+        } leave{copy, w};
+        ++w.walking;
+        for (const Hook& h : copy) {
+            try {
+                h.fn();
+            } catch (const std::exception& e) {
+                Log::exception(std::string("Exception in frame hook: ") + e.what());
+            } catch (...) {
+                Log::exception("Exception in frame hook");
+            }
+        }
+        return;
+    }
     walkWhere(
-        hooks, walkedHooks[p], hooksWalk[p], [phase](const Hook& h) { return h.phase == phase; },
+        hooks, walkedHooks[p], w, [phase](const Hook& h) { return h.phase == phase; },
         [](const Hook& h) { guardedCall("frame hook", h.fn); });
 }
 
@@ -54,18 +79,26 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
     span.real0 = Time::realtimeSinceStartup();
     Time::advance(dt, realDt);
     exactSpan = exactSeconds >= 0;
-    // A frame to a deadline ends on it, not where the float step rounds to.
-    if (exactSeconds >= 0)
-        Time::setClocks(span.game0 + exactSeconds * static_cast<double>(Time::timeScale()),
-                        span.unscaled0 + exactSeconds, span.real0 + exactSeconds);
-    span.game1 = Time::time();
-    span.unscaled1 = Time::unscaledTime();
-    span.real1 = Time::realtimeSinceStartup();
+    if (exactSeconds >= 0) {
+        // A frame to a deadline ends on it, not where the float step rounds to (the clocks
+        // take these values as they are).
+        span.game1 = span.game0 + exactSeconds * static_cast<double>(Time::timeScale());
+        span.unscaled1 = span.unscaled0 + exactSeconds;
+        span.real1 = span.real0 + exactSeconds;
+        Time::setClocks(span.game1, span.unscaled1, span.real1);
+    } else {
+        span.game1 = Time::time();
+        span.unscaled1 = Time::unscaledTime();
+        span.real1 = Time::realtimeSinceStartup();
+    }
     ++tick;
 
-    size_t before = MainThread::pending();
-    MainThread::drain();
-    activity += before;
+    // A job a worker posts after this look is one posted during the frame: it waits for the
+    // next, as it may already when posted a moment later.
+    if (size_t before = MainThread::pending()) {
+        MainThread::drain();
+        activity += before;
+    }
     runHooks(FramePhase::Input);
 
     // The lists hold no destroyed component (a destroy takes it off at once).
@@ -224,7 +257,7 @@ int Engine::advanceUntilIdle(double limitSeconds, const std::function<bool()>& a
         const double now = Time::time();
         if (s > 0 && scale > 0 && !(now + s * scale > now))
             s = 2 * (std::nextafter(now, std::numeric_limits<double>::infinity()) - now) / scale;
-        if (Time::time() + s * scale > endGame + 1e-9 || Time::unscaledTime() + s > endUnscaled + 1e-9) break;
+        if (now + s * scale > endGame + 1e-9 || Time::unscaledTime() + s > endUnscaled + 1e-9) break;
         frame(s);
         if (!stopped) settle();
     }

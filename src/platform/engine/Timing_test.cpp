@@ -715,6 +715,90 @@ TEST_F(TimingTest, AHookChangedInOnePhaseIsSeenByEveryPhaseFromItsNextWalk) {
                 }
 }
 
+// An idle run's frame to a deadline ends on it on every clock, whatever the time scale,
+// though no float step is that long: from the frame's first phase on, before any deadline
+// sets the clocks, and in the frame's span.
+TEST_F(TimingTest, AFrameToADeadlineEndsExactlyOnItOnEveryClockAndItsSpanSaysSo) {
+    const double seconds = 1.0 / 3;
+    ASSERT_NE(static_cast<double>(static_cast<float>(seconds)), seconds);
+    for (float scale : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "time scale " << scale);
+        Time::setTimeScale(scale);
+        Engine::step(0.1f);
+        const double game0 = Time::time(), unscaled0 = Time::unscaledTime(), real0 = Time::realtimeSinceStartup();
+        bool ended = false;
+        std::vector<Engine::FrameSpan> inside;  // the span of the frame that moved, at its end
+        std::vector<double> clocks, atInput;
+        int hook = Engine::addFrameHook(FramePhase::Input, [&] {
+            const auto& span = Engine::frameSpan();
+            if (span.unscaled1 != span.unscaled0)
+                atInput = {Time::time(), Time::unscaledTime(), Time::realtimeSinceStartup(), span.game1, span.unscaled1,
+                           span.real1};
+        });
+        Engine::TimeSource source;
+        source.idleSeconds = [&] { return ended ? std::numeric_limits<double>::infinity() : seconds; };
+        source.advanceTo = [&](double f) {
+            const auto& span = Engine::frameSpan();
+            if (f < 1.0 || span.unscaled1 == span.unscaled0) return;
+            ended = true;
+            inside.push_back(span);
+            clocks = {Time::time(), Time::unscaledTime(), Time::realtimeSinceStartup()};
+        };
+        int id = Engine::addTimeSource(std::move(source));
+        Engine::advanceUntilIdle(1.0);
+        Engine::removeTimeSource(id);
+        Engine::removeFrameHook(hook);
+        ASSERT_EQ(inside.size(), 1u);
+        const double game1 = game0 + seconds * static_cast<double>(scale);
+        EXPECT_EQ(atInput, (std::vector<double>{game1, unscaled0 + seconds, real0 + seconds, game1, unscaled0 + seconds,
+                                                real0 + seconds}));
+        EXPECT_EQ(Time::time(), game1);
+        EXPECT_EQ(Time::unscaledTime(), unscaled0 + seconds);
+        EXPECT_EQ(Time::realtimeSinceStartup(), real0 + seconds);
+        EXPECT_EQ(clocks, (std::vector<double>{game1, unscaled0 + seconds, real0 + seconds}));
+        const Engine::FrameSpan& span = inside[0];
+        EXPECT_EQ(span.game0, game0);
+        EXPECT_EQ(span.game1, game1);
+        EXPECT_EQ(span.unscaled0, unscaled0);
+        EXPECT_EQ(span.unscaled1, unscaled0 + seconds);
+        EXPECT_EQ(span.real0, real0);
+        EXPECT_EQ(span.real1, real0 + seconds);
+    }
+    Time::setTimeScale(1.0f);
+}
+
+// A hook that throws is logged and the frame goes on: the phase's later hooks run, in the
+// frame that copies the phase's hooks and in the next, which walks that copy as it is.
+TEST_F(TimingTest, AHookThatThrowsIsLoggedAndThePhaseGoesOn) {
+    const FramePhase phases[] = {FramePhase::Input, FramePhase::Tweens, FramePhase::EndOfFrame};
+    for (FramePhase phase : phases)
+        for (bool standard : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(phase) << (standard ? ", std::exception" : ", other"));
+            std::vector<std::string> calls;
+            int before = Engine::addFrameHook(phase, [&calls] { calls.push_back("before"); });
+            int thrower = Engine::addFrameHook(phase, [&calls, standard] {
+                calls.push_back("thrower");
+                if (standard) throw std::runtime_error("hook broke");
+                throw 7;
+            });
+            int after = Engine::addFrameHook(phase, [&calls] { calls.push_back("after"); });
+            for (int frame = 1; frame <= 2; ++frame) {
+                calls.clear();
+                logs.clear();
+                Engine::step(0.1f);
+                EXPECT_EQ(calls, (std::vector<std::string>{"before", "thrower", "after"})) << "frame " << frame;
+                EXPECT_EQ(logs.count(standard ? "Exception in frame hook: hook broke" : "Exception in frame hook",
+                                     LogLevel::Exception),
+                          1)
+                    << "frame " << frame << logs.dump();
+            }
+            for (int id : {before, thrower, after}) Engine::removeFrameHook(id);
+            calls.clear();
+            Engine::step(0.1f);
+            EXPECT_TRUE(calls.empty());
+        }
+}
+
 TEST_F(TimingTest, ARemovedHookOrTimeSourceLetsGoOfWhatItHoldsAtOnce) {
     auto held = std::make_shared<int>(0);
     int hook = Engine::addFrameHook(FramePhase::EndOfFrame, [held] { ++*held; });
