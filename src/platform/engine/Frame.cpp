@@ -57,6 +57,16 @@ inline void EngineCore::runHooks(FramePhase phase) {
         [](const Hook& h) { guardedCall("frame hook", h.fn); });
 }
 
+namespace {
+// A member whose callback said it has nothing to do leaves its phase, if it is still where it
+// was walked (the callback may have moved it). Out of line: few frames have one, and the
+// walks' loops keep only what they need for the call.
+[[gnu::noinline, gnu::cold]] void leaveIfStillAt(PhaseList& phase, const std::vector<Component*>& list, size_t i,
+                                                 Component* c) {
+    if (list[i] == c) phase.remove(c);
+}
+}  // namespace
+
 void EngineCore::step(float dt, float realDt, double exactSeconds) {
     if (inStep) {
         Log::error("Engine::step called inside a frame; ignored");
@@ -121,7 +131,8 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
             Component* c = list[i];
             if (!c || !startedAndLive(c)) continue;
             call(c, "update", [c] { c->update(); });
-            if (c->skipsUpdate_ && list[i] == c) updaters.remove(c);
+            if (c->skipsUpdate_) [[unlikely]]
+                leaveIfStillAt(updaters, list, i, c);
         }
         updaters.endWalk();
     }
@@ -136,7 +147,8 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
             Component* c = list[i];
             if (!c || !startedAndLive(c)) continue;
             call(c, "lateUpdate", [c] { c->lateUpdate(); });
-            if (c->skipsLateUpdate_ && list[i] == c) lateUpdaters.remove(c);
+            if (c->skipsLateUpdate_) [[unlikely]]
+                leaveIfStillAt(lateUpdaters, list, i, c);
         }
     }
     if (!endOfFrameWaiters.empty()) runEndOfFrame();
