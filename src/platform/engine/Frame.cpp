@@ -17,11 +17,56 @@ namespace engine {
 
 static_assert(static_cast<size_t>(FramePhase::EndOfFrame) + 1 == EngineCore::kPhases, "a copy of the hooks per phase");
 
-// Most phases have no hook: a phase whose kept copy is current and empty is passed over
-// without a walk.
-inline void EngineCore::runHooks(FramePhase phase) {
+namespace {
+// A frame hook's call, caught and logged as any walk of hooks does.
+inline void callHook(const EngineCore::Hook& h) {
+    try {
+        h.fn();
+    } catch (const std::exception& e) {
+        Log::exception(std::string("Exception in frame hook: ") + e.what());
+    } catch (...) {
+        Log::exception("Exception in frame hook");
+    }
+}
+
+// Walks the phase's current copy of its hooks: no walk of it runs (a walk begun inside another
+// makes its own) and no hook came or went since it was made.
+template <typename F>
+inline void walkCurrentHooks(EngineCore& core, size_t p, F&& each) {
+    EngineCore::Walked& w = core.hooksWalk[p];
+    auto& copy = core.walkedHooks[p];
+    // A hook added or removed while this runs changes the live list only: the copy is let go
+    // when the walk ends.
+    struct Leave {
+        std::vector<EngineCore::Hook>& copy;
+        EngineCore::Walked& w;
+        ~Leave() {
+            if (--w.walking == 0 && w.copied != w.version) EngineCore::dropCopy(copy, w);
+        }
+    } leave{copy, w};
+    ++w.walking;
+    each(copy);
+}
+
+[[gnu::noinline]] void runLoneHook(EngineCore& core, size_t p) {
+    walkCurrentHooks(core, p, [](std::vector<EngineCore::Hook>& copy) { callHook(copy.front()); });
+}
+}  // namespace
+
+// Most phases have no hook, and a phase with one has mostly its lone hook (the debug pass at
+// the frame's end): with the phase's copy current and no walk of it running, the first is
+// passed over and the second called here, without a walk.
+[[gnu::always_inline]] inline void EngineCore::runHooks(FramePhase phase) {
     const auto p = static_cast<size_t>(phase);
-    if (hooksWalk[p].copied == hooksWalk[p].version && walkedHooks[p].empty()) return;
+    const Walked& w = hooksWalk[p];
+    if (w.copied == w.version) [[likely]] {
+        const auto& copy = walkedHooks[p];
+        if (copy.empty()) return;
+        if (w.walking == 0 && copy.begin() + 1 == copy.end()) {
+            runLoneHook(*this, p);
+            return;
+        }
+    }
     runHooksWalk(phase);
 }
 
@@ -29,27 +74,9 @@ inline void EngineCore::runHooks(FramePhase phase) {
     const auto p = static_cast<size_t>(phase);
     Walked& w = hooksWalk[p];
     if (w.walking == 0 && w.copied == w.version) [[likely]] {
-        // Most frames: the phase's copy is current and no walk of it runs. The hooks are called
-        // here, not through a walk's callbacks, so a frame's lone hook (the debug pass) costs
-        // one call through its std::function.
-        auto& copy = walkedHooks[p];
-        struct Leave {
-            std::vector<Hook>& copy;
-            Walked& w;
-            ~Leave() {
-                if (--w.walking == 0 && w.copied != w.version) dropCopy(copy, w);
-            }
-        } leave{copy, w};
-        ++w.walking;
-        for (const Hook& h : copy) {
-            try {
-                h.fn();
-            } catch (const std::exception& e) {
-                Log::exception(std::string("Exception in frame hook: ") + e.what());
-            } catch (...) {
-                Log::exception("Exception in frame hook");
-            }
-        }
+        walkCurrentHooks(*this, p, [](std::vector<Hook>& copy) {
+            for (const Hook& h : copy) callHook(h);
+        });
         return;
     }
     walkWhere(
