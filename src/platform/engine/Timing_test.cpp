@@ -768,35 +768,41 @@ TEST_F(TimingTest, AFrameToADeadlineEndsExactlyOnItOnEveryClockAndItsSpanSaysSo)
 }
 
 // A hook that throws is logged and the frame goes on: the phase's later hooks run, in the
-// frame that copies the phase's hooks and in the next, which walks that copy as it is.
+// frame that copies the phase's hooks and in the next, which walks that copy as it is (or,
+// for a phase's lone hook, calls it without a walk); the frame after runs it again.
 TEST_F(TimingTest, AHookThatThrowsIsLoggedAndThePhaseGoesOn) {
     const FramePhase phases[] = {FramePhase::Input, FramePhase::Tweens, FramePhase::EndOfFrame};
     for (FramePhase phase : phases)
-        for (bool standard : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(phase) << (standard ? ", std::exception" : ", other"));
+        for (bool standard : {true, false})
+            for (bool alone : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(phase) << (standard ? ", std::exception" : ", other")
+                                            << (alone ? ", alone" : ""));
             std::vector<std::string> calls;
-            int before = Engine::addFrameHook(phase, [&calls] { calls.push_back("before"); });
-            int thrower = Engine::addFrameHook(phase, [&calls, standard] {
+            std::vector<int> ids;
+            if (!alone) ids.push_back(Engine::addFrameHook(phase, [&calls] { calls.push_back("before"); }));
+            ids.push_back(Engine::addFrameHook(phase, [&calls, standard] {
                 calls.push_back("thrower");
                 if (standard) throw std::runtime_error("hook broke");
                 throw 7;
-            });
-            int after = Engine::addFrameHook(phase, [&calls] { calls.push_back("after"); });
-            for (int frame = 1; frame <= 2; ++frame) {
+            }));
+            if (!alone) ids.push_back(Engine::addFrameHook(phase, [&calls] { calls.push_back("after"); }));
+            const std::vector<std::string> expected =
+                alone ? std::vector<std::string>{"thrower"} : std::vector<std::string>{"before", "thrower", "after"};
+            for (int frame = 1; frame <= 3; ++frame) {
                 calls.clear();
                 logs.clear();
                 Engine::step(0.1f);
-                EXPECT_EQ(calls, (std::vector<std::string>{"before", "thrower", "after"})) << "frame " << frame;
+                EXPECT_EQ(calls, expected) << "frame " << frame;
                 EXPECT_EQ(logs.count(standard ? "Exception in frame hook: hook broke" : "Exception in frame hook",
                                      LogLevel::Exception),
                           1)
                     << "frame " << frame << logs.dump();
             }
-            for (int id : {before, thrower, after}) Engine::removeFrameHook(id);
+            for (int id : ids) Engine::removeFrameHook(id);
             calls.clear();
             Engine::step(0.1f);
             EXPECT_TRUE(calls.empty());
-        }
+            }
 }
 
 TEST_F(TimingTest, ARemovedHookOrTimeSourceLetsGoOfWhatItHoldsAtOnce) {
