@@ -99,7 +99,9 @@ void EngineCore::step(float dt, float realDt, double exactSeconds) {
         Log::error("Engine::step called inside a frame; ignored");
         return;
     }
-    if (!std::isfinite(dt) || dt < 0 || !std::isfinite(realDt) || realDt < 0) {
+    // Zero up to the largest float: a comparison with a NaN is false, and infinity is past it.
+    constexpr float kLongest = std::numeric_limits<float>::max();
+    if (!(dt >= 0 && dt <= kLongest && realDt >= 0 && realDt <= kLongest)) [[unlikely]] {
         Log::error("Engine::step refused a step of " + std::to_string(dt) + " s (real " + std::to_string(realDt) +
                    " s): a step is a finite number of seconds, zero or more");
         return;

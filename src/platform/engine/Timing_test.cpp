@@ -295,16 +295,26 @@ TEST_F(TimingTest, ABadStepIsRefusedAndLogged) {
     Engine::step(0.1f);
     double before = Time::time();
     int64_t frames = Time::frameCount();
-    for (float bad : {std::nanf(""), -0.1f, std::numeric_limits<float>::infinity()}) {
-        logs.clear();
-        Engine::step(bad);
-        EXPECT_TRUE(logs.contains("refused", LogLevel::Error)) << bad;
-    }
-    Engine::step(0.1f, -1.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    // Each bad value as the step, as its real time, and as both.
+    for (float bad : {std::nanf(""), -std::nanf(""), -0.1f, -std::numeric_limits<float>::denorm_min(), inf, -inf})
+        for (int where = 0; where < 3; ++where) {
+            logs.clear();
+            Engine::step(where == 1 ? 0.1f : bad, where == 0 ? 0.1f : bad);
+            EXPECT_TRUE(logs.contains("refused", LogLevel::Error)) << bad << " at " << where;
+        }
     EXPECT_EQ(Time::time(), before);
     EXPECT_EQ(Time::frameCount(), frames);
     Engine::step(0.1f);
     EXPECT_EQ(Time::frameCount(), frames + 1);
+    // Zero (of either sign) and the longest float are steps.
+    logs.clear();
+    Engine::step(0.0f, -0.0f);
+    const double realBefore = Time::realtimeSinceStartup();
+    Engine::step(-0.0f, std::numeric_limits<float>::max());
+    EXPECT_EQ(Time::frameCount(), frames + 3);
+    EXPECT_FALSE(logs.contains("refused")) << logs.dump();
+    EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup(), realBefore + static_cast<double>(std::numeric_limits<float>::max()));
 }
 
 TEST_F(TimingTest, TheClockCanFollowGameTime) {
