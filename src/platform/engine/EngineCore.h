@@ -84,6 +84,9 @@ struct RoutineState {
     bool repolling = false;
     std::exception_ptr error;
 
+    // Provided, so that a record made by allocate_shared is not zeroed whole before each
+    // member takes its initial value.
+    RoutineState() {}
     ~RoutineState();
 };
 

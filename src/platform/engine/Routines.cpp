@@ -130,8 +130,16 @@ void rethrowWaitError(Routine::Handle h) {
 // Start, resume, stop
 
 namespace {
+// Keeps the order of the rest; the dropped holds are let go from the end (swaps move no count).
 void eraseFrom(std::vector<std::shared_ptr<RoutineState>>& v, const RoutineState* s) {
-    v.erase(std::remove_if(v.begin(), v.end(), [s](auto& p) { return p.get() == s; }), v.end());
+    size_t kept = 0;
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (v[i].get() == s) continue;
+        if (kept != i) v[kept].swap(v[i]);
+        ++kept;
+    }
+    while (v.size() > kept) v.pop_back();
 }
 
 [[gnu::noinline]] void growRecords(std::vector<std::shared_ptr<RoutineState>>& v) {
@@ -297,12 +305,16 @@ RoutineHandle EngineCore::start(Component* owner, const std::string& name, Routi
 }
 
 void EngineCore::stopAll(Component* c) {
-    auto list = std::move(c->routines_);
-    c->routines_.clear();
-    for (auto& s : list) stop(s);
-    // Routines that were running keep their place until their step returns.
-    for (auto& s : list)
-        if (!s->done) c->routines_.push_back(s);
+    if (c->routines_.empty()) [[likely]]
+        return;  // most components that go never started one: this stays a test and a return
+    [](EngineCore& core, Component* c) __attribute__((noinline)) {
+        auto list = std::move(c->routines_);
+        c->routines_.clear();
+        for (auto& s : list) core.stop(s);
+        // Routines that were running keep their place until their step returns.
+        for (auto& s : list)
+            if (!s->done) c->routines_.push_back(s);
+    }(*this, c);
 }
 
 // Puts a routine that just suspended where its wait will find it. With `take` (the walk
@@ -314,13 +326,14 @@ void EngineCore::schedule(const std::shared_ptr<RoutineState>& s, std::shared_pt
         case WaitKind::Condition: appendRecord(frameWaiters, take, s); break;
         case WaitKind::EndOfFrame: appendRecord(endOfFrameWaiters, take, s); break;
         case WaitKind::GameSeconds:
-            gameQueue.push_back({s->until, nextSeq++, s, nullptr, s->waitSeq});
-            std::push_heap(gameQueue.begin(), gameQueue.end(), Later{});
+        case WaitKind::RealSeconds: {
+            // Read through the record: `s` may be the hold that `take` hands over.
+            RoutineState* const st = s.get();
+            auto& q = st->wait == WaitKind::GameSeconds ? gameQueue : realQueue;
+            q.emplace_back(st->until, nextSeq++, take ? std::move(*take) : s, nullptr, st->waitSeq);
+            std::push_heap(q.begin(), q.end(), Later{});
             break;
-        case WaitKind::RealSeconds:
-            realQueue.push_back({s->until, nextSeq++, s, nullptr, s->waitSeq});
-            std::push_heap(realQueue.begin(), realQueue.end(), Later{});
-            break;
+        }
         case WaitKind::Routine:
             if (!s->awaited || s->awaited->done) ready.push_back(s);
             break;
@@ -388,34 +401,35 @@ bool EngineCore::checkCondition(const std::shared_ptr<RoutineState>& s) {
 // where most frames go, with nothing due.
 [[gnu::noinline]] void EngineCore::recheckConditions() {
     if (frameWaiters.empty() || conditionWaits == 0) return;
-    bool any = false;
-    for (auto& s : frameWaiters)
-        if (!s->done && s->wait == WaitKind::Condition && s->tickStamp < tick) any = true;
-    if (!any) return;
     // runFrameWaiters is not running here (deadlines come after it): its scratch list is free.
+    // It takes only the records whose condition wait began before this tick: no other entry
+    // can pass the checks below, as a wait begun while these run is stamped with this tick.
     auto& list = waitersRun;
-    list.assign(frameWaiters.begin(), frameWaiters.end());
+    for (auto& s : frameWaiters)
+        if (!s->done && s->wait == WaitKind::Condition && s->tickStamp < tick) list.push_back(s);
+    if (list.empty()) return;
     for (auto& s : list) {
         if (s->done || s->wait != WaitKind::Condition || s->tickStamp >= tick || ownerGone(*s)) continue;
         if (checkCondition(s)) resume(s);
     }
-    frameWaiters.erase(std::remove_if(frameWaiters.begin(), frameWaiters.end(),
-                                      [](auto& s) {
-                                          return s->done ||
-                                                 (s->wait != WaitKind::NextFrame && s->wait != WaitKind::Condition);
-                                      }),
-                       frameWaiters.end());
-    // A record may have been put back by its resume: keep one entry each (in place).
+    // Drops the entries that no longer wait here, and the second entry of a record that its
+    // resume put back (in place, one pass). What is dropped is let go with the scratch list,
+    // after the ready ones ran.
     size_t kept = 0;
-    for (size_t i = 0; i < frameWaiters.size(); ++i) {
-        if (std::find(frameWaiters.begin(), frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept), frameWaiters[i]) !=
-            frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept))
+    const size_t n = frameWaiters.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto& s = frameWaiters[i];
+        const bool waitsHere = !s->done && (s->wait == WaitKind::NextFrame || s->wait == WaitKind::Condition);
+        if (!waitsHere || std::find(frameWaiters.begin(), frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept), s) !=
+                              frameWaiters.begin() + static_cast<std::ptrdiff_t>(kept)) {
+            list.emplace_back().swap(s);
             continue;
-        if (kept != i) frameWaiters[kept] = std::move(frameWaiters[i]);
+        }
+        if (kept != i) frameWaiters[kept] = std::move(s);
         ++kept;
     }
     frameWaiters.resize(kept);
-    runReady();
+    if (!ready.empty()) runReady();
     list.clear();
 }
 
@@ -506,7 +520,7 @@ double EngineCore::nextTimedFraction() {
         if (ownerGone(*s))
             stop(s);
         else
-            resume(s);
+            resume(s, &s);  // the entry's hold goes with the record to its next wait
         return;
     }
     auto& inv = t.invoke;
@@ -641,10 +655,11 @@ void EngineCore::clearRoutines() {
 // ---------------------------------------------------------------------------------------
 // Component routines and delayed calls
 
-RoutineHandle Component::startRoutine(Routine routine) {
-    static const std::string unnamed;
-    return core().start(this, unnamed, std::move(routine));
-}
+namespace {
+const std::string kUnnamed;  // constant-initialised: no guard to test on each start
+}  // namespace
+
+RoutineHandle Component::startRoutine(Routine routine) { return core().start(this, kUnnamed, std::move(routine)); }
 
 RoutineHandle Component::startRoutine(const std::string& name, Routine routine) {
     return core().start(this, name, std::move(routine));

@@ -247,6 +247,57 @@ TEST_F(TimingTest, AConditionIsRecheckedAtEachDeadlineWhateverBecameOfOtherWaits
     }
 }
 
+namespace {
+struct Met {
+    std::vector<std::string> log;
+    bool first = false, second = false;
+};
+// Waits for the first flag, then for the next frame or for the second flag, logging each end.
+Routine waitMet(std::shared_ptr<Met> m, std::string name, bool thenSecond) {
+    auto first = WaitUntil([m] { return m->first; });
+    co_await first;
+    m->log.push_back(name + " met at " + std::to_string(Time::time()));
+    if (thenSecond) {
+        auto second = WaitUntil([m] { return m->second; });
+        co_await second;
+        m->log.push_back(name + " second at " + std::to_string(Time::time()));
+    } else {
+        co_await NextFrame();
+        m->log.push_back(name + " next frame");
+    }
+}
+Routine pollMet(std::shared_ptr<Met> m, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        m->log.push_back("poll");
+        co_await NextFrame();
+    }
+}
+}  // namespace
+
+// The recheck after a deadline resumes the conditions that hold, in their order; a condition
+// wait begun there is first checked at the next recheck (the frame's end here), and the
+// waits the rechecked routines go back to keep those routines' places in the next walk.
+TEST_F(TimingTest, ARecheckResumesTheConditionsThatHoldAndKeepsThePlacesOfTheFramesWaiters) {
+    auto m = std::make_shared<Met>();
+    auto* host = GameObject::create("host")->addComponent<TimingHost>();
+    host->startRoutine(waitMet(m, "A", false));
+    host->startRoutine(pollMet(m, 3));
+    host->startRoutine(waitMet(m, "C", true));
+    auto unmet = host->startRoutine(waitMet(m, "D", false));
+    host->invoke("set", [m] { m->first = m->second = true; }, 0.25f);
+    host->invoke("stop D", [unmet]() mutable { unmet.stop(); }, 0.1f);
+    const double t0 = Time::time();
+    Engine::step(1.0f);
+    m->log.push_back("|");
+    Engine::step(0.01f);
+    EXPECT_EQ(m->log, (std::vector<std::string>{"poll", "poll", "A met at " + std::to_string(t0 + 0.25),
+                                                "C met at " + std::to_string(t0 + 0.25),
+                                                "C second at " + std::to_string(t0 + 1.0), "|", "A next frame",
+                                                "poll"}));
+    EXPECT_TRUE(unmet.isDone());
+    EXPECT_EQ(Engine::runningRoutines(), 1u);  // the poll's last frame
+}
+
 // A routine that polls each frame for an animation's end (as a falling die waits for its
 // clip) is reached by an idle run: the end is a deadline, and the poll is not mistaken
 // for work that zero-length frames settle.
