@@ -176,6 +176,8 @@ void EngineCore::propagate(GameObject* go, bool nowActive) {
     ShortList<Component*, 8> comps;
     for (auto& c : go->components_) comps.push_back(c.get());
     for (Component* c : comps) nowActive ? enableComponent(c) : disableComponent(c);
+    // The children as they are once the components have heard it (most objects have none).
+    if (go->transform_->children_.empty()) return;
     ShortList<Transform*, 8> kids;
     for (Transform* t : go->transform_->children_) kids.push_back(t);
     for (Transform* t : kids) propagate(t->gameObject(), nowActive);
