@@ -528,3 +528,47 @@ TEST_F(GameObjectTest, AnObjectMadeAfterOthersWereFreedStartsAfresh) {
     EXPECT_EQ(GameObject::find("old0"), nullptr);
     EXPECT_EQ(GameObject::find("child"), nullptr);
 }
+
+namespace {
+// Makes objects while it is destroyed, and destroys another root.
+class MakesObjectsWhenDestroyed : public Behaviour {
+public:
+    MakesObjectsWhenDestroyed(std::vector<Ref<GameObject>>* made, GameObject* alsoDestroy)
+        : made_(made), alsoDestroy_(alsoDestroy) {}
+    void onDestroy() override {
+        for (int i = 0; i < 40; ++i) made_->emplace_back(GameObject::create("made in onDestroy"));
+        if (alsoDestroy_) destroy(alsoDestroy_);
+    }
+
+private:
+    std::vector<Ref<GameObject>>* made_;
+    GameObject* alsoDestroy_;
+};
+}  // namespace
+
+// Objects made by onDestroy handlers while a tree is freed (each one an entry in the engine's
+// store beside the ones going) live on, and the whole tree, and a root a handler destroyed,
+// are gone after the step.
+TEST_F(GameObjectTest, ObjectsMadeWhileATreeIsFreedLiveOnAndTheTreeIsGone) {
+    std::vector<Ref<GameObject>> made;
+    GameObject* other = GameObject::create("other");
+    GameObject::create("other's child", other->transform());
+    GameObject* root = GameObject::create("root");
+    std::vector<GameObject*> tree{root};
+    for (int i = 0; i < 3; ++i) tree.push_back(GameObject::create("child", tree.back()->transform()));
+    root->addComponent<MakesObjectsWhenDestroyed>(&made, other);
+    tree[2]->addComponent<MakesObjectsWhenDestroyed>(&made, nullptr);
+    const size_t before = allObjects(true).size();
+    destroy(root);
+    step();
+    EXPECT_EQ(made.size(), 80u);
+    for (const auto& m : made) EXPECT_TRUE(m);
+    // The tree's four and the other root's two went; the eighty made came.
+    const auto after = allObjects(true);
+    EXPECT_EQ(after.size(), before - 6 + 80);
+    for (GameObject* go : after) {
+        EXPECT_NE(go->name(), "child");
+        EXPECT_NE(go->name(), "other");
+        EXPECT_NE(go->name(), "root");
+    }
+}

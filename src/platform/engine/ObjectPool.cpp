@@ -52,9 +52,26 @@ struct NotifyLists {
 
 }  // namespace
 
+
 // Tells every live component of the instance and its descendants (but transforms, and those
 // known not to hear it), inactive ones included, that the instance was spawned or despawned.
 void notifyPoolEvent(Transform* root, bool spawned) {
+    // Whether the walk below would tell anyone: it stops at the first component it would tell.
+    // Most instances have none left (every type they hold is known deaf), and need no lists.
+    auto anyHears = [spawned](auto& self, const Transform* t) -> bool {
+        const GameObject* go = t->gameObject();
+        if (!go || !go->isAlive()) return false;
+        const auto comps = go->components();
+        for (size_t i = 0, n = comps.size(); i < n; ++i) {
+            const Component* c = comps[i];
+            if (c != t && c->isAlive() && !(spawned ? c->skipsSpawnNotice_ : c->skipsDespawnNotice_)) return true;
+        }
+        const auto kids = t->children();
+        for (size_t i = 0, n = kids.size(); i < n; ++i)
+            if (self(self, kids[i])) return true;
+        return false;
+    };
+    if (!anyHears(anyHears, root)) return;
     static std::deque<NotifyLists> lists;
     static size_t depth = 0;
     if (depth == lists.size()) lists.emplace_back();

@@ -443,3 +443,67 @@ TEST_F(ObjectPoolTest, EverySpawnTakesTheFirstFreeInstanceOfItsTemplate) {
                 }
     }
 }
+
+namespace {
+class CountsPoolNotices : public Behaviour {
+public:
+    CountsPoolNotices(int* spawns, int* despawns) : spawns_(spawns), despawns_(despawns) {}
+    void onSpawned() override { ++*spawns_; }
+    void onDespawned() override { ++*despawns_; }
+
+private:
+    int* spawns_;
+    int* despawns_;
+};
+class DeafToPoolNotices : public Behaviour {};
+}  // namespace
+
+// An instance whose only listener sits anywhere in its tree (or that has none) is told of each
+// spawn and despawn, once its deaf components are known as such; and a listener added to an
+// instance that had none hears the next ones.
+TEST_F(ObjectPoolTest, AListenerAnywhereBelowAnInstanceOfDeafComponentsHearsEachNotice) {
+    // root -> a -> a1, root -> b -> b1 -> b2: each with a deaf component.
+    const std::vector<std::string> names{"root", "a", "a1", "b", "b1", "b2"};
+    const std::vector<int> parentOf{-1, 0, 1, 0, 3, 4};
+    struct Case {
+        const char* what;
+        int listenerAt;  // an index in names, or -1 for none
+    };
+    const std::vector<Case> cases{{"on the root", 0},      {"on the first child", 1}, {"on a grandchild", 2},
+                                  {"on the second child", 3}, {"at the end of the deep chain", 5}, {"nowhere", -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        int spawns = 0, despawns = 0;
+        std::vector<GameObject*> made;
+        auto tpl = PoolTemplate::fromFactory(k.what, [&](Transform* parent) {
+            made.clear();
+            for (size_t i = 0; i < names.size(); ++i) {
+                Transform* under = parentOf[i] < 0 ? parent : made[static_cast<size_t>(parentOf[i])]->transform();
+                made.push_back(GameObject::create(names[i], under));
+                made.back()->addComponent<DeafToPoolNotices>();
+                if (static_cast<int>(i) == k.listenerAt) made.back()->addComponent<CountsPoolNotices>(&spawns, &despawns);
+            }
+            return made.front();
+        });
+        ObjectPool* pool = ObjectPool::get("InGame");
+        const int heard = k.listenerAt < 0 ? 0 : 1;
+        Transform* first = nullptr;
+        for (int round = 1; round <= 3; ++round) {
+            Transform* t = pool->spawn(tpl);
+            ASSERT_NE(t, nullptr);
+            if (!first) first = t;
+            ASSERT_EQ(t, first);
+            EXPECT_EQ(spawns, heard * round);
+            ASSERT_TRUE(pool->despawn(t));
+            EXPECT_EQ(despawns, heard * round);
+        }
+        // A listener added while the instance waits in the pool, on the deepest object: both
+        // hear the next notices.
+        made.back()->addComponent<CountsPoolNotices>(&spawns, &despawns);
+        Transform* again = pool->spawn(tpl);
+        ASSERT_EQ(again, first);
+        EXPECT_EQ(spawns, heard * 4 + 1);
+        ASSERT_TRUE(pool->despawn(again));
+        EXPECT_EQ(despawns, heard * 4 + 1);
+    }
+}

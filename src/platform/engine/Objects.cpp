@@ -176,6 +176,8 @@ void EngineCore::propagate(GameObject* go, bool nowActive) {
     ShortList<Component*, 8> comps;
     for (auto& c : go->components_) comps.push_back(c.get());
     for (Component* c : comps) nowActive ? enableComponent(c) : disableComponent(c);
+    // The children as they are once the components have heard it (most objects have none).
+    if (go->transform_->children_.empty()) return;
     ShortList<Transform*, 8> kids;
     for (Transform* t : go->transform_->children_) kids.push_back(t);
     for (Transform* t : kids) propagate(t->gameObject(), nowActive);
@@ -252,7 +254,10 @@ void EngineCore::freeComponent(Component* c) {
 }
 
 void EngineCore::freeObject(GameObject* go) {
-    if (!objects.count(go->instanceId())) return;  // freed with an ancestor already
+    // Kept for the erase at the end: handlers may add objects (which moves no entry), and only
+    // this step, which does not nest, takes any away.
+    const auto self = objects.find(go->instanceId());
+    if (self == objects.end()) return;  // freed with an ancestor already
     ShortList<GameObject*, 16> tree;
     ShortList<GameObject*, 16> todo;
     todo.push_back(go);
@@ -287,15 +292,24 @@ void EngineCore::freeObject(GameObject* go) {
                 k->gameObject()->scene_ = scene;
             }
     }
+    // Most components have neither routines nor invokes left: both steps would find nothing.
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
-            stopAll(c.get());
-            dropInvokes(c.get());
+            if (!c->routines_.empty()) stopAll(c.get());
+            if (!c->invokes_.empty()) dropInvokes(c.get());
         }
     }
     if (TransformFreedHook hook = transformFreedHook())
         for (GameObject* o : tree) hook(o->transform_);
-    for (GameObject* o : tree) objects.erase(o->instanceId());
+    // In the tree's order, one look-up each (an erase by key looks for the range of equal
+    // keys), none for the root.
+    for (GameObject* o : tree) {
+        if (o == go) {
+            objects.erase(self);
+        } else if (auto at = objects.find(o->instanceId()); at != objects.end()) {
+            objects.erase(at);
+        }
+    }
 }
 
 void EngineCore::runDestruction() {
