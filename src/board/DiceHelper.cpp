@@ -453,7 +453,9 @@ public:
         unsigned char outside = 0;
         queue_.push_back({start, 0});
         for (size_t head = 0; head < queue_.size(); ++head) {
-            const auto [cell, depth] = queue_[head];
+            // Plain locals, not a structured binding: the lambda below reads them.
+            const IntVector2 cell = queue_[head].first;
+            const int depth = queue_[head].second;
             const ptrdiff_t i = indexOf(cell);
             unsigned char& done = i < 0 ? outside : expanded_[static_cast<size_t>(i)];
             if (done) continue;
