@@ -330,10 +330,12 @@ engine::Routine DiceHelper::findAutoMovePath() { return autoMoveRoutine(shared_f
 
 namespace {
 
-// The board as one auto-play plan reads it, taken once: per cell of the zone's rectangle
-// whether it belongs to the zone, is free, and the die on it with its top element; per
-// die its element count, top, and whether it has a free neighbour and one of another top.
-// The plan asks these around every die many times; a die's top is read from its rotation.
+// The board as one auto-play plan reads it, taken once per plan: per cell of the zone's
+// rectangle whether it belongs to the zone, is free or taken, and the die on it with its top
+// element. The plan asks these around every die many times. The rectangle is kept with a
+// border of cells outside the zone, so a neighbour of a cell inside it is found by its index
+// alone. One board serves every plan of the thread: its lists keep their room, and each plan
+// rewrites all it reads (cells, numbers, the parent's rotation) before reading any.
 class PlanBoard {
 public:
     struct Cell {
@@ -342,11 +344,26 @@ public:
         Element::Type top = Element::Type::Other;
         int number = -1;  // the die's number: one for every cell that holds the same die
     };
+    // A partner a die of its top could roll next to.
+    struct Partner {
+        Dice* dice;
+        Element::Type top;
+    };
+    // The plan's own lists, cleared by each plan that uses them.
+    std::vector<Dice*> candidates;
+    std::vector<Partner> partners;
+    std::vector<unsigned char> visited;
+    std::vector<Dice*> stack;
+    std::vector<IntVector2> best, walk;
 
-    explicit PlanBoard(DiceController* dc) : zone_(dc->activeZone_readyonly()) {
+    void read(DiceController* dc) {
+        zone_ = dc->activeZone_readyonly();
         w_ = std::max(0, zone_.width);
         h_ = std::max(0, zone_.height);
-        cells_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), Cell{});
+        stride_ = static_cast<ptrdiff_t>(h_) + 2;
+        cells_.assign(static_cast<size_t>(w_ + 2) * static_cast<size_t>(stride_), Cell{});
+        // The rotation of the dice's parent is read again by every plan: it may have turned.
+        parent_ = nullptr;
         const GridInfoMap& grid = dc->gridInfoDict_readyonly();
         for (int dx = 0; dx < w_; ++dx)
             for (int dz = 0; dz < h_; ++dz) {
@@ -364,14 +381,14 @@ public:
     // Gives each die its number (Cell::number), found by address, so that a die found from
     // two cells gets one number. Only the walk from a held die needs them.
     void numberDice() {
-        std::vector<std::pair<const Dice*, int>> byAddress;
+        byAddress_.clear();
         for (size_t i = 0; i < cells_.size(); ++i)
-            if (cells_[i].dice) byAddress.emplace_back(cells_[i].dice, static_cast<int>(i));
-        std::sort(byAddress.begin(), byAddress.end());
-        for (size_t i = 0; i < byAddress.size(); ++i) {
-            const bool sameAsLast = i > 0 && byAddress[i].first == byAddress[i - 1].first;
-            cells_[static_cast<size_t>(byAddress[i].second)].number =
-                sameAsLast ? cells_[static_cast<size_t>(byAddress[i - 1].second)].number : byAddress[i].second;
+            if (cells_[i].dice) byAddress_.emplace_back(cells_[i].dice, static_cast<int>(i));
+        std::sort(byAddress_.begin(), byAddress_.end());
+        for (size_t i = 0; i < byAddress_.size(); ++i) {
+            const bool sameAsLast = i > 0 && byAddress_[i].first == byAddress_[i - 1].first;
+            cells_[static_cast<size_t>(byAddress_[i].second)].number =
+                sameAsLast ? cells_[static_cast<size_t>(byAddress_[i - 1].second)].number : byAddress_[i].second;
         }
     }
     size_t cellCount() const { return cells_.size(); }
@@ -383,26 +400,34 @@ public:
     }
 
     // The cell of the zone at c; none outside it.
-    const Cell* at(IntVector2 c) const {
-        const int dx = c.x - zone_.xMin, dz = c.z - zone_.zMin;
-        if (dx < 0 || dz < 0 || dx >= w_ || dz >= h_) return nullptr;
-        const Cell& cell = cells_[index(dx, dz)];
+    [[gnu::always_inline]] const Cell* at(IntVector2 c) const {
+        const ptrdiff_t i = indexOf(c);
+        if (i < 0) return nullptr;
+        const Cell& cell = cells_[static_cast<size_t>(i)];
         return cell.inZone ? &cell : nullptr;
     }
+    // Calls f with each neighbouring cell of the zone, front, back, left, right.
     template <typename F>
-    void forEachNeighbour(IntVector2 c, F&& f) const {
-        for (const IntVector2& step : kHelperSteps)
-            if (const Cell* n = at(c + step)) f(*n);
+    [[gnu::always_inline]] void forEachNeighbour(IntVector2 c, F&& f) const {
+        const ptrdiff_t i = indexOf(c);
+        if (i < 0) {
+            // Off the rectangle: each neighbour is looked up on its own.
+            for (const IntVector2& step : kHelperSteps)
+                if (const Cell* n = at(c + step)) f(*n);
+            return;
+        }
+        for (const ptrdiff_t offset : offsets()) {
+            const Cell& n = cells_[static_cast<size_t>(i + offset)];
+            if (n.inZone) f(n);
+        }
     }
-    bool hasFreeNeighbour(IntVector2 c) const {
-        bool any = false;
-        forEachNeighbour(c, [&](const Cell& n) { any = any || n.free; });
-        return any;
+    // Whether a neighbouring cell of the zone is free (the first one found ends the look).
+    [[gnu::always_inline]] bool hasFreeNeighbour(IntVector2 c) const {
+        return anyNeighbour(c, [](const Cell& n) { return n.free; });
     }
-    bool hasNeighbourTop(IntVector2 c, Element::Type top, bool same) const {
-        bool any = false;
-        forEachNeighbour(c, [&](const Cell& n) { any = any || (n.dice && (n.top == top) == same); });
-        return any;
+    // Whether a neighbouring die's top is (same) or is not (!same) `top`.
+    [[gnu::always_inline]] bool hasNeighbourTop(IntVector2 c, Element::Type top, bool same) const {
+        return anyNeighbour(c, [top, same](const Cell& n) { return n.dice && (n.top == top) == same; });
     }
     // The top of a die: the board's reading when it lies on its cell, else its own.
     Element::Type topOf(Dice* d) const {
@@ -410,58 +435,51 @@ public:
         return c && c->dice == d ? c->top : d->diceTopFaceElementType();
     }
 
-    // A breadth-first search over free cells from `start`, in the order and with the
-    // records of DiceHelper::findShortestPath, run to its end: the search for one target
-    // is this one cut at the first expansion that reaches the target.
+    // A breadth-first search from `start` over the cells that pass `passes` (Cell::free or
+    // Cell::taken), in the order and with the records of DiceHelper::findShortestPath, run
+    // to its end: the search for one target is this one cut at the first expansion that
+    // reaches the target.
     struct Expansion {
         IntVector2 cell;
         int depth = 0;
         int reachedCount = 0;
         std::array<IntVector2, 4> reached;
     };
-    void search(IntVector2 start) {
+    void search(IntVector2 start, bool Cell::*passes) {
         records_.clear();
         queue_.clear();
         expanded_.assign(cells_.size(), 0);
+        firstNext_.assign(cells_.size(), -1);
         unsigned char outside = 0;
-        auto flag = [&](IntVector2 c) -> unsigned char& {
-            const int dx = c.x - zone_.xMin, dz = c.z - zone_.zMin;
-            if (dx < 0 || dz < 0 || dx >= w_ || dz >= h_) return outside;
-            return expanded_[index(dx, dz)];
-        };
         queue_.push_back({start, 0});
         for (size_t head = 0; head < queue_.size(); ++head) {
-            const auto [cell, depth] = queue_[head];
-            unsigned char& done = flag(cell);
+            // Plain locals, not a structured binding: the lambda below reads them.
+            const IntVector2 cell = queue_[head].first;
+            const int depth = queue_[head].second;
+            const ptrdiff_t i = indexOf(cell);
+            unsigned char& done = i < 0 ? outside : expanded_[static_cast<size_t>(i)];
             if (done) continue;
             Expansion record;
             record.cell = cell;
             record.depth = depth;
-            for (const IntVector2& step : kHelperSteps) {
-                const IntVector2 n = cell + step;
-                const Cell* c = at(n);
-                if (!c || !c->free) continue;
+            const int r = static_cast<int>(records_.size());
+            forEachNeighbourAt(cell, i, [&](const Cell& c, IntVector2 n) {
+                // Each cell of the zone next to an expanded cell keeps the first such
+                // expansion: every partner of the mover asks it.
+                int& first = firstNext_[static_cast<size_t>(&c - cells_.data())];
+                if (first < 0) first = r;
+                if (!(c.*passes)) return;
                 queue_.push_back({n, depth + 1});
                 record.reached[static_cast<size_t>(record.reachedCount++)] = n;
-            }
+            });
             records_.push_back(record);
             done = 1;
         }
-        // Each cell of the zone next to an expanded cell keeps the first such expansion: every
-        // partner of the mover asks it.
-        firstNext_.assign(cells_.size(), -1);
-        for (size_t i = 0; i < records_.size(); ++i)
-            for (const IntVector2& step : kHelperSteps) {
-                const IntVector2 n = records_[i].cell + step;
-                if (!at(n)) continue;
-                int& first = firstNext_[index(n.x - zone_.xMin, n.z - zone_.zMin)];
-                if (first < 0) first = static_cast<int>(i);
-            }
     }
     // The first expansion of the last search next to `target` (a cell of the zone), or -1.
     int firstReaching(IntVector2 target) const {
         if (!at(target)) return -1;
-        return firstNext_[index(target.x - zone_.xMin, target.z - zone_.zMin)];
+        return firstNext_[static_cast<size_t>(indexOf(target))];
     }
     int depthAt(int record) const { return records_[static_cast<size_t>(record)].depth; }
     // The path to the target reached by `record`, rebuilt as DiceHelper::findShortestPath does.
@@ -482,7 +500,51 @@ public:
     }
 
 private:
-    size_t index(int dx, int dz) const { return static_cast<size_t>(dx) * static_cast<size_t>(h_) + static_cast<size_t>(dz); }
+    // The index of the cell (dx, dz) of the zone's rectangle, past the border.
+    size_t index(int dx, int dz) const {
+        return static_cast<size_t>(dx + 1) * static_cast<size_t>(stride_) + static_cast<size_t>(dz + 1);
+    }
+    // The index of a cell of the rectangle, -1 off it.
+    [[gnu::always_inline]] ptrdiff_t indexOf(IntVector2 c) const {
+        const int dx = c.x - zone_.xMin, dz = c.z - zone_.zMin;
+        if (dx < 0 || dz < 0 || dx >= w_ || dz >= h_) return -1;
+        return static_cast<ptrdiff_t>(index(dx, dz));
+    }
+    // The steps of kHelperSteps as index offsets.
+    std::array<ptrdiff_t, 4> offsets() const { return {1, -1, -stride_, stride_}; }
+    // Whether a neighbouring cell of the zone passes `test`, in forEachNeighbour's order.
+    template <typename F>
+    [[gnu::always_inline]] bool anyNeighbour(IntVector2 c, F&& test) const {
+        const ptrdiff_t i = indexOf(c);
+        if (i < 0) {
+            for (const IntVector2& step : kHelperSteps)
+                if (const Cell* n = at(c + step); n && test(*n)) return true;
+            return false;
+        }
+        const Cell* p = cells_.data() + i;
+        auto passes = [&](ptrdiff_t offset) {
+            const Cell& n = p[offset];
+            return n.inZone && test(n);
+        };
+        return passes(1) || passes(-1) || passes(-stride_) || passes(stride_);
+    }
+    // forEachNeighbour with the cell's index (-1 off the rectangle) known, and each
+    // neighbour's point.
+    template <typename F>
+    [[gnu::always_inline]] void forEachNeighbourAt(IntVector2 c, ptrdiff_t i, F&& f) const {
+        if (i < 0) {
+            for (const IntVector2& step : kHelperSteps) {
+                const IntVector2 n = c + step;
+                if (const Cell* cell = at(n)) f(*cell, n);
+            }
+            return;
+        }
+        const std::array<ptrdiff_t, 4> offs = offsets();
+        for (size_t k = 0; k < 4; ++k) {
+            const Cell& n = cells_[static_cast<size_t>(i + offs[k])];
+            if (n.inZone) f(n, c + kHelperSteps[k]);
+        }
+    }
     // Dice::diceTopFaceElementType with the dice's common parent's world rotation read once
     // per plan (the same product as Transform::rotation), through the die's kept reading: a
     // die that has not turned since the last plan gives its top without the arithmetic.
@@ -502,11 +564,13 @@ private:
 
     IntRect zone_;
     int w_ = 0, h_ = 0;
+    ptrdiff_t stride_ = 2;
     std::vector<Cell> cells_;
     std::vector<Expansion> records_;
     std::vector<std::pair<IntVector2, int>> queue_;
     std::vector<unsigned char> expanded_;
     std::vector<int> firstNext_;  // by cell: the first expansion next to it, -1 for none
+    std::vector<std::pair<const Dice*, int>> byAddress_;
 };
 
 }  // namespace
@@ -518,7 +582,8 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
     AutoPass pass;
     DiceController* dc = board();
     if (!dc) return pass;
-    PlanBoard plan(dc);
+    thread_local PlanBoard plan;
+    plan.read(dc);
     auto usable = [&](Dice* d) {
         return d && d->getNumOfElementOfDice() == 1 && plan.topOf(d) != Element::Type::Chest &&
                plan.hasFreeNeighbour(d->coordinate);
@@ -526,7 +591,8 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
 
     // Plain pointers, read as a handle would read them when drawn (a die destroyed before the
     // plan reads as none).
-    std::vector<Dice*> candidates;
+    std::vector<Dice*>& candidates = plan.candidates;
+    candidates.clear();
     if (!movingStarted) {
         for (const auto& entry : dc->activeDices_readyonly())
             if (usable(dicePtr(entry))) candidates.emplace_back(dicePtr(entry));
@@ -535,9 +601,11 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         Element::Type heldTop = plan.topOf(held);
         // Visited dice are marked by their numbers (a die on no cell is never found again).
         plan.numberDice();
-        std::vector<unsigned char> visited(plan.cellCount(), 0);
+        std::vector<unsigned char>& visited = plan.visited;
+        visited.assign(plan.cellCount(), 0);
         if (const int heldNumber = plan.numberOf(held); heldNumber >= 0) visited[static_cast<size_t>(heldNumber)] = 1;
-        std::vector<Dice*> stack{held};
+        std::vector<Dice*>& stack = plan.stack;
+        stack.assign(1, held);
         while (!stack.empty()) {
             Dice* d = stack.back();
             stack.pop_back();
@@ -553,11 +621,8 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
 
     // The partners a die of each top could roll to (findPossibleMatchDice's, without the
     // mover's own tests), in board order, read once.
-    struct Partner {
-        Dice* dice;
-        Element::Type top;
-    };
-    std::vector<Partner> partners;
+    std::vector<PlanBoard::Partner>& partners = plan.partners;
+    partners.clear();
     for (const auto& entry : dc->activeDices_readyonly()) {
         Dice* x = dicePtr(entry);
         if (!x || x->getNumOfElementOfDice() != 1) continue;
@@ -566,7 +631,6 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
             partners.push_back({x, top});
     }
 
-    std::vector<IntVector2> best;
     const Dice* failedMover = nullptr;
     while (!candidates.empty()) {
         int at = std::clamp(engine::Random::range(0, static_cast<int>(candidates.size())), 0,
@@ -587,24 +651,34 @@ DiceHelper::AutoPass DiceHelper::planAutoPass(bool movingStarted, Dice* held) {
         if (!plan.hasFreeNeighbour(mover->coordinate) || plan.hasNeighbourTop(mover->coordinate, top, true)) continue;
         bool searched = false;
         int bestRecord = -1;
-        for (const Partner& p : partners) {
+        for (const PlanBoard::Partner& p : partners) {
             if (p.dice == mover || p.top != top) continue;
             if (!searched) {
-                plan.search(mover->coordinate);
+                plan.search(mover->coordinate, &PlanBoard::Cell::free);
                 searched = true;
             }
             const int record = plan.firstReaching(p.dice->coordinate);
             if (record >= 0 && (bestRecord < 0 || plan.depthAt(record) < plan.depthAt(bestRecord))) bestRecord = record;
         }
         if (bestRecord < 0) continue;
+        std::vector<IntVector2>& best = plan.best;
         plan.pathTo(bestRecord, mover->coordinate, best);
         if (movingStarted && held && held != mover) {
-            const CellCondition isTaken = [dc](IntVector2 c) {
-                const GridInfo* g = cellAt(dc, c);
-                return g && g->isTaken();
-            };
-            std::vector<IntVector2> walk;
-            findShortestPathBetweenDice(held, mover, walk, isTaken);
+            // The cursor's walk over taken cells, on the same reading (the mover's path is
+            // kept above, so the search's records may be replaced).
+            std::vector<IntVector2>& walk = plan.walk;
+            if (held->coordinate == mover->coordinate) {
+                const CellCondition isTaken = [dc](IntVector2 c) {
+                    const GridInfo* g = cellAt(dc, c);
+                    return g && g->isTaken();
+                };
+                findShortestPathBetweenDice(held, mover, walk, isTaken);
+            } else {
+                plan.search(held->coordinate, &PlanBoard::Cell::taken);
+                const int record = plan.firstReaching(mover->coordinate);
+                if (record >= 0) plan.pathTo(record, held->coordinate, walk);
+                else walk.clear();
+            }
             walk.insert(walk.begin(), mover->coordinate);
             pass.walk = convertCoorToDirection(held->coordinate, walk);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardInputKit_test.h"
+#include "board/BoardObjects.h"
 #include "board/DiceController.h"
 #include "foundation/QB_Setting.h"
 #include "platform/engine/Random.h"
@@ -501,6 +502,80 @@ TEST_P(DiceHelperTest, AnAutoPlanSeesEveryDieAndTheBoardTurnSinceTheLastPlan) {
         }
     }
     EXPECT_GT(moved, plans / 4) << "the boards leave moves to plan";
+}
+
+// The plans of a thread share one reading of the board and its lists: each plan must read
+// the board it is given anew. The same helper plans on boards of other sizes and with holes,
+// after dice rolled to other cells and were taken off the board since its last plan, with no
+// die held and with a die held, each time making the reference's choices.
+TEST_P(DiceHelperTest, AnAutoPlanReadsTheBoardAnewAfterItChangedSinceTheLastPlan) {
+    QB_Setting::SHOW_DEBUG_LOG = false;
+    auto probe = std::make_shared<PlanProbe>();
+    struct Case {
+        int side;
+        std::vector<IntVector2> inactive;
+    };
+    const Case cases[] = {{7, {}}, {5, {}}, {9, {{4, 4}, {0, 8}, {5, 1}}}, {6, {{2, 3}}}, {7, {}}, {3, {}}};
+    const E kinds[] = {E::Fire, E::Water, E::Wood, E::Thunder};
+    int moved = 0, plans = 0, rolls = 0, removals = 0;
+    uint32_t seed = 0;
+    for (const Case& c : cases) {
+        ++seed;
+        SCOPED_TRACE("side " + std::to_string(c.side) + ", seed " + std::to_string(seed));
+        restart();
+        QB_Setting::SHOW_DEBUG_LOG = false;
+        engine::Random::seed(seed * 71);
+        std::vector<std::pair<IntVector2, E>> dice;
+        for (int x = 0; x < c.side; ++x)
+            for (int z = 0; z < c.side; ++z)
+                if (std::find(c.inactive.begin(), c.inactive.end(), IntVector2(x, z)) == c.inactive.end() &&
+                    engine::Random::range(0, 100) < 60)
+                    dice.push_back({{x, z}, kinds[engine::Random::range(0, 4)]});
+        build(c.side, dice, c.inactive);
+        QB_Setting::SHOW_DEBUG_LOG = false;
+        for (int change = 0; change < 8; ++change) {
+            SCOPED_TRACE("change " + std::to_string(change));
+            const auto& active = board->activeDices_readyonly();
+            std::vector<Dice*> holds{nullptr};
+            if (!active.empty()) {
+                holds.push_back(active.front().get());
+                holds.push_back(active[static_cast<size_t>(engine::Random::range(0, static_cast<int>(active.size())))].get());
+            }
+            for (Dice* held : holds) {
+                const uint32_t drawSeed = seed * 389 + static_cast<uint32_t>(change);
+                engine::Random::seed(drawSeed);
+                const PlanProbe::Plan want = probe->reference(held != nullptr, held);
+                engine::Random::seed(drawSeed);
+                const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
+                ++plans;
+                moved += want.rolls.empty() ? 0 : 1;
+            }
+            if (active.empty()) break;
+            Dice* d = active[static_cast<size_t>(engine::Random::range(0, static_cast<int>(active.size())))].get();
+            if (change % 2 == 0) {
+                // A die rolls to a free cell next to it: its old cell is free, its new one taken.
+                for (Side side : {Direction::front, Direction::back, Direction::left, Direction::right}) {
+                    const IntVector2 to = d->coordinate + Direction::vectorOf(side);
+                    if (!board->activeZone_readyonly().Contains(to) || !board->checkIfGridFree(to)) continue;
+                    const IntVector2 from = d->coordinate;
+                    board->moveDice(d, Direction(side));
+                    ASSERT_EQ(d->coordinate, to);
+                    ASSERT_TRUE(board->checkIfGridFree(from));
+                    ++rolls;
+                    break;
+                }
+            } else {
+                // A die is taken off: its cell is free and it is no die of the board.
+                board->destroyStart(d);
+                BoardObjects::despawn(BoardObjects::InGame, d->transform());
+                ++removals;
+            }
+        }
+    }
+    EXPECT_GT(moved, plans / 4) << "the boards leave moves to plan";
+    EXPECT_GT(rolls, 6) << "dice rolled between plans";
+    EXPECT_GT(removals, 6) << "dice were taken off between plans";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUIControllers, DiceHelperTest, ::testing::Values(boardui::UIKind::Null, boardui::UIKind::Real),
