@@ -1,15 +1,38 @@
 #include "board/Grid.h"
 
 #include "board/BoardObjects.h"
+#include "board/ContentRows.h"
 #include "board/TileHelper.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 
+namespace {
+// The tiles of the file they were read from (every board's build asks for them all).
+struct KeptTiles {
+    std::string file;
+    std::vector<std::shared_ptr<TileData>> rows;
+};
+
+KeptTiles& keptTiles() {
+    static KeptTiles kept;
+    static const bool hooked = (engine::Engine::addResetHook([] { keptTiles() = KeptTiles(); }), true);
+    (void)hooked;
+    return kept;
+}
+}  // namespace
+
 std::vector<std::shared_ptr<TileData>> Grid::loadTileList() {
+    KeptTiles& kept = keptTiles();
+    std::string file = ContentRows::fileOf("TileData");
+    if (!file.empty() && file == kept.file) return kept.rows;
     auto rows = DatabaseGManager::GetInstance()->getDataFromDB<TileData>(DatabaseGManager::QueryEnum::GetTileList);
     for (auto& r : rows) r->init(false);
+    // A failed read (no rows) is asked again next time.
+    if (rows.empty()) file.clear();
+    kept = KeptTiles{std::move(file), rows};
     return rows;
 }
 
