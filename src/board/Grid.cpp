@@ -53,7 +53,14 @@ void Grid::init(const GridData& gridData, std::shared_ptr<TileData> tileData) {
         int number = -1;
         if (cut == std::string::npos || !ObjectExtensions::tryParseInt32(std::string_view(key).substr(cut + 1), number))
             DebugHelper::LogWarning("Grid.init: the tile asset key \"" + key + "\" does not end with a number");
-        textureSwitcher->setTexture("Atlas/zone/" + TileHelper::TileAtlas::getAtlasNameByTileId(number), key + ".png");
+        // A tile shown again with its own texture (every fight's board) builds no paths.
+        static constexpr std::string_view kFolder = "Atlas/zone/", kExtension = ".png";
+        const std::string atlas = TileHelper::TileAtlas::getAtlasNameByTileId(number);
+        const std::string_view path = textureSwitcher->atlasPath, frame = textureSwitcher->frameName;
+        const bool shown = path.size() == kFolder.size() + atlas.size() && path.starts_with(kFolder) &&
+                           path.substr(kFolder.size()) == atlas && frame.size() == key.size() + kExtension.size() &&
+                           frame.starts_with(key) && frame.ends_with(kExtension);
+        if (!shown) textureSwitcher->setTexture(std::string(kFolder) + atlas, key + std::string(kExtension));
     }
     if (gridBody) gridBody->setLocalEulerAngles({-90.0f, float(gridData.rotation), 0});
     if (hitDetector) {
