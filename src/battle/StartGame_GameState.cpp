@@ -172,8 +172,7 @@ engine::Routine StartGame_GameState::run(std::shared_ptr<StartGame_GameState> se
 
     // Zone.
     int zoneId = zoneIdFor(*runState);
-    std::shared_ptr<Zone> zone =
-        info ? info->getDBInfo<Zone>(DatabaseGManager::QueryEnum::GetZoneByZoneId, {DBParam(zoneId)}) : nullptr;
+    std::shared_ptr<Zone> zone = info ? Zone::fromContent(zoneId) : nullptr;
     std::shared_ptr<ZoneLayout> layout = zone ? zone->getParsedZoneDataDict() : nullptr;
     if (!layout) {
         controller->failBattleStart("zone " + std::to_string(zoneId) + " of district " +

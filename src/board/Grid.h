@@ -36,7 +36,8 @@ public:
     const GridData& gridData() const { return _gridData; }
     const std::shared_ptr<TileData>& tileData() const { return _tileData; }
 
-    // Reads every tile row of the content (the fallback of a missing one).
+    // Every tile row of the content (the fallback of a missing one). The rows are shared
+    // and read-only; they are read again only when the tiles' database file changes.
     static std::vector<std::shared_ptr<TileData>> loadTileList();
 
 protected:

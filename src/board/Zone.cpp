@@ -4,8 +4,11 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "board/ContentRows.h"
+#include "foundation/DatabaseGManager.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ObjectExtensions.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -43,6 +46,38 @@ GridRows parseWall(const Value& rows) {
 void Zone::init(bool forceInit) {
     if (isInitiated(forceInit)) return;
     real_type = static_cast<ZoneType>(type);
+}
+
+namespace {
+// The zone rows read from one file, by id (a route's fights come back to a few zones).
+struct KeptZones {
+    std::string file;
+    std::unordered_map<int, std::shared_ptr<Zone>> byId;
+};
+
+KeptZones& keptZones() {
+    static KeptZones kept;
+    static const bool hooked = (engine::Engine::addResetHook([] { keptZones() = KeptZones(); }), true);
+    (void)hooked;
+    return kept;
+}
+}  // namespace
+
+std::shared_ptr<Zone> Zone::fromContent(int zoneId) {
+    KeptZones& kept = keptZones();
+    const std::string file = ContentRows::fileOf("Zone");
+    if (file.empty() || file != kept.file) kept = KeptZones{file, {}};
+    if (!file.empty()) {
+        auto it = kept.byId.find(zoneId);
+        if (it != kept.byId.end()) return it->second;
+    }
+    auto rows = DatabaseGManager::GetInstance()->getDataFromDB<Zone>(DatabaseGManager::QueryEnum::GetZoneByZoneId,
+                                                                     {DBParam(zoneId)});
+    std::shared_ptr<Zone> zone = rows.empty() ? nullptr : rows.front();
+    if (!zone) return nullptr;  // asked again next time
+    zone->init(true);
+    if (!file.empty()) kept.byId.emplace(zoneId, zone);
+    return zone;
 }
 
 namespace {

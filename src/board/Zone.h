@@ -46,6 +46,10 @@ public:
     // A text parsed before is not parsed again: the layout is a copy of the first parse's.
     std::shared_ptr<ZoneLayout> getParsedZoneDataDict();
 
+    // The zone row of the content with that id, initialised; none when there is none. The
+    // row is shared and read again only when the zones' database file changes.
+    static std::shared_ptr<Zone> fromContent(int zoneId);
+
     static const MemberTable<Zone>& members();
 
 private:

@@ -177,19 +177,31 @@ void ZoneController::generateGameZone(const ZoneLayout& zone, int zoneType, std:
     const bool reuse = _gridParentList.size() == 3;
 
     engine::GameObject* floor = reuse ? _gridParentList[0].get() : makeParent("Grids", {0, -0.5f, 0}, {0, 0, 0});
-    for (const auto& row : zone.zoneData) {
-        for (const GridData& cell : row) {
-            const std::string key = IntVector2(cell.x, cell.z).toKey();
-            auto it = _grids.find(key);
-            Grid* grid = nullptr;
-            if (it != _grids.end() && it->second) {
-                grid = it->second.get();
+    if (takenOver) {
+        // The take-over found the floor's tiles in the layout's order, each the one kept under
+        // its cell's key: they are shown again without asking the keys.
+        int at = 0;
+        for (const auto& row : zone.zoneData)
+            for (const GridData& cell : row) {
+                Grid* grid = floor->transform()->getChild(at++)->gameObject()->getComponent<Grid>();
                 grid->init(cell, findTile(tileList, cell.tileId));
-            } else {
-                grid = generateGrid(floor->transform(), cell, tileList);
-                if (grid) _grids[key] = engine::Ref<Grid>(grid);
+                if (cell.decoId >= 1) decorationGrids.push_back(grid);
             }
-            if (grid && cell.decoId >= 1) decorationGrids.push_back(grid);
+    } else {
+        for (const auto& row : zone.zoneData) {
+            for (const GridData& cell : row) {
+                const std::string key = IntVector2(cell.x, cell.z).toKey();
+                auto it = _grids.find(key);
+                Grid* grid = nullptr;
+                if (it != _grids.end() && it->second) {
+                    grid = it->second.get();
+                    grid->init(cell, findTile(tileList, cell.tileId));
+                } else {
+                    grid = generateGrid(floor->transform(), cell, tileList);
+                    if (grid) _grids[key] = engine::Ref<Grid>(grid);
+                }
+                if (grid && cell.decoId >= 1) decorationGrids.push_back(grid);
+            }
         }
     }
     if (!reuse) {

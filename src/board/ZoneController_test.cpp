@@ -185,6 +185,12 @@ TEST_F(ZoneControllerTest, TheNextFightsZoneTakesOverTheLastBoardOnlyWhereItWoul
         if (zone) engine::destroy(zone->gameObject());
         step();
     };
+    // The tiles handed on for decorations, by cell.
+    auto decorated = [](const std::vector<Grid*>& tiles) {
+        std::vector<std::string> cells;
+        for (const Grid* g : tiles) cells.push_back(g ? g->coordinate().toKey() : "none");
+        return cells;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Value next = base;
@@ -192,7 +198,7 @@ TEST_F(ZoneControllerTest, TheNextFightsZoneTakesOverTheLastBoardOnlyWhereItWoul
         // The board a fresh build of the next zone shows.
         dropEveryBoard();
         newController();
-        build(*parse(next));
+        const std::vector<std::string> freshDecorated = decorated(build(*parse(next)));
         const std::string fresh = describeBoard(*zone);
         dropEveryBoard();
 
@@ -207,7 +213,7 @@ TEST_F(ZoneControllerTest, TheNextFightsZoneTakesOverTheLastBoardOnlyWhereItWoul
         engine::destroy(zone->gameObject());
         step();
         newController();
-        build(*parse(next));
+        EXPECT_EQ(decorated(build(*parse(next))), freshDecorated);
         EXPECT_EQ(describeBoard(*zone), fresh);
         EXPECT_EQ(tile(0, 0) == firstTile, c.takenOver);
         EXPECT_EQ(liveObjectsNamed("Grids"), c.takenOver ? 1u : 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardTestKit_test.h"
+#include "board/Grid.h"
 #include "board/TileHelper.h"
 #include "foundation/DatabaseGManager.h"
 #include "foundation/QB_Setting.h"
@@ -180,6 +181,71 @@ TEST_F(ZoneTest, ZoneRowIsReadFromTheContentDatabase) {
     auto layout = rows[0]->getParsedZoneDataDict();
     ASSERT_TRUE(layout);
     EXPECT_EQ(rows[0]->activeZoneCount, 36);
+}
+
+// The fight's start takes its zone row from Zone::fromContent, which keeps the rows of the
+// file they were read from: a new content (another file) must give its own rows.
+TEST_F(ZoneTest, ZoneRowsFollowTheContentFileTheyCameFrom) {
+    qbtest::ContentBuilder content(tempDir() + "/db");
+    auto* db = DatabaseGManager::GetInstance();
+    db->savingPath_db = content.folder();
+    auto zoneRow = [](int id, const char* name, int type) {
+        return Value{{"zone_id", id}, {"name", name}, {"type", type}, {"data", boardtest::layoutJson({}).dump()}};
+    };
+    struct Step {
+        std::vector<Value> rows;  // the zone table of this step's content
+        int asked;
+        const char* name;  // nullptr: no such zone
+        Zone::ZoneType type;
+    };
+    const Step steps[] = {
+        {{zoneRow(3, "Cave", 6)}, 3, "Cave", Zone::ZoneType::Dungeon},
+        {{zoneRow(3, "Cave", 6)}, 4, nullptr, {}},
+        // The same zone in a changed content: a new file, so a new row.
+        {{zoneRow(3, "Lake", 2), zoneRow(4, "Hall", 7)}, 3, "Lake", Zone::ZoneType::IceLand},
+        {{zoneRow(3, "Lake", 2), zoneRow(4, "Hall", 7)}, 4, "Hall", Zone::ZoneType::Temple},
+        {{zoneRow(3, "Cave", 6)}, 4, nullptr, {}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        content.rows("tbl_zone", step.rows);
+        db->SetDBFileNames(content.fileNames());
+        std::shared_ptr<Zone> zone = Zone::fromContent(step.asked);
+        if (!step.name) {
+            EXPECT_EQ(zone, nullptr) << "step " << i;
+            continue;
+        }
+        ASSERT_TRUE(zone) << "step " << i;
+        EXPECT_EQ(zone->zone_id, step.asked) << "step " << i;
+        EXPECT_EQ(zone->name, step.name) << "step " << i;
+        EXPECT_EQ(zone->real_type, step.type) << "step " << i;
+        // Asked again from the same file, it is the row already read.
+        EXPECT_EQ(Zone::fromContent(step.asked), zone) << "step " << i;
+    }
+}
+
+// Every board's build asks for all tiles; they follow the tiles' file in the same way.
+TEST_F(ZoneTest, TileRowsFollowTheContentFileTheyCameFrom) {
+    qbtest::ContentBuilder content(tempDir() + "/db");
+    auto* db = DatabaseGManager::GetInstance();
+    db->savingPath_db = content.folder();
+    using Tiles = std::vector<std::pair<int, std::string>>;
+    const Tiles contents[] = {
+        {{175, "tile_field_175"}},
+        {{175, "tile_field_176"}, {300, "tile_ice_300"}},
+        {{150, "tile_forest_150"}},
+    };
+    for (size_t i = 0; i < std::size(contents); ++i) {
+        std::vector<Value> rows;
+        for (const auto& [id, key] : contents[i]) rows.push_back(Value{{"tile_id", id}, {"type", 1}, {"asset_key", key}});
+        content.rows("tbl_tile", rows);
+        db->SetDBFileNames(content.fileNames());
+        for (int ask = 0; ask < 2; ++ask) {
+            Tiles read;
+            for (const auto& t : Grid::loadTileList()) read.emplace_back(t ? t->tile_id : -1, t ? t->asset_key : "");
+            EXPECT_EQ(read, contents[i]) << "content " << i << ", read " << ask;
+        }
+    }
 }
 
 TEST(TileAtlasTest, AtlasByTileNumber) {
