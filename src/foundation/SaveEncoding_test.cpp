@@ -956,6 +956,35 @@ TEST(SaveEncodingDirect, EveryScalarFieldWritesTheValueAtItsOwnPlace) {
     EXPECT_EQ(tree["e"][14][2], 300);
 }
 
+// The fractions whose bytes are kept per thread: more distinct ones than are kept, so that
+// each slot is taken by several, met again in another order, next to whole numbers and
+// their negatives, and in both objects and lists.
+TEST(SaveEncodingDirect, AFractionMetAgainAfterOthersWritesItsOwnBytes) {
+    std::vector<float> fractions;
+    for (int i = 1; i <= 300; ++i) fractions.push_back(static_cast<float>(i) / 7.0f);
+    fractions.push_back(std::numeric_limits<float>::max());
+    fractions.push_back(std::numeric_limits<float>::quiet_NaN());
+    Singles forward;
+    forward.many = fractions;
+    for (float f : fractions) forward.many.push_back(-f);
+    Singles backward;
+    backward.many.assign(forward.many.rbegin(), forward.many.rend());
+    backward.many.insert(backward.many.begin() + 100, 12.0f);
+    for (const Singles* s : {&forward, &backward, &forward}) {
+        const auto direct = SerializationHelper::encode(*s);
+        EXPECT_TRUE(direct == referenceEncode(*s));
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(*s));
+    }
+    for (size_t i = 0; i < fractions.size(); i += 37) {
+        SCOPED_TRACE(fractions[i]);
+        for (float f : {fractions[i], fractions[(i * 11 + 5) % fractions.size()], fractions[i]}) {
+            Singles one;
+            one.one = f;
+            EXPECT_TRUE(SerializationHelper::encode(one) == referenceEncode(one));
+        }
+    }
+}
+
 // A buffer kept from save to save is written over: longer or shorter old bytes, or none,
 // leave exactly the bytes of a fresh encode.
 TEST(SaveEncodingDirect, AnEncodeIntoAKeptBufferGivesTheBytesOfAFreshOne) {
