@@ -288,33 +288,7 @@ template <> struct Codec<float> {
         // A whole number below 2^24 is its own double, and that double is exact in single
         // precision: written as the float it is, with no look-up of its text's double.
         if (std::fabs(v) < 16777216.0f && static_cast<float>(static_cast<int32_t>(v)) == v) w.singleFloat(v);
-        else packByText(w, v);
-    }
-    // What number(floatToDouble(v)) writes. A run state holds few distinct fractions, each
-    // met hundreds of times in a save: the bytes of the last ones are kept per thread, by
-    // the float's bits, so a repeated one is one copy rather than the look-up of its double
-    // and the test of that double's width.
-    static void packByText(PackWriter& w, float v) {
-        struct Slot {
-            uint32_t bits;
-            uint8_t size;  // 0: empty
-            uint8_t bytes[9];
-        };
-        thread_local Slot recent[64] = {};
-        const uint32_t bits = std::bit_cast<uint32_t>(v);
-        Slot& s = recent[(bits ^ (bits >> 11) ^ (bits >> 23)) & 63u];
-        if (s.size == 0 || s.bits != bits) [[unlikely]] {
-            thread_local std::vector<uint8_t> scratch;
-            scratch.clear();
-            {
-                PackWriter p(scratch);
-                p.number(floatToDouble(v));
-            }
-            s.bits = bits;
-            s.size = static_cast<uint8_t>(scratch.size());
-            std::memcpy(s.bytes, scratch.data(), scratch.size());
-        }
-        w.raw(std::string_view(reinterpret_cast<const char*>(s.bytes), s.size));
+        else w.number(floatToDouble(v));
     }
     static void fromValue(const Value& v, float& out) {
         if (!v.is_number()) fail("expected a number for float, got " + describe(v));
@@ -451,20 +425,13 @@ public:
     }
     // The id of the object at `key` when it is there; otherwise adds it with `id` and gives
     // null: one walk of the probe run where find then emplace took two.
-    // Inlined into the writer of each shared member: as a call, its saved registers and the
-    // list's growth cost as much as the walk.
-    [[gnu::always_inline]] const int64_t* findOrAdd(const void* key, int64_t id) {
-        if ((used_ + 1) * 4 > slots_.size() * 3) [[unlikely]]
-            rehash(std::max(room_, slots_.size() * 2));
-        Slot* const slots = slots_.data();
-        const size_t m = mask();
+    const int64_t* findOrAdd(const void* key, int64_t id) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) rehash(std::max(room_, slots_.size() * 2));
         size_t i = home(key);
-        for (; slots[i].key; i = (i + 1) & m)
-            if (slots[i].key == key) return &slots[i].id;
-        slots[i] = {key, id};
-        // The list has room for every slot (rehash reserves it) unless removals refilled some.
-        if (filled_.size() < filled_.capacity()) [[likely]] filled_.push_back(static_cast<uint32_t>(i));
-        else noteFilled(i);
+        for (; slots_[i].key; i = (i + 1) & mask())
+            if (slots_[i].key == key) return &slots_[i].id;
+        slots_[i] = {key, id};
+        filled_.push_back(static_cast<uint32_t>(i));
         ++used_;
         return nullptr;
     }
@@ -532,7 +499,6 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void noteFilled(size_t i) { filled_.push_back(static_cast<uint32_t>(i)); }
     size_t mask() const { return slots_.size() - 1; }
     size_t home(const void* key) const {
         auto k = reinterpret_cast<uintptr_t>(key);
