@@ -956,9 +956,8 @@ TEST(SaveEncodingDirect, EveryScalarFieldWritesTheValueAtItsOwnPlace) {
     EXPECT_EQ(tree["e"][14][2], 300);
 }
 
-// The fractions whose doubles are kept per thread (floatToDouble): more distinct ones than
-// are kept, so that each slot is taken by several, met again in another order, next to
-// whole numbers and their negatives, and in both objects and lists.
+// Many distinct fractions, met again in another order, next to whole numbers and their
+// negatives, in both objects and lists: each written as its value form writes it.
 TEST(SaveEncodingDirect, AFractionMetAgainAfterOthersWritesItsOwnBytes) {
     std::vector<float> fractions;
     for (int i = 1; i <= 300; ++i) fractions.push_back(static_cast<float>(i) / 7.0f);
