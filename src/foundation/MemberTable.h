@@ -46,7 +46,9 @@
 // Flags: MemberFlags::NoSave marks a private cache that copies and saves leave out (the
 // database may still fill it).
 #include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -1174,6 +1176,77 @@ template <typename M>
     }
 }
 
+// The members written by the object's own pack from their place in the object, without a
+// call of the entry's writer: numbers, flags and enums, most of a save's members. Each is
+// written as its codec writes it (an enum as the integer of its underlying value).
+enum class Scalar : uint8_t { None, Bool, I8, U8, I16, U16, I32, U32, I64, U64, Float, Double };
+
+template <typename M>
+constexpr Scalar scalarOf() {
+    if constexpr (std::is_same_v<M, bool>) {
+        return Scalar::Bool;
+    } else if constexpr (std::is_same_v<M, float>) {
+        return Scalar::Float;
+    } else if constexpr (std::is_same_v<M, double>) {
+        return Scalar::Double;
+    } else if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> || std::is_enum_v<M>) {
+        using I = typename std::conditional_t<std::is_enum_v<M>, std::underlying_type<M>, std::type_identity<M>>::type;
+        constexpr bool s = std::is_signed_v<I>;
+        if constexpr (sizeof(I) == 1) return s ? Scalar::I8 : Scalar::U8;
+        else if constexpr (sizeof(I) == 2) return s ? Scalar::I16 : Scalar::U16;
+        else if constexpr (sizeof(I) == 4) return s ? Scalar::I32 : Scalar::U32;
+        else if constexpr (sizeof(I) == 8) return s ? Scalar::I64 : Scalar::U64;
+        else return Scalar::None;
+    } else {
+        return Scalar::None;
+    }
+}
+
+template <typename X>
+[[gnu::always_inline]] inline X loadScalar(const char* at) {
+    X x;
+    std::memcpy(&x, at, sizeof x);
+    return x;
+}
+
+[[gnu::always_inline]] inline void packScalar(PackWriter& w, Scalar kind, const char* at) {
+    switch (kind) {
+        case Scalar::Bool: Codec<bool>::pack(w, loadScalar<bool>(at)); break;
+        case Scalar::I8: w.integer(static_cast<int64_t>(loadScalar<int8_t>(at))); break;
+        case Scalar::U8: w.integer(static_cast<int64_t>(loadScalar<uint8_t>(at))); break;
+        case Scalar::I16: w.integer(static_cast<int64_t>(loadScalar<int16_t>(at))); break;
+        case Scalar::U16: w.integer(static_cast<int64_t>(loadScalar<uint16_t>(at))); break;
+        case Scalar::I32: w.integer(static_cast<int64_t>(loadScalar<int32_t>(at))); break;
+        case Scalar::U32: w.integer(static_cast<int64_t>(loadScalar<uint32_t>(at))); break;
+        case Scalar::I64: w.integer(loadScalar<int64_t>(at)); break;
+        case Scalar::U64: w.integer(static_cast<int64_t>(loadScalar<uint64_t>(at))); break;
+        case Scalar::Float: Codec<float>::pack(w, loadScalar<float>(at)); break;
+        case Scalar::Double: Codec<double>::pack(w, loadScalar<double>(at)); break;
+        case Scalar::None: break;
+    }
+}
+
+// Where a data member of class C lies in a T (C being T or one of its bases), in bytes: a
+// pointer to a data member is that offset in the Itanium ABI, and the conversion to a member
+// of T adds the base's own place. Null when the ABI keeps member pointers otherwise.
+template <typename T, typename M, typename C>
+std::optional<std::ptrdiff_t> memberOffset(M C::*member) {
+    if constexpr (sizeof(M T::*) == sizeof(std::ptrdiff_t)) {
+        const M T::* inT = member;
+        return std::bit_cast<std::ptrdiff_t>(inT);
+    } else {
+        return std::nullopt;
+    }
+}
+
+// Where the B within a T begins (B a non-virtual base of T), in bytes.
+template <typename T, typename B>
+std::ptrdiff_t baseOffset() {
+    alignas(T) static const unsigned char probe[sizeof(T)] = {};
+    const T* t = reinterpret_cast<const T*>(probe);
+    return reinterpret_cast<const char*>(static_cast<const B*>(t)) - reinterpret_cast<const char*>(t);
+}
+
 }  // namespace member_detail
 
 // The converter of one member type, for code that writes or reads values of a TypeDesc.
@@ -1250,6 +1323,10 @@ private:
     std::shared_ptr<const void> packData_;
     std::shared_ptr<const member_detail::EntryHeads> heads_;  // pack_'s fixed bytes
     void pack(const T& object, PackWriter& w) const { pack_(packData_.get(), object, w, *heads_); }
+    // A number, flag or enum field: its kind and its place in the object (see Scalar); pack_
+    // writes the same bytes.
+    member_detail::Scalar scalar_ = member_detail::Scalar::None;
+    std::ptrdiff_t offset_ = 0;
     // A dictionary member's number of entries (saveEntryCount), on packData_; null: one.
     using CountFn = size_t (*)(const void* data, const T&);
     CountFn entryCount_ = nullptr;
@@ -1292,6 +1369,12 @@ public:
             member_detail::packMember(w, h, o.*(*static_cast<M C::* const*>(d)));
         };
         e.heads_ = member_detail::makeEntryHeads<M>(e.name_);
+        if constexpr (member_detail::scalarOf<M>() != member_detail::Scalar::None) {
+            if (auto at = member_detail::memberOffset<T>(member)) {
+                e.scalar_ = member_detail::scalarOf<M>();
+                e.offset_ = *at;
+            }
+        }
         if constexpr (member_detail::MemberShape<M>::dictionary && !member_detail::MemberShape<M>::loose)
             e.entryCount_ = [](const void* d, const T& o) {
                 return member_detail::saveEntryCount(o.*(*static_cast<M C::* const*>(d)));
@@ -1382,6 +1465,10 @@ public:
                 base.pack(base.data.get(), static_cast<const B&>(o), w, h);
             };
             e.heads_ = be.heads_;
+            if (be.scalar_ != member_detail::Scalar::None) {
+                e.scalar_ = be.scalar_;
+                e.offset_ = member_detail::baseOffset<T, B>() + be.offset_;
+            }
             if (be.entryCount_)
                 e.entryCount_ = [](const void* d, const T& o) {
                     const auto& base = *static_cast<const BaseEntry*>(d);
@@ -1468,7 +1555,15 @@ public:
         } else {
             w.raw(id ? countedHeadWithId_ : countedHead_);
         }
-        for (const auto& s : steps_) s.pack(s.data, object, w, *s.heads);
+        const char* at = reinterpret_cast<const char*>(&object);
+        for (const auto& s : steps_) {
+            if (s.scalar != member_detail::Scalar::None) {
+                w.rawPadded32(s.head, s.headSize);
+                member_detail::packScalar(w, s.scalar, at + s.offset);
+            } else {
+                s.pack(s.data, object, w, *s.heads);
+            }
+        }
         if (id) {
             w.raw(std::string_view("\xA1i", 2));
             w.integer(id);
@@ -1550,6 +1645,12 @@ private:
         const void* data;
         const member_detail::EntryHeads* heads;
         typename Entry::CountFn count;  // null: one entry
+        // A scalar field (see Scalar) is written here from its place in the object, after
+        // its fixed head (heads->value, padded to 32 bytes); None: through pack.
+        member_detail::Scalar scalar;
+        uint8_t headSize;
+        std::ptrdiff_t offset;
+        uint8_t head[32];
     };
     std::vector<PackStep> steps_;
     // Without a dictionary member the entry count is fixed, and the object's head is written
@@ -1561,7 +1662,15 @@ private:
         countsVary_ = false;
         for (const auto& e : entries_) {
             if (!e.saved()) continue;
-            steps_.push_back(PackStep{e.pack_, e.packData_.get(), e.heads_.get(), e.entryCount_});
+            PackStep step{e.pack_, e.packData_.get(), e.heads_.get(), e.entryCount_, member_detail::Scalar::None, 0, 0, {}};
+            const std::string& head = e.heads_->value;
+            if (e.scalar_ != member_detail::Scalar::None && head.size() <= sizeof step.head) {
+                step.scalar = e.scalar_;
+                step.headSize = static_cast<uint8_t>(head.size());
+                step.offset = e.offset_;
+                std::memcpy(step.head, head.data(), head.size());
+            }
+            steps_.push_back(step);
             if (e.entryCount_) countsVary_ = true;
         }
         std::vector<uint8_t> bytes;

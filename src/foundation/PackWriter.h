@@ -103,6 +103,15 @@ public:
         copy(p, s.data(), s.size());
         p_ = p + s.size();
     }
+    // The first n (at most 32) of 32 readable bytes, copied as one fixed run of 32: the room
+    // is checked for all of them and the cursor moves by n (what follows it is written over
+    // or cut off at the end). For fixed heads kept padded, where the short copy's choice of
+    // moves by length cost more than the copy.
+    [[gnu::always_inline]] void rawPadded32(const uint8_t* data, size_t n) {
+        uint8_t* p = room(32);
+        std::memcpy(p, data, 32);
+        p_ = p + n;
+    }
     // A text made of several parts, without joining them first.
     void text(std::initializer_list<std::string_view> parts) {
         size_t n = 0;
@@ -219,7 +228,7 @@ private:
             grow(n);
         return p_;
     }
-    // The short copies of a save (entry heads, names: most under 32 bytes) in a few moves
+    // The short copies of a save (entry heads, names: most under 64 bytes) in a few moves
     // each, not a call of memcpy, which was a tenth of a save for them.
     [[gnu::always_inline]] static void copy(uint8_t* p, const void* data, size_t n) {
         const auto* s = static_cast<const uint8_t*>(data);
@@ -238,6 +247,10 @@ private:
         } else if (n <= 32) {
             std::memcpy(p, s, 16);
             std::memcpy(p + n - 16, s + n - 16, 16);
+        } else if (n <= 64) {
+            // A dictionary item's head (its name, index and value type) is mostly just past 32.
+            std::memcpy(p, s, 32);
+            std::memcpy(p + n - 32, s + n - 32, 32);
         } else {
             std::memcpy(p, s, n);
         }

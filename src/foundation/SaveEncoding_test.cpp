@@ -826,6 +826,164 @@ TEST(SaveEncodingDirect, EveryFloatWritesTheBytesOfItsValueForm) {
     EXPECT_TRUE(std::signbit(tree["e"][1][2][1].get<double>())) << "a negative zero stays negative";
 }
 
+// Numbers, flags and enums of every width, written by the object's own pack from their
+// place in the object: in a base that does not begin its object (after a polymorphic one),
+// inherited two levels down, beside a member left out of saves, and one whose head is too
+// long to be kept beside its place (written by its entry's writer instead).
+struct ScalarPad {
+    virtual ~ScalarPad() = default;
+    double pad = 0;
+};
+struct ScalarBase {
+    enum class Tiny : int8_t { Low = -100, High = 100 };
+    int32_t count = 0;
+    Tiny tiny = Tiny::Low;
+    double real = 0;
+    static const MemberTable<ScalarBase>& members() {
+        using C = ScalarBase;
+        static const MemberTable<C> table =
+            MemberTable<C>("ScalarBase").field("count", &C::count).field("tiny", &C::tiny).field("real", &C::real);
+        return table;
+    }
+};
+struct ScalarMiddle : ScalarPad, ScalarBase {
+    enum class Wide : uint64_t { Small = 3, Huge = 18446744073709551000ull };
+    Wide wide = Wide::Small;
+    bool flag = false;
+    static const MemberTable<ScalarMiddle>& members() {
+        using C = ScalarMiddle;
+        static const MemberTable<C> table = MemberTable<C>("ScalarMiddle")
+                                                .inherit(ScalarBase::members())
+                                                .field("wide", &C::wide)
+                                                .field("flag", &C::flag);
+        return table;
+    }
+};
+struct Scalars : ScalarMiddle {
+    enum class Byte : uint8_t { A = 1, B = 255 };
+    enum class Short : int16_t { A = -30000, B = 129 };
+    enum class UShort : uint16_t { A = 65535, B = 256 };
+    enum class Int : int32_t { A = INT32_MIN, B = 33 };
+    enum class UInt : uint32_t { A = 4294967295u, B = 70000 };
+    enum class Long : int64_t { A = INT64_MIN, B = -33 };
+    enum Plain { PlainA = 5, PlainB = 1000 };
+    Byte byte = Byte::A;
+    Short shortValue = Short::A;
+    int32_t hidden = 0;
+    UShort ushortValue = UShort::A;
+    Int intValue = Int::A;
+    UInt uintValue = UInt::A;
+    Long longValue = Long::A;
+    Plain plain = PlainA;
+    int64_t big = 0;
+    float single = 0;
+    int32_t aMemberWhoseHeadIsLongerThanItsKeptRoom = 0;
+    static const MemberTable<Scalars>& members() {
+        using C = Scalars;
+        static const MemberTable<C> table = MemberTable<C>("Scalars")
+                                                .inherit(ScalarMiddle::members())
+                                                .field("byte", &C::byte)
+                                                .field("short", &C::shortValue)
+                                                .field("hidden", &C::hidden, MemberFlags::NoSave)
+                                                .field("ushort", &C::ushortValue)
+                                                .field("int", &C::intValue)
+                                                .field("uint", &C::uintValue)
+                                                .field("long", &C::longValue)
+                                                .field("plain", &C::plain)
+                                                .field("big", &C::big)
+                                                .field("single", &C::single)
+                                                .field("aMemberWhoseHeadIsLongerThanItsKeptRoom",
+                                                       &C::aMemberWhoseHeadIsLongerThanItsKeptRoom);
+        return table;
+    }
+};
+
+TEST(SaveEncodingDirect, EveryScalarFieldWritesTheValueAtItsOwnPlace) {
+    Scalars probe;
+    ASSERT_NE(reinterpret_cast<const char*>(static_cast<const ScalarBase*>(&probe)), reinterpret_cast<const char*>(&probe))
+        << "the base must lie past the object's start for the case to mean anything";
+    EXPECT_EQ((member_detail::baseOffset<ScalarMiddle, ScalarBase>()),
+              reinterpret_cast<const char*>(static_cast<const ScalarBase*>(&probe)) -
+                  reinterpret_cast<const char*>(static_cast<const ScalarMiddle*>(&probe)));
+    // Every member a value unlike its neighbours', so that one read from another's place shows.
+    Scalars a;
+    a.pad = 99.5;
+    a.count = -70000;
+    a.tiny = ScalarBase::Tiny::High;
+    a.real = 0.1;
+    a.wide = ScalarMiddle::Wide::Huge;
+    a.flag = true;
+    a.byte = Scalars::Byte::B;
+    a.shortValue = Scalars::Short::A;
+    a.hidden = 4242;
+    a.ushortValue = Scalars::UShort::A;
+    a.intValue = Scalars::Int::A;
+    a.uintValue = Scalars::UInt::A;
+    a.longValue = Scalars::Long::A;
+    a.plain = Scalars::PlainB;
+    a.big = INT64_MAX;
+    a.single = 0.67f;
+    a.aMemberWhoseHeadIsLongerThanItsKeptRoom = 300;
+    Scalars b;
+    b.count = 17;
+    b.tiny = ScalarBase::Tiny::Low;
+    b.real = -1e300;
+    b.wide = ScalarMiddle::Wide::Small;
+    b.byte = Scalars::Byte::A;
+    b.shortValue = Scalars::Short::B;
+    b.ushortValue = Scalars::UShort::B;
+    b.intValue = Scalars::Int::B;
+    b.uintValue = Scalars::UInt::B;
+    b.longValue = Scalars::Long::B;
+    b.big = -129;
+    b.single = -3.0f;
+    b.aMemberWhoseHeadIsLongerThanItsKeptRoom = -1;
+    const auto check = [](const char* what, const auto& object) {
+        SCOPED_TRACE(what);
+        const auto direct = SerializationHelper::encode(object);
+        EXPECT_TRUE(direct == referenceEncode(object));
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(object));
+    };
+    check("every kind, first values", a);
+    check("every kind, second values", b);
+    check("defaults", Scalars{});
+    check("the middle class alone", static_cast<const ScalarMiddle&>(a));
+    check("the base alone", static_cast<const ScalarBase&>(a));
+    const auto tree = SerializationHelper::fromBytes(SerializationHelper::encode(a));
+    ASSERT_EQ(tree["e"].size(), 15u);
+    EXPECT_EQ(tree["e"][0][2], -70000);
+    EXPECT_EQ(tree["e"][3][2], static_cast<int64_t>(18446744073709551000ull)) << "as its codec writes it";
+    EXPECT_EQ(tree["e"][14][2], 300);
+}
+
+// Many distinct fractions, met again in another order, next to whole numbers and their
+// negatives, in both objects and lists: each written as its value form writes it.
+TEST(SaveEncodingDirect, AFractionMetAgainAfterOthersWritesItsOwnBytes) {
+    std::vector<float> fractions;
+    for (int i = 1; i <= 300; ++i) fractions.push_back(static_cast<float>(i) / 7.0f);
+    fractions.push_back(std::numeric_limits<float>::max());
+    fractions.push_back(std::numeric_limits<float>::quiet_NaN());
+    Singles forward;
+    forward.many = fractions;
+    for (float f : fractions) forward.many.push_back(-f);
+    Singles backward;
+    backward.many.assign(forward.many.rbegin(), forward.many.rend());
+    backward.many.insert(backward.many.begin() + 100, 12.0f);
+    for (const Singles* s : {&forward, &backward, &forward}) {
+        const auto direct = SerializationHelper::encode(*s);
+        EXPECT_TRUE(direct == referenceEncode(*s));
+        EXPECT_TRUE(direct == SerializationHelper::encodeThroughValueForm(*s));
+    }
+    for (size_t i = 0; i < fractions.size(); i += 37) {
+        SCOPED_TRACE(fractions[i]);
+        for (float f : {fractions[i], fractions[(i * 11 + 5) % fractions.size()], fractions[i]}) {
+            Singles one;
+            one.one = f;
+            EXPECT_TRUE(SerializationHelper::encode(one) == referenceEncode(one));
+        }
+    }
+}
+
 // A buffer kept from save to save is written over: longer or shorter old bytes, or none,
 // leave exactly the bytes of a fresh encode.
 TEST(SaveEncodingDirect, AnEncodeIntoAKeptBufferGivesTheBytesOfAFreshOne) {
