@@ -46,6 +46,7 @@
 // Flags: MemberFlags::NoSave marks a private cache that copies and saves leave out (the
 // database may still fill it).
 #include <charconv>
+#include <concepts>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,7 @@
 #include <vector>
 
 #include "foundation/OrderedMap.h"
+#include "foundation/KeptSave.h"
 #include "foundation/PackWriter.h"
 #include "foundation/Value.h"
 #include "platform/engine/TypeName.h"
@@ -524,6 +526,8 @@ public:
     bool marking = false;
     WrittenObjects written;
     int64_t nextId = 1;
+    // Open while an object's bytes are being kept (KeptSave.h).
+    KeptRecorder* recording = nullptr;
     struct Read {
         std::type_index type;
         std::shared_ptr<void> object;
@@ -606,6 +610,18 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
 template <typename X>
 void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v);
 
+// A class that keeps its save bytes from save to save (KeptSave.h): keptSave() holds them,
+// keptSaveHolds() tells whether the members they were written from are unchanged, and
+// keepSaveInputs() notes those members when bytes are kept.
+template <typename X>
+concept HasKeptSave = requires(const X& x) {
+    { x.keptSave() } -> std::same_as<KeptSave&>;
+    { x.keptSaveHolds() } -> std::same_as<bool>;
+    x.keepSaveInputs();
+};
+template <typename X>
+void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id);
+
 template <typename X>
 void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
     if (!v) {
@@ -637,13 +653,78 @@ void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>&
             }
             w.raw(std::string_view("\x81\xA1r", 3));  // {"r": id}
             w.integer(*seen);
+            if (scope.recording) [[unlikely]] scope.recording->reference();
             return;
         }
         ++scope.nextId;
+        if constexpr (HasKeptSave<X>) {
+            if (scope.marking && !scope.recording) {
+                packKept(scope, w, *v, id);
+                return;
+            }
+        }
         static const auto& table = X::members();
         table.pack(w, *v, scope.marking ? id : 0);
         if (!scope.marking) scope.written.erase(key);
+        else if (scope.recording) [[unlikely]] scope.recording->object(key, id, w.offset());
     }
+}
+
+// An object's save bytes written again from those kept at an earlier save while its members
+// still hold what they were written from; otherwise written in full and kept. `id` is its own,
+// already registered. An object whose bytes hold a reference, or one of whose inner objects
+// this save has already written, is written in full.
+template <typename X>
+void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id) {
+    KeptSave& k = x.keptSave();
+    if (k.valid && x.keptSaveHolds()) {
+        size_t added = 0;
+        for (const auto& [key, offset] : k.inner) {
+            if (scope.written.findOrAdd(key, id + offset)) break;
+            ++added;
+        }
+        if (added == k.inner.size()) [[likely]] {
+            const std::string_view bytes(k.bytes);
+            size_t from = 0;
+            for (const KeptSave::IdSlot& slot : k.ids) {
+                w.raw(bytes.substr(from, slot.at - from));
+                w.integer(id + slot.offset);
+                from = slot.at + slot.length;
+            }
+            w.raw(bytes.substr(from));
+            scope.nextId = id + k.idCount;
+            return;
+        }
+        for (size_t i = 0; i < added; ++i) scope.written.erase(k.inner[i].first);
+    }
+    k.clear();
+    KeptRecorder recorder{&k, w.offset(), id};
+    struct Close {
+        IdentityScope& scope;
+        ~Close() { scope.recording = nullptr; }
+    } close{scope};
+    scope.recording = &recorder;
+    static const auto& table = X::members();
+    table.pack(w, x, id);
+    scope.recording = nullptr;
+    k.bytes.assign(w.writtenSince(recorder.start));
+    const uint8_t ownLength = packedIdLength(id);
+    if (recorder.refused || k.bytes.size() < ownLength) return;
+    k.ids.push_back({static_cast<uint32_t>(k.bytes.size() - ownLength), ownLength, 0});
+    // Each slot must hold the id it was taken for (the writer writes an object's id last).
+    for (const KeptSave::IdSlot& slot : k.ids) {
+        std::vector<uint8_t> one;
+        {
+            PackWriter idWriter(one);
+            idWriter.integer(id + slot.offset);
+        }
+        if (slot.at + slot.length > k.bytes.size() || one.size() != slot.length ||
+            std::memcmp(k.bytes.data() + slot.at, one.data(), slot.length) != 0)
+            return;
+    }
+    k.idCount = scope.nextId - id;
+    x.keepSaveInputs();
+    k.valid = true;
 }
 
 template <typename X>
