@@ -34,7 +34,7 @@ bool GridInfoForSerialization::keptSaveHolds() const {
     }
     if (static_cast<bool>(faceElementDict) != was.hasFaces) return false;
     if (faceElementDict) {
-        if (faceElementDict->size() != was.faces.size()) return false;
+        if (faceElementDict->size() != was.faceCount) return false;
         size_t i = 0;
         for (const auto& [face, element] : *faceElementDict) {
             if (face != was.faces[i].first || element.type() != was.faces[i].second) return false;
@@ -44,7 +44,7 @@ bool GridInfoForSerialization::keptSaveHolds() const {
     return true;
 }
 
-void GridInfoForSerialization::keepSaveInputs() const {
+bool GridInfoForSerialization::keepSaveInputs() const {
     SaveInputs& in = keptInputs_;
     in.state = state;
     in.sv3 = sv3.get();
@@ -54,7 +54,9 @@ void GridInfoForSerialization::keepSaveInputs() const {
         in.euler[2] = sv3->eulerZ;
     }
     in.hasFaces = static_cast<bool>(faceElementDict);
-    in.faces.clear();
-    if (faceElementDict)
-        for (const auto& [face, element] : *faceElementDict) in.faces.emplace_back(face, element.type());
+    in.faceCount = 0;
+    if (!faceElementDict) return true;
+    if (faceElementDict->size() > in.faces.size()) return false;
+    for (const auto& [face, element] : *faceElementDict) in.faces[in.faceCount++] = {face, element.type()};
+    return true;
 }

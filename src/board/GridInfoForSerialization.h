@@ -1,6 +1,7 @@
 #pragma once
 // The saved form of one board cell: its planned die's rotation as Euler angles (degrees
 // in [0, 360), the engine's z-x-y convention), its face elements and its state.
+#include <array>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -37,14 +38,15 @@ public:
     // writes every cell of the board, and most are the same objects, unchanged, save after save.
     member_detail::KeptSave& keptSave() const { return kept_; }
     bool keptSaveHolds() const;
-    void keepSaveInputs() const;
+    bool keepSaveInputs() const;  // false: the cell is not kept
 
 private:
     struct SaveInputs {
         const SerializableV3* sv3 = nullptr;  // the very object: its id is registered by address
         float euler[3] = {};
         bool hasFaces = false;
-        std::vector<std::pair<Dice::FaceName, Element::Type>> faces;
+        size_t faceCount = 0;  // more than six: nothing kept
+        std::array<std::pair<Dice::FaceName, Element::Type>, 6> faces;
         Grid_State state = Grid_State::Free;
     };
     mutable member_detail::KeptSave kept_;

@@ -91,6 +91,8 @@ TEST_F(GridInfoKeptSaveTest, EachSaveAfterAChangeIsTheBytesOfAFreshEncode) {
              s.anglesAfter = {angles};
          },
          true},
+        {"a cell's unchanged angles referred to after the board",
+         [&](BoardSave& s) { s.anglesAfter = {cell(s, "0,1").sv3}; }, true},
         {"one shared object ahead of the board", [](BoardSave& s) { s.ahead.push_back(std::make_shared<Marker>()); }, true},
         {"two hundred shared objects ahead of the board (ids of two bytes)",
          [](BoardSave& s) {

@@ -611,13 +611,14 @@ template <typename X>
 void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v);
 
 // A class that keeps its save bytes from save to save (KeptSave.h): keptSave() holds them,
-// keptSaveHolds() tells whether the members they were written from are unchanged, and
-// keepSaveInputs() notes those members when bytes are kept.
+// keptSaveHolds() tells whether the members they were written from are unchanged (the very
+// shared objects inside included: the kept ids are registered by their addresses), and
+// keepSaveInputs() notes those members when bytes are kept (false: they cannot be, and none are).
 template <typename X>
 concept HasKeptSave = requires(const X& x) {
     { x.keptSave() } -> std::same_as<KeptSave&>;
     { x.keptSaveHolds() } -> std::same_as<bool>;
-    x.keepSaveInputs();
+    { x.keepSaveInputs() } -> std::same_as<bool>;
 };
 template <typename X>
 void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id);
@@ -679,23 +680,22 @@ void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id) {
     KeptSave& k = x.keptSave();
     if (k.valid && x.keptSaveHolds()) {
         size_t added = 0;
-        for (const auto& [key, offset] : k.inner) {
-            if (scope.written.findOrAdd(key, id + offset)) break;
-            ++added;
-        }
-        if (added == k.inner.size()) [[likely]] {
-            const std::string_view bytes(k.bytes);
+        for (; added < k.innerCount; ++added)
+            if (scope.written.findOrAdd(k.inner[added].key, id + k.inner[added].offset)) break;
+        if (added == k.innerCount) [[likely]] {
+            const char* bytes = k.bytes.data();
             size_t from = 0;
-            for (const KeptSave::IdSlot& slot : k.ids) {
-                w.raw(bytes.substr(from, slot.at - from));
+            for (size_t i = 0; i < k.idSlots; ++i) {
+                const KeptSave::IdSlot& slot = k.ids[i];
+                w.raw(std::string_view(bytes + from, slot.at - from));
                 w.integer(id + slot.offset);
                 from = slot.at + slot.length;
             }
-            w.raw(bytes.substr(from));
+            w.raw(std::string_view(bytes + from, k.bytes.size() - from));
             scope.nextId = id + k.idCount;
             return;
         }
-        for (size_t i = 0; i < added; ++i) scope.written.erase(k.inner[i].first);
+        for (size_t i = 0; i < added; ++i) scope.written.erase(k.inner[i].key);
     }
     k.clear();
     KeptRecorder recorder{&k, w.offset(), id};
@@ -710,21 +710,18 @@ void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id) {
     k.bytes.assign(w.writtenSince(recorder.start));
     const uint8_t ownLength = packedIdLength(id);
     if (recorder.refused || k.bytes.size() < ownLength) return;
-    k.ids.push_back({static_cast<uint32_t>(k.bytes.size() - ownLength), ownLength, 0});
+    k.addId({static_cast<uint32_t>(k.bytes.size() - ownLength), ownLength, 0});
+    if (k.full) return;
     // Each slot must hold the id it was taken for (the writer writes an object's id last).
-    for (const KeptSave::IdSlot& slot : k.ids) {
-        std::vector<uint8_t> one;
-        {
-            PackWriter idWriter(one);
-            idWriter.integer(id + slot.offset);
-        }
-        if (slot.at + slot.length > k.bytes.size() || one.size() != slot.length ||
-            std::memcmp(k.bytes.data() + slot.at, one.data(), slot.length) != 0)
+    for (size_t i = 0; i < k.idSlots; ++i) {
+        const KeptSave::IdSlot& slot = k.ids[i];
+        uint8_t one[9];
+        if (slot.at + slot.length > k.bytes.size() || packedId(id + slot.offset, one) != slot.length ||
+            std::memcmp(k.bytes.data() + slot.at, one, slot.length) != 0)
             return;
     }
     k.idCount = scope.nextId - id;
-    x.keepSaveInputs();
-    k.valid = true;
+    k.valid = x.keepSaveInputs();
 }
 
 template <typename X>
