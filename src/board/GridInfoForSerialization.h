@@ -1,7 +1,11 @@
 #pragma once
 // The saved form of one board cell: its planned die's rotation as Euler angles (degrees
 // in [0, 360), the engine's z-x-y convention), its face elements and its state.
+#include <array>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "board/Dice.h"
 #include "board/GridState.h"
@@ -29,4 +33,22 @@ public:
     GridInfoForSerialization(Grid_State state, const engine::Quaternion& rotation, Dice::FaceElementDictPtr faceMap);
 
     static const MemberTable<GridInfoForSerialization>& members();
+
+    // The cell's save bytes, kept while its members are what they were written from: a save
+    // writes every cell of the board, and most are the same objects, unchanged, save after save.
+    member_detail::KeptSave& keptSave() const { return kept_; }
+    bool keptSaveHolds() const;
+    bool keepSaveInputs() const;  // false: the cell is not kept
+
+private:
+    struct SaveInputs {
+        const SerializableV3* sv3 = nullptr;  // the very object: its id is registered by address
+        float euler[3] = {};
+        bool hasFaces = false;
+        size_t faceCount = 0;  // more than six: nothing kept
+        std::array<std::pair<Dice::FaceName, Element::Type>, 6> faces;
+        Grid_State state = Grid_State::Free;
+    };
+    mutable member_detail::KeptSave kept_;
+    mutable SaveInputs keptInputs_;
 };

@@ -47,6 +47,7 @@
 // database may still fill it).
 #include <charconv>
 #include <bit>
+#include <concepts>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,7 @@
 #include <vector>
 
 #include "foundation/OrderedMap.h"
+#include "foundation/KeptSave.h"
 #include "foundation/PackWriter.h"
 #include "foundation/Value.h"
 #include "platform/engine/TypeName.h"
@@ -526,6 +528,8 @@ public:
     bool marking = false;
     WrittenObjects written;
     int64_t nextId = 1;
+    // Open while an object's bytes are being kept (KeptSave.h).
+    KeptRecorder* recording = nullptr;
     struct Read {
         std::type_index type;
         std::shared_ptr<void> object;
@@ -608,6 +612,19 @@ Value sharedToValue(const std::shared_ptr<X>& v) {
 template <typename X>
 void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>& v);
 
+// A class that keeps its save bytes from save to save (KeptSave.h): keptSave() holds them,
+// keptSaveHolds() tells whether the members they were written from are unchanged (the very
+// shared objects inside included: the kept ids are registered by their addresses), and
+// keepSaveInputs() notes those members when bytes are kept (false: they cannot be, and none are).
+template <typename X>
+concept HasKeptSave = requires(const X& x) {
+    { x.keptSave() } -> std::same_as<KeptSave&>;
+    { x.keptSaveHolds() } -> std::same_as<bool>;
+    { x.keepSaveInputs() } -> std::same_as<bool>;
+};
+template <typename X>
+void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id);
+
 template <typename X>
 void sharedPack(PackWriter& w, const std::shared_ptr<X>& v) {
     if (!v) {
@@ -639,13 +656,74 @@ void sharedPackIn(IdentityScope& scope, PackWriter& w, const std::shared_ptr<X>&
             }
             w.raw(std::string_view("\x81\xA1r", 3));  // {"r": id}
             w.integer(*seen);
+            if (scope.recording) [[unlikely]] scope.recording->reference();
             return;
         }
         ++scope.nextId;
+        if constexpr (HasKeptSave<X>) {
+            if (scope.marking && !scope.recording) {
+                packKept(scope, w, *v, id);
+                return;
+            }
+        }
         static const auto& table = X::members();
         table.pack(w, *v, scope.marking ? id : 0);
         if (!scope.marking) scope.written.erase(key);
+        else if (scope.recording) [[unlikely]] scope.recording->object(key, id, w.offset());
     }
+}
+
+// An object's save bytes written again from those kept at an earlier save while its members
+// still hold what they were written from; otherwise written in full and kept. `id` is its own,
+// already registered. An object whose bytes hold a reference, or one of whose inner objects
+// this save has already written, is written in full.
+template <typename X>
+void packKept(IdentityScope& scope, PackWriter& w, const X& x, int64_t id) {
+    KeptSave& k = x.keptSave();
+    if (k.valid && x.keptSaveHolds()) {
+        size_t added = 0;
+        for (; added < k.innerCount; ++added)
+            if (scope.written.findOrAdd(k.inner[added].key, id + k.inner[added].offset)) break;
+        if (added == k.innerCount) [[likely]] {
+            const char* bytes = k.bytes.data();
+            size_t from = 0;
+            for (size_t i = 0; i < k.idSlots; ++i) {
+                const KeptSave::IdSlot& slot = k.ids[i];
+                w.raw(std::string_view(bytes + from, slot.at - from));
+                w.integer(id + slot.offset);
+                from = slot.at + slot.length;
+            }
+            w.raw(std::string_view(bytes + from, k.bytes.size() - from));
+            scope.nextId = id + k.idCount;
+            return;
+        }
+        for (size_t i = 0; i < added; ++i) scope.written.erase(k.inner[i].key);
+    }
+    k.clear();
+    KeptRecorder recorder{&k, w.offset(), id};
+    struct Close {
+        IdentityScope& scope;
+        ~Close() { scope.recording = nullptr; }
+    } close{scope};
+    scope.recording = &recorder;
+    static const auto& table = X::members();
+    table.pack(w, x, id);
+    scope.recording = nullptr;
+    k.bytes.assign(w.writtenSince(recorder.start));
+    const uint8_t ownLength = packedIdLength(id);
+    if (recorder.refused || k.bytes.size() < ownLength) return;
+    k.addId({static_cast<uint32_t>(k.bytes.size() - ownLength), ownLength, 0});
+    if (k.full) return;
+    // Each slot must hold the id it was taken for (the writer writes an object's id last).
+    for (size_t i = 0; i < k.idSlots; ++i) {
+        const KeptSave::IdSlot& slot = k.ids[i];
+        uint8_t one[9];
+        if (slot.at + slot.length > k.bytes.size() || packedId(id + slot.offset, one) != slot.length ||
+            std::memcmp(k.bytes.data() + slot.at, one, slot.length) != 0)
+            return;
+    }
+    k.idCount = scope.nextId - id;
+    k.valid = x.keepSaveInputs();
 }
 
 template <typename X>

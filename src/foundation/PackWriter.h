@@ -42,6 +42,13 @@ public:
     PackWriter(const PackWriter&) = delete;
     PackWriter& operator=(const PackWriter&) = delete;
 
+    // Where the next byte goes, from the start of the vector (kept across its growth), and
+    // the bytes written from such an offset on: for a kept object's bytes (KeptSave.h).
+    size_t offset() const { return static_cast<size_t>(p_ - out_.data()); }
+    std::string_view writtenSince(size_t at) const {
+        return std::string_view(reinterpret_cast<const char*>(out_.data()) + at, offset() - at);
+    }
+
     void nil() { byte(0xC0); }
     void boolean(bool b) { byte(b ? 0xC3 : 0xC2); }
     // Most integers of a save are small counts, states and ids: those in one byte are
