@@ -73,6 +73,16 @@ struct Manager {
     double passF = 0;
     uint64_t passEpoch = 0;
     uint64_t passOrder = 0;
+    // What that pass found over the tweens it visited: their earliest due fraction, their least
+    // times left and whether every one was at a time scale of 1 (with passFrame, while kept).
+    // A pass at the same moment with nothing changed since finds the same for them: none of them
+    // moves (each is current there already and none is due), so only the tweens listed since
+    // need a visit. A frame of no time that skips its pass leaves them unkept.
+    bool passKept = false;
+    bool passCrossOpen = false;
+    double passBest = 0;
+    double passLeftScaled = 0;
+    double passLeftUnscaled = 0;
     // The frame each kept answer (due_) of a tween listed before coverOrder belongs to: the
     // earliest can be known for a frame whose single answers are not worked out yet.
     int64_t keptFrame = -1;
@@ -318,6 +328,7 @@ void Tweens::advanceTo(double f) {
         m.passF = f;
         m.passEpoch = m.epoch;
         m.passOrder = m.nextOrder;
+        m.passKept = false;
         return;
     }
     pass(f, frame, rates.scaled, rates.unscaled);
@@ -354,7 +365,19 @@ void Tweens::advanceTo(double f) {
     m.coverOrder = visited;
     const uint64_t startEpoch = m.epoch;
     double best = kNever;
-    for (size_t i = 0; i < count; ++i) {
+    size_t start = 0;
+    // Again at the moment of the last pass, with nothing changed since but tweens listed: the
+    // tweens it visited stay where they are (each is current there, none was due, none lost its
+    // target; a kill or a nesting is a change), and their findings are the ones it kept.
+    if (m.passKept && m.passFrame == frame && f <= m.passF && m.passEpoch == m.epoch && !(m.passBest <= f + 1e-12) &&
+        everyTargetAlive()) {
+        start = unvisitedFrom(m.passOrder);
+        best = m.passBest;
+        leftScaled = m.passLeftScaled;
+        leftUnscaled = m.passLeftUnscaled;
+        crossOpen = m.passCrossOpen;
+    }
+    for (size_t i = start; i < count; ++i) {
         // The running list holds every tween until the prune after the pass.
         Tween& t = *m.running[i];
         if (t.killed_ || t.parent_) {
@@ -450,6 +473,11 @@ void Tweens::advanceTo(double f) {
     m.passF = f;
     m.passEpoch = m.epoch;
     m.passOrder = visited;
+    m.passKept = true;
+    m.passCrossOpen = crossOpen;
+    m.passBest = best;
+    m.passLeftScaled = leftScaled;
+    m.passLeftUnscaled = leftUnscaled;
 }
 
 double Tweens::idleSeconds() {
