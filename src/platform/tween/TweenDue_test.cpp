@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -382,6 +383,103 @@ TEST_F(TweenDueTest, ASecondPassAtAMomentDoesWhatTheFirstHandlerLeftToDo) {
         EXPECT_TRUE(checked) << c.name;
         EXPECT_NEAR(s.wEnd, 0.5, 1e-9) << c.name;
     }
+}
+
+// A tween made at a deadline brings a second pass at the same moment; the tweens the first pass
+// visited are where it left them, unless something changed since. Every change made together
+// with the new tween is seen by that second pass: the earliest due moment is what a fresh look
+// finds, and each tween ends where it should. A frame of no time brings its passes too.
+TEST_F(TweenDueTest, APassAtTheMomentATweenIsMadeSeesEveryOtherChangeSince) {
+    struct Scene {
+        float watched = 0, made = 0;
+        double wEnd = -1;
+        GameObject* go = nullptr;
+        TweenPtr w, moved, fresh;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> change;  // with the new tween, at the first deadline
+        double wEnd;
+        bool movedAlive;
+    };
+    const std::vector<Case> cases = {
+        {"nothing else", nullptr, 0.5, true},
+        {"seek", [](Scene& s) { s.w->seek(0.125f); }, 0.625, true},
+        {"time scale", [](Scene& s) { s.w->setTimeScale(2); }, 0.375, true},
+        {"pause", [](Scene& s) { s.w->pause(); }, -1, true},
+        {"kill", [](Scene& s) { s.w->kill(); }, -1, true},
+        {"target lost", [](Scene& s) { destroyImmediate(s.go); }, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::resetForTests();
+        Scene s;
+        auto* host = GameObject::create("host")->addComponent<DueHost>();
+        s.go = GameObject::create("moved");
+        s.w = dueTween(&s.watched, 0.5f)->onComplete([&s] { s.wEnd = Time::time(); });
+        s.moved = localMoveX(s.go->transform(), 4, 2.0f);
+        bool checked = false;
+        host->invoke("first",
+                     [&] {
+                         s.fresh = dueTween(&s.made, 0.5f);
+                         if (c.change) c.change(s);
+                     },
+                     0.25f);
+        host->invoke("second",
+                     [&] {
+                         EXPECT_TRUE(s.fresh->hasStarted()) << c.name;
+                         EXPECT_EQ(s.moved->isActive(), c.movedAlive) << c.name;
+                         EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached()) << c.name;
+                         checked = true;
+                     },
+                     0.25f);
+        Engine::step(1.0f);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_NEAR(s.wEnd, c.wEnd, 1e-9) << c.name;
+        EXPECT_NEAR(s.made, 1.0f, 1e-6) << c.name;
+    }
+    // A frame of no time: its first pass is left out (nothing moves), so the next one, after a
+    // tween is made at its start, has no findings of this frame to go by.
+    engine::Engine::resetForTests();
+    Scene s;
+    auto* host = GameObject::create("host")->addComponent<DueHost>();
+    s.w = dueTween(&s.watched, 0.75f)->onComplete([&s] { s.wEnd = Time::time(); });
+    Engine::step(0.5f);
+    bool checked = false;
+    host->invoke("made",
+                 [&] {
+                     s.fresh = dueTween(&s.made, 0.5f);
+                     host->invoke("look",
+                                  [&] {
+                                      EXPECT_EQ(Tweens::nextDueForTests(), Tweens::nextDueUncached());
+                                      checked = true;
+                                  },
+                                  0.0f);
+                 },
+                 0.0f);
+    Engine::step(0.0f);
+    EXPECT_TRUE(checked);
+    Engine::step(0.5f);
+    EXPECT_NEAR(s.wEnd, 0.75, 1e-9);
+
+    // A tween whose loops are too short to tell apart on the frame's scale is still due at the
+    // moment of the pass that started it: the pass after a tween is made steps it on, and it
+    // ends at that moment. (Its times are powers of two: its clock holds every end exactly.)
+    engine::Engine::resetForTests();
+    Scene q;
+    auto* other = GameObject::create("host")->addComponent<DueHost>();
+    int loopsDone = 0;
+    other->invoke("short",
+                  [&] {
+                      q.w = dueTween(&q.watched, std::ldexp(1.0f, -60))
+                                ->setLoops(3)
+                                ->onStepComplete([&] { ++loopsDone; })
+                                ->onComplete([&q] { q.wEnd = Time::time(); });
+                  },
+                  0.25f);
+    other->invoke("made", [&] { q.fresh = dueTween(&q.made, 0.5f); }, 0.25f);
+    Engine::step(1.0f);
+    EXPECT_EQ(loopsDone, 3);
+    EXPECT_NEAR(q.wEnd, 0.25, 1e-9);
 }
 
 // A frame that closes on a pass leaves what the next frame's earliest due moment and the

@@ -73,6 +73,16 @@ struct Manager {
     double passF = 0;
     uint64_t passEpoch = 0;
     uint64_t passOrder = 0;
+    // What that pass found over the tweens it visited: their earliest due fraction, their least
+    // times left and whether every one was at a time scale of 1 (with passFrame, while kept).
+    // A pass at the same moment with nothing changed since finds the same for them: none of them
+    // moves (each is current there already and none is due), so only the tweens listed since
+    // need a visit. A frame of no time that skips its pass leaves them unkept.
+    bool passKept = false;
+    bool passCrossOpen = false;
+    double passBest = 0;
+    double passLeftScaled = 0;
+    double passLeftUnscaled = 0;
     // The frame each kept answer (due_) of a tween listed before coverOrder belongs to: the
     // earliest can be known for a frame whose single answers are not worked out yet.
     int64_t keptFrame = -1;
@@ -160,10 +170,15 @@ FrameRates frameRates() {
 
 // No listed tween's target is lost: known from the last look while no object was destroyed
 // and no tween listed or given a target since, else looked at (and remembered when so).
-bool Tweens::everyTargetAlive() {
+[[gnu::always_inline]] inline bool Tweens::everyTargetAlive() {
     auto& m = manager();
     const uint64_t version = engine::structureVersion();
     if (m.livesKnown && m.livesVersion == version && m.livesOrder == m.nextOrder) return true;
+    return lookAtTargets(version);
+}
+
+bool Tweens::lookAtTargets(uint64_t version) {
+    auto& m = manager();
     for (auto& t : m.running)
         if (t->targetGone()) return false;
     m.livesKnown = true;
@@ -204,14 +219,28 @@ void Tweens::touched(Tween& t) {
     if (t.listOrder_ < m.coverOrder) ++m.epoch;
 }
 
-bool Tweens::dueHeld(int64_t frame) {
+[[gnu::always_inline]] inline bool Tweens::dueHeld(int64_t frame) {
     auto& m = manager();
     return m.dueKnown && m.dueFrame == frame && m.minKnown && m.dueEpoch == m.epoch;
+}
+
+[[gnu::always_inline]] inline size_t Tweens::unvisitedFrom(uint64_t order) {
+    auto& m = manager();
+    // The running list is in list order: those listed since are at its end.
+    size_t from = m.running.size();
+    while (from > 0 && m.running[from - 1]->listOrder_ >= order) --from;
+    return from;
 }
 
 double Tweens::nextDue() {
     auto& m = manager();
     const int64_t frame = engine::Time::frameCount();
+    // Asked again with nothing changed and none listed since the kept earliest: it stands (what
+    // the look below finds then, with no tween to look at).
+    if (dueHeld(frame) && !m.running.empty() && m.running.back()->listOrder_ < m.coverOrder) {
+        m.coverOrder = m.nextOrder;
+        return m.dueMin;
+    }
     const FrameRates rates = frameRates();
     double best = kNever;
     size_t from = 0;
@@ -242,14 +271,6 @@ double Tweens::nextDue() {
     m.coverOrder = m.nextOrder;
     m.dueMin = best;
     return best;
-}
-
-size_t Tweens::unvisitedFrom(uint64_t order) {
-    auto& m = manager();
-    // The running list is in list order: those listed since are at its end.
-    size_t from = m.running.size();
-    while (from > 0 && m.running[from - 1]->listOrder_ >= order) --from;
-    return from;
 }
 
 bool Tweens::crossHeld(int64_t frame) {
@@ -307,8 +328,16 @@ void Tweens::advanceTo(double f) {
         m.passF = f;
         m.passEpoch = m.epoch;
         m.passOrder = m.nextOrder;
+        m.passKept = false;
         return;
     }
+    pass(f, frame, rates.scaled, rates.unscaled);
+}
+
+// Out of the checks above, so a call they end costs no more than they do.
+[[gnu::noinline]] void Tweens::pass(double f, int64_t frame, double scaledRate, double unscaledRate) {
+    auto& m = manager();
+    const FrameRates rates{scaledRate, unscaledRate};
     m.updating = true;
     const uint64_t structureAtStart = engine::structureVersion();
     size_t count = m.running.size();
@@ -336,7 +365,19 @@ void Tweens::advanceTo(double f) {
     m.coverOrder = visited;
     const uint64_t startEpoch = m.epoch;
     double best = kNever;
-    for (size_t i = 0; i < count; ++i) {
+    size_t start = 0;
+    // Again at the moment of the last pass, with nothing changed since but tweens listed: the
+    // tweens it visited stay where they are (each is current there, none was due, none lost its
+    // target; a kill or a nesting is a change), and their findings are the ones it kept.
+    if (m.passKept && m.passFrame == frame && f <= m.passF && m.passEpoch == m.epoch && !(m.passBest <= f + 1e-12) &&
+        everyTargetAlive()) {
+        start = unvisitedFrom(m.passOrder);
+        best = m.passBest;
+        leftScaled = m.passLeftScaled;
+        leftUnscaled = m.passLeftUnscaled;
+        crossOpen = m.passCrossOpen;
+    }
+    for (size_t i = start; i < count; ++i) {
         // The running list holds every tween until the prune after the pass.
         Tween& t = *m.running[i];
         if (t.killed_ || t.parent_) {
@@ -354,7 +395,9 @@ void Tweens::advanceTo(double f) {
         t.frameBase_ = std::max(base, f);
         // A tween that stays where it is (paused, complete, or already current at this moment:
         // a frame that ends on a deadline brings every tween there twice) has nothing to do.
-        if (!t.targetGone() && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) {
+        // Nothing the pass does to this tween before its step can lose its target.
+        const bool gone = t.targetGone();
+        if (!gone && (!t.playing_ || t.complete_ || (t.started_ && target <= t.elapsed_))) {
             // Its answer moves with the moment its time is current at, unless it has none
             // (paused, complete, or standing still: a frame of no time, a time scale of 0).
             if (t.frameBase_ != base && t.due_ != kNever) t.due_ = dueOf(t, t.dueEnd_, frame, rate);
@@ -367,8 +410,7 @@ void Tweens::advanceTo(double f) {
         bool alive;
         bool plain = false;  // moved within its loop, nothing else changed
         const double p = target - t.delay_;
-        if (t.started_ && t.duration_ > 0 && p >= 0 && p < (t.completedLoops_ + 1) * t.duration_ &&
-            !t.targetGone()) {
+        if (!gone && t.started_ && t.duration_ > 0 && p >= 0 && p < (t.completedLoops_ + 1) * t.duration_) {
             // What advanceToTime does for a running tween that stays within its loop, with the
             // checks made above.
             {
@@ -431,6 +473,11 @@ void Tweens::advanceTo(double f) {
     m.passF = f;
     m.passEpoch = m.epoch;
     m.passOrder = visited;
+    m.passKept = true;
+    m.passCrossOpen = crossOpen;
+    m.passBest = best;
+    m.passLeftScaled = leftScaled;
+    m.passLeftUnscaled = leftUnscaled;
 }
 
 double Tweens::idleSeconds() {

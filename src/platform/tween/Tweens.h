@@ -77,6 +77,9 @@ private:
     static double baseOf(Tween& t, int64_t frame);
     static double dueOf(Tween& t, double& endTime, int64_t frame, double rate);
     static bool everyTargetAlive();
+    static bool lookAtTargets(uint64_t version);
+    // The walk over the running tweens that advanceTo does when its checks leave it work.
+    static void pass(double f, int64_t frame, double scaledRate, double unscaledRate);
     static void prune();
     static void hookOnce();
 };
