@@ -330,7 +330,8 @@ void EngineCore::schedule(const std::shared_ptr<RoutineState>& s, std::shared_pt
             // Read through the record: `s` may be the hold that `take` hands over.
             RoutineState* const st = s.get();
             auto& q = st->wait == WaitKind::GameSeconds ? gameQueue : realQueue;
-            q.emplace_back(st->until, nextSeq++, take ? std::move(*take) : s, nullptr, st->waitSeq);
+            // Braced: clang 14 has no parenthesized aggregate initialization.
+            q.push_back(Timed{st->until, nextSeq++, take ? std::move(*take) : s, nullptr, st->waitSeq});
             std::push_heap(q.begin(), q.end(), Later{});
             break;
         }
