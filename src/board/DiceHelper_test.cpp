@@ -318,6 +318,13 @@ public:
         return {pass.diceToMove ? pass.diceToMove->coordinate : IntVector2(-1, -1), sides(pass.walk), sides(pass.rolls),
                 engine::Random::draws() - before};
     }
+    // The reference's plan and the helper's, each made from the draws of one seed.
+    std::pair<Plan, Plan> referenceAndPlanned(uint32_t drawSeed, Dice* held) {
+        engine::Random::seed(drawSeed);
+        Plan want = reference(held != nullptr, held);
+        engine::Random::seed(drawSeed);
+        return {std::move(want), planned(held != nullptr, held)};
+    }
     Plan reference(bool movingStarted, Dice* held) {
         const uint64_t before = engine::Random::draws();
         DiceController* dc = DiceController::GetInstance();
@@ -416,10 +423,7 @@ TEST_P(DiceHelperTest, AnAutoPlanMakesTheChoicesOfItsReadingsOnBoardsOfEveryFill
                 for (Dice* held : holds) {
                     for (int round = 0; round < 2; ++round) {
                         const uint32_t drawSeed = seed * 977 + static_cast<uint32_t>(round);
-                        engine::Random::seed(drawSeed);
-                        const PlanProbe::Plan want = probe->reference(held != nullptr, held);
-                        engine::Random::seed(drawSeed);
-                        const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                        const auto [want, got] = probe->referenceAndPlanned(drawSeed, held);
                         ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want))
                             << (held ? held->coordinate.toKey() : "no die held");
                         ++plans;
@@ -491,10 +495,7 @@ TEST_P(DiceHelperTest, AnAutoPlanSeesEveryDieAndTheBoardTurnSinceTheLastPlan) {
             }
             for (Dice* held : {static_cast<Dice*>(nullptr), board->activeDices_readyonly().back().get()}) {
                 const uint32_t drawSeed = seed * 131 + static_cast<uint32_t>(turn);
-                engine::Random::seed(drawSeed);
-                const PlanProbe::Plan want = probe->reference(held != nullptr, held);
-                engine::Random::seed(drawSeed);
-                const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                const auto [want, got] = probe->referenceAndPlanned(drawSeed, held);
                 ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
                 ++plans;
                 moved += want.rolls.empty() ? 0 : 1;
@@ -543,10 +544,7 @@ TEST_P(DiceHelperTest, AnAutoPlanReadsTheBoardAnewAfterItChangedSinceTheLastPlan
             }
             for (Dice* held : holds) {
                 const uint32_t drawSeed = seed * 389 + static_cast<uint32_t>(change);
-                engine::Random::seed(drawSeed);
-                const PlanProbe::Plan want = probe->reference(held != nullptr, held);
-                engine::Random::seed(drawSeed);
-                const PlanProbe::Plan got = probe->planned(held != nullptr, held);
+                const auto [want, got] = probe->referenceAndPlanned(drawSeed, held);
                 ASSERT_EQ(PlanProbe::text(got), PlanProbe::text(want)) << (held ? held->coordinate.toKey() : "no die held");
                 ++plans;
                 moved += want.rolls.empty() ? 0 : 1;

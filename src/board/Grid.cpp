@@ -15,17 +15,10 @@ struct KeptTiles {
     std::string file;
     std::vector<std::shared_ptr<TileData>> rows;
 };
-
-KeptTiles& keptTiles() {
-    static KeptTiles kept;
-    static const bool hooked = (engine::Engine::addResetHook([] { keptTiles() = KeptTiles(); }), true);
-    (void)hooked;
-    return kept;
-}
 }  // namespace
 
 std::vector<std::shared_ptr<TileData>> Grid::loadTileList() {
-    KeptTiles& kept = keptTiles();
+    KeptTiles& kept = ContentRows::kept<KeptTiles>();
     std::string file = ContentRows::fileOf("TileData");
     if (!file.empty() && file == kept.file) return kept.rows;
     auto rows = DatabaseGManager::GetInstance()->getDataFromDB<TileData>(DatabaseGManager::QueryEnum::GetTileList);

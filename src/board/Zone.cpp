@@ -54,17 +54,10 @@ struct KeptZones {
     std::string file;
     std::unordered_map<int, std::shared_ptr<Zone>> byId;
 };
-
-KeptZones& keptZones() {
-    static KeptZones kept;
-    static const bool hooked = (engine::Engine::addResetHook([] { keptZones() = KeptZones(); }), true);
-    (void)hooked;
-    return kept;
-}
 }  // namespace
 
 std::shared_ptr<Zone> Zone::fromContent(int zoneId) {
-    KeptZones& kept = keptZones();
+    KeptZones& kept = ContentRows::kept<KeptZones>();
     const std::string file = ContentRows::fileOf("Zone");
     if (file.empty() || file != kept.file) kept = KeptZones{file, {}};
     if (!file.empty()) {
