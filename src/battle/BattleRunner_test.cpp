@@ -674,11 +674,26 @@ TEST_F(BattleRunnerTest, AReplyTheBattleCannotUseFailsTheRunNamingWhatFailedWith
 TEST_F(BattleRunnerTest, EverySaveOfSeededMissionsIsTheBytesOfItsValueForm) {
     struct Checked {
         size_t saves = 0, bytes = 0, mismatches = 0;
+        // Board cells seen, and of them the ones met at the last save too that hold kept
+        // bytes: their save was written from those bytes unless they changed.
+        size_t cells = 0, recurringKept = 0;
+        std::vector<std::shared_ptr<GridInfoForSerialization>> last;  // held: no address is reused
         std::string first;
     } checked;
     SerializationGManager::setInGameDataEncodeHookForTests([&](const InGameData& run, const std::vector<uint8_t>& bytes) {
         ++checked.saves;
         checked.bytes += bytes.size();
+        std::vector<std::shared_ptr<GridInfoForSerialization>> now;
+        if (run.serializableGridInfoDict)
+            for (const auto& entry : *run.serializableGridInfoDict) {
+                if (!entry.second) continue;
+                ++checked.cells;
+                if (entry.second->keptSave().valid &&
+                    std::find(checked.last.begin(), checked.last.end(), entry.second) != checked.last.end())
+                    ++checked.recurringKept;
+                now.push_back(entry.second);
+            }
+        checked.last = std::move(now);
         const std::vector<uint8_t> reference = SerializationHelper::encodeThroughValueForm(run);
         if (bytes == reference) return;
         if (checked.mismatches++ == 0) {
@@ -712,6 +727,9 @@ TEST_F(BattleRunnerTest, EverySaveOfSeededMissionsIsTheBytesOfItsValueForm) {
     }
     SerializationGManager::setInGameDataEncodeHookForTests(nullptr);
     EXPECT_GT(checked.bytes / checked.saves, 10000u) << "whole run states, not empty shells";
+    // Most cells of a board outlive a save, so most saves of them are spliced from kept bytes:
+    // the byte check above covers that path, not only the full encode.
+    EXPECT_GT(checked.recurringKept * 3, checked.cells) << checked.recurringKept << " of " << checked.cells;
     EXPECT_EQ(checked.mismatches, 0u) << checked.first;
 }
 
